@@ -1,0 +1,40 @@
+# Thin wrappers over CMake. `make run` starts the application, `make test` runs every test.
+JOBS       ?= $(shell nproc)
+DEBUG_DIR  := build/debug
+REL_DIR    := build/release
+GENERATOR  := -G Ninja
+
+.PHONY: run test bench deps build-debug build-release clean
+
+deps:
+	bash scripts/install-deps.sh
+
+$(DEBUG_DIR)/build.ninja: | deps
+	cmake -S . -B $(DEBUG_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON
+
+$(REL_DIR)/build.ninja: | deps
+	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_BUILD_BENCH=ON
+
+build-debug: deps $(DEBUG_DIR)/build.ninja
+	cmake --build $(DEBUG_DIR) -j $(JOBS)
+
+build-release: deps $(REL_DIR)/build.ninja
+	cmake --build $(REL_DIR) -j $(JOBS)
+
+test: build-debug
+	cd $(DEBUG_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Without a display (a server, a container) the window opens on a virtual one.
+run: build-release
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(REL_DIR)/Vantorel/vantorel; \
+	else \
+		echo "no display: starting on a virtual display (xvfb-run)"; \
+		xvfb-run -a $(REL_DIR)/Vantorel/vantorel; \
+	fi
+
+bench: build-release
+	@for b in $(REL_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace vantorel {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::optional<std::string> bearerToken; // sent as "Authorization: Bearer …", never logged
+    std::chrono::milliseconds timeout{30'000};
+    std::chrono::milliseconds connectTimeout{10'000};
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    bool ok() const { return status >= 200 && status < 300; }
+    // First header of that name, compared without letter case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// A request that got no HTTP answer: no connection, timeout, TLS failure. HTTP error statuses
+// are answers and arrive as responses.
+struct HttpFailure {
+    enum class Kind { invalidUrl, connection, timeout, tls, cancelled, other };
+    Kind kind = Kind::other;
+    std::string message; // English, for the log
+};
+
+// Blocking HTTP(S) over libcurl with certificate verification on. Safe to use from any thread;
+// each request has its own handle. Call from worker threads, never the UI thread.
+class HttpClient {
+public:
+    std::expected<HttpResponse, HttpFailure> send(const HttpRequest& request) const;
+
+    std::expected<HttpResponse, HttpFailure> get(const std::string& url,
+                                                 std::optional<std::string> bearerToken = std::nullopt) const;
+    // POSTs `body` as "application/json".
+    std::expected<HttpResponse, HttpFailure> postJson(const std::string& url, const nlohmann::json& body,
+                                                      std::optional<std::string> bearerToken = std::nullopt) const;
+};
+
+} // namespace vantorel

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the build, the application and the tests need.
+# Installs only what is missing; safe to run any number of times.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config make ccache git
+    # Qt 6 Widgets, SVG, OpenGL widgets, translation tools
+    qt6-base-dev qt6-svg-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    libgl-dev libglx-mesa0 libgl1-mesa-dri
+    # playback and media processing; the ffmpeg program makes test media
+    libmpv-dev ffmpeg
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+    libavfilter-dev libavdevice-dev
+    # data, text, network
+    libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev zlib1g-dev libssl-dev
+    libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libfmt-dev uuid-dev libre2-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # desktop: icon theme, virtual display for running the app without a screen
+    breeze-icon-theme xvfb xauth dbus-x11 fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,19 @@
+// Entry point of the application test programs: the QApplication exists before any test runs,
+// and settings, data and caches go to a private folder, never the user's own.
+#include <QApplication>
+
+#include <gmock/gmock.h>
+
+#include "app/Application.h"
+#include "testing/TempDir.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vantorel::test::TempDir home;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, QByteArray::fromStdString((home / name).string()));
+    vantorel::Application::configureIdentity();
+    QApplication app(argc, argv);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
