@@ -34,7 +34,7 @@ run: build-release
 	fi
 
 bench: build-release
-	@for b in $(REL_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(REL_DIR)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done
 
 clean:
 	rm -rf build
