@@ -59,6 +59,7 @@ TEST(PlaylistRow, TitleRangeAndNotesResolveThroughTheOverride) {
     EXPECT_EQ(emptied.resolvedMoment(), std::nullopt);
     EXPECT_EQ(emptied.effectiveStartMs(), 4000);
     EXPECT_EQ(emptied.effectiveDurationMs(), -2000);
+    EXPECT_EQ(plain.formattedDuration(), "00:04");
 
     auto titled = row(override([](auto& o) { o.customTitle = "Horns"; }));
     const auto made = titled.resolvedMoment();
