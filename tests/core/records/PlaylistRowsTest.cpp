@@ -68,6 +68,18 @@ TEST(PlaylistRow, TitleRangeAndNotesResolveThroughTheOverride) {
     EXPECT_EQ(made->startTimestampMs, 1000);
 }
 
+TEST(PlaylistRow, ExtremeTrimsSaturateTheDuration) {
+    auto r = row(override([](auto& o) {
+        o.trimStartMs = INT64_MIN;
+        o.trimEndMs = INT64_MAX;
+    }));
+    EXPECT_EQ(r.effectiveDurationMs(), INT64_MAX);
+    r.override->trimStartMs = INT64_MAX;
+    r.override->trimEndMs = INT64_MIN;
+    EXPECT_EQ(r.effectiveDurationMs(), INT64_MIN);
+    EXPECT_EQ(r.formattedDuration(), "00:00");
+}
+
 TEST(PlaylistRow, ShotSummaryMatchesTypeOrValue) {
     struct Case {
         std::vector<Layer> layers;
