@@ -1,4 +1,5 @@
 #include "records/ClipTimeline.h"
+#include "records/Layer.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 
@@ -134,4 +135,15 @@ TEST(MomentPreview, LayersReadAsTheirValuesGroupedByType) {
     EXPECT_EQ(MomentPreview::detail(std::vector<LayerLike>{made}, std::string("note")), "Made");
     EXPECT_EQ(MomentPreview::detail(std::vector<LayerLike>{}, std::string("")), std::nullopt);
     EXPECT_EQ(MomentPreview::firstNonEmpty(std::string(""), std::nullopt), std::nullopt);
+}
+
+TEST(MomentPreview, WorksOnTheLayersOfAMoment) {
+    Layer made;
+    made.layerType = "Result";
+    made.value = "Made";
+    Layer shot;
+    shot.layerType = "Shot";
+    EXPECT_EQ(layerDisplayName(shot), "Shot");
+    EXPECT_EQ(layerGroupName(shot), "Ungrouped");
+    EXPECT_EQ(MomentPreview::layersText(std::vector<Layer>{made, shot}), "Made \u2022 Shot");
 }
