@@ -18,6 +18,7 @@ TEST(TimeFormat, ClockTextGainsHoursFromOneHourOn) {
                  {3'599'999, "59:59"},  {3'600'000, "1:00:00"},   {36'061'000, "10:01:01"},
                  {-5'000, "00:00"},     {INT64_MIN, "00:00"},     {INT64_MAX, "2562047788015:12:55"}};
     for (const auto& c : cases) EXPECT_EQ(TimeFormat::clock(c.ms), c.text) << c.ms;
+    EXPECT_EQ(TimeFormat::clock(61'000), "01:01"); // a plain int literal picks the milliseconds form
 }
 
 TEST(TimeFormat, ClockFromSecondsFloorsAndClampsWhatIsOutOfRange) {
@@ -27,7 +28,7 @@ TEST(TimeFormat, ClockFromSecondsFloorsAndClampsWhatIsOutOfRange) {
         const char* text;
     } cases[] = {{1.9999, "00:01"}, {-3, "00:00"}, {inf, "00:00"}, {-inf, "00:00"}, {std::nan(""), "00:00"},
                  {3600.5, "1:00:00"}, {1e300, "2562047788015:12:55"}, {9.3e15, "2562047788015:12:55"}};
-    for (const auto& c : cases) EXPECT_EQ(TimeFormat::clock(c.seconds), c.text) << c.seconds;
+    for (const auto& c : cases) EXPECT_EQ(TimeFormat::clockFromSeconds(c.seconds), c.text) << c.seconds;
 }
 
 TEST(VideoTimecode, MinutesAreNotWrappedAtAnHour) {
