@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <string>
+
+#include "diagnostics/DiagnosticEvent.h"
+
+namespace vantorel {
+
+// The log call of the project code: every event goes to the log file and the breadcrumbs.
+struct ProjectLog {
+    static void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, std::string message,
+                    std::optional<std::string> hint = std::nullopt,
+                    std::source_location where = std::source_location::current());
+
+    // Sees every event before it is written (tests).
+    static std::function<void(const DiagnosticEvent&)> observer;
+};
+
+} // namespace vantorel
