@@ -12,8 +12,9 @@ namespace vantorel {
 
 namespace {
 
-void logUpdate(std::string message) {
-    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "update: " + std::move(message));
+void logUpdate(std::string message, std::source_location where = std::source_location::current()) {
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "update: " + std::move(message),
+                       std::nullopt, where);
 }
 
 } // namespace

@@ -16,8 +16,9 @@ namespace vantorel {
 
 namespace {
 
-void logWhatsNew(const std::string& message) {
-    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "what's new: " + message);
+void logWhatsNew(const std::string& message, std::source_location where = std::source_location::current()) {
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "what's new: " + message, std::nullopt,
+                       where);
 }
 
 std::string describe(const std::exception_ptr& failure) {

@@ -14,12 +14,12 @@
 #include "diagnostics/ReleaseNotesAPI.h"
 #include "diagnostics/WhatsNewModel.h"
 #include "diagnostics/WhatsNewSchedule.h"
+#include "diagnostics/WhatsNewWindow.h"
 
 class QSettings;
 
 namespace vantorel {
 
-class WhatsNewWindow;
 
 // Shows the release notes of a new build once after an update, and on demand from the menu.
 // Main thread only.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/NotificationCenter.h"
 #include "diagnostics/Breadcrumbs.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "app/diagnostics/DiagnosticsTestSupport.h"
@@ -91,4 +92,20 @@ TEST(DiagnosticLog, TheApplicationsLogCallReachesFileAndBreadcrumbsWithItsLocati
     ASSERT_GE(entries.size(), 2u);
     EXPECT_TRUE(entries[entries.size() - 2].ends_with(" debug from the app"));
     EXPECT_TRUE(entries.back().find(" WARN screen missing  [BreadcrumbsTest.cpp:") != std::string::npos);
+}
+
+TEST(DiagnosticLog, InstalledCoreHooksLogCoreEventsAndToastNoticesWordForWord) {
+    DiagnosticLog::installCoreHooks();
+    std::vector<QVariantMap> toasts;
+    const auto connection = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                             [&](const QString&, const QVariantMap& info) { toasts.push_back(info); });
+    CoreDiagnostics::database(DiagnosticSeverity::success, "core success reaches both");
+    CoreDiagnostics::notice("What's New in Vantorel"); // a known key, still shown as given
+    ASSERT_TRUE(waitUntil([&] { return !toasts.empty(); }));
+    QObject::disconnect(connection);
+    CoreDiagnostics::sink = [](const DiagnosticEvent&) {};
+    CoreDiagnostics::notice = [](const std::string&) {};
+    EXPECT_EQ(toasts[0]["message"].toString(), "What's New in Vantorel");
+    EXPECT_EQ(toasts[0]["severity"].toInt(), static_cast<int>(DiagnosticSeverity::error));
+    EXPECT_TRUE(Breadcrumbs::shared().snapshot().back().ends_with(" core success reaches both"));
 }
