@@ -22,7 +22,7 @@ struct SystemFigures {
 
 // One plain text file with everything a support person needs: versions, the machine's state,
 // the last crash, the problems in the newest logs, recent actions and the log tails. It holds
-// no project content and no path under the user's home folder.
+// no project content; log lines and recent actions show the home folder as "~".
 class DiagnosticReporter {
 public:
     static constexpr int64_t kNewestTailBudget = 3 * 1024 * 1024;

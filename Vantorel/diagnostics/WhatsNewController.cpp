@@ -115,6 +115,12 @@ void WhatsNewController::present(WhatsNewModel::State state, const std::string& 
             [self] { if (self) self->closeWindow(); });
         connect(window_, &WhatsNewWindow::finished, this, [this] { windowWillClose(); });
         connect(window_, &WhatsNewWindow::resized, this, [this] { windowDidResize(); });
+        window_->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window_->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
     }
     window_->show();
     window_->raise();

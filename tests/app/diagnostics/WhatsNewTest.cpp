@@ -178,7 +178,10 @@ TEST(WhatsNewController, TheMenuShowsLoadingThenTheOutcomeAndStoresOnlySeenNotes
     f.controller->showOnDemand();
     f.settle();
     ASSERT_EQ(f.controller->model().state().kind, Kind::notes);
-    f.controller->closeWindow();
+    // Return presses Continue.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.controller->window(), &enter);
+    EXPECT_EQ(f.controller->window(), nullptr);
     EXPECT_EQ(f.controller->highestSeenBuild(), AppUpdateChecker::buildNumber());
 }
 
