@@ -64,7 +64,29 @@ void throwUncaught() {
     std::thread([] { throw std::runtime_error("boom"); }).join();
 }
 
+// Recurses until the stack runs out long before the limit.
+volatile int gRecursionLimit = 1 << 30;
+int overflowStack(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= gRecursionLimit) return 0;
+    return overflowStack(depth + 1) + frame[0];
+}
+
 } // namespace
+
+TEST(CrashSentinel, AStackOverflowStillLeavesItsNote) {
+    SentinelFixture f;
+    const int status = runInChild([&] {
+        AppRun run(f.logs);
+        run.sentinel.installAtLaunch();
+        run.writer.flush();
+        return overflowStack(0);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_TRUE(readFile(f.note).starts_with("Fatal signal 11\n"));
+}
 
 TEST(CrashSentinel, ARunKilledBySegmentationFaultLeavesItsNoteAndTheNextStartReportsIt) {
     SentinelFixture f;
