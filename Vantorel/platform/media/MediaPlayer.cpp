@@ -1,0 +1,303 @@
+#include "platform/media/MediaPlayer.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <stdexcept>
+
+#include <mpv/client.h>
+
+namespace vantorel {
+
+Q_LOGGING_CATEGORY(lcMedia, "vantorel.media")
+
+namespace {
+
+// Command replies carry their purpose in the top bit: seeks are numbered from 1, loads tagged.
+constexpr uint64_t kLoadReplyTag = uint64_t{1} << 63;
+
+enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached };
+
+void wakeUp(void* context) {
+    // Any thread: hand over to the main thread; the player reads its events there.
+    QMetaObject::invokeMethod(static_cast<MediaPlayer*>(context), "drainEvents", Qt::QueuedConnection);
+}
+
+void setOption(mpv_handle* handle, const char* name, const char* value) {
+    if (const int rc = mpv_set_option_string(handle, name, value); rc < 0)
+        qCWarning(lcMedia) << "mpv option" << name << "refused:" << mpv_error_string(rc);
+}
+
+} // namespace
+
+void MediaPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    mpv_terminate_destroy(handle);
+}
+
+MediaPlayer::MediaPlayer(QObject* parent) : MediaPlayer(Options{}, parent) {}
+
+MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(parent) {
+    // mpv parses numbers with the C locale and refuses to start under any other.
+    std::setlocale(LC_NUMERIC, "C");
+    handle_.reset(mpv_create());
+    if (!handle_) throw std::runtime_error("mpv could not be created");
+    configure(options);
+    if (const int rc = mpv_initialize(handle_.get()); rc < 0)
+        throw std::runtime_error(std::string("mpv could not start: ") + mpv_error_string(rc));
+    mpv_observe_property(handle_.get(), kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle_.get(), kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle_.get(), kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_request_log_messages(handle_.get(), "warn");
+    mpv_set_wakeup_callback(handle_.get(), wakeUp, this);
+}
+
+MediaPlayer::~MediaPlayer() {
+    emit closing();
+}
+
+void MediaPlayer::configure(const Options& options) {
+    mpv_handle* h = handle_.get();
+    setOption(h, "vo", options.video == VideoOutput::render ? "libmpv" : "null");
+    if (options.video == VideoOutput::none) setOption(h, "vid", "no");
+    if (!options.audioOutput.isEmpty()) setOption(h, "ao", options.audioOutput.toUtf8().constData());
+    setOption(h, "hr-seek", "yes");
+    // Keep the last frame on screen at the end instead of unloading the file.
+    setOption(h, "keep-open", "yes");
+    setOption(h, "idle", "yes");
+    setOption(h, "pause", "yes");
+    // Nothing from the user's own mpv set-up, and nothing that reaches out of the file.
+    setOption(h, "config", "no");
+    setOption(h, "load-scripts", "no");
+    setOption(h, "ytdl", "no");
+    setOption(h, "input-default-bindings", "no");
+    setOption(h, "input-vo-keyboard", "no");
+    setOption(h, "osc", "no");
+    setOption(h, "terminal", "no");
+    setOption(h, "sub-auto", "no");
+    setOption(h, "audio-file-auto", "no");
+    setOption(h, "audio-display", "no");
+}
+
+void MediaPlayer::load(const QString& filePath) {
+    // An absolute path can never be read as one of mpv's protocols ("edl://", "http://" …).
+    const QByteArray path = QFileInfo(filePath).absoluteFilePath().toUtf8();
+    finishSeeksThrough(lastIssuedSeek_, false);
+    loaded_ = false;
+    atEnd_ = false;
+    loading_ = true;
+    awaitingStart_ = false;
+    currentEntry_ = -1;
+    time_ = 0;
+    pendingTarget_ = 0;
+    ++loadGeneration_;
+    const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
+    if (const int rc = mpv_command_async(handle_.get(), kLoadReplyTag | loadGeneration_, command); rc < 0)
+        failPendingLoad(rc);
+}
+
+void MediaPlayer::unload() {
+    finishSeeksThrough(lastIssuedSeek_, false);
+    loading_ = false;
+    loaded_ = false;
+    atEnd_ = false;
+    ++loadGeneration_;
+    const char* command[] = {"stop", nullptr};
+    mpv_command_async(handle_.get(), 0, command);
+}
+
+void MediaPlayer::play() {
+    int no = 0;
+    mpv_set_property_async(handle_.get(), 0, "pause", MPV_FORMAT_FLAG, &no);
+}
+
+void MediaPlayer::pause() {
+    int yes = 1;
+    mpv_set_property_async(handle_.get(), 0, "pause", MPV_FORMAT_FLAG, &yes);
+}
+
+uint64_t MediaPlayer::seek(double seconds, SeekMode mode) {
+    const uint64_t id = ++lastIssuedSeek_;
+    pendingTarget_ = std::max(0.0, seconds);
+    const QByteArray target = QByteArray::number(pendingTarget_, 'f', 6);
+    const char* flags = mode == SeekMode::exact ? "absolute+exact" : "absolute+keyframes";
+    const char* command[] = {"seek", target.constData(), flags, nullptr};
+    if (mpv_command_async(handle_.get(), id, command) < 0) {
+        // Nothing will answer; finish it now, but after the caller has had the id.
+        QMetaObject::invokeMethod(this, [this, id] { finishSeeksThrough(id, false); }, Qt::QueuedConnection);
+    }
+    return id;
+}
+
+uint64_t MediaPlayer::stepFrames(int frames) {
+    const double rate = frameRate();
+    if (rate <= 0) return seek(currentTime());
+    // Land on a frame's own time so that rounding never picks its neighbour.
+    const double frame = std::round(currentTime() * rate) + frames;
+    return seek(std::max(0.0, frame) / rate);
+}
+
+void MediaPlayer::setRate(double rate) {
+    mpv_set_property_async(handle_.get(), 0, "speed", MPV_FORMAT_DOUBLE, &rate);
+}
+
+double MediaPlayer::rate() const {
+    return readDouble("speed", 1.0);
+}
+
+void MediaPlayer::setMuted(bool muted) {
+    int flag = muted ? 1 : 0;
+    mpv_set_property_async(handle_.get(), 0, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+void MediaPlayer::setVolume(double percent) {
+    double volume = std::clamp(percent, 0.0, 100.0);
+    mpv_set_property_async(handle_.get(), 0, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+double MediaPlayer::currentTime() const {
+    return lastFinishedSeek_ < lastIssuedSeek_ ? pendingTarget_ : time_;
+}
+
+double MediaPlayer::frameRate() const {
+    if (frameRate_ > 0) return frameRate_;
+    return loaded_ ? readDouble("container-fps", 0) : 0;
+}
+
+double MediaPlayer::readDouble(const char* property, double fallback) const {
+    double value = 0;
+    return mpv_get_property(handle_.get(), property, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
+}
+
+void MediaPlayer::drainEvents() {
+    while (handle_) {
+        const mpv_event* event = mpv_wait_event(handle_.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE) break;
+        handleEvent(*event);
+    }
+}
+
+void MediaPlayer::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: handlePropertyChange(event); break;
+    case MPV_EVENT_COMMAND_REPLY: handleCommandReply(event); break;
+    case MPV_EVENT_START_FILE:
+        if (awaitingStart_) {
+            awaitingStart_ = false;
+            currentEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (loading_ && currentEntry_ >= 0) {
+            loading_ = false;
+            loaded_ = true;
+            duration_ = readDouble("duration", 0);
+            emit loaded();
+        }
+        break;
+    case MPV_EVENT_END_FILE: handleEndFile(event); break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (lastFinishedSeek_ < lastAcceptedSeek_) {
+            time_ = readDouble("time-pos", time_);
+            finishSeeksThrough(lastAcceptedSeek_, true);
+        }
+        break;
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+        qCWarning(lcMedia).noquote() << message->prefix << QString::fromUtf8(message->text).trimmed();
+        break;
+    }
+    default: break;
+    }
+}
+
+void MediaPlayer::handlePropertyChange(const mpv_event& event) {
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    const bool hasValue = property->format != MPV_FORMAT_NONE && property->data;
+    switch (event.reply_userdata) {
+    case kTimePos:
+        if (hasValue) {
+            time_ = *static_cast<const double*>(property->data);
+            emit timeChanged(time_);
+        }
+        break;
+    case kDuration: {
+        const double value = hasValue ? *static_cast<const double*>(property->data) : 0;
+        if (value != duration_) {
+            duration_ = value;
+            emit durationChanged(duration_);
+        }
+        break;
+    }
+    case kPause: {
+        const bool value = hasValue && *static_cast<const int*>(property->data) != 0;
+        if (value != paused_) {
+            paused_ = value;
+            emit pausedChanged(paused_);
+        }
+        break;
+    }
+    case kEofReached: {
+        const bool value = hasValue && *static_cast<const int*>(property->data) != 0;
+        const bool reached = value && !atEnd_;
+        atEnd_ = value;
+        if (reached && loaded_) emit endReached();
+        break;
+    }
+    default: break;
+    }
+}
+
+void MediaPlayer::handleCommandReply(const mpv_event& event) {
+    const uint64_t tag = event.reply_userdata;
+    if (tag & kLoadReplyTag) {
+        if ((tag & ~kLoadReplyTag) != loadGeneration_ || !loading_) return;
+        if (event.error < 0) failPendingLoad(event.error);
+        else awaitingStart_ = true;
+        return;
+    }
+    if (tag == 0 || tag > lastIssuedSeek_) return;
+    if (event.error < 0) {
+        // mpv refused this seek (nothing loaded): it and those before it are over.
+        finishSeeksThrough(tag, false);
+    } else {
+        lastAcceptedSeek_ = std::max(lastAcceptedSeek_, tag);
+    }
+}
+
+void MediaPlayer::handleEndFile(const mpv_event& event) {
+    const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+    if (end->playlist_entry_id != currentEntry_ || currentEntry_ < 0) return;
+    finishSeeksThrough(lastIssuedSeek_, false);
+    if (end->reason == MPV_END_FILE_REASON_ERROR && loading_) {
+        failPendingLoad(end->error);
+    } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
+        // A file that played, then broke: tell it as a failure all the same.
+        loaded_ = false;
+        emit loadFailed(end->error, QString::fromUtf8(mpv_error_string(end->error)));
+    }
+}
+
+void MediaPlayer::failPendingLoad(int error) {
+    loading_ = false;
+    loaded_ = false;
+    awaitingStart_ = false;
+    finishSeeksThrough(lastIssuedSeek_, false);
+    emit loadFailed(error, QString::fromUtf8(mpv_error_string(error)));
+}
+
+void MediaPlayer::finishSeeksThrough(uint64_t id, bool ok) {
+    // A slot may issue a new seek; ids beyond `id` stay pending for their own answer.
+    while (lastFinishedSeek_ < id) {
+        const uint64_t finished = ++lastFinishedSeek_;
+        lastAcceptedSeek_ = std::max(lastAcceptedSeek_, finished);
+        emit seekFinished(finished, ok);
+    }
+}
+
+} // namespace vantorel

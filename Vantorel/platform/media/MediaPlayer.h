@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace vantorel {
+
+// One libmpv player: loads one file, plays, pauses, seeks exactly and reports time, end and
+// failure as signals. Lives on the main thread; mpv's events are read there through its wakeup
+// callback and a queued call, so every signal arrives on the main thread.
+//
+// A picture needs a renderer (SoftwareVideoRenderer or MediaVideoWidget) created before load();
+// a player made with VideoOutput::none decodes no picture at all.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum class VideoOutput { render, none };
+    enum class SeekMode { exact, keyframe };
+
+    struct Options {
+        VideoOutput video = VideoOutput::render;
+        QString audioOutput; // mpv's "ao"; empty for the system's choice, "null" for none
+    };
+
+    explicit MediaPlayer(QObject* parent = nullptr);
+    explicit MediaPlayer(const Options& options, QObject* parent = nullptr);
+    ~MediaPlayer() override;
+
+    // The handle, for renderers only.
+    mpv_handle* handle() const { return handle_.get(); }
+
+    // Replaces whatever is loaded; the file opens paused on its first frame. Ends in loaded()
+    // or loadFailed(), exactly one of them.
+    void load(const QString& filePath);
+    void unload();
+
+    void play();
+    void pause();
+    bool isPaused() const { return paused_; }
+
+    // Returns the seek's id; seekFinished(id, ok) follows exactly once for every id, in order.
+    // Seeks issued in quick succession are combined by mpv and finish together.
+    uint64_t seek(double seconds, SeekMode mode = SeekMode::exact);
+    // Exact seek by `frames` frame durations from the current (or pending) position.
+    uint64_t stepFrames(int frames);
+
+    void setRate(double rate);
+    double rate() const;
+    void setMuted(bool muted);
+    void setVolume(double percent); // 0 to 100
+
+    bool isLoaded() const { return loaded_; }
+    bool isAtEnd() const { return atEnd_; }
+    double currentTime() const; // seconds; a pending seek's target while one runs
+    double duration() const { return duration_; } // 0 until known
+    // Frames per second used for stepping: the one set, else the container's; 0 when unknown.
+    double frameRate() const;
+    void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
+
+signals:
+    void loaded();
+    void loadFailed(int mpvError, const QString& message);
+    void seekFinished(quint64 id, bool ok);
+    void timeChanged(double seconds);
+    void durationChanged(double seconds);
+    void pausedChanged(bool paused);
+    void endReached();
+    // Sent before the handle goes away, so renderers can free their contexts first.
+    void closing();
+
+private:
+    struct HandleDeleter {
+        void operator()(mpv_handle* handle) const;
+    };
+
+    void configure(const Options& options);
+    Q_INVOKABLE void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void handlePropertyChange(const mpv_event& event);
+    void handleCommandReply(const mpv_event& event);
+    void handleEndFile(const mpv_event& event);
+    void finishSeeksThrough(uint64_t id, bool ok);
+    void failPendingLoad(int error);
+    double readDouble(const char* property, double fallback) const;
+
+    std::unique_ptr<mpv_handle, HandleDeleter> handle_;
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool awaitingStart_ = false; // the latest load is queued; its file starts next
+    int64_t currentEntry_ = -1;  // mpv's playlist entry of the latest load
+    bool atEnd_ = false;
+    bool paused_ = true;
+    double time_ = 0;
+    double duration_ = 0;
+    double frameRate_ = 0;
+    double pendingTarget_ = 0;
+    uint64_t lastIssuedSeek_ = 0;
+    uint64_t lastAcceptedSeek_ = 0; // mpv has queued seeks up to this id
+    uint64_t lastFinishedSeek_ = 0;
+    uint64_t loadGeneration_ = 0;
+};
+
+} // namespace vantorel

@@ -1,0 +1,85 @@
+#include "platform/media/MediaProbe.h"
+
+#include <cmath>
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+namespace vantorel {
+
+namespace {
+
+struct FormatContextCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+using FormatContext = std::unique_ptr<AVFormatContext, FormatContextCloser>;
+
+MediaProbeError probeError(int code, const char* what) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return {code, std::string(what) + ": " + text};
+}
+
+MediaStreamKind kindOf(AVMediaType type) {
+    switch (type) {
+    case AVMEDIA_TYPE_VIDEO: return MediaStreamKind::video;
+    case AVMEDIA_TYPE_AUDIO: return MediaStreamKind::audio;
+    case AVMEDIA_TYPE_SUBTITLE: return MediaStreamKind::subtitle;
+    case AVMEDIA_TYPE_DATA: return MediaStreamKind::data;
+    default: return MediaStreamKind::other;
+    }
+}
+
+// Clockwise degrees from the stream's display matrix, snapped to a quarter turn.
+int rotationOf(const AVStream* stream) {
+    size_t size = 0;
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix || size < 9 * sizeof(int32_t)) return 0;
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(counterClockwise)) return 0;
+    const long quarterTurns = std::lround(-counterClockwise / 90.0);
+    return static_cast<int>(((quarterTurns % 4) + 4) % 4) * 90;
+}
+
+double frameRateOf(const AVStream* stream) {
+    for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate})
+        if (rate.num > 0 && rate.den > 0) return av_q2d(rate);
+    return 0;
+}
+
+} // namespace
+
+std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path) {
+    AVFormatContext* raw = nullptr;
+    if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0)
+        return std::unexpected(probeError(rc, "cannot open media"));
+    FormatContext context(raw);
+    if (const int rc = avformat_find_stream_info(context.get(), nullptr); rc < 0)
+        return std::unexpected(probeError(rc, "cannot read stream information"));
+
+    MediaInfo info;
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
+        info.durationSeconds = static_cast<double>(context->duration) / AV_TIME_BASE;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVCodecParameters* codec = stream->codecpar;
+        const MediaStreamKind kind = kindOf(codec->codec_type);
+        info.streams.push_back({static_cast<int>(i), kind, avcodec_get_name(codec->codec_id)});
+        // Cover art is a one-picture "video" stream; it is not the footage.
+        const bool isPicture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        if (kind == MediaStreamKind::video && !isPicture && !info.hasVideo) {
+            info.hasVideo = true;
+            info.width = codec->width;
+            info.height = codec->height;
+            info.frameRate = frameRateOf(stream);
+            info.rotationDegrees = rotationOf(stream);
+        }
+        if (kind == MediaStreamKind::audio) info.hasAudio = true;
+    }
+    return info;
+}
+
+} // namespace vantorel

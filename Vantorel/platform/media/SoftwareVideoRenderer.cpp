@@ -1,0 +1,84 @@
+#include "platform/media/SoftwareVideoRenderer.h"
+
+#include <QMetaObject>
+
+#include <stdexcept>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include "platform/media/MediaPlayer.h"
+
+namespace vantorel {
+
+namespace {
+
+void onUpdate(void* context) {
+    // mpv's thread: never call mpv from here, only hand over to the main thread.
+    QMetaObject::invokeMethod(static_cast<SoftwareVideoRenderer*>(context), "update", Qt::QueuedConnection);
+}
+
+int64_t readInt(mpv_handle* handle, const char* property) {
+    int64_t value = 0;
+    return mpv_get_property(handle, property, MPV_FORMAT_INT64, &value) >= 0 ? value : 0;
+}
+
+} // namespace
+
+SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* parent)
+    : QObject(parent), player_(player) {
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (const int rc = mpv_render_context_create(&context_, player->handle(), params); rc < 0)
+        throw std::runtime_error(std::string("mpv software renderer: ") + mpv_error_string(rc));
+    mpv_render_context_set_update_callback(context_, onUpdate, this);
+    // The context must be gone before the player's handle is.
+    connect(player, &MediaPlayer::closing, this, &SoftwareVideoRenderer::release, Qt::DirectConnection);
+}
+
+SoftwareVideoRenderer::~SoftwareVideoRenderer() {
+    release();
+}
+
+void SoftwareVideoRenderer::release() {
+    if (!context_) return;
+    mpv_render_context_set_update_callback(context_, nullptr, nullptr);
+    mpv_render_context_free(context_);
+    context_ = nullptr;
+}
+
+void SoftwareVideoRenderer::update() {
+    if (!context_) return;
+    if (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME) render();
+}
+
+QSize SoftwareVideoRenderer::renderSize() const {
+    if (targetSize_.isValid() && !targetSize_.isEmpty()) return targetSize_;
+    if (!player_) return {};
+    return {static_cast<int>(readInt(player_->handle(), "dwidth")),
+            static_cast<int>(readInt(player_->handle(), "dheight"))};
+}
+
+void SoftwareVideoRenderer::render() {
+    const QSize size = renderSize();
+    if (size.isEmpty()) return;
+    if (image_.size() != size) image_ = QImage(size, QImage::Format_RGBX8888);
+    int surfaceSize[2] = {size.width(), size.height()};
+    char format[] = "rgb0";
+    size_t stride = static_cast<size_t>(image_.bytesPerLine());
+    // Draw now; on the main thread, waiting for a frame's display time would stall the UI.
+    int blockForTargetTime = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, image_.bits()},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(context_, params) < 0) return;
+    ++frameCount_;
+    emit frameReady();
+}
+
+} // namespace vantorel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+struct mpv_render_context;
+
+namespace vantorel {
+
+class MediaPlayer;
+
+// Draws a player's picture on the CPU into a QImage: for tests, thumbnails of a playing file
+// and machines without OpenGL. Create it before the player loads a file.
+class SoftwareVideoRenderer : public QObject {
+    Q_OBJECT
+public:
+    explicit SoftwareVideoRenderer(MediaPlayer* player, QObject* parent = nullptr);
+    ~SoftwareVideoRenderer() override;
+
+    // The size to draw at; an empty size follows the video's own display size.
+    void setTargetSize(QSize size) { targetSize_ = size; }
+
+    // The last frame drawn; null until the first.
+    const QImage& image() const { return image_; }
+    // Frames drawn so far.
+    quint64 frameCount() const { return frameCount_; }
+
+signals:
+    void frameReady();
+
+private:
+    Q_INVOKABLE void update();
+    void render();
+    QSize renderSize() const;
+    void release();
+
+    QPointer<MediaPlayer> player_;
+    mpv_render_context* context_ = nullptr;
+    QSize targetSize_;
+    QImage image_;
+    quint64 frameCount_ = 0;
+};
+
+} // namespace vantorel

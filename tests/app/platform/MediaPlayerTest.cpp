@@ -1,0 +1,166 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/SoftwareVideoRenderer.h"
+#include "testing/RenderedFrame.h"
+#include "testing/TempDir.h"
+#include "testing/TestMedia.h"
+
+using namespace vantorel;
+using vantorel::test::TestMedia;
+
+namespace {
+
+// Runs the event loop until `done` holds or the bound passes; says whether it held.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 15'000) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// A player with a software picture and no sound, tracking what it signalled.
+struct PlayerUnderTest {
+    MediaPlayer player{{MediaPlayer::VideoOutput::render, "null"}};
+    SoftwareVideoRenderer renderer{&player};
+    int loadedCount = 0;
+    std::vector<int> failures;
+    int endCount = 0;
+    std::vector<std::pair<quint64, bool>> finishedSeeks;
+
+    PlayerUnderTest() {
+        QObject::connect(&player, &MediaPlayer::loaded, [this] { ++loadedCount; });
+        QObject::connect(&player, &MediaPlayer::loadFailed, [this](int code, const QString&) { failures.push_back(code); });
+        QObject::connect(&player, &MediaPlayer::endReached, [this] { ++endCount; });
+        QObject::connect(&player, &MediaPlayer::seekFinished,
+                         [this](quint64 id, bool ok) { finishedSeeks.emplace_back(id, ok); });
+    }
+
+    bool loadStandardClip() {
+        const size_t failuresBefore = failures.size();
+        const int loadsBefore = loadedCount;
+        player.load(QString::fromStdString(TestMedia::standardClip().string()));
+        return waitUntil([&] { return loadedCount > loadsBefore || failures.size() > failuresBefore; }) &&
+               loadedCount == loadsBefore + 1;
+    }
+
+    bool seekFinished(quint64 id) {
+        return waitUntil([&] { return !finishedSeeks.empty() && finishedSeeks.back().first >= id; });
+    }
+
+    // The index stamped in the picture once the renderer shows `expected`, or whatever it shows
+    // when the bound passes; a paused player draws no further frames, so a wrong landing stays.
+    int shownFrame(int expected) {
+        waitUntil([&] { return test::frameIndexOf(renderer.image()) == expected; }, 5'000);
+        return test::frameIndexOf(renderer.image());
+    }
+};
+
+} // namespace
+
+TEST(MediaPlayer, LoadsPausedOnTheFirstFrameWithItsDuration) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    EXPECT_TRUE(t.player.isLoaded());
+    EXPECT_TRUE(t.player.isPaused());
+    EXPECT_NEAR(t.player.duration(), 5.0, 0.1);
+    EXPECT_NEAR(t.player.frameRate(), 30.0, 0.01);
+    EXPECT_EQ(t.shownFrame(0), 0);
+    EXPECT_EQ(t.renderer.image().size(), QSize(640, 360));
+    EXPECT_TRUE(t.failures.empty());
+}
+
+TEST(MediaPlayer, ExactSeekAndFrameStepsLandOnTheExpectedFrames) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    struct Step {
+        std::function<uint64_t(MediaPlayer&)> action;
+        int frame;
+    };
+    const std::vector<Step> steps = {
+        {[](MediaPlayer& p) { return p.seek(2.5); }, 75},
+        {[](MediaPlayer& p) { return p.stepFrames(1); }, 76},
+        {[](MediaPlayer& p) { return p.stepFrames(-1); }, 75},
+        {[](MediaPlayer& p) { return p.stepFrames(10); }, 85},
+        {[](MediaPlayer& p) { return p.seek(1.0); }, 30},
+        {[](MediaPlayer& p) { return p.stepFrames(-31); }, 0},
+    };
+    for (const Step& step : steps) {
+        const uint64_t id = step.action(t.player);
+        ASSERT_TRUE(t.seekFinished(id)) << "seek " << id;
+        EXPECT_TRUE(t.finishedSeeks.back().second);
+        EXPECT_EQ(t.shownFrame(step.frame), step.frame);
+        EXPECT_NEAR(t.player.currentTime(), step.frame / 30.0, 0.5 / 30.0);
+    }
+}
+
+TEST(MediaPlayer, EverySeekFinishesExactlyOnceInOrderEvenWhenCombined) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    const uint64_t first = t.player.seek(1.0);
+    t.player.seek(2.0);
+    const uint64_t last = t.player.seek(3.0);
+    ASSERT_TRUE(t.seekFinished(last));
+    waitUntil([] { return false; }, 200); // a stray second answer would arrive here
+    ASSERT_EQ(t.finishedSeeks.size(), 3u);
+    for (size_t i = 0; i < t.finishedSeeks.size(); ++i) EXPECT_EQ(t.finishedSeeks[i].first, first + i);
+    EXPECT_EQ(t.shownFrame(90), 90);
+}
+
+TEST(MediaPlayer, SeekWithNothingLoadedFinishesAsFailed) {
+    PlayerUnderTest t;
+    const uint64_t id = t.player.seek(1.0);
+    ASSERT_TRUE(t.seekFinished(id));
+    EXPECT_EQ(t.finishedSeeks, (std::vector<std::pair<quint64, bool>>{{id, false}}));
+}
+
+TEST(MediaPlayer, UnreadableFilesSignalLoadFailureOnce) {
+    test::TempDir dir;
+    {
+        std::ofstream corrupt(dir / "corrupt.mp4", std::ios::binary);
+        for (int i = 0; i < 4096; ++i) corrupt.put(static_cast<char>((i * 7919) % 251));
+    }
+    const std::vector<std::filesystem::path> files = {dir / "missing.mp4", dir / "corrupt.mp4"};
+    for (const auto& file : files) {
+        PlayerUnderTest t;
+        t.player.load(QString::fromStdString(file.string()));
+        ASSERT_TRUE(waitUntil([&] { return !t.failures.empty(); })) << file.filename();
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(t.failures.size(), 1u) << file.filename();
+        EXPECT_EQ(t.loadedCount, 0) << file.filename();
+        EXPECT_FALSE(t.player.isLoaded());
+    }
+}
+
+TEST(MediaPlayer, ALoadAfterAFailureStillLoads) {
+    PlayerUnderTest t;
+    t.player.load("/nonexistent/clip.mp4");
+    ASSERT_TRUE(waitUntil([&] { return !t.failures.empty(); }));
+    ASSERT_TRUE(t.loadStandardClip());
+    EXPECT_EQ(t.failures.size(), 1u);
+}
+
+TEST(MediaPlayer, PlayingToTheEndSignalsEndReachedOnce) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    ASSERT_TRUE(t.seekFinished(t.player.seek(4.6)));
+    t.player.play();
+    ASSERT_TRUE(waitUntil([&] { return t.endCount > 0; }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(t.endCount, 1);
+    EXPECT_TRUE(t.player.isAtEnd());
+    EXPECT_TRUE(waitUntil([&] { return t.player.isPaused(); }));
+}
