@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/NotificationCenter.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectBookmark.h"
 #include "project/ProjectImportExport.h"
@@ -36,7 +37,9 @@ std::function<std::optional<RecorderState>()> ProjectContext::recorderState = []
     return std::optional<RecorderState>();
 };
 std::function<void()> ProjectContext::clearSharedSelection = [] {};
-std::function<void()> ProjectContext::postContextActivated = [] {};
+std::function<void()> ProjectContext::postContextActivated = [] {
+    NotificationCenter::shared().post(QStringLiteral("ContextActivated"));
+};
 
 DatabaseManager& ProjectContext::sharedLobby() {
     static DatabaseManager* lobby = [] {

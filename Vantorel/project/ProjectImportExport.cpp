@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/NotificationCenter.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
@@ -124,7 +125,9 @@ std::function<void(const QString&, std::function<void(std::optional<fs::path>)>)
     ProjectImportExport::chooseExportDestination = defaultChooseExportDestination;
 std::function<bool(const QString&, const QString&, bool)> ProjectImportExport::showExportAlert = defaultShowExportAlert;
 std::function<void(const fs::path&)> ProjectImportExport::showInFolder = defaultShowInFolder;
-std::function<void(const QString&)> ProjectImportExport::post = [](const QString&) {};
+std::function<void(const QString&)> ProjectImportExport::post = [](const QString& name) {
+    NotificationCenter::shared().post(name);
+};
 
 // ---- Requests ----
 

@@ -1,5 +1,7 @@
 #include "project/ProjectLog.h"
 
+#include "diagnostics/DiagnosticLog.h"
+
 namespace vantorel {
 
 std::function<void(const DiagnosticEvent&)> ProjectLog::observer;
@@ -8,8 +10,7 @@ void ProjectLog::log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem,
                      std::optional<std::string> hint, std::source_location where) {
     const auto event = DiagnosticEvent::make(severity, subsystem, std::move(message), std::move(hint), where);
     if (observer) observer(event);
-    // The application's log hook; it writes the file and the breadcrumbs.
-    if (CoreDiagnostics::sink) CoreDiagnostics::sink(event);
+    DiagnosticLog::log(event);
 }
 
 } // namespace vantorel

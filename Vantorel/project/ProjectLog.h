@@ -9,7 +9,8 @@
 
 namespace vantorel {
 
-// The log call of the project code: every event goes to the log file and the breadcrumbs.
+// The log call of the project code: every event goes to the log file and the breadcrumbs, info
+// included (the core hook would keep info out of the breadcrumbs).
 struct ProjectLog {
     static void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, std::string message,
                     std::optional<std::string> hint = std::nullopt,

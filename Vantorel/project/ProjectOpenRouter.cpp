@@ -6,6 +6,7 @@
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "records/Localized.h"
+#include "ui/GlobalToast.h"
 
 namespace vantorel {
 
@@ -47,7 +48,7 @@ std::function<void(const fs::path&)> ProjectOpenRouter::openPlaylistFile;
 std::function<void(const fs::path&)> ProjectOpenRouter::openPlaybook;
 std::vector<fs::path> ProjectOpenRouter::pendingURLs;
 std::function<void(const std::string&)> ProjectOpenRouter::errorToast = [](const std::string& key) {
-    if (CoreDiagnostics::notice) CoreDiagnostics::notice(Localized::string(key));
+    postGlobalToast(ToastText::key(key), DiagnosticSeverity::error);
 };
 
 std::string DocumentOpenPlan::description() const {
