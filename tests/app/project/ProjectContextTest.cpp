@@ -8,6 +8,7 @@
 #include "project/ClearAllData.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
+#include "project/WindowEnvironment.h"
 #include "ProjectTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -249,6 +250,34 @@ TEST_F(Windows, AFailedClearReportsTheFailureAndRemovesNothing) {
     EXPECT_EQ(navigation->cleared, 0);
     fs::remove_all(bundle);
     ProjectManager::shared().saveProjectRegistry({});
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(Windows, BundleActionsAreRefusedWithoutABundleAndSeeTheBundleOfTheMoment) {
+    auto context = window();
+    const auto environment = WindowEnvironment::of(*context);
+    CapturedLog log;
+    EXPECT_EQ(requireProjectBundle(environment.projectBundle, BundleAction::openCompare), std::nullopt);
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_THAT(log.events[0].message, ::testing::StartsWith("open Compare: no projectBundle for this window (from "));
+    EXPECT_EQ(requireProjectBundle(WindowEnvironment::defaults().projectBundle, BundleAction::addVideos), std::nullopt);
+    EXPECT_EQ(WindowEnvironment::defaults().database, &DatabaseManager::shared());
+
+    ProjectBundle bundle;
+    bundle.projectId = "B";
+    bundle.bundlePath = root / "B.vantorel";
+    fs::create_directories(bundle.bundlePath);
+    context->adopt("B", database("B"), bundle);
+    EXPECT_EQ(requireProjectBundle(environment.projectBundle, BundleAction::recordVoiceNote), bundle);
+    EXPECT_TRUE(context->isAccessingSecurityScoped());
+
+    context.reset();
+    EXPECT_EQ(environment.projectBundle(), std::nullopt);
 }
 
 } // namespace
