@@ -48,7 +48,7 @@ std::function<void(const fs::path&)> ProjectOpenRouter::openPlaylistFile;
 std::function<void(const fs::path&)> ProjectOpenRouter::openPlaybook;
 std::vector<fs::path> ProjectOpenRouter::pendingURLs;
 std::function<void(const std::string&)> ProjectOpenRouter::errorToast = [](const std::string& key) {
-    postGlobalToast(ToastText::key(key), DiagnosticSeverity::error);
+    postGlobalToast(ToastText::verbatim(Localized::string(key)), DiagnosticSeverity::error);
 };
 
 std::string DocumentOpenPlan::description() const {

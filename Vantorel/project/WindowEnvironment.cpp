@@ -5,6 +5,7 @@
 #include "database/DatabaseManager.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
+#include "records/Localized.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -52,7 +53,8 @@ std::optional<ProjectBundle> requireProjectBundle(const std::function<std::optio
                     actionWords(action) + ": no projectBundle for this window (from " + caller.function_name() + ":" +
                         std::to_string(caller.line()) + ")",
                     std::nullopt, caller);
-    postGlobalToast(ToastText::key(refusalToast(action)), DiagnosticSeverity::error);
+    // Worded here: the project texts live in the core catalogue.
+    postGlobalToast(ToastText::verbatim(Localized::string(refusalToast(action))), DiagnosticSeverity::error);
     return std::nullopt;
 }
 
