@@ -1,6 +1,7 @@
 #include "project/ProjectContext.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -297,10 +298,37 @@ bool ProjectContext::isActive(const WindowNavigation& navigation) {
     return false;
 }
 
+namespace {
+
+// A popped-out panel that becomes the key window makes its owner's analysis the active one.
+class PanelActivation : public QObject {
+public:
+    PanelActivation(QWidget* panel, ProjectContext* owner) : QObject(panel), owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && owner_) {
+            QPointer<ProjectContext> owner = owner_;
+            QTimer::singleShot(0, owner, [owner] {
+                if (!owner) return;
+                ProjectContext* current = ProjectContext::active();
+                if (current == nullptr || current->id() != owner->id()) ProjectContext::activate(owner->id());
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<ProjectContext> owner_;
+};
+
+} // namespace
+
 void ProjectContext::registerPanelWindow(QWidget* panel, const WindowNavigation& navigation) {
     ProjectContext* owner = context(navigation);
     if (owner == nullptr || panel == nullptr) return;
     owner->panelWindows.insert(panel);
+    panel->installEventFilter(new PanelActivation(panel, owner));
     QPointer<ProjectContext> weakOwner(owner);
     QObject::connect(panel, &QObject::destroyed, owner, [weakOwner, panel] {
         if (weakOwner) weakOwner->panelWindows.remove(panel);

@@ -1,5 +1,7 @@
 #include "project/ProjectOpenRouter.h"
 
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "project/ProjectContext.h"
@@ -167,6 +169,25 @@ bool ProjectOpenRouter::openPlaylistOrPlaybookFile(const fs::path& url) {
         ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
                         "no playbook window can open " + logSafeName(url));
     return true;
+}
+
+std::optional<fs::path> ProjectOpenRouter::openPlaylistFilePanel() {
+    QFileDialog dialog(nullptr, QString::fromStdString(Localized::string("Open Playlist File")));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(Localized::string("Select a .vantorel-playlist file")));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Vantorel playlist (*.vantorel-playlist *.json)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return fs::path(dialog.selectedFiles().front().toStdString());
+}
+
+std::optional<fs::path> ProjectOpenRouter::openPlaybookPanel() {
+    // A playbook is a folder bundle.
+    QFileDialog dialog(nullptr, QString::fromStdString(Localized::string("Open Playbook")),
+                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(Localized::string("Select a .vantorel-playbook bundle")));
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return fs::path(dialog.selectedFiles().front().toStdString());
 }
 
 void ProjectOpenRouter::syncWindowProjectValue(const std::optional<std::string>& projectId,

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include "database/Connection.h"
@@ -8,6 +10,7 @@
 #include "project/ProjectImportExport.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
+#include "project/SportscodeExportOptionsSheet.h"
 #include "ProjectTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -279,6 +282,47 @@ TEST_F(ImportExport, ImportsRouteByExtensionAndReportTheirOutcome) {
     ASSERT_TRUE(controller.pendingImport.has_value());
     controller.cancelPendingImport();
     EXPECT_FALSE(controller.pendingImport.has_value());
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(ImportExport, TheOptionsSheetExportsWithItsSwitchesAndCancelsWhenClosed) {
+    FakeNavigation* navigation = nullptr;
+    auto context = windowShowing("P", &navigation);
+    navigation->gameId = "G";
+    ProjectImportExport& controller = context->importExport();
+    std::optional<SportsCodeExport::Options> seen;
+    SportsCodeExport::writer = [&](DatabaseManager&, const std::string&, const SportsCodeExport::Options& options,
+                                   const std::map<std::string, std::string>&)
+        -> std::expected<SportsCodeExport::Document, SportsCodeExport::Error> {
+        seen = options;
+        return SportsCodeExport::Document{"<x/>", 1, 1};
+    };
+
+    controller.pendingExportURL = root / "a.xml";
+    {
+        SportscodeExportOptionsSheet sheet(controller);
+        EXPECT_TRUE(sheet.layersSwitch()->isChecked());
+        sheet.layersSwitch()->setChecked(false);
+        for (auto* button : sheet.findChildren<QPushButton*>())
+            if (button->isDefault()) button->click();
+    }
+    EXPECT_EQ(seen, (SportsCodeExport::Options{false, true}));
+    EXPECT_EQ(controller.pendingExportURL, std::nullopt);
+    EXPECT_TRUE(fs::exists(root / "a.xml"));
+
+    seen.reset();
+    controller.pendingExportURL = root / "b.xml";
+    {
+        SportscodeExportOptionsSheet sheet(controller);
+        sheet.reject();
+    }
+    EXPECT_EQ(seen, std::nullopt);
+    EXPECT_EQ(controller.pendingExportURL, std::nullopt);
 }
 
 } // namespace
