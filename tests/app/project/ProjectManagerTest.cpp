@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -224,6 +228,22 @@ TEST_F(ManagerFixture, ListsNewestFirstLeavingOutBundlesThatAreGoneAndFollowsMov
 
     EXPECT_THAT(listedIds(1), ElementsAre("NEW"));
     EXPECT_TRUE(listedIds(0).empty());
+}
+
+TEST_F(ManagerFixture, ListingOffTheCallingThreadAnswersOnIt) {
+    writeBundle(root / "A.vantorel", "A");
+    manager.saveProjectRegistry({entry("A", root / "A.vantorel", 1)});
+    std::optional<std::vector<AnalysisProject>> rows;
+    manager.listProjectsAsync(10, [&](std::vector<AnalysisProject> listed) {
+        EXPECT_EQ(QThread::currentThread(), manager.thread());
+        rows = std::move(listed);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!rows && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().id, "A");
 }
 
 TEST_F(ManagerFixture, RemovingDeletesOnlyThisAnalysisBundle) {
