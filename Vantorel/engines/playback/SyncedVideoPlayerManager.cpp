@@ -199,6 +199,10 @@ void SyncedVideoPlayerManager::installPlayers(std::vector<std::unique_ptr<AngleP
     isSettingUp_ = false;
     emit playersChanged();
     emit stateChanged();
+    // Angles that failed while landing are handled as if they failed now.
+    for (auto& p : players_)
+        if (p->hasItem() && p->status() == AnglePlayer::Status::failed)
+            playerStatusChanged(p.get(), AnglePlayer::Status::failed);
 }
 
 void SyncedVideoPlayerManager::forgetBuiltFootage() {
