@@ -8,6 +8,7 @@
 
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/PlayerWaits.h"
+#include "platform/media/MediaPlayer.h"
 
 namespace vantorel {
 
@@ -407,6 +408,15 @@ void SyncedVideoPlayerManager::playerStatusChanged(AnglePlayer* p, AnglePlayer::
         return;
     }
     if (status != AnglePlayer::Status::failed || retryObservers_.contains(index)) return;
+    if (MediaPlayer::isTransientError(p->errorCode())) {
+        // The output device failed, not the file: carry on playing shortly after.
+        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+                                "Playback error: mpv " + std::to_string(p->errorCode()));
+        QTimer::singleShot(200, this, [this] {
+            if (isPlaying_ && !isFrozen_ && !fastForwardTimer_.isActive()) restartStoppedAngles();
+        });
+        return;
+    }
     CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::video,
                             "Player item failed: mpv " + std::to_string(p->errorCode()),
                             "check the video file still exists and plays in another video player; if it does, "
