@@ -184,16 +184,20 @@ uint64_t MediaPlayer::stepFrames(int frames) {
 }
 
 void MediaPlayer::setRate(double rate) {
+    if (!(rate > 0)) return;
+    speed_ = rate;
     mpv_set_property_async(handle_.get(), 0, "speed", MPV_FORMAT_DOUBLE, &rate);
 }
 
-double MediaPlayer::rate() const {
-    return readDouble("speed", 1.0);
+void MediaPlayer::setMuted(bool muted) {
+    muted_ = muted;
+    int flag = muted_ || silenced_ ? 1 : 0;
+    mpv_set_property_async(handle_.get(), 0, "mute", MPV_FORMAT_FLAG, &flag);
 }
 
-void MediaPlayer::setMuted(bool muted) {
-    int flag = muted ? 1 : 0;
-    mpv_set_property_async(handle_.get(), 0, "mute", MPV_FORMAT_FLAG, &flag);
+void MediaPlayer::setSoundSilenced(bool silenced) {
+    silenced_ = silenced;
+    setMuted(muted_);
 }
 
 void MediaPlayer::setVolume(double percent) {

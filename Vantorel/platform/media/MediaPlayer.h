@@ -74,8 +74,12 @@ public:
     uint64_t stepFrames(int frames);
 
     void setRate(double rate);
-    double rate() const;
+    double rate() const { return speed_; } // the speed asked for, paused or not
     void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
+    // Silences the sound apart from the user's mute (fast playback); both must be off to hear.
+    void setSoundSilenced(bool silenced);
+    bool isSoundSilenced() const { return silenced_; }
     void setVolume(double percent); // 0 to 100
 
     bool isLoaded() const { return loaded_; }
@@ -129,6 +133,9 @@ private:
     double time_ = 0;
     double duration_ = 0;
     double frameRate_ = 0;
+    double speed_ = 1.0;
+    bool muted_ = false;
+    bool silenced_ = false;
     double pendingTarget_ = 0;
     uint64_t lastIssuedSeek_ = 0;
     uint64_t lastAcceptedSeek_ = 0; // mpv has queued seeks up to this id
