@@ -137,6 +137,15 @@ void MediaPlayer::setStatus(Status status) {
     emit statusChanged(status_);
 }
 
+int64_t MediaPlayer::droppedFrames() const {
+    int64_t total = 0;
+    for (const char* property : {"frame-drop-count", "decoder-frame-drop-count"}) {
+        int64_t count = 0;
+        if (mpv_get_property(handle_.get(), property, MPV_FORMAT_INT64, &count) >= 0) total += count;
+    }
+    return total;
+}
+
 double MediaPlayer::readTimeNow() const {
     return readDouble("time-pos", time_);
 }

@@ -85,6 +85,8 @@ public:
     bool isLoaded() const { return loaded_; }
     bool isAtEnd() const { return atEnd_; }
     double currentTime() const; // seconds; a pending seek's target while one runs
+    // Frames the decoder and the output dropped to keep time since the file loaded.
+    int64_t droppedFrames() const;
     // The position this instant, asked of mpv rather than taken from the last time event.
     double readTimeNow() const;
     double duration() const { return duration_; } // 0 until known
