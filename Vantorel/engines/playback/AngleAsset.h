@@ -22,6 +22,8 @@ struct AngleAsset {
     std::vector<FootagePart> parts;
     bool joined = false;
     bool isPlaceholder = false;
+    // Positions (from 0) of the joined files that were left out, ascending.
+    std::vector<size_t> skippedParts;
 
     // The file behind a single-file angle; none for joined footage and placeholders.
     std::optional<std::filesystem::path> singleFile() const {

@@ -22,11 +22,13 @@ std::optional<AngleAsset> buildSequentialComposition(const std::vector<std::file
             CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
                                     "Failed to load " + name + ": ffmpeg " + std::to_string(info.error().code) +
                                         " — skipping this part");
+            asset.skippedParts.push_back(i);
             continue;
         }
         if (!(info->durationSeconds > 0)) {
             CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
                                     "Skipping " + name + ": invalid/zero duration — not advancing timeline");
+            asset.skippedParts.push_back(i);
             continue;
         }
         asset.parts.push_back({parts[i], info->durationSeconds, info->hasVideo, info->hasAudio});

@@ -153,10 +153,8 @@ void SyncedVideoPlayerManager::setupPlayers(std::vector<AngleAssetPtr> assets, s
     for (size_t i = 0; i < assets.size(); ++i) {
         auto player = factory_();
         player->setMuted(true);
-        // In single-angle mode the hidden angles stay empty; only the active one is loaded.
-        const bool load = !singleAngleMode_ || static_cast<int>(i) == activePlayerIndex_ ||
-                          activePlayerIndex_ >= static_cast<int>(assets.size());
-        if (load) player->setAsset(assets[i], opening > 0 ? opening : 0);
+        // Every angle gets its footage, also in single-angle mode: only the active one starts.
+        player->setAsset(assets[i], opening > 0 ? opening : 0);
         waiting.push_back(player.get());
         fresh->push_back(std::move(player));
     }

@@ -62,6 +62,7 @@ TEST(SequentialComposition, UnreadableAndEmptyPartsAreLeftOutAndTheTimelineClose
     ASSERT_EQ(joined->parts.size(), 2u);
     EXPECT_NEAR(joined->durationSeconds(), 15.0, 0.1);
     EXPECT_TRUE(joined->joined);
+    EXPECT_EQ(joined->skippedParts, (std::vector<size_t>{1, 2}));
     EXPECT_FALSE(buildSequentialComposition({dir / "broken.mp4"}).has_value());
     EXPECT_FALSE(buildSequentialComposition({}).has_value());
 }

@@ -163,3 +163,41 @@ TEST(SyncedVideoPlayerManagerWithMpv, MissingAndCorruptFilesAreToldOnce) {
     EXPECT_EQ(rig.toasts[0].key, "Video failed to load: %@");
     EXPECT_EQ(rig.toasts[0].arguments, std::vector<std::string>{"corrupt.mp4"});
 }
+
+TEST(SyncedVideoPlayerManagerWithMpv, LoadsRunOneAfterAnotherAndAGameWithoutVideosLeavesNoPlayers) {
+    MpvRig rig;
+    rig.games["g"] = {videoRow("a", test::playbackClip("part-5s.mp4", 5))};
+    rig.games["h"] = {videoRow("a", test::playbackClip("part-10s.mp4", 10))};
+    std::vector<std::string> finished;
+    auto source = [&](const std::string& id) { return rig.games[id]; };
+    rig.manager.ensureGameLoaded("g", source, rig.bundle.path(), 0, [&] {
+        finished.push_back("g:" + rig.manager.loadedGameId().value_or(""));
+    });
+    rig.manager.ensureGameLoaded("h", source, rig.bundle.path(), 0, [&] {
+        finished.push_back("h:" + rig.manager.loadedGameId().value_or(""));
+    });
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }, 30'000));
+    EXPECT_EQ(finished, (std::vector<std::string>{"g:g", "h:h"}));
+    EXPECT_EQ(rig.manager.playerCount(), 1);
+
+    ASSERT_TRUE(rig.load("empty"));
+    EXPECT_EQ(rig.manager.playerCount(), 0);
+    EXPECT_EQ(rig.manager.loadedGameId(), "empty");
+    EXPECT_EQ(rig.manager.player(0), nullptr);
+    EXPECT_EQ(rig.manager.activeAngleId(), "angle_0");
+}
+
+TEST(SyncedVideoPlayerManagerWithMpv, AShutDownDuringALoadPublishesNoPlayers) {
+    MpvRig rig;
+    rig.games["g"] = {videoRow("a", test::playbackClip("part-5s.mp4", 5))};
+    bool done = false;
+    rig.manager.ensureGameLoaded(
+        "g", [&](const std::string& id) { return rig.games[id]; }, rig.bundle.path(), 0, [&] { done = true; });
+    rig.manager.shutDown();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    settle(300);
+    EXPECT_EQ(rig.manager.playerCount(), 0);
+    EXPECT_FALSE(rig.manager.loadedGameId().has_value());
+    EXPECT_TRUE(rig.load("g")); // ends at once, still without players
+    EXPECT_EQ(rig.manager.playerCount(), 0);
+}
