@@ -1,3 +1,4 @@
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -157,29 +158,45 @@ TEST(PlayerItemEndObserver, HearsOnlyItsOwnPlayersEndAndNothingAfterCancel) {
 
 TEST(ConcurrencyLane, AdmitsAtMostItsWidthInArrivalOrder) {
     ConcurrencyLane lane(3);
-    std::atomic<int> inside{0};
-    std::atomic<int> most{0};
-    std::mutex orderLock;
+    std::mutex lock;
     std::vector<int> admitted;
+    std::array<std::atomic<bool>, 5> mayLeave{};
     std::vector<std::thread> jobs;
-    for (int i = 0; i < 3; ++i) lane.enter(); // fill the lane so the others queue in order
+    const auto admittedCount = [&] {
+        std::lock_guard guard(lock);
+        return admitted.size();
+    };
+    const auto waitFor = [&](size_t count) {
+        for (int spin = 0; spin < 20'000 && admittedCount() < count; ++spin)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return admittedCount() == count;
+    };
+    for (int i = 0; i < 3; ++i) lane.enter(); // three earlier jobs hold the lane
     for (int i = 0; i < 5; ++i) {
         jobs.emplace_back([&, i] {
             LaneSeat seat(lane);
             {
-                std::lock_guard lock(orderLock);
+                std::lock_guard guard(lock);
                 admitted.push_back(i);
             }
-            most = std::max(most.load(), ++inside);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            --inside;
+            while (!mayLeave[static_cast<size_t>(i)]) std::this_thread::yield();
         });
         while (lane.waiting() < i + 1) std::this_thread::yield();
     }
-    for (int i = 0; i < 3; ++i) lane.leave();
+    // Each place given up goes to the oldest waiter, one at a time.
+    for (int i = 0; i < 3; ++i) {
+        lane.leave();
+        ASSERT_TRUE(waitFor(static_cast<size_t>(i) + 1));
+    }
+    EXPECT_EQ(lane.running(), 3);
+    EXPECT_EQ(lane.waiting(), 2);
+    for (int i = 0; i < 2; ++i) {
+        mayLeave[static_cast<size_t>(i)] = true;
+        ASSERT_TRUE(waitFor(static_cast<size_t>(i) + 4));
+    }
+    for (auto& flag : mayLeave) flag = true;
     for (auto& job : jobs) job.join();
     EXPECT_EQ(admitted, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_LE(most.load(), 3);
     EXPECT_EQ(lane.running(), 0);
 }
 
