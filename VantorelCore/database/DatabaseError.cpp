@@ -1,0 +1,22 @@
+#include "database/DatabaseError.h"
+
+namespace vantorel {
+
+std::string DatabaseError::message() const {
+    switch (kind) {
+    case Kind::openFailed: return "Failed to open database: " + detail;
+    case Kind::prepareFailed: return "Failed to prepare SQL statement: " + detail;
+    case Kind::executionFailed: return "Failed to execute query: " + detail;
+    case Kind::videoMetadataExtractionFailed: return "Failed to extract video metadata: " + detail;
+    case Kind::noDatabase: return "Database connection not available";
+    case Kind::connectionError: return "Database connection error";
+    case Kind::serializationError: return "Failed to serialize data";
+    case Kind::queryPreparationFailed: return "Failed to prepare database query";
+    case Kind::insertFailed: return "Failed to insert record";
+    case Kind::updateFailed: return "Failed to update record";
+    case Kind::deleteFailed: return "Failed to delete record";
+    }
+    return "Database connection error";
+}
+
+} // namespace vantorel

@@ -1,0 +1,319 @@
+#include "database/DatabaseManager.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "database/ConsoleLine.h"
+#include "database/DatabaseDiagnostics.h"
+#include "diagnostics/DiagnosticEvent.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr double kMissingConnectionReportIntervalSeconds = 60.0;
+
+constexpr std::string_view kGlobalBlueprintStoreSchema = R"sql(
+CREATE TABLE IF NOT EXISTS blueprints (
+    blueprint_id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    moments_json TEXT NOT NULL,
+    layers_json TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    modified_at INTEGER,
+    is_default INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS idx_blueprints_name ON blueprints(name);
+CREATE INDEX IF NOT EXISTS idx_blueprints_is_default ON blueprints(is_default);
+)sql";
+
+// Process-wide state. The connection table, the blueprint store and the record of copied
+// blueprint sources are touched only on the database queue; the rest has its own lock.
+// Never destroyed: connections end with the process.
+struct SharedState {
+    std::unordered_map<std::string, Connection> connections;
+
+    std::mutex currentPathMutex;
+    std::string currentPath;
+
+    std::mutex reportMutex;
+    std::unordered_map<std::string, Date> missingConnectionReports;
+
+    std::mutex containerMutex;
+    std::optional<std::filesystem::path> containerOverride;
+
+    bool blueprintStoreResolved = false;
+    std::optional<std::string> blueprintStorePath;
+    Connection blueprintStore;
+};
+
+SharedState& state() {
+    static auto* shared = new SharedState;
+    return *shared;
+}
+
+std::string currentPath() {
+    auto& s = state();
+    std::lock_guard lock(s.currentPathMutex);
+    return s.currentPath;
+}
+
+void setCurrentPath(std::string path) {
+    auto& s = state();
+    std::lock_guard lock(s.currentPathMutex);
+    s.currentPath = std::move(path);
+}
+
+// The desktop's per-user data folder, the stand-in for the application-support folder.
+std::optional<std::filesystem::path> userDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        return std::filesystem::path(home) / ".local" / "share";
+    return std::nullopt;
+}
+
+// Best effort: the pragmas are ignored when they fail, as the connection stays usable without them.
+void applyProjectPragmas(sqlite3* db) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Connection::runOnce(db, "PRAGMA foreign_keys = ON;");
+    Connection::runOnce(db, "PRAGMA journal_mode = WAL;");
+    Connection::runOnce(db, "PRAGMA synchronous = NORMAL;");
+}
+
+} // namespace
+
+std::function<Date()> DatabaseManager::reportClock = [] { return Date::now(); };
+
+SerialQueue& DatabaseManager::queue() {
+    static auto* databaseQueue = new SerialQueue(std::string(kQueueLabel));
+    return *databaseQueue;
+}
+
+void DatabaseManager::setContainerDirectory(std::filesystem::path folder) {
+    auto& s = state();
+    std::lock_guard lock(s.containerMutex);
+    s.containerOverride = std::move(folder);
+}
+
+std::optional<std::filesystem::path> DatabaseManager::containerDirectory() {
+    std::optional<std::filesystem::path> folder;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.containerMutex);
+        folder = s.containerOverride;
+    }
+    if (!folder) {
+        const auto data = userDataFolder();
+        if (!data) return std::nullopt;
+        folder = *data / "Vantorel";
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(*folder, ignored);
+    return folder;
+}
+
+DatabaseManager& DatabaseManager::shared() {
+    static auto* instance = new DatabaseManager(ApplicationDatabaseTag{});
+    return *instance;
+}
+
+DatabaseManager::DatabaseManager(ApplicationDatabaseTag) {
+    const auto container = containerDirectory();
+    const std::filesystem::path path = container
+                                           ? *container / kApplicationDatabaseName
+                                           : std::filesystem::temp_directory_path() / "Vantorel" / kApplicationDatabaseName;
+    setCurrentPath(path.string());
+    queue().sync([this] {
+        openApplicationDatabase();
+        createTablesInternal(connection());
+    });
+}
+
+void DatabaseManager::openApplicationDatabase() {
+    const std::string path = currentPath();
+    auto opened = Connection::open(path, OpenMode::create);
+    if (!opened) {
+        printConsoleLine("Error opening " + DatabaseDiagnostics::logName(path));
+        return;
+    }
+    sqlite3* db = opened->handle();
+    state().connections.insert_or_assign(path, std::move(*opened));
+    printConsoleLine("Opened " + DatabaseDiagnostics::logName(path));
+    Connection::runOnce(db, "PRAGMA foreign_keys = ON;");
+    if (Statement wal(db, "PRAGMA journal_mode = WAL;"); wal.ok()) {
+        wal.step();
+        printConsoleLine("✅ Enabled WAL mode");
+    }
+    if (Statement sync(db, "PRAGMA synchronous = NORMAL;"); sync.ok()) {
+        sync.step();
+        printConsoleLine("✅ Set synchronous mode to NORMAL");
+    }
+}
+
+DatabaseManager::DatabaseManager(std::string boundPath) : boundPath_(std::move(boundPath)) {}
+
+std::expected<DatabaseManager, DatabaseError> DatabaseManager::leasing(std::string path) {
+    DatabaseManager manager(path);
+    manager.lease_ = std::make_unique<ConnectionLease>(path);
+    auto opened = queue().sync([&]() -> std::expected<void, DatabaseError> {
+        if (openConnection(path) != nullptr) return {};
+        return openProjectConnectionInternal(path, OpenMode::existing);
+    });
+    if (!opened) return std::unexpected(opened.error()); // the lease goes with `manager`
+    return manager;
+}
+
+DatabaseManager::~DatabaseManager() = default;
+
+std::string DatabaseManager::databasePath() const { return boundPath_ ? *boundPath_ : currentPath(); }
+
+void DatabaseManager::setDatabasePath(std::string path) { setCurrentPath(std::move(path)); }
+
+sqlite3* DatabaseManager::openConnection(const std::string& path) {
+    auto& connections = state().connections;
+    const auto found = connections.find(path);
+    return found == connections.end() ? nullptr : found->second.handle();
+}
+
+size_t DatabaseManager::openConnectionCount() { return state().connections.size(); }
+
+sqlite3* DatabaseManager::connection() const {
+    const std::string path = databasePath();
+    if (sqlite3* db = openConnection(path)) return db;
+    if (!path.empty()) reportMissingConnection(path);
+    return nullptr;
+}
+
+std::expected<void, DatabaseError> DatabaseManager::openProjectConnection(const std::string& path, OpenMode mode) {
+    return queue().sync([&]() -> std::expected<void, DatabaseError> {
+        setCurrentPath(path);
+        if (openConnection(path) != nullptr) {
+            printConsoleLine("✅ Switched to existing connection: " + DatabaseDiagnostics::logName(path));
+            return {};
+        }
+        return openProjectConnectionInternal(path, mode);
+    });
+}
+
+std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInternal(const std::string& path,
+                                                                                  OpenMode mode) {
+    if (openConnection(path) != nullptr) return {}; // replacing it would close a handle in use
+    auto opened = Connection::open(path, mode);
+    if (!opened) {
+        CoreDiagnostics::database(DiagnosticSeverity::error, "Error opening " + DatabaseDiagnostics::logName(path));
+        return std::unexpected(DatabaseError::openFailed(opened.error()));
+    }
+    sqlite3* db = opened->handle();
+    auto& connections = state().connections;
+    connections.insert_or_assign(path, std::move(*opened));
+    CoreDiagnostics::database(DiagnosticSeverity::debug,
+                              fmt::format("Opened project database ({} open)", connections.size()));
+    applyProjectPragmas(db);
+    createTablesInternal(db);
+    // A connection whose migrations could not run would serve a schema of unknown age: drop it.
+    if (auto migrated = runMigrationsInternal(db); !migrated) {
+        closeConnectionInternal(path);
+        return std::unexpected(DatabaseError::openFailed(migrated.error().detail));
+    }
+    migrateLegacyBlueprintsToGlobal(db, path);
+    return {};
+}
+
+std::expected<void, DatabaseError> DatabaseManager::activateConnection(const std::string& path) {
+    return queue().sync([&]() -> std::expected<void, DatabaseError> {
+        setCurrentPath(path);
+        if (openConnection(path) != nullptr) return {};
+        return openProjectConnectionInternal(path, OpenMode::existing);
+    });
+}
+
+void DatabaseManager::clearCurrentConnection() {
+    queue().sync([] { setCurrentPath(""); });
+}
+
+void DatabaseManager::closeConnection(const std::string& path) {
+    queue().sync([&] { closeConnectionInternal(path); });
+}
+
+void DatabaseManager::closeConnectionInternal(const std::string& path) {
+    auto& connections = state().connections;
+    const auto found = connections.find(path);
+    if (found == connections.end()) return;
+    sqlite3_wal_checkpoint_v2(found->second.handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    connections.erase(found); // closes the handle
+    CoreDiagnostics::database(DiagnosticSeverity::debug,
+                              fmt::format("Closed project database ({} open)", connections.size()));
+}
+
+void DatabaseManager::checkpoint() {
+    queue().sync([this] {
+        sqlite3* db = connection();
+        if (db == nullptr) return;
+        Statement st(db, "PRAGMA wal_checkpoint(TRUNCATE);");
+        if (!st.ok()) return;
+        st.step();
+        st.finalize();
+        printConsoleLine("✅ Database checkpoint completed");
+    });
+}
+
+void DatabaseManager::checkpointAllConnections() {
+    queue().sync([] {
+        for (auto& [path, connection] : state().connections)
+            sqlite3_wal_checkpoint_v2(connection.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    });
+}
+
+void DatabaseManager::reportMissingConnection(const std::string& path) {
+    {
+        auto& s = state();
+        std::lock_guard lock(s.reportMutex);
+        const Date now = reportClock();
+        const auto last = s.missingConnectionReports.find(path);
+        if (last != s.missingConnectionReports.end() &&
+            now.secondsSince(last->second) <= kMissingConnectionReportIntervalSeconds)
+            return;
+        s.missingConnectionReports.insert_or_assign(path, now);
+    }
+    CoreDiagnostics::database(
+        DiagnosticSeverity::critical,
+        "No open connection for " + DatabaseDiagnostics::logName(path) + " — query dropped",
+        "the project database was closed or never opened; reopen the project, and restart Vantorel if it persists");
+    if (CoreDiagnostics::notice)
+        CoreDiagnostics::notice("Couldn't reach the project database — please restart Vantorel if this persists.");
+}
+
+std::optional<std::string> DatabaseManager::globalBlueprintStorePath() {
+    return queue().sync([] {
+        globalBlueprintStore();
+        return state().blueprintStorePath;
+    });
+}
+
+sqlite3* DatabaseManager::globalBlueprintStore() {
+    auto& s = state();
+    if (!s.blueprintStoreResolved) {
+        s.blueprintStoreResolved = true; // one attempt per process
+        if (const auto container = containerDirectory())
+            s.blueprintStorePath = (*container / kGlobalBlueprintStoreName).string();
+        if (s.blueprintStorePath) {
+            auto opened = Connection::open(*s.blueprintStorePath, OpenMode::create);
+            if (!opened) {
+                CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to open the global blueprint store");
+            } else {
+                (void)Connection::execute(opened->handle(), kGlobalBlueprintStoreSchema);
+                s.blueprintStore = std::move(*opened);
+                printConsoleLine("✅ Opened the global blueprint store");
+            }
+        }
+    }
+    return s.blueprintStore.handle();
+}
+
+} // namespace vantorel

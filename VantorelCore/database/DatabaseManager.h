@@ -1,0 +1,325 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "database/Connection.h"
+#include "database/ConnectionLease.h"
+#include "database/DatabaseError.h"
+#include "database/Statement.h"
+#include "records/Game.h"
+#include "records/Project.h"
+#include "support/Date.h"
+#include "support/SerialQueue.h"
+
+struct sqlite3;
+
+namespace vantorel {
+
+// The outcome of one walk through the named migrations.
+struct MigrationRunSummary {
+    int applied = 0;
+    int skipped = 0;
+    int failed = 0;
+};
+
+// The gateway to the SQLite files: the project database of each bundle, the application
+// database "vantorel.db" and the global blueprint store "blueprints.db".
+//
+// One connection per path lives in a process-wide table, and every statement of every instance
+// runs on the one serial queue "com.vantorel.database". A public operation is one synchronous
+// turn on that queue. Code already on the queue uses the static on-queue forms, which take the
+// connection handle (a public operation called from the queue runs inline in the same turn).
+class DatabaseManager {
+public:
+    using OpenMode = Connection::Mode;
+
+    static constexpr std::string_view kQueueLabel = "com.vantorel.database";
+    static constexpr std::string_view kApplicationDatabaseName = "vantorel.db";
+    static constexpr std::string_view kGlobalBlueprintStoreName = "blueprints.db";
+
+    // ---- Instances and connections ----
+
+    // The unbound instance; its creation opens the application database and makes it current.
+    static DatabaseManager& shared();
+
+    // Tells the core where the application's container folder is (it never asks Qt). Call once at
+    // start-up, before the first database use.
+    static void setContainerDirectory(std::filesystem::path folder);
+    // The container folder, created when missing; absent when none can be resolved.
+    static std::optional<std::filesystem::path> containerDirectory();
+
+    // An instance bound to `path`; it opens nothing and works once the path is open.
+    explicit DatabaseManager(std::string boundPath);
+    // An instance that holds a lease on `path` and opens it (an existing file only) when it is not
+    // open yet. The lease keeps the connection open for the instance's lifetime.
+    static std::expected<DatabaseManager, DatabaseError> leasing(std::string path);
+
+    DatabaseManager(DatabaseManager&&) noexcept = default;
+    DatabaseManager& operator=(DatabaseManager&&) noexcept = default;
+    DatabaseManager(const DatabaseManager&) = delete;
+    DatabaseManager& operator=(const DatabaseManager&) = delete;
+    ~DatabaseManager();
+
+    const std::optional<std::string>& boundPath() const { return boundPath_; }
+    bool holdsLease() const { return lease_ != nullptr; }
+
+    // The bound path, else the shared current path; safe to read from any thread.
+    std::string databasePath() const;
+    // Writes the shared current path (also on a bound instance).
+    void setDatabasePath(std::string path);
+
+    // On the queue: the open connection of `databasePath()`, or null. A missing connection for a
+    // non-empty path is reported (rate-limited). Never opens anything.
+    sqlite3* connection() const;
+
+    // Makes `path` current and opens it fully when it is not open. Only `create` may make a new file.
+    std::expected<void, DatabaseError> openProjectConnection(const std::string& path,
+                                                             OpenMode mode = OpenMode::existing);
+    // Makes `path` current, opening the existing file fully when it is not open.
+    std::expected<void, DatabaseError> activateConnection(const std::string& path);
+    void clearCurrentConnection();
+    void closeConnection(const std::string& path);
+    // TRUNCATE checkpoint of this instance's connection.
+    void checkpoint();
+    // TRUNCATE checkpoint of every open connection.
+    void checkpointAllConnections();
+
+    // On the queue: open, configure, build and migrate. Fails, leaving nothing cached, when the
+    // file cannot be opened or its migrations cannot run.
+    static std::expected<void, DatabaseError> openProjectConnectionInternal(const std::string& path, OpenMode mode);
+    // On the queue: FULL checkpoint, close and forget the path's connection; nothing when not open.
+    static void closeConnectionInternal(const std::string& path);
+    // At most once per path every 60 s: a critical event and the user notice.
+    static void reportMissingConnection(const std::string& path);
+
+    static SerialQueue& queue();
+    // On the queue: the table entry for `path` without any report.
+    static sqlite3* openConnection(const std::string& path);
+    // On the queue: how many connections the table holds.
+    static size_t openConnectionCount();
+    // The clock of the missing-connection rate limit (replaceable in tests).
+    static std::function<Date()> reportClock;
+
+    // On the queue: the global blueprint store, opened once on first use; null when unavailable.
+    static sqlite3* globalBlueprintStore();
+    static std::optional<std::string> globalBlueprintStorePath();
+
+    // ---- Writes and transactions ----
+
+    // One statement, bound by `bind`, stepped once; success only when it ends in DONE.
+    std::expected<void, DatabaseError> write(std::string_view sql, std::string_view operation,
+                                             const std::function<void(Statement&)>& bind = {});
+
+    // On the queue: runs `body(db)` between BEGIN and COMMIT; a failing body (or one that
+    // throws) is rolled back. `body` returns std::expected<T, DatabaseError>.
+    template <typename Body>
+    static auto inTransaction(sqlite3* db, std::string_view operation, Body&& body)
+        -> std::invoke_result_t<Body&, sqlite3*>;
+
+    // The whole transaction in one queue turn on this instance's connection, so no other caller's
+    // statement can join it or be lost with its rollback. Use this for any multi-statement change
+    // made from outside the queue.
+    template <typename Body>
+    auto transaction(std::string_view operation, Body&& body) -> std::invoke_result_t<Body&, sqlite3*>;
+
+    // A transaction bracket over several queue turns: every statement any caller runs on the
+    // connection in between joins it. Prefer `transaction`.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+
+    // ---- Schema and migrations ----
+
+    // On the queue: the idempotent base script; failures are logged, never returned.
+    static void createTablesInternal(sqlite3* db);
+    void createTables();
+
+    // On the queue: the named migrations the ledger lacks, each in its own transaction. An error
+    // means the run was aborted (no connection, unusable ledger, no transaction).
+    static std::expected<MigrationRunSummary, DatabaseError> runMigrationsInternal(sqlite3* db);
+    std::expected<MigrationRunSummary, DatabaseError> runMigrations();
+
+    static void markMigrationApplied(sqlite3* db, std::string_view migration, std::string_view table,
+                                     std::string_view column);
+    static std::optional<std::string> tableThatWouldLoseRows(std::string_view migration, sqlite3* db);
+    // On the queue: copies the blueprints of a project database into the global store, once per
+    // source path per run.
+    static void migrateLegacyBlueprintsToGlobal(sqlite3* db, const std::string& sourcePath);
+    static bool isNonEmptyJSONArray(std::string_view text);
+
+    // ---- Maintenance and stored file paths ----
+
+    std::expected<void, DatabaseError> deleteLayer(const std::string& id);
+    std::expected<void, DatabaseError> deleteLayers(const std::vector<std::string>& ids);
+    // Empties every project-owned table; the number of rows deleted.
+    std::expected<int64_t, DatabaseError> clearProjectData();
+    std::expected<int64_t, DatabaseError> moveButtonNamesOutOfNotes();
+    static std::expected<int64_t, DatabaseError> moveButtonNamesOutOfNotes(sqlite3* db,
+                                                                           const std::optional<std::string>& projectId);
+
+    // Which rows a stored-path listing looks at.
+    struct PathScope {
+        enum class Kind { everything, onlyProject, excludingProject };
+        Kind kind = Kind::everything;
+        std::string projectId;
+        static PathScope everything() { return {}; }
+        static PathScope only(std::string projectId) { return {Kind::onlyProject, std::move(projectId)}; }
+        static PathScope excluding(std::string projectId) { return {Kind::excludingProject, std::move(projectId)}; }
+    };
+
+    // The stored texts of video files, custom-item media and voice notes, as stored; absent when a
+    // query fails. Before deleting anything by these texts pass them through `deletableFiles`.
+    static std::optional<std::vector<std::string>> storedFilePaths(sqlite3* db, const PathScope& scope);
+    std::optional<std::vector<std::string>> storedFilePaths(const std::string& projectId);
+    std::optional<std::vector<std::string>> unreferencedPaths(const std::vector<std::string>& candidates);
+    std::optional<std::vector<std::string>> exclusiveFilePaths(const std::string& projectId,
+                                                               const std::vector<std::string>& keeping);
+    // The files inside this database's bundle that stored texts name, resolved and normalised;
+    // texts that lead outside the bundle are left out.
+    std::vector<std::filesystem::path> deletableFiles(const std::vector<std::string>& storedPaths) const;
+
+    // ---- Projects, games and videos ----
+
+    // One video row.
+    struct VideoInfo {
+        std::string videoId;
+        std::string filePath;
+        std::string cameraAngle;
+        int64_t durationMs = 0;
+        double frameRate = 0;
+        int64_t width = 0;
+        int64_t height = 0;
+        std::optional<int64_t> sequenceOrder; // position in a merged timeline; absent for a camera angle
+    };
+
+    struct ProjectSummary {
+        std::string name;
+        std::string sport;
+        std::optional<std::string> season;
+    };
+
+    // List reads fail with `noDatabase`, `prepareFailed` or `executionFailed`, never with a
+    // shortened list.
+    std::expected<std::vector<Project>, DatabaseError> getAllProjects(); // most recently modified first
+    std::optional<ProjectSummary> getProject(const std::string& projectId);
+    bool projectExists(const std::string& name, const std::optional<std::string>& season);
+    std::expected<std::string, DatabaseError> createProject(const std::string& name, const std::string& sport,
+                                                            const std::optional<std::string>& season);
+    std::expected<void, DatabaseError> updateProject(const std::string& projectId, const std::string& name,
+                                                     const std::string& sport,
+                                                     const std::optional<std::string>& season);
+    std::expected<void, DatabaseError> touchProject(const std::string& projectId);
+    // The longest video as "1h 30m", "59m", "0m"; "0h 0m" without any video length.
+    std::string getProjectDurationText(const std::string& projectId);
+    std::optional<std::string> getProjectThumbnailPath(const std::string& projectId);
+
+    std::expected<std::string, DatabaseError> createGame(const std::string& projectId, const std::string& name,
+                                                         int64_t displayOrder, Date gameDate, GameVideoMode videoMode);
+    std::expected<std::vector<Game>, DatabaseError> getGames(const std::string& projectId);
+    std::optional<Game> getGame(const std::string& gameId);
+    std::optional<std::string> getFirstGameId(const std::string& projectId);
+    std::optional<std::string> getTeamName(const std::string& teamId);
+
+    std::expected<std::string, DatabaseError> saveVideo(const std::string& gameId, const std::string& filePath,
+                                                        const std::string& cameraAngle, int64_t durationMs,
+                                                        double frameRate, int64_t width, int64_t height,
+                                                        const std::string& codec,
+                                                        const std::optional<std::string>& thumbnailPath,
+                                                        std::optional<int64_t> sequenceOrder);
+    std::expected<std::vector<VideoInfo>, DatabaseError> getVideos(const std::string& projectId);
+    int64_t getVideoCount(const std::string& projectId);
+
+    // On the queue: the first column of the first row of `sql` with `value` bound at 1; no row
+    // gives no value.
+    static std::expected<std::optional<std::string>, DatabaseError> queryRows(sqlite3* db, std::string_view sql,
+                                                                             const std::string& value);
+    // On the queue, inside the caller's transaction: removes the ids of vanished clips from the
+    // playlists (of one project, or all) and their overrides without embedded media; the number of
+    // ids removed.
+    static std::expected<int64_t, DatabaseError>
+    pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db);
+
+    // ---- Game and video edits, cascading deletes ----
+
+    // The game's videos in playing order: unsequenced ones first, by import date.
+    std::expected<std::vector<VideoInfo>, DatabaseError> getVideosForGame(const std::string& gameId);
+    std::expected<void, DatabaseError> setVideoCameraAngle(const std::string& videoId, const std::string& cameraAngle);
+    std::expected<void, DatabaseError> moveVideo(const std::string& videoId, const std::string& toGame);
+    // Numbers the listed videos 0, 1, 2 … in one transaction.
+    std::expected<void, DatabaseError> setVideoSequenceOrder(const std::vector<std::string>& videoIds);
+    std::expected<void, DatabaseError> clearVideoSequenceOrder(const std::vector<std::string>& videoIds);
+    std::expected<void, DatabaseError> deleteVideo(const std::string& videoId);
+    // Closes the gaps deleted videos left in a merged timeline; a lone sequenced video is unsequenced.
+    std::expected<void, DatabaseError> clearSequenceOrder(const std::string& gameId);
+    std::expected<void, DatabaseError> deleteVideo(const std::string& videoId, const std::string& gameId);
+    // Merges the game's videos into one timeline (at least two) or splits them into angles.
+    std::expected<void, DatabaseError> setVideoArrangement(const std::string& gameId, bool sequential);
+    bool hasVideoSequence(const std::string& gameId);
+    std::expected<void, DatabaseError> renameGame(const std::string& gameId, const std::string& name);
+    std::expected<void, DatabaseError> setGameVideoMode(const std::string& gameId, GameVideoMode mode);
+    std::expected<void, DatabaseError> deleteGame(const std::string& gameId);
+    // Inside the caller's transaction on the queue.
+    static std::expected<void, DatabaseError> deleteGameRows(const std::string& gameId, sqlite3* db);
+    static std::expected<void, DatabaseError> deleteProjectRows(const std::string& projectId,
+                                                                const std::vector<std::string>& gameIds, sqlite3* db);
+    std::expected<void, DatabaseError> deleteProject(const std::string& projectId);
+
+private:
+    struct ApplicationDatabaseTag {};
+    explicit DatabaseManager(ApplicationDatabaseTag);
+    void openApplicationDatabase();
+
+    static std::expected<void, DatabaseError> beginOn(sqlite3* db, std::string_view operation,
+                                                      std::source_location where);
+    static std::expected<void, DatabaseError> commitOn(sqlite3* db, std::string_view operation,
+                                                       std::source_location where);
+    static void rollbackQuietly(sqlite3* db);
+    static void reportNotOpen(std::string_view operation, std::source_location where);
+
+    std::optional<std::string> boundPath_;
+    std::unique_ptr<ConnectionLease> lease_;
+};
+
+template <typename Body>
+auto DatabaseManager::inTransaction(sqlite3* db, std::string_view operation, Body&& body)
+    -> std::invoke_result_t<Body&, sqlite3*> {
+    const auto where = std::source_location::current();
+    if (auto begun = beginOn(db, operation, where); !begun) return std::unexpected(begun.error());
+    try {
+        auto result = body(db);
+        if (!result) {
+            rollbackQuietly(db);
+            return result;
+        }
+        if (auto committed = commitOn(db, operation, where); !committed) return std::unexpected(committed.error());
+        return result;
+    } catch (...) {
+        rollbackQuietly(db);
+        throw;
+    }
+}
+
+template <typename Body>
+auto DatabaseManager::transaction(std::string_view operation, Body&& body) -> std::invoke_result_t<Body&, sqlite3*> {
+    using Result = std::invoke_result_t<Body&, sqlite3*>;
+    return queue().sync([&]() -> Result {
+        sqlite3* db = connection();
+        if (db == nullptr) {
+            reportNotOpen(operation, std::source_location::current());
+            return std::unexpected(DatabaseError::noDatabase());
+        }
+        return inTransaction(db, operation, body);
+    });
+}
+
+} // namespace vantorel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace vantorel {
+
+// The free-text match over a moment's searchable texts: the query, trimmed of white space at both
+// ends, must occur as one piece in a field, letter case folded under the locale (accents count,
+// canonically equivalent spellings match).
+struct MomentSearch {
+    using Fields = std::vector<std::optional<std::string>>;
+
+    // A query folded once, to test many moments with.
+    class Query {
+    public:
+        Query(std::string_view query, std::string_view locale);
+        bool isEmpty() const { return empty_; }
+        bool matchesText(std::string_view field) const;
+        bool matches(const Fields& fields) const;
+
+    private:
+        bool empty_ = true;
+        bool foldSpecialI_ = false;   // Turkish and Azeri dotted and dotless i
+        bool asciiFastPath_ = false;  // an ASCII query may match ASCII fields byte by byte
+        std::string asciiFolded_;
+        std::u16string folded_;
+    };
+
+    static bool matches(std::string_view query, const Fields& fields, std::string_view locale);
+    static bool matches(std::string_view query, const Fields& fields);
+    static std::unordered_set<std::string> matchingIds(std::string_view query,
+                                                       const std::unordered_map<std::string, Fields>& fieldsById,
+                                                       std::string_view locale);
+    static std::unordered_set<std::string> matchingIds(std::string_view query,
+                                                       const std::unordered_map<std::string, Fields>& fieldsById);
+
+    // The query as matched: white space and line breaks removed from both ends.
+    static std::string_view trimmed(std::string_view query);
+};
+
+} // namespace vantorel
