@@ -9,6 +9,7 @@
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/FootageVideo.h"
 #include "engines/playback/ToastText.h"
+#include "records/PlaylistCustomItem.h"
 
 namespace vantorel {
 
@@ -27,24 +28,21 @@ struct ConfigurationFootage {
                                       const std::function<std::string(const ToastText&)>& localize) const;
 };
 
+class MediaPlayer;
+
 // What the playlist screen's transport acts on: a custom video's own player, a custom video
 // whose player is not there yet, or the game's players.
-struct PlaylistCustomItemRef {
-    std::string id;
-    bool isVideo = false; // a slide otherwise
-};
-
 enum class ImportedVideoTransportKind { video, waiting, game };
 
 struct ImportedVideoTransport {
     ImportedVideoTransportKind kind = ImportedVideoTransportKind::game;
-    std::optional<PlaylistCustomItemRef> item;
-    const void* player = nullptr;
+    std::optional<PlaylistCustomItem> item;
+    MediaPlayer* player = nullptr;
     bool operator==(const ImportedVideoTransport& other) const {
         return kind == other.kind && player == other.player && (item ? item->id : "") == (other.item ? other.item->id : "");
     }
 };
 
-ImportedVideoTransport importedVideoTransport(const std::optional<PlaylistCustomItemRef>& item, const void* player);
+ImportedVideoTransport importedVideoTransport(const std::optional<PlaylistCustomItem>& item, MediaPlayer* player);
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 
 #include "engines/playback/GameAngle.h"
 #include "records/Localized.h"
+#include "records/TimeFormat.h"
 
 namespace vantorel {
 
@@ -31,12 +32,6 @@ std::string fillPlaceholders(std::string text, const std::vector<std::string>& a
 
 } // namespace
 
-std::string clockText(int64_t milliseconds) {
-    const int64_t seconds = std::max<int64_t>(0, milliseconds) / 1000;
-    if (milliseconds < 3'600'000) return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
-    return fmt::format("{}:{:02}:{:02}", seconds / 3600, seconds % 3600 / 60, seconds % 60);
-}
-
 int64_t AngleLengths::allowedMs(int64_t longestMs) {
     return std::max(static_cast<int64_t>(static_cast<double>(longestMs) * kAllowedFraction), kMinimumAllowedMs);
 }
@@ -53,7 +48,7 @@ std::optional<AngleLengthMismatch> AngleLengths::mismatch(const std::vector<int6
 
 std::string AngleLengthMismatch::lengthsDifferText(const std::string& locale) const {
     return fillPlaceholders(Localized::string("footage.lengthsDiffer", locale),
-                            {clockText(shortestMs), clockText(longestMs)});
+                            {TimeFormat::clock(shortestMs), TimeFormat::clock(longestMs)});
 }
 
 std::string AngleLengthMismatch::advice(const std::string& locale) const {
@@ -89,7 +84,7 @@ std::vector<std::string> GameFootageCheck::problems(const std::vector<FootageVid
                                          [&](const MomentSpan& m) { return m.startMs >= length; });
         if (after > 0)
             lines.push_back(fillPlaceholders(Localized::string("footage.momentsAfterEnd", locale),
-                                             {std::to_string(after), std::to_string(moments.size()), clockText(length)}));
+                                             {std::to_string(after), std::to_string(moments.size()), TimeFormat::clock(length)}));
     }
     return lines;
 }

@@ -61,7 +61,4 @@ struct FootageSpan {
     static std::optional<std::pair<int64_t, int64_t>> clamped(int64_t start, int64_t end, int64_t length);
 };
 
-// "%02d:%02d" below an hour, "%d:%02d:%02d" from one hour; negative counts as zero.
-std::string clockText(int64_t milliseconds);
-
 } // namespace vantorel

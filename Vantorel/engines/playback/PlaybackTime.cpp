@@ -5,25 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "records/TimeFormat.h"
+#include "records/TimeMath.h"
+
 namespace vantorel {
 
 namespace {
 constexpr double kTailMargin = 0.1; // a clip ending this close to the item's end runs to the end
-}
-
-int64_t roundedMilliseconds(double seconds) {
-    const double ms = seconds * 1000.0;
-    if (!std::isfinite(ms)) return 0;
-    return static_cast<int64_t>(std::clamp(std::round(ms), -9e18, 9e18));
-}
-
-std::pair<int64_t, int64_t> clampedPlaybackRange(std::optional<int64_t> startMs, std::optional<int64_t> endMs,
-                                                 double lengthSeconds) {
-    const int64_t length = std::max<int64_t>(0, roundedMilliseconds(lengthSeconds));
-    const int64_t start = startMs ? std::clamp<int64_t>(*startMs, 0, length) : 0;
-    const int64_t end = (!endMs || *endMs > length) ? length : *endMs;
-    if (start >= end) return {0, length};
-    return {start, end};
 }
 
 CutWindow applyCut(const PlaybackCut& cut, std::optional<double> measuredSeconds) {
@@ -35,7 +23,7 @@ CutWindow applyCut(const PlaybackCut& cut, std::optional<double> measuredSeconds
     if (!cut.trim) return window;
     const auto& trim = *cut.trim;
     const double length = measuredSeconds && *measuredSeconds > 0 ? *measuredSeconds : trim.recordedSeconds;
-    const auto [startMs, endMs] = clampedPlaybackRange(trim.startMs, trim.endMs, length);
+    const auto [startMs, endMs] = MediaPlaybackWindow::clampedRange(trim.startMs, trim.endMs, length);
     window.start = static_cast<double>(startMs) / 1000.0;
     window.end = static_cast<double>(endMs) / 1000.0;
     if (trim.endMs && std::isfinite(window.end) && window.end > 0) window.forwardEnd = window.end;

@@ -8,14 +8,6 @@
 
 namespace vantorel {
 
-// Seconds to milliseconds, halves away from zero, limited to ±9e18; 0 when not finite.
-int64_t roundedMilliseconds(double seconds);
-
-// A clip window clamped to a media length: start and end in milliseconds. Without a start, 0;
-// without an end or past the length, the length; a window that is not forward is the whole.
-std::pair<int64_t, int64_t> clampedPlaybackRange(std::optional<int64_t> startMs, std::optional<int64_t> endMs,
-                                                 double lengthSeconds);
-
 // How one file is cut for a plain player: a trimmed clip window, or a starting point.
 struct PlaybackCut {
     struct Trim {

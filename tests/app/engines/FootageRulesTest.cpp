@@ -164,6 +164,4 @@ TEST(PlaybackTime, RatesClampAndTimecodesUseTheFootageFrameRate) {
     EXPECT_EQ(timecodeText(34), "00:00:00:01");
     EXPECT_EQ(timecodeText(3'723'450, 25), "01:02:03:11");
     EXPECT_EQ(timecodeText(999, 60), "00:00:00:59");
-    EXPECT_EQ(roundedMilliseconds(1.0005), 1001);
-    EXPECT_EQ(roundedMilliseconds(std::numeric_limits<double>::infinity()), 0);
 }

@@ -222,9 +222,13 @@ TEST(ConfigurationFootage, WarningsEndWithTheMissingVideosNotice) {
 }
 
 TEST(ImportedVideoTransport, PicksTheCustomVideosPlayerOrWaitsForIt) {
-    const int player = 0;
-    const PlaylistCustomItemRef video{"v", true};
-    const PlaylistCustomItemRef slide{"s", false};
+    MediaPlayer player(kQuiet);
+    PlaylistCustomItem video;
+    video.id = "v";
+    video.itemType = PlaylistItemType::video;
+    PlaylistCustomItem slide;
+    slide.id = "s";
+    slide.itemType = PlaylistItemType::slide;
     EXPECT_EQ(importedVideoTransport(std::nullopt, &player).kind, ImportedVideoTransportKind::game);
     EXPECT_EQ(importedVideoTransport(slide, &player).kind, ImportedVideoTransportKind::game);
     EXPECT_EQ(importedVideoTransport(video, &player).kind, ImportedVideoTransportKind::video);
