@@ -65,13 +65,16 @@ void SyncedVideoPlayerManager::startTogether(double rate) {
     const uint64_t generation = ++startGeneration_;
     const auto targets = startTargets();
     if (targets.empty()) return;
+    startPending_ = true;
     for (AnglePlayer* p : targets) p->pause();
     AnglePlayer* active = activePlayer();
     const double time = active ? active->currentTime() : currentTime_;
     auto remaining = std::make_shared<size_t>(targets.size());
     QPointer<SyncedVideoPlayerManager> self(this);
     auto start = callOnce<>(std::function<void()>([self, generation, rate] {
-        if (!self || generation != self->startGeneration_ || !self->isPlaying_) return;
+        if (!self || generation != self->startGeneration_) return;
+        self->startPending_ = false;
+        if (!self->isPlaying_) return;
         bool holdsPicture = false;
         if (self->voiceOver_) {
             if (self->playbackRate_ != 1.0) self->voiceOver_->stop();
@@ -97,6 +100,7 @@ void SyncedVideoPlayerManager::pause() {
     stopFastForward();
     stopRateWatchdog();
     ++startGeneration_;
+    startPending_ = false;
     disconnect(pendingStart_);
     pendingStartTimeout_.stop();
     if (singleAngleMode_) {
@@ -152,7 +156,7 @@ void SyncedVideoPlayerManager::rateWatchdogTick() {
         stopRateWatchdog();
         return;
     }
-    if (isFrozen_ || fastForwardTimer_.isActive() || pendingSeek_) {
+    if (isFrozen_ || fastForwardTimer_.isActive() || pendingSeek_ || startPending_) {
         watchdogStalledTicks_ = 0;
         return;
     }

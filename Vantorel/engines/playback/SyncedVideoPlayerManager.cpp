@@ -466,6 +466,7 @@ void SyncedVideoPlayerManager::tearDownPlayers(bool keepingPlayers) {
     disconnect(pendingStart_);
     pendingStartTimeout_.stop();
     ++startGeneration_;
+    startPending_ = false;
     if (!isShutDown_) emit stateChanged();
 }
 

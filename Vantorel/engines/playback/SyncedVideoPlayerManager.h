@@ -202,6 +202,7 @@ private:
     QMetaObject::Connection pendingStart_;
     QTimer pendingStartTimeout_;
     uint64_t startGeneration_ = 0;
+    bool startPending_ = false; // the angles are landing for a start together
 
     QTimer watchdog_;
     int watchdogStalledTicks_ = 0;

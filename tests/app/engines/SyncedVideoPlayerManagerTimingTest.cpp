@@ -4,6 +4,24 @@
 #include "FakeAnglePlayer.h"
 #include "PlaybackTestSupport.h"
 
+namespace {
+
+// A voice note that records what the picture's owner asked of it.
+struct FakeVoiceOver : vantorel::VoiceOver {
+    int stops = 0;
+    int syncs = 0;
+    double volume = -1;
+    bool holds = false;
+    void stop() override { ++stops; }
+    bool syncToClipTime(double) override {
+        ++syncs;
+        return holds;
+    }
+    void setVolume(double v) override { volume = v; }
+};
+
+} // namespace
+
 using namespace vantorel;
 using test::FakeAnglePlayer;
 using test::settle;
@@ -24,7 +42,7 @@ struct FakeRig {
         return player;
     }};
 
-    explicit FakeRig(int angles = 2, bool ready = true) : readyOnLoad(ready) {
+    explicit FakeRig(int angles = 2, bool ready = true, std::set<int> unplayable = {}) : readyOnLoad(ready) {
         manager.now = [this] { return clock; };
         manager.toasts = [this](const ToastText& text, DiagnosticSeverity, const std::string&) { toasts.push_back(text); };
         std::vector<AngleAssetPtr> assets;
@@ -34,7 +52,13 @@ struct FakeRig {
             assets.push_back(asset);
         }
         bool done = false;
-        manager.setupPlayers(assets, {}, "game", 0, [&] { done = true; });
+        for (int i : unplayable) {
+            auto placeholder = std::make_shared<AngleAsset>();
+            placeholder->joined = true;
+            placeholder->isPlaceholder = true;
+            assets[static_cast<size_t>(i)] = placeholder;
+        }
+        manager.setupPlayers(assets, unplayable, "game", 0, [&] { done = true; });
         waitUntil([&] { return done; });
     }
 };
@@ -231,4 +255,93 @@ TEST(SyncedVideoPlayerManager, PlayableAngleAndSameFootageRules) {
     EXPECT_FALSE(SyncedVideoPlayerManager::sameFootage({file("a"), file("b")}, {file("b"), file("a")}));
     EXPECT_FALSE(SyncedVideoPlayerManager::sameFootage({}, {file("a")}));
     EXPECT_FALSE(SyncedVideoPlayerManager::sameFootage({joined}, {joined}));
+}
+
+TEST(SyncedVideoPlayerManager, AnUnjoinableAngleIsSkippedAndRefusedWithANotice) {
+    FakeRig rig(3, true, {0});
+    EXPECT_EQ(rig.manager.activePlayerIndex(), 1);
+    EXPECT_EQ(rig.manager.unplayableAngles(), std::set<int>{0});
+    ASSERT_EQ(rig.toasts.size(), 1u);
+    EXPECT_EQ(rig.toasts[0].key, "This game's parts couldn't be joined, so its joined-up video is unavailable.");
+    EXPECT_FALSE(rig.manager.switchToAngle(0));
+    ASSERT_EQ(rig.toasts.size(), 2u);
+    EXPECT_EQ(rig.toasts[1].key, "That angle is unavailable — this game's parts couldn't be joined.");
+    EXPECT_EQ(rig.manager.activePlayerIndex(), 1);
+}
+
+TEST(SyncedVideoPlayerManager, SingleAngleModeKeepsOnlyTheActiveAngleLoaded) {
+    FakeRig rig(3);
+    rig.manager.setSingleAngleMode(true);
+    EXPECT_TRUE(rig.fakes[0]->hasItem());
+    EXPECT_FALSE(rig.fakes[1]->hasItem());
+    EXPECT_FALSE(rig.fakes[2]->hasItem());
+
+    // A seek in flight holds the switch back, and the switch still answers yes.
+    rig.fakes[0]->holdSeeks = true;
+    rig.manager.seek(4, true);
+    ASSERT_TRUE(rig.manager.pendingSeek());
+    EXPECT_TRUE(rig.manager.switchToAngle(2));
+    EXPECT_EQ(rig.manager.activePlayerIndex(), 0);
+    for (auto& seek : rig.fakes[0]->heldSeeks) seek(true);
+    rig.fakes[0]->holdSeeks = false;
+    ASSERT_TRUE(waitUntil([&] { return !rig.manager.pendingSeek(); }));
+
+    rig.manager.play();
+    ASSERT_TRUE(waitUntil([&] { return rig.fakes[0]->playing; }));
+    EXPECT_TRUE(rig.manager.switchToAngle(2));
+    EXPECT_FALSE(rig.fakes[0]->hasItem());
+    ASSERT_TRUE(waitUntil([&] { return rig.fakes[2]->playing; }));
+    EXPECT_EQ(rig.fakes[2]->seekTargets.back(), 4.0);
+    EXPECT_FALSE(rig.fakes[1]->playing);
+
+    rig.manager.setSingleAngleMode(false);
+    for (auto* fake : rig.fakes) EXPECT_TRUE(fake->hasItem());
+    ASSERT_TRUE(waitUntil([&] { return rig.fakes[0]->playing && rig.fakes[1]->playing; }));
+}
+
+TEST(SyncedVideoPlayerManager, AVoiceOverLowersTheClipSoundAndHoldsThePicture) {
+    FakeRig rig(2);
+    auto voice = std::make_shared<FakeVoiceOver>();
+    rig.manager.setVolume(0.8);
+    rig.manager.setVoiceOver(voice);
+    rig.manager.setVoiceDuck(true);
+    rig.manager.applyClipSound(ClipSoundUnderVoice::quiet);
+    for (auto* fake : rig.fakes) EXPECT_NEAR(fake->vol, 0.08, 1e-9);
+    EXPECT_NEAR(voice->volume, 0.8, 1e-9);
+    rig.manager.setVoiceOver(voice); // the same voice: nothing happens
+    EXPECT_EQ(voice->stops, 0);
+    rig.manager.setVoiceOver(nullptr); // cleared: stopped, clip sound back
+    EXPECT_EQ(voice->stops, 1);
+    for (auto* fake : rig.fakes) EXPECT_NEAR(fake->vol, 0.8, 1e-9);
+
+    auto holding = std::make_shared<FakeVoiceOver>();
+    holding->holds = true;
+    rig.manager.setVoiceOver(holding);
+    rig.manager.play();
+    ASSERT_TRUE(waitUntil([&] { return holding->syncs > 0; }));
+    settle(50);
+    for (auto* fake : rig.fakes) EXPECT_FALSE(fake->playing); // the voice holds the picture
+    EXPECT_TRUE(rig.manager.isPlaying());
+}
+
+TEST(SyncedVideoPlayerManager, PlayDuringAGameSwitchIsOnlyRemembered) {
+    FakeRig rig(1);
+    rig.manager.play();
+    ASSERT_TRUE(waitUntil([&] { return rig.fakes[0]->playing; }));
+    rig.manager.stopForGameSwitch();
+    EXPECT_FALSE(rig.manager.isPlaying());
+    EXPECT_TRUE(rig.manager.stoppedBySwitch());
+    rig.manager.pause();
+    EXPECT_FALSE(rig.manager.stoppedBySwitch());
+}
+
+TEST(SyncedVideoPlayerManager, AStartWaitingForItsAnglesToLandIsNotAStall) {
+    FakeRig rig(2);
+    rig.fakes[1]->holdSeeks = true; // one angle is slow to land
+    rig.manager.play();
+    for (int i = 0; i < 6; ++i) rig.manager.rateWatchdogTick();
+    EXPECT_TRUE(rig.manager.isPlaying());
+    EXPECT_TRUE(rig.toasts.empty());
+    for (auto& seek : rig.fakes[1]->heldSeeks) seek(true);
+    ASSERT_TRUE(waitUntil([&] { return rig.fakes[0]->playing && rig.fakes[1]->playing; }));
 }
