@@ -137,7 +137,7 @@ double StretchPlayer::clampToRange(double seconds) const {
 void StretchPlayer::play() {
     if (isLoading_ || problem_) return;
     const double now = player_->readTimeNow();
-    if (now >= range_.second - kEndMargin) seek(range_.first);
+    if (player_->isAtEnd() || now >= range_.second - kEndMargin) seek(range_.first);
     player_->play();
 }
 
