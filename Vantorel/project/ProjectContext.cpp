@@ -7,6 +7,7 @@
 
 #include "app/NotificationCenter.h"
 #include "database/DatabaseManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBookmark.h"
 #include "project/ProjectImportExport.h"
 #include "project/ProjectLog.h"
@@ -56,8 +57,15 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
                                std::unique_ptr<WindowServices> services, DatabaseManager* lobby)
     : id_(std::move(id)), dbPath_(std::move(dbPath)), navigation_(std::move(navigation)),
       services_(services ? std::move(services) : std::make_unique<WindowServices>()),
+      playerManager_(std::make_unique<SyncedVideoPlayerManager>()),
       lobby_(lobby != nullptr ? lobby : &sharedLobby()), database_(lobby_) {
     if (!dbPath_.empty()) setDatabase(std::make_unique<DatabaseManager>(dbPath_));
+    // Until windows keep toast lists of their own, the player's notices go to the frontmost window.
+    playerManager_->toasts = [](const ToastText& text, DiagnosticSeverity severity, const std::string&) {
+        const std::string message =
+            text.verbatim ? text.key : Localized::formatted(text.key, Localized::currentLocale(), text.arguments);
+        ProjectLog::toast(message, severity);
+    };
 }
 
 ProjectContext::~ProjectContext() {
@@ -146,7 +154,10 @@ void ProjectContext::leaveProject() {
     pendingOpenChoice_.reset();
     logInfo("leave project: " + id_);
 
-    services_->releasePlayers();
+    // The player engine's own release: playback stops and the built footage is forgotten.
+    playerManager_->releasePlayers();
+    playerManager_->builtFootage().forgetKept();
+    playerManager_->builtFootage().forgetToldUnplayable();
     releaseProject();
     services_->cancelTagging();
     services_->resetPlaylists();
@@ -346,7 +357,7 @@ void ProjectContext::deregister(const std::string& projectId, QWidget* closingWi
     }
     registered.erase(it);
     logInfo("deregister: " + projectId);
-    context->services_->shutDownPlayers();
+    context->playerManager_->shutDown();
     context->releaseProject();
 }
 

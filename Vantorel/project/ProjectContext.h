@@ -17,6 +17,7 @@ namespace vantorel {
 
 class DatabaseManager;
 class ProjectImportExport;
+class SyncedVideoPlayerManager;
 
 // What the context needs of the window's navigation state: which analysis it shows, and the few
 // moves routing and clearing make. The window's NavigationState provides it.
@@ -53,8 +54,6 @@ public:
     virtual void loadProject(const std::string& /*projectId*/) {}
     // The window's blueprint forgets its project and reloads.
     virtual void forgetProject() {}
-    virtual void releasePlayers() {}             // stops playback and forgets built footage
-    virtual void shutDownPlayers() {}            // the window is closing
     // A live-capture take belongs to this window.
     virtual bool takeIsUnderWay() const { return false; }
     // Moment category to hex colour from the window's blueprint; empty without one.
@@ -87,6 +86,8 @@ public:
     bool isAccessingSecurityScoped() const { return isAccessingSecurityScoped_; }
     WindowNavigation& navigationState() const { return *navigation_; }
     WindowServices& services() const { return *services_; }
+    // The window's player engine, one per window.
+    SyncedVideoPlayerManager& playerManager() const { return *playerManager_; }
     const std::optional<std::string>& pendingOpenChoice() const { return pendingOpenChoice_; }
     void setPendingOpenChoice(std::optional<std::string> projectId);
     ProjectImportExport& importExport();
@@ -144,6 +145,7 @@ private:
     std::string dbPath_;
     std::unique_ptr<WindowNavigation> navigation_;
     std::unique_ptr<WindowServices> services_;
+    std::unique_ptr<SyncedVideoPlayerManager> playerManager_;
     DatabaseManager* lobby_;
     std::unique_ptr<DatabaseManager> ownDatabase_;
     DatabaseManager* database_;

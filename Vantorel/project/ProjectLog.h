@@ -16,6 +16,9 @@ struct ProjectLog {
                     std::optional<std::string> hint = std::nullopt,
                     std::source_location where = std::source_location::current());
 
+    // The application-wide toast with a ready-worded text, posted on the main thread.
+    static void toast(const std::string& text, DiagnosticSeverity severity);
+
     // Sees every event before it is written (tests).
     static std::function<void(const DiagnosticEvent&)> observer;
 };

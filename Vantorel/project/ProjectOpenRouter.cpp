@@ -8,7 +8,6 @@
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "records/Localized.h"
-#include "ui/GlobalToast.h"
 
 namespace vantorel {
 
@@ -50,7 +49,7 @@ std::function<void(const fs::path&)> ProjectOpenRouter::openPlaylistFile;
 std::function<void(const fs::path&)> ProjectOpenRouter::openPlaybook;
 std::vector<fs::path> ProjectOpenRouter::pendingURLs;
 std::function<void(const std::string&)> ProjectOpenRouter::errorToast = [](const std::string& key) {
-    postGlobalToast(ToastText::verbatim(Localized::string(key)), DiagnosticSeverity::error);
+    ProjectLog::toast(Localized::string(key), DiagnosticSeverity::error);
 };
 
 std::string DocumentOpenPlan::description() const {

@@ -6,7 +6,6 @@
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
-#include "ui/GlobalToast.h"
 
 namespace vantorel {
 
@@ -54,7 +53,7 @@ std::optional<ProjectBundle> requireProjectBundle(const std::function<std::optio
                         std::to_string(caller.line()) + ")",
                     std::nullopt, caller);
     // Worded here: the project texts live in the core catalogue.
-    postGlobalToast(ToastText::verbatim(Localized::string(refusalToast(action))), DiagnosticSeverity::error);
+    ProjectLog::toast(Localized::string(refusalToast(action)), DiagnosticSeverity::error);
     return std::nullopt;
 }
 

@@ -55,8 +55,6 @@ public:
     }
     void loadProject(const std::string& id) override { calls->push_back("load " + id); }
     void forgetProject() override { calls->push_back("forgetProject"); }
-    void releasePlayers() override { calls->push_back("releasePlayers"); }
-    void shutDownPlayers() override { calls->push_back("shutDownPlayers"); }
     bool takeIsUnderWay() const override { return take; }
 };
 
