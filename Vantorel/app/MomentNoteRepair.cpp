@@ -5,33 +5,9 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
-#include "database/SQLiteQuery.h"
 #include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {
-
-namespace {
-
-// A note about the moment itself: a moment attachment, or no attachment and no player.
-bool isMomentNote(const Note& note) {
-    if (note.attachedTo.empty()) return !note.playerId.has_value();
-    for (const auto& attachment : note.attachedTo)
-        if (attachment.type == NoteAttachmentType::moment) return true;
-    return false;
-}
-
-// The project's game ids in the order of the game list (display order, then date).
-std::vector<std::string> gameIds(DatabaseManager& database, const std::string& projectId) {
-    return DatabaseManager::queue().sync([&] {
-        return SQLiteQuery::strings(database.connection(),
-                                    "SELECT game_id FROM games WHERE project_id = ?1 "
-                                    "ORDER BY display_order ASC, game_date ASC",
-                                    {projectId})
-            .value_or(std::vector<std::string>{});
-    });
-}
-
-} // namespace
 
 std::vector<MomentNoteFill> MomentNoteRepair::fillsForGame(const std::vector<Moment>& moments,
                                                            const std::vector<Note>& notes) {
@@ -44,7 +20,7 @@ std::vector<MomentNoteFill> MomentNoteRepair::fillsForGame(const std::vector<Mom
         const auto group = byMoment.find(moment.id);
         if (group == byMoment.end()) continue;
         for (const Note* note : group->second) {
-            if (!isMomentNote(*note)) continue;
+            if (!note->isMomentNote()) continue;
             // Only the newest moment note counts; an emptied one means the user cleared it.
             if (!note->content.empty()) fills.push_back({moment.id, note->content});
             break;
@@ -55,8 +31,8 @@ std::vector<MomentNoteFill> MomentNoteRepair::fillsForGame(const std::vector<Mom
 
 int64_t MomentNoteRepair::fillMomentNotesFromTheirNoteRows(DatabaseManager& database, const std::string& projectId) {
     std::vector<MomentNoteFill> fills;
-    for (const auto& gameId : gameIds(database, projectId)) {
-        auto forGame = fillsForGame(database.getMoments(gameId), database.getAllNotes(gameId));
+    for (const auto& game : database.getGames(projectId).value_or(std::vector<Game>{})) {
+        auto forGame = fillsForGame(database.getMoments(game.id), database.getAllNotes(game.id));
         fills.insert(fills.end(), forGame.begin(), forGame.end());
     }
     if (fills.empty()) return 0;

@@ -242,16 +242,11 @@ std::expected<void, DatabaseError> DatabaseManager::deleteClip(const std::string
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "delete clip", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             // The analysis is found while the row still exists; the prune must see it gone.
-            std::optional<std::string> projectId;
-            {
-                Statement find(c, "SELECT g.project_id FROM clips c JOIN games g ON g.game_id = c.game_id "
-                                  "WHERE c.clip_id = ?");
-                const int rc = find.ok() ? (find.bindText(1, clipId), find.step()) : SQLITE_ERROR;
-                if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    logStorageError("DatabaseManager.deleteClip: Failed to find the clip's analysis");
-                    return std::unexpected(find.ok() ? executionFailedOn(c) : prepareFailedOn(c));
-                }
-                if (rc == SQLITE_ROW) projectId = find.optionalText(0);
+            const auto projectId = queryRows(
+                c, "SELECT g.project_id FROM clips c JOIN games g ON g.game_id = c.game_id WHERE c.clip_id = ?", clipId);
+            if (!projectId) {
+                logStorageError("DatabaseManager.deleteClip: Failed to find the clip's analysis");
+                return std::unexpected(projectId.error());
             }
             Statement del(c, "DELETE FROM clips WHERE clip_id = ?");
             if (!del.ok()) {
@@ -264,8 +259,8 @@ std::expected<void, DatabaseError> DatabaseManager::deleteClip(const std::string
                 return std::unexpected(executionFailedOn(c));
             }
             del.finalize();
-            if (projectId) {
-                if (auto pruned = pruneMissingClipsFromPlaylists(projectId, c); !pruned) {
+            if (*projectId) {
+                if (auto pruned = pruneMissingClipsFromPlaylists(*projectId, c); !pruned) {
                     logStorageError("DatabaseManager.deleteClip: Failed to take it out of playlists");
                     return std::unexpected(pruned.error());
                 }
