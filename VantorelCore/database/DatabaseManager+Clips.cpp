@@ -273,18 +273,20 @@ std::expected<void, DatabaseError> DatabaseManager::deleteClip(const std::string
 namespace {
 
 // The unchecked single-row clip updates: an id without a row changes nothing and succeeds.
+// `prepareEvent` empty: the update logs nothing; otherwise both failures are logged.
 std::expected<void, DatabaseError> updateClip(sqlite3* db, std::string_view sql,
                                               const std::function<void(Statement&)>& bind,
-                                              std::string_view prepareLog, std::string_view stepText) {
+                                              std::string_view prepareEvent, std::string_view stepFailure) {
+    const bool logged = !prepareEvent.empty();
     Statement st(db, sql);
     if (!st.ok()) {
-        if (!prepareLog.empty()) logStorageError(std::string(prepareLog));
+        if (logged) logStorageError(std::string(prepareEvent));
         return std::unexpected(DatabaseError::executionFailed("Failed to prepare statement"));
     }
     bind(st);
     if (st.step() != SQLITE_DONE) {
-        if (!prepareLog.empty()) logStorageError(std::string(stepText));
-        return std::unexpected(DatabaseError::executionFailed(std::string(stepText)));
+        if (logged) logStorageError(std::string(stepFailure));
+        return std::unexpected(DatabaseError::executionFailed(std::string(stepFailure)));
     }
     return {};
 }
