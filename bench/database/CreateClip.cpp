@@ -27,6 +27,11 @@ static void BM_CreateClip(benchmark::State& state) {
             link.step();
         }
         (void)Connection::execute(db, "COMMIT");
+        // Second variant: the range index the clip lookup expects and a game-and-start index for
+        // the overlap query; the schema has neither.
+        if (state.range(1) != 0)
+            (void)Connection::execute(db, "CREATE INDEX bench_clips_range ON clips(game_id, start_time_ms, end_time_ms);"
+                                          "CREATE INDEX bench_tags_game_start ON tags(game_id, start_timestamp_ms);");
     });
     // One pass only: a second pass would reuse every clip instead of creating it.
     for (auto _ : state) {
@@ -38,4 +43,11 @@ static void BM_CreateClip(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_CreateClip)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CreateClip)
+    ->Args({2'500, 0})
+    ->Args({2'500, 1})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();

@@ -30,6 +30,10 @@ static void BM_GetMoments(benchmark::State& state) {
             }
         }
         (void)Connection::execute(db, "COMMIT");
+        // Second variant: indexes the schema lacks, to show what they would save.
+        if (state.range(1) != 0)
+            (void)Connection::execute(db, "CREATE INDEX bench_tags_game_start ON tags(game_id, start_timestamp_ms, tag_id);"
+                                          "CREATE INDEX bench_labels_tag_created ON labels(tag_id, created_at);");
     });
     for (auto _ : state) {
         auto read = project.db().getMoments("G");
@@ -38,4 +42,9 @@ static void BM_GetMoments(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * moments);
 }
-BENCHMARK(BM_GetMoments)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetMoments)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();

@@ -19,4 +19,4 @@ static void BM_SaveAnnotations(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SaveAnnotations)->Arg(5'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAnnotations)->Arg(5'000)->Unit(benchmark::kMillisecond)->UseRealTime();

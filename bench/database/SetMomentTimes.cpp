@@ -40,4 +40,4 @@ static void BM_SetMomentTimes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_SetMomentTimes)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetMomentTimes)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
