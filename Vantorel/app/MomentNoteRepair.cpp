@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
+#include "records/Moment.h"
+#include "records/Note.h"
 #include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {

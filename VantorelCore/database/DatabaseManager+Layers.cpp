@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "database/DatabaseManager.h"
+#include "database/SQLiteRow.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 
@@ -52,9 +53,9 @@ std::expected<void, DatabaseError> DatabaseManager::restoreMoment(const Moment& 
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "restore moment", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
-            Statement st(c, MomentRow::insertSQL());
+            Statement st(c, SQLiteRow::insertMomentSQL());
             if (!st.ok()) return std::unexpected(prepareFailedOn(c));
-            MomentRow::bind(moment, st, Date::now());
+            SQLiteRow::bindMoment(moment, st, Date::now());
             if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
             if (auto inserted = insertLayers(layers, c); !inserted) return inserted;
             return insertMomentPlayers(playerIds, moment.id, c);

@@ -7,6 +7,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
 #include "database/DatabaseManager.h"
+#include "database/SQLiteRow.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -438,14 +439,14 @@ std::optional<Moment> DatabaseManager::getMoment(const std::string& momentId) {
 }
 
 std::optional<Moment> DatabaseManager::getMoment(sqlite3* db, const std::string& momentId) {
-    Statement st(db, "SELECT " + MomentRow::columnList() + " FROM tags WHERE tag_id = ?");
+    Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + " FROM tags WHERE tag_id = ?");
     if (!st.ok()) {
         logStorageError("DatabaseManager.getTag: Failed to prepare: " + Connection::errorMessage(db));
         return std::nullopt;
     }
     st.bindText(1, momentId);
     if (st.step() != SQLITE_ROW) return std::nullopt;
-    Moment moment = MomentRow::decode(st);
+    Moment moment = SQLiteRow::moment(st);
     st.finalize();
     moment.layers = getLayers(db, moment.id);
     return moment;
@@ -457,7 +458,7 @@ namespace {
 std::vector<Moment> readMoments(Statement& st, LayersByMoment layers) {
     std::vector<Moment> moments;
     while (st.step() == SQLITE_ROW) {
-        Moment moment = MomentRow::decode(st);
+        Moment moment = SQLiteRow::moment(st);
         if (auto found = layers.find(moment.id); found != layers.end()) moment.layers = std::move(found->second);
         moments.push_back(std::move(moment));
     }
@@ -473,7 +474,7 @@ std::vector<Moment> DatabaseManager::getMoments(const std::string& gameId) {
             logStorageError("DatabaseManager.getTags: No database connection");
             return {};
         }
-        Statement st(db, "SELECT " + MomentRow::columnList() +
+        Statement st(db, "SELECT " + SQLiteRow::momentColumnList() +
                              " FROM tags WHERE game_id = ? ORDER BY start_timestamp_ms ASC, tag_id ASC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getTags: Failed to prepare: " + Connection::errorMessage(db));
@@ -491,7 +492,7 @@ std::optional<Moment> DatabaseManager::getActiveMoment(const std::string& gameId
             logStorageError("DatabaseManager.getActiveTag: No database connection");
             return std::nullopt;
         }
-        Statement st(db, "SELECT " + MomentRow::columnList() +
+        Statement st(db, "SELECT " + SQLiteRow::momentColumnList() +
                              " FROM tags WHERE game_id = ? AND end_timestamp_ms IS NULL"
                              " ORDER BY start_timestamp_ms DESC, tag_id DESC LIMIT 1");
         if (!st.ok()) {
@@ -500,7 +501,7 @@ std::optional<Moment> DatabaseManager::getActiveMoment(const std::string& gameId
         }
         st.bindText(1, gameId);
         if (st.step() != SQLITE_ROW) return std::nullopt;
-        Moment moment = MomentRow::decode(st);
+        Moment moment = SQLiteRow::moment(st);
         st.finalize();
         moment.layers = getLayers(db, moment.id);
         return moment;
@@ -515,7 +516,7 @@ std::vector<Moment> DatabaseManager::getMomentsForProject(const std::string& pro
             return {};
         }
         // The id breaks ties of equal starts, so moment numbers stay the same between launches.
-        Statement st(db, "SELECT " + MomentRow::columnList("t.") +
+        Statement st(db, "SELECT " + SQLiteRow::momentColumnList("t") +
                              " FROM tags t INNER JOIN games g ON t.game_id = g.game_id"
                              " WHERE g.project_id = ? ORDER BY t.start_timestamp_ms ASC, t.tag_id ASC");
         if (!st.ok()) {
