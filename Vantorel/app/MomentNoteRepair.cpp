@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
+#include "diagnostics/DiagnosticEvent.h"
 #include "records/Moment.h"
 #include "records/Note.h"
-#include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {
 
@@ -39,11 +39,13 @@ int64_t MomentNoteRepair::fillMomentNotesFromTheirNoteRows(DatabaseManager& data
     }
     if (fills.empty()) return 0;
     // One queue turn, so no other caller's statement joins the fill or is lost with its rollback.
-    const auto filled = database.transaction("fill moment notes", [&](sqlite3* db) -> std::expected<void, DatabaseError> {
-        for (const auto& fill : fills)
-            if (auto updated = DatabaseManager::updateMomentNotes(db, fill.momentId, fill.note); !updated) return updated;
-        return {};
-    });
+    const auto filled =
+        database.transaction("fill moment notes", [&](sqlite3* db) -> std::expected<void, DatabaseError> {
+            for (const auto& fill : fills)
+                if (auto updated = DatabaseManager::updateMomentNotes(db, fill.momentId, fill.note); !updated)
+                    return updated;
+            return {};
+        });
     if (!filled) {
         CoreDiagnostics::database(DiagnosticSeverity::warning,
                                   fmt::format("moment notes not filled — {} left for the next open", fills.size()));

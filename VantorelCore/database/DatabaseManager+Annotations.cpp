@@ -22,13 +22,17 @@ const json* member(const json& row, const char* key) {
 }
 
 void bindTextKey(Statement& st, int index, const json& row, const char* key) {
-    if (const json* value = member(row, key); value && value->is_string()) st.bindText(index, value->get_ref<const std::string&>());
-    else st.bindNull(index);
+    if (const json* value = member(row, key); value && value->is_string())
+        st.bindText(index, value->get_ref<const std::string&>());
+    else
+        st.bindNull(index);
 }
 
 void bindIntegerKey(Statement& st, int index, const json& row, const char* key) {
-    if (const json* value = member(row, key); value && value->is_number_integer()) st.bindInt64(index, value->get<int64_t>());
-    else st.bindNull(index);
+    if (const json* value = member(row, key); value && value->is_number_integer())
+        st.bindInt64(index, value->get<int64_t>());
+    else
+        st.bindNull(index);
 }
 
 void bindDoubleKey(Statement& st, int index, const json& row, const char* key, double fallback) {
@@ -58,9 +62,10 @@ std::expected<void, DatabaseError> DatabaseManager::saveAnnotations(const std::v
             clear.bindText(1, projectId);
             if (clear.step() != SQLITE_DONE)
                 return std::unexpected(DatabaseError::executionFailed("Failed to delete old annotations"));
-            Statement insert(c, "INSERT INTO annotations (annotation_id, project_id, video_id, angle_id, annotation_type, "
-                                "annotation_data, start_time_ms, end_time_ms, color, stroke_width, opacity, is_visible, "
-                                "is_locked, created_at, modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            Statement insert(
+                c, "INSERT INTO annotations (annotation_id, project_id, video_id, angle_id, annotation_type, "
+                   "annotation_data, start_time_ms, end_time_ms, color, stroke_width, opacity, is_visible, "
+                   "is_locked, created_at, modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             if (!insert.ok())
                 return std::unexpected(
                     DatabaseError::prepareFailed("Failed to prepare insert statement: " + Connection::errorMessage(c)));
@@ -116,7 +121,8 @@ std::vector<nlohmann::json> DatabaseManager::loadAnnotations(const std::string& 
                          "end_time_ms, color, stroke_width, opacity, is_visible, is_locked, created_at "
                          "FROM annotations WHERE project_id = ? ORDER BY created_at ASC, rowid ASC");
         if (!st.ok()) {
-            logStorageError("DatabaseManager.loadAnnotations: Failed to prepare query: " + Connection::errorMessage(db));
+            logStorageError("DatabaseManager.loadAnnotations: Failed to prepare query: " +
+                            Connection::errorMessage(db));
             printConsoleLine("   Database: " + DatabaseDiagnostics::logName(databasePath()));
             return {};
         }
@@ -138,8 +144,8 @@ std::vector<nlohmann::json> DatabaseManager::loadAnnotations(const std::string& 
             row["isLocked"] = !st.isNull(11) && st.int64(11) == 1;
             rows.push_back(std::move(row));
         }
-        printConsoleLine(
-            fmt::format("✅ DatabaseManager.loadAnnotations: Loaded {} annotations for project {}", rows.size(), projectId));
+        printConsoleLine(fmt::format("✅ DatabaseManager.loadAnnotations: Loaded {} annotations for project {}",
+                                     rows.size(), projectId));
         return rows;
     });
 }

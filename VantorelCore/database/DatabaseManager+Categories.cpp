@@ -19,7 +19,8 @@ std::expected<MomentCategory, DatabaseError> DatabaseManager::createCategory(con
         int64_t sortOrder = 1;
         if (Statement max(db, "SELECT MAX(sort_order) FROM categories"); max.ok() && max.step() == SQLITE_ROW)
             sortOrder = static_cast<int64_t>(static_cast<int32_t>(max.int64(0))) + 1;
-        Statement st(db, "INSERT INTO categories (category_id, name, color, sort_order, created_at) VALUES (?, ?, ?, ?, ?)");
+        Statement st(
+            db, "INSERT INTO categories (category_id, name, color, sort_order, created_at) VALUES (?, ?, ?, ?, ?)");
         if (!st.ok()) {
             logStorageError("DatabaseManager.createCategory: Preparation failed: " + Connection::errorMessage(db));
             return std::unexpected(prepareFailedOn(db));
@@ -56,8 +57,12 @@ std::vector<MomentCategory> DatabaseManager::getCategories() {
         std::vector<MomentCategory> categories;
         while (st.step() == SQLITE_ROW) {
             if (st.isNull(0) || st.isNull(1) || st.isNull(2)) continue;
-            MomentCategory category{st.text(0), st.text(1), st.text(2), static_cast<int32_t>(st.int64(3)),
-                                    dateFromStoredMilliseconds(st.int64(4)), std::nullopt};
+            MomentCategory category{st.text(0),
+                                    st.text(1),
+                                    st.text(2),
+                                    static_cast<int32_t>(st.int64(3)),
+                                    dateFromStoredMilliseconds(st.int64(4)),
+                                    std::nullopt};
             if (const auto modified = st.optionalInt64(5)) category.modifiedAt = dateFromStoredMilliseconds(*modified);
             categories.push_back(std::move(category));
         }
@@ -73,7 +78,8 @@ bool DatabaseManager::updateCategory(const MomentCategory& category) {
             logStorageError("DatabaseManager.updateCategory: No database connection");
             return false;
         }
-        Statement st(db, "UPDATE categories SET name = ?, color = ?, sort_order = ?, modified_at = ? WHERE category_id = ?");
+        Statement st(
+            db, "UPDATE categories SET name = ?, color = ?, sort_order = ?, modified_at = ? WHERE category_id = ?");
         if (!st.ok()) {
             logStorageError("DatabaseManager.updateCategory: Preparation failed: " + Connection::errorMessage(db));
             return false;

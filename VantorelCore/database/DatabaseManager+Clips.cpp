@@ -73,9 +73,8 @@ void linkOverlappingPlayers(sqlite3* db, const Clip& clip) {
 }
 
 // Clips made from a player's finished moments.
-constexpr std::string_view kPlayerMomentsJoin =
-    " FROM tags t INNER JOIN moment_players mp ON t.tag_id = mp.moment_id"
-    " WHERE mp.player_id = ? AND t.end_timestamp_ms IS NOT NULL";
+constexpr std::string_view kPlayerMomentsJoin = " FROM tags t INNER JOIN moment_players mp ON t.tag_id = mp.moment_id"
+                                                " WHERE mp.player_id = ? AND t.end_timestamp_ms IS NOT NULL";
 
 } // namespace
 
@@ -202,7 +201,8 @@ std::vector<Clip> DatabaseManager::getClips(const std::string& gameId) {
             logStorageError("DatabaseManager.getClips: No database connection");
             return {};
         }
-        Statement st(db, "SELECT " + std::string(kClipColumns) + " FROM clips WHERE game_id = ? ORDER BY start_time_ms ASC");
+        Statement st(db, "SELECT " + std::string(kClipColumns) +
+                             " FROM clips WHERE game_id = ? ORDER BY start_time_ms ASC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getClips: Failed to prepare: " + Connection::errorMessage(db));
             return {};
@@ -243,7 +243,8 @@ std::expected<void, DatabaseError> DatabaseManager::deleteClip(const std::string
         return inTransaction(db, "delete clip", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             // The analysis is found while the row still exists; the prune must see it gone.
             const auto projectId = queryRows(
-                c, "SELECT g.project_id FROM clips c JOIN games g ON g.game_id = c.game_id WHERE c.clip_id = ?", clipId);
+                c, "SELECT g.project_id FROM clips c JOIN games g ON g.game_id = c.game_id WHERE c.clip_id = ?",
+                clipId);
             if (!projectId) {
                 logStorageError("DatabaseManager.deleteClip: Failed to find the clip's analysis");
                 return std::unexpected(projectId.error());

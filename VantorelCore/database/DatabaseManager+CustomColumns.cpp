@@ -52,32 +52,32 @@ std::vector<CustomColumn> DatabaseManager::getCustomColumns(const std::string& g
     return queue().sync([&]() -> std::vector<CustomColumn> {
         sqlite3* db = connection();
         if (db == nullptr) return {};
-        Statement st(db, "SELECT column_id, game_id, column_name, color_hex, sort_order, created_at FROM custom_columns "
-                         "WHERE game_id = ? ORDER BY sort_order ASC, created_at ASC");
+        Statement st(db,
+                     "SELECT column_id, game_id, column_name, color_hex, sort_order, created_at FROM custom_columns "
+                     "WHERE game_id = ? ORDER BY sort_order ASC, created_at ASC");
         if (!st.ok()) return {};
         st.bindText(1, gameId);
         std::vector<CustomColumn> columns;
         while (st.step() == SQLITE_ROW) {
             if (st.isNull(0) || st.isNull(2)) continue;
             columns.push_back(CustomColumn{st.text(0), st.text(1), st.text(2), st.text(3),
-                                           static_cast<int32_t>(st.int64(4)),
-                                           dateFromStoredMilliseconds(st.int64(5))});
+                                           static_cast<int32_t>(st.int64(4)), dateFromStoredMilliseconds(st.int64(5))});
         }
         return columns;
     });
 }
 
-std::expected<CustomColumn, DatabaseError> DatabaseManager::createCustomColumn(const std::string& gameId,
-                                                                               const std::string& name,
-                                                                               const std::string& colorHex) {
+std::expected<CustomColumn, DatabaseError>
+DatabaseManager::createCustomColumn(const std::string& gameId, const std::string& name, const std::string& colorHex) {
     return queue().sync([&]() -> std::expected<CustomColumn, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         if (auto free = checkColumnNameIsFree(db, gameId, name, {}); !free) return std::unexpected(free.error());
         const std::string id = newUuidString();
         const int64_t createdAt = nowStoredMilliseconds();
-        Statement st(db, "INSERT INTO custom_columns (column_id, game_id, column_name, color_hex, sort_order, created_at) "
-                         "VALUES (?, ?, ?, ?, 0, ?)");
+        Statement st(db,
+                     "INSERT INTO custom_columns (column_id, game_id, column_name, color_hex, sort_order, created_at) "
+                     "VALUES (?, ?, ?, ?, 0, ?)");
         if (!st.ok()) return std::unexpected(prepareFailedOn(db));
         st.bindText(1, id);
         st.bindText(2, gameId);
@@ -90,9 +90,8 @@ std::expected<CustomColumn, DatabaseError> DatabaseManager::createCustomColumn(c
     });
 }
 
-std::expected<void, DatabaseError> DatabaseManager::renameCustomColumn(const std::string& columnId,
-                                                                       const std::string& to,
-                                                                       const std::string& gameId) {
+std::expected<void, DatabaseError>
+DatabaseManager::renameCustomColumn(const std::string& columnId, const std::string& to, const std::string& gameId) {
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
@@ -101,7 +100,8 @@ std::expected<void, DatabaseError> DatabaseManager::renameCustomColumn(const std
             Statement st(db, "SELECT column_name FROM custom_columns WHERE column_id = ?");
             if (!st.ok()) return std::unexpected(prepareFailedOn(db));
             st.bindText(1, columnId);
-            if (st.step() != SQLITE_ROW) return std::unexpected(DatabaseError::executionFailed("Custom column not found"));
+            if (st.step() != SQLITE_ROW)
+                return std::unexpected(DatabaseError::executionFailed("Custom column not found"));
             oldName = st.text(0);
         }
         if (to == oldName) return {};

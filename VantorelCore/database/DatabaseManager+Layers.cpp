@@ -47,7 +47,8 @@ DatabaseManager::PlayersByMoment DatabaseManager::getMomentPlayers(const std::st
     });
 }
 
-std::expected<void, DatabaseError> DatabaseManager::restoreMoment(const Moment& moment, const std::vector<Layer>& layers,
+std::expected<void, DatabaseError> DatabaseManager::restoreMoment(const Moment& moment,
+                                                                  const std::vector<Layer>& layers,
                                                                   const std::vector<std::string>& playerIds) {
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();

@@ -78,7 +78,8 @@ std::expected<int64_t, DatabaseError> DatabaseManager::setMomentTimes(const std:
                 moment.clearBindings();
                 moment.bindInt64(1, record.startMs);
                 moment.bindInt64(2, record.endMs);
-                moment.bindInt64(3, record.endMs ? std::optional<int64_t>(*record.endMs - record.startMs) : std::nullopt);
+                moment.bindInt64(3,
+                                 record.endMs ? std::optional<int64_t>(*record.endMs - record.startMs) : std::nullopt);
                 moment.bindInt64(4, modifiedAt);
                 moment.bindText(5, record.momentId);
                 if (moment.step() != SQLITE_DONE) {
@@ -104,8 +105,8 @@ std::expected<int64_t, DatabaseError> DatabaseManager::setMomentTimes(const std:
     });
 }
 
-std::expected<void, DatabaseError> DatabaseManager::setMomentCategories(
-    const std::map<std::string, std::string>& categories) {
+std::expected<void, DatabaseError>
+DatabaseManager::setMomentCategories(const std::map<std::string, std::string>& categories) {
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());

@@ -141,7 +141,8 @@ std::expected<void, DatabaseError> copyPlayerLinks(sqlite3* db, const std::strin
 
 // ---- writes ----
 
-std::expected<Moment, DatabaseError> DatabaseManager::startMoment(const std::string& gameId, const std::string& category,
+std::expected<Moment, DatabaseError> DatabaseManager::startMoment(const std::string& gameId,
+                                                                  const std::string& category,
                                                                   const std::optional<std::string>& color,
                                                                   int64_t timestampMs,
                                                                   const std::optional<std::string>& momentButtonId) {
@@ -183,7 +184,8 @@ std::expected<Moment, DatabaseError> DatabaseManager::startMoment(const std::str
 
 std::expected<Moment, DatabaseError> DatabaseManager::createTag(const std::string& id, const std::string& gameId,
                                                                 const std::string& category, int64_t startTime,
-                                                                int64_t endTime, const std::optional<std::string>& color,
+                                                                int64_t endTime,
+                                                                const std::optional<std::string>& color,
                                                                 const std::optional<std::string>& notes) {
     return queue().sync([&]() -> std::expected<Moment, DatabaseError> {
         sqlite3* db = connection();
@@ -200,10 +202,9 @@ std::expected<Moment, DatabaseError> DatabaseManager::createTag(const Moment& so
         // A half-made copy (a moment without its layers or star) would pass for a good one, so
         // the copy is one transaction.
         return inTransaction(db, "copy moment", [&](sqlite3* c) -> std::expected<Moment, DatabaseError> {
-            auto copy = insertFinishedTag(c, newUuidString(), gameId, category.value_or(source.momentCategory),
-                                          source.startTimestampMs,
-                                          source.endTimestampMs.value_or(source.startTimestampMs), source.color,
-                                          source.notes);
+            auto copy = insertFinishedTag(
+                c, newUuidString(), gameId, category.value_or(source.momentCategory), source.startTimestampMs,
+                source.endTimestampMs.value_or(source.startTimestampMs), source.color, source.notes);
             if (!copy) return copy;
             if (source.isStarred) {
                 Statement star(c, "UPDATE tags SET is_starred = 1, modified_at = ? WHERE tag_id = ?");
@@ -245,7 +246,8 @@ std::expected<Moment, DatabaseError> DatabaseManager::endMoment(const std::strin
             logStorageError("DatabaseManager.endTag: Failed to update: " + Connection::errorMessage(db));
             return std::unexpected(executionFailedOn(db));
         }
-        printConsoleLine(fmt::format("✅ DatabaseManager.endMoment: Ended moment {} (duration: {}ms)", momentId, duration));
+        printConsoleLine(
+            fmt::format("✅ DatabaseManager.endMoment: Ended moment {} (duration: {}ms)", momentId, duration));
         moment->endTimestampMs = endTimestampMs;
         moment->durationMs = duration;
         moment->modifiedAt = dateFromStoredMilliseconds(modifiedAt);
@@ -336,7 +338,10 @@ std::expected<void, DatabaseError> DatabaseManager::setMomentStarColor(const std
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return runSingleUpdate(db,
                                {"UPDATE tags SET star_color = ?, is_starred = 1, modified_at = ? WHERE tag_id = ?",
-                                {}, "Failed to prepare statement", {}, "Failed to set moment star color"},
+                                {},
+                                "Failed to prepare statement",
+                                {},
+                                "Failed to set moment star color"},
                                [&](Statement& st) {
                                    st.bindText(1, colorHex);
                                    st.bindInt64(2, nowStoredMilliseconds());
@@ -351,8 +356,11 @@ std::expected<void, DatabaseError> DatabaseManager::setMomentPlayer(const std::s
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         auto updated = runSingleUpdate(db,
-                                       {"UPDATE tags SET player_id = ?, modified_at = ? WHERE tag_id = ?", {},
-                                        "Failed to prepare statement", {}, "Failed to update moment player"},
+                                       {"UPDATE tags SET player_id = ?, modified_at = ? WHERE tag_id = ?",
+                                        {},
+                                        "Failed to prepare statement",
+                                        {},
+                                        "Failed to update moment player"},
                                        [&](Statement& st) {
                                            st.bindText(1, playerId);
                                            st.bindInt64(2, nowStoredMilliseconds());
@@ -364,9 +372,8 @@ std::expected<void, DatabaseError> DatabaseManager::setMomentPlayer(const std::s
     });
 }
 
-std::expected<int64_t, DatabaseError> DatabaseManager::renameMomentCategory(const std::string& gameId,
-                                                                            const std::string& from,
-                                                                            const std::string& to) {
+std::expected<int64_t, DatabaseError>
+DatabaseManager::renameMomentCategory(const std::string& gameId, const std::string& from, const std::string& to) {
     return queue().sync([&]() -> std::expected<int64_t, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
@@ -378,7 +385,8 @@ std::expected<int64_t, DatabaseError> DatabaseManager::renameMomentCategory(cons
         st.bindInt64(2, nowStoredMilliseconds());
         st.bindText(3, gameId);
         st.bindText(4, from);
-        if (st.step() != SQLITE_DONE) return std::unexpected(DatabaseError::executionFailed("Failed to rename category"));
+        if (st.step() != SQLITE_DONE)
+            return std::unexpected(DatabaseError::executionFailed("Failed to rename category"));
         return static_cast<int64_t>(sqlite3_changes(db));
     });
 }
@@ -540,7 +548,8 @@ std::vector<Layer> DatabaseManager::getLayers(const std::string& momentId) {
 }
 
 std::vector<Layer> DatabaseManager::getLayers(sqlite3* db, const std::string& momentId) {
-    Statement st(db, "SELECT " + std::string(LayerRow::kColumns) + " FROM labels WHERE tag_id = ? ORDER BY created_at ASC");
+    Statement st(db,
+                 "SELECT " + std::string(LayerRow::kColumns) + " FROM labels WHERE tag_id = ? ORDER BY created_at ASC");
     if (!st.ok()) {
         logStorageError("DatabaseManager.getLayers: Failed to prepare: " + Connection::errorMessage(db));
         return {};

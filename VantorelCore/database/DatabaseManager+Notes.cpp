@@ -57,7 +57,8 @@ std::expected<std::string, DatabaseError> DatabaseManager::createNote(const std:
             attachments = Note::attachmentsText(attachedTo);
         } catch (const std::exception& error) {
             logStorageError("Failed to encode attachments: " + logSafeDescription(error));
-            return std::unexpected(DatabaseError{DatabaseError::Kind::serializationError, "Failed to encode attachments"});
+            return std::unexpected(
+                DatabaseError{DatabaseError::Kind::serializationError, "Failed to encode attachments"});
         }
         Statement st(db, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -85,10 +86,12 @@ std::vector<Note> DatabaseManager::getAllNotesForProject(const std::string& proj
             logStorageError("DatabaseManager.getAllNotesForProject: No database connection");
             return {};
         }
-        printConsoleLine("📍 DatabaseManager.getAllNotesForProject: Using " + DatabaseDiagnostics::logName(databasePath()));
+        printConsoleLine("📍 DatabaseManager.getAllNotesForProject: Using " +
+                         DatabaseDiagnostics::logName(databasePath()));
         printConsoleLine("   🔍 Querying for projectId: " + projectId);
         if (Statement check(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='notes';"); check.ok())
-            printConsoleLine(check.step() == SQLITE_ROW ? "   ✅ Notes table exists" : "   ⚠️ Notes table does NOT exist!");
+            printConsoleLine(check.step() == SQLITE_ROW ? "   ✅ Notes table exists"
+                                                        : "   ⚠️ Notes table does NOT exist!");
         if (Statement count(db, "SELECT COUNT(*) FROM notes n JOIN games g ON n.game_id = g.game_id "
                                 "WHERE g.project_id = ?");
             count.ok()) {
@@ -121,7 +124,8 @@ std::vector<Note> DatabaseManager::getAllNotes(const std::string& gameId) {
         }
         printConsoleLine("📍 DatabaseManager.getAllNotes: Using " + DatabaseDiagnostics::logName(databasePath()));
         printConsoleLine("   🔍 Querying for gameId: " + gameId);
-        Statement st(db, "SELECT " + std::string(kNoteColumns) + " FROM notes WHERE game_id = ? ORDER BY created_at DESC");
+        Statement st(db,
+                     "SELECT " + std::string(kNoteColumns) + " FROM notes WHERE game_id = ? ORDER BY created_at DESC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getAllNotes: Prepare failed: " + Connection::errorMessage(db));
             return {};
@@ -160,11 +164,9 @@ std::optional<Note> DatabaseManager::momentNote(const std::string& momentId, con
     return std::nullopt;
 }
 
-std::expected<std::string, DatabaseError> DatabaseManager::upsertMomentNote(const std::string& momentId,
-                                                                            const std::string& gameId,
-                                                                            const std::string& content,
-                                                                            const NoteAttachment& attachment,
-                                                                            const std::optional<std::string>& playerId) {
+std::expected<std::string, DatabaseError>
+DatabaseManager::upsertMomentNote(const std::string& momentId, const std::string& gameId, const std::string& content,
+                                  const NoteAttachment& attachment, const std::optional<std::string>& playerId) {
     const auto existing = momentNote(momentId, gameId, attachment);
     if (!existing) return createNote(momentId, gameId, content, {attachment}, playerId);
     if (existing->content == content) return existing->id;

@@ -64,9 +64,9 @@ std::optional<Possession> decodePossession(const Statement& st) {
         st.optionalText(7), possessionTriggerFromString, 13,
         {"gameStart", "quarterStart", "madeBasket", "defensiveRebound", "steal", "turnover", "jumpBall",
          "fieldGoalMade", "offensiveRebound", "turnoverLost", "foul", "quarterEnd", "gameEnd"});
-    possession.outcome = storedEnum<P::PossessionOutcome>(
-        st.optionalText(8), possessionOutcomeFromString, 5,
-        {"score", "turnover", "defensiveRebound", "foul", "endOfPeriod"});
+    possession.outcome =
+        storedEnum<P::PossessionOutcome>(st.optionalText(8), possessionOutcomeFromString, 5,
+                                         {"score", "turnover", "defensiveRebound", "foul", "endOfPeriod"});
     possession.pointsScored = static_cast<int>(st.int64(9));
     possession.tagCount = static_cast<int>(st.int64(10));
     possession.notes = st.text(11);

@@ -22,8 +22,8 @@ std::string DatabaseManager::gamesKey(const std::vector<std::string>& gameIds) {
     return key;
 }
 
-std::optional<DatabaseManager::StoredReport> DatabaseManager::getAnalysisReport(const std::string& projectId,
-                                                                                const std::vector<std::string>& gameIds) {
+std::optional<DatabaseManager::StoredReport>
+DatabaseManager::getAnalysisReport(const std::string& projectId, const std::vector<std::string>& gameIds) {
     return queue().sync([&]() -> std::optional<StoredReport> {
         sqlite3* db = connection();
         if (db == nullptr) {
@@ -48,11 +48,13 @@ std::expected<void, DatabaseError> DatabaseManager::saveAnalysisReport(const std
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
-        Statement st(db, "INSERT INTO analysis_reports (project_id, games_key, markdown, generated_at) VALUES (?, ?, ?, ?) "
-                         "ON CONFLICT(project_id, games_key) DO UPDATE SET markdown = excluded.markdown, "
-                         "generated_at = excluded.generated_at");
+        Statement st(db,
+                     "INSERT INTO analysis_reports (project_id, games_key, markdown, generated_at) VALUES (?, ?, ?, ?) "
+                     "ON CONFLICT(project_id, games_key) DO UPDATE SET markdown = excluded.markdown, "
+                     "generated_at = excluded.generated_at");
         if (!st.ok()) {
-            printConsoleLine("❌ DatabaseManager.saveAnalysisReport: Failed to prepare: " + Connection::errorMessage(db));
+            printConsoleLine("❌ DatabaseManager.saveAnalysisReport: Failed to prepare: " +
+                             Connection::errorMessage(db));
             return std::unexpected(prepareFailedOn(db));
         }
         st.bindText(1, projectId);
@@ -76,9 +78,11 @@ std::optional<DatabaseManager::StoredConversation> DatabaseManager::getChatConve
             printConsoleLine("❌ DatabaseManager.getChatConversation: No database connection");
             return std::nullopt;
         }
-        Statement st(db, "SELECT conversation_id, facts_fingerprint FROM project_chat_conversations WHERE project_id = ?");
+        Statement st(db,
+                     "SELECT conversation_id, facts_fingerprint FROM project_chat_conversations WHERE project_id = ?");
         if (!st.ok()) {
-            printConsoleLine("❌ DatabaseManager.getChatConversation: Failed to prepare: " + Connection::errorMessage(db));
+            printConsoleLine("❌ DatabaseManager.getChatConversation: Failed to prepare: " +
+                             Connection::errorMessage(db));
             return std::nullopt;
         }
         st.bindText(1, projectId);
@@ -98,7 +102,8 @@ std::expected<void, DatabaseError> DatabaseManager::saveChatConversation(const s
                          "conversation_id = excluded.conversation_id, facts_fingerprint = excluded.facts_fingerprint, "
                          "created_at = excluded.created_at");
         if (!st.ok()) {
-            printConsoleLine("❌ DatabaseManager.saveChatConversation: Failed to prepare: " + Connection::errorMessage(db));
+            printConsoleLine("❌ DatabaseManager.saveChatConversation: Failed to prepare: " +
+                             Connection::errorMessage(db));
             return std::unexpected(prepareFailedOn(db));
         }
         st.bindText(1, projectId);
@@ -106,7 +111,8 @@ std::expected<void, DatabaseError> DatabaseManager::saveChatConversation(const s
         st.bindText(3, factsFingerprint);
         st.bindInt64(4, nowStoredMilliseconds());
         if (st.step() != SQLITE_DONE) {
-            printConsoleLine("❌ DatabaseManager.saveChatConversation: Failed to insert: " + Connection::errorMessage(db));
+            printConsoleLine("❌ DatabaseManager.saveChatConversation: Failed to insert: " +
+                             Connection::errorMessage(db));
             return std::unexpected(executionFailedOn(db));
         }
         printConsoleLine("✅ DatabaseManager.saveChatConversation: Saved conversation for project " + projectId);

@@ -19,11 +19,12 @@ std::expected<void, DatabaseError> DatabaseManager::setVoiceNote(const std::stri
             path = note->path;
             timing = VoiceNote::timingJSON(note->holds, note->fromMs);
         }
-        const auto done = SQLiteQuery::rows(db,
-                                            "UPDATE playlist_clip_overrides SET voice_note_path = ?1, "
-                                            "voice_note_holds = ?2, modified_at = ?3 "
-                                            "WHERE playlist_id = ?4 AND clip_id = ?5",
-                                            {path, timing, std::to_string(nowStoredMilliseconds()), playlistId, clipId});
+        const auto done =
+            SQLiteQuery::rows(db,
+                              "UPDATE playlist_clip_overrides SET voice_note_path = ?1, "
+                              "voice_note_holds = ?2, modified_at = ?3 "
+                              "WHERE playlist_id = ?4 AND clip_id = ?5",
+                              {path, timing, std::to_string(nowStoredMilliseconds()), playlistId, clipId});
         if (!done) {
             logStorageError("DatabaseManager.setVoiceNote: update failed: " + Connection::errorMessage(db));
             return std::unexpected(executionFailedOn(db));

@@ -12,7 +12,7 @@ namespace vantorel {
 struct MomentTimes {
     std::string momentId;
     int64_t startMs = 0;
-    std::optional<int64_t> endMs;           // absent while the moment is open
+    std::optional<int64_t> endMs;              // absent while the moment is open
     std::map<std::string, int64_t> layerTimes; // label id -> timestamp_ms
 
     // Every time moved by `deltaMs`, unclamped.

@@ -18,9 +18,8 @@ class BenchProject {
 public:
     BenchProject() {
         DatabaseManager::setContainerDirectory(dir_.path());
-        DatabaseManager::queue().sync([&] {
-            (void)DatabaseManager::openProjectConnectionInternal(file_, DatabaseManager::OpenMode::create);
-        });
+        DatabaseManager::queue().sync(
+            [&] { (void)DatabaseManager::openProjectConnectionInternal(file_, DatabaseManager::OpenMode::create); });
         run("INSERT INTO projects (project_id, name, created_at, modified_at) VALUES ('P', 'Bench', 0, 0);"
             "INSERT INTO games (game_id, project_id, game_date, created_at, modified_at) VALUES ('G', 'P', 0, 0, 0);");
     }

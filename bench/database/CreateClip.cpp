@@ -30,8 +30,9 @@ static void BM_CreateClip(benchmark::State& state) {
         // Second variant: the range index the clip lookup expects and a game-and-start index for
         // the overlap query; the schema has neither.
         if (state.range(1) != 0)
-            (void)Connection::execute(db, "CREATE INDEX bench_clips_range ON clips(game_id, start_time_ms, end_time_ms);"
-                                          "CREATE INDEX bench_tags_game_start ON tags(game_id, start_timestamp_ms);");
+            (void)Connection::execute(db,
+                                      "CREATE INDEX bench_clips_range ON clips(game_id, start_time_ms, end_time_ms);"
+                                      "CREATE INDEX bench_tags_game_start ON tags(game_id, start_timestamp_ms);");
     });
     // One pass only: a second pass would reuse every clip instead of creating it.
     for (auto _ : state) {

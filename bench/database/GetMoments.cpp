@@ -12,7 +12,8 @@ static void BM_GetMoments(benchmark::State& state) {
         (void)Connection::execute(db, "BEGIN");
         Statement tag(db, "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, "
                           "duration_ms, created_at) VALUES (?, 'G', 'Offense', ?, ?, 500, 0)");
-        Statement label(db, "INSERT INTO labels (label_id, tag_id, label_type, value, created_at) VALUES (?, ?, ?, 'v', ?)");
+        Statement label(
+            db, "INSERT INTO labels (label_id, tag_id, label_type, value, created_at) VALUES (?, ?, ?, 'v', ?)");
         for (int64_t i = 0; i < moments; ++i) {
             const std::string id = "M" + std::to_string(i);
             tag.reset();
@@ -32,8 +33,9 @@ static void BM_GetMoments(benchmark::State& state) {
         (void)Connection::execute(db, "COMMIT");
         // Second variant: indexes the schema lacks, to show what they would save.
         if (state.range(1) != 0)
-            (void)Connection::execute(db, "CREATE INDEX bench_tags_game_start ON tags(game_id, start_timestamp_ms, tag_id);"
-                                          "CREATE INDEX bench_labels_tag_created ON labels(tag_id, created_at);");
+            (void)Connection::execute(db,
+                                      "CREATE INDEX bench_tags_game_start ON tags(game_id, start_timestamp_ms, tag_id);"
+                                      "CREATE INDEX bench_labels_tag_created ON labels(tag_id, created_at);");
     });
     for (auto _ : state) {
         auto read = project.db().getMoments("G");

@@ -13,7 +13,8 @@ static void BM_SetMomentTimes(benchmark::State& state) {
         (void)Connection::execute(db, "BEGIN");
         Statement tag(db, "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, "
                           "created_at) VALUES (?, 'G', 'Offense', ?, ?, 0)");
-        Statement label(db, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, created_at) VALUES (?, ?, 'T', ?, 0)");
+        Statement label(
+            db, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, created_at) VALUES (?, ?, 'T', ?, 0)");
         for (int64_t i = 0; i < count; ++i) {
             ids.push_back("M" + std::to_string(i));
             tag.reset();

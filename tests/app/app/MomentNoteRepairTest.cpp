@@ -89,16 +89,16 @@ protected:
 
 TEST(MomentNoteRepair, TakesOnlyTheNewestMomentNoteOfAMomentWithoutNotes) {
     const NoteAttachment onMoment{NoteAttachmentType::moment, "x"};
-    const std::vector<Moment> moments = {momentOf("A"), momentOf("B"), momentOf("C"), momentOf("D", "kept"),
-                                         momentOf("E", ""), momentOf("F")};
+    const std::vector<Moment> moments = {momentOf("A"),         momentOf("B"),     momentOf("C"),
+                                         momentOf("D", "kept"), momentOf("E", ""), momentOf("F")};
     const std::vector<Note> notes = {
-        noteOf("A", "", {onMoment}),                               // newest moment note emptied: A stays empty
-        noteOf("A", "older", {onMoment}),                          //
+        noteOf("A", "", {onMoment}),                                   // newest moment note emptied: A stays empty
+        noteOf("A", "older", {onMoment}),                              //
         noteOf("B", "layer only", {{NoteAttachmentType::layer, "L"}}), // not about the moment
-        noteOf("B", "plain", {}),                                  // the newest moment note of B
-        noteOf("C", "about a player", {}, "P1"),                   // names a player: not a moment note
-        noteOf("D", "ignored", {onMoment}),                        // D has notes of its own
-        noteOf("E", "for empty", {onMoment}),                      // an empty text counts as none
+        noteOf("B", "plain", {}),                                      // the newest moment note of B
+        noteOf("C", "about a player", {}, "P1"),                       // names a player: not a moment note
+        noteOf("D", "ignored", {onMoment}),                            // D has notes of its own
+        noteOf("E", "for empty", {onMoment}),                          // an empty text counts as none
         noteOf("", "game note", {}),
     };
     EXPECT_THAT(MomentNoteRepair::fillsForGame(moments, notes),

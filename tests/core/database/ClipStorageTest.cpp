@@ -73,8 +73,12 @@ TEST_F(ClipStorage, ReadsDecodeTagsStarsAndModificationTimes) {
         const char* stored;
         std::vector<std::string> tags;
     };
-    for (const auto& c : std::vector<Case>{{"NULL", {}}, {"'[]'", {}}, {"'not json'", {}}, {"'[1,2]'", {}},
-                                           {"'{\"a\":1}'", {}}, {"'[\"x\",\"y\"]'", {"x", "y"}}}) {
+    for (const auto& c : std::vector<Case>{{"NULL", {}},
+                                           {"'[]'", {}},
+                                           {"'not json'", {}},
+                                           {"'[1,2]'", {}},
+                                           {"'{\"a\":1}'", {}},
+                                           {"'[\"x\",\"y\"]'", {"x", "y"}}}) {
         execute(file_, std::string("UPDATE clips SET tags = ") + c.stored);
         EXPECT_EQ(db().getClip(clip.id)->tags, c.tags) << c.stored;
     }
@@ -121,11 +125,16 @@ TEST_F(ClipStorage, DeleteTakesTheClipOutOfItsAnalysisPlaylistsOnly) {
     const Clip gone = create(0, 10);
     const Clip kept = create(20, 30);
     execute(file_, "INSERT INTO playlists (playlist_id, project_id, name, purpose, clip_ids, created_at) VALUES "
-                   "('PL1', 'P', 'n', 'p', '[\"" + gone.id + "\",\"" + kept.id + "\",\"stale\"]', 0), "
-                   "('PL2', 'Q', 'n', 'p', '[\"stale\"]', 0), ('PL3', 'P', 'n', 'p', 'broken', 0)");
-    execute(file_, "INSERT INTO playlist_clip_overrides (id, playlist_id, clip_id, created_at, embedded_media_path) VALUES "
-                   "('O1', 'PL1', '" + gone.id + "', 0, NULL), ('O2', 'PL1', 'stale', 0, 'media.mp4'), "
-                   "('O3', 'PL2', 'stale', 0, NULL)");
+                   "('PL1', 'P', 'n', 'p', '[\"" +
+                       gone.id + "\",\"" + kept.id +
+                       "\",\"stale\"]', 0), "
+                       "('PL2', 'Q', 'n', 'p', '[\"stale\"]', 0), ('PL3', 'P', 'n', 'p', 'broken', 0)");
+    execute(file_,
+            "INSERT INTO playlist_clip_overrides (id, playlist_id, clip_id, created_at, embedded_media_path) VALUES "
+            "('O1', 'PL1', '" +
+                gone.id +
+                "', 0, NULL), ('O2', 'PL1', 'stale', 0, 'media.mp4'), "
+                "('O3', 'PL2', 'stale', 0, NULL)");
     ASSERT_TRUE(db().deleteClip(gone.id));
     EXPECT_EQ(strings("SELECT clip_ids FROM playlists WHERE playlist_id = 'PL1'").at(0), "[\"" + kept.id + "\"]");
     EXPECT_EQ(strings("SELECT clip_ids FROM playlists WHERE playlist_id = 'PL2'").at(0), "[\"stale\"]");
@@ -144,7 +153,8 @@ TEST_F(ClipStorage, DeleteTakesTheClipOutOfItsAnalysisPlaylistsOnly) {
 TEST_F(ClipStorage, AFailedPlaylistUpdateKeepsTheClip) {
     const Clip clip = create(0, 10);
     execute(file_, "INSERT INTO playlists (playlist_id, project_id, name, purpose, clip_ids, created_at) VALUES "
-                   "('PL1', 'P', 'n', 'p', '[\"" + clip.id + "\"]', 0)");
+                   "('PL1', 'P', 'n', 'p', '[\"" +
+                       clip.id + "\"]', 0)");
     execute(file_, "CREATE TRIGGER refuse BEFORE UPDATE ON playlists BEGIN SELECT RAISE(ABORT, 'no update'); END");
     EventRecorder recorder;
     const auto deleted = db().deleteClip(clip.id);

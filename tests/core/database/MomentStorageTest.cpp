@@ -137,7 +137,8 @@ TEST_F(MomentStorage, MissingMomentReadIsSilent) {
 
 TEST_F(MomentStorage, DeleteTakesDependentsAndRestoreBringsThemBackWithOldLayerIds) {
     insertMoment("M", "G1", 10, 20);
-    execute(file_, "INSERT INTO labels (label_id, tag_id, label_type, value, created_at) VALUES ('L1', 'M', 'Result', 'Made', 1234)");
+    execute(file_, "INSERT INTO labels (label_id, tag_id, label_type, value, created_at) VALUES ('L1', 'M', 'Result', "
+                   "'Made', 1234)");
     execute(file_, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES ('M', 'P7', 0)");
     execute(file_, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, created_at) "
                    "VALUES ('N', 'M', 'G1', 'x', '[]', 0)");
@@ -191,7 +192,8 @@ TEST_F(MomentStorage, CopyTakesStarLayersAndPlayersButNotStarColour) {
         ASSERT_TRUE(db().addLayer("S", "Result", "Made", 1500));
         ASSERT_TRUE(db().addLayer("S", "Shot", std::nullopt, std::nullopt));
     });
-    execute(file_, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES ('S', 'P1', 1), ('S', 'P2', 2)");
+    execute(file_,
+            "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES ('S', 'P1', 1), ('S', 'P2', 2)");
     const Moment source = *db().getMoment("S");
 
     std::optional<Moment> copy;
@@ -221,7 +223,8 @@ TEST_F(MomentStorage, CopyTakesStarLayersAndPlayersButNotStarColour) {
 TEST_F(MomentStorage, CopyThatFailsPartWayLeavesNothingBehind) {
     insertMoment("S", "G1", 0, 10);
     Moment source = *db().getMoment("S");
-    source.layers = {Layer{"L1", "S", "Fine", std::nullopt, "a", Date()}, Layer{"L2", "S", "Boom", std::nullopt, "b", Date()}};
+    source.layers = {Layer{"L1", "S", "Fine", std::nullopt, "a", Date()},
+                     Layer{"L2", "S", "Boom", std::nullopt, "b", Date()}};
     execute(file_, "CREATE TRIGGER refuse_boom BEFORE INSERT ON labels WHEN NEW.label_type = 'Boom' "
                    "BEGIN SELECT RAISE(ABORT, 'boom refused'); END");
     EventRecorder recorder;
@@ -289,11 +292,12 @@ TEST_F(MomentStorage, RenameTrimsTheNewNameAndSkipsEmptyOrUnchangedNames) {
 }
 
 TEST_F(MomentStorage, SwapMovesOnlyLaterMomentsAndTakesTheLatestColourOfTheWholeGame) {
-    execute(file_, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, end_timestamp_ms, created_at) "
-                   "VALUES ('O1', 'G1', 'Offense', 'aaaaaa', 10000, 11000, 0), "
-                   "('D1', 'G1', 'Defense', 'bbbbbb', 20000, 21000, 0), "
-                   "('O2', 'G1', 'Offense', NULL, 70000, 71000, 0), "
-                   "('D2', 'G1', 'Defense', NULL, 80000, 81000, 0)");
+    execute(file_,
+            "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, end_timestamp_ms, created_at) "
+            "VALUES ('O1', 'G1', 'Offense', 'aaaaaa', 10000, 11000, 0), "
+            "('D1', 'G1', 'Defense', 'bbbbbb', 20000, 21000, 0), "
+            "('O2', 'G1', 'Offense', NULL, 70000, 71000, 0), "
+            "('D2', 'G1', 'Defense', NULL, 80000, 81000, 0)");
     EXPECT_EQ(db().swapMomentCategories("G1", "Offense", "Offense", 0), 0);
     EXPECT_EQ(db().swapMomentCategories("G1", "Offense", "Defense", 60000), 2);
     const auto o2 = db().getMoment("O2");

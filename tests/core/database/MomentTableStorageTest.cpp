@@ -114,7 +114,8 @@ TEST_F(MomentTableStorage, CustomColumnsRenameAndDeleteTheirOwnLayersOnly) {
     ASSERT_TRUE(quiet([&] { return db().renameCustomColumn(column->id, "Trainer", "G1"); }));
     EXPECT_THAT(strings("SELECT label_type FROM labels ORDER BY label_id"), ElementsAre("Trainer", "coach", "Coach"));
     EXPECT_EQ(db().getCustomColumns("G1")[0].name, "Trainer");
-    EXPECT_EQ(db().renameCustomColumn("gone", "Z", "G1").error(), DatabaseError::executionFailed("Custom column not found"));
+    EXPECT_EQ(db().renameCustomColumn("gone", "Z", "G1").error(),
+              DatabaseError::executionFailed("Custom column not found"));
 
     ASSERT_TRUE(quiet([&] { return db().clearCustomColumn("Trainer", "G1"); }));
     EXPECT_EQ(count("SELECT count(*) FROM custom_columns"), 3);

@@ -31,7 +31,8 @@ protected:
 TEST_F(NoteStorage, AStandaloneNoteIsListedForItsGameAndProjectButNeverForAMoment) {
     insertMoment("M", "G1", 0, 1);
     std::string id;
-    const auto printed = printedBy([&] { id = db().createNote(std::nullopt, "G1", "game note", {}, std::nullopt).value(); });
+    const auto printed =
+        printedBy([&] { id = db().createNote(std::nullopt, "G1", "game note", {}, std::nullopt).value(); });
     EXPECT_THAT(printed, HasSubstr("✅ Created standalone note"));
     EXPECT_EQ(strings("SELECT attached_to FROM notes"), std::vector<std::string>{"[]"});
     EXPECT_EQ(count("SELECT count(*) FROM notes WHERE moment_id IS NULL"), 1);
@@ -47,9 +48,10 @@ TEST_F(NoteStorage, AStandaloneNoteIsListedForItsGameAndProjectButNeverForAMomen
 TEST_F(NoteStorage, UndecodableAttachmentsReadAsNoneAndZeroModifiedAsAbsent) {
     insertMoment("M", "G1", 0, 1);
     note("M", "a", {{NoteAttachmentType::velviewQuickEdit, "C1"}});
-    execute(file_, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, created_at, modified_at) VALUES "
-                   "('bad-kind', 'M', 'G1', 'b', '[{\"type\":\"elsewhere\",\"id\":\"x\"}]', 1, 0), "
-                   "('bad-json', 'M', 'G1', 'c', '[{', 2, NULL)");
+    execute(file_,
+            "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, created_at, modified_at) VALUES "
+            "('bad-kind', 'M', 'G1', 'b', '[{\"type\":\"elsewhere\",\"id\":\"x\"}]', 1, 0), "
+            "('bad-json', 'M', 'G1', 'c', '[{', 2, NULL)");
     const auto notes = db().getNotes("M", "G1");
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_THAT(notes[0].attachedTo, ElementsAre(NoteAttachment{NoteAttachmentType::velviewQuickEdit, "C1"}));

@@ -21,8 +21,8 @@ protected:
         return result;
     }
     static json drawing(const std::string& id) {
-        return json{{"id", id}, {"angleId", "A"}, {"type", "arrow"}, {"data", "{}"}, {"startTimeMs", 100},
-                    {"endTimeMs", 200}};
+        return json{{"id", id},     {"angleId", "A"},     {"type", "arrow"},
+                    {"data", "{}"}, {"startTimeMs", 100}, {"endTimeMs", 200}};
     }
 };
 
@@ -83,7 +83,9 @@ TEST_F(ProjectStorage, AFailedAnnotationSaveKeepsThePreviousDrawings) {
 TEST_F(ProjectStorage, ReportsAreKeyedByTheSetOfGames) {
     EXPECT_EQ(DatabaseManager::gamesKey({"G2", "G1", "G2"}), "G1,G2");
     EXPECT_EQ(DatabaseManager::gamesKey({"G1"}), "G1");
-    EXPECT_THAT(printedBy([&] { ASSERT_TRUE(db().saveAnalysisReport("P", {"G2", "G1", "G1"}, "# one")); }),
+    EXPECT_THAT(printedBy([&] {
+                    ASSERT_TRUE(db().saveAnalysisReport("P", {"G2", "G1", "G1"}, "# one"));
+                }),
                 HasSubstr("Saved report for 3 game(s) in project P"));
     quiet([&] { return db().saveAnalysisReport("P", {"G1", "G2"}, "# two"); });
     EXPECT_EQ(count("SELECT count(*) FROM analysis_reports"), 1);
@@ -111,9 +113,10 @@ TEST_F(ProjectStorage, OneConversationPerAnalysis) {
 TEST_F(ProjectStorage, PossessionsReadBackAsRecords) {
     const auto first = quiet([&] { return db().createPossession("G1", "Offense", 60000, 1, "Game Start"); });
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(count("SELECT count(*) FROM possessions WHERE points_scored = 0 AND tag_count = 0 AND end_time_ms IS NULL "
-                    "AND duration_ms IS NULL AND notes IS NULL AND modified_at IS NULL"),
-              1);
+    EXPECT_EQ(
+        count("SELECT count(*) FROM possessions WHERE points_scored = 0 AND tag_count = 0 AND end_time_ms IS NULL "
+              "AND duration_ms IS NULL AND notes IS NULL AND modified_at IS NULL"),
+        1);
     const auto second = quiet([&] { return db().createPossession("G1", "defense", 70000, 2, "steal"); });
     EXPECT_EQ(quiet([&] { return db().getActivePossession("G1"); })->startTimeMs, 70000);
 
@@ -150,7 +153,8 @@ TEST_F(ProjectStorage, VoiceNotesAreSetAndClearedOnExistingEntriesOnly) {
               DatabaseError::Kind::updateFailed);
     EXPECT_TRUE(recorder.contains("DatabaseManager.setVoiceNote: the entry has no row"));
 
-    execute(file_, "INSERT INTO playlist_clip_overrides (id, playlist_id, clip_id, created_at) VALUES ('O', 'PL', 'C', 0)");
+    execute(file_,
+            "INSERT INTO playlist_clip_overrides (id, playlist_id, clip_id, created_at) VALUES ('O', 'PL', 'C', 0)");
     ASSERT_TRUE(db().setVoiceNote("PL", "C", VoiceNote{"v.m4a", {}, std::nullopt}));
     EXPECT_THAT(strings("SELECT voice_note_holds FROM playlist_clip_overrides"), ElementsAre("{\"holds\":[]}"));
     ASSERT_TRUE(db().setVoiceNote("PL", "C", VoiceNote{"v.m4a", {{2000, 750}}, 1500}));

@@ -32,8 +32,9 @@ protected:
     void insertMoment(const std::string& id, const std::string& game, int64_t start, std::optional<int64_t> end,
                       const std::string& category = "Offense") {
         execute(file_, "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, "
-                       "created_at) VALUES ('" + id + "', '" + game + "', '" + category + "', " + std::to_string(start) +
-                           ", " + (end ? std::to_string(*end) : "NULL") + ", 0)");
+                       "created_at) VALUES ('" +
+                           id + "', '" + game + "', '" + category + "', " + std::to_string(start) + ", " +
+                           (end ? std::to_string(*end) : "NULL") + ", 0)");
     }
 
     TempDir dir_;
