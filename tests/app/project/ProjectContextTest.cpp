@@ -282,3 +282,29 @@ TEST_F(Windows, BundleActionsAreRefusedWithoutABundleAndSeeTheBundleOfTheMoment)
 
 } // namespace
 } // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(Windows, AnAnalysisOpenInAWindowCannotBeRemoved) {
+    ProjectManager& manager = ProjectManager::shared();
+    const fs::path bundle = manager.projectsDirectory() / "Open.vantorel";
+    test::writeBundle(bundle, "OPEN");
+    manager.saveProjectRegistry({});
+    manager.addToRegistry("OPEN", bundle, "Open");
+    auto context = window();
+    show(*context, "OPEN");
+
+    const auto refused = manager.removeProject("OPEN");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), ProjectError::Kind::openInWindow);
+    EXPECT_EQ(manager.readRegistry().size(), 1u);
+    EXPECT_TRUE(fs::exists(bundle));
+
+    ProjectContext::deregister("OPEN", nullptr);
+    EXPECT_TRUE(manager.removeProject("OPEN").has_value());
+    EXPECT_FALSE(fs::exists(bundle));
+}
+
+} // namespace
+} // namespace vantorel
