@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/AppContainer.h"
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "diagnostics/DiagnosticsLaunch.h"
@@ -8,6 +9,8 @@
 int main(int argc, char* argv[]) {
     vantorel::Application::configureIdentity();
     QApplication qtApp(argc, argv);
+    // Resolved first, so every database and log of the run lands in the one container folder.
+    vantorel::AppContainer::directory();
     // A second launch hands its documents to the running instance and ends.
     const QStringList documents = vantorel::documentsFromArguments(qtApp.arguments());
     vantorel::SingleInstance instance;
