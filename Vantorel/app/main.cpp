@@ -9,13 +9,13 @@
 int main(int argc, char* argv[]) {
     vantorel::Application::configureIdentity();
     QApplication qtApp(argc, argv);
-    // Resolved first, so every database and log of the run lands in the one container folder.
-    vantorel::AppContainer::directory();
     // A second launch hands its documents to the running instance and ends.
     const QStringList documents = vantorel::documentsFromArguments(qtApp.arguments());
     vantorel::SingleInstance instance;
     if (instance.forwardToRunningInstance(documents)) return 0;
     instance.listen();
+    // Resolved before anything opens a file, so every database and log lands in the one container.
+    vantorel::AppContainer::directory();
     vantorel::installDiagnosticsAtLaunch();
     vantorel::runProjectLaunchSteps();
     vantorel::Application app;
