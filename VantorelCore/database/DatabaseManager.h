@@ -6,16 +6,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "database/Connection.h"
 #include "database/ConnectionLease.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "records/Layer.h"
+#include "records/Moment.h"
+#include "records/Player.h"
+#include "records/PlayerInfo.h"
+#include "records/Playlist.h"
+#include "records/PlaylistClipOverride.h"
+#include "records/PlaylistClipWithMetadata.h"
+#include "records/PlaylistCustomItem.h"
+#include "records/PlaylistFilters.h"
 #include "support/Date.h"
 #include "support/SerialQueue.h"
 
@@ -185,6 +196,133 @@ public:
     // The files inside this database's bundle that stored texts name, resolved and normalised;
     // texts that lead outside the bundle are left out.
     std::vector<std::filesystem::path> deletableFiles(const std::vector<std::string>& storedPaths) const;
+
+    // ---- Playlist pruning ----
+
+    // On the queue: the first column of the first row of `sql` with `value` bound at 1, or no
+    // text when there is no row. Logs nothing.
+    static std::expected<std::optional<std::string>, DatabaseError> queryFirstText(sqlite3* db, std::string_view sql,
+                                                                                  std::string_view value);
+    // On the queue, inside the caller's transaction: takes the ids of vanished clips out of the
+    // playlists (of one project, or of all) and deletes their overrides that keep no media copy;
+    // the number of ids removed. Logs nothing.
+    static std::expected<int64_t, DatabaseError>
+    pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db);
+    // The same over every project, in one transaction of its own.
+    std::expected<int64_t, DatabaseError> pruneMissingClipsFromPlaylists();
+
+    // ---- Playlists ----
+
+    // A new playlist at the top of its project's list (sort order one below the smallest).
+    std::expected<Playlist, DatabaseError> createPlaylist(const std::string& projectId, const std::string& name,
+                                                          PlaylistPurpose purpose, PlaylistType playlistType,
+                                                          const std::optional<std::string>& description,
+                                                          const std::optional<PlaylistFilters>& filterCriteria,
+                                                          const std::vector<std::string>& clipIds);
+    // By sort order, the newest first among equals; empty on any failure.
+    std::vector<Playlist> getPlaylists(const std::string& projectId);
+    // Writes everything but the project, overlay, sort order and dates; stamps modified_at.
+    std::expected<void, DatabaseError> updatePlaylist(const Playlist& playlist);
+    std::expected<void, DatabaseError> deletePlaylist(const std::string& playlistId);
+    // Sort orders 0, 1, 2 … in list order, in one transaction.
+    std::expected<void, DatabaseError> reorderPlaylists(const std::string& projectId,
+                                                        const std::vector<std::string>& orderedIds);
+    std::expected<void, DatabaseError> updatePlaylistOverlayConfig(const std::string& playlistId,
+                                                                   const std::optional<std::string>& configJson);
+    // On the queue: the smallest sort order of the project minus one, 0 for none (and on failure).
+    static int64_t nextPlaylistSortOrder(const std::string& projectId, sqlite3* db);
+
+    // ---- Playlist clip overrides ----
+
+    // By display order; voice-note paths in the media folder come back absolute. Empty on failure.
+    std::vector<PlaylistClipOverride> getPlaylistClipOverrides(const std::string& playlistId);
+    // Inserts the entry's row, or updates the existing one (keeping its id, creation time, voice
+    // note, and the media path, player and roster flag unless new ones are given); the row's id.
+    std::expected<std::string, DatabaseError>
+    upsertPlaylistClipOverride(const std::string& playlistId, const std::string& clipId, int64_t displayOrder,
+                               const std::optional<std::string>& notesOverride,
+                               const std::optional<std::string>& customTitle,
+                               const std::optional<std::string>& embeddedMediaPath, std::optional<int64_t> trimStartMs,
+                               std::optional<int64_t> trimEndMs, const std::optional<std::string>& rowColorHex,
+                               const std::optional<std::string>& playerId, bool fromRoster);
+    std::expected<void, DatabaseError> deletePlaylistClipOverride(const std::string& playlistId,
+                                                                  const std::string& clipId);
+
+    // ---- Playlist custom items ----
+
+    // A new item with a fresh id, created now; media paths in the media folder are stored relative.
+    std::expected<PlaylistCustomItem, DatabaseError>
+    addPlaylistCustomItem(const std::string& playlistId, PlaylistItemType itemType, const std::string& title,
+                          const std::optional<std::string>& notes, const std::optional<std::string>& mediaPath,
+                          const std::optional<std::string>& thumbnailPath, double durationSeconds, int64_t displayOrder,
+                          std::optional<int64_t> trimStartMs, std::optional<int64_t> trimEndMs);
+    // Stores a prepared item with its own id and times.
+    std::expected<void, DatabaseError> addPlaylistCustomItem(const PlaylistCustomItem& item);
+    // By display order, media paths absolute; empty on failure.
+    std::vector<PlaylistCustomItem> getPlaylistCustomItems(const std::string& playlistId);
+    std::expected<void, DatabaseError> setCustomItemTrim(const std::string& itemId, std::optional<int64_t> trimStartMs,
+                                                         std::optional<int64_t> trimEndMs);
+    // Writes only the fields given; nothing given writes nothing.
+    std::expected<void, DatabaseError>
+    updatePlaylistCustomItem(const std::string& id, const std::optional<std::string>& title,
+                             const std::optional<std::string>& notes, const std::optional<std::string>& mediaPath,
+                             const std::optional<std::string>& thumbnailPath, std::optional<double> durationSeconds,
+                             std::optional<int64_t> displayOrder);
+    std::expected<void, DatabaseError> deletePlaylistCustomItem(const std::string& id);
+    // One past the largest display order of the playlist's overrides and custom items; 0 for none.
+    int64_t nextPlaylistItemDisplayOrder(const std::string& playlistId);
+    // Stores the display orders of clip entries (creating override rows as needed) and custom
+    // items, all or none.
+    std::expected<void, DatabaseError>
+    updatePlaylistItemOrders(const std::string& playlistId,
+                             const std::vector<std::pair<std::string, int64_t>>& clipOrders,
+                             const std::vector<std::pair<std::string, int64_t>>& customOrders);
+
+    // ---- Playlist clips with metadata ----
+
+    // Each stored clip of the list with its covering moment, the layers of every overlapping
+    // moment, the covering moment's players, outcome and quarter. In the order SQLite yields the
+    // clips; unknown ids are left out and repeated ones yield one row. Several queue turns.
+    std::vector<PlaylistClipWithMetadata> getPlaylistClipsWithMetadata(const std::vector<std::string>& clipIds);
+    // The moment of the game that best matches the range (exact, open from the start, else the
+    // nearest containing or contained one).
+    std::optional<Moment> coveringMoment(const std::string& gameId, int64_t startMs, int64_t endMs);
+    // The layers of every moment of the game that overlaps the range, oldest first per moment.
+    std::vector<Layer> overlappingLayers(const std::string& gameId, int64_t startMs, int64_t endMs);
+    // The playlists holding a clip that starts with one of the closed moments in its game.
+    std::set<std::string> playlistIdsContaining(const std::vector<Moment>& moments,
+                                                const std::vector<Playlist>& playlists);
+    // The 12-minute quarter, 1 to 4, of a game time.
+    static int64_t quarter(int64_t startMs);
+
+    // ---- Moment players ----
+
+    // The active players of the application-wide teams database, team by team. Installed by the
+    // owner of that database; without it no linked player resolves.
+    static std::function<std::vector<PlayerInfo>()> teamPlayers;
+
+    // The moment's linked players that the teams database knows, in link order.
+    std::vector<Player> getPlayersForMoment(const std::string& momentId);
+    std::expected<void, DatabaseError> addPlayerToMoment(const std::string& momentId, const std::string& playerId);
+    // On the queue, for work already running there (moment creation, imports).
+    static std::expected<void, DatabaseError> addPlayerToMoment(sqlite3* db, const std::string& momentId,
+                                                                const std::string& playerId);
+    // Replaces the moment's links with these players, all or nothing; an empty list clears them.
+    std::expected<void, DatabaseError> attachPlayersToMoment(const std::string& momentId,
+                                                             const std::vector<std::string>& playerIds);
+    std::expected<void, DatabaseError> removePlayerFromMoment(const std::string& momentId, const std::string& playerId);
+    // Whether the moment has any of the players; true for an empty list (no condition).
+    bool countMomentPlayers(const std::string& momentId, const std::vector<std::string>& playerIds);
+    // The player's moments of the game, earliest first, with their layers.
+    std::vector<Moment> getMomentsForPlayer(const std::string& playerId, const std::string& gameId);
+    std::set<std::string> getMomentIdsForPlayer(const std::string& playerId);
+    // The active players of the project's own older roster, by jersey number.
+    std::vector<Player> getActivePlayers(const std::string& projectId);
+    std::expected<void, DatabaseError> deleteMomentPlayers(const std::string& momentId);
+    // Unlinks the player from the game's moments whose range equals the clip's.
+    std::expected<void, DatabaseError> removePlayerFromClipMoments(const std::string& playerId,
+                                                                   const std::string& clipId,
+                                                                   const std::string& gameId);
 
 private:
     struct ApplicationDatabaseTag {};
