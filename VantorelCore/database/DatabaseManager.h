@@ -18,6 +18,7 @@
 #include "database/ConnectionLease.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "records/Blueprint.h"
 #include "records/Layer.h"
 #include "records/Moment.h"
 #include "records/Player.h"
@@ -323,6 +324,30 @@ public:
     std::expected<void, DatabaseError> removePlayerFromClipMoments(const std::string& playerId,
                                                                    const std::string& clipId,
                                                                    const std::string& gameId);
+
+    // ---- Blueprints ----
+    // The application-wide library lives in the global blueprint store, whatever database the
+    // instance is bound to; a change that succeeds is in the table, one that fails changed nothing.
+
+    // Default first, then by name in byte order; undecodable rows are left out with a warning.
+    std::vector<Blueprint> getBlueprints();
+    std::optional<Blueprint> getBlueprint(const std::string& id);
+    // Inserts or replaces the whole row, flags and creation time included.
+    std::expected<Blueprint, DatabaseError> saveBlueprint(const Blueprint& blueprint);
+    // Name and buttons, stamped now; `updateFailed` for an id that is not stored.
+    std::expected<Blueprint, DatabaseError> updateBlueprint(const Blueprint& blueprint);
+    // `deleteFailed` for an id that is not stored.
+    std::expected<void, DatabaseError> deleteBlueprint(const std::string& id);
+    // Exactly this blueprint flagged; `updateFailed` (previous default kept) for an unknown id.
+    std::expected<void, DatabaseError> setDefaultBlueprint(const std::string& id);
+
+    // "blueprint_draft.json" beside the instance's database; empty without a database path.
+    std::string draftBlueprintPath() const;
+    // Replaces the draft whole; failures are logged.
+    void saveDraftBlueprint(const Blueprint& blueprint);
+    std::optional<Blueprint> loadDraftBlueprint() const;
+    // Throws std::filesystem::filesystem_error when there is no draft to remove.
+    void deleteDraftBlueprint();
 
 private:
     struct ApplicationDatabaseTag {};
