@@ -19,6 +19,10 @@
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
 #include "records/Blueprint.h"
+#include "records/BlueprintInfo.h"
+#include "records/CanvasButton.h"
+#include "records/CanvasCategory.h"
+#include "records/CanvasLink.h"
 #include "records/Layer.h"
 #include "records/Moment.h"
 #include "records/Player.h"
@@ -348,6 +352,34 @@ public:
     std::optional<Blueprint> loadDraftBlueprint() const;
     // Throws std::filesystem::filesystem_error when there is no draft to remove.
     void deleteDraftBlueprint();
+
+    // ---- Canvas blueprints, categories, buttons and links ----
+    // The relational blueprint of the instance's own database.
+
+    // A row with empty button lists; other rows keep their default flag.
+    std::expected<std::string, DatabaseError> createCanvasBlueprint(const std::string& name, bool isDefault);
+    std::vector<BlueprintInfo> getCanvasBlueprints(); // newest first
+    std::expected<void, DatabaseError> renameCanvasBlueprint(const std::string& id, const std::string& name);
+    // Exactly this row flagged, in one write transaction; `updateFailed` for an unknown id.
+    std::expected<void, DatabaseError> setDefaultCanvasBlueprint(const std::string& id);
+    // Its categories, buttons and links go with it.
+    std::expected<void, DatabaseError> deleteCanvasBlueprint(const std::string& id);
+
+    std::expected<std::string, DatabaseError> createCanvasCategory(const CanvasCategory& category);
+    std::vector<CanvasCategory> getCanvasCategories(const std::string& blueprintId); // by display order
+    std::expected<void, DatabaseError> saveCanvasCategory(const CanvasCategory& category);
+    std::expected<void, DatabaseError> deleteCanvasCategory(const std::string& id);
+
+    std::expected<std::string, DatabaseError> createCanvasButton(const CanvasButton& button);
+    std::vector<CanvasButton> getCanvasButtons(const std::string& blueprintId); // by z-order
+    std::expected<void, DatabaseError> saveCanvasButton(const CanvasButton& button);
+    // A whole arrangement in one transaction: every button written or none.
+    std::expected<void, DatabaseError> updateCanvasButtons(const std::vector<CanvasButton>& buttons);
+    std::expected<void, DatabaseError> deleteCanvasButton(const std::string& id);
+
+    std::vector<CanvasLink> getCanvasLinks(const std::string& blueprintId); // oldest first
+    std::expected<std::string, DatabaseError> linkButtons(const CanvasLink& link);
+    std::expected<void, DatabaseError> unlinkButtons(const std::string& id);
 
 private:
     struct ApplicationDatabaseTag {};

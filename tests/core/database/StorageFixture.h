@@ -47,6 +47,7 @@ public:
                                    id, momentId, type, createdAt));
     }
     int64_t count(const std::string& sqlTail) { return queryInteger(file_, "SELECT count(*) FROM " + sqlTail); }
+    std::vector<std::string> queryIds(const std::string& sql) { return queryStrings(file_, sql); }
     std::string text(const std::string& sql) {
         const auto values = queryStrings(file_, sql);
         return values.empty() ? std::string("<none>") : values.front();
