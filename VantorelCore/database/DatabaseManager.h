@@ -32,6 +32,10 @@
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
 #include "records/PlaylistFilters.h"
+#include "plays/PlayDiagram.h"
+#include "plays/PlayDocument.h"
+#include "plays/PlayFolder.h"
+#include "plays/PlayTemplate.h"
 #include "support/Date.h"
 #include "support/SerialQueue.h"
 
@@ -380,6 +384,50 @@ public:
     std::vector<CanvasLink> getCanvasLinks(const std::string& blueprintId); // oldest first
     std::expected<std::string, DatabaseError> linkButtons(const CanvasLink& link);
     std::expected<void, DatabaseError> unlinkButtons(const std::string& id);
+
+    // ---- Play folders ----
+
+    std::vector<PlayFolder> playFolders(); // by sort order, then creation
+    // The trimmed name at the end of the list, unless blank or taken (by a folder or `reserving`).
+    std::expected<PlayFolder, PlayFolderRefusal> createPlayFolder(const std::string& name,
+                                                                  const std::vector<std::string>& reserving);
+    std::expected<PlayFolder, PlayFolderRefusal> renamePlayFolder(const std::string& id, const std::string& name,
+                                                                  const std::vector<std::string>& reserving);
+    // Its plays become unfiled; both changes or neither.
+    std::expected<void, DatabaseError> deletePlayFolder(const std::string& id);
+
+    // ---- Play templates ----
+
+    std::vector<PlayTemplate> playTemplates(); // by sort order; undecodable drawings left out
+    // Offers each built-in key once per database: seeded keys are never added again.
+    std::expected<void, DatabaseError> addBuiltInPlayTemplates(const std::vector<PlayTemplate>& builtIn);
+    // Adds the built-in templates whose key is missing, whatever was seeded.
+    std::expected<void, DatabaseError> restoreBuiltInPlayTemplates(const std::vector<PlayTemplate>& builtIn);
+    // Stores the template at the end of the order; it comes back with that sort order.
+    std::expected<PlayTemplate, DatabaseError> savePlayTemplate(const PlayTemplate& playTemplate);
+    std::expected<void, DatabaseError> renamePlayTemplate(const std::string& id, const std::string& name);
+    std::expected<void, DatabaseError> savePlayTemplateDocument(const PlayDocument& document, const std::string& id);
+    std::expected<void, DatabaseError> deletePlayTemplate(const std::string& id);
+    std::expected<void, DatabaseError> reorderPlayTemplates(const std::vector<std::string>& ids);
+
+    // ---- Play diagrams and play-moment links ----
+
+    std::expected<std::string, DatabaseError> createPlay(const PlayDiagram& play, const PlayDocument& document);
+    std::vector<PlayDiagram> playDiagrams(); // by sort order, most recently modified first among equals
+    std::optional<PlayDocument> playDocument(const std::string& playId);
+    // Every field but the drawing; also files a play into or out of a folder.
+    std::expected<void, DatabaseError> updatePlay(const PlayDiagram& play);
+    std::expected<void, DatabaseError> savePlayDocument(const PlayDocument& document, const std::string& playId);
+    std::expected<void, DatabaseError> deletePlay(const std::string& id);
+    // Positions 0, 1, 2 … in one transaction.
+    std::expected<void, DatabaseError> reorderPlays(const std::vector<std::string>& ids);
+    // The link's id; linking a linked pair again returns the stored link's id.
+    std::expected<std::string, DatabaseError> linkPlay(const std::string& playId, const std::string& momentId);
+    std::expected<void, DatabaseError> unlinkPlay(const std::string& linkId);
+    std::vector<PlayFilmLink> playFilmLinks(const std::string& playId); // by game, then start
+    std::vector<std::string> playIds(const std::string& momentId);
+    // Reports a drawing that could not be encoded; the error to return.
+    static DatabaseError reportSerializationFailure(std::string_view operation);
 
 private:
     struct ApplicationDatabaseTag {};
