@@ -5,6 +5,7 @@
 #include "database/InListChunks.h"
 #include "database/MomentRowReader.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/SQLiteRow.h"
 #include "database/StoredTime.h"
 #include "diagnostics/DiagnosticEvent.h"
 #include "support/Uuid.h"
@@ -30,7 +31,7 @@ constexpr std::string_view kRangeUnlinkSql =
     "AND start_timestamp_ms = ? AND end_timestamp_ms = ? )";
 
 std::string playerMomentsSql() {
-    return "SELECT " + MomentRowReader::prefixedColumns("t.") +
+    return "SELECT " + SQLiteRow::momentColumnList("t") +
            " FROM tags t INNER JOIN moment_players mp ON t.tag_id = mp.moment_id WHERE mp.player_id = ? AND "
            "t.game_id = ? ORDER BY t.start_timestamp_ms ASC";
 }
@@ -163,7 +164,7 @@ std::vector<Moment> DatabaseManager::getMomentsForPlayer(const std::string& play
         }
         st.bindText(1, playerId);
         st.bindText(2, gameId);
-        while (st.step() == SQLITE_ROW) found.push_back(MomentRowReader::moment(st));
+        while (st.step() == SQLITE_ROW) found.push_back(SQLiteRow::moment(st));
         return found;
     });
     if (moments.empty()) return moments;

@@ -56,7 +56,7 @@ PlaylistClipOverride overrideFromRow(const Statement& st, const std::string& dat
             VoiceNote note;
             note.path = *resolved;
             std::tie(note.fromMs, note.holds) = VoiceNote::timing(st.optionalText(15));
-            entry.voiceNote = nlohmann::json(note);
+            entry.voiceNote = std::move(note);
         }
     }
     return entry;

@@ -9,6 +9,7 @@
 #include "database/MomentRowReader.h"
 #include "database/PlaylistColumns.h"
 #include "database/SQLiteDiagnostics.h"
+#include "database/SQLiteRow.h"
 #include "database/StoredTime.h"
 #include "records/MomentTrimMath.h"
 
@@ -26,7 +27,7 @@ constexpr std::string_view kClipKeysHead = "SELECT clip_id, game_id, start_time_
 constexpr std::array<std::string_view, 3> kOutcomeTypes = {"Made", "Missed", "Turnover"};
 
 std::string coveringCandidatesSql() {
-    return "SELECT " + std::string(MomentRowReader::kColumns) +
+    return "SELECT " + SQLiteRow::momentColumnList() +
            " FROM tags WHERE game_id = ? AND start_timestamp_ms <= ? AND (end_timestamp_ms >= ? OR "
            "end_timestamp_ms IS NULL) ORDER BY start_timestamp_ms, tag_id";
 }
@@ -83,7 +84,7 @@ std::optional<Moment> coveringMomentOn(sqlite3* db, const std::string& gameId, i
     std::vector<Moment> moments;
     std::vector<MomentForClip::Candidate> candidates;
     while (st.step() == SQLITE_ROW) {
-        Moment moment = MomentRowReader::moment(st);
+        Moment moment = SQLiteRow::moment(st);
         candidates.push_back({moment.id, moment.startTimestampMs, moment.endTimestampMs});
         moments.push_back(std::move(moment));
     }

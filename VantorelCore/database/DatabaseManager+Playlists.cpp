@@ -29,18 +29,6 @@ constexpr std::string_view kReorderSql =
     "UPDATE playlists SET sort_order = ? WHERE playlist_id = ? AND project_id = ?";
 constexpr std::string_view kOverlaySql = "UPDATE playlists SET overlay_config = ? WHERE playlist_id = ?";
 
-constexpr std::string_view kPruneReadAll = "SELECT playlist_id, clip_ids FROM playlists";
-constexpr std::string_view kPruneReadProject = "SELECT playlist_id, clip_ids FROM playlists WHERE project_id = ?";
-constexpr std::string_view kPruneClipTest = "SELECT 1 FROM clips WHERE clip_id = ?";
-constexpr std::string_view kPruneRewrite = "UPDATE playlists SET clip_ids = ?, modified_at = ? WHERE playlist_id = ?";
-constexpr std::string_view kPruneOverridesAll =
-    "DELETE FROM playlist_clip_overrides WHERE playlist_id IN (SELECT playlist_id FROM playlists) "
-    "AND NOT EXISTS (SELECT 1 FROM clips WHERE clips.clip_id = playlist_clip_overrides.clip_id) "
-    "AND embedded_media_path IS NULL";
-constexpr std::string_view kPruneOverridesProject =
-    "DELETE FROM playlist_clip_overrides WHERE playlist_id IN (SELECT playlist_id FROM playlists "
-    "WHERE project_id = ?) AND NOT EXISTS (SELECT 1 FROM clips WHERE clips.clip_id = "
-    "playlist_clip_overrides.clip_id) AND embedded_media_path IS NULL";
 
 void reportPlaylistFailure(std::string message, std::source_location where = std::source_location::current()) {
     CoreDiagnostics::database(DiagnosticSeverity::error, std::move(message), std::nullopt, where);
@@ -73,11 +61,11 @@ std::optional<PlaylistFilters> decodeFilters(const std::optional<std::string>& t
     }
 }
 
-// The overlay settings in their record's JSON form; nothing when absent or unreadable.
-std::optional<nlohmann::json> decodeOverlay(const std::optional<std::string>& text) {
+// The overlay settings; nothing when absent or unreadable.
+std::optional<OverlayConfig> decodeOverlay(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     try {
-        return nlohmann::json(nlohmann::json::parse(*text).get<OverlayConfig>());
+        return nlohmann::json::parse(*text).get<OverlayConfig>();
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
@@ -279,70 +267,6 @@ DatabaseManager::queryFirstText(sqlite3* db, std::string_view sql, std::string_v
     if (rc == SQLITE_ROW) return st.optionalText(0);
     if (rc == SQLITE_DONE) return std::optional<std::string>{};
     return executionFailure(db);
-}
-
-std::expected<int64_t, DatabaseError>
-DatabaseManager::pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db) {
-    struct Entry {
-        std::string playlistId;
-        std::vector<std::string> clipIds;
-    };
-    std::vector<Entry> playlists;
-    {
-        Statement read(db, projectId ? kPruneReadProject : kPruneReadAll);
-        if (!read.ok()) return prepareFailure(db);
-        if (projectId) read.bindText(1, *projectId);
-        int rc = SQLITE_ROW;
-        while ((rc = read.step()) == SQLITE_ROW) {
-            // A list that does not parse is left alone rather than emptied.
-            if (read.isNull(0) || read.isNull(1)) continue;
-            if (auto ids = PlaylistColumns::parseClipIds(read.text(1))) playlists.push_back({read.text(0), std::move(*ids)});
-        }
-        if (rc != SQLITE_DONE) return executionFailure(db);
-    }
-
-    int64_t removed = 0;
-    std::vector<Entry> shortened;
-    {
-        Statement test(db, kPruneClipTest);
-        if (!test.ok()) return prepareFailure(db);
-        for (const auto& playlist : playlists) {
-            if (playlist.clipIds.empty()) continue;
-            Entry kept{playlist.playlistId, {}};
-            for (const auto& clipId : playlist.clipIds) {
-                test.reset();
-                test.bindText(1, clipId);
-                const int rc = test.step();
-                if (rc == SQLITE_ROW) {
-                    kept.clipIds.push_back(clipId);
-                } else if (rc == SQLITE_DONE) {
-                    ++removed;
-                } else {
-                    return executionFailure(db);
-                }
-            }
-            if (kept.clipIds.size() < playlist.clipIds.size()) shortened.push_back(std::move(kept));
-        }
-    }
-
-    const int64_t stamp = nowStoredMilliseconds();
-    {
-        Statement rewrite(db, kPruneRewrite);
-        if (!rewrite.ok()) return prepareFailure(db);
-        for (const auto& playlist : shortened) {
-            rewrite.reset();
-            rewrite.bindText(1, PlaylistColumns::encodeClipIds(playlist.clipIds));
-            rewrite.bindInt64(2, stamp);
-            rewrite.bindText(3, playlist.playlistId);
-            if (rewrite.step() != SQLITE_DONE) return executionFailure(db);
-        }
-    }
-
-    Statement overrides(db, projectId ? kPruneOverridesProject : kPruneOverridesAll);
-    if (!overrides.ok()) return prepareFailure(db);
-    if (projectId) overrides.bindText(1, *projectId);
-    if (overrides.step() != SQLITE_DONE) return executionFailure(db);
-    return removed;
 }
 
 std::expected<int64_t, DatabaseError> DatabaseManager::pruneMissingClipsFromPlaylists() {

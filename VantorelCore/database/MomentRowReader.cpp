@@ -62,37 +62,6 @@ std::vector<Player> MomentRowReader::resolvePlayers(const std::vector<std::strin
     return players;
 }
 
-std::string MomentRowReader::prefixedColumns(std::string_view prefix) {
-    std::string out;
-    size_t start = 0;
-    while (start < kColumns.size()) {
-        size_t end = kColumns.find(", ", start);
-        if (end == std::string_view::npos) end = kColumns.size();
-        if (!out.empty()) out += ", ";
-        out += std::string(prefix) + std::string(kColumns.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
-
-Moment MomentRowReader::moment(const Statement& row, int c) {
-    Moment moment;
-    moment.id = row.text(c + 0);
-    moment.gameId = row.text(c + 1);
-    moment.momentCategory = row.text(c + 2);
-    moment.startTimestampMs = row.int64(c + 3);
-    moment.endTimestampMs = row.optionalInt64(c + 4);
-    moment.durationMs = row.optionalInt64(c + 5);
-    moment.notes = row.optionalText(c + 6);
-    moment.createdAt = dateFromStoredMilliseconds(row.int64(c + 7));
-    if (const auto modified = row.optionalInt64(c + 8)) moment.modifiedAt = dateFromStoredMilliseconds(*modified);
-    moment.isStarred = row.int64(c + 9) != 0;
-    moment.color = row.optionalText(c + 10);
-    moment.momentButtonId = row.optionalText(c + 11);
-    moment.starColor = row.optionalText(c + 12);
-    return moment;
-}
-
 std::vector<Layer> MomentRowReader::layers(sqlite3* db, const std::string& momentId) {
     std::vector<Layer> layers;
     Statement st(db, "SELECT label_id, tag_id, label_type, timestamp_ms, value, created_at FROM labels "

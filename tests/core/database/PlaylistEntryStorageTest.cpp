@@ -99,7 +99,7 @@ TEST(PlaylistClipOverrides, VoiceNotesAreStoredRelativeResolvedOnReadAndDroppedB
     EXPECT_EQ(f.text("SELECT voice_note_path FROM playlist_clip_overrides"), "media/v.m4a");
     auto c = entry(f.db(), p, "c");
     ASSERT_TRUE(c && c->voiceNote);
-    const auto note = c->voiceNote->get<VoiceNote>();
+    const auto note = *c->voiceNote;
     EXPECT_EQ(note.path, absolute);
     EXPECT_EQ(note.fromMs, 1500);
     EXPECT_EQ(c->displayOrder, 2);
@@ -112,7 +112,7 @@ TEST(PlaylistClipOverrides, VoiceNotesAreStoredRelativeResolvedOnReadAndDroppedB
     EXPECT_FALSE(entry(f.db(), p, "c")->voiceNote);
 
     ASSERT_TRUE(store.setVoiceNote(VoiceNote{"/abs/v.m4a", {}, std::nullopt}, p, "c", clips));
-    EXPECT_EQ(entry(f.db(), p, "c")->voiceNote->at("path"), "/abs/v.m4a");
+    EXPECT_EQ(entry(f.db(), p, "c")->voiceNote->path, "/abs/v.m4a");
     ASSERT_TRUE(store.replace(p, "c", 9, PlaylistClipOverrideStore::Values()));
     c = entry(f.db(), p, "c");
     EXPECT_FALSE(c->voiceNote);

@@ -2,9 +2,11 @@
 #include "records/LocalizedFailure.h"
 #include "testing/TempDir.h"
 
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -117,6 +119,22 @@ TEST_F(LocalizedCatalogues, ChosenLanguageTakesEffectOnTheNextLookup) {
     EXPECT_EQ(Localized::string("greeting"), "Hello");
 }
 
+TEST_F(LocalizedCatalogues, LookupsFromManyThreadsSeeWholeCatalogues) {
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                if (t == 0 && i % 100 == 0) Localized::setResourcesDirectory(dir_.path()); // drops the cache
+                const bool french = (i + t) % 2 == 0;
+                if (Localized::string("greeting", french ? "fr" : "en") != (french ? "Bonjour" : "Hello")) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(LocalizedCatalogues, MalformedCatalogueFileIsSkipped) {
     std::ofstream(dir_ / "l10n/core/fr/broken.json") << "{ not json";
     std::ofstream(dir_ / "l10n/core/fr/list.json") << "[1, 2]";
@@ -154,6 +172,10 @@ TEST(Localized, FormatFillsPlaceholdersInOrderOrByPosition) {
         {"trailing %", {}, "trailing %"},
         {"%q is not a placeholder", {"x"}, "%q is not a placeholder"},
         {"%0$@ out of range", {"x"}, " out of range"},
+        {"%5$@", {"a"}, ""},
+        {"vs %@ · %@", {"Eagles", "Mar 5"}, "vs Eagles · Mar 5"},
+        {"key.without.placeholders", {"x"}, "key.without.placeholders"},
+        {"%99999999999999999999$@ huge position", {"x"}, "%99999999999999999999$@ huge position"},
     };
     for (const auto& c : cases) EXPECT_EQ(Localized::format(c.pattern, c.arguments), c.expected) << c.pattern;
 }
