@@ -74,25 +74,53 @@ std::vector<Clip> readClips(sqlite3* db, const std::vector<std::string>& ids) {
     return clips;
 }
 
-std::optional<Moment> coveringMomentOn(sqlite3* db, const std::string& gameId, int64_t startMs, int64_t endMs) {
-    if (db == nullptr) return std::nullopt;
+// The moments of the game that overlap the range, by start time then id.
+std::vector<Moment> overlappingMoments(sqlite3* db, const std::string& gameId, int64_t startMs, int64_t endMs) {
+    std::vector<Moment> moments;
+    if (db == nullptr) return moments;
     Statement st(db, coveringCandidatesSql());
-    if (!st.ok()) return std::nullopt;
+    if (!st.ok()) return moments;
     st.bindText(1, gameId);
     st.bindInt64(2, endMs);
     st.bindInt64(3, startMs);
-    std::vector<Moment> moments;
+    while (st.step() == SQLITE_ROW) moments.push_back(SQLiteRow::moment(st));
+    return moments;
+}
+
+std::optional<Moment> bestOf(const std::vector<Moment>& moments, int64_t startMs, int64_t endMs) {
     std::vector<MomentForClip::Candidate> candidates;
-    while (st.step() == SQLITE_ROW) {
-        Moment moment = SQLiteRow::moment(st);
-        candidates.push_back({moment.id, moment.startTimestampMs, moment.endTimestampMs});
-        moments.push_back(std::move(moment));
-    }
+    candidates.reserve(moments.size());
+    for (const auto& moment : moments) candidates.push_back({moment.id, moment.startTimestampMs, moment.endTimestampMs});
     const auto chosen = MomentForClip::bestMatch(startMs, endMs, candidates);
     if (!chosen) return std::nullopt;
-    for (auto& moment : moments)
-        if (moment.id == *chosen) return std::move(moment);
+    for (const auto& moment : moments)
+        if (moment.id == *chosen) return moment;
     return std::nullopt;
+}
+
+std::optional<Moment> coveringMomentOn(sqlite3* db, const std::string& gameId, int64_t startMs, int64_t endMs) {
+    return bestOf(overlappingMoments(db, gameId, startMs, endMs), startMs, endMs);
+}
+
+// What a playlist row needs from the project database, read in one turn: the overlapping
+// moments serve both the covering choice and the layers, so the range is scanned once.
+struct ClipSurroundings {
+    std::optional<Moment> moment;
+    std::vector<Layer> layers;
+    std::vector<std::string> playerIds;
+};
+
+ClipSurroundings surroundingsOf(sqlite3* db, const Clip& clip) {
+    ClipSurroundings found;
+    if (db == nullptr) return found;
+    const auto moments = overlappingMoments(db, clip.gameId, clip.startTimeMs, clip.endTimeMs);
+    found.moment = bestOf(moments, clip.startTimeMs, clip.endTimeMs);
+    for (const auto& moment : moments) {
+        auto own = MomentRowReader::layers(db, moment.id);
+        found.layers.insert(found.layers.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    }
+    if (found.moment) found.playerIds = MomentRowReader::linkedPlayerIds(db, found.moment->id);
+    return found;
 }
 
 std::optional<std::string> outcomeOf(const std::vector<Layer>& layers) {
@@ -148,17 +176,12 @@ DatabaseManager::getPlaylistClipsWithMetadata(const std::vector<std::string>& cl
     for (const auto& clip : clips) {
         PlaylistClipWithMetadata row;
         row.clip = clip;
-        row.moment = coveringMoment(clip.gameId, clip.startTimeMs, clip.endTimeMs);
-        row.layers = overlappingLayers(clip.gameId, clip.startTimeMs, clip.endTimeMs);
+        auto surroundings = queue().sync([&] { return surroundingsOf(connection(), clip); });
+        row.moment = std::move(surroundings.moment);
+        row.layers = std::move(surroundings.layers);
         row.outcome = outcomeOf(row.layers);
         row.quarter = quarter(clip.startTimeMs);
-        if (row.moment) {
-            const auto ids = queue().sync([&] {
-                sqlite3* db = connection();
-                return db ? MomentRowReader::linkedPlayerIds(db, row.moment->id) : std::vector<std::string>{};
-            });
-            row.players = MomentRowReader::resolvePlayers(ids, roster);
-        }
+        row.players = MomentRowReader::resolvePlayers(surroundings.playerIds, roster);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -18,11 +18,16 @@
 #include "database/ConnectionLease.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "plays/PlayDiagram.h"
+#include "plays/PlayDocument.h"
+#include "plays/PlayFolder.h"
+#include "plays/PlayTemplate.h"
 #include "records/Blueprint.h"
 #include "records/BlueprintInfo.h"
 #include "records/CanvasButton.h"
 #include "records/CanvasCategory.h"
 #include "records/CanvasLink.h"
+#include "records/Game.h"
 #include "records/Layer.h"
 #include "records/Moment.h"
 #include "records/Player.h"
@@ -32,11 +37,6 @@
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
 #include "records/PlaylistFilters.h"
-#include "plays/PlayDiagram.h"
-#include "plays/PlayDocument.h"
-#include "plays/PlayFolder.h"
-#include "plays/PlayTemplate.h"
-#include "records/Game.h"
 #include "records/Project.h"
 #include "support/Date.h"
 #include "support/SerialQueue.h"
@@ -293,6 +293,7 @@ public:
     static std::expected<void, DatabaseError> deleteProjectRows(const std::string& projectId,
                                                                 const std::vector<std::string>& gameIds, sqlite3* db);
     std::expected<void, DatabaseError> deleteProject(const std::string& projectId);
+
     // ---- Playlist pruning ----
 
     // On the queue: the first column of the first row of `sql` with `value` bound at 1, or no
