@@ -3,7 +3,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/InListChunks.h"
-#include "database/MomentRowReader.h"
+#include "database/MomentPlayerLinks.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteRow.h"
 #include "database/StoredTime.h"
@@ -45,11 +45,11 @@ std::function<std::vector<PlayerInfo>()> DatabaseManager::teamPlayers;
 std::vector<Player> DatabaseManager::getPlayersForMoment(const std::string& momentId) {
     const auto ids = queue().sync([&] {
         sqlite3* db = connection();
-        return db ? MomentRowReader::linkedPlayerIds(db, momentId) : std::vector<std::string>{};
+        return db ? MomentPlayerLinks::linkedPlayerIds(db, momentId) : std::vector<std::string>{};
     });
     // Read after leaving the database queue: the teams database has a queue of its own.
     const auto roster = teamPlayers ? teamPlayers() : std::vector<PlayerInfo>{};
-    return MomentRowReader::resolvePlayers(ids, roster);
+    return MomentPlayerLinks::resolvePlayers(ids, roster);
 }
 
 std::expected<void, DatabaseError> DatabaseManager::addPlayerToMoment(sqlite3* db, const std::string& momentId,
@@ -168,11 +168,7 @@ std::vector<Moment> DatabaseManager::getMomentsForPlayer(const std::string& play
         return found;
     });
     if (moments.empty()) return moments;
-    auto layers = queue().sync([&] {
-        sqlite3* db = connection();
-        return db ? MomentRowReader::layersOfGame(db, gameId)
-                  : std::unordered_map<std::string, std::vector<Layer>>{};
-    });
+    auto layers = getLayersForGame(gameId);
     for (auto& moment : moments)
         if (auto found = layers.find(moment.id); found != layers.end()) moment.layers = std::move(found->second);
     return moments;

@@ -6,7 +6,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/InListChunks.h"
-#include "database/MomentRowReader.h"
+#include "database/MomentPlayerLinks.h"
 #include "database/PlaylistColumns.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteRow.h"
@@ -116,10 +116,10 @@ ClipSurroundings surroundingsOf(sqlite3* db, const Clip& clip) {
     const auto moments = overlappingMoments(db, clip.gameId, clip.startTimeMs, clip.endTimeMs);
     found.moment = bestOf(moments, clip.startTimeMs, clip.endTimeMs);
     for (const auto& moment : moments) {
-        auto own = MomentRowReader::layers(db, moment.id);
+        auto own = DatabaseManager::getLayers(db, moment.id);
         found.layers.insert(found.layers.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     }
-    if (found.moment) found.playerIds = MomentRowReader::linkedPlayerIds(db, found.moment->id);
+    if (found.moment) found.playerIds = MomentPlayerLinks::linkedPlayerIds(db, found.moment->id);
     return found;
 }
 
@@ -157,7 +157,7 @@ std::vector<Layer> DatabaseManager::overlappingLayers(const std::string& gameId,
     for (const auto& id : ids) {
         auto own = queue().sync([&] {
             sqlite3* db = connection();
-            return db ? MomentRowReader::layers(db, id) : std::vector<Layer>{};
+            return db ? DatabaseManager::getLayers(db, id) : std::vector<Layer>{};
         });
         layers.insert(layers.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     }
@@ -181,7 +181,7 @@ DatabaseManager::getPlaylistClipsWithMetadata(const std::vector<std::string>& cl
         row.layers = std::move(surroundings.layers);
         row.outcome = outcomeOf(row.layers);
         row.quarter = quarter(clip.startTimeMs);
-        row.players = MomentRowReader::resolvePlayers(surroundings.playerIds, roster);
+        row.players = MomentPlayerLinks::resolvePlayers(surroundings.playerIds, roster);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include <sqlite3.h>
-
 #include "container/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
-#include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {
 
@@ -18,10 +14,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
-
-constexpr std::string_view kVoiceNoteSql =
-    "UPDATE playlist_clip_overrides SET voice_note_path = ?1, voice_note_holds = ?2, modified_at = ?3 "
-    "WHERE playlist_id = ?4 AND clip_id = ?5";
 
 std::optional<PlaylistClipOverride> entryFor(DatabaseManager& database, const std::string& playlistId,
                                              const std::string& clipId) {
@@ -36,38 +28,16 @@ int64_t placeOf(const std::string& clipId, const std::vector<std::string>& clipI
     return static_cast<int64_t>(found - clipIds.begin());
 }
 
-// The voice-note columns of an existing row; the path is kept relative when it lies in the media folder.
-std::expected<void, DatabaseError> writeVoiceNote(DatabaseManager& database, const std::optional<VoiceNote>& note,
+// The voice-note columns of an existing row, with the recording's path kept relative when it
+// lies in the media folder; a relative text that leaves that folder is refused.
+std::expected<void, DatabaseError> writeVoiceNote(DatabaseManager& database, std::optional<VoiceNote> note,
                                                   const std::string& playlistId, const std::string& clipId) {
-    return DatabaseManager::queue().sync([&]() -> std::expected<void, DatabaseError> {
-        sqlite3* db = database.connection();
-        if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
-        std::optional<std::string> path;
-        std::optional<std::string> timing;
-        if (note) {
-            path = BundleMediaPath::stored(note->path, database.databasePath());
-            if (!BundleMediaPath::isStorable(*path))
-                return std::unexpected(DatabaseError::executionFailed("media path outside the bundle's media folder"));
-            timing = VoiceNote::timingJSON(note->holds, note->fromMs);
-        }
-        Statement st(db, kVoiceNoteSql);
-        if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
-        st.bindText(1, path);
-        st.bindText(2, timing);
-        st.bindInt64(3, nowStoredMilliseconds());
-        st.bindText(4, playlistId);
-        st.bindText(5, clipId);
-        if (st.step() != SQLITE_DONE) {
-            CoreDiagnostics::database(DiagnosticSeverity::error,
-                                      "DatabaseManager.setVoiceNote: update failed: " + Connection::errorMessage(db));
-            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
-        }
-        if (sqlite3_changes(db) < 1) {
-            CoreDiagnostics::database(DiagnosticSeverity::error, "DatabaseManager.setVoiceNote: the entry has no row");
-            return std::unexpected(DatabaseError{DatabaseError::Kind::updateFailed, {}});
-        }
-        return {};
-    });
+    if (note) {
+        note->path = BundleMediaPath::stored(note->path, database.databasePath());
+        if (!BundleMediaPath::isStorable(note->path))
+            return std::unexpected(DatabaseError::executionFailed("media path outside the bundle's media folder"));
+    }
+    return database.setVoiceNote(playlistId, clipId, note);
 }
 
 } // namespace

@@ -12,23 +12,22 @@ namespace {
 
 std::filesystem::path mediaFolder() {
     const char* dir = std::getenv("VANTOREL_TEST_MEDIA_DIR");
-    std::filesystem::path folder =
-        dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "vantorel-test-media";
+    std::filesystem::path folder = dir ? std::filesystem::path(dir) : std::filesystem::path(VANTOREL_TEST_MEDIA_DIR_DEFAULT);
     std::filesystem::create_directories(folder);
     return folder;
 }
 
 std::string ffmpegProgram() {
     const char* program = std::getenv("VANTOREL_FFMPEG");
-    return program ? program : "ffmpeg";
+    return program ? program : VANTOREL_FFMPEG_DEFAULT;
 }
 
 } // namespace
 
-std::string TestMedia::frameIndexFilter() {
+std::string TestMedia::frameIndexFilter(int blockSize) {
     // Luma of the top band is the bit of N for the block under the pixel; chroma there is neutral.
-    const std::string band = fmt::format("lt(Y,{}*SH)", kIndexBlockHeight);
-    const std::string bit = fmt::format("mod(floor(N/pow(2,floor(X/({}*SW)))),2)", kIndexBlockWidth);
+    const std::string band = fmt::format("lt(Y,{}*SH)", blockSize);
+    const std::string bit = fmt::format("mod(floor(N/pow(2,floor(X/({}*SW)))),2)", blockSize);
     return fmt::format("geq=lum='if({0},255*{1},lum(X,Y))':cb='if({0},128,cb(X,Y))':cr='if({0},128,cr(X,Y))'",
                        band, bit);
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "StorageFixture.h"
+#include "PlaylistStorageFixture.h"
 
 using namespace vantorel;
 using namespace vantorel::test;

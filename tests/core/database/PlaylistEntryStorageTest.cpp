@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "StorageFixture.h"
+#include "PlaylistStorageFixture.h"
 #include "database/PlaylistClipOverrideStore.h"
 
 using namespace vantorel;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "StorageFixture.h"
+#include "PlaylistStorageFixture.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
