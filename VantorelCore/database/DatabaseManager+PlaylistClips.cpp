@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +26,14 @@ constexpr std::string_view kClipRowsHead =
 constexpr std::string_view kOverlappingIdsSql =
     "SELECT tag_id FROM tags WHERE game_id = ? AND start_timestamp_ms <= ? AND (end_timestamp_ms >= ? OR "
     "end_timestamp_ms IS NULL)";
+constexpr std::string_view kLongestMomentSql =
+    "SELECT COALESCE(MAX(end_timestamp_ms - start_timestamp_ms), 0) FROM tags WHERE game_id = ? AND "
+    "end_timestamp_ms IS NOT NULL";
+constexpr std::string_view kOpenMomentsTail =
+    " FROM tags WHERE game_id = ? AND end_timestamp_ms IS NULL ORDER BY start_timestamp_ms, tag_id";
+constexpr std::string_view kBoundedClosedTail =
+    " FROM tags WHERE game_id = ? AND start_timestamp_ms <= ? AND start_timestamp_ms >= ? AND "
+    "end_timestamp_ms >= ? ORDER BY start_timestamp_ms, tag_id";
 constexpr std::string_view kClipKeysHead = "SELECT clip_id, game_id, start_time_ms FROM clips WHERE clip_id IN (";
 constexpr std::array<std::string_view, 3> kOutcomeTypes = {"Made", "Missed", "Turnover"};
 
@@ -102,6 +113,55 @@ std::optional<Moment> coveringMomentOn(sqlite3* db, const std::string& gameId, i
     return bestOf(overlappingMoments(db, gameId, startMs, endMs), startMs, endMs);
 }
 
+// What bounds a game's overlap scans: its longest closed moment and its open moments. Read once
+// per call, so each clip scans only the moments that can reach it instead of every earlier one.
+struct GameSpan {
+    int64_t longestMs = 0;
+    std::vector<Moment> open; // by start, then id
+};
+
+GameSpan gameSpanOf(sqlite3* db, const std::string& gameId) {
+    GameSpan span;
+    if (db == nullptr) return span;
+    if (Statement st(db, kLongestMomentSql); st.ok()) {
+        st.bindText(1, gameId);
+        if (st.step() == SQLITE_ROW) span.longestMs = std::max<int64_t>(0, st.int64(0));
+    }
+    if (Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + std::string(kOpenMomentsTail)); st.ok()) {
+        st.bindText(1, gameId);
+        while (st.step() == SQLITE_ROW) span.open.push_back(SQLiteRow::moment(st));
+    }
+    return span;
+}
+
+// The same moments as `overlappingMoments`, found through the game's span.
+std::vector<Moment> overlappingMoments(sqlite3* db, const GameSpan& span, const std::string& gameId, int64_t startMs,
+                                       int64_t endMs) {
+    std::vector<Moment> closed;
+    if (db == nullptr) return closed;
+    Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + std::string(kBoundedClosedTail));
+    if (!st.ok()) return closed;
+    const int64_t earliest =
+        startMs < std::numeric_limits<int64_t>::min() + span.longestMs ? std::numeric_limits<int64_t>::min()
+                                                                      : startMs - span.longestMs;
+    st.bindText(1, gameId);
+    st.bindInt64(2, endMs);
+    st.bindInt64(3, earliest);
+    st.bindInt64(4, startMs);
+    while (st.step() == SQLITE_ROW) closed.push_back(SQLiteRow::moment(st));
+
+    std::vector<Moment> merged;
+    merged.reserve(closed.size() + span.open.size());
+    const auto before = [](const Moment& a, const Moment& b) {
+        return a.startTimestampMs != b.startTimestampMs ? a.startTimestampMs < b.startTimestampMs : a.id < b.id;
+    };
+    std::vector<Moment> open;
+    for (const auto& moment : span.open)
+        if (moment.startTimestampMs <= endMs) open.push_back(moment);
+    std::merge(closed.begin(), closed.end(), open.begin(), open.end(), std::back_inserter(merged), before);
+    return merged;
+}
+
 // What a playlist row needs from the project database, read in one turn: the overlapping
 // moments serve both the covering choice and the layers, so the range is scanned once.
 struct ClipSurroundings {
@@ -110,10 +170,10 @@ struct ClipSurroundings {
     std::vector<std::string> playerIds;
 };
 
-ClipSurroundings surroundingsOf(sqlite3* db, const Clip& clip) {
+ClipSurroundings surroundingsOf(sqlite3* db, const GameSpan& span, const Clip& clip) {
     ClipSurroundings found;
     if (db == nullptr) return found;
-    const auto moments = overlappingMoments(db, clip.gameId, clip.startTimeMs, clip.endTimeMs);
+    const auto moments = overlappingMoments(db, span, clip.gameId, clip.startTimeMs, clip.endTimeMs);
     found.moment = bestOf(moments, clip.startTimeMs, clip.endTimeMs);
     for (const auto& moment : moments) {
         auto own = DatabaseManager::getLayers(db, moment.id);
@@ -173,10 +233,14 @@ DatabaseManager::getPlaylistClipsWithMetadata(const std::vector<std::string>& cl
     rows.reserve(clips.size());
     // One look at the teams database serves every row of the call.
     const auto roster = teamPlayers ? teamPlayers() : std::vector<PlayerInfo>{};
+    std::unordered_map<std::string, GameSpan> spans;
     for (const auto& clip : clips) {
         PlaylistClipWithMetadata row;
         row.clip = clip;
-        auto surroundings = queue().sync([&] { return surroundingsOf(connection(), clip); });
+        auto span = spans.find(clip.gameId);
+        if (span == spans.end())
+            span = spans.emplace(clip.gameId, queue().sync([&] { return gameSpanOf(connection(), clip.gameId); })).first;
+        auto surroundings = queue().sync([&] { return surroundingsOf(connection(), span->second, clip); });
         row.moment = std::move(surroundings.moment);
         row.layers = std::move(surroundings.layers);
         row.outcome = outcomeOf(row.layers);

@@ -242,3 +242,44 @@ TEST(MomentPlayers, ActivePlayersComeFromTheProjectsOwnRoster) {
     EXPECT_EQ(players[1].id, "11111111-2222-3333-4444-555555555555");
     EXPECT_NE(players[0].id, "x");
 }
+
+TEST(PlaylistClips, RowsFindTheSameMomentsAsAFullScan) {
+    StorageFixture f;
+    // Short, long, open and back-to-front moments around clips spread over the game.
+    const std::vector<std::tuple<std::string, int64_t, std::optional<int64_t>>> moments = {
+        {"short", 10000, 12000}, {"long", 1000, 90000},     {"open", 30000, std::nullopt},
+        {"late", 60000, 61000},  {"reversed", 50000, 45000}, {"exact", 20000, 25000},
+    };
+    int label = 0;
+    for (const auto& [id, start, end] : moments) {
+        f.addMoment(id, start, end);
+        f.addLayer("L" + std::to_string(label), id, "Made", label);
+        ++label;
+    }
+    std::vector<std::string> clipIds;
+    for (int i = 0; i < 10; ++i) {
+        clipIds.push_back("c" + std::to_string(i));
+        f.addClip(clipIds.back(), i * 9000, i * 9000 + 5000);
+    }
+    f.addClip("match", 20000, 25000);
+    clipIds.push_back("match");
+
+    const auto layerIds = [](std::vector<Layer> layers) {
+        std::vector<std::string> ids;
+        for (const auto& layer : layers) ids.push_back(layer.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto rows = f.db().getPlaylistClipsWithMetadata(clipIds);
+    ASSERT_EQ(rows.size(), clipIds.size());
+    for (const auto& row : rows) {
+        const auto expected = f.db().coveringMoment("G1", row.clip.startTimeMs, row.clip.endTimeMs);
+        EXPECT_EQ(row.moment.has_value(), expected.has_value()) << row.clip.id;
+        if (row.moment && expected) {
+            EXPECT_EQ(row.moment->id, expected->id) << row.clip.id;
+        }
+        EXPECT_EQ(layerIds(row.layers),
+                  layerIds(f.db().overlappingLayers("G1", row.clip.startTimeMs, row.clip.endTimeMs)))
+            << row.clip.id;
+    }
+}
