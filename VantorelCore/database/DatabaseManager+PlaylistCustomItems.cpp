@@ -264,7 +264,7 @@ DatabaseManager::updatePlaylistItemOrders(const std::string& playlistId,
         for (const auto& [id, order] : *orders)
             if (!fitsInt32(order)) return orderOutOfRange();
     const int64_t stamp = nowStoredMilliseconds();
-    return transaction(kOrderOperation, [&](sqlite3* db) -> std::expected<void, DatabaseError> {
+    auto stored = transaction(kOrderOperation, [&](sqlite3* db) -> std::expected<void, DatabaseError> {
         for (const auto& [clipId, order] : clipOrders) {
             Statement st(db, kClipOrderSql);
             if (!st.ok()) return fail("prepare playlist clip order update", db);
@@ -284,9 +284,10 @@ DatabaseManager::updatePlaylistItemOrders(const std::string& playlistId,
             st.bindText(3, itemId);
             if (st.step() != SQLITE_DONE) return fail("save playlist slide order", db);
         }
-        CoreDiagnostics::database(DiagnosticSeverity::success, "Updated playlist item orders for " + playlistId);
         return {};
     });
+    if (stored) CoreDiagnostics::database(DiagnosticSeverity::success, "Updated playlist item orders for " + playlistId);
+    return stored;
 }
 
 } // namespace vantorel

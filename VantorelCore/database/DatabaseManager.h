@@ -616,8 +616,9 @@ public:
 
     // ---- Moment players ----
 
-    // The active players of the application-wide teams database, team by team. Installed by the
-    // owner of that database; without it no linked player resolves.
+    // The active players of the application-wide teams database, team by team. Installed once at
+    // start-up by the owner of that database (called off the database queue); without it no
+    // linked player resolves.
     static std::function<std::vector<PlayerInfo>()> teamPlayers;
 
     // The moment's linked players that the teams database knows, in link order.
