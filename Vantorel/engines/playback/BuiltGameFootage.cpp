@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "engines/playback/SequentialComposition.h"
-#include "database/BundleVideoPath.h"
+#include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
 
 namespace vantorel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/BundleVideoPath.h"
+#include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
 
 namespace vantorel {

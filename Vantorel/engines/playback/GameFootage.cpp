@@ -2,7 +2,7 @@
 
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/SequentialComposition.h"
-#include "database/BundleVideoPath.h"
+#include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
 #include "platform/media/MediaProbe.h"
 

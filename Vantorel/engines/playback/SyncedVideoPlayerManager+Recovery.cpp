@@ -4,7 +4,7 @@
 
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/PlayerWaits.h"
-#include "database/BundleVideoPath.h"
+#include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
 #include "platform/media/MediaPlayer.h"
 

@@ -5,7 +5,7 @@
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/PlaybackTime.h"
-#include "database/BundleVideoPath.h"
+#include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
 #include "testing/TempDir.h"
 

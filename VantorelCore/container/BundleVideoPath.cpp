@@ -1,4 +1,4 @@
-#include "database/BundleVideoPath.h"
+#include "container/BundleVideoPath.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "database/BundleMediaPath.h"
-#include "database/BundleVideoPath.h"
+#include "container/BundleMediaPath.h"
+#include "container/BundleVideoPath.h"
 
 using namespace vantorel;
 

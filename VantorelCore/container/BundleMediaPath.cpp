@@ -1,4 +1,4 @@
-#include "database/BundleMediaPath.h"
+#include "container/BundleMediaPath.h"
 
 #include <filesystem>
 
