@@ -1,5 +1,7 @@
 #include "project/ProjectContext.h"
 
+#include "ui/GlobalToast.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -62,9 +64,7 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
     if (!dbPath_.empty()) setDatabase(std::make_unique<DatabaseManager>(dbPath_));
     // Until windows keep toast lists of their own, the player's notices go to the frontmost window.
     playerManager_->toasts = [](const ToastText& text, DiagnosticSeverity severity, const std::string&) {
-        const std::string message =
-            text.verbatim ? text.key : Localized::formatted(text.key, Localized::currentLocale(), text.arguments);
-        ProjectLog::toast(message, severity);
+        postGlobalToast(text, severity);
     };
 }
 

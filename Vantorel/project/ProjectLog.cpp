@@ -1,5 +1,7 @@
 #include "project/ProjectLog.h"
 
+#include "ui/GlobalToast.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QVariantMap>
@@ -19,11 +21,7 @@ void ProjectLog::log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem,
 }
 
 void ProjectLog::toast(const std::string& text, DiagnosticSeverity severity) {
-    auto& center = NotificationCenter::shared();
-    const QVariantMap info{{"message", QString::fromStdString(text)}, {"severity", static_cast<int>(severity)}};
-    QMetaObject::invokeMethod(
-        &center, [&center, info] { center.post(QStringLiteral("com.vantorel.globalToast"), info); },
-        Qt::QueuedConnection);
+    postGlobalToast(ToastText::verbatim(text), severity);
 }
 
 } // namespace vantorel

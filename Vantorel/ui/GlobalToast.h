@@ -28,6 +28,8 @@ struct ToastText {
     std::string logText() const;
     // The text in the chosen language, arguments filled in.
     QString displayText() const;
+
+    bool operator==(const ToastText&) const = default;
 };
 
 // Posts the toast notification on the main thread; returns at once, never fails.

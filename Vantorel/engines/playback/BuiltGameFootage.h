@@ -15,7 +15,7 @@
 #include "engines/playback/AngleAsset.h"
 #include "engines/playback/FootageVideo.h"
 #include "engines/playback/GameAngle.h"
-#include "engines/playback/ToastText.h"
+#include "ui/GlobalToast.h"
 
 namespace vantorel {
 

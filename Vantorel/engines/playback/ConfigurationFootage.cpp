@@ -17,7 +17,7 @@ ConfigurationFootage::ConfigurationFootage(std::vector<FootageVideo> videos_, st
 std::vector<std::string> ConfigurationFootage::warnings(
     const std::string& locale, const std::function<std::string(const ToastText&)>& localize) const {
     auto lines = GameFootageCheck::problems(videos, moments, locale);
-    if (const auto notice = missingVideosNotice(missingNames)) lines.push_back(notice->verbatim ? notice->key : localize(*notice));
+    if (const auto notice = missingVideosNotice(missingNames)) lines.push_back(notice->isKey ? localize(*notice) : notice->text);
     return lines;
 }
 

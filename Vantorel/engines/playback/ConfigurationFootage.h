@@ -8,7 +8,7 @@
 
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/FootageVideo.h"
-#include "engines/playback/ToastText.h"
+#include "ui/GlobalToast.h"
 #include "records/PlaylistCustomItem.h"
 
 namespace vantorel {

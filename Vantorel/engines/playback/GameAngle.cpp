@@ -54,16 +54,16 @@ std::vector<std::string> missingVideoNames(const std::vector<VideoFileCheck>& ch
 std::optional<ToastText> missingVideosNotice(const std::vector<std::string>& shownNames) {
     if (shownNames.empty()) return std::nullopt;
     if (shownNames.size() == 1)
-        return ToastText::localized("Can't find the video “%@” in this analysis — it was moved or deleted.",
+        return ToastText::key("Can't find the video “%@” in this analysis — it was moved or deleted.",
                                     {shownNames.front()});
-    return ToastText::localized(
+    return ToastText::key(
         "Can't find %1$lld of this game's videos (“%2$@” and others) — they were moved or deleted.",
         {std::to_string(shownNames.size()), shownNames.front()});
 }
 
 ToastText videoLoadFailureMessage(const std::optional<std::filesystem::path>& file) {
-    if (!file) return ToastText::localized("Video failed to load");
-    return ToastText::localized("Video failed to load: %@", {BundleVideoPath::displayName(file->filename().string())});
+    if (!file) return ToastText::key("Video failed to load");
+    return ToastText::key("Video failed to load: %@", {BundleVideoPath::displayName(file->filename().string())});
 }
 
 } // namespace vantorel

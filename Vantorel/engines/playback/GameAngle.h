@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engines/playback/FootageVideo.h"
-#include "engines/playback/ToastText.h"
+#include "ui/GlobalToast.h"
 
 namespace vantorel {
 

@@ -192,7 +192,7 @@ void SyncedVideoPlayerManager::rateWatchdogTick() {
     if (!toldWatchdogGaveUp_) {
         toldWatchdogGaveUp_ = true;
         if (toasts)
-            toasts(ToastText::localized("Playback stopped and could not be restarted. Reopen the clip, and check "
+            toasts(ToastText::key("Playback stopped and could not be restarted. Reopen the clip, and check "
                                         "the video file is still reachable."),
                    DiagnosticSeverity::error, "playback stopped and could not be restarted");
     }

@@ -183,7 +183,7 @@ void SyncedVideoPlayerManager::installPlayers(std::vector<std::unique_ptr<AngleP
     activePlayerIndex_ = playableAngleIndex(activePlayerIndex_, count, unplayable).value_or(activePlayerIndex_);
     unplayableAngles_ = std::move(unplayable);
     if (!unplayableAngles_.empty())
-        say(ToastText::localized("This game's parts couldn't be joined, so its joined-up video is unavailable."),
+        say(ToastText::key("This game's parts couldn't be joined, so its joined-up video is unavailable."),
             DiagnosticSeverity::warning, "a spliced game's parts could not be joined — its angle is black");
     players_ = std::move(players);
     loadedAssets_ = std::move(assets);
@@ -265,7 +265,7 @@ bool SyncedVideoPlayerManager::switchToAngle(int index) {
         return false;
     }
     if (unplayableAngles_.contains(index)) {
-        say(ToastText::localized("That angle is unavailable — this game's parts couldn't be joined."),
+        say(ToastText::key("That angle is unavailable — this game's parts couldn't be joined."),
             DiagnosticSeverity::info, "That angle is unavailable — this game's parts couldn't be joined.");
         return false;
     }

@@ -84,8 +84,9 @@ TEST(GameVideoLoader, MissingFilesAreNamedAsTheUserKnowsThem) {
     EXPECT_FALSE(checks[1].exists);
     const auto names = missingVideoNames(checks);
     EXPECT_EQ(names, (std::vector<std::string>{"Away.mp4", "gone.mp4"}));
-    EXPECT_EQ(missingVideosNotice(names)->arguments, (std::vector<std::string>{"2", "Away.mp4"}));
-    EXPECT_EQ(missingVideosNotice({"Away.mp4"})->key,
+    EXPECT_EQ(missingVideosNotice(names)->arguments,
+              (std::vector<ToastText::Argument>{std::string("2"), std::string("Away.mp4")}));
+    EXPECT_EQ(missingVideosNotice({"Away.mp4"})->text,
               "Can't find the video “%@” in this analysis — it was moved or deleted.");
     EXPECT_FALSE(missingVideosNotice({}).has_value());
 }

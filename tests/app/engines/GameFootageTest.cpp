@@ -104,11 +104,11 @@ TEST(BuiltGameFootage, MissingVideosAreToldOnceUntilTheyChange) {
     rig.angles("g");
     rig.angles("g");
     ASSERT_EQ(rig.told.size(), 1u);
-    EXPECT_EQ(rig.told[0].arguments, std::vector<std::string>{"Away.mp4"});
+    EXPECT_EQ(rig.told[0].arguments, std::vector<ToastText::Argument>{std::string("Away.mp4")});
     rig.games["g"].push_back(row("c", "videos/other.mp4"));
     rig.angles("g");
     ASSERT_EQ(rig.told.size(), 2u);
-    EXPECT_EQ(rig.told[1].arguments, (std::vector<std::string>{"2", "Away.mp4"}));
+    EXPECT_EQ(rig.told[1].arguments, (std::vector<ToastText::Argument>{std::string("2"), std::string("Away.mp4")}));
 }
 
 TEST(BuiltGameFootage, AFailedJoinGivesAPlaceholderThatIsNotKept) {
@@ -128,8 +128,8 @@ TEST(BuiltGameFootage, UnplayableFilesAreToldOncePerName) {
     rig.footage.tellUnplayable(std::filesystem::path("/y/clip.mp4"), "log");
     rig.footage.tellUnplayable(std::nullopt, "log");
     ASSERT_EQ(rig.told.size(), 2u);
-    EXPECT_EQ(rig.told[0].key, "Video failed to load: %@");
-    EXPECT_EQ(rig.told[1].key, "Video failed to load");
+    EXPECT_EQ(rig.told[0].text, "Video failed to load: %@");
+    EXPECT_EQ(rig.told[1].text, "Video failed to load");
 }
 
 TEST(GameFootage, PartsAreFoundInTheVideosFolderButNeverOutsideTheAllowedPlaces) {

@@ -216,7 +216,7 @@ TEST(ConfigurationFootage, WarningsEndWithTheMissingVideosNotice) {
     EXPECT_TRUE(without.missingNames.empty());
     const ConfigurationFootage footage(videos, {{700'000, 700'000}}, bundle.path());
     EXPECT_EQ(footage.missingVideoIds, (std::set<std::string>{"b", "c"}));
-    const auto lines = footage.warnings("en", [](const ToastText& t) { return t.key + "/" + t.arguments.at(0); });
+    const auto lines = footage.warnings("en", [](const ToastText& t) { return t.text + "/" + std::get<std::string>(t.arguments.at(0)); });
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines.back(), "Can't find %1$lld of this game's videos (“%2$@” and others) — they were moved or deleted./2");
 }

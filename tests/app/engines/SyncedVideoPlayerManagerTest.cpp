@@ -154,8 +154,8 @@ TEST(SyncedVideoPlayerManagerWithMpv, MissingAndCorruptFilesAreToldOnce) {
     ASSERT_TRUE(waitUntil([&] { return !rig.toasts.empty(); }));
     settle(300);
     ASSERT_EQ(rig.toasts.size(), 1u);
-    EXPECT_EQ(rig.toasts[0].key, "Can't find the video “%@” in this analysis — it was moved or deleted.");
-    EXPECT_EQ(rig.toasts[0].arguments, std::vector<std::string>{"gone.mp4"});
+    EXPECT_EQ(rig.toasts[0].text, "Can't find the video “%@” in this analysis — it was moved or deleted.");
+    EXPECT_EQ(rig.toasts[0].arguments, std::vector<ToastText::Argument>{std::string("gone.mp4")});
 
     rig.toasts.clear();
     rig.games["corrupt"] = {videoRow("c", corrupt)};
@@ -164,8 +164,8 @@ TEST(SyncedVideoPlayerManagerWithMpv, MissingAndCorruptFilesAreToldOnce) {
     ASSERT_TRUE(waitUntil([&] { return !rig.toasts.empty(); }, 20'000));
     settle(1'500);
     ASSERT_EQ(rig.toasts.size(), 1u);
-    EXPECT_EQ(rig.toasts[0].key, "Video failed to load: %@");
-    EXPECT_EQ(rig.toasts[0].arguments, std::vector<std::string>{"corrupt.mp4"});
+    EXPECT_EQ(rig.toasts[0].text, "Video failed to load: %@");
+    EXPECT_EQ(rig.toasts[0].arguments, std::vector<ToastText::Argument>{std::string("corrupt.mp4")});
 }
 
 TEST(SyncedVideoPlayerManagerWithMpv, LoadsRunOneAfterAnotherAndAGameWithoutVideosLeavesNoPlayers) {

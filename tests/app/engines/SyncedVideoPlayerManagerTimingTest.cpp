@@ -262,10 +262,10 @@ TEST(SyncedVideoPlayerManager, AnUnjoinableAngleIsSkippedAndRefusedWithANotice) 
     EXPECT_EQ(rig.manager.activePlayerIndex(), 1);
     EXPECT_EQ(rig.manager.unplayableAngles(), std::set<int>{0});
     ASSERT_EQ(rig.toasts.size(), 1u);
-    EXPECT_EQ(rig.toasts[0].key, "This game's parts couldn't be joined, so its joined-up video is unavailable.");
+    EXPECT_EQ(rig.toasts[0].text, "This game's parts couldn't be joined, so its joined-up video is unavailable.");
     EXPECT_FALSE(rig.manager.switchToAngle(0));
     ASSERT_EQ(rig.toasts.size(), 2u);
-    EXPECT_EQ(rig.toasts[1].key, "That angle is unavailable — this game's parts couldn't be joined.");
+    EXPECT_EQ(rig.toasts[1].text, "That angle is unavailable — this game's parts couldn't be joined.");
     EXPECT_EQ(rig.manager.activePlayerIndex(), 1);
 }
 
