@@ -16,6 +16,8 @@
 #include "database/ConnectionLease.h"
 #include "database/DatabaseError.h"
 #include "database/Statement.h"
+#include "records/Game.h"
+#include "records/Project.h"
 #include "support/Date.h"
 #include "support/SerialQueue.h"
 
@@ -185,6 +187,92 @@ public:
     // The files inside this database's bundle that stored texts name, resolved and normalised;
     // texts that lead outside the bundle are left out.
     std::vector<std::filesystem::path> deletableFiles(const std::vector<std::string>& storedPaths) const;
+
+    // ---- Projects, games and videos ----
+
+    // One video row.
+    struct VideoInfo {
+        std::string videoId;
+        std::string filePath;
+        std::string cameraAngle;
+        int64_t durationMs = 0;
+        double frameRate = 0;
+        int64_t width = 0;
+        int64_t height = 0;
+        std::optional<int64_t> sequenceOrder; // position in a merged timeline; absent for a camera angle
+    };
+
+    struct ProjectSummary {
+        std::string name;
+        std::string sport;
+        std::optional<std::string> season;
+    };
+
+    // List reads fail with `noDatabase`, `prepareFailed` or `executionFailed`, never with a
+    // shortened list.
+    std::expected<std::vector<Project>, DatabaseError> getAllProjects(); // most recently modified first
+    std::optional<ProjectSummary> getProject(const std::string& projectId);
+    bool projectExists(const std::string& name, const std::optional<std::string>& season);
+    std::expected<std::string, DatabaseError> createProject(const std::string& name, const std::string& sport,
+                                                            const std::optional<std::string>& season);
+    std::expected<void, DatabaseError> updateProject(const std::string& projectId, const std::string& name,
+                                                     const std::string& sport,
+                                                     const std::optional<std::string>& season);
+    std::expected<void, DatabaseError> touchProject(const std::string& projectId);
+    // The longest video as "1h 30m", "59m", "0m"; "0h 0m" without any video length.
+    std::string getProjectDurationText(const std::string& projectId);
+    std::optional<std::string> getProjectThumbnailPath(const std::string& projectId);
+
+    std::expected<std::string, DatabaseError> createGame(const std::string& projectId, const std::string& name,
+                                                         int64_t displayOrder, Date gameDate, GameVideoMode videoMode);
+    std::expected<std::vector<Game>, DatabaseError> getGames(const std::string& projectId);
+    std::optional<Game> getGame(const std::string& gameId);
+    std::optional<std::string> getFirstGameId(const std::string& projectId);
+    std::optional<std::string> getTeamName(const std::string& teamId);
+
+    std::expected<std::string, DatabaseError> saveVideo(const std::string& gameId, const std::string& filePath,
+                                                        const std::string& cameraAngle, int64_t durationMs,
+                                                        double frameRate, int64_t width, int64_t height,
+                                                        const std::string& codec,
+                                                        const std::optional<std::string>& thumbnailPath,
+                                                        std::optional<int64_t> sequenceOrder);
+    std::expected<std::vector<VideoInfo>, DatabaseError> getVideos(const std::string& projectId);
+    int64_t getVideoCount(const std::string& projectId);
+
+    // On the queue: the first column of the first row of `sql` with `value` bound at 1; no row
+    // gives no value.
+    static std::expected<std::optional<std::string>, DatabaseError> queryRows(sqlite3* db, std::string_view sql,
+                                                                             const std::string& value);
+    // On the queue, inside the caller's transaction: removes the ids of vanished clips from the
+    // playlists (of one project, or all) and their overrides without embedded media; the number of
+    // ids removed.
+    static std::expected<int64_t, DatabaseError>
+    pruneMissingClipsFromPlaylists(const std::optional<std::string>& projectId, sqlite3* db);
+
+    // ---- Game and video edits, cascading deletes ----
+
+    // The game's videos in playing order: unsequenced ones first, by import date.
+    std::expected<std::vector<VideoInfo>, DatabaseError> getVideosForGame(const std::string& gameId);
+    std::expected<void, DatabaseError> setVideoCameraAngle(const std::string& videoId, const std::string& cameraAngle);
+    std::expected<void, DatabaseError> moveVideo(const std::string& videoId, const std::string& toGame);
+    // Numbers the listed videos 0, 1, 2 … in one transaction.
+    std::expected<void, DatabaseError> setVideoSequenceOrder(const std::vector<std::string>& videoIds);
+    std::expected<void, DatabaseError> clearVideoSequenceOrder(const std::vector<std::string>& videoIds);
+    std::expected<void, DatabaseError> deleteVideo(const std::string& videoId);
+    // Closes the gaps deleted videos left in a merged timeline; a lone sequenced video is unsequenced.
+    std::expected<void, DatabaseError> clearSequenceOrder(const std::string& gameId);
+    std::expected<void, DatabaseError> deleteVideo(const std::string& videoId, const std::string& gameId);
+    // Merges the game's videos into one timeline (at least two) or splits them into angles.
+    std::expected<void, DatabaseError> setVideoArrangement(const std::string& gameId, bool sequential);
+    bool hasVideoSequence(const std::string& gameId);
+    std::expected<void, DatabaseError> renameGame(const std::string& gameId, const std::string& name);
+    std::expected<void, DatabaseError> setGameVideoMode(const std::string& gameId, GameVideoMode mode);
+    std::expected<void, DatabaseError> deleteGame(const std::string& gameId);
+    // Inside the caller's transaction on the queue.
+    static std::expected<void, DatabaseError> deleteGameRows(const std::string& gameId, sqlite3* db);
+    static std::expected<void, DatabaseError> deleteProjectRows(const std::string& projectId,
+                                                                const std::vector<std::string>& gameIds, sqlite3* db);
+    std::expected<void, DatabaseError> deleteProject(const std::string& projectId);
 
 private:
     struct ApplicationDatabaseTag {};

@@ -50,7 +50,9 @@ std::optional<int64_t> SQLiteQuery::parseInteger(std::string_view text) {
     if (text.empty()) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
-    const std::string number = negative ? "-" + std::string(text) : std::string(text);
+    std::string number;
+    if (negative) number.push_back('-');
+    number.append(text);
     int64_t value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || end != number.data() + number.size()) return std::nullopt; // overflow

@@ -69,7 +69,8 @@ int64_t BlueprintGrid::capacity(int64_t columns, CanvasSize area) {
 
 CanvasPoint BlueprintGrid::firstFreeOrigin(int64_t columns, const std::vector<CanvasRect>& occupied, CanvasSize size) {
     const int64_t c = atLeastOne(columns);
-    const int64_t cells = kSearchRows * c;
+    int64_t cells = 0;
+    if (__builtin_mul_overflow(kSearchRows, c, &cells)) cells = std::numeric_limits<int64_t>::max();
     for (int64_t i = 0; i < cells; ++i) {
         const CanvasPoint o = origin(i, c);
         const CanvasRect candidate{o.x, o.y, size.width, minimumHeight(size.height)};

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "records/MediaTime.h"
 #include "support/Date.h"
 
 namespace vantorel {
@@ -29,6 +30,9 @@ struct Clip {
 
     // Length in seconds, end minus start.
     double duration() const;
+    // Start and end as media times over a timescale of 1000 (one unit is a millisecond).
+    MediaTime startTime() const { return {startTimeMs, 1000}; }
+    MediaTime endTime() const { return {endTimeMs, 1000}; }
     // "m:ss" of the start and of the length, milliseconds dropped.
     std::string formattedStart() const;
     std::string formattedDuration() const;

@@ -40,6 +40,7 @@ struct Store {
     // Language code → its catalogue; null when the language has no folder.
     std::map<std::string, std::shared_ptr<const Catalogue>, std::less<>> catalogues;
     std::optional<std::string> chosenLocale;
+    uint64_t generation = 0; // counts changes of the resources folder
 };
 
 Store& store() {
@@ -87,16 +88,23 @@ std::shared_ptr<const Catalogue> readCatalogue(const std::filesystem::path& fold
 // The catalogue of a language, read on first use; null when the language has none.
 std::shared_ptr<const Catalogue> catalogueFor(std::string_view code) {
     auto& s = store();
+    std::filesystem::path resources;
+    uint64_t generation = 0;
     {
         std::shared_lock lock(s.mutex);
         if (const auto it = s.catalogues.find(code); it != s.catalogues.end()) return it->second;
+        resources = s.resources.value_or(defaultResourcesDirectory());
+        generation = s.generation;
     }
-    std::unique_lock lock(s.mutex);
-    if (const auto it = s.catalogues.find(code); it != s.catalogues.end()) return it->second;
-    const auto resources = s.resources.value_or(defaultResourcesDirectory());
+    // Read without the lock: reading may report a broken file, and the log hook may look texts up.
     auto catalogue = readCatalogue(languageFolder(resources, code));
-    s.catalogues.emplace(std::string(code), catalogue);
-    return catalogue;
+    if (!catalogue && code == kEnglish)
+        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
+                                "core translations not found; texts show their keys",
+                                "set the resources folder of the installation");
+    std::unique_lock lock(s.mutex);
+    if (s.generation != generation) return catalogue; // the folder changed meanwhile: don't keep it
+    return s.catalogues.try_emplace(std::string(code), std::move(catalogue)).first->second;
 }
 
 std::vector<std::string> candidateCodes(std::string_view locale) {
@@ -203,6 +211,7 @@ void Localized::setResourcesDirectory(std::filesystem::path directory) {
     std::unique_lock lock(s.mutex);
     s.resources = std::move(directory);
     s.catalogues.clear();
+    ++s.generation;
 }
 
 std::string Localized::format(std::string_view pattern, const std::vector<std::string>& arguments) {

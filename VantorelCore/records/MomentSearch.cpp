@@ -3,6 +3,7 @@
 #include "records/Localized.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -21,15 +22,66 @@ bool isAscii(std::string_view text) {
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // Case-insensitive search of an already lower-cased ASCII needle in ASCII text.
+// A mark that would attach to the character before it.
+bool isAttachingMark(UChar32 c) { return u_getCombiningClass(c) != 0 || u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND); }
+
+// Code points of the Basic Multilingual Plane whose canonical form or case folding holds an ASCII
+// character (the Kelvin sign, ß, the ligatures, İ …).
+const std::vector<bool>& foldsIntoAscii() {
+    static const std::vector<bool> table = [] {
+        std::vector<bool> folds(0x10000, false);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        for (UChar32 c = 0x80; c < 0x10000; ++c) {
+            if (U_IS_SURROGATE(c)) continue;
+            icu::UnicodeString text(c);
+            if (U_SUCCESS(status)) text = nfc->normalize(text, status);
+            text.foldCase(U_FOLD_CASE_DEFAULT);
+            for (int32_t i = 0; i < text.length(); ++i) {
+                if (text.charAt(i) < 0x80) folds[static_cast<size_t>(c)] = true;
+            }
+        }
+        return folds;
+    }();
+    return table;
+}
+
+// Case-insensitive search of a lower-cased ASCII needle, where the text's other characters
+// neither fold nor normalise into ASCII: an occurrence counts unless a mark attaches to its end.
 bool asciiContains(std::string_view text, std::string_view needle) {
     if (needle.size() > text.size()) return false;
     const size_t last = text.size() - needle.size();
+    const char first = needle[0];
     for (size_t i = 0; i <= last; ++i) {
-        size_t k = 0;
+        if (asciiLower(text[i]) != first) continue;
+        size_t k = 1;
         while (k < needle.size() && asciiLower(text[i + k]) == needle[k]) ++k;
-        if (k == needle.size()) return true;
+        if (k != needle.size()) continue;
+        const size_t after = i + k;
+        if (after >= text.size() || static_cast<unsigned char>(text[after]) < 0x80) return true;
+        int32_t at = static_cast<int32_t>(after);
+        UChar32 c = 0;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), at, static_cast<int32_t>(text.size()), c);
+        if (!isAttachingMark(c)) return true;
     }
     return false;
+}
+
+// Whether the byte-wise search answers for this text: true for ASCII, and for text none of
+// whose characters can turn into ASCII when folded.
+bool byteSearchSuffices(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || c >= 0x10000 || foldsIntoAscii()[static_cast<size_t>(c)]) return false;
+    }
+    return true;
 }
 
 // NFC, case folded, NFC again: canonically equivalent texts fold to the same code units.
@@ -49,7 +101,7 @@ bool continuesCharacter(std::u16string_view text, size_t index) {
     if (index >= text.size()) return false;
     UChar32 c = 0;
     U16_GET(text.data(), 0, index, text.size(), c);
-    return u_getCombiningClass(c) != 0 || u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+    return isAttachingMark(c);
 }
 
 bool foldedContains(std::u16string_view text, std::u16string_view needle) {
@@ -100,7 +152,11 @@ MomentSearch::Query::Query(std::string_view query, std::string_view locale) {
 bool MomentSearch::Query::matchesText(std::string_view field) const {
     if (empty_) return true;
     if (field.empty()) return false;
-    if (asciiFastPath_ && isAscii(field)) return asciiContains(field, asciiFolded_);
+    if (asciiFastPath_) {
+        if (byteSearchSuffices(field)) return asciiContains(field, asciiFolded_);
+    } else if (!foldSpecialI_ && isAscii(field)) {
+        return false; // an ASCII field folds to ASCII, so it cannot hold this query
+    }
     return foldedContains(folded(field, foldSpecialI_), folded_);
 }
 

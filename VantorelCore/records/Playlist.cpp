@@ -1,5 +1,7 @@
 #include "records/Playlist.h"
 
+#include <nlohmann/json.hpp>
+
 #include "records/EnumText.h"
 #include "records/LocalizedPair.h"
 #include "records/Localized.h"
@@ -108,11 +110,7 @@ void from_json(const nlohmann::json& j, Playlist& out) {
     p.description = optional<std::string>(j, "description");
     p.filterCriteria = optional<PlaylistFilters>(j, "filterCriteria");
     p.clipIds = required<std::vector<std::string>>(j, "clipIds");
-    const auto overlay = j.find("overlayConfig");
-    if (overlay != j.end() && !overlay->is_null()) {
-        if (!overlay->is_object()) recordjson::wrongType(*overlay, "object");
-        p.overlayConfig = *overlay;
-    }
+    p.overlayConfig = optional<OverlayConfig>(j, "overlayConfig");
     p.sortOrder = required<int64_t>(j, "sortOrder");
     p.createdAt = required<Date>(j, "createdAt");
     p.modifiedAt = optional<Date>(j, "modifiedAt");

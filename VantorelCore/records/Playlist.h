@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "records/OverlayConfig.h"
 #include "records/PlaylistFilters.h"
 #include "support/Date.h"
 
@@ -51,8 +52,7 @@ struct Playlist {
     std::optional<std::string> description;
     std::optional<PlaylistFilters> filterCriteria; // absent for a playlist assembled by hand
     std::vector<std::string> clipIds;
-    // The overlay settings object, carried unchanged in its own JSON form.
-    std::optional<nlohmann::json> overlayConfig;
+    std::optional<OverlayConfig> overlayConfig; // absent when never set
     int64_t sortOrder = 0;
     Date createdAt;
     std::optional<Date> modifiedAt;

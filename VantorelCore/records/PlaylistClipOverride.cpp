@@ -1,5 +1,7 @@
 #include "records/PlaylistClipOverride.h"
 
+#include <nlohmann/json.hpp>
+
 #include "records/RecordJson.h"
 
 namespace vantorel {
@@ -40,11 +42,7 @@ void from_json(const nlohmann::json& j, PlaylistClipOverride& out) {
     o.rowColorHex = optional<std::string>(j, "rowColorHex");
     o.playerId = optional<std::string>(j, "playerId");
     o.fromRoster = required<bool>(j, "fromRoster");
-    const auto voice = j.find("voiceNote");
-    if (voice != j.end() && !voice->is_null()) {
-        if (!voice->is_object()) recordjson::wrongType(*voice, "object");
-        o.voiceNote = *voice;
-    }
+    o.voiceNote = optional<VoiceNote>(j, "voiceNote");
     o.createdAt = required<Date>(j, "createdAt");
     o.modifiedAt = optional<Date>(j, "modifiedAt");
     out = std::move(o);

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "records/VoiceNote.h"
 #include "support/Date.h"
 
 namespace vantorel {
@@ -25,8 +26,7 @@ struct PlaylistClipOverride {
     std::optional<std::string> rowColorHex;
     std::optional<std::string> playerId;
     bool fromRoster = false;
-    // The voice note object recorded over this entry, carried unchanged in its own JSON form.
-    std::optional<nlohmann::json> voiceNote;
+    std::optional<VoiceNote> voiceNote; // recorded over this entry
     Date createdAt;
     std::optional<Date> modifiedAt;
 };

@@ -5,6 +5,7 @@
 
 #include "records/Localized.h"
 #include "records/MinutesSeconds.h"
+#include "records/TimeFormat.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -55,6 +56,8 @@ int64_t PlaylistClipWithMetadata::effectiveDurationMs() const {
     return effectiveEndMs() > effectiveStartMs() ? std::numeric_limits<int64_t>::max()
                                                  : std::numeric_limits<int64_t>::min();
 }
+
+std::string PlaylistClipWithMetadata::formattedDuration() const { return TimeFormat::clock(effectiveDurationMs()); }
 
 std::string PlaylistClipWithMetadata::shotSummary() const {
     if (layers.empty()) return "Shot";

@@ -35,6 +35,8 @@ struct PlaylistClipWithMetadata {
     int64_t effectiveEndMs() const;
     // End minus start, unordered and unclamped; saturates instead of overflowing.
     int64_t effectiveDurationMs() const;
+    // The effective length as a clock text ("01:05", "1:02:03").
+    std::string formattedDuration() const;
     // "3-Point Made", "Shot Missed", "Shot".
     std::string shotSummary() const;
     // The override's player when it names one of the row's players, else every player, else "—".

@@ -5,6 +5,7 @@
 #include "records/EnumText.h"
 #include "records/MinutesSeconds.h"
 #include "records/RecordJson.h"
+#include "records/TimeFormat.h"
 
 namespace vantorel {
 
@@ -27,6 +28,15 @@ std::string labelKey(PlaylistItemType type) {
 void to_json(nlohmann::json& j, PlaylistItemType type) { j = toString(type); }
 void from_json(const nlohmann::json& j, PlaylistItemType& type) {
     type = enumtext::fromJson<PlaylistItemType>(kTypeNames, j);
+}
+
+std::pair<int64_t, int64_t> PlaylistCustomItem::playbackWindow() const {
+    return MediaPlaybackWindow::clampedRange(trimStartMs, trimEndMs, durationSeconds);
+}
+
+double PlaylistCustomItem::effectiveDurationSeconds() const {
+    const auto [start, end] = playbackWindow();
+    return (static_cast<double>(end) - static_cast<double>(start)) / 1000.0;
 }
 
 std::string PlaylistCustomItem::formattedDuration() const { return minutesSecondsText(durationSeconds); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -36,6 +37,10 @@ struct PlaylistCustomItem {
     Date createdAt;
     std::optional<Date> modifiedAt;
 
+    // The part of the media that plays, trims clamped into the media; the whole media when the
+    // trims leave nothing.
+    std::pair<int64_t, int64_t> playbackWindow() const;
+    double effectiveDurationSeconds() const;
     bool isTrimmed() const { return trimStartMs.has_value() || trimEndMs.has_value(); }
     bool hasMedia() const { return mediaPath && !mediaPath->empty(); }
     // The untrimmed duration as "m:ss", cut to whole seconds.

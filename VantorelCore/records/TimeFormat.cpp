@@ -23,7 +23,7 @@ std::string TimeFormat::clock(int64_t ms) {
     return fmt::format("{}:{:02}:{:02}", m / kHourMs, minutes, seconds);
 }
 
-std::string TimeFormat::clock(double seconds) {
+std::string TimeFormat::clockFromSeconds(double seconds) {
     if (!std::isfinite(seconds)) return clock(int64_t{0});
     return clock(flooredToInt64(std::max(seconds, 0.0) * 1000.0));
 }

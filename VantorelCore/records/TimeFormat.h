@@ -13,7 +13,7 @@ namespace vantorel {
 struct TimeFormat {
     static std::string clock(int64_t ms);
     // Not finite gives "00:00"; seconds beyond the 64-bit millisecond range read as that range's end.
-    static std::string clock(double seconds);
+    static std::string clockFromSeconds(double seconds);
 };
 
 // Minutes (not wrapped at 60) and seconds, as the assistant writes times: "62:05".

@@ -41,6 +41,9 @@ TEST(BlueprintGrid, FirstFreeOriginSkipsOccupiedCells) {
     EXPECT_EQ(BlueprintGrid::firstFreeOrigin(4, {{20, 20, 100, 44}}, {100, 44}), (CanvasPoint{140, 20}));
     // A 30-high button is placed as 44 high, so it collides with a rectangle starting at y 60.
     EXPECT_EQ(BlueprintGrid::firstFreeOrigin(1, {{20, 60, 100, 10}}, {100, 30}), (CanvasPoint{20, 80}));
+    // A column count whose 24 rows overflow still searches from the first cell.
+    EXPECT_EQ(BlueprintGrid::firstFreeOrigin(std::numeric_limits<int64_t>::max(), {{20, 20, 100, 44}}, {100, 44}),
+              (CanvasPoint{140, 20}));
     // Everything taken: back to the first cell.
     EXPECT_EQ(BlueprintGrid::firstFreeOrigin(2, {{0, 0, 2000, 1500}}, {100, 44}), (CanvasPoint{20, 20}));
 }

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "records/Clip.h"
+#include "records/ClipMarker.h"
 #include "records/Moment.h"
 #include "support/Uuid.h"
 
@@ -66,4 +67,30 @@ TEST(Clip, SyntheticMomentUsesCategoryOrTitleAndTheClipsOwnRange) {
     EXPECT_NE(k.syntheticMoment()->id, fromTitle->id);
     EXPECT_EQ(k.syntheticMoment("Press")->momentCategory, "Press");
     EXPECT_EQ(k.syntheticMoment(""), std::nullopt);
+}
+
+TEST(Clip, MediaTimesCountMilliseconds) {
+    const Clip k = clip(1500, 2500);
+    EXPECT_EQ(k.startTime().value, 1500);
+    EXPECT_EQ(k.startTime().timescale, 1000);
+    EXPECT_DOUBLE_EQ(k.endTime().seconds(), 2.5);
+}
+
+TEST(ClipMarker, DurationNeedsBothPointsAndKeepsTheirOrder) {
+    ClipMarker marker;
+    EXPECT_FALSE(marker.hasIn());
+    EXPECT_FALSE(marker.hasOut());
+    EXPECT_FALSE(marker.isComplete());
+    EXPECT_EQ(marker.duration(), std::nullopt);
+    marker.inPoint = MediaTime{10, 1};
+    EXPECT_TRUE(marker.hasIn());
+    EXPECT_EQ(marker.duration(), std::nullopt);
+    marker.outPoint = MediaTime{14500, 1000};
+    EXPECT_TRUE(marker.isComplete());
+    EXPECT_DOUBLE_EQ(*marker.duration(), 4.5);
+    marker.outPoint = MediaTime{9, 1};
+    EXPECT_DOUBLE_EQ(*marker.duration(), -1.0);
+    marker.reset();
+    EXPECT_FALSE(marker.hasIn());
+    EXPECT_FALSE(marker.hasOut());
 }

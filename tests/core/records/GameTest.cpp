@@ -127,3 +127,21 @@ TEST(Game, GamesDifferingOnlyInModifiedTimeAreNotEqual) {
     b.modifiedAt = b.modifiedAt.addingSeconds(0.001);
     EXPECT_NE(a, b);
 }
+
+TEST(Game, EveryLanguageFillsOpponentAndDateIntoTheDisplayName) {
+    Game game = sampleGame();
+    EXPECT_EQ(game.displayName("en_US"), "vs Eagles \u00B7 Mar 5, 2025");
+    for (const char* locale : {"en_US", "fr_FR", "es_ES"}) {
+        const std::string date = mediumDateText(kGameDay, locale);
+        for (bool home : {true, false}) {
+            game.isHomeGame = home;
+            const std::string name = game.displayName(locale);
+            EXPECT_NE(name.find("Eagles"), std::string::npos) << locale << " " << name;
+            EXPECT_NE(name.find(date), std::string::npos) << locale << " " << name;
+        }
+        Game unnamed = game;
+        unnamed.opponentTeamId.reset();
+        EXPECT_NE(unnamed.displayName(locale).find(date), std::string::npos) << locale;
+        EXPECT_NE(unnamed.displayName(locale), "game.unnamed");
+    }
+}

@@ -2,9 +2,11 @@
 #include "records/LocalizedFailure.h"
 #include "testing/TempDir.h"
 
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +117,22 @@ TEST_F(LocalizedCatalogues, ChosenLanguageTakesEffectOnTheNextLookup) {
     EXPECT_EQ(Localized::string("greeting"), "Bonjour");
     Localized::setCurrentLocale("en_GB");
     EXPECT_EQ(Localized::string("greeting"), "Hello");
+}
+
+TEST_F(LocalizedCatalogues, LookupsFromManyThreadsSeeWholeCatalogues) {
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                if (t == 0 && i % 100 == 0) Localized::setResourcesDirectory(dir_.path()); // drops the cache
+                const bool french = (i + t) % 2 == 0;
+                if (Localized::string("greeting", french ? "fr" : "en") != (french ? "Bonjour" : "Hello")) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(LocalizedCatalogues, MalformedCatalogueFileIsSkipped) {

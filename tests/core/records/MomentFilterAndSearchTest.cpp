@@ -50,6 +50,15 @@ TEST(MomentSearch, MatchesOneContiguousPieceFoldingOnlyCase) {
         {"stra\u00dfe", {"STRASSE"}, true},                 // full case folding
         {"\u0394\u0395\u039b\u03a4\u0391", {"\u03b4\u03ad\u03bb\u03c4\u03b1 \u03b4\u03b5\u03bb\u03c4\u03b1"}, true},
         {"ab", {"a"}, false},
+        // Characters that fold or normalise into ASCII, beside ones that do not.
+        {"k", {"\u212a"}, true},                          // Kelvin sign
+        {"file", {"\ufb01le"}, true},                     // the fi ligature
+        {";", {"\u037e"}, true},                          // Greek question mark
+        {"au", {"Caf\u00e9 au lait"}, true},
+        {"cafe", {"CAF\u00c9 au lait"}, false},
+        {"a", {"a\u0308"}, false},                        // a with a combining diaeresis is \u00e4
+        {"a", {"a\u0308 la"}, true},
+        {"ss", {"Stra\u00dfe"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(MomentSearch::matches(c.query, c.fields, "en"), c.matches) << c.query;
 }

@@ -1,8 +1,13 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "records/Localized.h"
 #include "records/Player.h"
 #include "records/PlayerInfo.h"
 #include "records/SeededTerms.h"
+#include "testing/TempDir.h"
 
 using namespace vantorel;
 
@@ -48,4 +53,23 @@ TEST(PlayerInfo, RosterTexts) {
 TEST(SeededTerms, UnknownTermsComeBackUnchanged) {
     for (const char* term : {"1234", "Guard2", "My Own Position 2", "", " 5", "Wing "})
         EXPECT_EQ(SeededTerms::localized(term, "fr"), term) << term;
+}
+
+TEST(SeededTerms, TranslatesWholeTermsAndNumberedBases) {
+    test::TempDir resources;
+    std::filesystem::create_directories(resources / "l10n/core/fr");
+    std::ofstream(resources / "l10n/core/fr/terms.json")
+        << R"({"Guard": "Arrière", "Wing 3": "Troisième ailier", "Wing": "Ailier"})";
+    const auto previous = Localized::resourcesDirectory();
+    Localized::setResourcesDirectory(resources.path());
+
+    EXPECT_EQ(SeededTerms::localized("Guard", "fr_CA"), "Arrière");
+    EXPECT_EQ(SeededTerms::localized("Guard 2", "fr"), "Arrière 2");
+    EXPECT_EQ(SeededTerms::localized("Wing 3", "fr"), "Troisième ailier");
+    EXPECT_EQ(SeededTerms::localized("Guard2", "fr"), "Guard2");
+    EXPECT_EQ(SeededTerms::localized("Guard 2", "es"), "Guard 2");
+    EXPECT_EQ((Position{"P", "G", "G", "Guard", 1}.localizedName("fr")), "Arrière");
+    EXPECT_EQ((PositionGroup{"G", "S", "Wing", "fff", 1}.localizedName("fr")), "Ailier");
+
+    Localized::setResourcesDirectory(previous);
 }

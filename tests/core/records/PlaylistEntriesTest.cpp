@@ -13,7 +13,7 @@ TEST(PlaylistClipOverride, JsonRequiresFromRosterAndKeepsTheVoiceNote) {
     o.clipId = "C";
     o.displayOrder = -2;
     o.customTitle = "";
-    o.voiceNote = nlohmann::json{{"path", "voice/1.m4a"}};
+    o.voiceNote = VoiceNote{"voice/1.m4a", {{2000, 750}}, 1500};
     o.createdAt = Date::fromReferenceSeconds(1);
     nlohmann::json j = o;
     EXPECT_EQ(j["customTitle"], "");
@@ -62,4 +62,27 @@ TEST(PlaylistCustomItem, DurationTextTrimAndMedia) {
     EXPECT_FALSE(item.hasMedia());
     item.mediaPath = "slides/1.png";
     EXPECT_TRUE(item.hasMedia());
+}
+
+TEST(PlaylistCustomItem, PlaybackWindowClampsTrimsIntoTheMedia) {
+    struct Case {
+        double seconds;
+        std::optional<int64_t> start, end;
+        std::pair<int64_t, int64_t> window;
+        double effective;
+    } cases[] = {
+        {12.4, std::nullopt, std::nullopt, {0, 12400}, 12.4},
+        {10, 8000, 3000, {0, 10000}, 10},
+        {10, 4000, std::nullopt, {4000, 10000}, 6},
+        {10, 4000, 25000, {4000, 10000}, 6},
+    };
+    for (const auto& c : cases) {
+        PlaylistCustomItem item;
+        item.itemType = PlaylistItemType::video;
+        item.durationSeconds = c.seconds;
+        item.trimStartMs = c.start;
+        item.trimEndMs = c.end;
+        EXPECT_EQ(item.playbackWindow(), c.window) << c.seconds;
+        EXPECT_DOUBLE_EQ(item.effectiveDurationSeconds(), c.effective) << c.seconds;
+    }
 }

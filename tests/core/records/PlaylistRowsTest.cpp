@@ -59,12 +59,25 @@ TEST(PlaylistRow, TitleRangeAndNotesResolveThroughTheOverride) {
     EXPECT_EQ(emptied.resolvedMoment(), std::nullopt);
     EXPECT_EQ(emptied.effectiveStartMs(), 4000);
     EXPECT_EQ(emptied.effectiveDurationMs(), -2000);
+    EXPECT_EQ(plain.formattedDuration(), "00:04");
 
     auto titled = row(override([](auto& o) { o.customTitle = "Horns"; }));
     const auto made = titled.resolvedMoment();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->momentCategory, "Horns");
     EXPECT_EQ(made->startTimestampMs, 1000);
+}
+
+TEST(PlaylistRow, ExtremeTrimsSaturateTheDuration) {
+    auto r = row(override([](auto& o) {
+        o.trimStartMs = INT64_MIN;
+        o.trimEndMs = INT64_MAX;
+    }));
+    EXPECT_EQ(r.effectiveDurationMs(), INT64_MAX);
+    r.override->trimStartMs = INT64_MAX;
+    r.override->trimEndMs = INT64_MIN;
+    EXPECT_EQ(r.effectiveDurationMs(), INT64_MIN);
+    EXPECT_EQ(r.formattedDuration(), "00:00");
 }
 
 TEST(PlaylistRow, ShotSummaryMatchesTypeOrValue) {

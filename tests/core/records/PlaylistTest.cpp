@@ -85,7 +85,7 @@ TEST(Playlist, JsonKeepsNestedCriteriaAndOverlayAndIsStrict) {
     Playlist p = samplePlaylist();
     p.filterCriteria = PlaylistFilters{};
     p.filterCriteria->quarters = std::vector<int64_t>{2};
-    p.overlayConfig = nlohmann::json{{"position", "top"}};
+    p.overlayConfig = OverlayConfig{{"moment", "layer:Result"}, OverlayConfig::OverlayPosition::top, true};
     nlohmann::json j = p;
     EXPECT_EQ(j["purpose"], "Scouting");
     EXPECT_EQ(j["playlistType"], "standalone");
@@ -93,6 +93,7 @@ TEST(Playlist, JsonKeepsNestedCriteriaAndOverlayAndIsStrict) {
     const auto back = j.get<Playlist>();
     EXPECT_EQ(back.filterCriteria, p.filterCriteria);
     EXPECT_EQ(back.overlayConfig, p.overlayConfig);
+
     EXPECT_EQ(back.clipIds, p.clipIds);
 
     j["description"] = nullptr;

@@ -1,4 +1,5 @@
 #include "records/ClipTimeline.h"
+#include "records/Layer.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 
@@ -17,6 +18,7 @@ TEST(TimeFormat, ClockTextGainsHoursFromOneHourOn) {
                  {3'599'999, "59:59"},  {3'600'000, "1:00:00"},   {36'061'000, "10:01:01"},
                  {-5'000, "00:00"},     {INT64_MIN, "00:00"},     {INT64_MAX, "2562047788015:12:55"}};
     for (const auto& c : cases) EXPECT_EQ(TimeFormat::clock(c.ms), c.text) << c.ms;
+    EXPECT_EQ(TimeFormat::clock(61'000), "01:01"); // a plain int literal picks the milliseconds form
 }
 
 TEST(TimeFormat, ClockFromSecondsFloorsAndClampsWhatIsOutOfRange) {
@@ -26,7 +28,7 @@ TEST(TimeFormat, ClockFromSecondsFloorsAndClampsWhatIsOutOfRange) {
         const char* text;
     } cases[] = {{1.9999, "00:01"}, {-3, "00:00"}, {inf, "00:00"}, {-inf, "00:00"}, {std::nan(""), "00:00"},
                  {3600.5, "1:00:00"}, {1e300, "2562047788015:12:55"}, {9.3e15, "2562047788015:12:55"}};
-    for (const auto& c : cases) EXPECT_EQ(TimeFormat::clock(c.seconds), c.text) << c.seconds;
+    for (const auto& c : cases) EXPECT_EQ(TimeFormat::clockFromSeconds(c.seconds), c.text) << c.seconds;
 }
 
 TEST(VideoTimecode, MinutesAreNotWrappedAtAnHour) {
@@ -134,4 +136,15 @@ TEST(MomentPreview, LayersReadAsTheirValuesGroupedByType) {
     EXPECT_EQ(MomentPreview::detail(std::vector<LayerLike>{made}, std::string("note")), "Made");
     EXPECT_EQ(MomentPreview::detail(std::vector<LayerLike>{}, std::string("")), std::nullopt);
     EXPECT_EQ(MomentPreview::firstNonEmpty(std::string(""), std::nullopt), std::nullopt);
+}
+
+TEST(MomentPreview, WorksOnTheLayersOfAMoment) {
+    Layer made;
+    made.layerType = "Result";
+    made.value = "Made";
+    Layer shot;
+    shot.layerType = "Shot";
+    EXPECT_EQ(layerDisplayName(shot), "Shot");
+    EXPECT_EQ(layerGroupName(shot), "Ungrouped");
+    EXPECT_EQ(MomentPreview::layersText(std::vector<Layer>{made, shot}), "Made \u2022 Shot");
 }
