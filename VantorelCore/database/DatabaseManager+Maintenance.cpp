@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <set>
 #include <unordered_set>
@@ -17,11 +16,9 @@ namespace {
 
 // The tables whose rows belong to one project, parents first (the analysis package's scope).
 constexpr std::array<std::string_view, 23> kProjectOwnedTables = {
-    "projects",         "games",           "teams",           "players",
-    "videos",           "game_clock_events", "clips",         "tags",
-    "notes",            "possessions",     "custom_columns",  "labels",
-    "cell_text_colors", "moment_players",  "play_moment_links", "clip_players",
-    "playlists",        "playlist_clip_overrides", "playlist_custom_items", "annotations",
+    "projects", "games", "teams", "players", "videos", "game_clock_events", "clips", "tags", "notes",
+    "possessions", "custom_columns", "labels", "cell_text_colors", "moment_players", "play_moment_links",
+    "clip_players", "playlists", "playlist_clip_overrides", "playlist_custom_items", "annotations",
     "timeline_row_order", "analysis_reports", "project_chat_conversations"};
 
 // The content of the moment's newest note row, or NULL.

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -7,8 +9,6 @@
 #include "database/MigrationCatalogue.h"
 #include "database/StoredTime.h"
 #include "diagnostics/DiagnosticEvent.h"
-
-#include <set>
 
 namespace vantorel {
 

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -204,6 +203,7 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnection(const 
 
 std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInternal(const std::string& path,
                                                                                   OpenMode mode) {
+    if (openConnection(path) != nullptr) return {}; // replacing it would close a handle in use
     auto opened = Connection::open(path, mode);
     if (!opened) {
         CoreDiagnostics::database(DiagnosticSeverity::error, "Error opening " + DatabaseDiagnostics::logName(path));

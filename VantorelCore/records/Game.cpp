@@ -7,7 +7,6 @@
 #include "records/Localized.h"
 #include "records/LocalizedPair.h"
 #include "records/RecordJson.h"
-#include "records/TextTemplate.h"
 
 namespace vantorel {
 
@@ -118,9 +117,9 @@ std::string Game::displayName(std::string_view locale) const {
     const std::string date = mediumDateText(gameDate, locale);
     if (opponentTeamId && !opponentTeamId->empty()) {
         const auto format = Localized::string(isHomeGame ? "game.vsOpponent" : "game.atOpponent", locale);
-        return fillTemplate(format, {*opponentTeamId, date});
+        return Localized::format(format, {*opponentTeamId, date});
     }
-    return fillTemplate(Localized::string("game.unnamed", locale), {date});
+    return Localized::format(Localized::string("game.unnamed", locale), {date});
 }
 
 std::string Game::displayName() const { return displayName(Localized::currentLocale()); }

@@ -232,7 +232,7 @@ std::string Localized::format(std::string_view pattern, const std::vector<std::s
         std::optional<size_t> position;
         size_t digitsEnd = j;
         while (digitsEnd < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[digitsEnd]))) ++digitsEnd;
-        if (digitsEnd > j && digitsEnd < pattern.size() && pattern[digitsEnd] == '$') {
+        if (digitsEnd > j && digitsEnd - j < 4 && digitsEnd < pattern.size() && pattern[digitsEnd] == '$') {
             position = std::stoul(std::string(pattern.substr(j, digitsEnd - j)));
             j = digitsEnd + 1;
         }

@@ -231,3 +231,29 @@ TEST(DatabaseManager, TheApplicationDatabaseGetsTheBaseSchemaOnly) {
                                                 "projects", "teams", "videos"}));
     EXPECT_EQ(DatabaseManager::globalBlueprintStorePath(), (testContainer() / "blueprints.db").string());
 }
+
+TEST(DatabaseManager, TheSharedInstanceFollowsTheCurrentPath) {
+    TempDir dir;
+    const fs::path file = dir / "project.db";
+    printedBy([] { DatabaseManager::shared(); });
+    auto& shared = DatabaseManager::shared();
+    EventRecorder recorder;
+
+    shared.closeConnection((dir / "never-open.db").string());
+    shared.clearCurrentConnection();
+    EXPECT_EQ(shared.databasePath(), "");
+    EXPECT_EQ(shared.write("DELETE FROM projects", "clear projects").error(), DatabaseError::noDatabase());
+    EXPECT_TRUE(recorder.notices().empty());
+
+    printedBy([&] { ASSERT_TRUE(shared.openProjectConnection(file.string(), DatabaseManager::OpenMode::create)); });
+    EXPECT_EQ(shared.databasePath(), file.string());
+    EXPECT_TRUE(shared.write("DELETE FROM projects", "clear projects"));
+    EXPECT_EQ(printedBy([&] { shared.checkpoint(); }), "✅ Database checkpoint completed\n");
+    shared.checkpointAllConnections();
+
+    shared.closeConnection(file.string());
+    EXPECT_EQ(shared.databasePath(), file.string()) << "closing leaves the path current";
+    EXPECT_FALSE(shared.write("DELETE FROM projects", "clear projects"));
+    EXPECT_EQ(recorder.notices().size(), 1u);
+    shared.clearCurrentConnection();
+}

@@ -4,7 +4,6 @@
 #include "records/DateText.h"
 #include "records/Game.h"
 #include "records/Localized.h"
-#include "records/TextTemplate.h"
 
 using namespace vantorel;
 
@@ -34,12 +33,12 @@ TEST(Game, DisplayNamePrefersTheOwnNameThenOpponentThenDate) {
     EXPECT_EQ(date, "Mar 5, 2025");
     game.name = "";
     EXPECT_EQ(game.displayName("en_US"),
-              fillTemplate(Localized::string("game.vsOpponent", "en_US"), {"Eagles", date}));
+              Localized::format(Localized::string("game.vsOpponent", "en_US"), {"Eagles", date}));
     game.isHomeGame = false;
     EXPECT_EQ(game.displayName("en_US"),
-              fillTemplate(Localized::string("game.atOpponent", "en_US"), {"Eagles", date}));
+              Localized::format(Localized::string("game.atOpponent", "en_US"), {"Eagles", date}));
     game.opponentTeamId = "";
-    EXPECT_EQ(game.displayName("en_US"), fillTemplate(Localized::string("game.unnamed", "en_US"), {date}));
+    EXPECT_EQ(game.displayName("en_US"), Localized::format(Localized::string("game.unnamed", "en_US"), {date}));
 }
 
 TEST(Game, DisplayNameDateFollowsTheGivenLocale) {
@@ -48,7 +47,7 @@ TEST(Game, DisplayNameDateFollowsTheGivenLocale) {
     game.opponentTeamId.reset();
     const std::string french = mediumDateText(kGameDay, "fr_FR");
     EXPECT_NE(french, mediumDateText(kGameDay, "en_US"));
-    EXPECT_EQ(game.displayName("fr_FR"), fillTemplate(Localized::string("game.unnamed", "fr_FR"), {french}));
+    EXPECT_EQ(game.displayName("fr_FR"), Localized::format(Localized::string("game.unnamed", "fr_FR"), {french}));
     EXPECT_EQ(game.shortDate("en_US"), "3/5");
     EXPECT_EQ(game.shortDate("fr_FR"), "05/03");
     Localized::setCurrentLocale("");

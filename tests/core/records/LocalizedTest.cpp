@@ -172,6 +172,10 @@ TEST(Localized, FormatFillsPlaceholdersInOrderOrByPosition) {
         {"trailing %", {}, "trailing %"},
         {"%q is not a placeholder", {"x"}, "%q is not a placeholder"},
         {"%0$@ out of range", {"x"}, " out of range"},
+        {"%5$@", {"a"}, ""},
+        {"vs %@ · %@", {"Eagles", "Mar 5"}, "vs Eagles · Mar 5"},
+        {"key.without.placeholders", {"x"}, "key.without.placeholders"},
+        {"%99999999999999999999$@ huge position", {"x"}, "%99999999999999999999$@ huge position"},
     };
     for (const auto& c : cases) EXPECT_EQ(Localized::format(c.pattern, c.arguments), c.expected) << c.pattern;
 }
