@@ -378,6 +378,32 @@ void BlueprintEditorViewModel::moveButton(const std::string& id, CanvasPoint to)
     notify();
 }
 
+bool BlueprintEditorViewModel::dropOnCanvas(CanvasPoint viewPoint, bool hasItems) {
+    const double zoom = state_.canvasZoom > 0 ? state_.canvasZoom : 1.0;
+    state_.lastDropLocation = {viewPoint.x / zoom, viewPoint.y / zoom};
+    const auto placedMoment = [&](const std::string& id) {
+        return std::any_of(state_.currentBlueprint.moments.begin(), state_.currentBlueprint.moments.end(),
+                           [&](const MomentButton& b) { return b.id == id && b.x; });
+    };
+    const auto placedLayer = [&](const std::string& id) {
+        return std::any_of(state_.currentBlueprint.layers.begin(), state_.currentBlueprint.layers.end(),
+                           [&](const LayerButton& b) { return b.id == id && b.x; });
+    };
+    if (state_.draggedMomentId && placedMoment(*state_.draggedMomentId)) {
+        moveButton(*state_.draggedMomentId, state_.lastDropLocation);
+        state_.draggedMomentId.reset();
+        persistCurrentBlueprint(std::nullopt, false);
+        return true;
+    }
+    if (state_.draggedLayerId && placedLayer(*state_.draggedLayerId)) {
+        moveButton(*state_.draggedLayerId, state_.lastDropLocation);
+        state_.draggedLayerId.reset();
+        persistCurrentBlueprint(std::nullopt, false);
+        return true;
+    }
+    return placeDroppedButton(hasItems);
+}
+
 CanvasPoint BlueprintEditorViewModel::freeDropPoint(const std::optional<std::string>& excluding) const {
     const CanvasPoint p = state_.lastDropLocation;
     const CanvasSize size{kButtonWidth, kButtonHeight};

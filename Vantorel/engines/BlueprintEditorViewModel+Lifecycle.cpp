@@ -149,8 +149,7 @@ void BlueprintEditorViewModel::persistCurrentBlueprint(const std::optional<std::
         return;
     }
     setSaveStatus({SaveStatus::Kind::saving, {}});
-    const auto library = library_.read();
-    const Blueprint* stored = findById(library, state_.currentBlueprint.id);
+    const auto stored = library_.entry(state_.currentBlueprint.id);
     if (!state_.isDraft) {
         if (!stored) {
             leaveBlueprintDeletedElsewhere();
@@ -158,9 +157,12 @@ void BlueprintEditorViewModel::persistCurrentBlueprint(const std::optional<std::
         }
         adoptLibraryCopy(*stored);
     }
-    if (state_.isDraft || state_.currentBlueprint.name != stored->name)
-        state_.currentBlueprint.name =
-            ProjectBlueprint::uniqueName(state_.currentBlueprint.name, namesOf(library, &state_.currentBlueprint.id));
+    if (state_.isDraft || state_.currentBlueprint.name != stored->name) {
+        std::set<std::string> others;
+        for (const auto& [id, name] : library_.allNames())
+            if (id != state_.currentBlueprint.id) others.insert(name);
+        state_.currentBlueprint.name = ProjectBlueprint::uniqueName(state_.currentBlueprint.name, others);
+    }
 
     // Buttons that start each other in a loop would tag without end once the blueprint is in use.
     if (const auto loop = LinkRules::findStartLoop(state_.currentBlueprint)) {
@@ -299,6 +301,10 @@ bool BlueprintEditorViewModel::keepEditsOfDeletedBlueprint() {
     kept.createdAt = Date::now();
     kept.modifiedAt.reset();
     kept.isDefault = false;
+    if (const auto loop = LinkRules::findStartLoop(kept)) {
+        tell("This blueprint's buttons start each other in a loop: %@", {joined(*loop)}, DiagnosticSeverity::error);
+        return false;
+    }
     const auto saved = library_.save(kept);
     if (!saved) {
         logError("Failed to create blueprint: " + saved.error().message());

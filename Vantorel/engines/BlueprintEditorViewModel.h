@@ -214,6 +214,9 @@ public:
     bool hasUnsavedChanges() const;
 
     // Placing and moving on the canvas.
+    // A drop that ends on the canvas at a view point: moves a dragged placed button (and saves),
+    // else places the button dragged from the sidebar. True when the drop was handled.
+    bool dropOnCanvas(CanvasPoint viewPoint, bool hasItems);
     void moveButton(const std::string& id, CanvasPoint to);
     bool placeDroppedButton(bool hasItems);
     CanvasPoint freeDropPoint(const std::optional<std::string>& excluding) const;

@@ -2,6 +2,8 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,26 @@ struct BlueprintStore {
     std::function<std::expected<Blueprint, DatabaseError>(const Blueprint&)> update;
     std::function<std::expected<void, DatabaseError>(const std::string& id)> remove;
     std::function<std::expected<void, DatabaseError>(const std::string& id)> setDefault;
+
+    // Optional quick reads for the editor's save, which otherwise decodes the whole library on
+    // every edit: one entry by id (none when it is gone), and every entry's id and name.
+    std::function<std::optional<Blueprint>(const std::string& id)> find;
+    std::function<std::vector<std::pair<std::string, std::string>>()> names;
+
+    // `find` when the store has it, else the entry of a full read.
+    std::optional<Blueprint> entry(const std::string& id) const {
+        if (find) return find(id);
+        for (auto& b : read())
+            if (b.id == id) return std::move(b);
+        return std::nullopt;
+    }
+    // (id, name) of every entry.
+    std::vector<std::pair<std::string, std::string>> allNames() const {
+        if (names) return names();
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& b : read()) out.emplace_back(b.id, b.name);
+        return out;
+    }
 };
 
 } // namespace vantorel

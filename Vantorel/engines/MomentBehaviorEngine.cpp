@@ -52,9 +52,10 @@ std::shared_ptr<MomentBehaviorEngine::Chain> MomentBehaviorEngine::chainFor(cons
     return chain;
 }
 
-void MomentBehaviorEngine::handleMomentActivation(const MomentButton& moment, const std::optional<std::string>&,
+void MomentBehaviorEngine::handleMomentActivation(const MomentButton& pressed, const std::optional<std::string>&,
                                                   const std::string&, int64_t timestamp,
                                                   DeactivateCallback onDeactivate, ActivateCallback onActivate) {
+    const MomentButton moment = pressed; // a callback may replace the blueprint the button came from
     if (!currentBlueprint_) {
         warn("No blueprint loaded, skipping behavior checks");
         return;

@@ -160,6 +160,29 @@ TEST_F(BlueprintEditorViewModelTest, KeysActOnlyWhenTheyApply) {
     EXPECT_FALSE(model->handleKey({"", true, 0, {}}));
 }
 
+TEST_F(BlueprintEditorViewModelTest, DuplicateAndPasteKeysCopyPlacedButtonsOnly) {
+    auto b = blueprint("A", "Alpha", true);
+    b.moments = {moment("placed", 100, 100), moment("waiting")};
+    lib->blueprints = {b};
+    open();
+    EXPECT_FALSE(model->handleKey({"V", false, Key::kCommand, {}})); // empty clipboard
+    model->edit([](auto& s) { s.selectedIds = {"placed", "waiting"}; });
+    EXPECT_TRUE(model->handleKey({"D", false, Key::kCommand, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 3u);
+    model->edit([](auto& s) { s.selectedIds = {"placed"}; });
+    EXPECT_TRUE(model->handleKey({"C", false, Key::kCommand, {}}));
+    EXPECT_TRUE(model->handleKey({"V", false, Key::kCommand, {}}));
+    EXPECT_TRUE(model->handleKey({"V", false, Key::kCommand, {}}));
+    const auto& moments = stored("A").moments;
+    ASSERT_EQ(moments.size(), 5u);
+    EXPECT_EQ(moments[3].x, 130); // each paste is offset from the clipboard, not from the last paste
+    EXPECT_EQ(moments[4].x, 130);
+    EXPECT_TRUE(model->handleKey({"Z", false, Key::kCommand, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 4u);
+    EXPECT_TRUE(model->handleKey({"z", false, Key::kCommand | Key::kShift, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 5u);
+}
+
 TEST_F(BlueprintEditorViewModelTest, EmptyLibraryGetsAFirstBlueprintFromTheAnalysis) {
     db->categories = {{"c1", "Press", "112233", 1, Date(), {}}};
     open();
@@ -203,6 +226,34 @@ TEST_F(BlueprintEditorViewModelTest, RenamingToATakenNameGetsTheNextNumber) {
     EXPECT_EQ(stored("A").name, "Beta 2");
     model->persistCurrentBlueprint(std::nullopt, false);
     EXPECT_EQ(stored("A").name, "Beta 2");
+}
+
+TEST_F(BlueprintEditorViewModelTest, SavesUseTheStoresQuickReadsWhenItHasThem) {
+    lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
+    auto store = test::memoryStore(lib);
+    int finds = 0;
+    store.find = [&, lib = lib](const std::string& id) -> std::optional<Blueprint> {
+        ++finds;
+        for (const auto& b : lib->blueprints)
+            if (b.id == id) return b;
+        return std::nullopt;
+    };
+    store.names = [lib = lib] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& b : lib->blueprints) out.emplace_back(b.id, b.name);
+        return out;
+    };
+    model = std::make_unique<BlueprintEditorViewModel>(db, true, std::nullopt, store, clock);
+    model->loadBlueprints();
+    const int reads = lib->reads;
+    editBlueprint([](Blueprint& b) { b.name = "Beta"; });
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(stored("A").name, "Beta 2");
+    EXPECT_EQ(lib->reads, reads);
+    EXPECT_EQ(finds, 1);
+    lib->blueprints.erase(lib->blueprints.begin()); // deleted elsewhere
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(state().currentBlueprint.id, "B");
 }
 
 TEST_F(BlueprintEditorViewModelTest, SaveStatusClearsOnATimer) {
@@ -412,10 +463,9 @@ TEST_F(BlueprintEditorViewModelTest, DropsPlaceAtTheDropPointOrTheFirstFreeRingS
     open();
     model->edit([](auto& s) {
         s.canvasZoom = 2;
-        s.lastDropLocation = {400 / 2.0, 300 / 2.0};
         s.draggedMomentId = "w1";
     });
-    EXPECT_TRUE(model->placeDroppedButton(true));
+    EXPECT_TRUE(model->dropOnCanvas({400, 300}, true));
     EXPECT_EQ(state().currentBlueprint.moments[0].x, 200);
     EXPECT_EQ(state().currentBlueprint.moments[0].y, 150);
 
@@ -430,6 +480,10 @@ TEST_F(BlueprintEditorViewModelTest, DropsPlaceAtTheDropPointOrTheFirstFreeRingS
     model->edit([](auto& s) { s.draggedMomentId = "gone"; });
     EXPECT_FALSE(model->placeDroppedButton(true));
     EXPECT_FALSE(state().draggedMomentId);
+
+    model->edit([](auto& s) { s.draggedMomentId = "w1"; }); // now placed: the drop moves it and saves
+    EXPECT_TRUE(model->dropOnCanvas({1000, 1000}, true));
+    EXPECT_EQ(stored("A").moments[0].x, 500);
 }
 
 TEST_F(BlueprintEditorViewModelTest, LayerDroppedOnAMomentRowBecomesAMomentAndUndoRestoresIt) {
