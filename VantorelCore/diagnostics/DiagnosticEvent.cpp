@@ -26,6 +26,17 @@ std::string moduleAndFile(std::string_view path) {
     return std::string(fileName);
 }
 
+// "void vantorel::CrashSentinel::installAtLaunch()" -> "installAtLaunch()": the name a reader
+// looks for, without return type, scopes or parameter types.
+std::string shortFunctionName(std::string_view signature) {
+    const auto open = signature.find('(');
+    std::string_view name = signature.substr(0, open);
+    if (const auto scope = name.rfind("::"); scope != std::string_view::npos) name.remove_prefix(scope + 2);
+    if (const auto space = name.rfind(' '); space != std::string_view::npos) name.remove_prefix(space + 1);
+    if (name.empty()) return std::string(signature);
+    return std::string(name) + "()";
+}
+
 } // namespace
 
 std::optional<DiagnosticSeverity> diagnosticSeverityFromRaw(int raw) {
@@ -86,7 +97,7 @@ DiagnosticEvent DiagnosticEvent::make(DiagnosticSeverity severity, DiagnosticSub
                            std::move(message),
                            std::move(hint),
                            moduleAndFile(where.file_name()),
-                           where.function_name(),
+                           shortFunctionName(where.function_name()),
                            static_cast<int64_t>(where.line())};
 }
 

@@ -44,6 +44,7 @@ TEST(DiagnosticEvent, CoreHooksCarryTheCallersLocationAndDoNothingUntilInstalled
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].subsystem, DiagnosticSubsystem::database);
     EXPECT_EQ(seen[0].file, "DiagnosticEventTest.cpp");
+    EXPECT_EQ(seen[0].function, "TestBody()");
     EXPECT_GT(seen[0].line, 0);
     EXPECT_EQ(seen[0].hint, "vacuum");
 }

@@ -1,0 +1,7 @@
+#include "app/AppLanguage.h"
+
+namespace vantorel {
+
+QString AppLanguage::string(const char* key) { return qtTrId(key); }
+
+} // namespace vantorel
