@@ -1,10 +1,9 @@
 #include "engines/BlueprintChangeNotifier.h"
 
+#include "app/NotificationCenter.h"
+
 namespace vantorel {
 
-BlueprintChangeNotifier& BlueprintChangeNotifier::shared() {
-    static auto* notifier = new BlueprintChangeNotifier(); // lives as long as the process
-    return *notifier;
-}
+void BlueprintChangeNotifier::post() { NotificationCenter::shared().post(QString::fromLatin1(kName)); }
 
 } // namespace vantorel

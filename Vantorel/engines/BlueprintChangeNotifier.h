@@ -1,26 +1,14 @@
 #pragma once
 
-#include <QObject>
-
 namespace vantorel {
 
-// The application-wide notification "BlueprintChanged": posted after every successful change
-// of the blueprint library, so that every window re-reads it.
-class BlueprintChangeNotifier : public QObject {
-    Q_OBJECT
-
-public:
+// The application-wide notification "BlueprintChanged", posted on the notification centre after
+// every successful change of the blueprint library, so that every window re-reads it.
+struct BlueprintChangeNotifier {
     static constexpr const char* kName = "BlueprintChanged";
 
-    static BlueprintChangeNotifier& shared();
-    // Emits synchronously on the calling thread; receivers connect queued.
-    void post() { emit blueprintChanged(); }
-
-signals:
-    void blueprintChanged();
-
-private:
-    BlueprintChangeNotifier() = default;
+    // Delivered at once on the main thread, without user information.
+    static void post();
 };
 
 } // namespace vantorel

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "support/Uuid.h"
+#include "ui/GlobalToast.h"
 
 namespace vantorel {
 
@@ -35,7 +36,12 @@ void BlueprintEditorViewModel::edit(const std::function<void(State&)>& change) {
 }
 
 void BlueprintEditorViewModel::tell(std::string key, std::vector<std::string> arguments, DiagnosticSeverity severity) {
-    if (toast_) toast_(EngineToast{std::move(key), std::move(arguments), severity});
+    if (toast_) {
+        toast_(EngineToast{std::move(key), std::move(arguments), severity});
+        return;
+    }
+    std::vector<ToastText::Argument> texts(arguments.begin(), arguments.end());
+    postGlobalToast(ToastText::key(std::move(key), std::move(texts)), severity);
 }
 
 void BlueprintEditorViewModel::pushUndoSnapshot() {

@@ -139,6 +139,7 @@ public:
     // Changes view-owned fields and announces the change.
     void edit(const std::function<void(State&)>& change);
     void setNavigation(Navigation navigation) { navigation_ = std::move(navigation); }
+    // Where notices go instead of the application's toasts (postGlobalToast), for tests.
     void setToastHook(EngineToastHook hook) { toast_ = std::move(hook); }
     bool holdsAnalysis() const { return holdsAnalysis_; }
 

@@ -1,5 +1,6 @@
 #include "engines/ProjectBlueprint.h"
 
+#include "app/NotificationCenter.h"
 #include "diagnostics/DiagnosticEvent.h"
 #include "engines/BlueprintChangeNotifier.h"
 #include "engines/BlueprintFile.h"
@@ -37,8 +38,13 @@ void replaceOrAppend(std::vector<Button>& list, const Button& button) {
 ProjectBlueprint::ProjectBlueprint(ProjectBlueprintChoices choices, MomentBehaviorEngine* engine,
                                    BlueprintStore store, QObject* parent)
     : QObject(parent), choices_(std::move(choices)), engine_(engine), store_(std::move(store)) {
-    connect(&BlueprintChangeNotifier::shared(), &BlueprintChangeNotifier::blueprintChanged, this,
-            &ProjectBlueprint::reload, Qt::QueuedConnection);
+    // Received on a later turn of the main loop, as every window re-reads after the change.
+    connect(
+        &NotificationCenter::shared(), &NotificationCenter::posted, this,
+        [this](const QString& name) {
+            if (name == QLatin1String(BlueprintChangeNotifier::kName)) reload();
+        },
+        Qt::QueuedConnection);
 }
 
 void ProjectBlueprint::setBlueprint(std::optional<Blueprint> blueprint) {

@@ -39,7 +39,7 @@ inline BlueprintStore memoryStore(const std::shared_ptr<MemoryBlueprintLibrary>&
         if (lib->failSave) return std::unexpected(DatabaseError::executionFailed("save refused"));
         std::erase_if(lib->blueprints, [&](const Blueprint& x) { return x.id == b.id; });
         lib->blueprints.push_back(b);
-        BlueprintChangeNotifier::shared().post();
+        BlueprintChangeNotifier::post();
         return b;
     };
     store.update = [lib](const Blueprint& b) -> std::expected<Blueprint, DatabaseError> {
@@ -52,7 +52,7 @@ inline BlueprintStore memoryStore(const std::shared_ptr<MemoryBlueprintLibrary>&
             x.modifiedAt = Date::fromReferenceSeconds(1000);
             auto out = b;
             out.modifiedAt = x.modifiedAt;
-            BlueprintChangeNotifier::shared().post();
+            BlueprintChangeNotifier::post();
             return out;
         }
         return std::unexpected(DatabaseError::executionFailed("no such blueprint"));
@@ -60,13 +60,13 @@ inline BlueprintStore memoryStore(const std::shared_ptr<MemoryBlueprintLibrary>&
     store.remove = [lib](const std::string& id) -> std::expected<void, DatabaseError> {
         if (lib->failDelete) return std::unexpected(DatabaseError::executionFailed("delete refused"));
         std::erase_if(lib->blueprints, [&](const Blueprint& x) { return x.id == id; });
-        BlueprintChangeNotifier::shared().post();
+        BlueprintChangeNotifier::post();
         return {};
     };
     store.setDefault = [lib](const std::string& id) -> std::expected<void, DatabaseError> {
         if (lib->failSetDefault) return std::unexpected(DatabaseError::executionFailed("refused"));
         for (auto& x : lib->blueprints) x.isDefault = x.id == id;
-        BlueprintChangeNotifier::shared().post();
+        BlueprintChangeNotifier::post();
         return {};
     };
     return store;

@@ -102,14 +102,14 @@ TEST_F(ProjectBlueprintTest, ChangesElsewhereRepublishWhatChanged) {
     QObject::connect(window.get(), &ProjectBlueprint::blueprintChanged, [&] { ++blueprintChanged; });
 
     lib->blueprints[0].moments.push_back(MomentButton{});
-    BlueprintChangeNotifier::shared().post();
+    BlueprintChangeNotifier::post();
     deliverNotifications();
     EXPECT_EQ(libraryChanged, 0);
     EXPECT_EQ(blueprintChanged, 1);
     EXPECT_EQ(window->blueprint()->moments.size(), 1u);
 
     lib->blueprints[0].name = "Renamed";
-    BlueprintChangeNotifier::shared().post();
+    BlueprintChangeNotifier::post();
     deliverNotifications();
     EXPECT_EQ(libraryChanged, 1);
 }
