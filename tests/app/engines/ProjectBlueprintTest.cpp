@@ -234,3 +234,25 @@ TEST(ProjectBlueprintNaming, UniqueNamesAndCategoryColours) {
 
 } // namespace
 } // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(ProjectBlueprintTest, NewProjectTagsWithTheBasketballDefaultThroughTheEngine) {
+    auto window = make();
+    window->attach("project");
+    ASSERT_TRUE(window->ensureBlueprintExists("Basketball"));
+    ASSERT_TRUE(engine.currentBlueprint());
+    EXPECT_EQ(engine.currentBlueprint()->name, "Basketball Default");
+
+    // The live capture screen presses by name; every callback of a plain press stays silent.
+    int calls = 0;
+    engine.handleMomentActivation(
+        std::string("Free Throw"), std::nullopt, "game", 1000,
+        [&](const std::string&, std::optional<int64_t>) { ++calls; }, [&](const MomentButton&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(window->hotkeyBindings().front(), (ProjectBlueprint::HotkeyBinding{"Half Court Offence", "Q"}));
+}
+
+} // namespace
+} // namespace vantorel
