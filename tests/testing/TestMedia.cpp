@@ -25,10 +25,10 @@ std::string ffmpegProgram() {
 
 } // namespace
 
-std::string TestMedia::frameIndexFilter() {
+std::string TestMedia::frameIndexFilter(int blockSize) {
     // Luma of the top band is the bit of N for the block under the pixel; chroma there is neutral.
-    const std::string band = fmt::format("lt(Y,{}*SH)", kIndexBlockHeight);
-    const std::string bit = fmt::format("mod(floor(N/pow(2,floor(X/({}*SW)))),2)", kIndexBlockWidth);
+    const std::string band = fmt::format("lt(Y,{}*SH)", blockSize);
+    const std::string bit = fmt::format("mod(floor(N/pow(2,floor(X/({}*SW)))),2)", blockSize);
     return fmt::format("geq=lum='if({0},255*{1},lum(X,Y))':cb='if({0},128,cb(X,Y))':cr='if({0},128,cr(X,Y))'",
                        band, bit);
 }

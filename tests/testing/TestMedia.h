@@ -17,8 +17,9 @@ struct TestMedia {
     // "-y" and precede the output path; returns its path. Safe when tests run in parallel.
     static std::filesystem::path make(const std::string& name, const std::string& ffmpegArguments);
 
-    // The filter that stamps the frame index; append to a video filter chain.
-    static std::string frameIndexFilter();
+    // The filter that stamps the frame index; append to a video filter chain. Smaller blocks fit
+    // all 16 bits in narrower pictures (20 for 320 wide).
+    static std::string frameIndexFilter(int blockSize = kIndexBlockWidth);
 
     static constexpr int kIndexBlockWidth = 40;
     static constexpr int kIndexBlockHeight = 40;

@@ -64,6 +64,7 @@ MediaPlayer::~MediaPlayer() {
 void MediaPlayer::configure(const Options& options) {
     mpv_handle* h = handle_.get();
     setOption(h, "vo", options.video == VideoOutput::render ? "libmpv" : "null");
+    // A discarded picture still decodes and keeps the frame timing; only nothing is shown.
     if (options.video == VideoOutput::none) setOption(h, "vid", "no");
     if (!options.audioOutput.isEmpty()) setOption(h, "ao", options.audioOutput.toUtf8().constData());
     setOption(h, "hr-seek", "yes");
@@ -84,21 +85,69 @@ void MediaPlayer::configure(const Options& options) {
     setOption(h, "audio-display", "no");
 }
 
-void MediaPlayer::load(const QString& filePath) {
+void MediaPlayer::load(const QString& filePath, const LoadOptions& options) {
     // An absolute path can never be read as one of mpv's protocols ("edl://", "http://" …).
-    const QByteArray path = QFileInfo(filePath).absoluteFilePath().toUtf8();
+    startLoad(QFileInfo(filePath).absoluteFilePath().toUtf8(), options);
+}
+
+void MediaPlayer::loadJoined(const std::vector<JoinedPart>& parts, const LoadOptions& options) {
+    // mpv's edit list: each part whole from its own zero, its length fixed by our probe, so the
+    // timeline's offsets are exactly the sums of the lengths before. "%n%" prefixes the path's
+    // byte length, so no character of a path can break the list.
+    QByteArray url = "edl://";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QByteArray path = QFileInfo(parts[i].filePath).absoluteFilePath().toUtf8();
+        if (i > 0) url += ';';
+        url += '%' + QByteArray::number(path.size()) + '%' + path + ",0," +
+               QByteArray::number(parts[i].duration, 'f', 6);
+    }
+    startLoad(url, options);
+}
+
+void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     finishSeeksThrough(lastIssuedSeek_, false);
     loaded_ = false;
     atEnd_ = false;
     loading_ = true;
     awaitingStart_ = false;
     currentEntry_ = -1;
-    time_ = 0;
-    pendingTarget_ = 0;
+    lastError_ = 0;
+    time_ = options.start.value_or(0);
+    pendingTarget_ = time_;
+    duration_ = 0;
     ++loadGeneration_;
-    const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
+    setStatus(Status::loading);
+    QByteArrayList fileOptions;
+    if (options.start) fileOptions << "start=" + QByteArray::number(*options.start, 'f', 6);
+    if (options.end) fileOptions << "end=" + QByteArray::number(*options.end, 'f', 6);
+    const QByteArray joined = fileOptions.join(',');
+    const char* command[] = {"loadfile", url.constData(), "replace", joined.isEmpty() ? nullptr : joined.constData(),
+                             nullptr};
     if (const int rc = mpv_command_async(handle_.get(), kLoadReplyTag | loadGeneration_, command); rc < 0)
         failPendingLoad(rc);
+}
+
+bool MediaPlayer::isTransientError(int mpvError) {
+    return mpvError == MPV_ERROR_AO_INIT_FAILED || mpvError == MPV_ERROR_VO_INIT_FAILED;
+}
+
+void MediaPlayer::setStatus(Status status) {
+    if (status_ == status) return;
+    status_ = status;
+    emit statusChanged(status_);
+}
+
+int64_t MediaPlayer::droppedFrames() const {
+    int64_t total = 0;
+    for (const char* property : {"frame-drop-count", "decoder-frame-drop-count"}) {
+        int64_t count = 0;
+        if (mpv_get_property(handle_.get(), property, MPV_FORMAT_INT64, &count) >= 0) total += count;
+    }
+    return total;
+}
+
+double MediaPlayer::readTimeNow() const {
+    return readDouble("time-pos", time_);
 }
 
 void MediaPlayer::unload() {
@@ -106,6 +155,7 @@ void MediaPlayer::unload() {
     loading_ = false;
     loaded_ = false;
     atEnd_ = false;
+    setStatus(Status::idle);
     ++loadGeneration_;
     const char* command[] = {"stop", nullptr};
     mpv_command_async(handle_.get(), 0, command);
@@ -143,16 +193,20 @@ uint64_t MediaPlayer::stepFrames(int frames) {
 }
 
 void MediaPlayer::setRate(double rate) {
+    if (!(rate > 0)) return;
+    speed_ = rate;
     mpv_set_property_async(handle_.get(), 0, "speed", MPV_FORMAT_DOUBLE, &rate);
 }
 
-double MediaPlayer::rate() const {
-    return readDouble("speed", 1.0);
+void MediaPlayer::setMuted(bool muted) {
+    muted_ = muted;
+    int flag = muted_ || silenced_ ? 1 : 0;
+    mpv_set_property_async(handle_.get(), 0, "mute", MPV_FORMAT_FLAG, &flag);
 }
 
-void MediaPlayer::setMuted(bool muted) {
-    int flag = muted ? 1 : 0;
-    mpv_set_property_async(handle_.get(), 0, "mute", MPV_FORMAT_FLAG, &flag);
+void MediaPlayer::setSoundSilenced(bool silenced) {
+    silenced_ = silenced;
+    setMuted(muted_);
 }
 
 void MediaPlayer::setVolume(double percent) {
@@ -197,6 +251,8 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
             loading_ = false;
             loaded_ = true;
             duration_ = readDouble("duration", 0);
+            time_ = readDouble("time-pos", time_);
+            setStatus(Status::ready);
             emit loaded();
         }
         break;
@@ -279,6 +335,8 @@ void MediaPlayer::handleEndFile(const mpv_event& event) {
     } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
         // A file that played, then broke: tell it as a failure all the same.
         loaded_ = false;
+        lastError_ = end->error;
+        setStatus(Status::failed);
         emit loadFailed(end->error, QString::fromUtf8(mpv_error_string(end->error)));
     }
 }
@@ -286,6 +344,8 @@ void MediaPlayer::handleEndFile(const mpv_event& event) {
 void MediaPlayer::failPendingLoad(int error) {
     loading_ = false;
     loaded_ = false;
+    lastError_ = error;
+    setStatus(Status::failed);
     awaitingStart_ = false;
     finishSeeksThrough(lastIssuedSeek_, false);
     emit loadFailed(error, QString::fromUtf8(mpv_error_string(error)));

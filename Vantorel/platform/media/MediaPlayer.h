@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -20,7 +22,10 @@ namespace vantorel {
 class MediaPlayer : public QObject {
     Q_OBJECT
 public:
-    enum class VideoOutput { render, none };
+    // render: a renderer draws the picture; discard: frames are decoded and timed but shown
+    // nowhere (hidden angles, tests); none: no video track at all.
+    enum class VideoOutput { render, discard, none };
+    enum class Status { idle, loading, ready, failed };
     enum class SeekMode { exact, keyframe };
 
     struct Options {
@@ -35,10 +40,28 @@ public:
     // The handle, for renderers only.
     mpv_handle* handle() const { return handle_.get(); }
 
-    // Replaces whatever is loaded; the file opens paused on its first frame. Ends in loaded()
-    // or loadFailed(), exactly one of them.
-    void load(const QString& filePath);
+    // Limits of one load: where it opens and where playback stops (seconds; none for the ends).
+    struct LoadOptions {
+        std::optional<double> start;
+        std::optional<double> end;
+    };
+    // One file of footage joined end to end with others; its length as probed.
+    struct JoinedPart {
+        QString filePath;
+        double duration = 0;
+    };
+
+    // Replaces whatever is loaded; the file opens paused (at the start option, else its first
+    // frame). Ends in loaded() or loadFailed(), exactly one of them.
+    void load(const QString& filePath, const LoadOptions& options = {});
+    // Plays several files as one timeline, each part starting where the previous one ended.
+    void loadJoined(const std::vector<JoinedPart>& parts, const LoadOptions& options = {});
     void unload();
+    Status status() const { return status_; }
+    // mpv's error code of the last failure; 0 when none.
+    int lastError() const { return lastError_; }
+    // mpv's end-file errors a reload cannot mend, after which resuming playback may help.
+    static bool isTransientError(int mpvError);
 
     void play();
     void pause();
@@ -51,13 +74,21 @@ public:
     uint64_t stepFrames(int frames);
 
     void setRate(double rate);
-    double rate() const;
+    double rate() const { return speed_; } // the speed asked for, paused or not
     void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
+    // Silences the sound apart from the user's mute (fast playback); both must be off to hear.
+    void setSoundSilenced(bool silenced);
+    bool isSoundSilenced() const { return silenced_; }
     void setVolume(double percent); // 0 to 100
 
     bool isLoaded() const { return loaded_; }
     bool isAtEnd() const { return atEnd_; }
     double currentTime() const; // seconds; a pending seek's target while one runs
+    // Frames the decoder and the output dropped to keep time since the file loaded.
+    int64_t droppedFrames() const;
+    // The position this instant, asked of mpv rather than taken from the last time event.
+    double readTimeNow() const;
     double duration() const { return duration_; } // 0 until known
     // Frames per second used for stepping: the one set, else the container's; 0 when unknown.
     double frameRate() const;
@@ -66,6 +97,7 @@ public:
 signals:
     void loaded();
     void loadFailed(int mpvError, const QString& message);
+    void statusChanged(vantorel::MediaPlayer::Status status);
     void seekFinished(quint64 id, bool ok);
     void timeChanged(double seconds);
     void durationChanged(double seconds);
@@ -87,9 +119,13 @@ private:
     void handleEndFile(const mpv_event& event);
     void finishSeeksThrough(uint64_t id, bool ok);
     void failPendingLoad(int error);
+    void startLoad(const QByteArray& url, const LoadOptions& options);
+    void setStatus(Status status);
     double readDouble(const char* property, double fallback) const;
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
+    Status status_ = Status::idle;
+    int lastError_ = 0;
     bool loaded_ = false;
     bool loading_ = false;
     bool awaitingStart_ = false; // the latest load is queued; its file starts next
@@ -99,6 +135,9 @@ private:
     double time_ = 0;
     double duration_ = 0;
     double frameRate_ = 0;
+    double speed_ = 1.0;
+    bool muted_ = false;
+    bool silenced_ = false;
     double pendingTarget_ = 0;
     uint64_t lastIssuedSeek_ = 0;
     uint64_t lastAcceptedSeek_ = 0; // mpv has queued seeks up to this id

@@ -1,0 +1,111 @@
+#include "engines/playback/FootageChecks.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engines/playback/GameAngle.h"
+#include "records/Localized.h"
+#include "records/TimeFormat.h"
+
+namespace vantorel {
+
+namespace {
+
+bool isSequential(const std::vector<FootageVideo>& videos) {
+    return std::any_of(videos.begin(), videos.end(), [](const FootageVideo& v) { return v.sequenceOrder.has_value(); });
+}
+
+// Fills the "%1$@"/"%@"/"%lld" placeholders of a translated text in order.
+std::string fillPlaceholders(std::string text, const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        for (const std::string& placeholder :
+             {fmt::format("%{}$@", i + 1), fmt::format("%{}$lld", i + 1), std::string("%@"), std::string("%lld")}) {
+            if (const auto at = text.find(placeholder); at != std::string::npos) {
+                text.replace(at, placeholder.size(), arguments[i]);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int64_t AngleLengths::allowedMs(int64_t longestMs) {
+    return std::max(static_cast<int64_t>(static_cast<double>(longestMs) * kAllowedFraction), kMinimumAllowedMs);
+}
+
+std::optional<AngleLengthMismatch> AngleLengths::mismatch(const std::vector<int64_t>& lengthsMs) {
+    std::vector<int64_t> known;
+    std::copy_if(lengthsMs.begin(), lengthsMs.end(), std::back_inserter(known), [](int64_t l) { return l > 0; });
+    if (known.empty()) return std::nullopt;
+    const auto [shortest, longest] = std::minmax_element(known.begin(), known.end());
+    const int64_t allowed = allowedMs(*longest);
+    if (*longest - *shortest > allowed) return AngleLengthMismatch{*shortest, *longest, allowed};
+    return std::nullopt;
+}
+
+std::string AngleLengthMismatch::lengthsDifferText(const std::string& locale) const {
+    return fillPlaceholders(Localized::string("footage.lengthsDiffer", locale),
+                            {TimeFormat::clock(shortestMs), TimeFormat::clock(longestMs)});
+}
+
+std::string AngleLengthMismatch::advice(const std::string& locale) const {
+    return lengthsDifferText(locale) + "\n\n" + Localized::string("footage.lengthsDiffer.advice", locale);
+}
+
+int64_t GameFootageCheck::footageLengthMs(const std::vector<FootageVideo>& videos) {
+    int64_t total = 0;
+    if (isSequential(videos)) {
+        for (const FootageVideo& v : videos)
+            if (v.sequenceOrder && v.durationMs > 0) total += v.durationMs;
+        return total;
+    }
+    for (const FootageVideo& v : videos) total = std::max(total, v.durationMs);
+    return total;
+}
+
+std::optional<AngleLengthMismatch> GameFootageCheck::angleMismatch(const std::vector<FootageVideo>& videos) {
+    if (isSequential(videos)) return std::nullopt;
+    std::vector<int64_t> lengths;
+    for (const FootageVideo& v : videos) lengths.push_back(v.durationMs);
+    return AngleLengths::mismatch(lengths);
+}
+
+std::vector<std::string> GameFootageCheck::problems(const std::vector<FootageVideo>& videos,
+                                                    const std::vector<MomentSpan>& moments,
+                                                    const std::string& locale) {
+    std::vector<std::string> lines;
+    if (const auto mismatch = angleMismatch(videos)) lines.push_back(mismatch->lengthsDifferText(locale));
+    const int64_t length = footageLengthMs(videos);
+    if (length > 0) {
+        const auto after = std::count_if(moments.begin(), moments.end(),
+                                         [&](const MomentSpan& m) { return m.startMs >= length; });
+        if (after > 0)
+            lines.push_back(fillPlaceholders(Localized::string("footage.momentsAfterEnd", locale),
+                                             {std::to_string(after), std::to_string(moments.size()), TimeFormat::clock(length)}));
+    }
+    return lines;
+}
+
+std::optional<FootageTimeline> FootageTimeline::make(
+    const std::vector<FootageVideo>& videos, const std::function<std::filesystem::path(const FootageVideo&)>& url) {
+    if (isSequential(videos)) {
+        FootageTimeline timeline;
+        for (const FootageVideo& part : sequencedParts(videos)) timeline.parts.push_back(url(part));
+        return timeline;
+    }
+    if (videos.empty()) return std::nullopt;
+    return FootageTimeline{{url(videos.front())}};
+}
+
+std::optional<std::pair<int64_t, int64_t>> FootageSpan::clamped(int64_t start, int64_t end, int64_t length) {
+    if (length > 0) {
+        if (start >= length) return std::nullopt;
+        return std::pair{start, std::max(start, std::min(end, length))};
+    }
+    return std::pair{start, std::max(start, end)};
+}
+
+} // namespace vantorel

@@ -1,0 +1,167 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engines/playback/FootageChecks.h"
+#include "engines/playback/GameAngle.h"
+#include "engines/playback/PlaybackTime.h"
+#include "engines/playback/StoredVideoPath.h"
+#include "testing/TempDir.h"
+
+using namespace vantorel;
+
+namespace {
+
+FootageVideo video(std::string id, int64_t durationMs = 0, std::optional<int64_t> sequence = std::nullopt,
+                   std::string path = {}) {
+    FootageVideo v;
+    v.videoId = id;
+    v.filePath = path.empty() ? "videos/" + id + ".mp4" : path;
+    v.durationMs = durationMs;
+    v.sequenceOrder = sequence;
+    return v;
+}
+
+std::vector<std::string> ids(const GameAngle& angle) {
+    std::vector<std::string> result;
+    for (const auto& v : angle.videos) result.push_back(v.videoId);
+    return result;
+}
+
+} // namespace
+
+TEST(GameAngle, SequencedPartsFormTheFirstAngleAndOtherVideosFollowInOrder) {
+    const auto angles = GameAngle::angles(
+        {video("wide"), video("p2", 0, 2), video("tight"), video("p1", 0, 1), video("p1b", 0, 1)});
+    ASSERT_EQ(angles.size(), 3u);
+    EXPECT_TRUE(angles[0].isSpliced);
+    EXPECT_EQ(ids(angles[0]), (std::vector<std::string>{"p1", "p1b", "p2"})); // equal orders keep their order
+    EXPECT_EQ(ids(angles[1]), std::vector<std::string>{"wide"});
+    EXPECT_EQ(ids(angles[2]), std::vector<std::string>{"tight"});
+    EXPECT_FALSE(angles[1].isSpliced);
+    EXPECT_TRUE(GameAngle::angles({}).empty());
+    EXPECT_TRUE(GameAngle::angles({video("only", 0, 5)})[0].isSpliced);
+}
+
+TEST(StoredVideoPath, ResolvesInsideTheBundleAndRefusesToClimbOutOfIt) {
+    const std::filesystem::path bundle = "/data/Game.vantorel";
+    struct Case {
+        std::string stored;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"videos/a-clip.mp4", "/data/Game.vantorel/videos/a-clip.mp4"},
+        {"clip.mp4", "/data/Game.vantorel/videos/clip.mp4"},
+        {"/media/usb/clip.mp4", "/media/usb/clip.mp4"},
+        {"videos/../../../etc/passwd", std::nullopt},
+        {"../../other.vantorel/videos/x.mp4", std::nullopt},
+        {"videos/./sub/../x.mp4", "/data/Game.vantorel/videos/x.mp4"},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto resolved = resolveStoredVideoPath(c.stored, bundle);
+        EXPECT_EQ(resolved ? std::optional(resolved->string()) : std::nullopt, c.expected) << c.stored;
+    }
+}
+
+TEST(StoredVideoPath, DisplayNameDropsOnlyAUuidPrefix) {
+    EXPECT_EQ(videoDisplayName("videos/0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6-Game 1.mp4"), "Game 1.mp4");
+    EXPECT_EQ(videoDisplayName("0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6Game.mp4"), "0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6Game.mp4");
+    EXPECT_EQ(videoDisplayName("not-a-uuid-but-thirty-six-characters-x.mp4"), "not-a-uuid-but-thirty-six-characters-x.mp4");
+}
+
+TEST(GameVideoLoader, MissingFilesAreNamedAsTheUserKnowsThem) {
+    test::TempDir bundle;
+    std::filesystem::create_directories(bundle / "videos");
+    std::ofstream(bundle / "videos" / "here.mp4") << "x";
+    const std::string uuid = "0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6";
+    const auto checks = checkVideoFiles({video("a", 0, {}, "videos/here.mp4"), video("b", 0, {}, "videos/" + uuid + "-Away.mp4"),
+                                         video("c", 0, {}, "videos/gone.mp4")},
+                                        bundle.path());
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_TRUE(checks[0].exists);
+    EXPECT_FALSE(checks[1].exists);
+    const auto names = missingVideoNames(checks);
+    EXPECT_EQ(names, (std::vector<std::string>{"Away.mp4", "gone.mp4"}));
+    EXPECT_EQ(missingVideosNotice(names)->arguments, (std::vector<std::string>{"2", "Away.mp4"}));
+    EXPECT_EQ(missingVideosNotice({"Away.mp4"})->key,
+              "Can't find the video “%@” in this analysis — it was moved or deleted.");
+    EXPECT_FALSE(missingVideosNotice({}).has_value());
+}
+
+TEST(AngleLengths, MismatchOnlyBeyondTheAllowance) {
+    struct Case {
+        std::vector<int64_t> lengths;
+        bool mismatch;
+    };
+    const std::vector<Case> cases = {
+        {{600'000, 480'000}, false},   {{600'000, 479'999}, true}, {{7'200'000, 6'500'000}, false},
+        {{0, 600'000}, false},         {{}, false},                {{3'600'000, 3'239'999}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AngleLengths::mismatch(c.lengths).has_value(), c.mismatch);
+    EXPECT_EQ(AngleLengths::mismatch({600'000, 479'999}), (AngleLengthMismatch{479'999, 600'000, 120'000}));
+    EXPECT_EQ(AngleLengths::allowedMs(3'600'000), 360'000);
+}
+
+TEST(GameFootageCheck, SequencedPartsAddUpAndProblemsComeInOrder) {
+    EXPECT_EQ(GameFootageCheck::footageLengthMs({video("a", 600'000, 1), video("b", 0, 2), video("c", 300'000, 3),
+                                                 video("wide", 5'000'000)}),
+              900'000);
+    EXPECT_EQ(GameFootageCheck::footageLengthMs({video("a", 600'000), video("b", 700'000)}), 700'000);
+    EXPECT_EQ(GameFootageCheck::footageLengthMs({}), 0);
+    EXPECT_FALSE(GameFootageCheck::angleMismatch({video("a", 100'000, 1), video("b", 900'000, 2)}));
+
+    const auto problems = GameFootageCheck::problems({video("a", 600'000), video("b", 400'000)},
+                                                     {{599'999, 0}, {600'000, 0}, {700'000, 0}}, "en");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("footage.lengthsDiffer"), std::string::npos);
+    EXPECT_NE(problems[1].find("footage.momentsAfterEnd"), std::string::npos);
+    EXPECT_TRUE(GameFootageCheck::problems({}, {{5, 5}}, "en").empty());
+}
+
+TEST(FootageTimeline, SequencedPartsOrTheFirstVideoAlone) {
+    const auto url = [](const FootageVideo& v) { return std::filesystem::path(v.videoId); };
+    EXPECT_EQ(FootageTimeline::make({video("x"), video("y")}, url)->parts, std::vector<std::filesystem::path>{"x"});
+    EXPECT_EQ(FootageTimeline::make({video("x"), video("p2", 0, 2), video("p1", 0, 1)}, url)->parts,
+              (std::vector<std::filesystem::path>{"p1", "p2"}));
+    EXPECT_FALSE(FootageTimeline::make({}, url).has_value());
+}
+
+TEST(FootageSpan, ClampsToTheLengthAndNeverRunsBackwards) {
+    using Span = std::pair<int64_t, int64_t>;
+    EXPECT_EQ(FootageSpan::clamped(5'000, 90'000, 60'000), Span(5'000, 60'000));
+    EXPECT_FALSE(FootageSpan::clamped(60'000, 90'000, 60'000).has_value());
+    EXPECT_EQ(FootageSpan::clamped(5'000, 90'000, 0), Span(5'000, 90'000));
+    EXPECT_EQ(FootageSpan::clamped(5'000, 1'000, 60'000), Span(5'000, 5'000));
+}
+
+TEST(PlaybackTime, ClipWindowsAndEndsFollowTheItemLength) {
+    const CutWindow past = applyCut({PlaybackCut::Trim{1'000, 90'000, 60}, {}}, std::nullopt);
+    EXPECT_DOUBLE_EQ(past.end, 60.0);
+    EXPECT_EQ(past.outMs, 60'000);
+    const CutWindow backwards = applyCut({PlaybackCut::Trim{50'000, 10'000, 0}, {}}, 60.0);
+    EXPECT_DOUBLE_EQ(backwards.start, 0.0);
+    EXPECT_DOUBLE_EQ(backwards.end, 60.0);
+    const CutWindow open = applyCut({PlaybackCut::Trim{2'000, std::nullopt, 0}, {}}, 60.0);
+    EXPECT_FALSE(open.forwardEnd.has_value());
+    EXPECT_FALSE(open.outMs.has_value());
+    EXPECT_DOUBLE_EQ(applyCut({{}, PlaybackCut::From{-3}}, std::nullopt).start, 0.0);
+
+    EXPECT_FALSE(clipEndBoundary(10, 59.95, 60.0).has_value());
+    EXPECT_DOUBLE_EQ(*clipEndBoundary(10, 59.8, 60.0), 59.8);
+    EXPECT_DOUBLE_EQ(*clampedClipEnd(10, 59.95, 60.0), 59.9);
+    EXPECT_FALSE(clampedClipEnd(60, 70, 60.0).has_value());
+    EXPECT_DOUBLE_EQ(playedFraction(5, 10, 10), 0.0);
+    EXPECT_DOUBLE_EQ(playedFraction(25, 10, 20), 1.0);
+}
+
+TEST(PlaybackTime, RatesClampAndTimecodesUseTheFootageFrameRate) {
+    EXPECT_DOUBLE_EQ(clampedPlayerRate(0.1), 0.25);
+    EXPECT_DOUBLE_EQ(clampedPlayerRate(10), 8.0);
+    EXPECT_DOUBLE_EQ(clampedPlayerRate(std::numeric_limits<double>::quiet_NaN()), 1.0);
+    EXPECT_EQ(timecodeText(3'723'450), "01:02:03:13");
+    EXPECT_EQ(timecodeText(-5), "00:00:00:00");
+    EXPECT_EQ(timecodeText(34), "00:00:00:01");
+    EXPECT_EQ(timecodeText(3'723'450, 25), "01:02:03:11");
+    EXPECT_EQ(timecodeText(999, 60), "00:00:00:59");
+}
