@@ -27,8 +27,6 @@ public:
     using ActivateCallback = std::function<void(const MomentButton& button)>;
 
     static constexpr double kLinkDelaySeconds = 0.05;
-    // How often one button may start within the starts that follow from a single press.
-    static constexpr int kMaxStartsPerButtonPerPress = 1;
 
     explicit MomentBehaviorEngine(std::shared_ptr<EngineScheduler> scheduler = QtEngineScheduler::mainThread(),
                                   QObject* parent = nullptr);

@@ -244,6 +244,7 @@ TEST_F(BlueprintEditorViewModelTest, SavesUseTheStoresQuickReadsWhenItHasThem) {
         return out;
     };
     model = std::make_unique<BlueprintEditorViewModel>(db, true, std::nullopt, store, clock);
+    model->setToastHook([this](const EngineToast& t) { toasts.push_back(t); });
     model->loadBlueprints();
     const int reads = lib->reads;
     editBlueprint([](Blueprint& b) { b.name = "Beta"; });
