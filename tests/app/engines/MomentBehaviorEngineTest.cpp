@@ -266,6 +266,41 @@ TEST_F(MomentBehaviorEngineTest, CancelAllMeansNoEndReachesTheNextProject) {
     EXPECT_THAT(engine.pendingAutoDurationButtonIds(), IsEmpty());
 }
 
+TEST_F(MomentBehaviorEngineTest, TimerOutlivesItsEngineAndStillEndsTheMoment) {
+    auto a = button("A");
+    a.durationType = MomentDurationType::autoDuration;
+    a.autoDurationSeconds = 2;
+    std::vector<int64_t> ends;
+    {
+        MomentBehaviorEngine shortLived{clock};
+        shortLived.setCurrentBlueprint(blueprintOf({a}));
+        shortLived.handleMomentActivation(
+            a, std::nullopt, "g", 100, [&](const std::string&, std::optional<int64_t> end) { ends.push_back(*end); },
+            [](const MomentButton&) {});
+    }
+    clock->advance(3);
+    EXPECT_THAT(ends, ElementsAre(2100));
+}
+
+TEST_F(MomentBehaviorEngineTest, LiveCaptureLoopsByNameStopToo) {
+    auto a = button("A");
+    a.activationLinks = std::vector<std::string>{"B"};
+    auto b = button("B");
+    b.activationLinks = std::vector<std::string>{"A"};
+    engine.setCurrentBlueprint(blueprintOf({a, b}));
+    int starts = 0;
+    std::function<void(const std::string&)> activateLive = [&](const std::string& category) {
+        engine.handleMomentActivation(
+            category, std::nullopt, "g", 0, [](const std::string&, std::optional<int64_t>) {},
+            [&](const MomentButton& linked) { activateLive(linked.name); });
+        ++starts;
+    };
+    activateLive("A");
+    clock->advance(5);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(clock->pending(), 0u);
+}
+
 TEST_F(MomentBehaviorEngineTest, UnknownCategoryIsIgnored) {
     engine.setCurrentBlueprint(blueprintOf({button("A")}));
     int calls = 0;
