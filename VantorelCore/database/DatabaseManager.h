@@ -4,20 +4,33 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "database/Connection.h"
 #include "database/ConnectionLease.h"
 #include "database/DatabaseError.h"
+#include "database/LayerRow.h"
+#include "database/MomentTimes.h"
 #include "database/Statement.h"
+#include "records/Clip.h"
+#include "records/CustomColumn.h"
 #include "records/Game.h"
+#include "records/Moment.h"
+#include "records/MomentCategory.h"
+#include "records/Note.h"
+#include "records/Possession.h"
 #include "records/Project.h"
+#include "records/VoiceNote.h"
 #include "support/Date.h"
 #include "support/SerialQueue.h"
 
@@ -273,6 +286,220 @@ public:
     static std::expected<void, DatabaseError> deleteProjectRows(const std::string& projectId,
                                                                 const std::vector<std::string>& gameIds, sqlite3* db);
     std::expected<void, DatabaseError> deleteProject(const std::string& projectId);
+
+    // ---- Moments (table tags) ----
+
+    std::expected<Moment, DatabaseError> startMoment(const std::string& gameId, const std::string& category,
+                                                     const std::optional<std::string>& color, int64_t timestampMs,
+                                                     const std::optional<std::string>& momentButtonId);
+    // A finished moment under the given id.
+    std::expected<Moment, DatabaseError> createTag(const std::string& id, const std::string& gameId,
+                                                   const std::string& category, int64_t startTime, int64_t endTime,
+                                                   const std::optional<std::string>& color,
+                                                   const std::optional<std::string>& notes);
+    // A copy of `source` under a new id with its star, layers and player links; all or nothing.
+    std::expected<Moment, DatabaseError> createTag(const Moment& source, const std::string& gameId,
+                                                   const std::optional<std::string>& category = std::nullopt);
+    std::expected<Moment, DatabaseError> endMoment(const std::string& momentId, int64_t endTimestampMs);
+    std::expected<Layer, DatabaseError> addLayer(const std::string& momentId, const std::string& layerType,
+                                                 const std::optional<std::string>& value,
+                                                 std::optional<int64_t> timestampMs);
+    // The single-field updates fail with "Tag not found" when no row has the id.
+    std::expected<void, DatabaseError> updateMomentTimes(const std::string& momentId, int64_t startTimeMs,
+                                                         int64_t endTimeMs);
+    std::expected<void, DatabaseError> updateMomentNotes(const std::string& momentId,
+                                                         const std::optional<std::string>& notes);
+    static std::expected<void, DatabaseError> updateMomentNotes(sqlite3* db, const std::string& momentId,
+                                                                const std::optional<std::string>& notes);
+    std::expected<void, DatabaseError> setMomentStarred(const std::string& momentId, bool isStarred);
+    std::expected<void, DatabaseError> setMomentStarColor(const std::string& momentId,
+                                                          const std::optional<std::string>& colorHex);
+    std::expected<void, DatabaseError> setMomentPlayer(const std::string& momentId,
+                                                       const std::optional<std::string>& playerId);
+    // The number of rows renamed; 0 when the trimmed new name is empty or unchanged.
+    std::expected<int64_t, DatabaseError> renameMomentCategory(const std::string& gameId, const std::string& from,
+                                                               const std::string& to);
+    // Swaps A and B (and their latest colours) on the game's moments starting at or after `fromMs`.
+    std::expected<int64_t, DatabaseError> swapMomentCategories(const std::string& gameId, const std::string& a,
+                                                               const std::string& b, int64_t fromMs);
+    // On the queue: the colour of the latest-starting coloured moment of the category.
+    static std::optional<std::string> latestCategoryColor(sqlite3* db, const std::string& gameId,
+                                                          const std::string& category);
+
+    // Readers fail soft: none or an empty list, after an error line.
+    std::optional<Moment> getMoment(const std::string& momentId);
+    static std::optional<Moment> getMoment(sqlite3* db, const std::string& momentId);
+    // In start order, ties by id, so equal starts keep one order on every read.
+    std::vector<Moment> getMoments(const std::string& gameId);
+    // The open moment with the latest start (greatest id among equal starts).
+    std::optional<Moment> getActiveMoment(const std::string& gameId);
+    std::vector<Moment> getMomentsForProject(const std::string& projectId);
+    std::vector<Layer> getLayers(const std::string& momentId);
+    static std::vector<Layer> getLayers(sqlite3* db, const std::string& momentId);
+    std::expected<void, DatabaseError> deleteMoment(const std::string& momentId);
+    std::expected<void, DatabaseError> deleteAllMoments(const std::string& gameId);
+
+    // ---- Layers, moment players and restore ----
+
+    LayersByMoment getLayersForGame(const std::string& gameId);
+    // On the queue: every layer of the game's (or project's) moments, one statement.
+    static LayersByMoment layersByMomentForGame(sqlite3* db, const std::string& gameId);
+    static LayersByMoment layersByMomentForProject(sqlite3* db, const std::string& projectId);
+    using PlayersByMoment = std::unordered_map<std::string, std::vector<std::string>>;
+    PlayersByMoment getMomentPlayers(const std::string& gameId);
+    // Puts a deleted moment back with the given layers and player links, in one transaction.
+    std::expected<void, DatabaseError> restoreMoment(const Moment& moment, const std::vector<Layer>& layers,
+                                                     const std::vector<std::string>& playerIds);
+    std::expected<void, DatabaseError> restoreLayers(const std::vector<Layer>& layers);
+    // Inside a caller's transaction: one insert per row, stopping at the first failure.
+    static std::expected<void, DatabaseError> insertLayers(const std::vector<Layer>& layers, sqlite3* db);
+    static std::expected<void, DatabaseError> insertMomentPlayers(const std::vector<std::string>& playerIds,
+                                                                  const std::string& momentId, sqlite3* db);
+
+    // ---- Custom columns and cell text colours ----
+
+    std::vector<CustomColumn> getCustomColumns(const std::string& gameId);
+    // Refuses a name that a column of the game or a layer type of its moments already carries,
+    // since the column's cells are exactly the layers of that type.
+    std::expected<CustomColumn, DatabaseError> createCustomColumn(const std::string& gameId, const std::string& name,
+                                                                  const std::string& colorHex);
+    std::expected<void, DatabaseError> renameCustomColumn(const std::string& columnId, const std::string& to,
+                                                          const std::string& gameId);
+    std::expected<void, DatabaseError> deleteCustomColumn(const std::string& columnId, const std::string& columnName,
+                                                          const std::string& gameId);
+    std::expected<void, DatabaseError> clearCustomColumn(const std::string& columnName, const std::string& gameId);
+    // moment id -> (column key -> colour)
+    using CellTextColors = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+    CellTextColors getCellTextColors(const std::string& gameId);
+    std::expected<void, DatabaseError> setCellTextColor(const std::string& momentId, const std::string& columnKey,
+                                                        const std::string& colorHex);
+    std::expected<void, DatabaseError> clearCellTextColor(const std::string& momentId, const std::string& columnKey);
+    // The number of ids processed; all cells or none.
+    std::expected<int64_t, DatabaseError> setCellTextColors(const std::vector<std::string>& momentIds,
+                                                            const std::string& columnKey, const std::string& colorHex);
+    std::expected<int64_t, DatabaseError> clearCellTextColors(const std::vector<std::string>& momentIds,
+                                                              const std::string& columnKey);
+
+    // ---- Moment times and recategorisation ----
+
+    // In the order of `ids`; ids without a moment are left out.
+    std::vector<MomentTimes> momentTimes(const std::vector<std::string>& ids);
+    // All or nothing; the number of moments that exist and were moved.
+    std::expected<int64_t, DatabaseError> setMomentTimes(const std::vector<MomentTimes>& times);
+    std::expected<void, DatabaseError> setMomentCategories(const std::map<std::string, std::string>& categories);
+
+    // ---- Clips (table clips) and clip players ----
+
+    // Reuses a clip of exactly this range; a new clip is linked to the players of the moments it overlaps.
+    std::expected<Clip, DatabaseError> createClip(const std::string& gameId, int64_t startTimeMs, int64_t endTimeMs,
+                                                  const std::string& title, const std::string& notes,
+                                                  const std::vector<std::string>& tags);
+    std::optional<Clip> duplicateClip(const std::string& clipId);
+    std::optional<Clip> getClip(const std::string& clipId);
+    std::vector<Clip> getClips(const std::string& gameId);
+    // game id -> its clips in start order
+    std::map<std::string, std::vector<Clip>> getClipsForProject(const std::string& projectId);
+    // Also takes the clip out of its analysis's playlists, in the same transaction.
+    std::expected<void, DatabaseError> deleteClip(const std::string& clipId);
+    std::expected<void, DatabaseError> setClipStarred(const std::string& clipId, bool isStarred);
+    std::expected<void, DatabaseError> updateClipTimes(const std::string& clipId, int64_t startTimeMs,
+                                                       int64_t endTimeMs);
+    std::expected<void, DatabaseError> updateClipDuration(const std::string& clipId, int64_t endTimeMs);
+    static std::expected<void, DatabaseError> linkPlayerToClip(sqlite3* db, const std::string& clipId,
+                                                               const std::string& playerId);
+    std::expected<void, DatabaseError> linkPlayersToClip(const std::string& clipId,
+                                                         const std::vector<std::string>& playerIds);
+    std::expected<void, DatabaseError> unlinkPlayerFromClip(const std::string& clipId, const std::string& playerId);
+    std::vector<std::string> getPlayerIdsForClip(const std::string& clipId);
+    // On the queue: players of finished moments strictly overlapping the range.
+    static std::vector<std::string> getPlayerIdsForTimeRange(sqlite3* db, const std::string& gameId,
+                                                             int64_t startTimeMs, int64_t endTimeMs);
+    std::vector<Clip> getClipsForPlayer(const std::string& playerId);
+    int64_t countClipsForPlayer(const std::string& playerId);
+    static std::optional<Clip> findClipByRange(sqlite3* db, const std::string& gameId, int64_t startTimeMs,
+                                               int64_t endTimeMs);
+
+    // ---- Possessions ----
+
+    std::expected<std::string, DatabaseError> createPossession(const std::string& gameId, const std::string& teamType,
+                                                               int64_t startTimeMs, int64_t period,
+                                                               const std::string& startTrigger);
+    std::expected<void, DatabaseError> endPossession(const std::string& possessionId, int64_t endTimeMs,
+                                                     const std::string& endTrigger, const std::string& outcome,
+                                                     int64_t pointsScored);
+    std::vector<Possession> getPossessions(const std::string& gameId);
+    std::optional<Possession> getActivePossession(const std::string& gameId);
+    // The record's integer id for a stored text id: stable, and distinct for distinct UUIDs.
+    static int64_t possessionNumber(std::string_view textId);
+
+    // ---- Notes ----
+
+    std::expected<std::string, DatabaseError> createNote(const std::optional<std::string>& momentId,
+                                                         const std::string& gameId, const std::string& content,
+                                                         const std::vector<NoteAttachment>& attachedTo,
+                                                         const std::optional<std::string>& playerId);
+    // Newest first; empty on any failure.
+    std::vector<Note> getAllNotesForProject(const std::string& projectId);
+    std::vector<Note> getAllNotes(const std::string& gameId);
+    std::vector<Note> getNotes(const std::string& momentId, const std::string& gameId);
+    std::optional<Note> momentNote(const std::string& momentId, const std::string& gameId,
+                                   const NoteAttachment& attachment);
+    std::expected<std::string, DatabaseError> upsertMomentNote(const std::string& momentId, const std::string& gameId,
+                                                               const std::string& content,
+                                                               const NoteAttachment& attachment,
+                                                               const std::optional<std::string>& playerId);
+    bool updateNote(const std::string& noteId, const std::string& content);
+    bool deleteNote(const std::string& noteId);
+
+    // ---- Categories ----
+
+    std::expected<MomentCategory, DatabaseError> createCategory(const std::string& name, const std::string& color);
+    std::vector<MomentCategory> getCategories();
+    bool updateCategory(const MomentCategory& category);
+    bool deleteCategory(const std::string& categoryId);
+
+    // ---- Timeline row order and entry voice notes ----
+
+    std::vector<std::string> timelineRowOrder(const std::string& projectId);
+    // Replaces the project's saved order; a repeated name keeps its first position.
+    std::expected<void, DatabaseError> setTimelineRowOrder(const std::vector<std::string>& categories,
+                                                           const std::string& projectId);
+    // Sets or (with no note) clears the voice note of an existing playlist entry row.
+    std::expected<void, DatabaseError> setVoiceNote(const std::string& playlistId, const std::string& clipId,
+                                                    const std::optional<VoiceNote>& note);
+
+    // ---- Annotations ----
+
+    // Replaces every drawing of the project with `rows` (JSON objects keyed as the annotation
+    // manager writes them), in one transaction. Loading gives them back in the order saved.
+    std::expected<void, DatabaseError> saveAnnotations(const std::vector<nlohmann::json>& rows,
+                                                       const std::string& projectId);
+    std::vector<nlohmann::json> loadAnnotations(const std::string& projectId);
+
+    // ---- Analysis reports and chat conversations ----
+
+    struct StoredReport {
+        std::string markdown;
+        int64_t generatedAtMs = 0;
+        bool operator==(const StoredReport&) const = default;
+    };
+    struct StoredConversation {
+        std::string conversationId;
+        std::optional<std::string> factsFingerprint;
+        bool operator==(const StoredConversation&) const = default;
+    };
+    // The ids without repeats, sorted, joined with ",".
+    static std::string gamesKey(const std::vector<std::string>& gameIds);
+    std::optional<StoredReport> getAnalysisReport(const std::string& projectId, const std::vector<std::string>& gameIds);
+    std::expected<void, DatabaseError> saveAnalysisReport(const std::string& projectId,
+                                                          const std::vector<std::string>& gameIds,
+                                                          const std::string& markdown);
+    std::optional<StoredConversation> getChatConversation(const std::string& projectId);
+    std::expected<void, DatabaseError> saveChatConversation(const std::string& projectId,
+                                                            const std::string& conversationId,
+                                                            const std::string& factsFingerprint);
+    std::expected<void, DatabaseError> updateChatFactsFingerprint(const std::string& projectId,
+                                                                  const std::string& fingerprint);
 
 private:
     struct ApplicationDatabaseTag {};

@@ -12,15 +12,14 @@ namespace {
 
 std::filesystem::path mediaFolder() {
     const char* dir = std::getenv("VANTOREL_TEST_MEDIA_DIR");
-    std::filesystem::path folder =
-        dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "vantorel-test-media";
+    std::filesystem::path folder = dir ? std::filesystem::path(dir) : std::filesystem::path(VANTOREL_TEST_MEDIA_DIR_DEFAULT);
     std::filesystem::create_directories(folder);
     return folder;
 }
 
 std::string ffmpegProgram() {
     const char* program = std::getenv("VANTOREL_FFMPEG");
-    return program ? program : "ffmpeg";
+    return program ? program : VANTOREL_FFMPEG_DEFAULT;
 }
 
 } // namespace
