@@ -61,7 +61,6 @@ CanvasRect editorFrame(const Button& b) {
     return {*b.x - w / 2, *b.y - h / 2, w, h};
 }
 
-template <typename Button>
 void hashOptionalList(size_t& seed, const std::optional<std::vector<std::string>>& list) {
     const auto mix = [&seed](size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
     mix(list.has_value());
@@ -513,9 +512,9 @@ size_t BlueprintEditorViewModel::linkLayoutSignature() const {
         mix(std::hash<std::string>{}(b.id));
         coordinate(b.x);
         coordinate(b.y);
-        hashOptionalList<int>(seed, b.activationLinks);
-        hashOptionalList<int>(seed, b.deactivationLinks);
-        hashOptionalList<int>(seed, b.mutualExclusiveWith);
+        hashOptionalList(seed, b.activationLinks);
+        hashOptionalList(seed, b.deactivationLinks);
+        hashOptionalList(seed, b.mutualExclusiveWith);
     };
     for (const auto& b : state_.currentBlueprint.moments) button(b);
     for (const auto& b : state_.currentBlueprint.layers) button(b);
