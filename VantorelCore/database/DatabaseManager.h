@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,12 +24,29 @@
 #include "database/LayerRow.h"
 #include "database/MomentTimes.h"
 #include "database/Statement.h"
+#include "plays/PlayDiagram.h"
+#include "plays/PlayDocument.h"
+#include "plays/PlayFolder.h"
+#include "plays/PlayTemplate.h"
+#include "records/Blueprint.h"
+#include "records/BlueprintInfo.h"
+#include "records/CanvasButton.h"
+#include "records/CanvasCategory.h"
+#include "records/CanvasLink.h"
 #include "records/Clip.h"
 #include "records/CustomColumn.h"
 #include "records/Game.h"
+#include "records/Layer.h"
 #include "records/Moment.h"
 #include "records/MomentCategory.h"
 #include "records/Note.h"
+#include "records/Player.h"
+#include "records/PlayerInfo.h"
+#include "records/Playlist.h"
+#include "records/PlaylistClipOverride.h"
+#include "records/PlaylistClipWithMetadata.h"
+#include "records/PlaylistCustomItem.h"
+#include "records/PlaylistFilters.h"
 #include "records/Possession.h"
 #include "records/Project.h"
 #include "records/VoiceNote.h"
@@ -500,6 +519,226 @@ public:
                                                             const std::string& factsFingerprint);
     std::expected<void, DatabaseError> updateChatFactsFingerprint(const std::string& projectId,
                                                                   const std::string& fingerprint);
+
+    // ---- Playlist pruning ----
+
+    // On the queue: the first column of the first row of `sql` with `value` bound at 1, or no
+    // text when there is no row. Logs nothing.
+    static std::expected<std::optional<std::string>, DatabaseError> queryFirstText(sqlite3* db, std::string_view sql,
+                                                                                  std::string_view value);
+    // The prune of the "Projects, games and videos" block over every project, in one transaction
+    // of its own.
+    std::expected<int64_t, DatabaseError> pruneMissingClipsFromPlaylists();
+
+    // ---- Playlists ----
+
+    // A new playlist at the top of its project's list (sort order one below the smallest).
+    std::expected<Playlist, DatabaseError> createPlaylist(const std::string& projectId, const std::string& name,
+                                                          PlaylistPurpose purpose, PlaylistType playlistType,
+                                                          const std::optional<std::string>& description,
+                                                          const std::optional<PlaylistFilters>& filterCriteria,
+                                                          const std::vector<std::string>& clipIds);
+    // By sort order, the newest first among equals; empty on any failure.
+    std::vector<Playlist> getPlaylists(const std::string& projectId);
+    // Writes everything but the project, overlay, sort order and dates; stamps modified_at.
+    std::expected<void, DatabaseError> updatePlaylist(const Playlist& playlist);
+    std::expected<void, DatabaseError> deletePlaylist(const std::string& playlistId);
+    // Sort orders 0, 1, 2 … in list order, in one transaction.
+    std::expected<void, DatabaseError> reorderPlaylists(const std::string& projectId,
+                                                        const std::vector<std::string>& orderedIds);
+    std::expected<void, DatabaseError> updatePlaylistOverlayConfig(const std::string& playlistId,
+                                                                   const std::optional<std::string>& configJson);
+    // On the queue: the smallest sort order of the project minus one, 0 for none (and on failure).
+    static int64_t nextPlaylistSortOrder(const std::string& projectId, sqlite3* db);
+
+    // ---- Playlist clip overrides ----
+
+    // By display order; voice-note paths in the media folder come back absolute. Empty on failure.
+    std::vector<PlaylistClipOverride> getPlaylistClipOverrides(const std::string& playlistId);
+    // Inserts the entry's row, or updates the existing one (keeping its id, creation time, voice
+    // note, and the media path, player and roster flag unless new ones are given); the row's id.
+    std::expected<std::string, DatabaseError>
+    upsertPlaylistClipOverride(const std::string& playlistId, const std::string& clipId, int64_t displayOrder,
+                               const std::optional<std::string>& notesOverride,
+                               const std::optional<std::string>& customTitle,
+                               const std::optional<std::string>& embeddedMediaPath, std::optional<int64_t> trimStartMs,
+                               std::optional<int64_t> trimEndMs, const std::optional<std::string>& rowColorHex,
+                               const std::optional<std::string>& playerId, bool fromRoster);
+    std::expected<void, DatabaseError> deletePlaylistClipOverride(const std::string& playlistId,
+                                                                  const std::string& clipId);
+
+    // ---- Playlist custom items ----
+
+    // A new item with a fresh id, created now; media paths in the media folder are stored relative.
+    std::expected<PlaylistCustomItem, DatabaseError>
+    addPlaylistCustomItem(const std::string& playlistId, PlaylistItemType itemType, const std::string& title,
+                          const std::optional<std::string>& notes, const std::optional<std::string>& mediaPath,
+                          const std::optional<std::string>& thumbnailPath, double durationSeconds, int64_t displayOrder,
+                          std::optional<int64_t> trimStartMs, std::optional<int64_t> trimEndMs);
+    // Stores a prepared item with its own id and times.
+    std::expected<void, DatabaseError> addPlaylistCustomItem(const PlaylistCustomItem& item);
+    // By display order, media paths absolute; empty on failure.
+    std::vector<PlaylistCustomItem> getPlaylistCustomItems(const std::string& playlistId);
+    std::expected<void, DatabaseError> setCustomItemTrim(const std::string& itemId, std::optional<int64_t> trimStartMs,
+                                                         std::optional<int64_t> trimEndMs);
+    // Writes only the fields given; nothing given writes nothing.
+    std::expected<void, DatabaseError>
+    updatePlaylistCustomItem(const std::string& id, const std::optional<std::string>& title,
+                             const std::optional<std::string>& notes, const std::optional<std::string>& mediaPath,
+                             const std::optional<std::string>& thumbnailPath, std::optional<double> durationSeconds,
+                             std::optional<int64_t> displayOrder);
+    std::expected<void, DatabaseError> deletePlaylistCustomItem(const std::string& id);
+    // One past the largest display order of the playlist's overrides and custom items; 0 for none.
+    int64_t nextPlaylistItemDisplayOrder(const std::string& playlistId);
+    // Stores the display orders of clip entries (creating override rows as needed) and custom
+    // items, all or none.
+    std::expected<void, DatabaseError>
+    updatePlaylistItemOrders(const std::string& playlistId,
+                             const std::vector<std::pair<std::string, int64_t>>& clipOrders,
+                             const std::vector<std::pair<std::string, int64_t>>& customOrders);
+
+    // ---- Playlist clips with metadata ----
+
+    // Each stored clip of the list with its covering moment, the layers of every overlapping
+    // moment, the covering moment's players, outcome and quarter. In the order SQLite yields the
+    // clips; unknown ids are left out and repeated ones yield one row. Several queue turns.
+    std::vector<PlaylistClipWithMetadata> getPlaylistClipsWithMetadata(const std::vector<std::string>& clipIds);
+    // The moment of the game that best matches the range (exact, open from the start, else the
+    // nearest containing or contained one).
+    std::optional<Moment> coveringMoment(const std::string& gameId, int64_t startMs, int64_t endMs);
+    // The layers of every moment of the game that overlaps the range, oldest first per moment.
+    std::vector<Layer> overlappingLayers(const std::string& gameId, int64_t startMs, int64_t endMs);
+    // The playlists holding a clip that starts with one of the closed moments in its game.
+    std::set<std::string> playlistIdsContaining(const std::vector<Moment>& moments,
+                                                const std::vector<Playlist>& playlists);
+    // The 12-minute quarter, 1 to 4, of a game time.
+    static int64_t quarter(int64_t startMs);
+
+    // ---- Moment players ----
+
+    // The active players of the application-wide teams database, team by team. Installed once at
+    // start-up by the owner of that database (called off the database queue); without it no
+    // linked player resolves.
+    static std::function<std::vector<PlayerInfo>()> teamPlayers;
+
+    // The moment's linked players that the teams database knows, in link order.
+    std::vector<Player> getPlayersForMoment(const std::string& momentId);
+    std::expected<void, DatabaseError> addPlayerToMoment(const std::string& momentId, const std::string& playerId);
+    // On the queue, for work already running there (moment creation, imports).
+    static std::expected<void, DatabaseError> addPlayerToMoment(sqlite3* db, const std::string& momentId,
+                                                                const std::string& playerId);
+    // Replaces the moment's links with these players, all or nothing; an empty list clears them.
+    std::expected<void, DatabaseError> attachPlayersToMoment(const std::string& momentId,
+                                                             const std::vector<std::string>& playerIds);
+    std::expected<void, DatabaseError> removePlayerFromMoment(const std::string& momentId, const std::string& playerId);
+    // Whether the moment has any of the players; true for an empty list (no condition).
+    bool countMomentPlayers(const std::string& momentId, const std::vector<std::string>& playerIds);
+    // The player's moments of the game, earliest first, with their layers.
+    std::vector<Moment> getMomentsForPlayer(const std::string& playerId, const std::string& gameId);
+    std::set<std::string> getMomentIdsForPlayer(const std::string& playerId);
+    // The active players of the project's own older roster, by jersey number.
+    std::vector<Player> getActivePlayers(const std::string& projectId);
+    std::expected<void, DatabaseError> deleteMomentPlayers(const std::string& momentId);
+    // Unlinks the player from the game's moments whose range equals the clip's.
+    std::expected<void, DatabaseError> removePlayerFromClipMoments(const std::string& playerId,
+                                                                   const std::string& clipId,
+                                                                   const std::string& gameId);
+
+    // ---- Blueprints ----
+    // The application-wide library lives in the global blueprint store, whatever database the
+    // instance is bound to; a change that succeeds is in the table, one that fails changed nothing.
+
+    // Default first, then by name in byte order; undecodable rows are left out with a warning.
+    std::vector<Blueprint> getBlueprints();
+    std::optional<Blueprint> getBlueprint(const std::string& id);
+    // Inserts or replaces the whole row, flags and creation time included.
+    std::expected<Blueprint, DatabaseError> saveBlueprint(const Blueprint& blueprint);
+    // Name and buttons, stamped now; `updateFailed` for an id that is not stored.
+    std::expected<Blueprint, DatabaseError> updateBlueprint(const Blueprint& blueprint);
+    // `deleteFailed` for an id that is not stored.
+    std::expected<void, DatabaseError> deleteBlueprint(const std::string& id);
+    // Exactly this blueprint flagged; `updateFailed` (previous default kept) for an unknown id.
+    std::expected<void, DatabaseError> setDefaultBlueprint(const std::string& id);
+
+    // "blueprint_draft.json" beside the instance's database; empty without a database path.
+    std::string draftBlueprintPath() const;
+    // Replaces the draft whole; failures are logged.
+    void saveDraftBlueprint(const Blueprint& blueprint);
+    std::optional<Blueprint> loadDraftBlueprint() const;
+    // Throws std::filesystem::filesystem_error when there is no draft to remove.
+    void deleteDraftBlueprint();
+
+    // ---- Canvas blueprints, categories, buttons and links ----
+    // The relational blueprint of the instance's own database.
+
+    // A row with empty button lists; other rows keep their default flag.
+    std::expected<std::string, DatabaseError> createCanvasBlueprint(const std::string& name, bool isDefault);
+    std::vector<BlueprintInfo> getCanvasBlueprints(); // newest first
+    std::expected<void, DatabaseError> renameCanvasBlueprint(const std::string& id, const std::string& name);
+    // Exactly this row flagged, in one write transaction; `updateFailed` for an unknown id.
+    std::expected<void, DatabaseError> setDefaultCanvasBlueprint(const std::string& id);
+    // Its categories, buttons and links go with it.
+    std::expected<void, DatabaseError> deleteCanvasBlueprint(const std::string& id);
+
+    std::expected<std::string, DatabaseError> createCanvasCategory(const CanvasCategory& category);
+    std::vector<CanvasCategory> getCanvasCategories(const std::string& blueprintId); // by display order
+    std::expected<void, DatabaseError> saveCanvasCategory(const CanvasCategory& category);
+    std::expected<void, DatabaseError> deleteCanvasCategory(const std::string& id);
+
+    std::expected<std::string, DatabaseError> createCanvasButton(const CanvasButton& button);
+    std::vector<CanvasButton> getCanvasButtons(const std::string& blueprintId); // by z-order
+    std::expected<void, DatabaseError> saveCanvasButton(const CanvasButton& button);
+    // A whole arrangement in one transaction: every button written or none.
+    std::expected<void, DatabaseError> updateCanvasButtons(const std::vector<CanvasButton>& buttons);
+    std::expected<void, DatabaseError> deleteCanvasButton(const std::string& id);
+
+    std::vector<CanvasLink> getCanvasLinks(const std::string& blueprintId); // oldest first
+    std::expected<std::string, DatabaseError> linkButtons(const CanvasLink& link);
+    std::expected<void, DatabaseError> unlinkButtons(const std::string& id);
+
+    // ---- Play folders ----
+
+    std::vector<PlayFolder> playFolders(); // by sort order, then creation
+    // The trimmed name at the end of the list, unless blank or taken (by a folder or `reserving`).
+    std::expected<PlayFolder, PlayFolderRefusal> createPlayFolder(const std::string& name,
+                                                                  const std::vector<std::string>& reserving);
+    std::expected<PlayFolder, PlayFolderRefusal> renamePlayFolder(const std::string& id, const std::string& name,
+                                                                  const std::vector<std::string>& reserving);
+    // Its plays become unfiled; both changes or neither.
+    std::expected<void, DatabaseError> deletePlayFolder(const std::string& id);
+
+    // ---- Play templates ----
+
+    std::vector<PlayTemplate> playTemplates(); // by sort order; undecodable drawings left out
+    // Offers each built-in key once per database: seeded keys are never added again.
+    std::expected<void, DatabaseError> addBuiltInPlayTemplates(const std::vector<PlayTemplate>& builtIn);
+    // Adds the built-in templates whose key is missing, whatever was seeded.
+    std::expected<void, DatabaseError> restoreBuiltInPlayTemplates(const std::vector<PlayTemplate>& builtIn);
+    // Stores the template at the end of the order; it comes back with that sort order.
+    std::expected<PlayTemplate, DatabaseError> savePlayTemplate(const PlayTemplate& playTemplate);
+    std::expected<void, DatabaseError> renamePlayTemplate(const std::string& id, const std::string& name);
+    std::expected<void, DatabaseError> savePlayTemplateDocument(const PlayDocument& document, const std::string& id);
+    std::expected<void, DatabaseError> deletePlayTemplate(const std::string& id);
+    std::expected<void, DatabaseError> reorderPlayTemplates(const std::vector<std::string>& ids);
+
+    // ---- Play diagrams and play-moment links ----
+
+    std::expected<std::string, DatabaseError> createPlay(const PlayDiagram& play, const PlayDocument& document);
+    std::vector<PlayDiagram> playDiagrams(); // by sort order, most recently modified first among equals
+    std::optional<PlayDocument> playDocument(const std::string& playId);
+    // Every field but the drawing; also files a play into or out of a folder.
+    std::expected<void, DatabaseError> updatePlay(const PlayDiagram& play);
+    std::expected<void, DatabaseError> savePlayDocument(const PlayDocument& document, const std::string& playId);
+    std::expected<void, DatabaseError> deletePlay(const std::string& id);
+    // Positions 0, 1, 2 … in one transaction.
+    std::expected<void, DatabaseError> reorderPlays(const std::vector<std::string>& ids);
+    // The link's id; linking a linked pair again returns the stored link's id.
+    std::expected<std::string, DatabaseError> linkPlay(const std::string& playId, const std::string& momentId);
+    std::expected<void, DatabaseError> unlinkPlay(const std::string& linkId);
+    std::vector<PlayFilmLink> playFilmLinks(const std::string& playId); // by game, then start
+    std::vector<std::string> playIds(const std::string& momentId);
+    // Reports a drawing that could not be encoded; the error to return.
+    static DatabaseError reportSerializationFailure(std::string_view operation);
 
 private:
     struct ApplicationDatabaseTag {};

@@ -1,0 +1,245 @@
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "database/ConsoleLine.h"
+#include "database/DatabaseManager.h"
+#include "database/StoredTime.h"
+#include "diagnostics/DiagnosticEvent.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::string_view kDraftFileName = "blueprint_draft.json";
+constexpr std::string_view kListSql =
+    "SELECT blueprint_id, name, moments_json, layers_json, created_at, modified_at, is_default FROM blueprints "
+    "ORDER BY is_default DESC, name ASC";
+constexpr std::string_view kSaveSql =
+    "INSERT OR REPLACE INTO blueprints (blueprint_id, name, moments_json, layers_json, created_at, modified_at, "
+    "is_default)\nVALUES (?, ?, ?, ?, ?, ?, ?)";
+constexpr std::string_view kUpdateSql =
+    "UPDATE blueprints\nSET name = ?, moments_json = ?, layers_json = ?, modified_at = ?\nWHERE blueprint_id = ?";
+constexpr std::string_view kDeleteSql = "DELETE FROM blueprints WHERE blueprint_id = ?";
+constexpr std::string_view kClearDefaultSql = "UPDATE blueprints SET is_default = 0 WHERE is_default = 1";
+constexpr std::string_view kSetDefaultSql = "UPDATE blueprints SET is_default = 1 WHERE blueprint_id = ?";
+
+struct ButtonTexts {
+    std::string moments;
+    std::string layers;
+};
+
+// The buttons as compact JSON arrays; none when they do not encode.
+std::optional<ButtonTexts> encodeButtons(const Blueprint& blueprint) {
+    try {
+        return ButtonTexts{nlohmann::json(blueprint.moments).dump(), nlohmann::json(blueprint.layers).dump()};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+DatabaseError error(DatabaseError::Kind kind) { return DatabaseError{kind, {}}; }
+
+std::optional<Blueprint> blueprintFromRow(const Statement& st) {
+    for (int column = 0; column < 4; ++column)
+        if (st.isNull(column)) return std::nullopt;
+    Blueprint blueprint;
+    blueprint.id = st.text(0);
+    blueprint.name = st.text(1);
+    try {
+        blueprint.moments = nlohmann::json::parse(st.text(2)).get<std::vector<MomentButton>>();
+        blueprint.layers = nlohmann::json::parse(st.text(3)).get<std::vector<LayerButton>>();
+    } catch (const std::exception&) {
+        CoreDiagnostics::database(DiagnosticSeverity::warning, "Failed to decode blueprint " + blueprint.id);
+        return std::nullopt;
+    }
+    blueprint.createdAt = dateFromStoredMilliseconds(st.int64(4));
+    if (const int64_t modified = st.int64(5); modified >= 1) blueprint.modifiedAt = dateFromStoredMilliseconds(modified);
+    blueprint.isDefault = st.int64(6) != 0;
+    return blueprint;
+}
+
+} // namespace
+
+std::vector<Blueprint> DatabaseManager::getBlueprints() {
+    return queue().sync([] {
+        std::vector<Blueprint> blueprints;
+        sqlite3* db = globalBlueprintStore();
+        if (db == nullptr) {
+            CoreDiagnostics::database(DiagnosticSeverity::error, "No database connection");
+            return blueprints;
+        }
+        Statement st(db, kListSql);
+        if (!st.ok()) {
+            CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to prepare getBlueprints query");
+            return blueprints;
+        }
+        while (st.step() == SQLITE_ROW)
+            if (auto blueprint = blueprintFromRow(st)) blueprints.push_back(std::move(*blueprint));
+        printConsoleLine("✅ Loaded " + std::to_string(blueprints.size()) + " blueprints");
+        return blueprints;
+    });
+}
+
+std::optional<Blueprint> DatabaseManager::getBlueprint(const std::string& id) {
+    for (auto& blueprint : getBlueprints())
+        if (blueprint.id == id) return std::move(blueprint);
+    return std::nullopt;
+}
+
+std::expected<Blueprint, DatabaseError> DatabaseManager::saveBlueprint(const Blueprint& blueprint) {
+    const auto texts = encodeButtons(blueprint);
+    if (!texts) return std::unexpected(error(DatabaseError::Kind::serializationError));
+    return queue().sync([&]() -> std::expected<Blueprint, DatabaseError> {
+        sqlite3* db = globalBlueprintStore();
+        if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
+        Statement st(db, kSaveSql);
+        if (!st.ok()) {
+            CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to prepare saveBlueprint query");
+            return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
+        }
+        const int64_t created = storedMilliseconds(blueprint.createdAt);
+        st.bindText(1, blueprint.id);
+        st.bindText(2, blueprint.name);
+        st.bindText(3, texts->moments);
+        st.bindText(4, texts->layers);
+        st.bindInt64(5, created);
+        st.bindInt64(6, blueprint.modifiedAt ? storedMilliseconds(*blueprint.modifiedAt) : created);
+        st.bindFlag(7, blueprint.isDefault);
+        if (st.step() != SQLITE_DONE) {
+            CoreDiagnostics::database(DiagnosticSeverity::error,
+                                      "Failed to save blueprint: " + Connection::errorMessage(db));
+            return std::unexpected(error(DatabaseError::Kind::insertFailed));
+        }
+        printConsoleLine("✅ Saved blueprint " + blueprint.id);
+        return blueprint;
+    });
+}
+
+std::expected<Blueprint, DatabaseError> DatabaseManager::updateBlueprint(const Blueprint& blueprint) {
+    const auto texts = encodeButtons(blueprint);
+    if (!texts) return std::unexpected(error(DatabaseError::Kind::serializationError));
+    const int64_t modified = nowStoredMilliseconds();
+    return queue().sync([&]() -> std::expected<Blueprint, DatabaseError> {
+        sqlite3* db = globalBlueprintStore();
+        if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
+        Statement st(db, kUpdateSql);
+        if (!st.ok()) return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
+        st.bindText(1, blueprint.name);
+        st.bindText(2, texts->moments);
+        st.bindText(3, texts->layers);
+        st.bindInt64(4, modified);
+        st.bindText(5, blueprint.id);
+        // A blueprint that is not stored must not be announced as changed.
+        if (st.step() != SQLITE_DONE || sqlite3_changes(db) < 1)
+            return std::unexpected(error(DatabaseError::Kind::updateFailed));
+        printConsoleLine("✅ Updated blueprint " + blueprint.id);
+        Blueprint updated = blueprint;
+        updated.modifiedAt = dateFromStoredMilliseconds(modified);
+        return updated;
+    });
+}
+
+std::expected<void, DatabaseError> DatabaseManager::deleteBlueprint(const std::string& id) {
+    return queue().sync([&]() -> std::expected<void, DatabaseError> {
+        sqlite3* db = globalBlueprintStore();
+        if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
+        Statement st(db, kDeleteSql);
+        if (!st.ok()) return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
+        st.bindText(1, id);
+        if (st.step() != SQLITE_DONE || sqlite3_changes(db) < 1)
+            return std::unexpected(error(DatabaseError::Kind::deleteFailed));
+        printConsoleLine("✅ Deleted blueprint: " + id);
+        return {};
+    });
+}
+
+std::expected<void, DatabaseError> DatabaseManager::setDefaultBlueprint(const std::string& id) {
+    return queue().sync([&]() -> std::expected<void, DatabaseError> {
+        sqlite3* db = globalBlueprintStore();
+        if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
+        auto result = inTransaction(db, "set default blueprint", [&](sqlite3*) -> std::expected<void, DatabaseError> {
+            if (!Connection::execute(db, kClearDefaultSql)) return std::unexpected(error(DatabaseError::Kind::updateFailed));
+            Statement st(db, kSetDefaultSql);
+            if (!st.ok()) return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
+            st.bindText(1, id);
+            // An unknown id would leave the library without a default: roll the clearing back.
+            if (st.step() != SQLITE_DONE || sqlite3_changes(db) < 1)
+                return std::unexpected(error(DatabaseError::Kind::updateFailed));
+            return {};
+        });
+        if (result) printConsoleLine("✅ Set default blueprint: " + id);
+        return result;
+    });
+}
+
+std::string DatabaseManager::draftBlueprintPath() const {
+    const std::string path = databasePath();
+    if (path.empty()) return {};
+    return std::filesystem::path(path).parent_path().string() + "/" + std::string(kDraftFileName);
+}
+
+void DatabaseManager::saveDraftBlueprint(const Blueprint& blueprint) {
+    const auto reportFailure = [](const std::string& cause) {
+        CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to write the blueprint draft (" + cause + ")");
+    };
+    const std::string path = draftBlueprintPath();
+    if (path.empty()) {
+        reportFailure(logSafeDescription(std::make_error_code(std::errc::no_such_file_or_directory)));
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = nlohmann::json(blueprint).dump();
+    } catch (const std::exception& failure) {
+        reportFailure(logSafeDescription(failure));
+        return;
+    }
+    // Written beside the target and renamed into place, so a failure leaves the old draft whole.
+    const std::filesystem::path target(path);
+    std::filesystem::path partial = target;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            const std::error_code cause(errno != 0 ? errno : EIO, std::generic_category());
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            reportFailure(logSafeDescription(cause));
+            return;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(partial, target, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        reportFailure(logSafeDescription(renamed));
+    }
+}
+
+std::optional<Blueprint> DatabaseManager::loadDraftBlueprint() const {
+    const std::string path = draftBlueprintPath();
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    try {
+        return nlohmann::json::parse(in).get<Blueprint>();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void DatabaseManager::deleteDraftBlueprint() {
+    const std::filesystem::path path(draftBlueprintPath());
+    if (!std::filesystem::remove(path))
+        throw std::filesystem::filesystem_error("no blueprint draft", path,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
+} // namespace vantorel

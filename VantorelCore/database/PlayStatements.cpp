@@ -1,0 +1,57 @@
+#include "database/PlayStatements.h"
+
+#include <sqlite3.h>
+
+#include "database/SQLiteDiagnostics.h"
+#include "diagnostics/DiagnosticEvent.h"
+
+namespace vantorel {
+
+std::expected<void, DatabaseError> PlayStatements::step(sqlite3* db, std::string_view sql, std::string_view operation,
+                                                        const std::function<void(Statement&)>& bind) {
+    Statement st(db, sql);
+    if (!st.ok()) {
+        SQLiteDiagnostics::report(operation, std::nullopt, db);
+        return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+    }
+    if (bind) bind(st);
+    if (st.step() != SQLITE_DONE) {
+        SQLiteDiagnostics::report(operation, std::nullopt, db);
+        return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
+    }
+    return {};
+}
+
+std::vector<std::string> PlayStatements::textColumn(sqlite3* db, std::string_view sql) {
+    std::vector<std::string> values;
+    Statement st(db, sql);
+    if (!st.ok()) return values;
+    while (st.step() == SQLITE_ROW)
+        if (!st.isNull(0)) values.push_back(st.text(0));
+    return values;
+}
+
+std::optional<std::string> PlayStatements::encode(const PlayDocument& document) {
+    try {
+        return nlohmann::json(document).dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<PlayDocument> PlayStatements::decode(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text).get<PlayDocument>();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+DatabaseError DatabaseManager::reportSerializationFailure(std::string_view operation) {
+    CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::playDiagram,
+                            std::string(operation) + " failed — the drawing could not be encoded",
+                            "Undo the last change. If it persists, duplicate the play and carry on in the copy.");
+    return DatabaseError{DatabaseError::Kind::serializationError, {}};
+}
+
+} // namespace vantorel
