@@ -1,8 +1,6 @@
 #include "engines/BlueprintEditorStorage.h"
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
-#include "engines/BlueprintFile.h"
 
 namespace vantorel {
 
@@ -23,28 +21,18 @@ std::vector<Moment> BlueprintEditorStorage::getMoments(const std::string& gameId
     return database_.getMoments(gameId);
 }
 
-std::filesystem::path BlueprintEditorStorage::draftPath() const {
-    return std::filesystem::path(database_.databasePath()).parent_path() / kDraftFileName;
-}
+std::filesystem::path BlueprintEditorStorage::draftPath() const { return database_.draftBlueprintPath(); }
 
-void BlueprintEditorStorage::saveDraftBlueprint(const Blueprint& blueprint) {
-    // Beside the target with ".partial", then renamed: a failed write leaves the old draft whole.
-    if (const auto written = BlueprintFile::write(blueprint, draftPath()); !written)
-        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::database,
-                                "Failed to write the blueprint draft (" + written.error() + ")");
-}
+void BlueprintEditorStorage::saveDraftBlueprint(const Blueprint& blueprint) { database_.saveDraftBlueprint(blueprint); }
 
-std::optional<Blueprint> BlueprintEditorStorage::loadDraftBlueprint() {
-    std::error_code ec;
-    if (!std::filesystem::exists(draftPath(), ec)) return std::nullopt;
-    auto draft = BlueprintFile::read(draftPath());
-    if (!draft) return std::nullopt;
-    return std::move(*draft);
-}
+std::optional<Blueprint> BlueprintEditorStorage::loadDraftBlueprint() { return database_.loadDraftBlueprint(); }
 
 void BlueprintEditorStorage::deleteDraftBlueprint() {
-    std::error_code ignored;
-    std::filesystem::remove(draftPath(), ignored);
+    // Nothing to remove is fine: the draft is gone either way.
+    try {
+        database_.deleteDraftBlueprint();
+    } catch (const std::filesystem::filesystem_error&) {
+    }
 }
 
 } // namespace vantorel

@@ -12,8 +12,6 @@ class DatabaseManager;
 // moments, and the draft file "blueprint_draft.json" beside the database file.
 class BlueprintEditorStorage final : public BlueprintEditorDatabase {
 public:
-    static constexpr const char* kDraftFileName = "blueprint_draft.json";
-
     // The manager must outlive the storage (the window's context holds both).
     explicit BlueprintEditorStorage(DatabaseManager& database);
 

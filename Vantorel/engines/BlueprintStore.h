@@ -12,6 +12,8 @@
 
 namespace vantorel {
 
+class DatabaseManager;
+
 // The one door to the blueprint library: five operations as closures, so that windows, the
 // capture studio, the wizard and the editor can share a store or be handed another. The
 // standard store announces every successful change as "BlueprintChanged"; a failure announces
@@ -27,6 +29,10 @@ struct BlueprintStore {
     // every edit: one entry by id (none when it is gone), and every entry's id and name.
     std::function<std::optional<Blueprint>(const std::string& id)> find;
     std::function<std::vector<std::pair<std::string, std::string>>()> names;
+
+    // The store over the application-wide library of a database manager, which must outlive it.
+    // Posts "BlueprintChanged" after each successful change.
+    static BlueprintStore standard(DatabaseManager& database);
 
     // `find` when the store has it, else the entry of a full read.
     std::optional<Blueprint> entry(const std::string& id) const {
