@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "database/Connection.h"
+#include "database/DatabaseManager.h"
 #include "engines/BlueprintEditorViewModel.h"
+#include "testing/TempDir.h"
 #include "testing/ManualScheduler.h"
 
 namespace {
@@ -134,5 +137,53 @@ void LibraryReadOf200(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store.read());
 }
 BENCHMARK(LibraryReadOf200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The same save against the real library: the global blueprint store in a private folder.
+void EditorSaveOnTheDatabaseLibrary(benchmark::State& state) {
+    static test::TempDir container;
+    DatabaseManager::setContainerDirectory(container.path());
+    DatabaseManager db(std::string("/nowhere/project.db"));
+    DatabaseManager::queue().sync(
+        [] { (void)Connection::execute(DatabaseManager::globalBlueprintStore(), "DELETE FROM blueprints"); });
+    for (int i = 0; i < 200; ++i) (void)db.saveBlueprint(makeBlueprint(i));
+    BlueprintEditorViewModel model(nullptr, false, std::nullopt, BlueprintStore::standard(db),
+                                   std::make_shared<test::ManualScheduler>());
+    model.loadBlueprints();
+    double x = 165;
+    for (auto _ : state) {
+        model.pushUndoSnapshot();
+        model.edit([&](auto& s) { s.currentBlueprint.moments[0].x = (x += 1); });
+        model.persistCurrentBlueprint(std::nullopt, false);
+    }
+    if (model.state().saveStatus.kind != BlueprintEditorViewModel::SaveStatus::Kind::success)
+        state.SkipWithError("the save did not succeed");
+}
+BENCHMARK(EditorSaveOnTheDatabaseLibrary)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The database calls of one save, apart: the stored copy by id, and the update.
+void DatabaseFindAndUpdate(benchmark::State& state) {
+    static test::TempDir container;
+    DatabaseManager::setContainerDirectory(container.path());
+    DatabaseManager db(std::string("/nowhere/project.db"));
+    for (int i = 0; i < 200; ++i) (void)db.saveBlueprint(makeBlueprint(i));
+    auto b = makeBlueprint(0);
+    const bool update = state.range(0) != 0;
+    for (auto _ : state) {
+        if (update)
+            benchmark::DoNotOptimize(db.updateBlueprint(b));
+        else
+            benchmark::DoNotOptimize(db.getBlueprint(b.id));
+    }
+}
+// Argument 0: find by id; 1: update.
+BENCHMARK(DatabaseFindAndUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
