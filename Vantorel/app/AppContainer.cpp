@@ -1,18 +1,49 @@
 #include "app/AppContainer.h"
 
+#include <mutex>
 #include <system_error>
 
 #include <QStandardPaths>
 
+#include "container/LegacyContainerMigration.h"
+#include "database/DatabaseManager.h"
+
 namespace vantorel {
 
-std::optional<std::filesystem::path> AppContainer::directory() {
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (location.isEmpty()) return std::nullopt;
-    std::filesystem::path folder(location.toStdString());
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> resolveOnce() {
+    static std::once_flag once;
+    static std::optional<fs::path> container;
+    std::call_once(once, [] {
+        const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (location.isEmpty()) return;
+        const fs::path folder(location.toStdString());
+        std::error_code ignored;
+        fs::create_directories(folder, ignored);
+        LegacyContainerMigration::migrate(folder.parent_path() / LegacyContainerMigration::legacyFolderName, folder);
+        DatabaseManager::setContainerDirectory(folder);
+        container = folder;
+    });
+    return container;
+}
+
+} // namespace
+
+std::optional<fs::path> AppContainer::directory() {
+    auto folder = resolveOnce();
+    if (!folder) return std::nullopt;
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    fs::create_directories(*folder, ignored); // a folder removed while running comes back
     return folder;
+}
+
+std::optional<fs::path> AppContainer::applicationSupportDirectory() {
+    const auto folder = resolveOnce();
+    if (!folder) return std::nullopt;
+    return folder->parent_path();
 }
 
 } // namespace vantorel

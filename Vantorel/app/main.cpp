@@ -1,14 +1,30 @@
 #include <QApplication>
 
+#include "app/AppContainer.h"
 #include "app/Application.h"
+#include "app/SingleInstance.h"
 #include "diagnostics/DiagnosticsLaunch.h"
+#include "project/ProjectLaunch.h"
 
 int main(int argc, char* argv[]) {
     vantorel::Application::configureIdentity();
     QApplication qtApp(argc, argv);
+    // A second launch hands its documents to the running instance and ends.
+    const QStringList documents = vantorel::documentsFromArguments(qtApp.arguments());
+    vantorel::SingleInstance instance;
+    if (instance.forwardToRunningInstance(documents)) return 0;
+    instance.listen();
+    // Resolved before anything opens a file, so every database and log lands in the one container.
+    vantorel::AppContainer::directory();
     vantorel::installDiagnosticsAtLaunch();
+    vantorel::runProjectLaunchSteps();
     vantorel::Application app;
+    QObject::connect(&instance, &vantorel::SingleInstance::filesReceived, [&app](const QStringList& files) {
+        if (files.isEmpty()) app.showWelcome();
+        vantorel::routeOpenedDocuments(files);
+    });
     app.showWelcome();
+    vantorel::routeOpenedDocuments(documents);
     vantorel::diagnosticsDidFinishLaunching();
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, [] { vantorel::diagnosticsWillTerminate(); });
     return qtApp.exec();

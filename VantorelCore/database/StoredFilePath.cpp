@@ -37,4 +37,15 @@ std::optional<std::filesystem::path> StoredFilePath::deletableLocation(std::stri
     return location;
 }
 
+bool isLexicallyInside(const std::filesystem::path& child, const std::filesystem::path& folder) {
+    const auto base = folder.lexically_normal();
+    const auto target = child.lexically_normal();
+    auto t = target.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++t) {
+        if (b->empty()) continue; // trailing separator of the folder
+        if (t == target.end() || *b != *t) return false;
+    }
+    return true;
+}
+
 } // namespace vantorel

@@ -17,4 +17,7 @@ struct StoredFilePath {
                                                                   const std::filesystem::path& databasePath);
 };
 
+// `child` lexically inside `folder`, after "." and ".." components are resolved.
+bool isLexicallyInside(const std::filesystem::path& child, const std::filesystem::path& folder);
+
 } // namespace vantorel

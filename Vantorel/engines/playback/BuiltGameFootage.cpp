@@ -8,7 +8,8 @@
 #include <fmt/format.h>
 
 #include "engines/playback/SequentialComposition.h"
-#include "engines/playback/StoredVideoPath.h"
+#include "database/BundleVideoPath.h"
+#include "database/StoredFilePath.h"
 
 namespace vantorel {
 
@@ -19,7 +20,7 @@ BuiltGameFootage::AngleAssets buildAngles(const std::vector<GameAngle>& angles, 
     BuiltGameFootage::AngleAssets assets;
     for (const GameAngle& angle : angles) {
         if (!angle.isSpliced) {
-            const auto file = resolveStoredVideoPath(angle.videos.front().filePath, bundle);
+            const auto file = BundleVideoPath::resolve(angle.videos.front().filePath, bundle);
             auto asset = std::make_shared<AngleAsset>();
             asset->parts.push_back({file.value_or(std::filesystem::path()),
                                     static_cast<double>(std::max<int64_t>(0, angle.videos.front().durationMs)) / 1000.0});
@@ -28,7 +29,7 @@ BuiltGameFootage::AngleAssets buildAngles(const std::vector<GameAngle>& angles, 
         }
         std::vector<std::filesystem::path> parts;
         for (const FootageVideo& video : angle.videos)
-            if (const auto file = resolveStoredVideoPath(video.filePath, bundle)) parts.push_back(*file);
+            if (const auto file = BundleVideoPath::resolve(video.filePath, bundle)) parts.push_back(*file);
         if (auto joined = buildSequentialComposition(parts)) {
             assets.push_back(std::make_shared<AngleAsset>(std::move(*joined)));
         } else {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engines/playback/StoredVideoPath.h"
+#include "database/BundleVideoPath.h"
+#include "database/StoredFilePath.h"
 
 namespace vantorel {
 
@@ -27,7 +28,7 @@ std::vector<VideoFileCheck> checkVideoFiles(const std::vector<FootageVideo>& vid
                                             const std::filesystem::path& bundle) {
     std::vector<VideoFileCheck> checks;
     for (const FootageVideo& video : videos) {
-        const auto file = resolveStoredVideoPath(video.filePath, bundle);
+        const auto file = BundleVideoPath::resolve(video.filePath, bundle);
         std::error_code error;
         checks.push_back({video, file && std::filesystem::is_regular_file(*file, error)});
     }
@@ -39,7 +40,7 @@ std::vector<MissingVideoFile> missingVideoFiles(const std::vector<VideoFileCheck
     for (const VideoFileCheck& check : checks) {
         if (check.exists) continue;
         const std::string stored = std::filesystem::path(check.video.filePath).filename().string();
-        missing.push_back({stored, videoDisplayName(stored)});
+        missing.push_back({stored, BundleVideoPath::displayName(stored)});
     }
     return missing;
 }
@@ -62,7 +63,7 @@ std::optional<ToastText> missingVideosNotice(const std::vector<std::string>& sho
 
 ToastText videoLoadFailureMessage(const std::optional<std::filesystem::path>& file) {
     if (!file) return ToastText::localized("Video failed to load");
-    return ToastText::localized("Video failed to load: %@", {videoDisplayName(file->filename().string())});
+    return ToastText::localized("Video failed to load: %@", {BundleVideoPath::displayName(file->filename().string())});
 }
 
 } // namespace vantorel

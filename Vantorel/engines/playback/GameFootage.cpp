@@ -2,7 +2,8 @@
 
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/SequentialComposition.h"
-#include "engines/playback/StoredVideoPath.h"
+#include "database/BundleVideoPath.h"
+#include "database/StoredFilePath.h"
 #include "platform/media/MediaProbe.h"
 
 namespace vantorel {

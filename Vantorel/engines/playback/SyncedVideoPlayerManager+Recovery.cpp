@@ -4,7 +4,8 @@
 
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/PlayerWaits.h"
-#include "engines/playback/StoredVideoPath.h"
+#include "database/BundleVideoPath.h"
+#include "database/StoredFilePath.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace vantorel {
@@ -20,7 +21,7 @@ void SyncedVideoPlayerManager::attemptRetryForPlayer(int index, int errorCode) {
         CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::video,
                                 "Player " + std::to_string(index) + "'s video is not on this computer — not retried");
         // Told once per game and set of missing files, with the notice the footage check uses.
-        builtFootage_->tellMissing({{file->filename().string(), videoDisplayName(file->filename().string())}},
+        builtFootage_->tellMissing({{file->filename().string(), BundleVideoPath::displayName(file->filename().string())}},
                                    loadedGameId_.value_or(""));
         return;
     }

@@ -5,7 +5,8 @@
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/PlaybackTime.h"
-#include "engines/playback/StoredVideoPath.h"
+#include "database/BundleVideoPath.h"
+#include "database/StoredFilePath.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -59,15 +60,15 @@ TEST(StoredVideoPath, ResolvesInsideTheBundleAndRefusesToClimbOutOfIt) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto resolved = resolveStoredVideoPath(c.stored, bundle);
+        const auto resolved = BundleVideoPath::resolve(c.stored, bundle);
         EXPECT_EQ(resolved ? std::optional(resolved->string()) : std::nullopt, c.expected) << c.stored;
     }
 }
 
 TEST(StoredVideoPath, DisplayNameDropsOnlyAUuidPrefix) {
-    EXPECT_EQ(videoDisplayName("videos/0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6-Game 1.mp4"), "Game 1.mp4");
-    EXPECT_EQ(videoDisplayName("0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6Game.mp4"), "0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6Game.mp4");
-    EXPECT_EQ(videoDisplayName("not-a-uuid-but-thirty-six-characters-x.mp4"), "not-a-uuid-but-thirty-six-characters-x.mp4");
+    EXPECT_EQ(BundleVideoPath::displayName("videos/0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6-Game 1.mp4"), "Game 1.mp4");
+    EXPECT_EQ(BundleVideoPath::displayName("0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6Game.mp4"), "0F8C2A4E-1B2C-4D5E-8F90-A1B2C3D4E5F6Game.mp4");
+    EXPECT_EQ(BundleVideoPath::displayName("not-a-uuid-but-thirty-six-characters-x.mp4"), "not-a-uuid-but-thirty-six-characters-x.mp4");
 }
 
 TEST(GameVideoLoader, MissingFilesAreNamedAsTheUserKnowsThem) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -24,10 +25,11 @@ struct BundleVideoPath {
                                   const std::function<bool(const std::string&)>& isTaken);
     // The file name without a leading "<UUID>-".
     static std::string displayName(std::string_view path);
-    // Where to open a stored text: absolute as is, "<folder>/…" under the bundle, a bare name
-    // inside the folder.
-    static std::filesystem::path resolve(std::string_view stored, const std::filesystem::path& bundle,
-                                         std::string_view folder);
+    // Where to open a stored text: an absolute path as it stands, "<folder>/…" under the bundle,
+    // a bare name inside the folder. A relative text that climbs out of the bundle ("../…")
+    // names nothing: a database from elsewhere must not make us open files outside its bundle.
+    static std::optional<std::filesystem::path> resolve(std::string_view stored, const std::filesystem::path& bundle,
+                                                        std::string_view folder = videosFolder);
 };
 
 } // namespace vantorel

@@ -1,8 +1,9 @@
-#include "container/BundleVideoPath.h"
+#include "database/BundleVideoPath.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "database/StoredFilePath.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -47,12 +48,16 @@ std::string BundleVideoPath::displayName(std::string_view path) {
     return name;
 }
 
-std::filesystem::path BundleVideoPath::resolve(std::string_view stored, const std::filesystem::path& bundle,
-                                               std::string_view folder) {
-    if (stored.starts_with('/')) return std::filesystem::path(std::string(stored));
+std::optional<std::filesystem::path> BundleVideoPath::resolve(std::string_view stored,
+                                                              const std::filesystem::path& bundle,
+                                                              std::string_view folder) {
+    if (stored.empty()) return std::nullopt;
+    if (stored.starts_with('/')) return std::filesystem::path(std::string(stored)).lexically_normal();
     const std::string prefix = std::string(folder) + "/";
-    if (stored.starts_with(prefix)) return bundle / std::string(stored);
-    return bundle / std::string(folder) / std::string(stored);
+    const auto joined = stored.starts_with(prefix) ? bundle / std::string(stored)
+                                                   : bundle / std::string(folder) / std::string(stored);
+    if (!isLexicallyInside(joined, bundle)) return std::nullopt;
+    return joined.lexically_normal();
 }
 
 } // namespace vantorel

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "container/BundleMediaPath.h"
-#include "container/BundleVideoPath.h"
+#include "database/BundleMediaPath.h"
+#include "database/BundleVideoPath.h"
 
 using namespace vantorel;
 
@@ -67,4 +67,6 @@ TEST(BundleVideoPath, ResolveLooksInsideTheFolderOnce) {
     EXPECT_EQ(BundleVideoPath::resolve("a.mp4", bundle, "videos"), "/u/Game.vantorel/videos/a.mp4");
     EXPECT_EQ(BundleVideoPath::resolve("videos/a.mp4", bundle, "videos"), "/u/Game.vantorel/videos/a.mp4");
     EXPECT_EQ(BundleVideoPath::resolve("/abs/a.mp4", bundle, "videos"), "/abs/a.mp4");
+    EXPECT_FALSE(BundleVideoPath::resolve("videos/../../etc/passwd", bundle, "videos"));
+    EXPECT_FALSE(BundleVideoPath::resolve("", bundle, "videos"));
 }

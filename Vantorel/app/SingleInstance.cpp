@@ -1,0 +1,95 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace vantorel {
+
+QString SingleInstance::defaultServerName() {
+    // One instance per user and data folder: a run against another data folder is independent.
+    const QByteArray data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toUtf8();
+    const QByteArray tag = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(12);
+    return QStringLiteral("vantorel-%1-%2").arg(static_cast<qulonglong>(::getuid())).arg(QString::fromLatin1(tag));
+}
+
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), serverName_(std::move(serverName)) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::receive);
+}
+
+QByteArray SingleInstance::encode(const QStringList& files) {
+    QJsonArray array;
+    for (const QString& file : files) array.append(QFileInfo(file).absoluteFilePath());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QStringList SingleInstance::acceptedPaths(const QByteArray& message) {
+    QStringList paths;
+    const QJsonDocument document = QJsonDocument::fromJson(message.trimmed());
+    if (!document.isArray()) return paths;
+    for (const auto& value : document.array()) {
+        const QString path = value.toString();
+        if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(u'\0'))) continue;
+        paths.append(QDir::cleanPath(path));
+    }
+    return paths;
+}
+
+bool SingleInstance::forwardToRunningInstance(const QStringList& files, int timeoutMs) const {
+    QLocalSocket socket;
+    socket.connectToServer(serverName_);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(encode(files));
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    // The running instance answers once it has the files.
+    if (!socket.waitForReadyRead(timeoutMs)) return false;
+    return socket.readAll().startsWith("ok");
+}
+
+bool SingleInstance::listen() {
+    if (server_.listen(serverName_)) return true;
+    // A socket left behind by an instance that crashed: nobody answers on it, so it can go.
+    if (server_.serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalSocket probe;
+        probe.connectToServer(serverName_);
+        if (probe.waitForConnected(500)) return false;
+        QLocalServer::removeServer(serverName_);
+        return server_.listen(serverName_);
+    }
+    return false;
+}
+
+void SingleInstance::receive() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QPointer<QLocalSocket> guarded(socket);
+        connect(socket, &QLocalSocket::readyRead, this, [this, guarded] {
+            if (!guarded) return;
+            const QByteArray pending = guarded->property("pending").toByteArray() + guarded->readAll();
+            if (pending.size() > kMaxMessageBytes) {
+                guarded->abort();
+                return;
+            }
+            if (!pending.contains('\n')) {
+                guarded->setProperty("pending", pending);
+                return;
+            }
+            guarded->write("ok\n");
+            guarded->flush();
+            guarded->disconnectFromServer();
+            const QStringList files = acceptedPaths(pending.left(pending.indexOf('\n')));
+            emit filesReceived(files); // none: another launch only asks to be brought forward
+        });
+    }
+}
+
+} // namespace vantorel

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include "project/ProjectBundle.h"
+
+namespace vantorel {
+
+class DatabaseManager;
+class ProjectImportExport;
+class SyncedVideoPlayerManager;
+
+// What the context needs of the window's navigation state: which analysis it shows, and the few
+// moves routing and clearing make. The window's NavigationState provides it.
+class WindowNavigation {
+public:
+    virtual ~WindowNavigation() = default;
+    virtual std::optional<std::string> currentProjectId() const = 0;
+    virtual std::optional<std::string> currentProjectName() const = 0;
+    // On the home screen or in the create-analysis wizard.
+    virtual bool isOnHomeScreen() const = 0;
+    // Shows the analysis; the window then adopts it.
+    virtual void openProject(const std::string& projectId) = 0;
+    virtual void returnToLastProjectScreen() = 0;
+    // Empties the current project, the current game and the project's games.
+    virtual void clearProject() = 0;
+    virtual std::optional<std::string> currentGameId() const = 0;
+    // The project has more than one game (the import asks which).
+    virtual bool hasSeveralGames() const { return false; }
+};
+
+// The per-window managers a context drives when it adopts, leaves or releases an analysis. Each
+// subsystem's manager joins here as it lands; a window without one keeps the empty default.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+    virtual void flushPendingSaves() {}          // annotations
+    virtual void cancelTagging() {}              // automatic-duration timers, engine blueprint emptied
+    virtual void resetPlaylists() {}
+    virtual void tearDownScreens() {}            // screen states torn down and renewed, panels closed
+    virtual void clearUndo() {}
+    // The window's database and bundle changed (lobby: no bundle).
+    virtual void useDatabase(DatabaseManager& /*database*/, const std::optional<ProjectBundle>& /*bundle*/) {}
+    // Loads the adopted analysis: drawings, start-up repairs, games, blueprint.
+    virtual void loadProject(const std::string& /*projectId*/) {}
+    // The window's blueprint forgets its project and reloads.
+    virtual void forgetProject() {}
+    // A live-capture take belongs to this window.
+    virtual bool takeIsUnderWay() const { return false; }
+    // Moment category to hex colour from the window's blueprint; empty without one.
+    virtual std::map<std::string, std::string> categoryColors() const { return {}; }
+};
+
+enum class RecordingGuard { recording, saving, free };
+enum class RecorderState { error, idle, preparing, recording, paused, stopping };
+
+// Binds one project window to at most one open analysis. A window starts in the lobby (id
+// "lobby", the application database), adopts an analysis, and returns to the lobby or closes.
+// Contexts holding an analysis are registered by project id; one of them, or none, is active.
+// Main thread only.
+class ProjectContext : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* lobbyId = "lobby";
+
+    // `lobby` null: the shared lobby.
+    ProjectContext(std::string id, std::string dbPath, std::unique_ptr<WindowNavigation> navigation,
+                   std::unique_ptr<WindowServices> services = nullptr, DatabaseManager* lobby = nullptr);
+    ~ProjectContext() override;
+
+    const std::string& id() const { return id_; }
+    const std::string& dbPath() const { return dbPath_; }
+    DatabaseManager& database() const { return *database_; }
+    DatabaseManager& lobby() const { return *lobby_; }
+    const std::optional<ProjectBundle>& projectBundle() const { return projectBundle_; }
+    const std::optional<std::filesystem::path>& securityScopedURL() const { return securityScopedURL_; }
+    bool isAccessingSecurityScoped() const { return isAccessingSecurityScoped_; }
+    WindowNavigation& navigationState() const { return *navigation_; }
+    WindowServices& services() const { return *services_; }
+    // The window's player engine, one per window.
+    SyncedVideoPlayerManager& playerManager() const { return *playerManager_; }
+    const std::optional<std::string>& pendingOpenChoice() const { return pendingOpenChoice_; }
+    void setPendingOpenChoice(std::optional<std::string> projectId);
+    ProjectImportExport& importExport();
+
+    QString windowTitle = QStringLiteral("Vantorel");
+    QPointer<QWidget> window;
+    QSet<QWidget*> panelWindows;
+
+    void adopt(const std::string& projectId, const std::string& dbPath, std::optional<ProjectBundle> bundle);
+    void leaveProject();
+
+    RecordingGuard recordingCloseState() const;
+    // True when the window may close; otherwise tells the user why on the window and keeps it open.
+    bool confirmCloseDuringRecording(QWidget* closingWindow);
+
+    // ---- Process-wide ----
+    static const std::map<std::string, ProjectContext*>& registry();
+    static const std::optional<std::string>& activeId();
+    static ProjectContext* context(const WindowNavigation& navigation);
+    static ProjectContext* active();
+    static DatabaseManager& activeDatabase();
+    static std::optional<ProjectBundle> activeProjectBundle();
+    static bool isOpenInAnyWindow(const std::string& projectId);
+    static bool anyWindowHasProject();
+
+    static void activate(const std::string& projectId);
+    static bool focusWindow(const std::string& projectId);
+    // Whether this window may act for the application; only the focused window's context may.
+    static bool isActive(const WindowNavigation& navigation);
+    static void registerPanelWindow(QWidget* panel, const WindowNavigation& navigation);
+    static void deregister(const std::string& projectId, QWidget* closingWindow);
+    static RecordingGuard recordingQuitState();
+
+    static DatabaseManager& sharedLobby();
+
+    // The application's key window (replaceable in tests).
+    static std::function<QWidget*()> keyWindow;
+    // The live recorder's state; none when there is no recorder.
+    static std::function<std::optional<RecorderState>()> recorderState;
+    // Clears the shared timeline selection and the moment clipboard once no analysis is open.
+    static std::function<void()> clearSharedSelection;
+    // Posts "ContextActivated".
+    static std::function<void()> postContextActivated;
+
+signals:
+    void changed();
+
+private:
+    void releaseProject();
+    void closePanels();
+    void setDatabase(std::unique_ptr<DatabaseManager> own);
+    static bool shows(const ProjectContext& context, const std::string& projectId);
+
+    std::string id_;
+    std::string dbPath_;
+    std::unique_ptr<WindowNavigation> navigation_;
+    std::unique_ptr<WindowServices> services_;
+    std::unique_ptr<SyncedVideoPlayerManager> playerManager_;
+    DatabaseManager* lobby_;
+    std::unique_ptr<DatabaseManager> ownDatabase_;
+    DatabaseManager* database_;
+    std::optional<ProjectBundle> projectBundle_;
+    std::optional<std::filesystem::path> securityScopedURL_;
+    bool isAccessingSecurityScoped_ = false;
+    std::optional<std::string> pendingOpenChoice_;
+    std::unique_ptr<ProjectImportExport> importExport_;
+};
+
+} // namespace vantorel

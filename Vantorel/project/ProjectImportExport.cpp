@@ -1,0 +1,319 @@
+#include "project/ProjectImportExport.h"
+
+#include <fstream>
+#include <system_error>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/NotificationCenter.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectLog.h"
+#include "records/Localized.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString tr(const char* key) { return QString::fromStdString(Localized::string(key)); }
+QString trFormat(const char* key, const QString& argument) {
+    return QString::fromStdString(Localized::formatted(key, Localized::currentLocale(), {argument.toStdString()}));
+}
+
+// Written beside the destination and renamed into place, so a failure never replaces an existing file.
+std::error_code writeReplacing(const fs::path& target, const std::string& bytes) {
+    const fs::path partial = fs::path(target.string() + ".partial");
+    std::error_code error;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (out) out << bytes;
+        if (out) out.flush();
+        if (!out) error = std::make_error_code(std::errc::io_error);
+    }
+    if (!error) fs::rename(partial, target, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+    }
+    return error;
+}
+
+void defaultChooseImportSource(const ProjectImportExport::ImportRequest& request,
+                               std::function<void(std::optional<fs::path>)> done) {
+    auto* dialog = new QFileDialog(nullptr, request.message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(request.choosesDirectories && !request.choosesFiles ? QFileDialog::Directory
+                                                                            : QFileDialog::ExistingFile);
+    if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
+    if (request.prompt) dialog->setLabelText(QFileDialog::Accept, *request.prompt);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const auto files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty()) return done(std::nullopt);
+        done(fs::path(files.front().toStdString()));
+    });
+    dialog->show();
+}
+
+void defaultChooseExportDestination(const QString& suggestedName, std::function<void(std::optional<fs::path>)> done) {
+    auto* dialog = new QFileDialog(nullptr, tr("Export to Sportscode-compatible XML"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setLabelText(QFileDialog::FileName, tr("Export As:"));
+    dialog->setNameFilter(QStringLiteral("XML (*.xml)"));
+    dialog->setDefaultSuffix(QStringLiteral("xml"));
+    dialog->selectFile(suggestedName);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const auto files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty()) return done(std::nullopt);
+        done(fs::path(files.front().toStdString()));
+    });
+    dialog->show();
+}
+
+bool defaultShowExportAlert(const QString& title, const QString& text, bool success) {
+    QMessageBox alert(success ? QMessageBox::Information : QMessageBox::Warning, title, text);
+    QPushButton* show = success ? alert.addButton(tr("Show in Folder"), QMessageBox::ActionRole) : nullptr;
+    alert.addButton(tr("OK"), QMessageBox::AcceptRole);
+    alert.exec();
+    return show != nullptr && alert.clickedButton() == show;
+}
+
+// The desktop's file manager with the file selected; the folder alone where no file manager answers.
+void defaultShowInFolder(const fs::path& file) {
+    const QString uri = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{uri} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (reply.type() == QDBusMessage::ReplyMessage) return;
+    ProjectLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app,
+                    "show in folder: no file manager answered; opening the folder");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+}
+
+} // namespace
+
+SportsCodeExport::Writer SportsCodeExport::writer;
+
+QString SportsCodeExport::Error::message() const {
+    switch (kind) {
+    case Kind::writeFailed: return trFormat("Failed to write file: %@", QString::fromStdString(detail));
+    case Kind::noProject: return tr("No project is currently open");
+    case Kind::noGame: return tr("No game selected");
+    case Kind::noData: return tr("No moments/tags to export");
+    case Kind::unavailable: return tr("Sportscode export isn't available in this version.");
+    case Kind::failed: return trFormat("Couldn't gather the moments to export: %@", QString::fromStdString(detail));
+    }
+    return {};
+}
+
+ProjectImportExport::Importer ProjectImportExport::analysisImporter;
+ProjectImportExport::Importer ProjectImportExport::sportscodeImporter;
+std::function<void(const ProjectImportExport::ImportRequest&, std::function<void(std::optional<fs::path>)>)>
+    ProjectImportExport::chooseImportSource = defaultChooseImportSource;
+std::function<void(const QString&, std::function<void(std::optional<fs::path>)>)>
+    ProjectImportExport::chooseExportDestination = defaultChooseExportDestination;
+std::function<bool(const QString&, const QString&, bool)> ProjectImportExport::showExportAlert = defaultShowExportAlert;
+std::function<void(const fs::path&)> ProjectImportExport::showInFolder = defaultShowInFolder;
+std::function<void(const QString&)> ProjectImportExport::post = [](const QString& name) {
+    NotificationCenter::shared().post(name);
+};
+
+// ---- Requests ----
+
+ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::analysisFile() {
+    ImportRequest r;
+    r.nameFilters = {QStringLiteral("Analysis files (*.xml *.csv *.json *.tsv)")};
+    r.choosesFiles = true;
+    r.choosesDirectories = true;
+    r.message = tr("Select an analysis file (CSV, JSON, XML) or folder to import");
+    r.blueprintName = [](const fs::path& url) { return "Imported from " + url.stem().string(); };
+    r.failurePrefix = tr("Import failed");
+    r.asksWhichGame = true;
+    r.gamePickerPrompt = tr("Choose which game to import into:");
+    r.resultTitle = tr("Import Result");
+    r.noProjectMessage = tr("Please open a project and game first before importing.");
+    return r;
+}
+
+ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::sportscodeXML() {
+    ImportRequest r;
+    r.nameFilters = {QStringLiteral("XML (*.xml)")};
+    r.message = tr("Select a Sportscode XML file to import");
+    r.blueprintName = [](const fs::path&) { return std::string("Imported from Sportscode"); };
+    r.failurePrefix = tr("Import failed");
+    r.asksWhichGame = true;
+    r.gamePickerPrompt = tr("Choose which game to import the XML into:");
+    r.resultTitle = tr("Sportscode Import");
+    r.noProjectMessage = tr("Please open a project and game first before importing XML.");
+    return r;
+}
+
+ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::namedFile(const QString& formatName,
+                                                                                  QStringList nameFilters) {
+    ImportRequest r;
+    r.nameFilters = std::move(nameFilters);
+    r.message = trFormat("Select a %@ file to import", formatName);
+    r.blueprintName = [formatName](const fs::path&) { return "Imported from " + formatName.toStdString(); };
+    r.failurePrefix = trFormat("Failed to import %@", formatName);
+    r.gamePickerPrompt = tr("Choose which game to import into:");
+    r.resultTitle = tr("Sportscode Import");
+    r.noProjectMessage = tr("Please open a project and game first before importing.");
+    return r;
+}
+
+ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::synergyFolder() {
+    ImportRequest r;
+    r.choosesFiles = false;
+    r.choosesDirectories = true;
+    r.message = tr("Select a Synergy export folder to import");
+    r.prompt = tr("Import");
+    r.blueprintName = [](const fs::path& url) { return "Imported from " + url.filename().string(); };
+    r.asksAboutRoster = true;
+    r.failurePrefix = tr("Import failed");
+    r.alwaysRefreshesBlueprints = true;
+    r.gamePickerPrompt = tr("Choose which game to import into:");
+    r.resultTitle = tr("Sportscode Import");
+    r.noProjectMessage = tr("Please open a project and game first before importing.");
+    return r;
+}
+
+// ---- Imports ----
+
+ProjectImportExport::ProjectImportExport(ProjectContext* context)
+    : resultTitle(tr("Import Result")), context_(context) {}
+
+void ProjectImportExport::report(const QString& title, const QString& message) {
+    resultTitle = title;
+    resultMessage = message;
+    emit changed();
+}
+
+void ProjectImportExport::beginImport(const ImportRequest& request) {
+    ProjectContext* context = context_;
+    if (context == nullptr || !context->navigationState().currentProjectId() ||
+        !context->navigationState().currentGameId())
+        return report(request.resultTitle, request.noProjectMessage);
+    QPointer<ProjectImportExport> self(this);
+    chooseImportSource(request, [self, request](std::optional<fs::path> url) {
+        if (!url || !self || !self->context_) return;
+        ProjectContext* context = self->context_;
+        if (request.asksWhichGame && context->navigationState().hasSeveralGames()) {
+            self->pendingImport = PendingImport{newUuidString(), *url, request};
+            emit self->changed();
+            return;
+        }
+        const auto gameId = context->navigationState().currentGameId();
+        if (!gameId) return;
+        self->runImport(*url, *gameId, request);
+    });
+}
+
+void ProjectImportExport::resumePendingImport(const PendingImport& pending, const std::string& gameId) {
+    pendingImport.reset();
+    emit changed();
+    runImport(pending.url, gameId, pending.request);
+}
+
+void ProjectImportExport::cancelPendingImport() {
+    pendingImport.reset();
+    emit changed();
+}
+
+void ProjectImportExport::runImport(const fs::path& url, const std::string& gameId, const ImportRequest& request) {
+    ProjectContext* context = context_;
+    if (context == nullptr || !context->navigationState().currentProjectId()) return;
+    std::string extension = url.extension().string();
+    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool xml = extension == ".xml";
+    const Importer& importer = xml ? sportscodeImporter : analysisImporter;
+    const QString prefix = xml ? QStringLiteral("Import failed") : request.failurePrefix;
+    if (!importer)
+        return report(request.resultTitle,
+                      prefix + QStringLiteral(": ") + tr("This kind of import isn't available in this version."));
+    auto outcome = importer(context->database(), url, gameId, request);
+    if (!outcome) return report(request.resultTitle, prefix + QStringLiteral(": ") + outcome.error());
+    report(request.resultTitle, *outcome);
+    post(QStringLiteral("TagCreated"));
+    if (xml || request.alwaysRefreshesBlueprints) post(QStringLiteral("BlueprintChanged"));
+}
+
+// ---- SportsCode export ----
+
+void ProjectImportExport::exportToSportscode() {
+    ProjectContext* context = context_;
+    if (context == nullptr || !context->navigationState().currentProjectId() ||
+        !context->navigationState().currentGameId()) {
+        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No project or game open for export");
+        return;
+    }
+    const QString name = QString::fromStdString(context->navigationState().currentProjectName().value_or(""));
+    QPointer<ProjectImportExport> self(this);
+    chooseExportDestination(name + QStringLiteral(".xml"), [self](std::optional<fs::path> url) {
+        if (!url) return;
+        QTimer::singleShot(0, self, [self, url = *url] {
+            if (!self) return;
+            self->exportOptions = SportsCodeExport::Options{true, true};
+            self->pendingExportURL = url;
+            emit self->changed();
+        });
+    });
+}
+
+void ProjectImportExport::cancelSportscodeExport() {
+    pendingExportURL.reset();
+    emit changed();
+}
+
+void ProjectImportExport::confirmSportscodeExport() {
+    const auto url = pendingExportURL;
+    pendingExportURL.reset();
+    emit changed();
+    if (url) performSportscodeExport(*url, exportOptions);
+}
+
+std::expected<SportsCodeExport::Result, SportsCodeExport::Error>
+ProjectImportExport::performSportscodeExport(const fs::path& destination, const SportsCodeExport::Options& options) {
+    using Error = SportsCodeExport::Error;
+    ProjectContext* context = context_;
+    if (context == nullptr || !context->navigationState().currentProjectId())
+        return std::unexpected(Error{Error::Kind::noProject, {}});
+    const auto gameId = context->navigationState().currentGameId();
+    if (!gameId) return std::unexpected(Error{Error::Kind::noGame, {}});
+
+    std::expected<SportsCodeExport::Result, Error> result = std::unexpected(Error{Error::Kind::unavailable, {}});
+    if (SportsCodeExport::writer) {
+        auto document = SportsCodeExport::writer(context->database(), *gameId, options,
+                                                 context->services().categoryColors());
+        if (!document) {
+            result = std::unexpected(document.error());
+        } else if (const auto failed = writeReplacing(destination, document->xml)) {
+            result = std::unexpected(Error{Error::Kind::writeFailed, failed.message()});
+        } else {
+            result = SportsCodeExport::Result{document->instanceCount, document->codeCount, destination};
+        }
+    }
+    if (result) {
+        const QString text = QString::fromStdString(Localized::formatted(
+            "Exported %1$lld clips with %2$lld categories to Sportscode XML format.", Localized::currentLocale(),
+            {std::to_string(result->instanceCount), std::to_string(result->codeCount)}));
+        if (showExportAlert(tr("Export Successful"), text, true)) showInFolder(result->outputURL);
+    } else {
+        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+                        "Sportscode export failed: " + result.error().message().toStdString());
+        showExportAlert(tr("Export Failed"), result.error().message(), false);
+    }
+    return result;
+}
+
+} // namespace vantorel

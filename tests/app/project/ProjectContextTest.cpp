@@ -1,0 +1,310 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "database/Connection.h"
+#include "database/DatabaseManager.h"
+#include "project/ClearAllData.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectManager.h"
+#include "project/WindowEnvironment.h"
+#include "ProjectTestSupport.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CapturedLog;
+using test::FakeNavigation;
+using test::FakeServices;
+using test::TempDir;
+using ::testing::ElementsAre;
+
+// Windows with their contexts over real project databases in a temporary folder.
+struct Windows : ::testing::Test {
+    TempDir root;
+    std::vector<std::string> calls;
+    int activatedNotices = 0;
+    int sharedSelectionClears = 0;
+
+    void SetUp() override {
+        ProjectContext::postContextActivated = [this] { ++activatedNotices; };
+        ProjectContext::clearSharedSelection = [this] { ++sharedSelectionClears; };
+    }
+    void TearDown() override {
+        ProjectContext::postContextActivated = [] {};
+        ProjectContext::clearSharedSelection = [] {};
+        ProjectContext::keyWindow = [] { return QApplication::activeWindow(); };
+        ProjectContext::recorderState = [] { return std::optional<RecorderState>(); };
+    }
+
+    std::string database(const std::string& name) {
+        const fs::path path = root / (name + ".db");
+        if (!fs::exists(path)) (void)Connection::open(path.string(), Connection::Mode::create);
+        return path.string();
+    }
+    std::unique_ptr<ProjectContext> window(FakeNavigation** navigation = nullptr, bool recordCalls = false) {
+        auto nav = std::make_unique<FakeNavigation>();
+        if (navigation != nullptr) *navigation = nav.get();
+        auto services = recordCalls ? std::make_unique<FakeServices>(&calls) : nullptr;
+        return std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(services));
+    }
+    void show(ProjectContext& context, const std::string& projectId) {
+        static_cast<FakeNavigation&>(context.navigationState()).projectId = projectId;
+        context.adopt(projectId, database(projectId), std::nullopt);
+    }
+};
+
+TEST_F(Windows, WithoutRegisteredContextsTheSharedDatabaseAnswers) {
+    auto lobbyWindow = window();
+    EXPECT_TRUE(ProjectContext::registry().empty());
+    EXPECT_EQ(&ProjectContext::activeDatabase(), &DatabaseManager::shared());
+    EXPECT_EQ(ProjectContext::activeProjectBundle(), std::nullopt);
+    EXPECT_FALSE(ProjectContext::isOpenInAnyWindow("lobby"));
+    EXPECT_FALSE(ProjectContext::anyWindowHasProject());
+    EXPECT_EQ(&lobbyWindow->database(), &lobbyWindow->lobby());
+}
+
+TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) {
+    FakeNavigation* navigation = nullptr;
+    auto context = window(&navigation, true);
+    CapturedLog log;
+    show(*context, "P1");
+
+    EXPECT_EQ(context->id(), "P1");
+    EXPECT_TRUE(context->database().holdsLease());
+    EXPECT_EQ(ProjectContext::registry().at("P1"), context.get());
+    EXPECT_EQ(ProjectContext::active(), context.get());
+    EXPECT_EQ(&ProjectContext::activeDatabase(), &context->database());
+    EXPECT_EQ(DatabaseManager::shared().databasePath(), context->dbPath());
+    EXPECT_EQ(activatedNotices, 1);
+    EXPECT_TRUE(log.has("adopt: P1 bundle=false"));
+    EXPECT_THAT(calls, ElementsAre("flush", "cancelTagging", "resetPlaylists", "tearDownScreens", "useDatabase",
+                                   "load P1", "clearUndo"));
+    EXPECT_TRUE(ProjectContext::isOpenInAnyWindow("P1"));
+
+    calls.clear();
+    context->adopt("P1", database("other"), std::nullopt); // the same id changes nothing
+    EXPECT_TRUE(calls.empty());
+
+    context->leaveProject();
+    EXPECT_EQ(context->id(), "lobby");
+    EXPECT_EQ(&context->database(), &context->lobby());
+    EXPECT_TRUE(ProjectContext::registry().empty());
+    EXPECT_TRUE(log.has("leave project: P1"));
+    EXPECT_EQ(DatabaseManager::shared().databasePath(), "");
+    EXPECT_GE(sharedSelectionClears, 1);
+
+    calls.clear();
+    context->leaveProject(); // a lobby context has nothing to leave
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Windows, TheLaterWindowOwnsASharedProjectAndTheEarlierOnesCloseIsSkipped) {
+    QWidget firstWindow, secondWindow;
+    auto first = window();
+    auto second = window();
+    first->window = &firstWindow;
+    second->window = &secondWindow;
+    show(*first, "P");
+    show(*second, "P");
+    EXPECT_EQ(ProjectContext::registry().size(), 1u);
+    EXPECT_EQ(ProjectContext::registry().at("P"), second.get());
+
+    CapturedLog log;
+    ProjectContext::deregister("P", &firstWindow);
+    EXPECT_TRUE(log.has("deregister skipped: P is now another window's"));
+    EXPECT_EQ(ProjectContext::registry().at("P"), second.get());
+    ProjectContext::deregister("P", &secondWindow);
+    EXPECT_TRUE(ProjectContext::registry().empty());
+}
+
+TEST_F(Windows, ClosingTheActiveWindowHandsOverQuietlyAndTheLastOneResetsTheConnection) {
+    auto a = window();
+    auto b = window();
+    show(*a, "A");
+    show(*b, "B");
+    EXPECT_EQ(ProjectContext::activeId(), "B");
+    EXPECT_EQ(activatedNotices, 2);
+
+    ProjectContext::activate("B");
+    EXPECT_EQ(activatedNotices, 2); // already active: re-applied, no notice
+
+    ProjectContext::deregister("B", nullptr);
+    EXPECT_EQ(ProjectContext::activeId(), "A");
+    EXPECT_EQ(activatedNotices, 2);
+    EXPECT_EQ(DatabaseManager::shared().databasePath(), a->dbPath());
+    const int clearsBefore = sharedSelectionClears;
+
+    ProjectContext::deregister("A", nullptr);
+    EXPECT_EQ(ProjectContext::activeId(), std::nullopt);
+    EXPECT_EQ(DatabaseManager::shared().databasePath(), "");
+    EXPECT_EQ(sharedSelectionClears, clearsBefore + 1);
+}
+
+TEST_F(Windows, OnlyTheFocusedWindowActsForTheApplication) {
+    QWidget windowA, windowB, panel;
+    FakeNavigation* navA = nullptr;
+    FakeNavigation* navB = nullptr;
+    FakeNavigation* navLobby = nullptr;
+    auto a = window(&navA);
+    auto b = window(&navB);
+    auto lobby = window(&navLobby);
+    a->window = &windowA;
+    b->window = &windowB;
+    show(*a, "A");
+
+    // One analysis open: the lobby window does not act for it.
+    EXPECT_TRUE(ProjectContext::isActive(*navA));
+    EXPECT_FALSE(ProjectContext::isActive(*navLobby));
+
+    show(*b, "B");
+    ProjectContext::activate("A");
+    ProjectContext::keyWindow = [&] { return &windowB; };
+    EXPECT_TRUE(ProjectContext::isActive(*navB));
+    EXPECT_EQ(ProjectContext::activeId(), "B");
+    EXPECT_TRUE(ProjectContext::isActive(*navB));
+
+    ProjectContext::registerPanelWindow(&panel, *navA);
+    ProjectContext::keyWindow = [&] { return &panel; };
+    EXPECT_TRUE(ProjectContext::isActive(*navA));
+    EXPECT_EQ(ProjectContext::activeId(), "A");
+    EXPECT_FALSE(ProjectContext::isActive(*navB));
+}
+
+TEST_F(Windows, AWindowCannotCloseWhileItsTakeIsRecordedOrSaved) {
+    std::vector<std::string> ignored;
+    auto services = std::make_unique<FakeServices>(&ignored);
+    FakeServices* fake = services.get();
+    ProjectContext context(ProjectContext::lobbyId, "", std::make_unique<FakeNavigation>(), std::move(services));
+
+    struct Case {
+        bool take;
+        std::optional<RecorderState> recorder;
+        RecordingGuard close;
+        RecordingGuard quit;
+    } cases[] = {
+        {false, RecorderState::recording, RecordingGuard::free, RecordingGuard::recording},
+        {true, std::nullopt, RecordingGuard::saving, RecordingGuard::free},
+        {true, RecorderState::paused, RecordingGuard::recording, RecordingGuard::recording},
+        {true, RecorderState::stopping, RecordingGuard::saving, RecordingGuard::saving},
+        {true, RecorderState::idle, RecordingGuard::saving, RecordingGuard::free},
+        {true, RecorderState::error, RecordingGuard::saving, RecordingGuard::free},
+    };
+    for (const auto& c : cases) {
+        fake->take = c.take;
+        ProjectContext::recorderState = [&] { return c.recorder; };
+        EXPECT_EQ(context.recordingCloseState(), c.close);
+        EXPECT_EQ(ProjectContext::recordingQuitState(), c.quit);
+    }
+    QWidget closing;
+    fake->take = true;
+    ProjectContext::recorderState = [] { return std::optional(RecorderState::stopping); };
+    EXPECT_FALSE(context.confirmCloseDuringRecording(&closing));
+    fake->take = false;
+    EXPECT_TRUE(context.confirmCloseDuringRecording(&closing));
+}
+
+TEST_F(Windows, ClearAllIsRefusedWhileAnotherWindowShowsAnAnalysis) {
+    FakeNavigation* mine = nullptr;
+    FakeNavigation* other = nullptr;
+    auto own = window(&mine);
+    auto elsewhere = window(&other);
+    show(*own, "MINE");
+    show(*elsewhere, "THEIRS");
+    CapturedLog log;
+
+    const auto [message, ran] = ClearAllData::run(own->database(), *mine);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(message, "Other windows still have projects open. Close them first, then clear all data.");
+    EXPECT_TRUE(log.has("clear all refused: 1 other window(s) have a project open"));
+    EXPECT_EQ(own->id(), "MINE");
+
+    // The other window only on its home screen: the clear runs.
+    other->projectId.reset();
+    ProjectManager::shared().saveProjectRegistry({});
+    const auto [cleared, done] = ClearAllData::run(own->database(), *mine);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cleared, "Cleared 0 records and 0 projects");
+    EXPECT_EQ(own->id(), "lobby");
+    EXPECT_EQ(mine->cleared, 1);
+    EXPECT_EQ(mine->projectId, std::nullopt);
+}
+
+TEST_F(Windows, AFailedClearReportsTheFailureAndRemovesNothing) {
+    FakeNavigation* navigation = nullptr;
+    auto context = window(&navigation);
+    navigation->projectId = "KEPT";
+    const fs::path bundle = ProjectManager::shared().projectsDirectory() / "Kept.vantorel";
+    test::writeBundle(bundle, "KEPT");
+    ProjectManager::shared().addToRegistry("KEPT", bundle, "Kept");
+    DatabaseManager closed((root / "never-opened.db").string());
+
+    const auto [message, ran] = ClearAllData::run(closed, *navigation);
+    EXPECT_FALSE(ran);
+    EXPECT_THAT(message, ::testing::StartsWith("Couldn't clear the records: "));
+    EXPECT_TRUE(fs::exists(bundle));
+    EXPECT_EQ(ProjectManager::shared().readRegistry().size(), 1u);
+    EXPECT_EQ(navigation->cleared, 0);
+    fs::remove_all(bundle);
+    ProjectManager::shared().saveProjectRegistry({});
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(Windows, BundleActionsAreRefusedWithoutABundleAndSeeTheBundleOfTheMoment) {
+    auto context = window();
+    const auto environment = WindowEnvironment::of(*context);
+    CapturedLog log;
+    EXPECT_EQ(requireProjectBundle(environment.projectBundle, BundleAction::openCompare), std::nullopt);
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_THAT(log.events[0].message, ::testing::StartsWith("open Compare: no projectBundle for this window (from "));
+    EXPECT_EQ(requireProjectBundle(WindowEnvironment::defaults().projectBundle, BundleAction::addVideos), std::nullopt);
+    EXPECT_EQ(WindowEnvironment::defaults().database, &DatabaseManager::shared());
+
+    ProjectBundle bundle;
+    bundle.projectId = "B";
+    bundle.bundlePath = root / "B.vantorel";
+    fs::create_directories(bundle.bundlePath);
+    context->adopt("B", database("B"), bundle);
+    EXPECT_EQ(requireProjectBundle(environment.projectBundle, BundleAction::recordVoiceNote), bundle);
+    EXPECT_TRUE(context->isAccessingSecurityScoped());
+
+    context.reset();
+    EXPECT_EQ(environment.projectBundle(), std::nullopt);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(Windows, AnAnalysisOpenInAWindowCannotBeRemoved) {
+    ProjectManager& manager = ProjectManager::shared();
+    const fs::path bundle = manager.projectsDirectory() / "Open.vantorel";
+    test::writeBundle(bundle, "OPEN");
+    manager.saveProjectRegistry({});
+    manager.addToRegistry("OPEN", bundle, "Open");
+    auto context = window();
+    show(*context, "OPEN");
+
+    const auto refused = manager.removeProject("OPEN");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), ProjectError::Kind::openInWindow);
+    EXPECT_EQ(manager.readRegistry().size(), 1u);
+    EXPECT_TRUE(fs::exists(bundle));
+
+    ProjectContext::deregister("OPEN", nullptr);
+    EXPECT_TRUE(manager.removeProject("OPEN").has_value());
+    EXPECT_FALSE(fs::exists(bundle));
+}
+
+} // namespace
+} // namespace vantorel
