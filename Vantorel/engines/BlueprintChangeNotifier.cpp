@@ -1,0 +1,9 @@
+#include "engines/BlueprintChangeNotifier.h"
+
+#include "app/NotificationCenter.h"
+
+namespace vantorel {
+
+void BlueprintChangeNotifier::post() { NotificationCenter::shared().post(QString::fromLatin1(kName)); }
+
+} // namespace vantorel

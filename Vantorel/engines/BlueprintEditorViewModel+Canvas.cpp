@@ -1,0 +1,524 @@
+// Editing the canvas: drops on the sidebar and on category rows, copy and paste, removal,
+// arrangement, zoom, and placing and moving buttons.
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "engines/BlueprintEditorViewModel.h"
+#include "engines/BlueprintLayout.h"
+#include "records/BlueprintGrid.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kRingStep = 50;
+constexpr int kRings = 10;
+constexpr int kDirections = 8;
+constexpr double kLowestCentreX = 60, kHighestCentreX = 1940, kLowestCentreY = 20, kHighestCentreY = 1480;
+constexpr double kFallbackOffset = 30;
+constexpr double kPasteOffset = 30, kPasteUnplaced = 230;
+constexpr double kZoomStep = 0.3, kMaxZoom = 2.0;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+LayerButton layerFrom(const MomentButton& m, const std::string& category) {
+    LayerButton l;
+    l.id = m.id;
+    l.layerType = m.name;
+    l.category = category;
+    l.color = m.color;
+    l.hotkey = m.hotkey;
+    l.activationLinks = m.activationLinks;
+    l.deactivationLinks = m.deactivationLinks;
+    l.mutualExclusiveWith = m.mutualExclusiveWith;
+    l.width = m.width;
+    l.height = m.height;
+    return l;
+}
+
+MomentButton momentFrom(const LayerButton& l, const std::string& category) {
+    MomentButton m;
+    m.id = l.id;
+    m.name = l.layerType;
+    m.category = category;
+    m.color = l.color;
+    m.hotkey = l.hotkey;
+    m.durationType = MomentDurationType::eventBased;
+    m.activationLinks = l.activationLinks;
+    m.deactivationLinks = l.deactivationLinks;
+    m.mutualExclusiveWith = l.mutualExclusiveWith;
+    m.width = l.width;
+    m.height = l.height;
+    return m;
+}
+
+template <typename Button>
+CanvasRect editorFrame(const Button& b) {
+    const double w = b.width.value_or(BlueprintEditorViewModel::kButtonWidth);
+    const double h = b.height.value_or(BlueprintEditorViewModel::kButtonHeight);
+    return {*b.x - w / 2, *b.y - h / 2, w, h};
+}
+
+void hashOptionalList(size_t& seed, const std::optional<std::vector<std::string>>& list) {
+    const auto mix = [&seed](size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    mix(list.has_value());
+    if (!list) return;
+    mix(list->size());
+    for (const auto& s : *list) mix(std::hash<std::string>{}(s));
+}
+
+} // namespace
+
+bool BlueprintEditorViewModel::dropOnSidebar(bool hasItems) {
+    if (!hasItems) return false;
+    if (state_.draggedMomentId) {
+        const bool handled = returnMomentToSidebar(*state_.draggedMomentId);
+        state_.draggedMomentId.reset();
+        notify();
+        return handled;
+    }
+    if (state_.draggedLayerId) {
+        const bool handled = returnLayerToSidebar(*state_.draggedLayerId);
+        state_.draggedLayerId.reset();
+        notify();
+        return handled;
+    }
+    return false;
+}
+
+bool BlueprintEditorViewModel::returnMomentToSidebar(const std::string& id) {
+    for (auto& b : state_.currentBlueprint.moments) {
+        if (b.id != id) continue;
+        if (!b.x && !b.y) return false;
+        b.x.reset();
+        b.y.reset();
+        notify();
+        return true;
+    }
+    return false;
+}
+
+bool BlueprintEditorViewModel::returnLayerToSidebar(const std::string& id) {
+    for (auto& b : state_.currentBlueprint.layers) {
+        if (b.id != id) continue;
+        b.x.reset();
+        b.y.reset();
+        notify();
+        return true;
+    }
+    return false;
+}
+
+bool BlueprintEditorViewModel::dropOnMomentCategory(const std::string& category) {
+    auto& bp = state_.currentBlueprint;
+    if (state_.draggedLayerId) {
+        const auto it = std::find_if(bp.layers.begin(), bp.layers.end(),
+                                     [&](const LayerButton& l) { return l.id == *state_.draggedLayerId; });
+        if (it == bp.layers.end()) {
+            state_.draggedLayerId.reset();
+            notify();
+            return false;
+        }
+        pushUndoSnapshot();
+        const auto converted = momentFrom(*it, category);
+        bp.layers.erase(it);
+        bp.moments.push_back(converted);
+        state_.expandedCategories.insert(category);
+        notify();
+        persistCurrentBlueprint(std::nullopt, false);
+        state_.draggedLayerId.reset();
+        notify();
+        return true;
+    }
+    if (state_.draggedMomentId && !startsWith(*state_.draggedMomentId, kPlaceholderPrefix)) {
+        for (auto& b : bp.moments) {
+            if (b.id != *state_.draggedMomentId) continue;
+            b.category = category;
+            b.x.reset();
+            b.y.reset();
+            b.width.reset();
+            b.height.reset();
+            state_.expandedCategories.insert(category);
+            notify();
+            persistCurrentBlueprint(std::nullopt, false);
+            state_.draggedMomentId.reset();
+            notify();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BlueprintEditorViewModel::dropOnLayerCategory(const std::string& category) {
+    auto& bp = state_.currentBlueprint;
+    if (state_.draggedMomentId) {
+        const auto it = std::find_if(bp.moments.begin(), bp.moments.end(),
+                                     [&](const MomentButton& m) { return m.id == *state_.draggedMomentId; });
+        if (it == bp.moments.end()) {
+            state_.draggedMomentId.reset();
+            notify();
+            return false;
+        }
+        pushUndoSnapshot();
+        const auto converted = layerFrom(*it, category);
+        bp.moments.erase(it);
+        bp.layers.push_back(converted);
+        state_.expandedLayerCategories.insert(category);
+        notify();
+        persistCurrentBlueprint(std::nullopt, false);
+        state_.draggedMomentId.reset();
+        notify();
+        return true;
+    }
+    if (state_.draggedLayerId) {
+        for (auto& b : bp.layers) {
+            if (b.id != *state_.draggedLayerId) continue;
+            b.category = category;
+            if (b.x) {
+                b.x.reset();
+                b.y.reset();
+            }
+            state_.expandedLayerCategories.insert(category);
+            notify();
+            persistCurrentBlueprint(std::nullopt, false);
+            state_.draggedLayerId.reset();
+            state_.hoveredDropCategory.reset();
+            notify();
+            return true;
+        }
+        state_.draggedLayerId.reset();
+        notify();
+    }
+    return false;
+}
+
+std::set<std::string> BlueprintEditorViewModel::actionTargetIds(const std::string& id) const {
+    if (state_.selectedIds.size() >= 2 && state_.selectedIds.contains(id)) return state_.selectedIds;
+    return {id};
+}
+
+void BlueprintEditorViewModel::duplicateButtons(const std::set<std::string>& ids) {
+    std::vector<MomentButton> moments;
+    std::vector<LayerButton> layers;
+    for (const auto& b : state_.currentBlueprint.moments)
+        if (ids.contains(b.id) && b.x) moments.push_back(b);
+    for (const auto& b : state_.currentBlueprint.layers)
+        if (ids.contains(b.id) && b.x) layers.push_back(b);
+    if (moments.empty() && layers.empty()) return;
+    pasteButtons(moments, layers);
+}
+
+void BlueprintEditorViewModel::copySelection() {
+    if (state_.selectedIds.empty()) return;
+    state_.clipboardMoments.clear();
+    state_.clipboardLayers.clear();
+    for (const auto& b : state_.currentBlueprint.moments)
+        if (state_.selectedIds.contains(b.id) && b.x) state_.clipboardMoments.push_back(b);
+    for (const auto& b : state_.currentBlueprint.layers)
+        if (state_.selectedIds.contains(b.id) && b.x) state_.clipboardLayers.push_back(b);
+    notify();
+}
+
+std::optional<std::vector<std::string>> BlueprintEditorViewModel::remapLinks(
+    const std::optional<std::vector<std::string>>& links, const std::map<std::string, std::string>& map) {
+    if (!links) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& id : *links)
+        if (const auto it = map.find(id); it != map.end()) out.push_back(it->second);
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+void BlueprintEditorViewModel::pasteButtons(const std::vector<MomentButton>& moments,
+                                            const std::vector<LayerButton>& layers) {
+    if (moments.empty() && layers.empty()) return;
+    pushUndoSnapshot();
+    std::map<std::string, std::string> map;
+    for (const auto& b : moments) map[b.id] = newUuidString();
+    for (const auto& b : layers) map[b.id] = newUuidString();
+    const auto shifted = [](const std::optional<double>& v) { return v ? *v + kPasteOffset : kPasteUnplaced; };
+    std::set<std::string> pasted;
+    for (auto b : moments) {
+        b.id = map[b.id];
+        b.hotkey.reset();
+        b.isActive = false;
+        b.activationLinks = remapLinks(b.activationLinks, map);
+        b.deactivationLinks = remapLinks(b.deactivationLinks, map);
+        b.mutualExclusiveWith = remapLinks(b.mutualExclusiveWith, map);
+        b.x = shifted(b.x);
+        b.y = shifted(b.y);
+        pasted.insert(b.id);
+        state_.currentBlueprint.moments.push_back(std::move(b));
+    }
+    for (auto b : layers) {
+        b.id = map[b.id];
+        b.hotkey.reset();
+        b.activationLinks = remapLinks(b.activationLinks, map);
+        b.deactivationLinks = remapLinks(b.deactivationLinks, map);
+        b.mutualExclusiveWith = remapLinks(b.mutualExclusiveWith, map);
+        b.x = shifted(b.x);
+        b.y = shifted(b.y);
+        pasted.insert(b.id);
+        state_.currentBlueprint.layers.push_back(std::move(b));
+    }
+    state_.selectedIds = std::move(pasted);
+    state_.selectedMoment.reset();
+    state_.selectedLayer.reset();
+    notify();
+    persistCurrentBlueprint(std::nullopt, false);
+}
+
+void BlueprintEditorViewModel::removeFromCanvas(const std::set<std::string>& ids) {
+    if (ids.empty()) return;
+    pushUndoSnapshot();
+    for (auto& b : state_.currentBlueprint.moments)
+        if (ids.contains(b.id)) b.x.reset(), b.y.reset();
+    for (auto& b : state_.currentBlueprint.layers)
+        if (ids.contains(b.id)) b.x.reset(), b.y.reset();
+    deselect(ids);
+    persistCurrentBlueprint(std::nullopt, false);
+}
+
+void BlueprintEditorViewModel::deleteButtons(const std::set<std::string>& ids) {
+    if (ids.empty()) return;
+    pushUndoSnapshot();
+    std::erase_if(state_.currentBlueprint.moments, [&](const MomentButton& b) { return ids.contains(b.id); });
+    std::erase_if(state_.currentBlueprint.layers, [&](const LayerButton& b) { return ids.contains(b.id); });
+    deselect(ids);
+    persistCurrentBlueprint(std::nullopt, false);
+}
+
+void BlueprintEditorViewModel::deselect(const std::set<std::string>& ids) {
+    for (const auto& id : ids) state_.selectedIds.erase(id);
+    if (state_.selectedMoment && ids.contains(state_.selectedMoment->id)) state_.selectedMoment.reset();
+    if (state_.selectedLayer && ids.contains(state_.selectedLayer->id)) state_.selectedLayer.reset();
+    notify();
+}
+
+bool BlueprintEditorViewModel::overlapsPlacedButton(CanvasPoint center, CanvasSize size,
+                                                    const std::optional<std::string>& excluding) const {
+    const CanvasRect candidate{center.x - size.width / 2 - kMinSpacing, center.y - size.height / 2 - kMinSpacing,
+                               size.width + 2 * kMinSpacing, size.height + 2 * kMinSpacing};
+    for (const auto& b : state_.currentBlueprint.moments)
+        if (b.x && b.y && !(excluding && b.id == *excluding) && editorFrame(b).intersects(candidate)) return true;
+    for (const auto& b : state_.currentBlueprint.layers)
+        if (b.x && b.y && !(excluding && b.id == *excluding) && editorFrame(b).intersects(candidate)) return true;
+    return false;
+}
+
+void BlueprintEditorViewModel::arrangeInGrid(bool placedOnly) {
+    state_.currentBlueprint = BlueprintLayout::arrangedInGrid(state_.currentBlueprint, placedOnly);
+    notify();
+}
+
+void BlueprintEditorViewModel::zoomIn(CanvasPoint at) {
+    if (state_.canvasZoom < kMaxZoom) state_.canvasZoom = std::min(state_.canvasZoom + kZoomStep, kMaxZoom);
+    state_.zoomFocusPoint = at;
+    notify();
+}
+
+bool BlueprintEditorViewModel::hasUnsavedChanges() const {
+    if (state_.isDraft) return true;
+    if (!state_.savedBlueprint) return false;
+    const auto& now = state_.currentBlueprint;
+    const auto& saved = *state_.savedBlueprint;
+    if (now.name != saved.name) return true;
+    const auto ids = [](const auto& list) {
+        std::set<std::string> out;
+        for (const auto& b : list) out.insert(b.id);
+        return out;
+    };
+    if (now.moments.size() != saved.moments.size() || ids(now.moments) != ids(saved.moments)) return true;
+    if (now.layers.size() != saved.layers.size()) return true;
+    return ids(now.layers) != ids(saved.layers);
+}
+
+void BlueprintEditorViewModel::moveButton(const std::string& id, CanvasPoint to) {
+    auto& bp = state_.currentBlueprint;
+    std::optional<CanvasPoint> centre;
+    for (const auto& b : bp.moments)
+        if (b.id == id) {
+            centre = CanvasPoint{b.x.value_or(0), b.y.value_or(0)};
+            break;
+        }
+    if (!centre)
+        for (const auto& b : bp.layers)
+            if (b.id == id) {
+                centre = CanvasPoint{b.x.value_or(0), b.y.value_or(0)};
+                break;
+            }
+    if (!centre) return;
+    const double dx = to.x - centre->x, dy = to.y - centre->y;
+    const auto moving = state_.selectedIds.contains(id) ? state_.selectedIds : std::set<std::string>{id};
+    const auto place = [&](auto& b) {
+        if (!b.x || !b.y) return;
+        double x = *b.x + dx, y = *b.y + dy;
+        if (state_.snapToGrid) {
+            x = GridSnap::snap(x, kSnapStep);
+            y = GridSnap::snap(y, kSnapStep);
+        }
+        b.x = x;
+        b.y = y;
+    };
+    for (const auto& movingId : moving) {
+        for (auto& b : bp.moments)
+            if (b.id == movingId) {
+                place(b);
+                break;
+            }
+        for (auto& b : bp.layers)
+            if (b.id == movingId) {
+                place(b);
+                break;
+            }
+    }
+    notify();
+}
+
+bool BlueprintEditorViewModel::dropOnCanvas(CanvasPoint viewPoint, bool hasItems) {
+    const double zoom = state_.canvasZoom > 0 ? state_.canvasZoom : 1.0;
+    state_.lastDropLocation = {viewPoint.x / zoom, viewPoint.y / zoom};
+    const auto placedMoment = [&](const std::string& id) {
+        return std::any_of(state_.currentBlueprint.moments.begin(), state_.currentBlueprint.moments.end(),
+                           [&](const MomentButton& b) { return b.id == id && b.x; });
+    };
+    const auto placedLayer = [&](const std::string& id) {
+        return std::any_of(state_.currentBlueprint.layers.begin(), state_.currentBlueprint.layers.end(),
+                           [&](const LayerButton& b) { return b.id == id && b.x; });
+    };
+    if (state_.draggedMomentId && placedMoment(*state_.draggedMomentId)) {
+        moveButton(*state_.draggedMomentId, state_.lastDropLocation);
+        state_.draggedMomentId.reset();
+        persistCurrentBlueprint(std::nullopt, false);
+        return true;
+    }
+    if (state_.draggedLayerId && placedLayer(*state_.draggedLayerId)) {
+        moveButton(*state_.draggedLayerId, state_.lastDropLocation);
+        state_.draggedLayerId.reset();
+        persistCurrentBlueprint(std::nullopt, false);
+        return true;
+    }
+    return placeDroppedButton(hasItems);
+}
+
+CanvasPoint BlueprintEditorViewModel::freeDropPoint(const std::optional<std::string>& excluding) const {
+    const CanvasPoint p = state_.lastDropLocation;
+    const CanvasSize size{kButtonWidth, kButtonHeight};
+    if (!overlapsPlacedButton(p, size, excluding)) return p;
+    for (int ring = 1; ring <= kRings; ++ring) {
+        const double r = ring * kRingStep;
+        for (int d = 0; d < kDirections; ++d) {
+            const double a = d * (2 * std::numbers::pi / kDirections);
+            const CanvasPoint c{p.x + r * std::cos(a), p.y + r * std::sin(a)};
+            if (c.x < kLowestCentreX || c.x > kHighestCentreX || c.y < kLowestCentreY || c.y > kHighestCentreY)
+                continue;
+            if (!overlapsPlacedButton(c, size, excluding)) return c;
+        }
+    }
+    return {p.x + kFallbackOffset, p.y + kFallbackOffset};
+}
+
+bool BlueprintEditorViewModel::placeDroppedButton(bool hasItems) {
+    if (!hasItems) return false;
+    auto& bp = state_.currentBlueprint;
+    if (state_.draggedMomentId) {
+        const std::string id = *state_.draggedMomentId;
+        std::optional<MomentButton> sidebar;
+        for (const auto& [name, buttons] : momentButtonGroups())
+            for (const auto& b : buttons)
+                if (!sidebar && b.id == id) sidebar = b;
+        state_.draggedMomentId.reset();
+        if (!sidebar) {
+            notify();
+            return false;
+        }
+        if (startsWith(id, kPlaceholderPrefix)) {
+            const auto c = freeDropPoint(std::nullopt);
+            auto made = MomentButton::make(newUuidString(), sidebar->category, sidebar->category, sidebar->color,
+                                           sidebar->hotkey, false, MomentDurationType::eventBased, std::nullopt,
+                                           MomentEventTrigger::manual(), MomentEventTrigger::manual(), std::nullopt,
+                                           std::nullopt, std::nullopt, std::nullopt, std::nullopt, c.x, c.y,
+                                           std::nullopt, std::nullopt);
+            bp.moments.push_back(std::move(made));
+        } else if (auto it = std::find_if(bp.moments.begin(), bp.moments.end(),
+                                          [&](const MomentButton& b) { return b.id == id; });
+                   it != bp.moments.end()) {
+            const auto c = freeDropPoint(id);
+            it->x = c.x;
+            it->y = c.y;
+        } else {
+            const auto c = freeDropPoint(std::nullopt);
+            sidebar->x = c.x;
+            sidebar->y = c.y;
+            bp.moments.push_back(*sidebar);
+        }
+        notify();
+        return true;
+    }
+    if (state_.draggedLayerId) {
+        const std::string id = *state_.draggedLayerId;
+        std::optional<LayerButton> sidebar;
+        for (const auto& b : layerGroupButtons())
+            if (!sidebar && b.id == id) sidebar = b;
+        state_.draggedLayerId.reset();
+        if (!sidebar) {
+            notify();
+            return false;
+        }
+        if (startsWith(id, kLayerPlaceholderPrefix)) {
+            const auto c = freeDropPoint(std::nullopt);
+            LayerButton made = *sidebar;
+            made.id = newUuidString();
+            made.category = kUngrouped;
+            made.x = c.x;
+            made.y = c.y;
+            made.width.reset();
+            made.height.reset();
+            bp.layers.push_back(std::move(made));
+        } else if (auto it = std::find_if(bp.layers.begin(), bp.layers.end(),
+                                          [&](const LayerButton& b) { return b.id == id; });
+                   it != bp.layers.end()) {
+            const auto c = freeDropPoint(id);
+            it->x = c.x;
+            it->y = c.y;
+        } else {
+            const auto c = freeDropPoint(std::nullopt);
+            sidebar->x = c.x;
+            sidebar->y = c.y;
+            bp.layers.push_back(*sidebar);
+        }
+        notify();
+        return true;
+    }
+    return false;
+}
+
+bool BlueprintEditorViewModel::hasUnplacedButtons() const {
+    const auto& bp = state_.currentBlueprint;
+    return std::any_of(bp.moments.begin(), bp.moments.end(), [](const auto& b) { return !b.x || !b.y; }) ||
+           std::any_of(bp.layers.begin(), bp.layers.end(), [](const auto& b) { return !b.x || !b.y; });
+}
+
+size_t BlueprintEditorViewModel::linkLayoutSignature() const {
+    size_t seed = 0;
+    const auto mix = [&seed](size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const auto coordinate = [&](const std::optional<double>& v) {
+        mix(v.has_value());
+        if (v) mix(std::hash<double>{}(*v == 0 ? 0.0 : *v)); // -0 counts as 0
+    };
+    const auto button = [&](const auto& b) {
+        mix(std::hash<std::string>{}(b.id));
+        coordinate(b.x);
+        coordinate(b.y);
+        hashOptionalList(seed, b.activationLinks);
+        hashOptionalList(seed, b.deactivationLinks);
+        hashOptionalList(seed, b.mutualExclusiveWith);
+    };
+    for (const auto& b : state_.currentBlueprint.moments) button(b);
+    for (const auto& b : state_.currentBlueprint.layers) button(b);
+    return seed;
+}
+
+} // namespace vantorel

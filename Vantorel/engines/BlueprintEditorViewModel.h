@@ -1,0 +1,248 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "engines/BlueprintEditorDatabase.h"
+#include "engines/BlueprintStore.h"
+#include "engines/EngineScheduler.h"
+#include "engines/EngineToast.h"
+#include "records/Blueprint.h"
+#include "records/CanvasGeometry.h"
+
+namespace vantorel {
+
+// The state behind the blueprint editor screen: the blueprint on screen and its place in the
+// library, the selection, the sidebar's categories, the canvas's zoom and gestures, the undo
+// history and the editor's own clipboard. Widgets show it and call its operations; every
+// change is announced by `changed()`.
+class BlueprintEditorViewModel : public QObject {
+    Q_OBJECT
+
+public:
+    struct SaveStatus {
+        enum class Kind { none, saving, success, failure };
+        Kind kind = Kind::none;
+        std::string message; // failure
+        bool operator==(const SaveStatus&) const = default;
+    };
+    enum class CategorySectionType { moments, layers };
+    enum class CanvasMode { edit, code };
+    enum class ResizeEdge { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
+
+    struct UndoSnapshot {
+        Blueprint blueprint;
+        std::set<std::string> selectedIds;
+    };
+
+    // Where the editor's window stands: the sport of the open analysis and the game shown.
+    struct Navigation {
+        std::function<std::optional<std::string>()> currentSport;
+        std::function<std::optional<std::string>()> currentGameId;
+    };
+
+    // A key as the window's key router hands it over: the character in upper case or a delete key,
+    // the modifier bits, and the hardware key code when known.
+    struct Key {
+        static constexpr unsigned kCommand = 1, kShift = 2, kOption = 4, kControl = 8;
+        static constexpr int kZeroKeyCode = 29;
+        std::string character;
+        bool isDelete = false;
+        unsigned modifiers = 0;
+        std::optional<int> keyCode;
+    };
+
+    static constexpr size_t kMaximumUndoStackSize = 30;
+    static constexpr double kButtonWidth = 120;
+    static constexpr double kButtonHeight = 40;
+    static constexpr double kMinSpacing = 10;
+    static constexpr double kSnapStep = 50;
+    static constexpr double kSaveSuccessResetSeconds = 2.0;
+    static constexpr double kSaveFailureResetSeconds = 3.0;
+    static constexpr const char* kUncategorized = "Uncategorized";
+    static constexpr const char* kUngrouped = "Ungrouped";
+    static constexpr const char* kPlaceholderPrefix = "placeholder-";
+    static constexpr const char* kLayerPlaceholderPrefix = "placeholder-layer-";
+    static constexpr const char* kGroupDragId = "__group__";
+
+    // Every field the views read, with its initial value. Views change the fields they own
+    // (gestures, sheets, text being typed) through `edit()`.
+    struct State {
+        Blueprint currentBlueprint;
+        std::optional<MomentButton> selectedMoment;
+        std::optional<LayerButton> selectedLayer;
+        std::optional<MomentButton> editingMoment;
+        std::optional<LayerButton> editingLayer;
+        bool snapToGrid = false;
+        bool showGrid = false;
+        bool showLinks = true;
+        std::set<std::string> expandedCategories{"Offense"};
+        std::set<std::string> expandedLayerCategories;
+        std::set<std::string> availableMomentCategories;
+        bool showingAddCategorySheet = false;
+        std::string newCategoryName;
+        std::string newCategoryColor = "2979ff";
+        CategorySectionType newCategoryType = CategorySectionType::moments;
+        std::optional<std::string> renamingCategory;
+        std::string renamingCategoryText;
+        std::set<std::string> availableLayerTypes;
+        std::set<std::string> availableLayerCategories;
+        std::map<std::string, std::string> categoryColors;
+        double canvasZoom = 1.0;
+        std::optional<std::string> draggedLayerId;
+        std::optional<std::string> draggedMomentId;
+        std::map<std::string, CanvasPoint> dragStartPositions;
+        bool isZoomToolActive = false;
+        CanvasPoint zoomFocusPoint{1000, 750};
+        CanvasPoint lastDropLocation{500, 400};
+        std::vector<Blueprint> availableBlueprints;
+        bool showingDeleteConfirmation = false;
+        SaveStatus saveStatus;
+        std::optional<Blueprint> savedBlueprint;
+        bool isDraft = false;
+        bool editingBlueprintName = false;
+        std::string blueprintNameText;
+        std::optional<std::string> hoveredDropCategory;
+        CanvasMode canvasMode = CanvasMode::edit;
+        std::optional<std::string> resizingButtonId;
+        std::optional<ResizeEdge> activeResizeEdge;
+        std::set<std::string> selectedIds;
+        std::optional<CanvasRect> selectionRect;
+        std::vector<UndoSnapshot> undoStack;
+        std::vector<UndoSnapshot> redoStack;
+        std::vector<MomentButton> clipboardMoments;
+        std::vector<LayerButton> clipboardLayers;
+        double leftSidebarWidth = 320;
+        bool hasLoaded = false;
+        std::optional<std::string> analysisBlueprintId;
+        std::optional<std::string> pickedBlueprintId;
+        // Unsaved edits of a blueprint that another window deleted, offered to keep as a new one.
+        std::optional<Blueprint> editsOfDeletedBlueprint;
+    };
+
+    BlueprintEditorViewModel(std::shared_ptr<BlueprintEditorDatabase> database, bool holdsAnalysis,
+                             std::optional<Blueprint> initialBlueprint, BlueprintStore library,
+                             std::shared_ptr<EngineScheduler> scheduler = QtEngineScheduler::mainThread(),
+                             QObject* parent = nullptr);
+    ~BlueprintEditorViewModel() override;
+
+    const State& state() const { return state_; }
+    const Blueprint& currentBlueprint() const { return state_.currentBlueprint; }
+    // Changes view-owned fields and announces the change.
+    void edit(const std::function<void(State&)>& change);
+    void setNavigation(Navigation navigation) { navigation_ = std::move(navigation); }
+    // Where notices go instead of the application's toasts (postGlobalToast), for tests.
+    void setToastHook(EngineToastHook hook) { toast_ = std::move(hook); }
+    bool holdsAnalysis() const { return holdsAnalysis_; }
+
+    // History and keys.
+    void pushUndoSnapshot();
+    void undo();
+    void redo();
+    bool handleKey(const Key& key);
+    void resetZoom();
+
+    // Lifecycle.
+    void loadBlueprints();
+    void refreshFromLibrary();
+    std::optional<Blueprint> chosenBlueprint() const;
+    void showBlueprint(const std::optional<Blueprint>& blueprint);
+    void adoptLibraryCopy(const Blueprint& stored);
+    void persistCurrentBlueprint(const std::optional<std::string>& selecting, bool commitDraft);
+    void saveBlueprint();
+    void revertBlueprint();
+    void pickBlueprint(const std::string& id);
+    void setDefaultBlueprint(const std::string& id);
+    void createNewBlueprint();
+    void deleteCurrentBlueprint();
+    void leaveBlueprintDeletedElsewhere();
+    // Stores the offered edits of a deleted blueprint as a new library entry and shows it.
+    bool keepEditsOfDeletedBlueprint();
+    void discardEditsOfDeletedBlueprint();
+    // Writes the blueprint on screen to a blueprint file; tells the user either way.
+    bool exportBlueprint(const std::filesystem::path& file);
+    // Adds a blueprint file to the library as a new entry and shows it; tells the user either way.
+    bool importBlueprint(const std::filesystem::path& file);
+    // Open and save panels, not blocking; they call the two above.
+    void presentExportPanel();
+    void presentImportPanel();
+    static bool isUnchanged(const Blueprint& blueprint, const std::optional<Blueprint>& saved);
+
+    // Categories.
+    void refreshCategoryLists();
+    std::map<std::string, std::vector<MomentButton>> momentButtonGroups() const;
+    std::map<std::string, std::vector<LayerButton>> layerButtonGroups() const;
+    std::vector<LayerButton> layerGroupButtons() const;
+    void addCategory();
+    void registerCategory(const std::string& name, const std::string& color);
+    void mirrorExclusions(const MomentButton& button);
+    void deleteMomentCategory(const std::string& name);
+    void deleteLayerCategory(const std::string& name);
+    void commitCategoryRename();
+    void moveCategoryToLayers(const std::string& name);
+    void moveCategoryToMoments(const std::string& name);
+    bool isCategoryUnused(const std::string& name) const;
+    std::optional<std::pair<std::string, std::string>> resolveCategory(const std::string& name,
+                                                                       const std::string& color);
+    void deleteCategoryRowIfUnused(const std::string& name);
+
+    // Canvas editing.
+    bool dropOnSidebar(bool hasItems);
+    bool returnMomentToSidebar(const std::string& id);
+    bool returnLayerToSidebar(const std::string& id);
+    bool dropOnMomentCategory(const std::string& category);
+    bool dropOnLayerCategory(const std::string& category);
+    std::set<std::string> actionTargetIds(const std::string& id) const;
+    void duplicateButtons(const std::set<std::string>& ids);
+    void removeFromCanvas(const std::set<std::string>& ids);
+    void deleteButtons(const std::set<std::string>& ids);
+    void copySelection();
+    void pasteButtons(const std::vector<MomentButton>& moments, const std::vector<LayerButton>& layers);
+    void deselect(const std::set<std::string>& ids);
+    static std::optional<std::vector<std::string>> remapLinks(const std::optional<std::vector<std::string>>& links,
+                                                              const std::map<std::string, std::string>& map);
+    bool overlapsPlacedButton(CanvasPoint center, CanvasSize size, const std::optional<std::string>& excluding) const;
+    void arrangeInGrid(bool placedOnly);
+    void zoomIn(CanvasPoint at);
+    bool hasUnsavedChanges() const;
+
+    // Placing and moving on the canvas.
+    // A drop that ends on the canvas at a view point: moves a dragged placed button (and saves),
+    // else places the button dragged from the sidebar. True when the drop was handled.
+    bool dropOnCanvas(CanvasPoint viewPoint, bool hasItems);
+    void moveButton(const std::string& id, CanvasPoint to);
+    bool placeDroppedButton(bool hasItems);
+    CanvasPoint freeDropPoint(const std::optional<std::string>& excluding) const;
+    bool hasUnplacedButtons() const;
+    size_t linkLayoutSignature() const;
+
+signals:
+    void changed();
+
+private:
+    std::vector<MomentButton> momentsFromCategories() const;
+    void scheduleSaveStatusReset(double seconds);
+    void setSaveStatus(SaveStatus status);
+    void notify() { emit changed(); }
+    void tell(std::string key, std::vector<std::string> arguments, DiagnosticSeverity severity);
+    void restore(UndoSnapshot snapshot, std::vector<UndoSnapshot>& pushTo);
+
+    State state_;
+    std::shared_ptr<BlueprintEditorDatabase> database_;
+    bool holdsAnalysis_;
+    BlueprintStore library_;
+    std::shared_ptr<EngineScheduler> scheduler_;
+    Navigation navigation_;
+    EngineToastHook toast_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace vantorel

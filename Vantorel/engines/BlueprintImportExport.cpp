@@ -1,0 +1,27 @@
+#include "engines/BlueprintImportExport.h"
+
+#include <QFileDialog>
+
+namespace vantorel {
+
+namespace {
+
+const QString kJsonFilter = QStringLiteral("JSON (*.json *.vantorel-blueprint)");
+
+} // namespace
+
+std::optional<std::filesystem::path> BlueprintImportExport::chooseImportURL(QWidget* parent) {
+    const QString path = QFileDialog::getOpenFileName(parent, qtTrId("Import Blueprint"), QString(), kJsonFilter);
+    if (path.isEmpty()) return std::nullopt;
+    return std::filesystem::path(path.toStdString());
+}
+
+std::optional<std::filesystem::path> BlueprintImportExport::chooseExportURL(const Blueprint& blueprint,
+                                                                            QWidget* parent) {
+    const QString path = QFileDialog::getSaveFileName(parent, qtTrId("Export Blueprint"),
+                                                      QString::fromStdString(blueprint.name + ".json"), kJsonFilter);
+    if (path.isEmpty()) return std::nullopt;
+    return std::filesystem::path(path.toStdString());
+}
+
+} // namespace vantorel

@@ -1,0 +1,550 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "MemoryBlueprintStore.h"
+#include "engines/BlueprintEditorViewModel.h"
+#include "engines/BlueprintFile.h"
+#include "testing/ManualScheduler.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using Key = BlueprintEditorViewModel::Key;
+using Status = BlueprintEditorViewModel::SaveStatus::Kind;
+
+// The analysis database as the editor sees it, in memory.
+struct MemoryEditorDatabase : BlueprintEditorDatabase {
+    std::vector<MomentCategory> categories;
+    std::map<std::string, std::vector<Moment>> moments;
+    std::optional<Blueprint> draft;
+    bool failCreate = false;
+    bool failDelete = false;
+
+    std::vector<MomentCategory> getCategories() override { return categories; }
+    std::expected<MomentCategory, DatabaseError> createCategory(const std::string& name,
+                                                                const std::string& color) override {
+        if (failCreate) return std::unexpected(DatabaseError::executionFailed("insert refused"));
+        MomentCategory c{"cat-" + name, name, color, static_cast<int64_t>(categories.size() + 1), Date(), {}};
+        categories.push_back(c);
+        return c;
+    }
+    bool deleteCategory(const std::string& id) override {
+        if (failDelete) return false;
+        std::erase_if(categories, [&](const MomentCategory& c) { return c.id == id; });
+        return true;
+    }
+    std::vector<Moment> getMoments(const std::string& gameId) override { return moments[gameId]; }
+    void saveDraftBlueprint(const Blueprint& b) override { draft = b; }
+    std::optional<Blueprint> loadDraftBlueprint() override { return draft; }
+    void deleteDraftBlueprint() override { draft.reset(); }
+};
+
+MomentButton moment(std::string id, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) {
+    MomentButton b;
+    b.id = id;
+    b.name = id;
+    b.category = "Offense";
+    b.color = "ffffff";
+    b.x = x;
+    b.y = y;
+    return b;
+}
+
+LayerButton layer(std::string id, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) {
+    LayerButton b;
+    b.id = id;
+    b.layerType = id;
+    b.category = "Result";
+    b.color = "ffffff";
+    b.x = x;
+    b.y = y;
+    return b;
+}
+
+Blueprint blueprint(std::string id, std::string name, bool isDefault = false) {
+    Blueprint b;
+    b.id = std::move(id);
+    b.name = std::move(name);
+    b.isDefault = isDefault;
+    return b;
+}
+
+struct EditorTest : ::testing::Test {
+    std::shared_ptr<MemoryEditorDatabase> db = std::make_shared<MemoryEditorDatabase>();
+    std::shared_ptr<test::MemoryBlueprintLibrary> lib = std::make_shared<test::MemoryBlueprintLibrary>();
+    std::shared_ptr<test::ManualScheduler> clock = std::make_shared<test::ManualScheduler>();
+    std::vector<EngineToast> toasts;
+    std::unique_ptr<BlueprintEditorViewModel> model;
+
+    void open(bool holdsAnalysis = true) {
+        model = std::make_unique<BlueprintEditorViewModel>(db, holdsAnalysis, std::nullopt, test::memoryStore(lib), clock);
+        model->setToastHook([this](const EngineToast& t) { toasts.push_back(t); });
+        model->loadBlueprints();
+        model->refreshCategoryLists();
+    }
+    void editBlueprint(const std::function<void(Blueprint&)>& change) {
+        model->edit([&](auto& s) { change(s.currentBlueprint); });
+    }
+    const auto& state() const { return model->state(); }
+    Blueprint stored(const std::string& id) const {
+        for (const auto& b : lib->blueprints)
+            if (b.id == id) return b;
+        return {};
+    }
+};
+
+using BlueprintEditorViewModelTest = EditorTest;
+
+TEST_F(BlueprintEditorViewModelTest, UndoKeepsThirtySnapshots) {
+    auto b = blueprint("A", "Alpha", true);
+    b.moments = {moment("m", 100, 100)};
+    lib->blueprints = {b};
+    open();
+    for (int i = 1; i <= 31; ++i) {
+        model->pushUndoSnapshot();
+        editBlueprint([&](Blueprint& bp) { bp.moments[0].x = 100 + i; });
+    }
+    EXPECT_EQ(state().undoStack.size(), 30u);
+    for (int i = 0; i < 40; ++i) model->undo();
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 101); // the state before the first edit is gone
+    EXPECT_EQ(stored("A").moments[0].x, 101);              // each undo saves
+    model->redo();
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 102);
+    model->pushUndoSnapshot();
+    EXPECT_TRUE(state().redoStack.empty());
+}
+
+TEST_F(BlueprintEditorViewModelTest, UndoNeverChangesTheDefaultFlagAndAnEmptyStackDoesNotSave) {
+    lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
+    open();
+    model->pickBlueprint("B");
+    model->pushUndoSnapshot();
+    model->setDefaultBlueprint("B");
+    EXPECT_TRUE(state().currentBlueprint.isDefault);
+    model->undo();
+    EXPECT_TRUE(state().currentBlueprint.isDefault);
+    const int reads = lib->reads;
+    model->undo();
+    EXPECT_EQ(lib->reads, reads);
+}
+
+TEST_F(BlueprintEditorViewModelTest, KeysActOnlyWhenTheyApply) {
+    auto b = blueprint("A", "Alpha", true);
+    b.moments = {moment("placed", 100, 100), moment("waiting")};
+    b.layers = {layer("l", 300, 300)};
+    lib->blueprints = {b};
+    open();
+    EXPECT_FALSE(model->handleKey({"C", false, Key::kCommand, {}})); // nothing selected
+    EXPECT_TRUE(model->handleKey({"a", false, Key::kCommand | Key::kOption, {}}));
+    EXPECT_THAT(state().selectedIds, UnorderedElementsAre("placed", "l"));
+    EXPECT_TRUE(model->handleKey({"C", false, Key::kCommand, {}}));
+    EXPECT_EQ(state().clipboardMoments.size(), 1u);
+
+    model->edit([](auto& s) { s.canvasZoom = 1.6; });
+    EXPECT_TRUE(model->handleKey({"à", false, Key::kCommand, 29}));
+    EXPECT_EQ(state().canvasZoom, 1.0);
+
+    model->pushUndoSnapshot();
+    model->edit([](auto& s) { s.editingMoment = moment("x"); });
+    EXPECT_FALSE(model->handleKey({"Z", false, Key::kCommand, {}}));
+    EXPECT_EQ(state().undoStack.size(), 1u);
+    model->edit([](auto& s) { s.editingMoment.reset(); });
+
+    EXPECT_TRUE(model->handleKey({"", true, 0, {}}));
+    EXPECT_FALSE(stored("A").moments[0].x);
+    EXPECT_TRUE(state().selectedIds.empty());
+    EXPECT_FALSE(model->handleKey({"", true, 0, {}}));
+}
+
+TEST_F(BlueprintEditorViewModelTest, DuplicateAndPasteKeysCopyPlacedButtonsOnly) {
+    auto b = blueprint("A", "Alpha", true);
+    b.moments = {moment("placed", 100, 100), moment("waiting")};
+    lib->blueprints = {b};
+    open();
+    EXPECT_FALSE(model->handleKey({"V", false, Key::kCommand, {}})); // empty clipboard
+    model->edit([](auto& s) { s.selectedIds = {"placed", "waiting"}; });
+    EXPECT_TRUE(model->handleKey({"D", false, Key::kCommand, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 3u);
+    model->edit([](auto& s) { s.selectedIds = {"placed"}; });
+    EXPECT_TRUE(model->handleKey({"C", false, Key::kCommand, {}}));
+    EXPECT_TRUE(model->handleKey({"V", false, Key::kCommand, {}}));
+    EXPECT_TRUE(model->handleKey({"V", false, Key::kCommand, {}}));
+    const auto& moments = stored("A").moments;
+    ASSERT_EQ(moments.size(), 5u);
+    EXPECT_EQ(moments[3].x, 130); // each paste is offset from the clipboard, not from the last paste
+    EXPECT_EQ(moments[4].x, 130);
+    EXPECT_TRUE(model->handleKey({"Z", false, Key::kCommand, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 4u);
+    EXPECT_TRUE(model->handleKey({"z", false, Key::kCommand | Key::kShift, {}}));
+    EXPECT_EQ(stored("A").moments.size(), 5u);
+}
+
+TEST_F(BlueprintEditorViewModelTest, EmptyLibraryGetsAFirstBlueprintFromTheAnalysis) {
+    db->categories = {{"c1", "Press", "112233", 1, Date(), {}}};
+    open();
+    ASSERT_EQ(lib->blueprints.size(), 1u);
+    EXPECT_EQ(lib->blueprints[0].name, "Default Blueprint");
+    EXPECT_EQ(lib->blueprints[0].moments.at(0).name, "Press");
+    EXPECT_EQ(state().currentBlueprint.id, lib->blueprints[0].id);
+
+    lib->blueprints.clear();
+    open(false);
+    EXPECT_EQ(lib->blueprints.at(0).name, "Basketball Default");
+}
+
+TEST_F(BlueprintEditorViewModelTest, DraftIsShownAndCommittedOnSave) {
+    db->draft = blueprint("D", "Draft");
+    open();
+    EXPECT_TRUE(state().isDraft);
+    EXPECT_TRUE(lib->blueprints.empty());
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    editBlueprint([](Blueprint& b) { b.moments.push_back(moment("m")); });
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(db->draft->moments.size(), 1u);
+
+    lib->failSave = true;
+    model->saveBlueprint();
+    EXPECT_TRUE(state().isDraft); // kept for another attempt
+    EXPECT_TRUE(db->draft);
+    lib->failSave = false;
+    model->saveBlueprint();
+    EXPECT_FALSE(state().isDraft);
+    EXPECT_FALSE(db->draft);
+    EXPECT_EQ(stored("D").moments.size(), 1u);
+    EXPECT_EQ(state().pickedBlueprintId, "D");
+}
+
+TEST_F(BlueprintEditorViewModelTest, RenamingToATakenNameGetsTheNextNumber) {
+    lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
+    open();
+    editBlueprint([](Blueprint& b) { b.name = "Beta"; });
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(stored("A").name, "Beta 2");
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(stored("A").name, "Beta 2");
+}
+
+TEST_F(BlueprintEditorViewModelTest, SavesUseTheStoresQuickReadsWhenItHasThem) {
+    lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
+    auto store = test::memoryStore(lib);
+    int finds = 0;
+    store.find = [&, lib = lib](const std::string& id) -> std::optional<Blueprint> {
+        ++finds;
+        for (const auto& b : lib->blueprints)
+            if (b.id == id) return b;
+        return std::nullopt;
+    };
+    store.names = [lib = lib] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& b : lib->blueprints) out.emplace_back(b.id, b.name);
+        return out;
+    };
+    model = std::make_unique<BlueprintEditorViewModel>(db, true, std::nullopt, store, clock);
+    model->setToastHook([this](const EngineToast& t) { toasts.push_back(t); });
+    model->loadBlueprints();
+    const int reads = lib->reads;
+    editBlueprint([](Blueprint& b) { b.name = "Beta"; });
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(stored("A").name, "Beta 2");
+    EXPECT_EQ(lib->reads, reads);
+    EXPECT_EQ(finds, 1);
+    lib->blueprints.erase(lib->blueprints.begin()); // deleted elsewhere
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(state().currentBlueprint.id, "B");
+}
+
+TEST_F(BlueprintEditorViewModelTest, SaveStatusClearsOnATimer) {
+    lib->blueprints = {blueprint("A", "Alpha", true)};
+    open();
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(state().saveStatus.kind, Status::success);
+    clock->advance(1.5);
+    model->persistCurrentBlueprint(std::nullopt, false);
+    clock->advance(0.6); // the first save's reset clears the second's success early
+    EXPECT_EQ(state().saveStatus.kind, Status::none);
+
+    clock->advance(2); // let the second save's reset pass
+    lib->failUpdate = true;
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(state().saveStatus.kind, Status::failure);
+    clock->advance(2.9);
+    EXPECT_EQ(state().saveStatus.kind, Status::failure);
+    clock->advance(0.2);
+    EXPECT_EQ(state().saveStatus.kind, Status::none);
+}
+
+TEST_F(BlueprintEditorViewModelTest, SavingAButtonLoopIsRefused) {
+    lib->blueprints = {blueprint("A", "Alpha", true)};
+    open();
+    editBlueprint([](Blueprint& b) {
+        auto x = moment("x");
+        x.activationTrigger = MomentEventTrigger::onMomentStart("x");
+        b.moments = {x};
+    });
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(state().saveStatus.kind, Status::failure);
+    EXPECT_TRUE(stored("A").moments.empty());
+    EXPECT_EQ(state().currentBlueprint.moments.size(), 1u); // the edit stays on screen to be fixed
+}
+
+TEST_F(BlueprintEditorViewModelTest, BlueprintDeletedElsewhereOffersToKeepTheEdits) {
+    lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
+    open();
+    model->pickBlueprint("B");
+    editBlueprint([](Blueprint& b) { b.moments = {moment("mine", 100, 100)}; });
+    lib->blueprints.pop_back(); // B deleted in another window
+    model->persistCurrentBlueprint(std::nullopt, false);
+
+    EXPECT_EQ(state().saveStatus.kind, Status::none);
+    EXPECT_EQ(state().currentBlueprint.id, "A");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].severity, DiagnosticSeverity::warning);
+    ASSERT_TRUE(state().editsOfDeletedBlueprint);
+
+    EXPECT_TRUE(model->keepEditsOfDeletedBlueprint());
+    EXPECT_FALSE(state().editsOfDeletedBlueprint);
+    EXPECT_EQ(state().currentBlueprint.name, "Beta");
+    EXPECT_EQ(state().currentBlueprint.moments.at(0).id, "mine");
+    EXPECT_NE(state().currentBlueprint.id, "B");
+    EXPECT_EQ(lib->blueprints.size(), 2u);
+}
+
+TEST_F(BlueprintEditorViewModelTest, ReappearingMergesChangesMadeElsewhere) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m", 100, 100)};
+    lib->blueprints = {a};
+    open();
+    editBlueprint([](Blueprint& b) { b.moments[0].x = 700; });
+    lib->blueprints[0].moments[0].color = "000000";
+    lib->blueprints[0].name = "Renamed";
+    model->refreshFromLibrary();
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 700);
+    EXPECT_EQ(state().currentBlueprint.moments[0].color, "000000");
+    EXPECT_EQ(state().currentBlueprint.name, "Renamed");
+}
+
+TEST_F(BlueprintEditorViewModelTest, DeleteCreateAndPick) {
+    lib->blueprints = {blueprint("A", "New Blueprint", true)};
+    open();
+    model->deleteCurrentBlueprint(); // the last one stays
+    EXPECT_EQ(lib->blueprints.size(), 1u);
+    model->createNewBlueprint();
+    EXPECT_EQ(state().currentBlueprint.name, "New Blueprint 2");
+    EXPECT_EQ(state().pickedBlueprintId, state().currentBlueprint.id);
+    model->createNewBlueprint();
+    EXPECT_EQ(state().currentBlueprint.name, "New Blueprint 3");
+    model->edit([](auto& s) { s.analysisBlueprintId = "A"; });
+    model->deleteCurrentBlueprint();
+    EXPECT_EQ(state().currentBlueprint.id, "A");
+    model->pickBlueprint("A");
+    EXPECT_FALSE(state().pickedBlueprintId);
+
+    lib->failSave = true;
+    model->createNewBlueprint();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back().key, "Failed to save blueprint");
+}
+
+TEST_F(BlueprintEditorViewModelTest, ImportAndExportTellTheUser) {
+    test::TempDir dir;
+    lib->blueprints = {blueprint("A", "Alpha", true)};
+    open();
+    const auto file = dir / "Alpha.vantorel-blueprint";
+    EXPECT_TRUE(model->exportBlueprint(file));
+    EXPECT_EQ(toasts.back().key, "Exported “%@”");
+    EXPECT_TRUE(model->importBlueprint(file));
+    EXPECT_EQ(toasts.back(), (EngineToast{"Imported “%@”", {"Alpha (Imported)"}, DiagnosticSeverity::success}));
+    EXPECT_EQ(state().currentBlueprint.name, "Alpha (Imported)");
+    EXPECT_EQ(state().pickedBlueprintId, state().currentBlueprint.id);
+    EXPECT_EQ(state().availableBlueprints.size(), 2u);
+
+    std::ofstream(dir / "bad.json") << "[]";
+    EXPECT_FALSE(model->importBlueprint(dir / "bad.json"));
+    EXPECT_EQ(toasts.back().key, "Not a valid blueprint file");
+    EXPECT_EQ(state().availableBlueprints.size(), 2u);
+    EXPECT_FALSE(model->exportBlueprint(dir / "missing" / "x.vantorel-blueprint"));
+    EXPECT_EQ(toasts.back().severity, DiagnosticSeverity::error);
+}
+
+TEST_F(BlueprintEditorViewModelTest, SidebarGroupsListUnplacedButtonsAndLayerPlaceholders) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("waiting"), moment("placed", 100, 100)};
+    a.layers = {layer("Made")};
+    lib->blueprints = {a};
+    Moment m;
+    m.layers = {Layer{"l1", "m", "Made", {}, {}, Date()}, Layer{"l2", "m", "Steal", {}, {}, Date()}};
+    db->moments["g"] = {m};
+    db->categories = {{"c", "Empty", "123456", 1, Date(), {}}};
+    open();
+    model->setNavigation({{}, [] { return std::optional<std::string>("g"); }});
+    model->refreshCategoryLists();
+
+    const auto groups = model->momentButtonGroups();
+    EXPECT_EQ(groups.at("Offense").size(), 1u);
+    EXPECT_TRUE(groups.at("Empty").empty());
+    const auto layers = model->layerButtonGroups();
+    ASSERT_EQ(layers.at("Ungrouped").size(), 1u);
+    EXPECT_EQ(layers.at("Ungrouped")[0].id, "placeholder-layer-Steal");
+
+    model->edit([](auto& s) { s.draggedLayerId = "placeholder-layer-Steal"; });
+    EXPECT_TRUE(model->placeDroppedButton(true));
+    EXPECT_EQ(state().currentBlueprint.layers.back().layerType, "Steal");
+    EXPECT_EQ(state().currentBlueprint.layers.back().color, "666666");
+    EXPECT_FALSE(model->layerButtonGroups().contains("Ungrouped"));
+}
+
+TEST_F(BlueprintEditorViewModelTest, CategoryEdits) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m1"), moment("m2")};
+    lib->blueprints = {a, blueprint("B", "Beta")};
+    db->categories = {{"c1", "Offense", "5adc8c", 1, Date(), {}}, {"c2", "OFFENSE2", "111111", 2, Date(), {}}};
+    open();
+
+    model->edit([](auto& s) {
+        s.renamingCategory = "Offense";
+        s.renamingCategoryText = " offense2 ";
+    });
+    model->commitCategoryRename();
+    EXPECT_EQ(state().currentBlueprint.moments[0].category, "Offense"); // clashes with OFFENSE2
+    model->edit([](auto& s) {
+        s.renamingCategory = "Offense";
+        s.renamingCategoryText = "offense";
+    });
+    model->commitCategoryRename();
+    EXPECT_EQ(stored("A").moments[0].category, "offense");
+
+    model->deleteMomentCategory("offense");
+    EXPECT_EQ(stored("A").moments[1].category, "Uncategorized");
+    EXPECT_EQ(db->categories.size(), 1u); // no blueprint uses it any more
+    model->undo();
+    EXPECT_EQ(stored("A").moments[1].category, "offense");
+
+    EXPECT_EQ(model->resolveCategory("  offense2 ", "ffffff"), (std::pair<std::string, std::string>{"OFFENSE2", "111111"}));
+    EXPECT_EQ(model->resolveCategory("Fresh", "222222"), (std::pair<std::string, std::string>{"Fresh", "222222"}));
+    db->failCreate = true;
+    EXPECT_FALSE(model->resolveCategory("Refused", "222222"));
+    EXPECT_EQ(toasts.back().key, "Couldn't create the category “%@”.");
+    EXPECT_FALSE(model->resolveCategory("   ", "222222"));
+
+    auto saved = state().currentBlueprint.moments[0];
+    saved.mutualExclusiveWith = std::vector<std::string>{"m2"};
+    model->mirrorExclusions(saved);
+    model->mirrorExclusions(saved);
+    EXPECT_THAT(*state().currentBlueprint.moments[1].mutualExclusiveWith, ElementsAre("m1"));
+}
+
+TEST_F(BlueprintEditorViewModelTest, PasteLinksCopiesToEachOtherAndDropsOutsideLinks) {
+    auto a = blueprint("A", "Alpha", true);
+    auto x = moment("x", 100, 100);
+    auto y = moment("y", 300, 100);
+    x.hotkey = "Q";
+    x.activationLinks = std::vector<std::string>{"y", "outside"};
+    a.moments = {x, y, moment("outside", 500, 100)};
+    lib->blueprints = {a};
+    open();
+    model->pasteButtons({x, y}, {});
+    const auto& moments = state().currentBlueprint.moments;
+    ASSERT_EQ(moments.size(), 5u);
+    EXPECT_EQ(moments[3].x, 130);
+    EXPECT_EQ(moments[3].y, 130);
+    EXPECT_FALSE(moments[3].hotkey);
+    EXPECT_THAT(*moments[3].activationLinks, ElementsAre(moments[4].id));
+    EXPECT_THAT(state().selectedIds, UnorderedElementsAre(moments[3].id, moments[4].id));
+    EXPECT_EQ(stored("A").moments.size(), 5u);
+}
+
+TEST_F(BlueprintEditorViewModelTest, DropsPlaceAtTheDropPointOrTheFirstFreeRingSpot) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("w1"), moment("w2")};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) {
+        s.canvasZoom = 2;
+        s.draggedMomentId = "w1";
+    });
+    EXPECT_TRUE(model->dropOnCanvas({400, 300}, true));
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 200);
+    EXPECT_EQ(state().currentBlueprint.moments[0].y, 150);
+
+    model->edit([](auto& s) { s.draggedMomentId = "w2"; });
+    EXPECT_TRUE(model->placeDroppedButton(true));
+    // On the first ring, 0° and 45° still touch w1 once grown by the spacing; 90° only meets its edge.
+    const auto& placed = state().currentBlueprint.moments[1];
+    EXPECT_FALSE(model->overlapsPlacedButton({*placed.x, *placed.y}, {120, 40}, std::string("w2")));
+    EXPECT_NEAR(*placed.y, 150 + 50, 1e-9); // 90°, first ring
+    EXPECT_NEAR(*placed.x, 200, 1e-9);
+
+    model->edit([](auto& s) { s.draggedMomentId = "gone"; });
+    EXPECT_FALSE(model->placeDroppedButton(true));
+    EXPECT_FALSE(state().draggedMomentId);
+
+    model->edit([](auto& s) { s.draggedMomentId = "w1"; }); // now placed: the drop moves it and saves
+    EXPECT_TRUE(model->dropOnCanvas({1000, 1000}, true));
+    EXPECT_EQ(stored("A").moments[0].x, 500);
+}
+
+TEST_F(BlueprintEditorViewModelTest, LayerDroppedOnAMomentRowBecomesAMomentAndUndoRestoresIt) {
+    auto a = blueprint("A", "Alpha", true);
+    auto l = layer("L", 100, 100);
+    l.hotkey = "K";
+    l.width = 200;
+    a.layers = {l};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) { s.draggedLayerId = "L"; });
+    EXPECT_TRUE(model->dropOnMomentCategory("Defense"));
+    const auto& m = state().currentBlueprint.moments.at(0);
+    EXPECT_EQ(m.id, "L");
+    EXPECT_EQ(m.name, "L");
+    EXPECT_EQ(m.hotkey, "K");
+    EXPECT_EQ(m.durationType, MomentDurationType::eventBased);
+    EXPECT_FALSE(m.x);
+    EXPECT_EQ(m.width, 200);
+    EXPECT_TRUE(state().expandedCategories.contains("Defense"));
+    model->undo();
+    EXPECT_EQ(state().currentBlueprint.layers.size(), 1u);
+    EXPECT_TRUE(state().currentBlueprint.moments.empty());
+}
+
+TEST_F(BlueprintEditorViewModelTest, MovingPartOfTheSelectionMovesItAll) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("a", 100, 100), moment("b", 300, 100), moment("c", 500, 100)};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) { s.selectedIds = {"a", "b", "c"}; });
+    model->moveButton("a", {110, 130});
+    EXPECT_EQ(state().currentBlueprint.moments[2].x, 510);
+    EXPECT_EQ(state().currentBlueprint.moments[2].y, 130);
+    EXPECT_THAT(model->actionTargetIds("b"), UnorderedElementsAre("a", "b", "c"));
+    model->edit([](auto& s) { s.selectedIds = {"a"}; });
+    EXPECT_THAT(model->actionTargetIds("b"), ElementsAre("b"));
+}
+
+TEST_F(BlueprintEditorViewModelTest, UnsavedChangesLookAtNamesAndIdsOnly) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("a", 100, 100)};
+    lib->blueprints = {a};
+    open();
+    const auto signature = model->linkLayoutSignature();
+    editBlueprint([](Blueprint& b) { b.moments[0].color = "000000"; });
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_EQ(model->linkLayoutSignature(), signature);
+    editBlueprint([](Blueprint& b) { b.moments[0].x = 120; });
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_NE(model->linkLayoutSignature(), signature);
+    editBlueprint([](Blueprint& b) { b.name = "Other"; });
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    model->zoomIn({10, 10});
+    model->zoomIn({10, 10});
+    model->zoomIn({10, 10});
+    model->zoomIn({10, 10});
+    EXPECT_EQ(state().canvasZoom, 2.0);
+    EXPECT_EQ(state().zoomFocusPoint, (CanvasPoint{10, 10}));
+}
+
+} // namespace
+} // namespace vantorel

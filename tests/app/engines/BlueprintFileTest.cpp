@@ -1,0 +1,160 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engines/BlueprintFile.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+// The exact bytes of a file: sorted keys, " : ", two-space indents, empty containers opened
+// over a blank line, escaped slashes, whole numbers without a fraction.
+constexpr const char* kFile = R"({
+  "createdAt" : 787654321.125,
+  "id" : "B\/1",
+  "isDefault" : true,
+  "layers" : [
+
+  ],
+  "moments" : [
+    {
+      "activationLinks" : [
+        "m2"
+      ],
+      "activationTrigger" : {
+        "manual" : {
+
+        }
+      },
+      "autoDurationSeconds" : 5,
+      "category" : "A",
+      "color" : "2979ff",
+      "deactivationTrigger" : {
+        "onMomentStart" : {
+          "_0" : "x"
+        }
+      },
+      "durationType" : "eventBased",
+      "id" : "m1",
+      "isActive" : false,
+      "name" : "A",
+      "x" : 165,
+      "y" : 120.5
+    }
+  ],
+  "name" : "Te\"st\n"
+})";
+
+TEST(BlueprintFile, EncodesTheExactFileAndReadsItBackByteForByte) {
+    Blueprint b;
+    b.id = "B/1";
+    b.name = "Te\"st\n";
+    b.createdAt = Date::fromReferenceSeconds(787654321.125);
+    b.isDefault = true;
+    MomentButton m;
+    m.id = "m1";
+    m.name = "A";
+    m.category = "A";
+    m.color = "2979ff";
+    m.durationType = MomentDurationType::eventBased;
+    m.autoDurationSeconds = 5;
+    m.deactivationTrigger = MomentEventTrigger::onMomentStart("x");
+    m.activationLinks = std::vector<std::string>{"m2"};
+    m.x = 165;
+    m.y = 120.5;
+    b.moments = {m};
+
+    const auto encoded = BlueprintFile::encode(b);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(*encoded, kFile);
+    const auto decoded = BlueprintFile::decode(kFile);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(*BlueprintFile::encode(*decoded), kFile);
+}
+
+TEST(BlueprintFile, NumbersUseTheShortestTextThatReadsBack) {
+    const nlohmann::json numbers = {1e-05, 1e16, 0.0001, 100.0, -0.5, 1.2345678901234568e16, 9007199254740992.0,
+                                    0.1, 787654321.123456, 42};
+    EXPECT_EQ(*BlueprintFile::serialize(numbers, false),
+              "[1e-05,1e+16,0.0001,100,-0.5,1.2345678901234568e+16,9007199254740992,0.1,787654321.123456,42]");
+    EXPECT_FALSE(BlueprintFile::serialize(nlohmann::json(std::nan("")), false));
+}
+
+TEST(BlueprintFile, StringsEscapeControlsAndSlashesButNotOtherText) {
+    EXPECT_EQ(*BlueprintFile::serialize("a/b\\c\t\x01\u00e9", false), "\"a\\/b\\\\c\\t\\u0001\u00e9\"");
+}
+
+TEST(BlueprintFile, SparseButtonsReadWithTheirDefaults) {
+    const auto decoded = BlueprintFile::decode(R"({"id":"b","name":"N","createdAt":1,"isDefault":false,
+        "moments":[{"id":"m","category":"Cat","color":"ffffff","durationType":"weird",
+                    "activationTrigger":{"manual":{},"onMomentEnd":{"_0":"x"}},"hotkey":3}],
+        "layers":[{"id":"l","layerType":"Made","color":"000000"}]})");
+    ASSERT_TRUE(decoded) << decoded.error();
+    const auto& m = decoded->moments.at(0);
+    EXPECT_EQ(m.name, "Cat");
+    EXPECT_FALSE(m.isActive);
+    EXPECT_EQ(m.durationType, MomentDurationType::autoDuration);
+    EXPECT_TRUE(m.activationTrigger.isManual());
+    EXPECT_FALSE(m.hotkey);
+    EXPECT_FALSE(m.x);
+    EXPECT_EQ(decoded->layers.at(0).category, "Ungrouped");
+    EXPECT_FALSE(decoded->modifiedAt);
+    EXPECT_EQ(BlueprintFile::encode(*decoded)->find("modifiedAt"), std::string::npos);
+}
+
+TEST(BlueprintFile, BrokenDocumentsAreRejectedWhole) {
+    const std::vector<const char*> bad = {
+        R"({"id":"b","name":"N","createdAt":"2026-01-01T00:00:00Z","isDefault":false,"moments":[],"layers":[]})",
+        R"({"id":"b","name":"N","createdAt":1,"isDefault":false,"moments":[{"id":"m","color":"fff"}],"layers":[]})",
+        R"({"id":"b","name":"N","createdAt":1,"isDefault":false,"moments":[],"layers":[],"modifiedAt":"x"})",
+        R"({"id":"b","name":"N","createdAt":1,"isDefault":false,"moments":[]})",
+        "not json",
+    };
+    for (const char* text : bad) EXPECT_FALSE(BlueprintFile::decode(text)) << text;
+}
+
+TEST(BlueprintFile, AutomaticDurationOutOfRangeReadsAsAbsent) {
+    for (const char* seconds : {"9223372036854775807", "86401", "-86401", "1e30"}) {
+        const std::string text = std::string(R"({"id":"b","name":"N","createdAt":1,"isDefault":false,"layers":[],
+            "moments":[{"id":"m","category":"C","color":"fff","autoDurationSeconds":)") + seconds + "}]}";
+        const auto decoded = BlueprintFile::decode(text);
+        ASSERT_TRUE(decoded) << seconds;
+        EXPECT_FALSE(decoded->moments.at(0).autoDurationSeconds) << seconds;
+    }
+}
+
+TEST(BlueprintFile, WriteLeavesOnlyTheFinishedFile) {
+    test::TempDir dir;
+    Blueprint b;
+    b.id = "b";
+    b.name = "Name";
+    const auto path = dir / "Name.vantorel-blueprint";
+    ASSERT_TRUE(BlueprintFile::write(b, path));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+    EXPECT_EQ(BlueprintFile::read(path)->name, "Name");
+
+    b.moments.push_back(MomentButton{});
+    b.moments.back().x = std::numeric_limits<double>::infinity();
+    const auto failing = dir / "Bad.vantorel-blueprint";
+    EXPECT_FALSE(BlueprintFile::write(b, failing));
+    EXPECT_FALSE(std::filesystem::exists(failing));
+    EXPECT_FALSE(std::filesystem::exists(failing.string() + ".partial"));
+    EXPECT_FALSE(BlueprintFile::write(b, dir / "missing" / "x.json"));
+}
+
+TEST(BlueprintFile, EncodedEqualityLooksAtEveryField) {
+    MomentButton a;
+    a.id = "1";
+    MomentButton b = a;
+    EXPECT_TRUE(encodedEqual(a, b));
+    b.x = 0.0;
+    EXPECT_FALSE(encodedEqual(a, b));
+    EXPECT_TRUE(encodedEqual(std::vector{a}, std::vector{a}));
+    EXPECT_FALSE(encodedEqual(std::vector{a}, std::vector{a, a}));
+}
+
+} // namespace
+} // namespace vantorel
