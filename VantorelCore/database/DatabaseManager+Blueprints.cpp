@@ -18,6 +18,9 @@ constexpr std::string_view kDraftFileName = "blueprint_draft.json";
 constexpr std::string_view kListSql =
     "SELECT blueprint_id, name, moments_json, layers_json, created_at, modified_at, is_default FROM blueprints "
     "ORDER BY is_default DESC, name ASC";
+constexpr std::string_view kOneSql =
+    "SELECT blueprint_id, name, moments_json, layers_json, created_at, modified_at, is_default FROM blueprints "
+    "WHERE blueprint_id = ?";
 constexpr std::string_view kSaveSql =
     "INSERT OR REPLACE INTO blueprints (blueprint_id, name, moments_json, layers_json, created_at, modified_at, "
     "is_default)\nVALUES (?, ?, ?, ?, ?, ?, ?)";
@@ -84,10 +87,24 @@ std::vector<Blueprint> DatabaseManager::getBlueprints() {
     });
 }
 
+// One row by id: an editor save asks for its blueprint, and decoding the whole library for it
+// would stall the caller on a large library.
 std::optional<Blueprint> DatabaseManager::getBlueprint(const std::string& id) {
-    for (auto& blueprint : getBlueprints())
-        if (blueprint.id == id) return std::move(blueprint);
-    return std::nullopt;
+    return queue().sync([&]() -> std::optional<Blueprint> {
+        sqlite3* db = globalBlueprintStore();
+        if (db == nullptr) {
+            CoreDiagnostics::database(DiagnosticSeverity::error, "No database connection");
+            return std::nullopt;
+        }
+        Statement st(db, kOneSql);
+        if (!st.ok()) {
+            CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to prepare getBlueprint query");
+            return std::nullopt;
+        }
+        st.bindText(1, id);
+        if (st.step() != SQLITE_ROW) return std::nullopt;
+        return blueprintFromRow(st);
+    });
 }
 
 std::expected<Blueprint, DatabaseError> DatabaseManager::saveBlueprint(const Blueprint& blueprint) {
