@@ -191,10 +191,13 @@ std::optional<fs::path> ProjectOpenRouter::openPlaybookPanel() {
 
 void ProjectOpenRouter::syncWindowProjectValue(const std::optional<std::string>& projectId,
                                                std::optional<std::string>* binding) {
-    std::optional<std::string> value = projectId;
-    if (value && (*value == ProjectContext::lobbyId || value->find(':') != std::string::npos)) value.reset();
-    if (binding == nullptr || *binding == value) return;
-    *binding = value;
+    if (binding == nullptr) return;
+    const bool names = projectId && *projectId != ProjectContext::lobbyId && projectId->find(':') == std::string::npos;
+    if (!names) {
+        binding->reset();
+    } else if (*binding != projectId) {
+        *binding = *projectId;
+    }
 }
 
 } // namespace vantorel
