@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "support/AtomicFile.h"
 #include "app/AppLanguage.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/Breadcrumbs.h"
@@ -61,22 +62,6 @@ void maskHome(std::string& text, const std::string& home) {
     if (home.empty() || home == "/") return;
     for (size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1))
         text.replace(at, home.size(), "~");
-}
-
-// Written in full and synced, or an error.
-std::error_code writeWholeFile(const std::filesystem::path& file, const std::string& text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::error_code(errno, std::generic_category());
-    std::error_code error;
-    for (size_t done = 0; done < text.size() && !error;) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = std::error_code(n < 0 ? errno : EIO, std::generic_category());
-        else done += static_cast<size_t>(n);
-    }
-    if (!error && ::fsync(fd) != 0) error = std::error_code(errno, std::generic_category());
-    ::close(fd);
-    return error;
 }
 
 std::optional<int64_t> freeCapacity(const std::string& path) {
@@ -263,16 +248,11 @@ void DiagnosticReporter::save(const std::optional<std::string>& projectName,
 }
 
 bool DiagnosticReporter::saveTo(const std::filesystem::path& location, const std::string& text) {
-    auto partial = location;
-    partial += ".partial";
-    std::error_code error = writeWholeFile(partial, text);
-    if (!error) std::filesystem::rename(partial, location, error);
+    const std::error_code error = writeFileReplacing(location, text);
     if (!error) {
         DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "diagnostic report saved");
         return true;
     }
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
     const auto toast = ToastText::key(kSaveFailedToast);
     DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                        "Failed to save diagnostic report: " + logSafeDescription(error));

@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "support/AtomicFile.h"
+
 namespace vantorel {
 
 namespace {
@@ -210,25 +212,8 @@ std::expected<Blueprint, std::string> BlueprintFile::read(const std::filesystem:
 std::expected<void, std::string> BlueprintFile::write(const Blueprint& blueprint, const std::filesystem::path& path) {
     const auto bytes = encode(blueprint);
     if (!bytes) return std::unexpected(bytes.error());
-    auto partial = path;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << *bytes;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return std::unexpected("cannot write the file");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return std::unexpected("cannot move the file into place: " + ec.message());
-    }
+    if (const auto error = writeFileReplacing(path, *bytes))
+        return std::unexpected("cannot write the file: " + error.message());
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "support/AtomicFile.h"
 #include "app/NotificationCenter.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
@@ -27,24 +28,6 @@ namespace {
 QString tr(const char* key) { return QString::fromStdString(Localized::string(key)); }
 QString trFormat(const char* key, const QString& argument) {
     return QString::fromStdString(Localized::formatted(key, Localized::currentLocale(), {argument.toStdString()}));
-}
-
-// Written beside the destination and renamed into place, so a failure never replaces an existing file.
-std::error_code writeReplacing(const fs::path& target, const std::string& bytes) {
-    const fs::path partial = fs::path(target.string() + ".partial");
-    std::error_code error;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (out) out << bytes;
-        if (out) out.flush();
-        if (!out) error = std::make_error_code(std::errc::io_error);
-    }
-    if (!error) fs::rename(partial, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-    }
-    return error;
 }
 
 void defaultChooseImportSource(const ProjectImportExport::ImportRequest& request,
@@ -297,7 +280,7 @@ ProjectImportExport::performSportscodeExport(const fs::path& destination, const 
                                                  context->services().categoryColors());
         if (!document) {
             result = std::unexpected(document.error());
-        } else if (const auto failed = writeReplacing(destination, document->xml)) {
+        } else if (const auto failed = writeFileReplacing(destination, document->xml)) {
             result = std::unexpected(Error{Error::Kind::writeFailed, failed.message()});
         } else {
             result = SportsCodeExport::Result{document->instanceCount, document->codeCount, destination};

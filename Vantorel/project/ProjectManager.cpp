@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include "support/AtomicFile.h"
 #include "app/AppContainer.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectBookmark.h"
@@ -56,24 +57,6 @@ std::pair<Date, Date> folderDates(const fs::path& folder, std::error_code& error
 }
 
 std::string errorText(const std::error_code& error) { return error.message(); }
-
-// Writes beside the target and renames into place.
-std::error_code writeReplacing(const fs::path& target, const std::string& bytes) {
-    const fs::path partial = fs::path(target.string() + ".partial");
-    std::error_code error;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (out) out << bytes;
-        if (out) out.flush();
-        if (!out) error = std::make_error_code(std::errc::io_error);
-    }
-    if (!error) fs::rename(partial, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-    }
-    return error;
-}
 
 } // namespace
 
@@ -223,7 +206,7 @@ ProjectManager::createProject(const std::string& name, const std::string& sport,
                                        {"version", kMetadataVersion},
                                        {"created_date", Date::now().iso8601()},
                                        {"bundle_format", kBundleFormat}};
-    if (const auto failed = writeReplacing(bundle / ProjectBundle::metadataFileName, metadata.dump(2)))
+    if (const auto failed = writeFileReplacing(bundle / ProjectBundle::metadataFileName, metadata.dump(2)))
         return cleanUpFileError(failed);
 
     auto read = readBundle(bundle);

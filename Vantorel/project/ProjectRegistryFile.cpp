@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "support/AtomicFile.h"
 #include "project/ProjectLog.h"
 
 namespace vantorel {
@@ -26,24 +27,6 @@ std::optional<std::string> readWhole(const fs::path& path) {
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return std::nullopt;
     return bytes;
-}
-
-// Writes beside the target and renames into place; nothing is left behind on failure.
-std::error_code writeReplacing(const fs::path& target, std::string_view bytes) {
-    const fs::path partial = fs::path(target.string() + ".partial");
-    std::error_code error;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.flush();
-        if (!out) error = std::make_error_code(std::errc::io_error);
-    }
-    if (!error) fs::rename(partial, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-    }
-    return error;
 }
 
 std::optional<std::string> optionalString(const nlohmann::json& element, const char* key, bool& wrongType) {
@@ -137,7 +120,7 @@ void ProjectRegistryFile::keepAside(std::string_view bytes, const fs::path& regi
     const fs::path copy = registry.parent_path() / keepAsideName(bytes);
     std::error_code error;
     if (fs::exists(copy, error)) return;
-    if (const auto failed = writeReplacing(copy, bytes))
+    if (const auto failed = writeFileReplacing(copy, bytes))
         ProjectLog::log(DiagnosticSeverity::critical, DiagnosticSubsystem::project,
                         "Project list: the copy of the unreadable file could not be kept \u2014 " +
                             logSafeDescription(failed));
@@ -156,7 +139,7 @@ bool ProjectRegistryFile::save(const std::vector<ProjectRegistryEntry>& entries,
         return false;
     }
     const std::string bytes = nlohmann::json(entries).dump();
-    if (const auto failed = writeReplacing(registry, bytes)) {
+    if (const auto failed = writeFileReplacing(registry, bytes)) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
                         "project registry not written \u2014 " + logSafeDescription(failed));
         return false;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "support/AtomicFile.h"
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/StoredTime.h"
@@ -215,29 +216,9 @@ void DatabaseManager::saveDraftBlueprint(const Blueprint& blueprint) {
         reportFailure(logSafeDescription(failure));
         return;
     }
-    // Written beside the target and renamed into place, so a failure leaves the old draft whole.
-    const std::filesystem::path target(path);
-    std::filesystem::path partial = target;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            const std::error_code cause(errno != 0 ? errno : EIO, std::generic_category());
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            reportFailure(logSafeDescription(cause));
-            return;
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(partial, target, renamed);
-    if (renamed) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        reportFailure(logSafeDescription(renamed));
-    }
+    // Replaced whole, so a failure leaves the old draft as it was.
+    if (const auto error = writeFileReplacing(std::filesystem::path(path), bytes))
+        reportFailure(logSafeDescription(error));
 }
 
 std::optional<Blueprint> DatabaseManager::loadDraftBlueprint() const {
