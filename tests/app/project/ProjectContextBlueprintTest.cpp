@@ -11,6 +11,7 @@
 #include "engines/MomentClipboard.h"
 #include "engines/ProjectBlueprint.h"
 #include "project/ProjectContext.h"
+#include "project/WindowEnvironment.h"
 #include "ProjectTestSupport.h"
 #include "support/Uuid.h"
 #include "testing/TempDir.h"
@@ -64,6 +65,7 @@ TEST_F(WindowBlueprints, AdoptingAttachesTheProjectsBlueprintAndLeavingDetachesI
     auto context = window();
     ProjectBlueprint& blueprint = context->projectBlueprint();
     const MomentBehaviorEngine& engine = context->behaviorEngine();
+    EXPECT_EQ(WindowEnvironment::of(*context).windowBlueprint, &blueprint);
     EXPECT_EQ(blueprint.projectId(), std::nullopt);
 
     show(*context, "P1");
