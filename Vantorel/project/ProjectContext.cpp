@@ -9,6 +9,11 @@
 
 #include "app/NotificationCenter.h"
 #include "database/DatabaseManager.h"
+#include "engines/BlueprintEditorStorage.h"
+#include "engines/BlueprintEditorViewModel.h"
+#include "engines/MomentBehaviorEngine.h"
+#include "engines/MomentClipboard.h"
+#include "engines/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBookmark.h"
 #include "project/ProjectImportExport.h"
@@ -56,7 +61,8 @@ DatabaseManager& ProjectContext::sharedLobby() {
 }
 
 ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_ptr<WindowNavigation> navigation,
-                               std::unique_ptr<WindowServices> services, DatabaseManager* lobby)
+                               std::unique_ptr<WindowServices> services, DatabaseManager* lobby,
+                               std::optional<BlueprintStore> blueprintStore, ProjectBlueprintChoices choices)
     : id_(std::move(id)), dbPath_(std::move(dbPath)), navigation_(std::move(navigation)),
       services_(services ? std::move(services) : std::make_unique<WindowServices>()),
       playerManager_(std::make_unique<SyncedVideoPlayerManager>()),
@@ -66,6 +72,11 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
     playerManager_->toasts = [](const ToastText& text, DiagnosticSeverity severity, const std::string&) {
         postGlobalToast(text, severity);
     };
+    behaviorEngine_ = std::make_unique<MomentBehaviorEngine>();
+    // The library is application-wide whatever database a manager is bound to; the lobby outlives
+    // every project database the context leases and drops.
+    blueprintStore_ = blueprintStore ? std::move(*blueprintStore) : BlueprintStore::standard(*lobby_);
+    projectBlueprint_ = std::make_unique<ProjectBlueprint>(std::move(choices), behaviorEngine_.get(), blueprintStore_);
 }
 
 ProjectContext::~ProjectContext() {
@@ -92,6 +103,18 @@ ProjectImportExport& ProjectContext::importExport() {
     return *importExport_;
 }
 
+BlueprintEditorViewModel& ProjectContext::blueprintEditorModel() {
+    if (!blueprintEditor_)
+        blueprintEditor_ = std::make_unique<BlueprintEditorViewModel>(
+            std::make_shared<BlueprintEditorStorage>(*database_), database_ != lobby_, std::nullopt, blueprintStore_);
+    return *blueprintEditor_;
+}
+
+void ProjectContext::stopTagging() {
+    behaviorEngine_->cancelAllAutoDurationTimers();
+    behaviorEngine_->setCurrentBlueprint(std::nullopt);
+}
+
 void ProjectContext::closePanels() {
     const auto panels = panelWindows;
     panelWindows.clear();
@@ -106,11 +129,13 @@ void ProjectContext::adopt(const std::string& projectId, const std::string& dbPa
     pendingOpenChoice_.reset();
 
     services_->flushPendingSaves();
-    services_->cancelTagging();
+    stopTagging();
     services_->resetPlaylists();
     clearSharedSelection();
+    MomentClipboard::shared().clear();
     services_->tearDownScreens();
     closePanels();
+    blueprintEditor_.reset();
 
     auto& registered = contexts();
     if (const auto it = registered.find(id_); it != registered.end() && it->second == this) registered.erase(it);
@@ -143,6 +168,7 @@ void ProjectContext::adopt(const std::string& projectId, const std::string& dbPa
     registered[projectId] = this;
     activate(projectId);
     logInfo(std::string("adopt: ") + projectId + " bundle=" + (projectBundle_ ? "true" : "false"));
+    projectBlueprint_->attach(projectId);
 }
 
 void ProjectContext::leaveProject() {
@@ -159,11 +185,12 @@ void ProjectContext::leaveProject() {
     playerManager_->builtFootage().forgetKept();
     playerManager_->builtFootage().forgetToldUnplayable();
     releaseProject();
-    services_->cancelTagging();
+    stopTagging();
     services_->resetPlaylists();
-    services_->forgetProject();
+    projectBlueprint_->detach();
     services_->clearUndo();
     services_->tearDownScreens();
+    blueprintEditor_.reset();
 
     emit changed();
     id_ = lobbyId;
@@ -176,7 +203,7 @@ void ProjectContext::leaveProject() {
 
 void ProjectContext::releaseProject() {
     services_->flushPendingSaves();
-    services_->cancelTagging();
+    behaviorEngine_->cancelAllAutoDurationTimers();
     services_->tearDownScreens();
     closePanels();
     if (isAccessingSecurityScoped_ && securityScopedURL_) ProjectBookmark::stopAccessing(*securityScopedURL_);
@@ -197,6 +224,7 @@ void ProjectContext::releaseProject() {
     }
     if (registered.empty()) {
         clearSharedSelection();
+        MomentClipboard::shared().clear();
         DatabaseManager::shared().clearCurrentConnection();
     }
 }

@@ -11,11 +11,16 @@
 #include <QSet>
 #include <QWidget>
 
+#include "engines/BlueprintStore.h"
+#include "engines/ProjectBlueprintChoices.h"
 #include "project/ProjectBundle.h"
 
 namespace vantorel {
 
+class BlueprintEditorViewModel;
 class DatabaseManager;
+class MomentBehaviorEngine;
+class ProjectBlueprint;
 class ProjectImportExport;
 class SyncedVideoPlayerManager;
 
@@ -44,20 +49,15 @@ class WindowServices {
 public:
     virtual ~WindowServices() = default;
     virtual void flushPendingSaves() {}          // annotations
-    virtual void cancelTagging() {}              // automatic-duration timers, engine blueprint emptied
     virtual void resetPlaylists() {}
     virtual void tearDownScreens() {}            // screen states torn down and renewed, panels closed
     virtual void clearUndo() {}
     // The window's database and bundle changed (lobby: no bundle).
     virtual void useDatabase(DatabaseManager& /*database*/, const std::optional<ProjectBundle>& /*bundle*/) {}
-    // Loads the adopted analysis: drawings, start-up repairs, games, blueprint.
+    // Loads the adopted analysis: drawings, start-up repairs, games.
     virtual void loadProject(const std::string& /*projectId*/) {}
-    // The window's blueprint forgets its project and reloads.
-    virtual void forgetProject() {}
     // A live-capture take belongs to this window.
     virtual bool takeIsUnderWay() const { return false; }
-    // Moment category to hex colour from the window's blueprint; empty without one.
-    virtual std::map<std::string, std::string> categoryColors() const { return {}; }
 };
 
 enum class RecordingGuard { recording, saving, free };
@@ -72,9 +72,12 @@ class ProjectContext : public QObject {
 public:
     static constexpr const char* lobbyId = "lobby";
 
-    // `lobby` null: the shared lobby.
+    // `lobby` null: the shared lobby. `blueprintStore` absent: the standard store of the
+    // application-wide library. `choices`: where each project's blueprint choice is kept.
     ProjectContext(std::string id, std::string dbPath, std::unique_ptr<WindowNavigation> navigation,
-                   std::unique_ptr<WindowServices> services = nullptr, DatabaseManager* lobby = nullptr);
+                   std::unique_ptr<WindowServices> services = nullptr, DatabaseManager* lobby = nullptr,
+                   std::optional<BlueprintStore> blueprintStore = std::nullopt,
+                   ProjectBlueprintChoices choices = ProjectBlueprintChoices());
     ~ProjectContext() override;
 
     const std::string& id() const { return id_; }
@@ -88,6 +91,14 @@ public:
     WindowServices& services() const { return *services_; }
     // The window's player engine, one per window.
     SyncedVideoPlayerManager& playerManager() const { return *playerManager_; }
+    // The window's button behaviour when tagging; its blueprint follows `projectBlueprint()`.
+    MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
+    // The window's blueprint in force and the library, attached to the adopted analysis.
+    ProjectBlueprint& projectBlueprint() const { return *projectBlueprint_; }
+    const BlueprintStore& blueprintStore() const { return blueprintStore_; }
+    // The window's blueprint editor model, made on first use over the window's database; a new one
+    // after the window adopts or leaves an analysis.
+    BlueprintEditorViewModel& blueprintEditorModel();
     const std::optional<std::string>& pendingOpenChoice() const { return pendingOpenChoice_; }
     void setPendingOpenChoice(std::optional<std::string> projectId);
     ProjectImportExport& importExport();
@@ -127,7 +138,7 @@ public:
     static std::function<QWidget*()> keyWindow;
     // The live recorder's state; none when there is no recorder.
     static std::function<std::optional<RecorderState>()> recorderState;
-    // Clears the shared timeline selection and the moment clipboard once no analysis is open.
+    // Clears the shared timeline filters and selection.
     static std::function<void()> clearSharedSelection;
     // Posts "ContextActivated".
     static std::function<void()> postContextActivated;
@@ -138,6 +149,8 @@ signals:
 private:
     void releaseProject();
     void closePanels();
+    // Pending automatic durations end nowhere, and the engine forgets the old blueprint.
+    void stopTagging();
     void setDatabase(std::unique_ptr<DatabaseManager> own);
     static bool shows(const ProjectContext& context, const std::string& projectId);
 
@@ -154,6 +167,12 @@ private:
     bool isAccessingSecurityScoped_ = false;
     std::optional<std::string> pendingOpenChoice_;
     std::unique_ptr<ProjectImportExport> importExport_;
+    std::unique_ptr<MomentBehaviorEngine> behaviorEngine_;
+    BlueprintStore blueprintStore_;
+    std::unique_ptr<ProjectBlueprint> projectBlueprint_;
+    // Among the screen states: dropped whenever the window's analysis changes. Declared after the
+    // databases, so it goes before the database it reads.
+    std::unique_ptr<BlueprintEditorViewModel> blueprintEditor_;
 };
 
 } // namespace vantorel

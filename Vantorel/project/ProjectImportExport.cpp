@@ -14,6 +14,7 @@
 
 #include "support/AtomicFile.h"
 #include "app/NotificationCenter.h"
+#include "engines/ProjectBlueprint.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
@@ -277,7 +278,7 @@ ProjectImportExport::performSportscodeExport(const fs::path& destination, const 
     std::expected<SportsCodeExport::Result, Error> result = std::unexpected(Error{Error::Kind::unavailable, {}});
     if (SportsCodeExport::writer) {
         auto document = SportsCodeExport::writer(context->database(), *gameId, options,
-                                                 context->services().categoryColors());
+                                                 ProjectBlueprint::categoryColorMap(context->projectBlueprint().blueprint()));
         if (!document) {
             result = std::unexpected(document.error());
         } else if (const auto failed = writeFileReplacing(destination, document->xml)) {

@@ -16,10 +16,12 @@ WindowEnvironment WindowEnvironment::defaults() {
 
 WindowEnvironment WindowEnvironment::of(ProjectContext& context) {
     QPointer<ProjectContext> weak(&context);
-    return WindowEnvironment{&context.database(), [weak]() -> std::optional<ProjectBundle> {
+    return WindowEnvironment{&context.database(),
+                             [weak]() -> std::optional<ProjectBundle> {
                                  if (!weak) return std::nullopt;
                                  return weak->projectBundle();
-                             }};
+                             },
+                             &context.projectBlueprint()};
 }
 
 std::string actionWords(BundleAction action) {

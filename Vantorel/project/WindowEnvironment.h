@@ -11,6 +11,7 @@
 namespace vantorel {
 
 class DatabaseManager;
+class ProjectBlueprint;
 class ProjectContext;
 
 // What the views of a project window read from their window instead of holding its context.
@@ -20,6 +21,8 @@ struct WindowEnvironment {
     // Asked at the moment of use, so a view sees the bundle of the analysis the window shows now,
     // and nothing once the window's context is gone.
     std::function<std::optional<ProjectBundle>()> projectBundle = [] { return std::optional<ProjectBundle>(); };
+    // The window's blueprint; none outside a project window.
+    ProjectBlueprint* windowBlueprint = nullptr;
 
     // The defaults of a view outside any project window.
     static WindowEnvironment defaults();

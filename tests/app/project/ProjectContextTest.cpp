@@ -81,7 +81,7 @@ TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) 
     EXPECT_EQ(DatabaseManager::shared().databasePath(), context->dbPath());
     EXPECT_EQ(activatedNotices, 1);
     EXPECT_TRUE(log.has("adopt: P1 bundle=false"));
-    EXPECT_THAT(calls, ElementsAre("flush", "cancelTagging", "resetPlaylists", "tearDownScreens", "useDatabase",
+    EXPECT_THAT(calls, ElementsAre("flush", "resetPlaylists", "tearDownScreens", "useDatabase",
                                    "load P1", "clearUndo"));
     EXPECT_TRUE(ProjectContext::isOpenInAnyWindow("P1"));
 

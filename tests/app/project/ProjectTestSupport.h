@@ -46,7 +46,6 @@ public:
     bool take = false;
     explicit FakeServices(std::vector<std::string>* record) : calls(record) {}
     void flushPendingSaves() override { calls->push_back("flush"); }
-    void cancelTagging() override { calls->push_back("cancelTagging"); }
     void resetPlaylists() override { calls->push_back("resetPlaylists"); }
     void tearDownScreens() override { calls->push_back("tearDownScreens"); }
     void clearUndo() override { calls->push_back("clearUndo"); }
@@ -54,7 +53,6 @@ public:
         calls->push_back(bundle ? "useDatabase(bundle)" : "useDatabase");
     }
     void loadProject(const std::string& id) override { calls->push_back("load " + id); }
-    void forgetProject() override { calls->push_back("forgetProject"); }
     bool takeIsUnderWay() const override { return take; }
 };
 
