@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <array>
 #include <atomic>
 #include <fstream>
@@ -84,10 +85,13 @@ TEST(StretchPlayer, StepsByWholeFramesInsideTheRangeAndStopsAtItsEnd) {
     struct Step {
         double seconds;
         int frame;
+        int tolerance; // the range's end may show as its last frame: mpv stops just before `end=`
     };
-    for (const Step& s : std::vector<Step>{{0.01, 51}, {-0.1, 48}, {0.04, 49}, {5.0, 75}, {-9.0, 25}}) {
+    for (const Step& s : std::vector<Step>{{0.01, 51, 0}, {-0.1, 48, 0}, {0.04, 49, 0}, {5.0, 75, 1}, {-9.0, 25, 0}}) {
         stretch.step(s.seconds);
-        ASSERT_TRUE(waitUntil([&] { return frameOf(stretch.player().readTimeNow()) == s.frame; }, 5'000)) << s.seconds;
+        ASSERT_TRUE(waitUntil([&] { return std::abs(frameOf(stretch.player().readTimeNow()) - s.frame) <= s.tolerance; },
+                              5'000))
+            << s.seconds << " landed on frame " << frameOf(stretch.player().readTimeNow());
     }
     bool answered = false;
     stretch.seekExactly(2.9, [&] { answered = true; });
