@@ -1,5 +1,7 @@
 #include "engines/playback/StretchPlayer.h"
 
+#include <algorithm>
+
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
@@ -168,7 +170,9 @@ void StretchPlayer::step(double seconds) {
     const double count = std::max(1.0, std::round(std::abs(seconds) * rate)) * (seconds < 0 ? -1 : 1);
     const double target = player_->currentTime() + count * frameDuration_;
     if (target < range_.first || target > range_.second) {
-        seek(target < range_.first ? range_.first : range_.second);
+        // Past the end, land on the range's last frame rather than on `end=` itself: a seek onto
+        // the end runs into end-of-file handling, which may settle anywhere before it.
+        seek(target < range_.first ? range_.first : std::max(range_.first, range_.second - frameDuration_ / 2));
         return;
     }
     // Whole frames from the current frame, landing on a frame's own time.
