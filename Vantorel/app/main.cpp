@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/AppContainer.h"
+#include "services/AppContainer.h"
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "diagnostics/DiagnosticsLaunch.h"

@@ -8,7 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "app/AppLanguage.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 

@@ -19,7 +19,7 @@
 #include <fmt/format.h>
 
 #include "support/AtomicFile.h"
-#include "app/AppLanguage.h"
+#include "services/AppLanguage.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/Breadcrumbs.h"
 #include "diagnostics/CrashSentinel.h"

@@ -15,8 +15,8 @@
 
 #include <fmt/format.h>
 
-#include "app/AppContainer.h"
-#include "app/AppLanguage.h"
+#include "services/AppContainer.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/AppLanguage.h"
+#include "services/AppLanguage.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/WhatsNewController.h"
 #include "diagnostics/WhatsNewModel.h"

@@ -1,6 +1,6 @@
 #include "engines/BlueprintChangeNotifier.h"
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 
 namespace vantorel {
 

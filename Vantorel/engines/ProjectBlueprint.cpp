@@ -1,6 +1,6 @@
 #include "engines/ProjectBlueprint.h"
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "diagnostics/DiagnosticEvent.h"
 #include "engines/BlueprintChangeNotifier.h"
 #include "engines/BlueprintFile.h"

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "database/DatabaseManager.h"
 #include "engines/BlueprintEditorStorage.h"
 #include "engines/BlueprintEditorViewModel.h"

@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "support/AtomicFile.h"
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "engines/ProjectBlueprint.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/AppContainer.h"
+#include "services/AppContainer.h"
 #include "container/ContainerBackup.h"
 #include "container/LegacyDataSentinel.h"
 #include "project/ProjectContext.h"

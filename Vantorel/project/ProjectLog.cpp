@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "diagnostics/DiagnosticLog.h"
 
 namespace vantorel {

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "support/AtomicFile.h"
-#include "app/AppContainer.h"
+#include "services/AppContainer.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectBookmark.h"
 #include "project/ProjectContext.h"

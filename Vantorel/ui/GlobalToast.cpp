@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "app/AppLanguage.h"
-#include "app/NotificationCenter.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
 #include "records/Localized.h"
 
 namespace vantorel {

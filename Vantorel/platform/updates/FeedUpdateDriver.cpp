@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppLanguage.h"
+#include "services/AppLanguage.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/WebEndpoints.h"
 #include "support/HttpClient.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "diagnostics/Breadcrumbs.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "app/diagnostics/DiagnosticsTestSupport.h"

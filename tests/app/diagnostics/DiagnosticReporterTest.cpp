@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "app/diagnostics/DiagnosticsTestSupport.h"
 #include "diagnostics/Breadcrumbs.h"
 #include "diagnostics/DiagnosticReporter.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "engines/BlueprintChangeNotifier.h"

@@ -1,4 +1,4 @@
-#include "app/AppContainer.h"
+#include "services/AppContainer.h"
 
 #include <mutex>
 #include <system_error>

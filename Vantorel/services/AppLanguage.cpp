@@ -1,4 +1,4 @@
-#include "app/AppLanguage.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 

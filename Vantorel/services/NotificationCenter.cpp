@@ -1,4 +1,4 @@
-#include "app/NotificationCenter.h"
+#include "services/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QThread>
