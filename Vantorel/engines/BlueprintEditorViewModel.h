@@ -16,6 +16,7 @@
 #include "engines/EngineScheduler.h"
 #include "engines/EngineToast.h"
 #include "records/Blueprint.h"
+#include "records/LocalizedFailure.h"
 #include "records/CanvasGeometry.h"
 
 namespace vantorel {
@@ -233,6 +234,8 @@ private:
     void setSaveStatus(SaveStatus status);
     void notify() { emit changed(); }
     void tell(std::string key, std::vector<std::string> arguments, DiagnosticSeverity severity);
+    // A core failure: its key to the hook, else its text rendered from the core's catalogues.
+    void tell(const LocalizedFailure& failure, DiagnosticSeverity severity);
     void restore(UndoSnapshot snapshot, std::vector<UndoSnapshot>& pushTo);
 
     State state_;

@@ -366,6 +366,13 @@ TEST_F(BlueprintEditorViewModelTest, ImportAndExportTellTheUser) {
     EXPECT_FALSE(model->importBlueprint(dir / "bad.json"));
     EXPECT_EQ(toasts.back().key, "Not a valid blueprint file");
     EXPECT_EQ(state().availableBlueprints.size(), 2u);
+
+    auto crowded = blueprint("C", "Crowded");
+    crowded.moments.resize(BlueprintFile::kMaxImportedButtons + 1, moment("m"));
+    ASSERT_TRUE(BlueprintFile::write(crowded, dir / "crowded.json"));
+    EXPECT_FALSE(model->importBlueprint(dir / "crowded.json"));
+    EXPECT_EQ(toasts.back(), (EngineToast{"blueprint.tooLarge", {"2001", "0", "2000", "20000"}, DiagnosticSeverity::error}));
+    EXPECT_EQ(state().availableBlueprints.size(), 2u);
     EXPECT_FALSE(model->exportBlueprint(dir / "missing" / "x.vantorel-blueprint"));
     EXPECT_EQ(toasts.back().severity, DiagnosticSeverity::error);
 }
