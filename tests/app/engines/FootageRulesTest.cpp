@@ -1,4 +1,5 @@
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,11 @@ TEST(GameFootageCheck, SequencedPartsAddUpAndProblemsComeInOrder) {
               900'000);
     EXPECT_EQ(GameFootageCheck::footageLengthMs({video("a", 600'000), video("b", 700'000)}), 700'000);
     EXPECT_EQ(GameFootageCheck::footageLengthMs({}), 0);
+    // Stored lengths from another machine: the sum saturates instead of overflowing.
+    constexpr int64_t kHuge = 4'700'000'000'000'000'000;
+    EXPECT_EQ(GameFootageCheck::footageLengthMs({video("a", kHuge, 1), video("b", kHuge, 2), video("c", 1, 3)}),
+              std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(GameFootageCheck::problems({video("a", kHuge, 1), video("b", kHuge, 2)}, {{5, 5}}, "en").size(), 0u);
     EXPECT_FALSE(GameFootageCheck::angleMismatch({video("a", 100'000, 1), video("b", 900'000, 2)}));
 
     const auto problems = GameFootageCheck::problems({video("a", 600'000), video("b", 400'000)},
