@@ -91,7 +91,7 @@ std::vector<ProjectRegistryEntry> ProjectRegistryFile::read(const fs::path& regi
     const auto bytes = readFileBytes(registry);
     if (!bytes) {
         std::error_code error;
-        if (fs::exists(fs::symlink_status(registry, error)))
+        if (fs::exists(registry, error))
             ProjectLog::log(DiagnosticSeverity::critical, DiagnosticSubsystem::project,
                             "Project list: the file is there but could not be read \u2014 " +
                                 logSafeDescription(bytes.error()));
@@ -125,7 +125,7 @@ void ProjectRegistryFile::keepAside(std::string_view bytes, const fs::path& regi
 
 bool ProjectRegistryFile::canReplace(const fs::path& registry) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(registry, error))) return true;
+    if (!fs::exists(registry, error)) return true;
     return readFileBytes(registry).has_value();
 }
 
