@@ -291,9 +291,11 @@ void BlueprintEditorViewModel::deleteButtons(const std::set<std::string>& ids) {
 }
 
 void BlueprintEditorViewModel::deselect(const std::set<std::string>& ids) {
-    for (const auto& id : ids) state_.selectedIds.erase(id);
-    if (state_.selectedMoment && ids.contains(state_.selectedMoment->id)) state_.selectedMoment.reset();
-    if (state_.selectedLayer && ids.contains(state_.selectedLayer->id)) state_.selectedLayer.reset();
+    // A copy: `ids` is often the selection itself, which the loop below empties.
+    const std::set<std::string> gone = ids;
+    for (const auto& id : gone) state_.selectedIds.erase(id);
+    if (state_.selectedMoment && gone.contains(state_.selectedMoment->id)) state_.selectedMoment.reset();
+    if (state_.selectedLayer && gone.contains(state_.selectedLayer->id)) state_.selectedLayer.reset();
     notify();
 }
 
