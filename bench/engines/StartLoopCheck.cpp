@@ -26,9 +26,8 @@ Blueprint chain(size_t buttons, bool sharedName) {
 void BM_StartLoopChain(benchmark::State& state) {
     const Blueprint b = chain(static_cast<size_t>(state.range(0)), false);
     for (auto _ : state) benchmark::DoNotOptimize(LinkRules::findStartLoop(b));
-    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_StartLoopChain)->Arg(2'000)->Arg(30'000)->Arg(80'000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_StartLoopChain)->Arg(2'000)->Arg(30'000)->Arg(80'000)->Unit(benchmark::kMillisecond);
 
 void BM_StartLoopSharedName(benchmark::State& state) {
     Blueprint b = chain(BlueprintFile::kMaxImportedButtons, true);
