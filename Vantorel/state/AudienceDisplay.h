@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QUuid>
+
 namespace vantorel {
 
 class AnglePlayer;
@@ -10,7 +12,7 @@ class AudienceDisplay {
 public:
     virtual ~AudienceDisplay() = default;
     virtual AnglePlayer* currentPlayer() const { return nullptr; }
-    virtual bool isPresenting(const void* /*owner*/) const { return false; }
+    virtual bool isPresenting(const QUuid& /*owner*/) const { return false; }
     virtual void stopPresenting() {}
 
     // The application's display; never null.

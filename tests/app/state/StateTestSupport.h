@@ -56,15 +56,15 @@ public:
 class FakeAudienceDisplay : public AudienceDisplay {
 public:
     AnglePlayer* shown = nullptr;
-    const void* presentingFor = nullptr;
+    QUuid presentingFor;
     int stops = 0;
     FakeAudienceDisplay() { AudienceDisplay::setShared(this); }
     ~FakeAudienceDisplay() override { AudienceDisplay::setShared(nullptr); }
     AnglePlayer* currentPlayer() const override { return shown; }
-    bool isPresenting(const void* owner) const override { return owner != nullptr && owner == presentingFor; }
+    bool isPresenting(const QUuid& owner) const override { return !owner.isNull() && owner == presentingFor; }
     void stopPresenting() override {
         ++stops;
-        presentingFor = nullptr;
+        presentingFor = QUuid();
     }
 };
 
