@@ -119,7 +119,9 @@ public:
     PlaybackTimeState timeState;
     std::unique_ptr<ClipPlaybackObservation> clipObservation;
     std::function<void()> loadClipTask; // cancels the clip load under way; empty when none
+    double lastSeekTime = -1;              // monotonic seconds of the last seek; none yet
     QPointer<QTimer> fastForwardTimer;
+    double fastForwardStartWallTime = -1;  // monotonic seconds
     double fastForwardStartMediaTime = 0;
     int departures = 0;
     // Compare and audience display
