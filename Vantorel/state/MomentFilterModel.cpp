@@ -4,15 +4,18 @@
 #include <QStyleHints>
 
 #include "records/Localized.h"
-#include "records/MomentFilterEngine.h"
 #include "records/MomentPreview.h"
 
 namespace vantorel {
 
+const std::string& shownLayerValue(const Layer& layer) {
+    return layer.value && !layer.value->empty() ? *layer.value : layer.layerType;
+}
+
 bool FilterKey::matches(const Moment& moment) const {
     if (kind == Kind::category) return moment.momentCategory == value;
     for (const Layer& layer : moment.layers)
-        if (layerDisplayName(layer) == value) return true;
+        if (shownLayerValue(layer) == value) return true;
     return false;
 }
 
@@ -54,32 +57,39 @@ MomentFilterModel::IdSet MomentFilterModel::momentIds(const FilterKey& key, cons
 }
 
 void MomentFilterModel::apply(const std::vector<Moment>& moments) {
-    // One pass over the moments fills the matching set of every chip in use.
-    std::map<FilterKey, IdSet> matching;
-    std::unordered_map<std::string, IdSet*> byCategory, byLayerValue;
+    // The same set algebra as intersecting each reference chip's moments and the union of the union
+    // chips' moments, decided per moment in one pass: no per-chip id sets are built.
+    std::unordered_map<std::string_view, int> categoryChip, valueChip;
+    std::vector<bool> isReference;
     for (const auto* keys : {&reference.get(), &union_.get()})
         for (const FilterKey& key : *keys) {
-            IdSet* set = &matching[key];
-            (key.kind == FilterKey::Kind::category ? byCategory : byLayerValue)[key.value] = set;
+            const int index = static_cast<int>(isReference.size());
+            isReference.push_back(keys == &reference.get());
+            (key.kind == FilterKey::Kind::category ? categoryChip : valueChip).emplace(key.value, index);
         }
+    const int references = static_cast<int>(reference->size());
+    const bool unions = !union_->empty();
 
-    IdSet all;
-    all.reserve(moments.size());
-    for (const Moment& moment : moments) {
-        all.insert(moment.id);
-        if (matching.empty()) continue;
-        if (const auto it = byCategory.find(moment.momentCategory); it != byCategory.end())
-            it->second->insert(moment.id);
-        if (byLayerValue.empty()) continue;
-        for (const Layer& layer : moment.layers)
-            if (const auto it = byLayerValue.find(layerDisplayName(layer)); it != byLayerValue.end())
-                it->second->insert(moment.id);
+    IdSet working;
+    std::vector<size_t> seenBy(isReference.size(), SIZE_MAX); // the moment that last matched each chip
+    for (size_t m = 0; m < moments.size(); ++m) {
+        const Moment& moment = moments[m];
+        int referencesMatched = 0;
+        bool unionMatched = false;
+        const auto matched = [&](int chip) {
+            if (seenBy[static_cast<size_t>(chip)] == m) return;
+            seenBy[static_cast<size_t>(chip)] = m;
+            if (isReference[static_cast<size_t>(chip)]) ++referencesMatched;
+            else unionMatched = true;
+        };
+        if (!categoryChip.empty())
+            if (const auto it = categoryChip.find(moment.momentCategory); it != categoryChip.end()) matched(it->second);
+        if (!valueChip.empty())
+            for (const Layer& layer : moment.layers)
+                if (const auto it = valueChip.find(shownLayerValue(layer)); it != valueChip.end()) matched(it->second);
+        if (referencesMatched == references && (!unions || unionMatched)) working.insert(moment.id);
     }
-
-    std::vector<IdSet> referenceSets, unionSets;
-    for (const FilterKey& key : reference.get()) referenceSets.push_back(std::move(matching[key]));
-    for (const FilterKey& key : union_.get()) unionSets.push_back(std::move(matching[key]));
-    workingSetIds = MomentFilterEngine::workingSet(all, referenceSets, unionSets);
+    workingSetIds = std::move(working);
 }
 
 std::vector<Moment> PlaybackFilterInputs::filter(const std::vector<Moment>& moments,
@@ -102,8 +112,10 @@ std::vector<Moment> PlaybackFilterInputs::filter(const std::vector<Moment>& mome
     return kept;
 }
 
-FilterClickWindow::FilterClickWindow()
-    : interval_(QGuiApplication::styleHints() ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400) {}
+FilterClickWindow::FilterClickWindow() : interval_(kFallbackInterval) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        interval_ = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
 
 FilterClickWindow::Click FilterClickWindow::registerClick(const FilterKey& key, Clock::time_point at,
                                                           Qt::KeyboardModifiers modifiers) {

@@ -16,6 +16,9 @@
 
 namespace vantorel {
 
+// A layer's shown value: its value when present and not empty, else its type.
+const std::string& shownLayerValue(const Layer& layer);
+
 // A filter chip: a moment category or a layer value. A category and a layer value of the same
 // text are different chips; texts compare exactly.
 struct FilterKey {
@@ -92,6 +95,9 @@ public:
     explicit FilterClickWindow(std::chrono::milliseconds interval) : interval_(interval) {}
 
     Click registerClick(const FilterKey& key, Clock::time_point at, Qt::KeyboardModifiers modifiers);
+
+    // Without a GUI application (no desktop to ask).
+    static constexpr std::chrono::milliseconds kFallbackInterval{500};
 
 private:
     std::optional<FilterKey> lastKey_;

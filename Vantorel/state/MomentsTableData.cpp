@@ -19,39 +19,41 @@ std::string comparableId(const std::string& id) {
     return uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-std::string layerValueOf(const Moment& moment, const std::string& layerType) {
+std::string_view layerValueOf(const Moment& moment, const std::string& layerType) {
     for (const Layer& layer : moment.layers)
-        if (layer.layerType == layerType) return layerDisplayName(layer);
+        if (layer.layerType == layerType) return shownLayerValue(layer);
     return {};
 }
 
-// <0, 0 or >0 as `a` sorts before, with or after `b` in one column, ascending.
-int compareIn(const PlaybackTableColumn& column, const Moment& a, const Moment& b,
-              const std::unordered_map<std::string, int>& numbers) {
-    auto three = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+// One row's value in one column, read once before sorting.
+struct SortValue {
+    int64_t number = 0;
+    std::string_view text;
+};
+
+SortValue sortValue(const PlaybackTableColumn& column, const Moment& m,
+                    const std::unordered_map<std::string, int>& numbers) {
     using Kind = PlaybackTableColumn::Kind;
     switch (column.kind) {
-    case Kind::momentName: return three(a.momentCategory, b.momentCategory);
-    case Kind::startTime: return three(a.startTimestampMs, b.startTimestampMs);
-    case Kind::duration: {
-        // A running moment has no length yet and sorts last.
-        const auto length = [](const Moment& m) {
-            return m.endTimestampMs ? *m.endTimestampMs - m.startTimestampMs : INT64_MAX;
-        };
-        return three(length(a), length(b));
-    }
-    case Kind::layers: return three(a.layers.size(), b.layers.size());
-    case Kind::notes: return three(a.notes.value_or(""), b.notes.value_or(""));
+    case Kind::momentName: return {0, m.momentCategory};
+    case Kind::startTime: return {m.startTimestampMs, {}};
+    // A running moment has no length yet and sorts last.
+    case Kind::duration: return {m.endTimestampMs ? *m.endTimestampMs - m.startTimestampMs : INT64_MAX, {}};
+    case Kind::layers: return {static_cast<int64_t>(m.layers.size()), {}};
+    case Kind::notes: return {0, m.notes ? std::string_view(*m.notes) : std::string_view()};
     case Kind::originalMomentNum: {
-        const auto number = [&](const Moment& m) {
-            const auto it = numbers.find(m.id);
-            return it == numbers.end() ? 0 : it->second;
-        };
-        return three(number(a), number(b));
+        const auto it = numbers.find(m.id);
+        return {it == numbers.end() ? 0 : it->second, {}};
     }
-    case Kind::layerType: return three(layerValueOf(a, column.layerType), layerValueOf(b, column.layerType));
+    case Kind::layerType: return {0, layerValueOf(m, column.layerType)};
     }
-    return 0;
+    return {};
+}
+
+int compareValues(const SortValue& a, const SortValue& b) {
+    if (a.number != b.number) return a.number < b.number ? -1 : 1;
+    const int text = a.text.compare(b.text);
+    return text < 0 ? -1 : (text > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -127,13 +129,13 @@ MomentSearch::Fields MomentsTableData::searchableTexts(const Moment& moment) con
 
 void MomentsTableData::refreshCaches(const std::vector<Moment>& allMoments) {
     std::vector<std::string> categories, layerTypes, layerValues;
-    std::unordered_set<std::string> seenCategories, seenTypes, seenValues;
+    std::unordered_set<std::string_view> seenCategories, seenTypes, seenValues;
     for (const Moment& moment : allMoments) {
         if (seenCategories.insert(moment.momentCategory).second) categories.push_back(moment.momentCategory);
         for (const Layer& layer : moment.layers) {
             if (seenTypes.insert(layer.layerType).second) layerTypes.push_back(layer.layerType);
-            std::string shown = layerDisplayName(layer);
-            if (seenValues.insert(shown).second) layerValues.push_back(std::move(shown));
+            const std::string& shown = shownLayerValue(layer);
+            if (seenValues.insert(shown).second) layerValues.push_back(shown);
         }
     }
     std::sort(categories.begin(), categories.end());
@@ -158,10 +160,12 @@ void MomentsTableData::applyFilters(const std::vector<Moment>& allMoments, Momen
     for (const Moment& moment : allMoments) {
         if (!working.contains(moment.id)) continue;
         ++categoryCounts[moment.momentCategory];
-        std::unordered_set<std::string> counted;
-        for (const Layer& layer : moment.layers) {
-            std::string shown = layerDisplayName(layer);
-            if (counted.insert(shown).second) ++valueCounts[shown];
+        for (size_t l = 0; l < moment.layers.size(); ++l) {
+            const std::string& shown = shownLayerValue(moment.layers[l]);
+            bool counted = false; // a value shown twice on one moment counts once
+            for (size_t earlier = 0; earlier < l && !counted; ++earlier)
+                counted = shownLayerValue(moment.layers[earlier]) == shown;
+            if (!counted) ++valueCounts[shown];
         }
     }
     cachedCategoryCounts = std::move(categoryCounts);
@@ -172,32 +176,40 @@ void MomentsTableData::applyFilters(const std::vector<Moment>& allMoments, Momen
 
 void MomentsTableData::orderRows(std::vector<std::string>& sortedOrderSnapshot, const std::vector<Moment>& allMoments,
                                  int activeFilters) {
-    std::vector<Moment> rows = eventLogRows.get();
+    const std::vector<Moment>& source = eventLogRows.get();
+    std::vector<size_t> order(source.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (sortedOrderSnapshot.empty()) {
-        const auto& numbers = originalMomentNumbers.get();
         const auto& keys = sortStack.get();
-        std::stable_sort(rows.begin(), rows.end(), [&](const Moment& a, const Moment& b) {
-            for (const auto& [column, ascending] : keys) {
-                const int order = compareIn(column, a, b, numbers);
-                if (order != 0) return ascending ? order < 0 : order > 0;
+        std::vector<std::vector<SortValue>> values(keys.size(), std::vector<SortValue>(source.size()));
+        for (size_t k = 0; k < keys.size(); ++k)
+            for (size_t i = 0; i < source.size(); ++i)
+                values[k][i] = sortValue(keys[k].first, source[i], originalMomentNumbers.get());
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const int c = compareValues(values[k][a], values[k][b]);
+                if (c != 0) return keys[k].second ? c < 0 : c > 0;
             }
             return false;
         });
         sortedOrderSnapshot.clear();
-        sortedOrderSnapshot.reserve(rows.size());
-        for (const Moment& row : rows) sortedOrderSnapshot.push_back(row.id);
+        sortedOrderSnapshot.reserve(order.size());
+        for (size_t i : order) sortedOrderSnapshot.push_back(source[i].id);
     } else {
         // Rows the snapshot does not know keep their relative order after the known ones.
-        std::unordered_map<std::string, size_t> place;
+        std::unordered_map<std::string_view, size_t> place;
         place.reserve(sortedOrderSnapshot.size());
         for (size_t i = 0; i < sortedOrderSnapshot.size(); ++i) place.try_emplace(sortedOrderSnapshot[i], i);
-        std::stable_sort(rows.begin(), rows.end(), [&](const Moment& a, const Moment& b) {
-            const auto pa = place.find(a.id), pb = place.find(b.id);
-            const size_t ia = pa == place.end() ? SIZE_MAX : pa->second;
-            const size_t ib = pb == place.end() ? SIZE_MAX : pb->second;
-            return ia < ib;
-        });
+        std::vector<size_t> rank(source.size());
+        for (size_t i = 0; i < source.size(); ++i) {
+            const auto it = place.find(source[i].id);
+            rank[i] = it == place.end() ? SIZE_MAX : it->second;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
     }
+    std::vector<Moment> rows;
+    rows.reserve(order.size());
+    for (size_t i : order) rows.push_back(source[i]);
     tableRows = std::move(rows);
 
     const int starred = static_cast<int>(

@@ -51,7 +51,12 @@ const Game& game() {
             g.links[m.id] = {"P" + std::to_string(i % 15)};
             g.moments.push_back(std::move(m));
         }
-        for (int p = 0; p < 15; ++p) g.players.push_back(PlayerInfo{"P" + std::to_string(p), "T", "Player " + std::to_string(p)});
+        for (int p = 0; p < 15; ++p) {
+            PlayerInfo player;
+            player.id = "P" + std::to_string(p);
+            player.name = "Player " + std::to_string(p);
+            g.players.push_back(std::move(player));
+        }
         return g;
     }();
     return made;

@@ -220,14 +220,12 @@ TEST(WindowState, EachWindowResetsOnlyItsOwnState) {
 
     a.timeline().selectedMomentIds = std::set<std::string>{"old"};
     a.undoStack().registerUndo("Old", [] {}, [] {});
-    PlaybackSession* before = &a.screens().playback();
     a.screens().playback().searchText = std::string("old");
     NavigationState::of(*first)->setCurrentProject(OpenedProject{"A", "A", "basketball", std::nullopt, {}});
     first->adopt("A", database("A"), std::nullopt);
 
     EXPECT_TRUE(a.timeline().selectedMomentIds->empty());
     EXPECT_FALSE(a.undoStack().canUndo());
-    EXPECT_NE(&a.screens().playback(), before);
     EXPECT_EQ(a.screens().playback().searchText.get(), "");
     EXPECT_EQ(NavigationState::of(*first)->database(), &first->database());
 

@@ -113,11 +113,18 @@ TEST(MomentsTableData, NumbersSortsAndArrangesRows) {
     EXPECT_EQ(table.cachedCategoryCounts.get(), (std::map<std::string, int>{{"Drive", 3}}));
 }
 
+PlayerInfo player(std::string id, std::string name) {
+    PlayerInfo info;
+    info.id = std::move(id);
+    info.teamId = "T";
+    info.name = std::move(name);
+    return info;
+}
+
 TEST(MomentsTableData, PlayerLinksAndTheNotesAboutLinkedPlayers) {
     MomentsTableData table;
     const std::string uuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
-    table.allPlayers = std::vector<PlayerInfo>{PlayerInfo{uuid, "T", "First"}, PlayerInfo{uuid, "T", "Second"},
-                                               PlayerInfo{"p2", "T", "Other"}};
+    table.allPlayers = std::vector<PlayerInfo>{player(uuid, "First"), player(uuid, "Second"), player("p2", "Other")};
     table.rebuildPlayersById();
     EXPECT_EQ(table.playersById.at(uuid).name, "First");
 
