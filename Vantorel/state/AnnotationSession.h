@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "state/Published.h"
+
+namespace vantorel {
+
+// The tabs of the annotation screen's right sidebar, in picker order.
+enum class AnnotationRightTab { tools, clips };
+std::string_view toString(AnnotationRightTab tab); // "Tools", "Clips"
+
+struct AnnotationVideo {
+    std::string id;
+    std::string cameraAngle;
+    std::string filePath;
+    bool operator==(const AnnotationVideo&) const = default;
+};
+
+// The per-window state of the annotation screen: sidebar and timeline layout, the current game's
+// videos and the pop-out windows. The freeze-frame hold runtime joins it with the annotation work.
+class AnnotationSession : public SessionObject {
+    Q_OBJECT
+public:
+    explicit AnnotationSession(QObject* parent = nullptr) : SessionObject(parent) {}
+
+    Published<double> rightSidebarWidth{this, 320};
+    Published<bool> isRightSidebarCollapsed{this, false};
+    Published<double> timelineHeight{this, 210};
+    Published<bool> isTimelineExpanded{this, false};
+    Published<AnnotationRightTab> rightTab{this, AnnotationRightTab::tools};
+    std::optional<bool> timelineExpandedBeforePopOut;
+    Published<std::vector<AnnotationVideo>> projectVideos{this};
+    Published<int> videoCount{this, 0};
+    Published<bool> isRightSidebarPoppedOut{this, false};
+    Published<bool> isTimelinePoppedOut{this, false};
+    QPointer<QWidget> rightSidebarWindow;
+    QPointer<QWidget> timelineWindow;
+
+    // Pops the timeline out: it shows expanded in its window; docking restores what it was.
+    void popOutTimeline(QWidget* window);
+    void dockTimeline();
+    // Leaves isTimelineExpanded as it is.
+    void closePoppedOutWindows();
+};
+
+// A laser pointer colour preset; identity is its key alone.
+struct LaserPreset {
+    std::string key;
+    std::string dot;
+    std::string trail;
+    std::string glow;
+    const char* nameKey = "";
+
+    // The display name in the application's language at the time of the call.
+    std::string lookUpName() const;
+
+    static const std::vector<LaserPreset>& all();
+    static const LaserPreset& defaultPreset();
+    // An unknown key, the empty one included, gives the default preset.
+    static const LaserPreset& preset(std::string_view key);
+
+    bool operator==(const LaserPreset& other) const { return key == other.key; }
+};
+
+} // namespace vantorel

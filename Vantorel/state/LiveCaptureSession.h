@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "records/Moment.h"
+#include "state/Published.h"
+
+namespace vantorel {
+
+// The per-window state of the live capture screen: moments tagged while recording, the running
+// one, the game recorded into, canvas zoom and layout. A changed blueprint makes its views redraw.
+class LiveCaptureSession : public SessionObject {
+    Q_OBJECT
+public:
+    explicit LiveCaptureSession(QObject* parent = nullptr);
+
+    Published<bool> needsReload{this, false};
+    Published<std::optional<Moment>> activeTag{this};
+    Published<std::set<std::string>> activeMomentCategories{this};
+    Published<std::optional<std::string>> liveGameId{this};
+    Published<std::vector<Moment>> allLiveMoments{this};
+    Published<bool> isCaptureMode{this, true};
+    bool takeIsUnderWay = false;
+    Published<std::string> liveCodingSearchText{this};
+    Published<double> canvasZoom{this, 0.75};
+    Published<double> lastCanvasZoom{this, 0.75};
+    Published<bool> isZoomToolActive{this, false};
+    Published<double> leftSidebarWidth{this, 320};
+    Published<bool> isLeftSidebarCollapsed{this, false};
+    Published<double> rightSidebarWidth{this, 300};
+    Published<bool> isRightSidebarCollapsed{this, false};
+    Published<bool> isTimelineCollapsed{this, false};
+    Published<double> timelineHeight{this, 160};
+    Published<double> timelineZoom{this, 0};
+    Published<double> timelineViewportWidth{this, 600};
+    Published<bool> isLeftSidebarPoppedOut{this, false};
+    QPointer<QWidget> leftSidebarWindow;
+
+    void closeLeftSidebarWindow();
+};
+
+} // namespace vantorel

@@ -1,0 +1,138 @@
+#include "state/MomentFilterModel.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include "records/Localized.h"
+#include "records/MomentPreview.h"
+
+namespace vantorel {
+
+const std::string& shownLayerValue(const Layer& layer) {
+    return layer.value && !layer.value->empty() ? *layer.value : layer.layerType;
+}
+
+bool FilterKey::matches(const Moment& moment) const {
+    if (kind == Kind::category) return moment.momentCategory == value;
+    for (const Layer& layer : moment.layers)
+        if (shownLayerValue(layer) == value) return true;
+    return false;
+}
+
+FilterChipMode MomentFilterModel::mode(const FilterKey& key) const {
+    if (reference->contains(key)) return FilterChipMode::reference;
+    if (union_->contains(key)) return FilterChipMode::union_;
+    return FilterChipMode::inactive;
+}
+
+void MomentFilterModel::toggleUnion(const FilterKey& key) {
+    if (union_->contains(key)) {
+        union_.modify([&](auto& keys) { keys.erase(key); });
+        return;
+    }
+    union_.modify([&](auto& keys) { keys.insert(key); });
+    reference.modify([&](auto& keys) { keys.erase(key); });
+}
+
+void MomentFilterModel::toggleReference(const FilterKey& key) {
+    crossReferenceTipUsed();
+    if (reference->contains(key)) {
+        reference.modify([&](auto& keys) { keys.erase(key); });
+        return;
+    }
+    reference.modify([&](auto& keys) { keys.insert(key); });
+    union_.modify([&](auto& keys) { keys.erase(key); });
+}
+
+void MomentFilterModel::clear() {
+    reference = {};
+    union_ = {};
+}
+
+MomentFilterModel::IdSet MomentFilterModel::momentIds(const FilterKey& key, const std::vector<Moment>& moments) {
+    IdSet ids;
+    for (const Moment& moment : moments)
+        if (key.matches(moment)) ids.insert(moment.id);
+    return ids;
+}
+
+void MomentFilterModel::apply(const std::vector<Moment>& moments) {
+    // The same set algebra as intersecting each reference chip's moments and the union of the union
+    // chips' moments, decided per moment in one pass: no per-chip id sets are built.
+    std::unordered_map<std::string_view, int> categoryChip, valueChip;
+    std::vector<bool> isReference;
+    for (const auto* keys : {&reference.get(), &union_.get()})
+        for (const FilterKey& key : *keys) {
+            const int index = static_cast<int>(isReference.size());
+            isReference.push_back(keys == &reference.get());
+            (key.kind == FilterKey::Kind::category ? categoryChip : valueChip).emplace(key.value, index);
+        }
+    const int references = static_cast<int>(reference->size());
+    const bool unions = !union_->empty();
+
+    IdSet working;
+    std::vector<size_t> seenBy(isReference.size(), SIZE_MAX); // the moment that last matched each chip
+    for (size_t m = 0; m < moments.size(); ++m) {
+        const Moment& moment = moments[m];
+        int referencesMatched = 0;
+        bool unionMatched = false;
+        const auto matched = [&](int chip) {
+            if (seenBy[static_cast<size_t>(chip)] == m) return;
+            seenBy[static_cast<size_t>(chip)] = m;
+            if (isReference[static_cast<size_t>(chip)]) ++referencesMatched;
+            else unionMatched = true;
+        };
+        if (!categoryChip.empty())
+            if (const auto it = categoryChip.find(moment.momentCategory); it != categoryChip.end()) matched(it->second);
+        if (!valueChip.empty())
+            for (const Layer& layer : moment.layers)
+                if (const auto it = valueChip.find(shownLayerValue(layer)); it != valueChip.end()) matched(it->second);
+        if (referencesMatched == references && (!unions || unionMatched)) working.insert(moment.id);
+    }
+    workingSetIds = std::move(working);
+}
+
+std::vector<Moment> PlaybackFilterInputs::filter(const std::vector<Moment>& moments,
+                                                 const MomentFilterModel::IdSet& workingSetIds,
+                                                 const SearchableTexts& searchableTexts) const {
+    const bool chips = !reference.empty() || !union_.empty();
+    const bool anyCategory = category == kAllCategories;
+    if (!chips && !playerMomentIds && anyCategory && !starred && search.empty()) return moments;
+
+    const MomentSearch::Query query(search, Localized::currentLocale());
+    std::vector<Moment> kept;
+    for (const Moment& moment : moments) {
+        if (chips && !workingSetIds.contains(moment.id)) continue;
+        if (playerMomentIds && !playerMomentIds->contains(moment.id)) continue;
+        if (!anyCategory && moment.momentCategory != category) continue;
+        if (starred && !moment.isStarred) continue;
+        if (!query.isEmpty() && !query.matches(searchableTexts(moment))) continue;
+        kept.push_back(moment);
+    }
+    return kept;
+}
+
+FilterClickWindow::FilterClickWindow() : interval_(kFallbackInterval) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        interval_ = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+FilterClickWindow::Click FilterClickWindow::registerClick(const FilterKey& key, Clock::time_point at,
+                                                          Qt::KeyboardModifiers modifiers) {
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (plain && lastKey_ == key && at - lastAt_ < interval_) {
+        lastKey_.reset();
+        return Click::double_;
+    }
+    lastKey_ = key;
+    lastAt_ = at;
+    return Click::single;
+}
+
+void clickChip(MomentFilterModel& model, FilterClickWindow& clicks, const FilterKey& key,
+               FilterClickWindow::Clock::time_point at, Qt::KeyboardModifiers modifiers) {
+    if (clicks.registerClick(key, at, modifiers) == FilterClickWindow::Click::double_) model.toggleReference(key);
+    else model.toggleUnion(key);
+}
+
+} // namespace vantorel

@@ -1,0 +1,71 @@
+#include "state/MomentsSession.h"
+
+#include "database/DatabaseManager.h"
+#include "project/ProjectLog.h"
+
+namespace vantorel {
+
+void MomentsSession::closePoppedOutWindows() {
+    if (poppedOutWindow) poppedOutWindow->close();
+    if (timelinePoppedOutWindow) timelinePoppedOutWindow->close();
+    poppedOutWindow = nullptr;
+    timelinePoppedOutWindow = nullptr;
+    isMomentsPanelPoppedOut = false;
+    isTimelinePoppedOut = false;
+}
+
+bool MomentsSession::isRunning(const std::string& buttonId, const std::string& category) const {
+    return activeMomentButtonIds->contains(buttonId) || activeMomentCategoriesWithoutButtonId->contains(category);
+}
+
+bool MomentsSession::pressEnds(const std::string& category) const {
+    return (activeTag.get() && activeTag.get()->momentCategory == category) ||
+           activeMomentCategories->contains(category);
+}
+
+void MomentsSession::reloadMoments(DatabaseManager& database, bool hasProject, const std::optional<std::string>& gameId) {
+    if (!hasProject || !gameId) {
+        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::moments, "TaggingView.loadTags: No project or game");
+        return;
+    }
+    allTags = database.getMoments(*gameId);
+    activeTag = database.getActiveMoment(*gameId);
+    std::set<std::string> categories, buttonIds, withoutButton;
+    for (const Moment& moment : allTags.get()) {
+        if (!moment.isOpen()) continue;
+        categories.insert(moment.momentCategory);
+        if (moment.momentButtonId) buttonIds.insert(*moment.momentButtonId);
+        else withoutButton.insert(moment.momentCategory);
+    }
+    activeMomentCategories = std::move(categories);
+    activeMomentButtonIds = std::move(buttonIds);
+    activeMomentCategoriesWithoutButtonId = std::move(withoutButton);
+}
+
+std::string MomentsSession::angleName(int index) {
+    return "Angle " + std::string(1, static_cast<char>('A' + index % 26));
+}
+
+void MomentsSession::setAngleCount(int count) {
+    std::vector<VideoAngle> angles;
+    for (int i = 0; i < count; ++i) angles.push_back({angleName(i)});
+    videoAngles = std::move(angles);
+}
+
+std::optional<int> MomentsSession::settleAngle(int rememberedIndex, const std::set<int>& unplayable) {
+    const int count = static_cast<int>(videoAngles->size());
+    if (count == 0) return std::nullopt;
+    int index = rememberedIndex >= 0 && rememberedIndex < count ? rememberedIndex : 0;
+    if (unplayable.contains(index)) {
+        int playable = -1;
+        for (int i = 0; i < count && playable < 0; ++i)
+            if (!unplayable.contains(i)) playable = i;
+        if (playable < 0) return std::nullopt;
+        index = playable;
+    }
+    selectedAngleIndex = index;
+    selectedAngle = videoAngles.get()[static_cast<size_t>(index)].name;
+    return index;
+}
+
+} // namespace vantorel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "records/Moment.h"
+#include "state/MomentFilterModel.h"
+#include "state/Published.h"
+
+namespace vantorel {
+
+class DatabaseManager;
+
+// A camera angle of the tagging screen, named "Angle A", "Angle B" … by position.
+struct VideoAngle {
+    std::string name;
+    bool operator==(const VideoAngle&) const = default;
+};
+
+// The state of one window's tagging screen: the running moments of the current game, all its
+// moments, the angles and the chosen one, the tag panel's search and zoom, the timeline selection,
+// sizes and pop-outs. It outlives the screen's view.
+class MomentsSession : public SessionObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kFirstAngleName = "Angle A";
+
+    explicit MomentsSession(QObject* parent = nullptr) : SessionObject(parent) {}
+
+    Published<std::optional<Moment>> activeTag{this};
+    Published<std::set<std::string>> activeMomentCategories{this};
+    Published<std::set<std::string>> activeMomentButtonIds{this};
+    Published<std::set<std::string>> activeMomentCategoriesWithoutButtonId{this};
+    Published<std::vector<Moment>> allTags{this};
+    Published<std::vector<VideoAngle>> videoAngles{this};
+    Published<std::string> selectedAngle{this, kFirstAngleName};
+    Published<int> selectedAngleIndex{this, 0};
+    Published<std::string> searchText{this};
+    Published<std::set<std::string>> timelineSelectedMomentIds{this};
+    Published<double> canvasZoom{this, 0.75};
+    Published<double> lastCanvasZoom{this, 0.75};
+    Published<bool> isZoomToolActive{this, false};
+    Published<double> leftSidebarWidth{this, 320};
+    Published<bool> isTimelineCollapsed{this, false};
+    Published<double> timelineHeight{this, 300};
+    Published<bool> isMomentsPanelPoppedOut{this, false};
+    Published<bool> isTimelinePoppedOut{this, false};
+    QPointer<QWidget> poppedOutWindow;
+    QPointer<QWidget> timelinePoppedOutWindow;
+    MomentFilterModel filterModel;
+
+    void closePoppedOutWindows();
+    // A tag button shows as running.
+    bool isRunning(const std::string& buttonId, const std::string& category) const;
+    // A press ends the open moment of the category instead of starting one.
+    bool pressEnds(const std::string& category) const;
+
+    // Reads the game's moments and settles the running ones. Without a project or game it logs
+    // and keeps its values.
+    void reloadMoments(DatabaseManager& database, bool hasProject, const std::optional<std::string>& gameId);
+    // One angle per camera angle of the game, in order.
+    void setAngleCount(int count);
+    // Settles the chosen angle once the players are ready: the window's remembered index when it
+    // exists, else the first; moved to the first playable one. None when every angle is
+    // unplayable (the choice stays).
+    std::optional<int> settleAngle(int rememberedIndex, const std::set<int>& unplayable);
+
+    static std::string angleName(int index);
+};
+
+} // namespace vantorel

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "records/Moment.h"
+#include "records/MomentSearch.h"
+#include "records/Note.h"
+#include "records/PlayerInfo.h"
+#include "records/Roster.h"
+#include "state/MomentFilterModel.h"
+#include "state/Published.h"
+
+namespace vantorel {
+
+// A column of the moments table; a layer-type column carries its type.
+struct PlaybackTableColumn {
+    enum class Kind { momentName, startTime, duration, layers, notes, originalMomentNum, layerType };
+    Kind kind = Kind::startTime;
+    std::string layerType;
+
+    static PlaybackTableColumn of(Kind kind) { return {kind, {}}; }
+    bool operator==(const PlaybackTableColumn&) const = default;
+};
+
+struct TableColumnDef {
+    std::string id;
+    double width = 0;
+    double minWidth = 0;
+    double maxWidth = 0;
+    bool operator==(const TableColumnDef&) const = default;
+};
+
+// What the moments table and event log show besides the moments: the rows after filtering and
+// ordering, each moment's number in its category, the chip caches, the column layout and sort,
+// and per-moment lookups. One per window, kept in memory only.
+class MomentsTableData : public SessionObject {
+    Q_OBJECT
+public:
+    using SortKey = std::pair<PlaybackTableColumn, bool>; // column, ascending
+
+    using SessionObject::SessionObject;
+
+    Published<std::vector<Moment>> tableRows{this};
+    Published<std::vector<Moment>> eventLogRows{this};
+    Published<std::unordered_map<std::string, int>> originalMomentNumbers{this};
+    Published<int> starredCount{this, 0};
+    Published<std::vector<std::string>> cachedAvailableCategories{this};
+    Published<std::vector<std::string>> cachedAvailableLayerTypes{this};
+    Published<std::vector<std::string>> cachedAvailableLayerValues{this};
+    Published<std::map<std::string, std::string>> cachedLayerValueColors{this};
+    Published<std::map<std::string, int>> cachedCategoryCounts{this};
+    Published<std::map<std::string, int>> cachedLayerValueCounts{this};
+    Published<std::map<std::string, std::string>> cachedLayerTypeColors{this};
+    Published<std::vector<TableColumnDef>> columnOrder{this};
+    Published<std::set<std::string>> hiddenColumnKeys{this};
+    Published<std::vector<SortKey>> sortStack{this, {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::startTime), true}}};
+    Published<bool> showOnlyStarred{this, false};
+    Published<int> activeFilterCount{this, 0};
+    Published<std::unordered_map<std::string, std::vector<Note>>> momentNotesCache{this};
+    Published<std::unordered_map<std::string, std::vector<std::string>>> momentPlayerIds{this};
+    Published<std::unordered_map<std::string, std::unordered_map<std::string, std::string>>> cellTextColors{this};
+    Published<std::vector<Team>> allTeams{this};
+    Published<std::vector<PlayerInfo>> allPlayers{this};
+    std::unordered_map<std::string, PlayerInfo> playersById;
+
+    // The first player of a shared id wins.
+    void rebuildPlayersById();
+    std::vector<std::string> players(const std::string& momentId) const;
+    void linkPlayer(const std::string& playerId, const std::string& momentId);
+    void unlinkPlayer(const std::string& playerId, const std::string& momentId);
+    // The moment's notes that concern one of its linked players.
+    std::vector<Note> playerNotes(const std::string& momentId) const;
+
+    // ---- What the playback screen runs over them ----
+    // What a moment is searched in: its category, notes, each layer's group and shown value, and
+    // the notes cached for it.
+    MomentSearch::Fields searchableTexts(const Moment& moment) const;
+    // Chip lists and original numbers from all moments of the game.
+    void refreshCaches(const std::vector<Moment>& allMoments);
+    // Working set, event-log rows and chip counts; the rows are then ordered.
+    void applyFilters(const std::vector<Moment>& allMoments, MomentFilterModel& filterModel,
+                      const PlaybackFilterInputs& inputs, bool sortStarredFirst,
+                      std::vector<std::string>& sortedOrderSnapshot, bool playerFilterSet);
+    // Sorted by the sort stack (and recorded as the snapshot) or arranged in the snapshot's order.
+    // `activeFilters`: chips, player filter and starred-only, one each when set.
+    void orderRows(std::vector<std::string>& sortedOrderSnapshot, const std::vector<Moment>& allMoments,
+                   int activeFilters);
+};
+
+// Each moment's number within its category, in start order; equal starts keep the given order.
+std::unordered_map<std::string, int> originalNumbers(const std::vector<Moment>& moments);
+
+} // namespace vantorel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "records/Moment.h"
+#include "records/Note.h"
+#include "state/Published.h"
+
+namespace vantorel {
+
+class DatabaseManager;
+
+enum class NoteKind { moment, layer, player, general, quickEdit };
+
+// Moments by id, layers by id and moment numbers, for labelling and filtering notes.
+struct NotesIndex {
+    std::unordered_map<std::string, Moment> momentsById;
+    std::unordered_map<std::string, Layer> layersById;
+    std::unordered_map<std::string, int> momentNumbers;
+
+    explicit NotesIndex(const std::vector<Moment>& moments = {});
+};
+
+// The browse filter of the notes list.
+struct NotesFilter {
+    std::optional<NoteKind> kind;
+    std::optional<std::string> momentName;
+    std::optional<std::string> layer;
+    bool operator==(const NotesFilter&) const = default;
+};
+
+class NotesFilterState : public SessionObject {
+    Q_OBJECT
+public:
+    using SessionObject::SessionObject;
+    Published<NotesFilter> filter{this};
+};
+
+// The per-window state of the notes screen: the analysis's notes (with one made-up note for each
+// moment whose own text no stored note covers), the moment index, selection, search and layout.
+class NotesSession : public SessionObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kMomentNotePrefix = "moment_note_";
+
+    // How a note is classified; the notes screen installs its own rule.
+    static std::function<NoteKind(const Note&)> kindOf;
+
+    explicit NotesSession(QObject* parent = nullptr);
+
+    Published<bool> needsReload{this, false};
+    Published<std::optional<Note>> selectedNote{this};
+    Published<std::string> editedContent{this};
+    Published<std::vector<Note>> notes{this};
+    Published<NotesIndex> index{this};
+    Published<std::string> searchText{this};
+    NotesFilterState filterState;
+    Published<double> leftSidebarWidth{this, 280};
+    Published<double> rightSidebarWidth{this, 340};
+    Published<bool> isLeftSidebarCollapsed{this, false};
+    Published<bool> isLeftSidebarPoppedOut{this, false};
+    QPointer<QWidget> leftSidebarWindow;
+
+    // No project: the list empties and the index stays.
+    void reload(const std::optional<std::string>& projectId, DatabaseManager& database);
+    void closeLeftSidebarWindow();
+
+    // Stored notes in the order read, then a made-up note per moment whose text no moment note covers.
+    static std::vector<Note> merged(const std::vector<Note>& stored, const std::vector<Moment>& moments);
+};
+
+} // namespace vantorel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include "records/OverlayConfig.h"
+#include "records/PlaylistFilters.h"
+#include "state/Published.h"
+#include "state/ScreenCompanions.h"
+
+namespace vantorel {
+
+// The per-window state of the playlist screen with the companions it shares with the audience
+// display: projector, imported-video stage, compare host and an open voice-note take.
+class PlaylistSession : public SessionObject {
+    Q_OBJECT
+public:
+    explicit PlaylistSession(QObject* parent = nullptr) : SessionObject(parent) {}
+
+    std::shared_ptr<AudienceProjector> projector = std::make_shared<AudienceProjector>();
+    const QUuid owner = QUuid::createUuid();
+    std::shared_ptr<FootageStage> importedVideo = std::make_shared<FootageStage>();
+    bool isScreenShowing = false;
+    Published<std::optional<std::string>> lastLoadedClipId{this};
+    Published<std::string> editingPlaylistNotes{this};
+    Published<bool> isEditingPlaylistNotes{this, false};
+    Published<PlaylistFilters> activeFilters{this};
+    Published<std::set<std::string>> multiSelectedItemIds{this};
+    Published<std::optional<int>> multiSelectAnchorIndex{this};
+    Published<OverlayConfig> overlayConfig{this};
+    Published<double> leftSidebarWidth{this, 280};
+    Published<double> rightSidebarWidth{this, 340};
+    Published<bool> isLeftSidebarCollapsed{this, false};
+    Published<bool> isRightSidebarCollapsed{this, false};
+    Published<bool> isLeftSidebarPoppedOut{this, false};
+    Published<bool> isRightSidebarPoppedOut{this, false};
+    QPointer<QWidget> leftSidebarWindow;
+    QPointer<QWidget> rightSidebarWindow;
+    Published<std::shared_ptr<VoiceNoteTake>> voiceTake{this};
+    Published<std::optional<std::string>> voiceNoteToDelete{this};
+    std::shared_ptr<CompareHost> compare = std::make_shared<CompareHost>();
+
+    void closePoppedOutWindows();
+};
+
+} // namespace vantorel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "project/ProjectContext.h"
+#include "state/ScreenCovers.h"
+#include "state/ScreenStates.h"
+#include "state/TimelineStateManager.h"
+#include "state/WindowUndoStack.h"
+
+namespace vantorel {
+
+// The state a project window keeps besides its navigation: the screen states, the undo history
+// and its covers, and the timeline selection. It joins the window's context as its services, so
+// adopting, leaving or closing an analysis resets exactly this window's state. Managers of other
+// parts join through `others`, which receives every call too.
+class WindowState : public WindowServices {
+public:
+    explicit WindowState(std::unique_ptr<WindowServices> others = nullptr);
+    ~WindowState() override;
+
+    // The window state of a context built with one.
+    static WindowState* of(const ProjectContext& context);
+
+    ScreenStates& screens() { return *screens_; }
+    WindowUndoStack& undoStack() { return undoStack_; }
+    ScreenCovers& covers() { return covers_; }
+    TimelineStateManager& timeline() { return timeline_; }
+
+    // ---- What the context asks ----
+    void flushPendingSaves() override { others_->flushPendingSaves(); }
+    void resetPlaylists() override { others_->resetPlaylists(); }
+    void tearDownScreens() override;
+    void clearUndo() override;
+    void clearTimeline() override;
+    void useDatabase(DatabaseManager& database, const std::optional<ProjectBundle>& bundle) override {
+        others_->useDatabase(database, bundle);
+    }
+    void loadProject(const std::string& projectId) override { others_->loadProject(projectId); }
+    bool takeIsUnderWay() const override;
+
+private:
+    std::unique_ptr<WindowServices> others_;
+    std::unique_ptr<ScreenStates> screens_;
+    WindowUndoStack undoStack_;
+    ScreenCovers covers_{undoStack_};
+    TimelineStateManager timeline_;
+};
+
+} // namespace vantorel

@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+
+#include "database/Connection.h"
+#include "database/DatabaseManager.h"
+#include "state/MomentsSession.h"
+#include "state/MomentsTableData.h"
+#include "state/NotesSession.h"
+#include "StateTestSupport.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+using test::TempDir;
+using ::testing::ElementsAre;
+using Set = std::set<std::string>;
+
+// A project database in a temporary folder with one analysis and one game.
+struct TaggedGame : ::testing::Test {
+    TempDir root;
+    std::string path = (root / "project.db").string();
+    std::optional<DatabaseManager> database;
+    std::string projectId, gameId;
+
+    void SetUp() override {
+        (void)Connection::open(path, Connection::Mode::create);
+        auto leased = DatabaseManager::leasing(path); // migrated to the current schema
+        ASSERT_TRUE(leased.has_value());
+        database.emplace(std::move(*leased));
+        projectId = database->createProject("Tagging", "basketball", std::nullopt).value();
+        gameId = database->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+    }
+    Moment start(const std::string& category, int64_t at, std::optional<std::string> button = std::nullopt) {
+        return database->startMoment(gameId, category, std::nullopt, at, std::move(button)).value();
+    }
+};
+
+TEST_F(TaggedGame, TheRunningMomentIsTheLatestStartThenTheGreaterIdAndEveryOpenMomentCounts) {
+    MomentsSession session;
+    const Moment first = start("Drive", 5000);
+    const Moment second = start("Post", 5000, "button-post");
+    start("Drive", 1000);
+    const Moment ended = start("Transition", 2000);
+    (void)database->endMoment(ended.id, 3000);
+
+    session.reloadMoments(*database, true, gameId);
+    EXPECT_EQ(session.allTags->size(), 4u);
+    ASSERT_TRUE(session.activeTag.get());
+    EXPECT_EQ(session.activeTag.get()->id, std::max(first.id, second.id));
+    EXPECT_EQ(session.activeMomentCategories.get(), (Set{"Drive", "Post"}));
+    EXPECT_EQ(session.activeMomentButtonIds.get(), Set{"button-post"});
+    EXPECT_EQ(session.activeMomentCategoriesWithoutButtonId.get(), Set{"Drive"});
+    EXPECT_TRUE(session.isRunning("any drive button", "Drive"));
+    EXPECT_TRUE(session.isRunning("button-post", "Other"));
+    EXPECT_FALSE(session.isRunning("button-transition", "Transition"));
+    EXPECT_TRUE(session.pressEnds("Post"));
+    EXPECT_FALSE(session.pressEnds("Transition"));
+
+    test::Observed observed;
+    session.reloadMoments(*database, true, std::nullopt);
+    EXPECT_EQ(observed.count("TaggingView.loadTags: No project or game"), 1);
+    EXPECT_EQ(session.allTags->size(), 4u);
+}
+
+TEST(MomentsSession, TheChosenAngleFallsBackToTheFirstPlayableOne) {
+    MomentsSession session;
+    EXPECT_EQ(session.settleAngle(0, {}), std::nullopt); // no angles yet
+    session.setAngleCount(2);
+    EXPECT_EQ(session.videoAngles.get()[1].name, "Angle B");
+    EXPECT_EQ(session.settleAngle(2, {}), 0); // remembered index beyond the game's angles
+    EXPECT_EQ(session.settleAngle(2, {0}), 1);
+    EXPECT_EQ(session.selectedAngle.get(), "Angle B");
+    EXPECT_EQ(session.settleAngle(1, {0, 1}), std::nullopt);
+    EXPECT_EQ(session.selectedAngleIndex, 1); // unchanged
+}
+
+Moment moment(std::string id, std::string category, int64_t start, bool starred = false) {
+    Moment m;
+    m.id = std::move(id);
+    m.momentCategory = std::move(category);
+    m.startTimestampMs = start;
+    m.endTimestampMs = start + 1000;
+    m.isStarred = starred;
+    return m;
+}
+
+TEST(MomentsTableData, NumbersSortsAndArrangesRows) {
+    const std::vector<Moment> all = {moment("d2", "Drive", 500), moment("p1", "Post", 100),
+                                     moment("d1", "Drive", 500, true), moment("d0", "Drive", 0)};
+    EXPECT_EQ(originalNumbers(all), (std::unordered_map<std::string, int>{{"d0", 1}, {"d2", 2}, {"d1", 3}, {"p1", 1}}));
+
+    MomentsTableData table;
+    MomentFilterModel chips;
+    std::vector<std::string> snapshot;
+    table.refreshCaches(all);
+    table.showOnlyStarred = false;
+    table.applyFilters(all, chips, PlaybackFilterInputs{}, false, snapshot, false);
+    std::vector<std::string> rows;
+    for (const auto& m : table.tableRows.get()) rows.push_back(m.id);
+    EXPECT_THAT(rows, ElementsAre("d0", "p1", "d2", "d1")); // start time, ties in game order
+    EXPECT_THAT(snapshot, ElementsAre("d0", "p1", "d2", "d1"));
+    EXPECT_EQ(table.starredCount, 1);
+
+    // A manual order stays while the filters change.
+    snapshot = {"d1", "d0", "p1", "d2"};
+    chips.toggleUnion(FilterKey::category("Drive"));
+    table.applyFilters(all, chips, PlaybackFilterInputs{chips.reference, chips.union_, std::nullopt, "All", false, ""},
+                       true, snapshot, false);
+    rows.clear();
+    for (const auto& m : table.tableRows.get()) rows.push_back(m.id);
+    EXPECT_THAT(rows, ElementsAre("d1", "d0", "d2"));
+    EXPECT_EQ(table.activeFilterCount, 1);
+    EXPECT_EQ(table.cachedCategoryCounts.get(), (std::map<std::string, int>{{"Drive", 3}}));
+}
+
+PlayerInfo player(std::string id, std::string name) {
+    PlayerInfo info;
+    info.id = std::move(id);
+    info.teamId = "T";
+    info.name = std::move(name);
+    return info;
+}
+
+TEST(MomentsTableData, PlayerLinksAndTheNotesAboutLinkedPlayers) {
+    MomentsTableData table;
+    const std::string uuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    table.allPlayers = std::vector<PlayerInfo>{player(uuid, "First"), player(uuid, "Second"), player("p2", "Other")};
+    table.rebuildPlayersById();
+    EXPECT_EQ(table.playersById.at(uuid).name, "First");
+
+    table.linkPlayer(uuid, "m");
+    table.linkPlayer(uuid, "m");
+    table.linkPlayer("gone", "m");
+    EXPECT_THAT(table.players("m"), ElementsAre("First")); // a deleted player is left out
+    Note aboutLinked{"n1", "m", "g", "text", {}, "6f9619ff-8b86-d011-b42d-00c04fc964ff", {}, std::nullopt};
+    Note aboutOther{"n2", "m", "g", "text", {}, "p2", {}, std::nullopt};
+    table.momentNotesCache = {{"m", {aboutLinked, aboutOther}}};
+    ASSERT_EQ(table.playerNotes("m").size(), 1u);
+    EXPECT_EQ(table.playerNotes("m")[0].id, "n1");
+
+    table.unlinkPlayer(uuid, "m");
+    table.unlinkPlayer("gone", "m");
+    EXPECT_FALSE(table.momentPlayerIds->contains("m"));
+}
+
+TEST(NotesSession, AMomentsOwnTextIsListedUntilAMomentNoteCoversIt) {
+    Moment withText = moment("m1", "Drive", 0);
+    withText.notes = "box out";
+    Moment empty = moment("m2", "Drive", 10);
+    empty.notes = "";
+    Note player{"n", "m1", "g", "about a player", {NoteAttachment{NoteAttachmentType::player, "P"}}, "P", {}, std::nullopt};
+
+    auto notes = NotesSession::merged({player}, {withText, empty});
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].id, "moment_note_m1");
+    EXPECT_EQ(notes[1].content, "box out");
+
+    Note momentNote{"k", "m1", "g", "stored", {NoteAttachment{NoteAttachmentType::moment, "m1"}}, std::nullopt, {}, std::nullopt};
+    EXPECT_EQ(NotesSession::merged({player, momentNote}, {withText, empty}).size(), 2u);
+}
+
+TEST_F(TaggedGame, NotesReloadWithoutAnAnalysisEmptiesTheListButKeepsTheIndex) {
+    Moment m = start("Drive", 0);
+    (void)database->updateMomentNotes(m.id, "crash the glass");
+    NotesSession session;
+    session.reload(projectId, *database);
+    ASSERT_EQ(session.notes->size(), 1u);
+    EXPECT_EQ(session.index->momentsById.size(), 1u);
+    session.reload(std::nullopt, *database);
+    EXPECT_TRUE(session.notes->empty());
+    EXPECT_EQ(session.index->momentsById.size(), 1u);
+}
+
+} // namespace
+} // namespace vantorel
