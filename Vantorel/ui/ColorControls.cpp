@@ -141,20 +141,24 @@ ColorSwatchPicker::ColorSwatchPicker(Binding<QString> selection, int diameter, i
     }
     if (showsCustomPicker) {
         row->addSpacing(4);
-        custom_ = new CompactColorWell(
-            Binding<QColor>{[this] { return HexColor::color(selection_.get ? selection_.get() : QString()); },
-                            [this](QColor picked) {
-                                if (const auto hex = HexColor::hexString(picked); hex && selection_.set) {
-                                    selection_.set(*hex);
-                                    refresh();
-                                }
-                            }},
-            diameter, this);
+        custom_ = new CompactColorWell(customBinding(), diameter, this);
         setHoverTip(custom_, QStringLiteral("Custom colour"), true, &theme_);
         row->addWidget(custom_, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
     followTheme(this, theme_, [this] { refresh(); });
+}
+
+// The well reads the selection as a colour and writes a pick as "#RRGGBB"; a colour without an
+// sRGB form leaves the selection alone.
+Binding<QColor> ColorSwatchPicker::customBinding() {
+    return {[this] { return HexColor::color(selection_.get ? selection_.get() : QString()); },
+            [this](QColor picked) {
+                if (const auto hex = HexColor::hexString(picked); hex && selection_.set) {
+                    selection_.set(*hex);
+                    refresh();
+                }
+            }};
 }
 
 void ColorSwatchPicker::update(Binding<QString> selection) {
@@ -174,13 +178,7 @@ void ColorSwatchPicker::refresh() {
         swatches_[i]->setProperty("ringColor", theme_.colors().primaryText);
         swatches_[i]->setSelected(!selected.isEmpty() && selected == HexColor::normalized(swatchHexes()[i]));
     }
-    if (custom_) custom_->update(Binding<QColor>{[this] { return HexColor::color(selection_.get ? selection_.get() : QString()); },
-                                                [this](QColor picked) {
-                                                    if (const auto hex = HexColor::hexString(picked); hex && selection_.set) {
-                                                        selection_.set(*hex);
-                                                        refresh();
-                                                    }
-                                                }});
+    if (custom_) custom_->update(customBinding());
 }
 
 ColorPickerControl::ColorPickerControl(Binding<QColor> selected, const QString& labelKey, ThemeManager* theme,

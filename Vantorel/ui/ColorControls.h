@@ -76,6 +76,7 @@ public:
 
 private:
     void refresh();
+    Binding<QColor> customBinding();
 
     Binding<QString> selection_;
     ThemeManager& theme_;

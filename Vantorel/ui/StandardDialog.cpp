@@ -128,7 +128,6 @@ StandardDialog::StandardDialog(Options options, QWidget* content, ThemeManager* 
     close_->setParent(header);
     close_->setFixedSize(22, 22);
     close_->setFocusPolicy(Qt::NoFocus);
-    close_->setAccessibleName(AppLanguage::string("Close"));
     connect(close_, &QPushButton::clicked, this, [this] {
         if (options_.onClose) options_.onClose();
     });

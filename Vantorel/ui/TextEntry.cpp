@@ -18,7 +18,7 @@ namespace {
 bool isReturn(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
 void giveUpFocus(QWidget* widget) {
-    if (QWidget* focus = widget->window()->focusWidget(); focus && focus->hasFocus()) focus->clearFocus();
+    if (QWidget* focus = widget->window()->focusWidget()) focus->clearFocus();
 }
 
 } // namespace

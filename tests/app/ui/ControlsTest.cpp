@@ -219,3 +219,45 @@ TEST(ShortcutRecorderField, SwallowsEveryKeyAndEndsWhenTheFocusLeaves) {
 
 } // namespace
 } // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// A widget whose class name marks it as text entry though it is no Qt text class.
+class NotesTextEditor final : public QWidget {
+    Q_OBJECT
+public:
+    NotesTextEditor(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+};
+
+TEST(HiddenFieldFocusRelease, ACoverTakesTheFocusFromAFieldItHides) {
+    QWidget window;
+    auto* field = new ScreenAwareTextField(&window);
+    auto* button = new QPushButton(&window);
+    auto* cover = new QWidget(&window);
+    cover->hide();
+    new HiddenFieldFocusRelease(cover);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    cover->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), nullptr);
+
+    cover->hide();
+    button->setFocus();
+    cover->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), button) << "a button keeps its focus";
+
+    auto* notes = new NotesTextEditor(&window);
+    notes->show();
+    notes->setFocus();
+    EXPECT_TRUE(isEditingText(&window));
+}
+
+} // namespace
+} // namespace vantorel
+
+#include "ControlsTest.moc"
