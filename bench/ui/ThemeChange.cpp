@@ -1,12 +1,13 @@
-// A theme change from dark to light and back across 20 windows of 5,000 kit widgets each:
-// the roles resolved, the application palette set, every widget told and the windows repainted.
+// A theme change from dark to light and back across 20 windows of 5,000 kit widgets each (100
+// rows of 50, as screens nest them): the roles resolved, the application palette set, every
+// widget told and the windows repainted.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include <QApplication>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QWidget>
 
 #include "ui/Badges.h"
@@ -36,9 +37,14 @@ void BM_ThemeChangeAcrossWindows(benchmark::State& state) {
     std::vector<std::unique_ptr<QWidget>> windows;
     for (int w = 0; w < kWindows; ++w) {
         auto window = std::make_unique<QWidget>();
-        auto* grid = new QGridLayout(window.get());
-        for (int i = 0; i < kWidgetsPerWindow; ++i)
-            grid->addWidget(new MomentBadge("5adc8c", "Fast break", &theme), i / kColumns, i % kColumns);
+        auto* rows = new QVBoxLayout(window.get());
+        for (int r = 0; r < kWidgetsPerWindow / kColumns; ++r) {
+            auto* row = new QWidget();
+            auto* cells = new QHBoxLayout(row);
+            cells->setContentsMargins(0, 0, 0, 0);
+            for (int i = 0; i < kColumns; ++i) cells->addWidget(new MomentBadge("5adc8c", "Fast break", &theme));
+            rows->addWidget(row);
+        }
         window->resize(1440, 900);
         window->show();
         windows.push_back(std::move(window));
@@ -48,10 +54,12 @@ void BM_ThemeChangeAcrossWindows(benchmark::State& state) {
     for (auto _ : state) {
         light = !light;
         settings.set({light ? "Light" : "Dark", "silver", "2979ff", 0});
-        QApplication::processEvents(); // the repaint the change asked for
+        if (state.range(0) == 1) QApplication::processEvents(); // the layout and repaint it asked for
     }
+    QApplication::processEvents();
     state.counters["widgets"] = kWindows * kWidgetsPerWindow;
 }
-BENCHMARK(BM_ThemeChangeAcrossWindows)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Argument 0: the change alone (roles, palette, every widget told); 1: with the repaint.
+BENCHMARK(BM_ThemeChangeAcrossWindows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
