@@ -52,9 +52,7 @@ QLabel* styledLine(const QString& text, double size, QFont::Weight weight, const
     label->setWordWrap(true);
     label->setFont(scaledSystemFont(size, weight));
     label->setOpenExternalLinks(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    setTextColor(label, colour);
     return label;
 }
 
@@ -91,9 +89,7 @@ MarkdownReportText::MarkdownReportText(const QString& markdown, double baseSize,
             auto* row = new QHBoxLayout();
             row->setSpacing(6);
             auto* bullet = new QLabel(QStringLiteral("\u2022"), this);
-            QPalette p = bullet->palette();
-            p.setColor(QPalette::WindowText, mutedColor);
-            bullet->setPalette(p);
+            setTextColor(bullet, mutedColor);
             bullet->setFont(scaledSystemFont(baseSize));
             row->addWidget(bullet, 0, Qt::AlignTop);
             row->addWidget(styledLine(line.text, baseSize, QFont::Normal, textColor, this), 1);

@@ -213,11 +213,8 @@ ColorPickerControl::ColorPickerControl(Binding<QColor> selected, const QString& 
     followTheme(this, theme_, [this, title, label] {
         title->setFont(scaledSystemFont(11, QFont::DemiBold));
         label->setFont(scaledSystemFont(11, QFont::Medium));
-        QPalette p = title->palette();
-        p.setColor(QPalette::WindowText, theme_.colors().tertiaryText);
-        title->setPalette(p);
-        p.setColor(QPalette::WindowText, theme_.colors().quaternaryText);
-        label->setPalette(p);
+        setTextColor(title, theme_.colors().tertiaryText);
+        setTextColor(label, theme_.colors().quaternaryText);
         refresh();
     });
 }

@@ -123,9 +123,7 @@ CustomLabel::CustomLabel(const QString& text, double size, QFont::Weight weight,
     : QLabel(text, parent), full_(text) {
     setTextFormat(Qt::PlainText);
     setContentsMargins(padding.margins());
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
+    setTextColor(this, color);
     followTheme(this, theme ? *theme : ThemeManager::shared(), [this, size, weight] {
         setFont(scaledSystemFont(size, weight));
     });

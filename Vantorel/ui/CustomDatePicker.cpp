@@ -103,9 +103,7 @@ CustomDatePicker::CustomDatePicker(Binding<QDateTime> date, ThemeManager* theme,
         }
         for (QLabel* separator : separators_) {
             separator->setFont(scaledSystemFont(13, QFont::Medium));
-            QPalette p = separator->palette();
-            p.setColor(QPalette::WindowText, c.tertiaryText);
-            separator->setPalette(p);
+            setTextColor(separator, c.tertiaryText);
         }
     });
     refreshFields();

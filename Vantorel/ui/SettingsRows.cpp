@@ -28,12 +28,6 @@ QLabel* text(const QString& shown, double size, QFont::Weight weight, QWidget* p
     return label;
 }
 
-void colour(QLabel* label, const QColor& c) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
-    label->setPalette(p);
-}
-
 QString tr(const QString& key) { return AppLanguage::string(key.toUtf8().constData()); }
 
 // The rounded band every settings row sits on.
@@ -76,8 +70,8 @@ QWidget* titleDetailStack(const QString& title, const QString& detail, ThemeMana
     followTheme(box, t, [&t, head, sub] {
         head->setFont(scaledSystemFont(13, QFont::Medium));
         sub->setFont(scaledSystemFont(11));
-        colour(head, t.colors().primaryText);
-        colour(sub, t.colors().tertiaryText);
+        setTextColor(head, t.colors().primaryText);
+        setTextColor(sub, t.colors().tertiaryText);
     });
     return box;
 }
@@ -95,8 +89,8 @@ QWidget* titleDetailLabel(const QString& title, const QString& detail, ThemeMana
     followTheme(box, t, [&t, head, value] {
         head->setFont(scaledSystemFont(13, QFont::Medium));
         value->setFont(scaledSystemFont(11, QFont::DemiBold));
-        colour(head, t.colors().primaryText);
-        colour(value, t.colors().accent);
+        setTextColor(head, t.colors().primaryText);
+        setTextColor(value, t.colors().accent);
     });
     return box;
 }
@@ -123,8 +117,8 @@ QWidget* settingsValueRow(const QString& title, const QString& value, ThemeManag
     followTheme(band, t, [&t, head, shown] {
         head->setFont(scaledSystemFont(13, QFont::Medium));
         shown->setFont(scaledSystemFont(11, QFont::DemiBold));
-        colour(head, t.colors().primaryText);
-        colour(shown, t.colors().tertiaryText);
+        setTextColor(head, t.colors().primaryText);
+        setTextColor(shown, t.colors().tertiaryText);
     });
     return band;
 }

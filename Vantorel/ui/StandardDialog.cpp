@@ -30,12 +30,6 @@ QString buttonStyle(const QColor& fill, const QColor& border, const QColor& text
         .arg(fill.alpha() == 0 ? QStringLiteral("rgba(128,128,128,40)") : fill.darker(115).name(QColor::HexArgb));
 }
 
-void colour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
-
 struct ModalLook {
     const char* symbol;
     const char* colour;
@@ -158,7 +152,7 @@ StandardDialog::StandardDialog(Options options, QWidget* content, ThemeManager* 
     followTheme(this, theme_, [this, header, title] {
         const auto& c = theme_.colors();
         title->setFont(scaledSystemFont(14, QFont::DemiBold));
-        colour(title, c.primaryText);
+        setTextColor(title, c.primaryText);
         for (QWidget* band : {header, static_cast<QWidget*>(footer_)}) {
             if (!band) continue;
             QPalette p = band->palette();
@@ -221,9 +215,9 @@ CustomModal::CustomModal(QWidget* host, Type type, const QString& title, const Q
         icon->setPixmap(Symbols::tinted(QString::fromLatin1(look.symbol), iconPoints, HexColor::color(look.colour),
                                         devicePixelRatioF()));
         heading->setFont(scaledSystemFont(16, QFont::DemiBold));
-        colour(heading, c.primaryText);
+        setTextColor(heading, c.primaryText);
         body->setFont(scaledSystemFont(13));
-        colour(body, c.tertiaryText);
+        setTextColor(body, c.tertiaryText);
         for (QPushButton* b : made) b->setFont(scaledSystemFont(13, QFont::Medium));
         card_->setStyleSheet(QString());
     });

@@ -150,6 +150,12 @@ std::vector<QPointer<QWidget>> ThemeWindowRegistry::windows() {
     return windows;
 }
 
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
 void followTheme(QWidget* widget, ThemeManager& theme, std::function<void()> apply) {
     apply();
     QObject::connect(&theme, &ThemeManager::changed, widget, [widget, apply = std::move(apply)] {

@@ -88,6 +88,9 @@ private:
     AppAppearance appearance_;
 };
 
+// Sets the colour a label or other text widget draws its text with.
+void setTextColor(QWidget* widget, const QColor& color);
+
 // Runs `apply` now and after every theme change while `widget` lives.
 void followTheme(QWidget* widget, ThemeManager& theme, std::function<void()> apply);
 

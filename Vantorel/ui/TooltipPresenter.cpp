@@ -84,9 +84,7 @@ TooltipTextBubble::TooltipTextBubble(const QString& text, ThemeManager* theme, Q
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(scaledSystemFont(11.5));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme_.colors().primaryText);
-    label->setPalette(palette);
+    setTextColor(label, theme_.colors().primaryText);
     const QFontMetrics metrics(label->font());
     if (metrics.horizontalAdvance(text) > kBubbleMaxTextWidth) {
         label->setWordWrap(true);
