@@ -14,6 +14,7 @@
 #include "engines/BlueprintStore.h"
 #include "engines/ProjectBlueprintChoices.h"
 #include "project/ProjectBundle.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 
@@ -99,6 +100,8 @@ public:
     WindowServices& services() const { return *services_; }
     // The window's player engine, one per window.
     SyncedVideoPlayerManager& playerManager() const { return *playerManager_; }
+    // The window's toasts, one at a time; it also shows every application-wide toast.
+    ToastManager& toasts() const { return *toasts_; }
     // The window's button behaviour when tagging; its blueprint follows `projectBlueprint()`.
     MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
     // The window's blueprint in force and the library, attached to the adopted analysis.
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<WindowNavigation> navigation_;
     std::unique_ptr<WindowServices> services_;
     std::unique_ptr<SyncedVideoPlayerManager> playerManager_;
+    std::unique_ptr<ToastManager> toasts_ = std::make_unique<ToastManager>(/*listensForGlobal=*/true);
     DatabaseManager* lobby_;
     std::unique_ptr<DatabaseManager> ownDatabase_;
     DatabaseManager* database_;

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <functional>
-
 #include <QFont>
 
 namespace vantorel {
 
-// Points added to every scaled font; set by the settings, 0 until then.
-inline std::function<double()> fontSizeAdjustment = [] { return 0.0; };
+enum class FontDesign { standard, monospaced, rounded, serif };
 
-// The system font of `weight` at `size` points plus the user's font-size adjustment.
-QFont scaledSystemFont(double size, QFont::Weight weight = QFont::Normal);
+// The system font of `weight` and `design` at `size` points plus the user's font size
+// adjustment, read from the settings at each call and not clamped (a size below 1 point is
+// raised to 1, the smallest Qt draws).
+QFont scaledSystemFont(double size, QFont::Weight weight = QFont::Normal, FontDesign design = FontDesign::standard);
 
 } // namespace vantorel

@@ -1,20 +1,48 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 namespace vantorel {
 
-// The named colours of the current appearance that the diagnostics windows use.
+// The twenty colour roles every view draws with.
 struct ThemeColors {
     QColor primaryBackground;
+    QColor secondaryBackground;
+    QColor tertiaryBackground;
     QColor surfaceBackground;
-    QColor secondaryBorder;
+    QColor cardBackground;
+    QColor inputBackground;
     QColor primaryText;
     QColor secondaryText;
     QColor tertiaryText;
+    QColor quaternaryText;
+    QColor primaryBorder;
+    QColor secondaryBorder;
     QColor accent;
+    QColor accentSecondary;
+    QColor accentLight;
+    QColor hover;
+    QColor selected;
+    QColor disabled;
+    QColor overlayDark;
+    QColor overlayLight;
 
-    static ThemeColors current(); // the dark palette until the theme manager chooses
+    // The four fixed palettes, built once.
+    static const ThemeColors& dark();
+    static const ThemeColors& silver();
+    static const ThemeColors& soft();
+    static const ThemeColors& bright();
+
+    // Dark whatever the style; light: "bright", "soft", else silver (case-insensitive).
+    static const ThemeColors& palette(bool isLight, const QString& style);
+    // A copy whose `accent` alone is the colour of the hex text.
+    ThemeColors withAccent(const QString& hex) const;
+
+    // The shared theme's current roles.
+    static ThemeColors current();
+
+    bool operator==(const ThemeColors&) const = default;
 };
 
 } // namespace vantorel

@@ -1,0 +1,116 @@
+#include "ui/DismissableSheet.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+constexpr double kScrimOpacity = 0.45;
+constexpr qreal kCardRadius = 12;
+} // namespace
+
+ModalScrimCard::ModalScrimCard(QWidget* content, ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), theme_(theme) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    setContent(content);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.35f));
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 10);
+    setGraphicsEffect(shadow);
+    followTheme(this, theme_, [] {});
+}
+
+void ModalScrimCard::setContent(QWidget* content) {
+    if (content_) content_->deleteLater();
+    content_ = content;
+    if (content) layout()->addWidget(content);
+}
+
+void ModalScrimCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme_.colors().primaryBorder, 1));
+    p.setBrush(theme_.colors().primaryBackground);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+}
+
+DismissableSheet::DismissableSheet(QWidget* host, Binding<bool> isPresented, Builder content, ThemeManager* theme)
+    : QWidget(host), host_(host), isPresented_(std::move(isPresented)), builder_(std::move(content)),
+      theme_(theme ? *theme : ThemeManager::shared()), gate_(OpenDialogs::of(host)) {
+    hide();
+    host->installEventFilter(this);
+    refresh();
+}
+
+DismissableSheet::~DismissableSheet() { gate_.leftScreen(); }
+
+void DismissableSheet::refresh(bool rebuild) {
+    gate_.setDialogs(OpenDialogs::of(host_));
+    const bool open = isPresented_.get && isPresented_.get();
+    if (open && !card_) {
+        card_ = new ModalScrimCard(builder_(), theme_, this);
+        setGeometry(host_->rect());
+        placeCard();
+        show();
+        raise();
+        card_->show();
+    } else if (open && rebuild) {
+        card_->setContent(builder_());
+        placeCard();
+    } else if (!open && card_) {
+        hide();
+        card_->deleteLater();
+        card_ = nullptr;
+    }
+    gate_.setOpen(open);
+    if (open && host_->isVisible()) gate_.cameOnScreen();
+}
+
+void DismissableSheet::placeCard() {
+    if (!card_) return;
+    card_->adjustSize();
+    const QSize size = card_->sizeHint();
+    card_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void DismissableSheet::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(kScrimOpacity)));
+}
+
+void DismissableSheet::mousePressEvent(QMouseEvent* event) {
+    event->accept(); // nothing under the scrim gets the click
+    if (card_ && card_->geometry().contains(event->position().toPoint())) return;
+    if (isPresented_.set) isPresented_.set(false);
+    refresh();
+}
+
+bool DismissableSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != host_) return false;
+    switch (event->type()) {
+    case QEvent::Resize:
+        setGeometry(host_->rect());
+        placeCard();
+        break;
+    case QEvent::Show:
+        gate_.setDialogs(OpenDialogs::of(host_));
+        gate_.cameOnScreen();
+        break;
+    case QEvent::Hide:
+        gate_.leftScreen();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace vantorel

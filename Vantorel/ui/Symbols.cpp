@@ -1,0 +1,93 @@
+// Symbol names → freedesktop icon names. The icons themselves come from the Breeze icon theme
+// (KDE, LGPL-3+, Debian package breeze-icon-theme), read through QIcon::fromTheme and never
+// copied into this repository.
+#include "ui/Symbols.h"
+
+#include <unordered_map>
+
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace vantorel {
+
+namespace {
+
+const std::unordered_map<QString, QString>& table() {
+    static const std::unordered_map<QString, QString> names{
+        {"info.circle.fill", "help-about"},
+        {"checkmark.circle.fill", "object-select-symbolic"},
+        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+        {"exclamationmark.octagon.fill", "dialog-error-symbolic"},
+        {"xmark.octagon.fill", "process-stop"},
+        {"xmark.circle.fill", "dialog-error-symbolic"},
+        {"xmark", "window-close-symbolic"},
+        {"checkmark", "object-select-symbolic"},
+        {"star.fill", "starred-symbolic"},
+        {"star", "rating-unrated"},
+        {"chevron.right.2", "arrow-right-double"},
+        {"chevron.left.2", "arrow-left-double"},
+        {"chevron.up.2", "arrow-up-double"},
+        {"chevron.down.2", "arrow-down-double"},
+        {"chevron.up.chevron.down", "view-sort"},
+        {"pip.enter", "window-new"},
+        {"pip.exit", "window-restore"},
+        {"square.dashed", "select-rectangular"},
+        {"minus.magnifyingglass", "zoom-out"},
+        {"plus.magnifyingglass", "zoom-in"},
+        {"arrow.counterclockwise", "edit-undo"},
+        {"doc.text", "text-x-generic"},
+        {"plus.circle", "list-add"},
+        {"calendar", "view-calendar"},
+        {"eyedropper", "color-picker"},
+    };
+    return names;
+}
+
+} // namespace
+
+QString Symbols::themeName(const QString& symbol) {
+    const auto it = table().find(symbol);
+    return it == table().end() ? symbol : it->second;
+}
+
+QIcon Symbols::icon(const QString& symbol) {
+    static const bool installed = [] {
+        installIconTheme();
+        return true;
+    }();
+    (void)installed;
+    return QIcon::fromTheme(themeName(symbol));
+}
+
+QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio) {
+    const QIcon source = icon(symbol);
+    if (source.isNull()) return {};
+    const int device = std::max(1, static_cast<int>(pixels * devicePixelRatio));
+    QPixmap shape = source.pixmap(QSize(device, device));
+    QPixmap out(shape.size());
+    out.fill(Qt::transparent);
+    {
+        QPainter p(&out);
+        p.drawPixmap(0, 0, shape);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn); // keep the icon's own pixels only
+        p.fillRect(out.rect(), color);
+    }
+    out.setDevicePixelRatio(devicePixelRatio);
+    return out;
+}
+
+void Symbols::installIconTheme() {
+    // Without a desktop platform theme (offscreen, bare window managers) Qt searches only its
+    // resources: add the system's icon folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder)) paths << folder;
+    if (!paths.contains(QStringLiteral("/usr/share/icons"))) paths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    const QString current = QIcon::themeName();
+    if (current.isEmpty() || current == u"hicolor") QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+} // namespace vantorel

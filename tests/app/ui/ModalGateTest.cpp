@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "ui/DismissableSheet.h"
+#include "ui/ModalGate.h"
+
+namespace vantorel {
+namespace {
+
+struct WindowFixture {
+    QWidget window;
+    OpenDialogs dialogs;
+    QWidget* screen = new QWidget(&window);
+    WindowFixture() {
+        OpenDialogs::attach(&window, &dialogs);
+        window.resize(800, 600);
+        screen->setGeometry(window.rect());
+        window.show();
+    }
+};
+
+QWidget* card() {
+    auto* content = new QLabel("Dialog");
+    content->setFixedSize(200, 100);
+    return content;
+}
+
+TEST(ModalGate, TwoSheetsHoldTheKeysUntilBothClose) {
+    WindowFixture f;
+    bool first = false, second = false;
+    DismissableSheet a(f.screen, Binding<bool>::of(first), card);
+    DismissableSheet b(f.screen, Binding<bool>::of(second), card);
+    first = second = true;
+    a.refresh();
+    b.refresh();
+    EXPECT_EQ(f.dialogs.size(), 2);
+
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(5, 5)); // the scrim of the top sheet
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_FALSE(f.dialogs.isEmpty()) << "the other dialog still holds the keys";
+
+    first = false;
+    a.refresh();
+    EXPECT_TRUE(f.dialogs.isEmpty());
+}
+
+TEST(ModalGate, AClickOnTheCardStaysOnTheCard) {
+    WindowFixture f;
+    bool open = true;
+    DismissableSheet sheet(f.screen, Binding<bool>::of(open), card);
+    ASSERT_TRUE(sheet.isOpen());
+    const QPoint inside = sheet.card()->geometry().center();
+    QTest::mouseClick(&sheet, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(f.dialogs.size(), 1);
+}
+
+TEST(ModalGate, AHiddenHostLeavesTheGateAndComesBack) {
+    WindowFixture f;
+    bool open = true;
+    DismissableSheet sheet(f.screen, Binding<bool>::of(open), card);
+    EXPECT_EQ(f.dialogs.size(), 1);
+    f.screen->hide();
+    EXPECT_TRUE(f.dialogs.isEmpty());
+    f.screen->show();
+    EXPECT_TRUE(f.dialogs.contains(sheet.gate().gateId()));
+}
+
+TEST(ModalGate, AnItemSheetKeepsItsIdWhenTheItemChanges) {
+    WindowFixture f;
+    std::optional<QString> item = QStringLiteral("first");
+    auto* sheet = DismissableSheet::forItem<QString>(f.screen, Binding<std::optional<QString>>::of(item),
+                                                     [](const QString& text) { return new QLabel(text); });
+    const QUuid id = sheet->gate().gateId();
+    item = QStringLiteral("second");
+    sheet->refresh(/*rebuild=*/true);
+    EXPECT_EQ(qobject_cast<QLabel*>(sheet->card()->content())->text(), QStringLiteral("second"));
+    EXPECT_TRUE(f.dialogs.contains(id));
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(item, std::nullopt);
+    EXPECT_TRUE(f.dialogs.isEmpty());
+}
+
+TEST(ModalGate, InsertingTwiceOrRemovingAStrangerChangesNothing) {
+    OpenDialogs dialogs;
+    const QUuid id = QUuid::createUuid();
+    dialogs.insert(id);
+    dialogs.insert(id);
+    dialogs.remove(QUuid::createUuid());
+    EXPECT_EQ(dialogs.size(), 1);
+
+    ModalGateTracker withoutRouter(nullptr); // a window without a key router
+    withoutRouter.setOpen(true);
+    withoutRouter.cameOnScreen();
+    EXPECT_TRUE(withoutRouter.isOpen());
+}
+
+} // namespace
+} // namespace vantorel

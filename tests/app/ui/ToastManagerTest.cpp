@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QVariantMap>
+
+#include "services/NotificationCenter.h"
+#include "ui/HexColor.h"
+#include "ui/ToastManager.h"
+#include "ManualUiClock.h"
+
+namespace vantorel {
+namespace {
+
+void postRaw(const QVariantMap& userInfo) {
+    NotificationCenter::shared().post(kGlobalToastNotification, userInfo);
+    QCoreApplication::processEvents(); // the listener shows on a later turn
+}
+
+void postGlobal(const QString& text, int severity = 4) {
+    postRaw({{"message", text}, {"severity", severity}});
+}
+
+TEST(ToastManager, ANewerToastReplacesTheTextAndRestartsTheDisplayTime) {
+    test::ManualUiClock clock;
+    ToastManager toasts(false, &clock);
+    toasts.report(ToastText::verbatim("First"), DiagnosticSeverity::success);
+    EXPECT_TRUE(toasts.showToast());
+    clock.advance(1.0);
+    toasts.report(ToastText::verbatim("Second"), DiagnosticSeverity::error);
+    EXPECT_EQ(toasts.toastMessage(), QStringLiteral("Second"));
+    EXPECT_EQ(toasts.toastIcon(), QStringLiteral("exclamationmark.octagon.fill"));
+    EXPECT_EQ(toasts.toastTint(), HexColor::color("ff5252"));
+    clock.advance(2.0); // 3 s after the first, 2 s after the second
+    EXPECT_TRUE(toasts.showToast());
+    clock.advance(0.5);
+    EXPECT_FALSE(toasts.showToast());
+}
+
+TEST(ToastManager, TheLocalRouteShowsTheSameTextEveryTime) {
+    test::ManualUiClock clock;
+    ToastManager toasts(false, &clock);
+    toasts.report(ToastText::verbatim("Saved"), DiagnosticSeverity::success);
+    toasts.report(ToastText::verbatim("Saved"), DiagnosticSeverity::success);
+    EXPECT_EQ(toasts.generation(), 2);
+}
+
+TEST(ToastManager, TheGlobalRouteDropsTheSameTextWithinTwoSeconds) {
+    test::ManualUiClock clock;
+    ToastManager window1(true, &clock);
+    ToastManager window2(true, &clock);
+    ToastManager screen(false, &clock); // a screen's own manager doesn't listen
+
+    postGlobal("Export failed");
+    postGlobal("Export failed");
+    EXPECT_EQ(window1.generation(), 1);
+    EXPECT_EQ(window2.generation(), 1);
+    EXPECT_EQ(screen.generation(), 0);
+
+    clock.advance(2.0);
+    postGlobal("Export failed");
+    EXPECT_EQ(window1.generation(), 2);
+
+    postGlobal("Other");
+    postGlobal("Export failed"); // a different text in between resets the comparison
+    EXPECT_EQ(window1.generation(), 4);
+}
+
+TEST(ToastManager, MalformedNotificationsShowNothing) {
+    test::ManualUiClock clock;
+    ToastManager toasts(true, &clock);
+    postRaw({{"message", "Too severe"}, {"severity", 6}});
+    postRaw({{"message", "Text severity"}, {"severity", "4"}});
+    postRaw({{"message", "Negative"}, {"severity", -1}});
+    postRaw({{"severity", 1}});
+    postRaw({{"message", 12}, {"severity", 1}});
+    EXPECT_EQ(toasts.generation(), 0);
+
+    postGlobal("Debug line", 0);
+    EXPECT_EQ(toasts.toastIcon(), QStringLiteral("info.circle.fill"));
+    EXPECT_EQ(toasts.toastTint(), HexColor::color("8a8a8e"));
+}
+
+TEST(ToastManager, TheLogTextKeepsNumbersAndHidesNames) {
+    EXPECT_EQ(ToastText::key("Added to “%@”", {std::string("Defence")}).logText(), "Added to “…”");
+    EXPECT_EQ(ToastText::key("%lld devices found", {3LL}).logText(), "3 devices found");
+}
+
+TEST(ToastManager, PostingFromAnotherThreadArrivesOnTheMainThread) {
+    test::ManualUiClock clock;
+    ToastManager toasts(true, &clock);
+    std::thread poster([] { postGlobalToast(ToastText::verbatim("From a worker"), DiagnosticSeverity::info); });
+    poster.join();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.toastMessage(), QStringLiteral("From a worker"));
+}
+
+} // namespace
+} // namespace vantorel
