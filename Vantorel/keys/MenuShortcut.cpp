@@ -21,7 +21,7 @@ const std::vector<Row>& menuRows() {
         {"New Live Capture", KeyChord::character("L", kCmd)},
         {"Create Playbook", KeyChord::character("B", kCmd)},
         {"Open Playbook", KeyChord::character("B", kShift | kCmd)},
-        {"Show in Finder", KeyChord::character("F", kShift | kCmd)},
+        {"Show in Folder", KeyChord::character("F", kShift | kCmd)},
         {"Undo", KeyChord::character("Z", kCmd)},
         {"Redo", KeyChord::character("Z", kShift | kCmd)},
         {"Copy Clips", KeyChord::character("C", kCtrl)},
