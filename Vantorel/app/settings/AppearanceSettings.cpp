@@ -33,9 +33,9 @@ constexpr std::pair<const char*, const char*> kAccents[] = {{"Blue", "2979ff"}, 
 } // namespace
 
 QString AppearanceSettings::fontSizeText(double adjustment) {
-    if (adjustment == 0) return tr("Default");
+    if (adjustment == 0) return l10n("Default");
     const long long whole = std::isfinite(adjustment) ? std::llround(adjustment) : 0;
-    return trf("%@pt", {(whole > 0 ? "+" : "") + QString::number(whole)});
+    return l10nf("%@pt", {(whole > 0 ? "+" : "") + QString::number(whole)});
 }
 
 AppearanceSettings::AppearanceSettings(SettingsManager& settings, SettingsPresentation* presentation, QWidget* parent)
@@ -62,16 +62,16 @@ void AppearanceSettings::rebuild() {
     QVBoxLayout* column = nullptr;
     outer->addWidget(SettingsRows::scrollingColumn(&column));
 
-    QVBoxLayout* language = SettingsRows::section(column, tr("Language"));
+    QVBoxLayout* language = SettingsRows::section(column, l10n("Language"));
     QFrame* languageCard = SettingsRows::card(SettingsRows::label(
-        tr("Language"), tr("System Language follows whatever language your computer is set to. Choosing a language here changes Vantorel only — file dialogs and the keyboard follow your desktop.")));
+        l10n("Language"), l10n("System Language follows whatever language your computer is set to. Choosing a language here changes Vantorel only — file dialogs and the keyboard follow your desktop.")));
     languageCard->layout()->addWidget(SettingsRows::chips(
-        {{"system", tr("System Language")}, {"english", "English"}, {"french", "Français"}, {"spanish", "Español"}},
+        {{"system", l10n("System Language")}, {"english", "English"}, {"french", "Français"}, {"spanish", "Español"}},
         settings_.appLanguage(), [this](const QString& v) { settings_.setAppLanguage(v); }));
     language->addWidget(languageCard);
 
-    QVBoxLayout* theme = SettingsRows::section(column, tr("Theme"));
-    theme->addWidget(SettingsRows::chipRow(tr("Theme Mode"), tr("Choose application theme"),
+    QVBoxLayout* theme = SettingsRows::section(column, l10n("Theme"));
+    theme->addWidget(SettingsRows::chipRow(l10n("Theme Mode"), l10n("Choose application theme"),
                                            {{"Light", ""}, {"Dark", ""}, {"Auto", ""}}, settings_.themeMode(),
                                            [this](const QString& v) {
                                                settings_.setThemeMode(v);
@@ -81,18 +81,18 @@ void AppearanceSettings::rebuild() {
     const bool systemLight = palette().color(QPalette::Window).lightness() > 128;
     const bool isLight = mode == "light" || (mode == "auto" && systemLight);
     if (mode == "auto") {
-        QLabel* note = SettingsRows::text(trf("Auto follows the desktop appearance — currently %@", {isLight ? "Light" : "Dark"}), 11,
+        QLabel* note = SettingsRows::text(l10nf("Auto follows the desktop appearance — currently %@", {isLight ? "Light" : "Dark"}), 11,
                                           QFont::Normal, p.tertiaryText);
         note->setContentsMargins(14, 0, 14, 0);
         theme->addWidget(note);
     }
     if (isLight) {
-        theme->addWidget(SettingsRows::label(tr("Light Mode Style"), tr("Controls brightness level when in light mode")));
+        theme->addWidget(SettingsRows::label(l10n("Light Mode Style"), l10n("Controls brightness level when in light mode")));
         auto* styles = new QHBoxLayout;
         styles->setSpacing(8);
         for (const Style& style : kStyles) {
             const bool selected = settings_.lightModeStyle().toLower() == style.raw;
-            auto* button = new QPushButton(QString("%1\n%2").arg(tr(style.title), tr(style.description)));
+            auto* button = new QPushButton(QString("%1\n%2").arg(l10n(style.title), l10n(style.description)));
             button->setObjectName(QString("style:%1").arg(style.raw));
             button->setMinimumHeight(64);
             button->setStyleSheet(QString("QPushButton { background: #%1; color: #222; border-radius: 8px; border: %2; }")
@@ -106,7 +106,7 @@ void AppearanceSettings::rebuild() {
         theme->addLayout(styles);
     }
 
-    QVBoxLayout* accent = SettingsRows::section(column, tr("Accent Color"));
+    QVBoxLayout* accent = SettingsRows::section(column, l10n("Accent Color"));
     QFrame* accentCard = SettingsRows::card();
     auto* swatches = new QHBoxLayout;
     swatches->setSpacing(10);
@@ -114,7 +114,7 @@ void AppearanceSettings::rebuild() {
         auto* swatch = new QPushButton;
         swatch->setObjectName(QString("accent:%1").arg(hex));
         swatch->setFixedSize(32, 32);
-        swatch->setToolTip(tr(name));
+        swatch->setToolTip(l10n(name));
         const bool chosen = settings_.accentColor() == hex; // exact text, case and all
         swatch->setStyleSheet(QString("QPushButton { background: #%1; border-radius: 16px; border: %2; }")
                                   .arg(hex, chosen ? "2.5px solid " + css(p.primaryText) : "none"));
@@ -126,11 +126,11 @@ void AppearanceSettings::rebuild() {
     }
     auto* well = new QPushButton;
     well->setFixedSize(32, 32);
-    well->setToolTip(tr("Pick a custom accent color"));
+    well->setToolTip(l10n("Pick a custom accent color"));
     well->setStyleSheet(QString("QPushButton { background: #%1; border-radius: 6px; border: 1px solid %2; }")
                             .arg(settings_.accentColor(), css(p.secondaryBorder)));
     connect(well, &QPushButton::clicked, this, [this] {
-        const QColor picked = QColorDialog::getColor(QColor("#" + settings_.accentColor()), this, tr("Accent Color"));
+        const QColor picked = QColorDialog::getColor(QColor("#" + settings_.accentColor()), this, l10n("Accent Color"));
         if (!picked.isValid()) return;
         settings_.setAccentColor(picked.name(QColor::HexRgb).mid(1).toLower());
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
@@ -140,19 +140,19 @@ void AppearanceSettings::rebuild() {
     static_cast<QVBoxLayout*>(accentCard->layout())->addLayout(swatches);
     accent->addWidget(accentCard);
 
-    QVBoxLayout* interface = SettingsRows::section(column, tr("Interface"));
-    interface->addWidget(SettingsRows::sliderRow(tr("Font Size Adjustment"), [this] { return fontSizeText(settings_.fontSizeAdjustment()); },
+    QVBoxLayout* interface = SettingsRows::section(column, l10n("Interface"));
+    interface->addWidget(SettingsRows::sliderRow(l10n("Font Size Adjustment"), [this] { return fontSizeText(settings_.fontSizeAdjustment()); },
                                                  settings_.fontSizeAdjustment(), -2, 12, 1,
                                                  [this](double v) { settings_.setFontSizeAdjustment(v); }));
 }
 
 void AppearanceSettings::offerRestart() {
     if (alert_) return;
-    alert_ = new QMessageBox(QMessageBox::Question, tr("Restart to finish changing the language?"),
-                             tr("Restart to finish changing the language?"), QMessageBox::NoButton, this);
-    alert_->setInformativeText(tr("Vantorel has already changed. The menu bar and window titles are drawn in the language Vantorel opened in, so those follow when it reopens."));
-    QPushButton* now = alert_->addButton(tr("Restart Now"), QMessageBox::AcceptRole);
-    alert_->addButton(tr("Later"), QMessageBox::RejectRole);
+    alert_ = new QMessageBox(QMessageBox::Question, l10n("Restart to finish changing the language?"),
+                             l10n("Restart to finish changing the language?"), QMessageBox::NoButton, this);
+    alert_->setInformativeText(l10n("Vantorel has already changed. The menu bar and window titles are drawn in the language Vantorel opened in, so those follow when it reopens."));
+    QPushButton* now = alert_->addButton(l10n("Restart Now"), QMessageBox::AcceptRole);
+    alert_->addButton(l10n("Later"), QMessageBox::RejectRole);
     connect(alert_, &QMessageBox::finished, this, [this, now] {
         const bool restart = alert_->clickedButton() == now;
         alert_->deleteLater();

@@ -49,84 +49,84 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
     outer->addWidget(SettingsRows::scrollingColumn(&column));
 
     // Updates (the account rows join here when accounts exist).
-    QVBoxLayout* updates = SettingsRows::section(column, tr("Updates"));
+    QVBoxLayout* updates = SettingsRows::section(column, l10n("Updates"));
     {
         QFrame* card = SettingsRows::card();
         auto* row = new QHBoxLayout;
-        row->addWidget(SettingsRows::label(tr("Check for Updates…"), tr("Vantorel tells you when a newer version is available.")), 1);
-        QPushButton* check = SettingsRows::plainButton(tr("Check for Updates…"), p.surfaceBackground, p.primaryText);
+        row->addWidget(SettingsRows::label(l10n("Check for Updates…"), l10n("Vantorel tells you when a newer version is available.")), 1);
+        QPushButton* check = SettingsRows::plainButton(l10n("Check for Updates…"), p.surfaceBackground, p.primaryText);
         connect(check, &QPushButton::clicked, this, [] { AppUpdateChecker::shared().checkNow(); });
         row->addWidget(check);
         static_cast<QVBoxLayout*>(card->layout())->addLayout(row);
         updates->addWidget(card);
     }
 
-    QVBoxLayout* saving = SettingsRows::section(column, tr("Saving"));
-    saving->addWidget(SettingsRows::card(SettingsRows::text(tr("Every change is saved to the project as you make it"), 13,
+    QVBoxLayout* saving = SettingsRows::section(column, l10n("Saving"));
+    saving->addWidget(SettingsRows::card(SettingsRows::text(l10n("Every change is saved to the project as you make it"), 13,
                                                             QFont::Medium, p.primaryText)));
 
-    QVBoxLayout* project = SettingsRows::section(column, tr("Project Settings"));
-    project->addWidget(SettingsRows::toggleRow(tr("Show Welcome Screen"), tr("When off, opens your most recent project at launch"),
+    QVBoxLayout* project = SettingsRows::section(column, l10n("Project Settings"));
+    project->addWidget(SettingsRows::toggleRow(l10n("Show Welcome Screen"), l10n("When off, opens your most recent project at launch"),
                                                settings_.showWelcomeScreen(), [this](bool on) { settings_.setShowWelcomeScreen(on); }));
-    project->addWidget(SettingsRows::toggleRow(tr("Show Getting Started"), tr("The first-steps checklist on the Welcome window"),
+    project->addWidget(SettingsRows::toggleRow(l10n("Show Getting Started"), l10n("The first-steps checklist on the Welcome window"),
                                                settings_.showGettingStarted(), [this](bool on) { settings_.setShowGettingStarted(on); }));
-    project->addWidget(SettingsRows::toggleRow(tr("Confirm Before Delete"), tr("Ask for confirmation before deleting items"),
+    project->addWidget(SettingsRows::toggleRow(l10n("Confirm Before Delete"), l10n("Ask for confirmation before deleting items"),
                                                settings_.confirmBeforeDelete(), [this](bool on) { settings_.setConfirmBeforeDelete(on); }));
-    project->addWidget(SettingsRows::chipRow(tr("Default Export Format"), tr("Container used when exporting videos"),
+    project->addWidget(SettingsRows::chipRow(l10n("Default Export Format"), l10n("Container used when exporting videos"),
                                              {{"MP4", ""}, {"MOV", ""}}, settings_.defaultExportFormat(),
                                              [this](const QString& v) { settings_.setDefaultExportFormat(v); }));
-    project->addWidget(SettingsRows::chipRow(tr("Default Export Quality"), tr("Preselected quality in export dialogs"),
+    project->addWidget(SettingsRows::chipRow(l10n("Default Export Quality"), l10n("Preselected quality in export dialogs"),
                                              {{"High (1080p)", ""}, {"Medium (720p)", ""}, {"Low (480p)", ""}, {"Original Quality", ""}},
                                              settings_.defaultExportQuality(),
                                              [this](const QString& v) { settings_.setDefaultExportQuality(v); }));
 
-    QVBoxLayout* video = SettingsRows::section(column, tr("Video Settings"));
-    video->addWidget(SettingsRows::toggleRow(tr("Audio Enabled"), tr("Start newly opened players with sound on"),
+    QVBoxLayout* video = SettingsRows::section(column, l10n("Video Settings"));
+    video->addWidget(SettingsRows::toggleRow(l10n("Audio Enabled"), l10n("Start newly opened players with sound on"),
                                              settings_.audioEnabled(), [this](bool on) {
                                                  settings_.setAudioEnabled(on);
                                                  volumeRow_->setVisible(on);
                                              }));
     volumeRow_ = SettingsRows::sliderRow(
-        tr("Audio Volume"), [this] { return trf("%@% — applies to newly opened players", {whole(settings_.audioVolume() * 100)}); },
+        l10n("Audio Volume"), [this] { return l10nf("%@% — applies to newly opened players", {whole(settings_.audioVolume() * 100)}); },
         settings_.audioVolume(), 0, 1, 0.1, [this](double v) { settings_.setAudioVolume(v); });
     volumeRow_->setVisible(settings_.audioEnabled());
     video->addWidget(volumeRow_);
     video->addWidget(SettingsRows::chipRow(
-        tr("Clip Sound Under Voice"),
-        tr("How loud a clip's own sound plays while its voice note speaks — on screen, presenting and in exported videos"),
-        {{"silent", tr("Silent")}, {"quiet", tr("Quiet (10%)")}, {"lower", tr("Lower (30%)")}}, settings_.clipSoundUnderVoice(),
+        l10n("Clip Sound Under Voice"),
+        l10n("How loud a clip's own sound plays while its voice note speaks — on screen, presenting and in exported videos"),
+        {{"silent", l10n("Silent")}, {"quiet", l10n("Quiet (10%)")}, {"lower", l10n("Lower (30%)")}}, settings_.clipSoundUnderVoice(),
         [this](const QString& v) { settings_.setClipSoundUnderVoice(v); }));
-    video->addWidget(SettingsRows::toggleRow(tr("Loop Playback"), tr("Start clip players in loop mode"), settings_.loopPlayback(),
+    video->addWidget(SettingsRows::toggleRow(l10n("Loop Playback"), l10n("Start clip players in loop mode"), settings_.loopPlayback(),
                                              [this](bool on) { settings_.setLoopPlayback(on); }));
 
-    QVBoxLayout* annotation = SettingsRows::section(column, tr("Annotation Settings"));
+    QVBoxLayout* annotation = SettingsRows::section(column, l10n("Annotation Settings"));
     annotation->addWidget(SettingsRows::sliderRow(
-        tr("Default Stroke Width"), [this] { return trf("%@pt", {whole(settings_.defaultStrokeWidth())}); },
+        l10n("Default Stroke Width"), [this] { return l10nf("%@pt", {whole(settings_.defaultStrokeWidth())}); },
         settings_.defaultStrokeWidth(), 1, 10, 1, [this](double v) { settings_.setDefaultStrokeWidth(v); }));
     annotation->addWidget(SettingsRows::sliderRow(
-        tr("Annotation Opacity"), [this] { return trf("%@%", {whole(settings_.annotationOpacity() * 100)}); },
+        l10n("Annotation Opacity"), [this] { return l10nf("%@%", {whole(settings_.annotationOpacity() * 100)}); },
         settings_.annotationOpacity(), 0.1, 1, 0.1, [this](double v) { settings_.setAnnotationOpacity(v); }));
     annotation->addWidget(SettingsRows::sliderRow(
-        tr("Annotation Duration"),
+        l10n("Annotation Duration"),
         [this] {
-            return settings_.annotationDuration() == 0 ? tr("Until end of video")
-                                                       : trf("%@s", {whole(settings_.annotationDuration())});
+            return settings_.annotationDuration() == 0 ? l10n("Until end of video")
+                                                       : l10nf("%@s", {whole(settings_.annotationDuration())});
         },
         settings_.annotationDuration(), 0, 30, 1, [this](double v) { settings_.setAnnotationDuration(v); }));
     annotation->addWidget(annotationColorRow());
     annotation->addWidget(courtRow());
 
-    QVBoxLayout* storage = SettingsRows::section(column, tr("Storage"));
+    QVBoxLayout* storage = SettingsRows::section(column, l10n("Storage"));
     {
         QFrame* card = SettingsRows::card();
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(SettingsRows::text(tr("Storage Usage"), 13, QFont::Medium, p.primaryText));
+        texts->addWidget(SettingsRows::text(l10n("Storage Usage"), 13, QFont::Medium, p.primaryText));
         texts->addWidget(SettingsRows::text(settings_.calculateStorageUsage(), 11, QFont::Normal, p.tertiaryText));
         row->addLayout(texts, 1);
-        QPushButton* clear = SettingsRows::plainButton(tr("Clear Cache"), p.surfaceBackground, p.primaryText);
-        clear->setToolTip(tr("Empties the video frames and thumbnails kept in memory"));
+        QPushButton* clear = SettingsRows::plainButton(l10n("Clear Cache"), p.surfaceBackground, p.primaryText);
+        clear->setToolTip(l10n("Empties the video frames and thumbnails kept in memory"));
         connect(clear, &QPushButton::clicked, this, [this] { settings_.clearFrameCache(); });
         row->addWidget(clear);
         static_cast<QVBoxLayout*>(card->layout())->addLayout(row);
@@ -134,18 +134,18 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
     }
 
     if (clearAllData_) {
-        QVBoxLayout* data = SettingsRows::section(column, tr("Data Management"));
+        QVBoxLayout* data = SettingsRows::section(column, l10n("Data Management"));
         QFrame* card = SettingsRows::card();
         auto* row = new QHBoxLayout;
-        row->addWidget(SettingsRows::label(tr("Clear All Project Data"), tr("Delete all projects, games, moments, and annotations")), 1);
-        QPushButton* clearAll = SettingsRows::plainButton(tr("Clear All Data"), QColor("#ff5252"), Qt::white);
+        row->addWidget(SettingsRows::label(l10n("Clear All Project Data"), l10n("Delete all projects, games, moments, and annotations")), 1);
+        QPushButton* clearAll = SettingsRows::plainButton(l10n("Clear All Data"), QColor("#ff5252"), Qt::white);
         clearAll->setObjectName("clearAllData");
         connect(clearAll, &QPushButton::clicked, this, [this] {
-            QMessageBox alert(QMessageBox::Warning, tr("Clear All Project Data"),
-                              tr("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone."),
+            QMessageBox alert(QMessageBox::Warning, l10n("Clear All Project Data"),
+                              l10n("This will permanently delete ALL projects, games, moments, clips, annotations, playlists, and notes. This action cannot be undone."),
                               QMessageBox::NoButton, this);
-            alert.addButton(tr("Cancel"), QMessageBox::RejectRole);
-            QPushButton* confirm = alert.addButton(tr("Clear All"), QMessageBox::DestructiveRole);
+            alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
+            QPushButton* confirm = alert.addButton(l10n("Clear All"), QMessageBox::DestructiveRole);
             alert.exec();
             if (alert.clickedButton() == confirm) clearAllConfirmed();
         });
@@ -180,13 +180,13 @@ QWidget* GeneralSettings::annotationColorRow() {
     const auto& p = SettingsPalette::current();
     QFrame* card = SettingsRows::card();
     auto* row = new QHBoxLayout;
-    row->addWidget(SettingsRows::label(tr("Default Annotation Color"), tr("The colour new drawings start with")), 1);
+    row->addWidget(SettingsRows::label(l10n("Default Annotation Color"), l10n("The colour new drawings start with")), 1);
     auto* swatches = new QHBoxLayout;
     swatches->setSpacing(8);
     auto* well = new QPushButton;
     well->setObjectName("colorWell");
     well->setFixedSize(22, 22);
-    well->setToolTip(tr("Pick a custom colour"));
+    well->setToolTip(l10n("Pick a custom colour"));
     auto shared = std::make_shared<std::vector<QPushButton*>>();
     const auto paint = [this, shared, well, p] {
         const QString chosen = settings_.defaultAnnotationColor().toLower();
@@ -216,7 +216,7 @@ QWidget* GeneralSettings::annotationColorRow() {
     }
     connect(well, &QPushButton::clicked, this, [this, paint] {
         const QColor start(QStringLiteral("#") + normalisedHex(settings_.defaultAnnotationColor()));
-        const QColor picked = QColorDialog::getColor(start, this, tr("Default Annotation Color"));
+        const QColor picked = QColorDialog::getColor(start, this, l10n("Default Annotation Color"));
         if (!picked.isValid()) return;
         settings_.setDefaultAnnotationColor(normalisedHex(picked.name(QColor::HexRgb)));
         paint();
@@ -231,7 +231,7 @@ QWidget* GeneralSettings::annotationColorRow() {
 QWidget* GeneralSettings::courtRow() {
     QFrame* card = SettingsRows::card();
     auto* row = new QHBoxLayout;
-    row->addWidget(SettingsRows::label(tr("Default Court"), tr("Distances on drawings are measured on this court until a project has its own")), 1);
+    row->addWidget(SettingsRows::label(l10n("Default Court"), l10n("Distances on drawings are measured on this court until a project has its own")), 1);
     auto* picker = new QComboBox;
     picker->setObjectName("courtPicker");
     static const std::pair<const char*, const char*> courts[] = {
@@ -239,7 +239,7 @@ QWidget* GeneralSettings::courtRow() {
         {"ncaa", "court.rules.ncaa"}, {"highSchool", "court.rules.highSchool"}, {"youth", "Youth (typical — check your gym)"}};
     int selected = 1; // a stored value that names no court shows the NBA court
     for (int i = 0; i < 6; ++i) {
-        picker->addItem(tr(courts[i].second), QString(courts[i].first));
+        picker->addItem(l10n(courts[i].second), QString(courts[i].first));
         if (settings_.defaultCourt() == courts[i].first) selected = i;
     }
     picker->setCurrentIndex(selected);

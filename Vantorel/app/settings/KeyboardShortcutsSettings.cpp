@@ -121,18 +121,18 @@ void KeyboardShortcutsSettings::rebuild() {
     headerRow->setContentsMargins(24, 20, 24, 20);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(SettingsRows::text(tr("Keyboard Shortcuts"), 18, QFont::DemiBold, p.primaryText));
-    titles->addWidget(SettingsRows::text(tr("Click a key to change it. Changes apply in every open window at once."), 13,
+    titles->addWidget(SettingsRows::text(l10n("Keyboard Shortcuts"), 18, QFont::DemiBold, p.primaryText));
+    titles->addWidget(SettingsRows::text(l10n("Click a key to change it. Changes apply in every open window at once."), 13,
                                          QFont::Normal, p.tertiaryText));
     headerRow->addLayout(titles, 1);
-    QPushButton* resetAllButton = SettingsRows::plainButton(tr("Reset All"), p.primaryBorder, p.secondaryText);
+    QPushButton* resetAllButton = SettingsRows::plainButton(l10n("Reset All"), p.primaryBorder, p.secondaryText);
     resetAllButton->setObjectName("resetAll");
     resetAllButton->setEnabled(!keymap.overrides.empty());
     connect(resetAllButton, &QPushButton::clicked, this, [this] {
-        QMessageBox alert(QMessageBox::Warning, tr("Reset all shortcuts?"), tr("Reset all shortcuts?"), QMessageBox::NoButton, this);
-        alert.setInformativeText(tr("Every shortcut goes back to its default key."));
-        alert.addButton(tr("Cancel"), QMessageBox::RejectRole);
-        QPushButton* reset = alert.addButton(tr("Reset All"), QMessageBox::DestructiveRole);
+        QMessageBox alert(QMessageBox::Warning, l10n("Reset all shortcuts?"), l10n("Reset all shortcuts?"), QMessageBox::NoButton, this);
+        alert.setInformativeText(l10n("Every shortcut goes back to its default key."));
+        alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
+        QPushButton* reset = alert.addButton(l10n("Reset All"), QMessageBox::DestructiveRole);
         alert.exec();
         if (alert.clickedButton() == reset) resetAll();
     });
@@ -147,8 +147,8 @@ void KeyboardShortcutsSettings::rebuild() {
         auto* section = new QVBoxLayout;
         section->setSpacing(12);
         auto* sectionHeader = new QHBoxLayout;
-        sectionHeader->addWidget(SettingsRows::text(tr(toString(category).c_str()), 14, QFont::DemiBold, p.secondaryText), 1);
-        QPushButton* reset = SettingsRows::plainButton(trf("Reset %@", {q(toString(category))}), Qt::transparent, p.tertiaryText);
+        sectionHeader->addWidget(SettingsRows::text(l10n(toString(category).c_str()), 14, QFont::DemiBold, p.secondaryText), 1);
+        QPushButton* reset = SettingsRows::plainButton(l10nf("Reset %@", {q(toString(category))}), Qt::transparent, p.tertiaryText);
         reset->setObjectName(q("reset:" + toString(category)));
         bool changed = false;
         for (KeyAction a : allKeyActions())
@@ -164,9 +164,9 @@ void KeyboardShortcutsSettings::rebuild() {
 
     auto* fixed = new QVBoxLayout;
     fixed->setSpacing(12);
-    fixed->addWidget(SettingsRows::text(tr("Fixed Keys"), 14, QFont::DemiBold, p.secondaryText));
+    fixed->addWidget(SettingsRows::text(l10n("Fixed Keys"), 14, QFont::DemiBold, p.secondaryText));
     fixed->addWidget(SettingsRows::text(
-        tr("These carry the app's structure and can't be reassigned. The menu's shortcuts are listed in the menu bar."), 11,
+        l10n("These carry the app's structure and can't be reassigned. The menu's shortcuts are listed in the menu bar."), 11,
         QFont::Normal, p.tertiaryText));
     for (FixedKey key : kAllFixedKeys) {
         auto* rowWidget = new QFrame;
@@ -178,7 +178,7 @@ void KeyboardShortcutsSettings::rebuild() {
         line->addWidget(SettingsRows::text("🔒", 10, QFont::Normal, p.quaternaryText));
         line->addWidget(SettingsRows::text(q(FixedKeys::title(key)), 13, QFont::Normal, p.tertiaryText), 1);
         line->addWidget(new KeycapView(q(FixedKeys::keycapText(key))));
-        rowWidget->setAccessibleName(q(FixedKeys::title(key)) + tr(", fixed shortcut ") + q(FixedKeys::keycapText(key)));
+        rowWidget->setAccessibleName(q(FixedKeys::title(key)) + l10n(", fixed shortcut ") + q(FixedKeys::keycapText(key)));
         fixed->addWidget(rowWidget);
     }
     column->addLayout(fixed);
@@ -214,8 +214,8 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
     if (changed) {
         QLabel* dot = SettingsRows::text("●", 8, QFont::Normal, p.accent);
         dot->setObjectName("changedDot");
-        dot->setToolTip(tr("Changed — the default is ") + defaultText);
-        dot->setAccessibleName(tr("Changed from the default"));
+        dot->setToolTip(l10n("Changed — the default is ") + defaultText);
+        dot->setAccessibleName(l10n("Changed from the default"));
         titleLine->addWidget(dot);
     }
     titleLine->addStretch(1);
@@ -229,14 +229,14 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
         key->setObjectName("keyButton");
         key->setFlat(true);
         key->setStyleSheet("QPushButton { border: none; background: transparent; }");
-        auto* cap = new KeycapView(binding ? q(binding->chord.displayText()) : tr("None"), false, key);
+        auto* cap = new KeycapView(binding ? q(binding->chord.displayText()) : l10n("None"), false, key);
         auto* capLayout = new QHBoxLayout(key);
         capLayout->setContentsMargins(0, 0, 0, 0);
         capLayout->addWidget(cap);
         key->setMinimumSize(cap->sizeHint());
-        key->setToolTip(tr("Click, then press the new key"));
-        key->setAccessibleName(title + tr(", shortcut ") + (binding ? q(binding->chord.spokenText()) : tr("none")));
-        key->setAccessibleDescription(tr("Press to record a new shortcut"));
+        key->setToolTip(l10n("Click, then press the new key"));
+        key->setAccessibleName(title + l10n(", shortcut ") + (binding ? q(binding->chord.spokenText()) : l10n("none")));
+        key->setAccessibleDescription(l10n("Press to record a new shortcut"));
         connect(key, &QPushButton::clicked, this, [this, action] { begin(action); });
         main->addWidget(key);
     } else {
@@ -244,12 +244,12 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
         fieldBox->setObjectName("recordingField");
         fieldBox->setStyleSheet(QString("QFrame#recordingField { background: %1; border-radius: 5px; }")
                                     .arg(css(QColor(p.accent.red(), p.accent.green(), p.accent.blue(), 31))));
-        fieldBox->setAccessibleName(tr("Recording a shortcut for ") + title + tr(". Press the new key, or Escape to cancel."));
+        fieldBox->setAccessibleName(l10n("Recording a shortcut for ") + title + l10n(". Press the new key, or Escape to cancel."));
         auto* fieldRow = new QHBoxLayout(fieldBox);
         fieldRow->setContentsMargins(8, 4, 8, 4);
         fieldRow->setSpacing(6);
-        fieldRow->addWidget(SettingsRows::text(tr("Type a shortcut…"), 11, QFont::Medium, p.accent));
-        QPushButton* cancelButton = SettingsRows::plainButton(tr("Cancel"), Qt::transparent, p.tertiaryText);
+        fieldRow->addWidget(SettingsRows::text(l10n("Type a shortcut…"), 11, QFont::Medium, p.accent));
+        QPushButton* cancelButton = SettingsRows::plainButton(l10n("Cancel"), Qt::transparent, p.tertiaryText);
         cancelButton->setFocusPolicy(Qt::NoFocus);
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
         fieldRow->addWidget(cancelButton);
@@ -262,19 +262,19 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
 
     auto* more = new QToolButton;
     more->setObjectName("more");
-    more->setText(tr("⋮ More"));
+    more->setText(l10n("⋮ More"));
     more->setPopupMode(QToolButton::InstantPopup);
-    more->setToolTip(tr("Record, restore the default, or remove this shortcut"));
-    more->setAccessibleName(tr("More options for ") + title);
+    more->setToolTip(l10n("Record, restore the default, or remove this shortcut"));
+    more->setAccessibleName(l10n("More options for ") + title);
     more->setStyleSheet(QString("QToolButton { color: %1; background: %2; border: 1px solid %3; border-radius: 5px; padding: 4px 8px; }"
                                 "QToolButton::menu-indicator { image: none; }")
                             .arg(css(p.secondaryText), css(p.cardBackground), css(p.secondaryBorder)));
     auto* menu = new QMenu(more);
-    connect(menu->addAction(tr("Record New Shortcut")), &QAction::triggered, this, [this, action] { begin(action); });
-    QAction* restoreAction = menu->addAction(tr("Restore Default (") + defaultText + ")");
+    connect(menu->addAction(l10n("Record New Shortcut")), &QAction::triggered, this, [this, action] { begin(action); });
+    QAction* restoreAction = menu->addAction(l10n("Restore Default (") + defaultText + ")");
     restoreAction->setEnabled(changed);
     connect(restoreAction, &QAction::triggered, this, [this, action] { restore(action); });
-    QAction* removeAction = menu->addAction(tr("Remove Shortcut"));
+    QAction* removeAction = menu->addAction(l10n("Remove Shortcut"));
     removeAction->setEnabled(binding.has_value());
     connect(removeAction, &QAction::triggered, this, [this, action] { remove(action); });
     more->setMenu(menu);
@@ -285,17 +285,17 @@ QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
     if (const auto* offer = std::get_if<ShortcutRecorder::OfferingSwap>(&recorder_.state); offer && offer->action == action) {
         auto* line = new QHBoxLayout;
         line->setSpacing(10);
-        QLabel* text = SettingsRows::text(q(offer->chord.displayText()) + tr(" is used by ") + q(KeyActionInfo::title(offer->other)) + ".",
+        QLabel* text = SettingsRows::text(q(offer->chord.displayText()) + l10n(" is used by ") + q(KeyActionInfo::title(offer->other)) + ".",
                                           11, QFont::Normal, p.secondaryText);
         text->setObjectName("swapOffer");
         line->addWidget(text);
-        QPushButton* swapButton = SettingsRows::plainButton(tr("Swap"), Qt::transparent, p.accent);
+        QPushButton* swapButton = SettingsRows::plainButton(l10n("Swap"), Qt::transparent, p.accent);
         swapButton->setObjectName("swap");
-        swapButton->setAccessibleDescription(title + tr(" takes ") + q(offer->chord.displayText()) + ", " +
-                                             q(KeyActionInfo::title(offer->other)) + tr(" takes this one's key"));
+        swapButton->setAccessibleDescription(title + l10n(" takes ") + q(offer->chord.displayText()) + ", " +
+                                             q(KeyActionInfo::title(offer->other)) + l10n(" takes this one's key"));
         connect(swapButton, &QPushButton::clicked, this, [this, action, other = offer->other] { swap(action, other); });
         line->addWidget(swapButton);
-        QPushButton* cancelOffer = SettingsRows::plainButton(tr("Cancel"), Qt::transparent, p.tertiaryText);
+        QPushButton* cancelOffer = SettingsRows::plainButton(l10n("Cancel"), Qt::transparent, p.tertiaryText);
         connect(cancelOffer, &QPushButton::clicked, this, [this] { cancel(); });
         line->addWidget(cancelOffer);
         line->addStretch(1);

@@ -22,11 +22,11 @@ std::function<std::pair<int64_t, int64_t>()>& PerformanceSettings::frameCacheUsa
 QString PerformanceSettings::memoryUsageText() {
     // The second field of statm is the resident set, in pages.
     QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly)) return tr("Unknown");
+    if (!statm.open(QIODevice::ReadOnly)) return l10n("Unknown");
     const QList<QByteArray> fields = statm.readAll().split(' ');
     bool ok = false;
     const qint64 pages = fields.value(1).toLongLong(&ok);
-    if (!ok) return tr("Unknown");
+    if (!ok) return l10n("Unknown");
     const double bytes = static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE));
     return QString::asprintf("%.0f MB", bytes / 1048576.0);
 }
@@ -44,9 +44,9 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
     QVBoxLayout* column = nullptr;
     outer->addWidget(SettingsRows::scrollingColumn(&column));
 
-    QVBoxLayout* memory = SettingsRows::section(column, tr("Memory Management"));
+    QVBoxLayout* memory = SettingsRows::section(column, l10n("Memory Management"));
     QLabel* usage = nullptr;
-    memory->addWidget(SettingsRows::sliderRow(tr("Frame Cache Size"), [this] { return settings_.cacheSizeText(); },
+    memory->addWidget(SettingsRows::sliderRow(l10n("Frame Cache Size"), [this] { return settings_.cacheSizeText(); },
                                               settings_.cacheSize(), 512, 8192, 512, [this](double v) {
                                                   settings_.setCacheSize(v);
                                               }));
@@ -54,8 +54,8 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
         QFrame* card = SettingsRows::card();
         auto* row = new QHBoxLayout;
         // Only what is kept in memory is emptied; nothing on disk changes.
-        row->addWidget(SettingsRows::label(tr("Clear Cache"), tr("Free memory by emptying the video frames and thumbnails kept in memory")), 1);
-        QPushButton* clear = SettingsRows::plainButton(tr("Clear"), QColor("#ff5252"), Qt::white);
+        row->addWidget(SettingsRows::label(l10n("Clear Cache"), l10n("Free memory by emptying the video frames and thumbnails kept in memory")), 1);
+        QPushButton* clear = SettingsRows::plainButton(l10n("Clear"), QColor("#ff5252"), Qt::white);
         clear->setObjectName("clearCache");
         connect(clear, &QPushButton::clicked, this, &PerformanceSettings::confirmClearCache);
         row->addWidget(clear);
@@ -63,7 +63,7 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
         memory->addWidget(card);
     }
 
-    QVBoxLayout* info = SettingsRows::section(column, tr("Performance Info"));
+    QVBoxLayout* info = SettingsRows::section(column, l10n("Performance Info"));
     const auto infoRow = [&](const QString& title, const QString& value) {
         QFrame* card = SettingsRows::card();
         auto* row = new QHBoxLayout;
@@ -75,8 +75,8 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
         info->addWidget(card);
         return valueLabel;
     };
-    infoRow(tr("Current Memory Usage"), memoryUsageText());
-    usage = infoRow(tr("Frame Cache Usage"), frameCacheUsageText());
+    infoRow(l10n("Current Memory Usage"), memoryUsageText());
+    usage = infoRow(l10n("Frame Cache Usage"), frameCacheUsageText());
     usage->setObjectName("frameCacheUsage");
     connect(&settings_, &SettingsManager::changed, usage, [this, usage](const QString& key) {
         if (key == "cacheSize") usage->setText(frameCacheUsageText());
@@ -84,11 +84,11 @@ PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* par
 }
 
 void PerformanceSettings::confirmClearCache() {
-    QMessageBox alert(QMessageBox::Warning, tr("Clear Cache"),
-                      tr("This empties the video frames and thumbnails kept in memory. They are rebuilt automatically as needed."),
+    QMessageBox alert(QMessageBox::Warning, l10n("Clear Cache"),
+                      l10n("This empties the video frames and thumbnails kept in memory. They are rebuilt automatically as needed."),
                       QMessageBox::NoButton, this);
-    alert.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    QPushButton* clear = alert.addButton(tr("Clear"), QMessageBox::DestructiveRole);
+    alert.addButton(l10n("Cancel"), QMessageBox::RejectRole);
+    QPushButton* clear = alert.addButton(l10n("Clear"), QMessageBox::DestructiveRole);
     alert.exec();
     if (alert.clickedButton() == clear) settings_.clearFrameCache();
 }

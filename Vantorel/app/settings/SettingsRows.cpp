@@ -21,9 +21,9 @@ const SettingsPalette& SettingsPalette::current() {
     return palette;
 }
 
-QString tr(const char* key) { return QString::fromStdString(KeyText::string(key)); }
+QString l10n(const char* key) { return QString::fromStdString(KeyText::string(key)); }
 
-QString trf(const char* key, const std::vector<QString>& arguments) {
+QString l10nf(const char* key, const std::vector<QString>& arguments) {
     std::vector<std::string> args;
     for (const auto& a : arguments) args.push_back(a.toStdString());
     return QString::fromStdString(KeyText::format(key, args));
@@ -119,7 +119,7 @@ QWidget* SettingsRows::chips(const std::vector<std::pair<QString, QString>>& opt
                             .arg(css(p.surfaceBackground), css(p.tertiaryText));
     std::vector<QPushButton*> buttons;
     for (const auto& [option, text] : optionsAndLabels) {
-        auto* chip = new QPushButton(text.isEmpty() ? tr(option.toUtf8().constData()) : text);
+        auto* chip = new QPushButton(text.isEmpty() ? l10n(option.toUtf8().constData()) : text);
         chip->setObjectName("chip:" + option);
         chip->setFont(scaledSystemFont(11, QFont::DemiBold));
         chip->setCheckable(true);

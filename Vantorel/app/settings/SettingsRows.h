@@ -34,8 +34,8 @@ struct SettingsPalette {
     static const SettingsPalette& current();
 };
 
-QString tr(const char* key);
-QString trf(const char* key, const std::vector<QString>& arguments);
+QString l10n(const char* key);
+QString l10nf(const char* key, const std::vector<QString>& arguments);
 QString css(const QColor& color);
 
 // Pieces every tab is made of: a scrolling column of titled sections of cards.

@@ -23,7 +23,7 @@ constexpr const char* kTabSymbols[] = {"⚙", "🎨", "⏱", "⌨"};
 SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
     : QDialog(owner), presentation_(presentation), offersClearAllData_(offersClearAllData) {
     const auto& p = SettingsPalette::current();
-    setWindowTitle(tr("Settings"));
+    setWindowTitle(l10n("Settings"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
     setObjectName("settingsWindow");
@@ -39,11 +39,11 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     header->setStyleSheet(QString("background: %1;").arg(css(p.secondaryBackground)));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 16, 24, 16);
-    headerRow->addWidget(SettingsRows::text(tr("Settings"), 20, QFont::DemiBold, p.primaryText), 1);
+    headerRow->addWidget(SettingsRows::text(l10n("Settings"), 20, QFont::DemiBold, p.primaryText), 1);
     QPushButton* close = SettingsRows::plainButton("✕", p.surfaceBackground, p.tertiaryText);
     close->setObjectName("closeSettings");
     close->setFixedSize(28, 28);
-    close->setAccessibleName(tr("Close"));
+    close->setAccessibleName(l10n("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     headerRow->addWidget(close);
     outer->addWidget(header);
@@ -59,7 +59,7 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     tabs->setSpacing(6);
     for (int i = 0; i < 4; ++i) {
         const auto tab = static_cast<SettingsTab>(i);
-        auto* button = new QPushButton(QString("%1   %2").arg(kTabSymbols[i], tr(toString(tab).toUtf8().constData())));
+        auto* button = new QPushButton(QString("%1   %2").arg(kTabSymbols[i], l10n(toString(tab).toUtf8().constData())));
         button->setObjectName("tab:" + toString(tab));
         button->setFont(scaledSystemFont(13));
         button->setCursor(Qt::PointingHandCursor);
