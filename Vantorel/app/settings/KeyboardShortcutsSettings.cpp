@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/settings/KeycapView.h"
+#include "keys/KeycapView.h"
 #include "app/settings/SettingsRows.h"
 #include "app/settings/ShortcutRecorderField.h"
 #include "keys/ShortcutStore.h"
