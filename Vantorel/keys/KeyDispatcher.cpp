@@ -117,6 +117,11 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
     const bool sameKey = pending_ && pending_->key == keyEvent->key() &&
                          pending_->modifiers == static_cast<int>(keyEvent->modifiers());
     if (sameKey && (pending_->overrideEvent == event || pending_->pressEvent == event)) return pending_->consumed;
+    // Qt asks again before a key press sent by code; the answer stays the same.
+    if (type == QEvent::ShortcutOverride && sameKey && !pending_->pressEvent) {
+        if (pending_->consumed) event->accept();
+        return pending_->consumed;
+    }
     if (type == QEvent::KeyPress && sameKey && !pending_->pressEvent) {
         pending_->pressEvent = event;
         return pending_->consumed;

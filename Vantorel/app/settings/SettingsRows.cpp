@@ -81,6 +81,7 @@ QFrame* SettingsRows::card(QWidget* content) {
 
 QWidget* SettingsRows::label(const QString& title, const QString& detail) {
     auto* box = new QWidget;
+    box->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
@@ -187,7 +188,11 @@ QPushButton* SettingsRows::plainButton(const QString& title, const QColor& backg
 
 QFrame* SettingsRows::line(bool vertical) {
     auto* l = new QFrame;
-    l->setStyleSheet(QString("background: %1;").arg(css(SettingsPalette::current().primaryBorder)));
+    l->setFrameShape(QFrame::NoFrame);
+    l->setAutoFillBackground(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, SettingsPalette::current().primaryBorder);
+    l->setPalette(palette);
     if (vertical) l->setFixedWidth(1);
     else l->setFixedHeight(1);
     return l;

@@ -17,7 +17,7 @@
 namespace vantorel {
 
 namespace {
-constexpr const char* kTabSymbols[] = {"⚙", "🎨", "⏱", "⌨"};
+constexpr const char* kTabSymbols[] = {"⚙", "◐", "◷", "⌨"};
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
@@ -36,13 +36,16 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     outer->setSpacing(0);
 
     auto* header = new QWidget;
-    header->setStyleSheet(QString("background: %1;").arg(css(p.secondaryBackground)));
+    header->setObjectName("settingsHeader");
+    header->setStyleSheet(QString("QWidget#settingsHeader { background: %1; }").arg(css(p.secondaryBackground)));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 16, 24, 16);
     headerRow->addWidget(SettingsRows::text(l10n("Settings"), 20, QFont::DemiBold, p.primaryText), 1);
-    QPushButton* close = SettingsRows::plainButton("✕", p.surfaceBackground, p.tertiaryText);
+    QPushButton* close = SettingsRows::plainButton("×", p.surfaceBackground, p.tertiaryText);
     close->setObjectName("closeSettings");
     close->setFixedSize(28, 28);
+    close->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 0; font-size: 16px; }")
+                             .arg(css(p.surfaceBackground), css(p.tertiaryText)));
     close->setAccessibleName(l10n("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     headerRow->addWidget(close);
@@ -53,7 +56,8 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     body->setSpacing(0);
     auto* sidebar = new QWidget;
     sidebar->setFixedWidth(200);
-    sidebar->setStyleSheet(QString("background: %1;").arg(css(p.tertiaryBackground)));
+    sidebar->setObjectName("settingsSidebar");
+    sidebar->setStyleSheet(QString("QWidget#settingsSidebar { background: %1; }").arg(css(p.tertiaryBackground)));
     auto* tabs = new QVBoxLayout(sidebar);
     tabs->setContentsMargins(12, 16, 12, 0);
     tabs->setSpacing(6);
@@ -71,7 +75,8 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     body->addWidget(sidebar);
     body->addWidget(SettingsRows::line(true));
     auto* area = new QWidget;
-    area->setStyleSheet(QString("background: %1;").arg(css(p.secondaryBackground)));
+    area->setObjectName("settingsContent");
+    area->setStyleSheet(QString("QWidget#settingsContent { background: %1; }").arg(css(p.secondaryBackground)));
     contentLayout_ = new QVBoxLayout(area);
     contentLayout_->setContentsMargins(0, 0, 0, 0);
     body->addWidget(area, 1);
