@@ -16,6 +16,8 @@ packages=(
     # data, text, network
     libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev zlib1g-dev libssl-dev
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libfmt-dev uuid-dev libre2-dev
+    # keyboard layouts (the unshifted character of a key)
+    libxkbcommon-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # desktop: icon theme, virtual display for running the app without a screen

@@ -6,6 +6,7 @@ class QApplication;
 
 namespace vantorel {
 
+class SettingsPresentation;
 class WelcomeWindow;
 
 // Owns the process-wide start-up and the windows of one run of the application.
@@ -22,6 +23,7 @@ public:
 
 private:
     std::unique_ptr<WelcomeWindow> welcome_;
+    std::unique_ptr<SettingsPresentation> welcomeSettings_;
 };
 
 } // namespace vantorel

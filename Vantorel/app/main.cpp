@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "diagnostics/DiagnosticsLaunch.h"
+#include "keys/KeyDispatcher.h"
 #include "project/ProjectLaunch.h"
 
 int main(int argc, char* argv[]) {
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     // Resolved before anything opens a file, so every database and log lands in the one container.
     vantorel::AppContainer::directory();
     vantorel::installDiagnosticsAtLaunch();
+    vantorel::KeyDispatcher::install(qtApp);
     vantorel::runProjectLaunchSteps();
     vantorel::Application app;
     QObject::connect(&instance, &vantorel::SingleInstance::filesReceived, [&app](const QStringList& files) {

@@ -151,7 +151,8 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::namedFile
     r.blueprintName = [formatName](const fs::path&) { return "Imported from " + formatName.toStdString(); };
     r.failurePrefix = trFormat("Failed to import %@", formatName);
     r.gamePickerPrompt = tr("Choose which game to import into:");
-    r.resultTitle = tr("Sportscode Import");
+    // Each import is titled by its own format, not as a Sportscode import.
+    r.resultTitle = trFormat("%@ Import", formatName);
     r.noProjectMessage = tr("Please open a project and game first before importing.");
     return r;
 }
@@ -167,7 +168,7 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::synergyFo
     r.failurePrefix = tr("Import failed");
     r.alwaysRefreshesBlueprints = true;
     r.gamePickerPrompt = tr("Choose which game to import into:");
-    r.resultTitle = tr("Sportscode Import");
+    r.resultTitle = tr("Synergy Import");
     r.noProjectMessage = tr("Please open a project and game first before importing.");
     return r;
 }

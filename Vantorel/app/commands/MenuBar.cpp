@@ -1,0 +1,108 @@
+#include "app/commands/MenuBar.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+
+namespace vantorel {
+
+namespace {
+
+VantorelCommands& storedCommands() {
+    static VantorelCommands commands;
+    return commands;
+}
+
+// Rebuilds every menu of the bar from the model of the window's focused values.
+void refresh(QMenuBar* bar) {
+    const FocusedValues focused = MenuFocus::focused();
+    const auto models = MenuBar::commands().menus(focused);
+    const auto menus = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+    for (size_t i = 0; i < models.size() && i < static_cast<size_t>(menus.size()); ++i) {
+        menus[i]->setTitle(models[i].title);
+        MenuBar::fill(menus[i], models[i].entries);
+    }
+}
+
+} // namespace
+
+VantorelCommands& MenuBar::commands() { return storedCommands(); }
+void MenuBar::setCommands(VantorelCommands commands) { storedCommands() = std::move(commands); }
+
+QKeySequence MenuBar::keySequence(const KeyChord& chord) {
+    QString text = QString::fromStdString(chord.modifiers.glyphs());
+    if (const auto* named = chord.namedKey()) {
+        switch (*named) {
+        case NamedKey::delete_: text += "Backspace"; break;
+        case NamedKey::forwardDelete: text += "Del"; break;
+        case NamedKey::returnKey: text += "Return"; break;
+        case NamedKey::escape: text += "Esc"; break;
+        case NamedKey::left: text += "Left"; break;
+        case NamedKey::right: text += "Right"; break;
+        case NamedKey::up: text += "Up"; break;
+        case NamedKey::down: text += "Down"; break;
+        case NamedKey::pageUp: text += "PgUp"; break;
+        case NamedKey::pageDown: text += "PgDown"; break;
+        default: text += QString::fromStdString(displayName(*named)); break;
+        }
+    } else {
+        text += QString::fromStdString(*chord.characterText());
+    }
+    return QKeySequence(text, QKeySequence::PortableText);
+}
+
+void MenuBar::fill(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    menu->clear();
+    for (QMenu* old : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+    for (const MenuEntry& entry : entries) {
+        switch (entry.kind) {
+        case MenuEntry::Kind::separator: menu->addSeparator(); break;
+        case MenuEntry::Kind::submenu: {
+            QMenu* sub = menu->addMenu(entry.title);
+            sub->setEnabled(entry.enabled);
+            fill(sub, entry.children);
+            break;
+        }
+        case MenuEntry::Kind::text:
+        case MenuEntry::Kind::action: {
+            QAction* action = menu->addAction(entry.title);
+            action->setEnabled(entry.enabled && entry.kind == MenuEntry::Kind::action);
+            if (entry.chord) action->setShortcut(keySequence(*entry.chord));
+            if (entry.action) QObject::connect(action, &QAction::triggered, [run = entry.action] { run(); });
+            break;
+        }
+        }
+    }
+}
+
+QMenuBar* MenuBar::build(QWidget* window) {
+    auto* bar = new QMenuBar(window);
+    for (const MenuModel& model : commands().menus(MenuFocus::forWindow(window))) {
+        QMenu* menu = new QMenu(model.title, bar);
+        bar->addMenu(menu);
+        fill(menu, model.entries);
+        QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { refresh(bar); });
+    }
+    // Later, not during an action's own signal: rebuilding deletes the actions.
+    QPointer<QMenuBar> guarded = bar;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, bar, [guarded] {
+        QMetaObject::invokeMethod(qApp, [guarded] { if (guarded) refresh(guarded); }, Qt::QueuedConnection);
+    });
+    return bar;
+}
+
+QMenuBar* MenuBar::attach(QWidget* window) {
+    QMenuBar* bar = build(window);
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        main->setMenuBar(bar);
+    else if (window->layout())
+        window->layout()->setMenuBar(bar);
+    return bar;
+}
+
+} // namespace vantorel

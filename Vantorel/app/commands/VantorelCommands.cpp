@@ -1,0 +1,405 @@
+#include "app/commands/VantorelCommands.h"
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app/settings/SettingsPresentation.h"
+#include "app/settings/SettingsWindow.h"
+#include "diagnostics/AppUpdateChecker.h"
+#include "diagnostics/DiagnosticReporter.h"
+#include "diagnostics/WebEndpoints.h"
+#include "diagnostics/WhatsNewController.h"
+#include "keys/KeyText.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectImportExport.h"
+#include "services/AppContainer.h"
+#include "services/SettingsManager.h"
+
+namespace vantorel {
+
+namespace {
+
+QString tr(const char* key) { return QString::fromStdString(KeyText::string(key)); }
+QString trf(const char* key, const std::vector<std::string>& args) {
+    return QString::fromStdString(KeyText::format(key, args));
+}
+
+MenuEntry item(QString title, bool enabled, std::function<void()> action, std::optional<KeyChord> chord = std::nullopt) {
+    MenuEntry e;
+    e.title = std::move(title);
+    e.enabled = enabled;
+    e.action = std::move(action);
+    e.chord = std::move(chord);
+    return e;
+}
+
+MenuEntry submenu(QString title, bool enabled, std::vector<MenuEntry> children) {
+    MenuEntry e;
+    e.kind = MenuEntry::Kind::submenu;
+    e.title = std::move(title);
+    e.enabled = enabled;
+    e.children = std::move(children);
+    return e;
+}
+
+KeyChord menuKey(MenuShortcut s) { return MenuShortcuts::chord(s); }
+
+bool hasProject(const FocusedValues& f) { return f.navigation && f.navigation->hasProject; }
+
+// The project context of the key window, looked up when an action runs.
+ProjectContext* resolvedContext() { return VantorelCommands::keyWindowContext(); }
+
+// Tells the user an import needs an open analysis, under the import's own title.
+void importNeedsProject(const ProjectImportExport::ImportRequest& request) {
+    QMessageBox box(QMessageBox::Information, request.resultTitle, request.resultTitle, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(request.noProjectMessage);
+    box.exec();
+}
+
+void runImport(const ProjectImportExport::ImportRequest& request) {
+    if (ProjectContext* context = resolvedContext())
+        context->importExport().beginImport(request);
+    else
+        importNeedsProject(request);
+}
+
+struct ScreenItem {
+    MenuShortcut shortcut;
+    const char* screen;
+};
+constexpr ScreenItem kScreens[] = {
+    {MenuShortcut::screenVelView, "velView"},       {MenuShortcut::screenCapture, "moments"},
+    {MenuShortcut::screenPlayback, "playback"},     {MenuShortcut::screenNotes, "notes"},
+    {MenuShortcut::screenPlaylist, "playlist"},     {MenuShortcut::screenAnnotation, "annotation"},
+    {MenuShortcut::screenBlueprints, "blueprints"}, {MenuShortcut::screenRoster, "rosterManagement"},
+};
+
+QUrl siteUrl(const QString& path) {
+    QString base = QString::fromStdString(WebEndpoints::siteBase());
+    if (!base.endsWith('/')) base += '/';
+    return QUrl(base + path);
+}
+
+} // namespace
+
+VantorelCommands::VantorelCommands(AppMenuActions actions) : actions_(std::move(actions)) {}
+
+ProjectContext* VantorelCommands::keyWindowContext() {
+    QWidget* key = QApplication::activeWindow();
+    if (!key) return nullptr;
+    for (const auto& [id, context] : ProjectContext::registry()) {
+        for (QWidget* w = key; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+            if (context->window == w || context->panelWindows.contains(w)) return context;
+    }
+    return nullptr;
+}
+
+bool VantorelCommands::canOpenSettings(const FocusedValues& focused) {
+    return focused.settings || SettingsPresentation::application();
+}
+
+bool VantorelCommands::openSettings(const FocusedValues& focused, SettingsTab tab) {
+    SettingsPresentation* target = focused.settings ? focused.settings.data() : SettingsPresentation::application();
+    if (!target) return false;
+    target->present(tab);
+    return true;
+}
+
+QString VantorelCommands::undoTitle(const FocusedValues& f) {
+    if (f.annotationUndo && f.annotationUndo->canUndo) return tr("Undo");
+    if (f.windowUndo && f.windowUndo->undoTitle) return trf("Undo %@", {*f.windowUndo->undoTitle});
+    return tr("Undo");
+}
+
+QString VantorelCommands::redoTitle(const FocusedValues& f) {
+    if (f.annotationUndo && f.annotationUndo->canRedo) return tr("Redo");
+    if (f.windowUndo && f.windowUndo->redoTitle) return trf("Redo %@", {*f.windowUndo->redoTitle});
+    return tr("Redo");
+}
+
+QString VantorelCommands::helpPath(const std::optional<std::string>& screen) {
+    static const std::vector<std::pair<std::vector<std::string>, QString>> articles = {
+        {{"home", "createAnalysisWizard"}, "getting-started/create-your-first-project"},
+        {{"velView"}, "desktop/present-in-the-film-room"},
+        {{"tagging", "codeWindow", "blueprints", "templates", "liveCapture"}, "desktop/tag-a-game-with-hotkeys"},
+        {{"playlist"}, "desktop/build-and-export-a-playlist"},
+        {{"annotation"}, "desktop/annotate-and-telestrate"},
+    };
+    if (!screen) return "help/getting-started/create-your-first-project";
+    for (const auto& [screens, page] : articles)
+        if (std::find(screens.begin(), screens.end(), *screen) != screens.end()) return "help/" + page;
+    return "help";
+}
+
+std::vector<MenuModel> VantorelCommands::menus(const FocusedValues& f) const {
+    std::vector<MenuEntry> edit = undoRedoItems(f);
+    edit.push_back(MenuEntry::separator());
+    // The standard editing commands act on the focused text input.
+    const auto standard = [](const char* title, const char* slot, KeyChord chord) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool can = focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
+                                      (std::string(slot) + "()").c_str())) >= 0;
+        return item(tr(title), can, [slot] {
+            if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
+        }, chord);
+    };
+    edit.push_back(standard("Cut", "cut", KeyChord::character("X", KeyModifiers::command)));
+    edit.push_back(standard("Copy", "copy", KeyChord::character("C", KeyModifiers::command)));
+    edit.push_back(standard("Paste", "paste", KeyChord::character("V", KeyModifiers::command)));
+    edit.push_back(standard("Select All", "selectAll", KeyChord::character("A", KeyModifiers::command)));
+    for (auto& e : pasteboardItems(f)) edit.push_back(std::move(e));
+    return {
+        {tr("Vantorel"), appMenuItems(f)},   {tr("File"), fileMenuItems(f)}, {tr("Edit"), std::move(edit)},
+        {tr("Moment"), momentMenuItems(f)}, {tr("View"), viewMenuItems(f)}, {tr("Help"), helpMenuItems(f)},
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::appMenuItems(const FocusedValues& f) const {
+    const auto whatsNew = actions_.whatsNew;
+    return {
+        item(tr("Check for Updates…"), true, [] {
+            AppUpdateChecker::shared().prompts().timing.holding = false;
+            AppUpdateChecker::shared().checkNow();
+        }),
+        item(tr("What's New in Vantorel"), true, [whatsNew] {
+            if (whatsNew) whatsNew();
+            else if (AppUpdateChecker::shortVersion()) WhatsNewController::shared().showOnDemand();
+        }),
+        MenuEntry::separator(),
+        item(tr("Settings..."), true, [f] { openSettings(f, SettingsTab::general); }, menuKey(MenuShortcut::settings)),
+        MenuEntry::separator(),
+        item(tr("Quit Vantorel"), true, [] { QApplication::closeAllWindows(); QCoreApplication::quit(); },
+             KeyChord::character("Q", KeyModifiers::command)),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::fileMenuItems(const FocusedValues& f) const {
+    const AppMenuActions& a = actions_;
+    std::vector<MenuEntry> recent;
+    const auto projects = a.recentProjects ? a.recentProjects() : std::vector<std::pair<std::string, std::string>>{};
+    for (const auto& [id, title] : projects)
+        recent.push_back(item(QString::fromStdString(title), true, [open = a.openRecent, id] { if (open) open(id); }));
+    if (recent.empty()) {
+        MenuEntry none = item(tr("No Recent Projects"), false, {});
+        none.kind = MenuEntry::Kind::text;
+        recent.push_back(none);
+    }
+    const auto navigation = f.navigation;
+    return {
+        item(tr("Create New Analysis"), true, [navigation, create = a.createNewAnalysis] {
+            if (navigation && navigation->navigate) navigation->navigate("createAnalysisWizard");
+            else if (create) create();
+        }, menuKey(MenuShortcut::newAnalysis)),
+        MenuEntry::separator(),
+        item(tr("Open Analysis..."), true, [open = a.openAnalysisPicker] { if (open) open(resolvedContext()); },
+             menuKey(MenuShortcut::openAnalysis)),
+        submenu(tr("Open Recent"), true, std::move(recent)),
+        MenuEntry::separator(),
+        item(tr("New Live Capture"), true, [go = a.newLiveCapture] { if (go) go(); }, menuKey(MenuShortcut::newLiveCapture)),
+        MenuEntry::separator(),
+        item(tr("Create New Playbook"), true, [go = a.createNewPlaybook] { if (go) go(); }, menuKey(MenuShortcut::newPlaybook)),
+        item(tr("Open Playbook..."), true, [go = a.openPlaybook] { if (go) go(); }, menuKey(MenuShortcut::openPlaybook)),
+        MenuEntry::separator(),
+        submenu(tr("Import"), true, importMenuItems(f)),
+        submenu(tr("Export"), true, exportMenuItems(f)),
+        MenuEntry::separator(),
+        item(tr("Show Project in Folder"), hasProject(f), [show = a.showProjectInFinder] { if (show) show(resolvedContext()); },
+             menuKey(MenuShortcut::showInFinder)),
+        MenuEntry::separator(),
+        item(tr("Close Window"), true, [] { if (QWidget* w = QApplication::activeWindow()) w->close(); },
+             KeyChord::character("W", KeyModifiers::command)),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::importMenuItems(const FocusedValues& f) const {
+    const AppMenuActions& a = actions_;
+    const bool project = hasProject(f);
+    using Request = ProjectImportExport::ImportRequest;
+    return {
+        item(tr("Import Sportscode XML..."), project, [go = a.importFromSportscode] {
+            if (go) go(resolvedContext());
+            else runImport(Request::sportscodeXML());
+        }),
+        item(tr("Import CSV..."), project, [go = a.importGenericAnalysis] {
+            if (go) go({"public.comma-separated-values-text", "public.plain-text"}, "CSV", resolvedContext());
+            else runImport(Request::namedFile("CSV", {"CSV (*.csv *.txt)"}));
+        }),
+        item(tr("Import JSON..."), project, [go = a.importGenericAnalysis] {
+            if (go) go({"public.json"}, "JSON", resolvedContext());
+            else runImport(Request::namedFile("JSON", {"JSON (*.json)"}));
+        }),
+        item(tr("Import Synergy..."), project, [go = a.importSynergyFolder] {
+            if (go) go(resolvedContext());
+            else runImport(Request::synergyFolder());
+        }),
+        MenuEntry::separator(),
+        item(tr("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
+        item(tr("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
+        MenuEntry::separator(),
+        item(tr("Import Roster CSV..."), static_cast<bool>(f.rosterImport), [start = f.rosterImport] { if (start) start(); }),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::exportMenuItems(const FocusedValues& f) const {
+    const AppMenuActions& a = actions_;
+    const bool project = hasProject(f);
+    return {
+        item(tr("Export Sportscode XML..."), project, [go = a.exportToSportscode] {
+            if (go) go(resolvedContext());
+            else if (ProjectContext* context = resolvedContext()) context->importExport().exportToSportscode();
+        }),
+        item(tr("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
+        item(tr("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
+        MenuEntry::separator(),
+        item(tr("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
+             [go = a.exportCurrentPlaylist] { if (go) go(); }),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::undoRedoItems(const FocusedValues& f) const {
+    const bool canUndo = (f.annotationUndo && f.annotationUndo->canUndo) || (f.windowUndo && f.windowUndo->canUndo);
+    const bool canRedo = (f.annotationUndo && f.annotationUndo->canRedo) || (f.windowUndo && f.windowUndo->canRedo);
+    return {
+        item(undoTitle(f), canUndo, [f] {
+            if (f.annotationUndo && f.annotationUndo->canUndo) { if (f.annotationUndo->undo) f.annotationUndo->undo(); }
+            else if (f.windowUndo && f.windowUndo->undo) f.windowUndo->undo();
+        }, menuKey(MenuShortcut::undo)),
+        item(redoTitle(f), canRedo, [f] {
+            if (f.annotationUndo && f.annotationUndo->canRedo) { if (f.annotationUndo->redo) f.annotationUndo->redo(); }
+            else if (f.windowUndo && f.windowUndo->redo) f.windowUndo->redo();
+        }, menuKey(MenuShortcut::redo)),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::pasteboardItems(const FocusedValues& f) const {
+    const auto& p = f.playlist;
+    const bool selection = p && p->hasSelection;
+    return {
+        MenuEntry::separator(),
+        item(tr("Copy Clips"), selection, [p] { if (p && p->copy) p->copy(); }, menuKey(MenuShortcut::copyClips)),
+        item(tr("Cut Clips"), selection, [p] { if (p && p->cut) p->cut(); }, menuKey(MenuShortcut::cutClips)),
+        item(tr("Paste Clips"), p && p->hasClipboardContent, [p] { if (p && p->paste) p->paste(); },
+             menuKey(MenuShortcut::pasteClips)),
+        MenuEntry::separator(),
+        item(tr("Edit Project Configuration..."), f.projectConfiguration && hasProject(f),
+             [show = f.projectConfiguration] { if (show) show(); }, menuKey(MenuShortcut::projectConfiguration)),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f) const {
+    const auto& m = f.moments;
+    const auto& trim = f.trim;
+    const auto& rows = f.tracks;
+    const int selected = m ? static_cast<int>(m->selection.size()) : 0;
+    const int rowCount = rows ? rows->count : 0;
+    const bool canTrim = trim && trim->canTrim;
+    const auto trimItem = [&](TrimShortcut s) {
+        return item(QString::fromStdString(MenuShortcuts::title(s)), canTrim,
+                    [trim, s] { if (trim && trim->run) trim->run(s); }, MenuShortcuts::chord(s));
+    };
+    const bool canAlign = m && m->align;
+    const int chosen = m ? (m->alignChoice ? static_cast<int>(m->alignChoice->size()) : selected) : 0;
+    const auto alignItem = [&](const char* title, AlignMode mode, bool enabled) {
+        return item(tr(title), enabled, [m, mode] { if (m && m->align) m->align(mode); });
+    };
+    std::vector<MenuEntry> align = {alignItem("Selected Moments", AlignMode::selected, chosen > 0),
+                                    alignItem("From This Moment On", AlignMode::fromThisMomentOn, chosen > 0),
+                                    MenuEntry::separator(), alignItem("All Moments", AlignMode::all, true)};
+    std::vector<MenuEntry> layers;
+    if (selected != 1) {
+        MenuEntry none = item(tr("No layers in this game"), false, {});
+        layers.push_back(none);
+    }
+    return {
+        trimItem(TrimShortcut::trimIn), trimItem(TrimShortcut::trimOut), trimItem(TrimShortcut::trimToPlayhead),
+        MenuEntry::separator(),
+        trimItem(TrimShortcut::extendStart), trimItem(TrimShortcut::extendEnd),
+        submenu(tr("Align to Playhead"), canAlign, std::move(align)),
+        MenuEntry::separator(),
+        item(tr("Edit Note"), selected == 1, [m] { if (m && m->editNote) m->editNote(); }, menuKey(MenuShortcut::editNote)),
+        item(tr("Add to Playlist..."), selected >= 1, [m] { if (m && m->addToPlaylist) m->addToPlaylist(); },
+             menuKey(MenuShortcut::addToPlaylist)),
+        item(tr("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare) m->compare(); },
+             menuKey(MenuShortcut::compareSideBySide)),
+        MenuEntry::separator(),
+        submenu(tr("Edit Layers"), selected == 1, std::move(layers)),
+        item(selected >= 2 ? trf("Clear All Layers (%lld Moments)", {std::to_string(selected)}) : tr("Clear All Layers"),
+             selected >= 1, [m] { if (m && m->clearLayers) m->clearLayers(); }, menuKey(MenuShortcut::clearLayers)),
+        MenuEntry::separator(),
+        item(rowCount >= 3 ? trf("New Merged Row (%lld)", {std::to_string(rowCount)}) : tr("New Merged Row"),
+             rowCount >= 2, [rows] { if (rows && rows->mergeSelected) rows->mergeSelected(); }),
+        item(tr("Duplicate Row"), selected >= 1, [m] { if (m && m->duplicate) m->duplicate(); },
+             menuKey(MenuShortcut::duplicateRow)),
+        MenuEntry::separator(),
+        item(tr("Delete Moment"), selected >= 1, [m] { if (m && m->remove) m->remove(); }, menuKey(MenuShortcut::deleteMoment)),
+        item(rowCount >= 2 ? trf("Delete %lld Rows", {std::to_string(rowCount)}) : tr("Delete Row"), rowCount >= 1,
+             [rows] { if (rows && rows->deleteSelected) rows->deleteSelected(); }),
+    };
+}
+
+std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) const {
+    const auto navigation = f.navigation;
+    std::vector<MenuEntry> items = {
+        item(tr("Refresh"), true, [navigation] { if (navigation && navigation->refresh) navigation->refresh(); },
+             menuKey(MenuShortcut::refresh)),
+        MenuEntry::separator(),
+        item(SettingsManager::shared().navigationBarHidden() ? tr("Show Navigation Bar") : tr("Hide Navigation Bar"), true,
+             [] {
+                 auto& settings = SettingsManager::shared();
+                 settings.setNavigationBarHidden(!settings.navigationBarHidden());
+             }, menuKey(MenuShortcut::toggleNavigationBar)),
+        MenuEntry::separator(),
+    };
+    for (const auto& screen : kScreens) {
+        items.push_back(item(QString::fromStdString(MenuShortcuts::title(screen.shortcut)), true,
+                             [navigation, name = std::string(screen.screen)] {
+                                 if (!navigation || !navigation->navigate) {
+                                     QApplication::beep();
+                                     return;
+                                 }
+                                 // The switch happens after the menu has closed.
+                                 QMetaObject::invokeMethod(qApp, [go = navigation->navigate, name] { go(name); },
+                                                           Qt::QueuedConnection);
+                             }, menuKey(screen.shortcut)));
+    }
+    items.push_back(MenuEntry::separator());
+    items.push_back(item(tr("Present to External Display"), navigation && navigation->hasPlayer,
+                         [navigation] { if (navigation && navigation->present) navigation->present(); },
+                         menuKey(MenuShortcut::presentToExternalDisplay)));
+    return items;
+}
+
+std::vector<MenuEntry> VantorelCommands::helpMenuItems(const FocusedValues& f) const {
+    const auto navigation = f.navigation;
+    const auto save = actions_.saveDiagnosticReport;
+    return {
+        item(tr("Vantorel Help"), true, [] { QDesktopServices::openUrl(siteUrl("help")); }, menuKey(MenuShortcut::help)),
+        item(tr("Help for This Screen"), true, [navigation] {
+            const auto screen = navigation ? std::optional(navigation->currentScreen) : std::nullopt;
+            QDesktopServices::openUrl(siteUrl(helpPath(screen)));
+        }),
+        item(tr("Keyboard Shortcuts"), canOpenSettings(f), [f] { openSettings(f, SettingsTab::shortcuts); }),
+        MenuEntry::separator(),
+        item(tr("Save Diagnostic Report…"), true, [navigation, save] {
+            const auto name = navigation ? navigation->projectName : std::nullopt;
+            const auto path = navigation ? navigation->databasePath : std::nullopt;
+            if (save) save(name, path);
+            else DiagnosticReporter().save(name, path);
+        }),
+        item(tr("Reveal Logs in Folder"), true, [] {
+            const auto container = AppContainer::directory();
+            if (!container) return;
+            const auto logs = *container / "Logs";
+            std::error_code ignored;
+            std::filesystem::create_directories(logs, ignored);
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(logs.string())));
+        }),
+    };
+}
+
+} // namespace vantorel

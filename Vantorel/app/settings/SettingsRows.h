@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+class QCheckBox;
+
+namespace vantorel {
+
+// The settings window's colours (the dark palette) until the theme manager supplies its own.
+struct SettingsPalette {
+    QColor primaryBackground{0x1c, 0x1c, 0x1e};
+    QColor secondaryBackground{0x24, 0x24, 0x27};
+    QColor tertiaryBackground{0x2c, 0x2c, 0x30};
+    QColor surfaceBackground{0x3a, 0x3a, 0x3f};
+    QColor cardBackground{0x33, 0x33, 0x38};
+    QColor primaryText{0xf2, 0xf2, 0xf4};
+    QColor secondaryText{0xc8, 0xc8, 0xce};
+    QColor tertiaryText{0x8e, 0x8e, 0x96};
+    QColor quaternaryText{0x63, 0x63, 0x6a};
+    QColor primaryBorder{0x3a, 0x3a, 0x40};
+    QColor secondaryBorder{0x4a, 0x4a, 0x52};
+    QColor accent{0x29, 0x79, 0xff};
+    static const SettingsPalette& current();
+};
+
+QString l10n(const char* key);
+QString l10nf(const char* key, const std::vector<QString>& arguments);
+QString css(const QColor& color);
+
+// Pieces every tab is made of: a scrolling column of titled sections of cards.
+struct SettingsRows {
+    // A scroll area whose column (returned) is padded 24 by 20 with 20 between sections.
+    static QWidget* scrollingColumn(QVBoxLayout** column);
+    // A section: the title in upper case, then its rows 12 apart.
+    static QVBoxLayout* section(QVBoxLayout* column, const QString& title);
+    // A card: padded 14 by 10 on the tertiary background, rounded 6.
+    static QFrame* card(QWidget* content = nullptr);
+    static QWidget* label(const QString& title, const QString& detail);
+    static QLabel* text(const QString& text, int size, QFont::Weight weight, const QColor& color);
+    // Title and detail, then a switch bound to `get`/`set`.
+    static QFrame* toggleRow(const QString& title, const QString& detail, bool value, std::function<void(bool)> set);
+    // Equal-width chips; the chip whose option equals `selected` is highlighted.
+    static QWidget* chips(const std::vector<std::pair<QString, QString>>& optionsAndLabels, const QString& selected,
+                          std::function<void(const QString&)> choose);
+    static QFrame* chipRow(const QString& title, const QString& detail,
+                           const std::vector<std::pair<QString, QString>>& optionsAndLabels, const QString& selected,
+                           std::function<void(const QString&)> choose);
+    // A value header and a slider over [minimum, maximum] in steps; reads clamp to the range.
+    static QFrame* sliderRow(const QString& title, std::function<QString()> valueText, double value, double minimum,
+                             double maximum, double step, std::function<void(double)> set);
+    static QPushButton* plainButton(const QString& title, const QColor& background, const QColor& foreground);
+    static QFrame* line(bool vertical = false);
+};
+
+} // namespace vantorel

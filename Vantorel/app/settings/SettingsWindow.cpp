@@ -1,0 +1,122 @@
+#include "app/settings/SettingsWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/settings/AppearanceSettings.h"
+#include "app/settings/GeneralSettings.h"
+#include "app/settings/KeyboardShortcutsSettings.h"
+#include "app/settings/PerformanceSettings.h"
+#include "app/settings/SettingsRows.h"
+#include "keys/ShortcutStore.h"
+#include "services/SettingsManager.h"
+#include "ui/ScaledFont.h"
+
+namespace vantorel {
+
+namespace {
+constexpr const char* kTabSymbols[] = {"⚙", "◐", "◷", "⌨"};
+} // namespace
+
+SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
+    : QDialog(owner), presentation_(presentation), offersClearAllData_(offersClearAllData) {
+    const auto& p = SettingsPalette::current();
+    setWindowTitle(l10n("Settings"));
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+    setObjectName("settingsWindow");
+    setStyleSheet(QString("QDialog#settingsWindow { background: %1; } QScrollArea, QWidget#settingsColumn { background: %2; }"
+                          "QComboBox { color: %3; background: %4; border-radius: 5px; padding: 4px 8px; }")
+                      .arg(css(p.primaryBackground), css(p.secondaryBackground), css(p.primaryText), css(p.surfaceBackground)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* header = new QWidget;
+    header->setObjectName("settingsHeader");
+    header->setStyleSheet(QString("QWidget#settingsHeader { background: %1; }").arg(css(p.secondaryBackground)));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 16, 24, 16);
+    headerRow->addWidget(SettingsRows::text(l10n("Settings"), 20, QFont::DemiBold, p.primaryText), 1);
+    QPushButton* close = SettingsRows::plainButton("×", p.surfaceBackground, p.tertiaryText);
+    close->setObjectName("closeSettings");
+    close->setFixedSize(28, 28);
+    close->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 0; font-size: 16px; }")
+                             .arg(css(p.surfaceBackground), css(p.tertiaryText)));
+    close->setAccessibleName(l10n("Close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    headerRow->addWidget(close);
+    outer->addWidget(header);
+    outer->addWidget(SettingsRows::line());
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto* sidebar = new QWidget;
+    sidebar->setFixedWidth(200);
+    sidebar->setObjectName("settingsSidebar");
+    sidebar->setStyleSheet(QString("QWidget#settingsSidebar { background: %1; }").arg(css(p.tertiaryBackground)));
+    auto* tabs = new QVBoxLayout(sidebar);
+    tabs->setContentsMargins(12, 16, 12, 0);
+    tabs->setSpacing(6);
+    for (int i = 0; i < 4; ++i) {
+        const auto tab = static_cast<SettingsTab>(i);
+        auto* button = new QPushButton(QString("%1   %2").arg(kTabSymbols[i], l10n(toString(tab).toUtf8().constData())));
+        button->setObjectName("tab:" + toString(tab));
+        button->setFont(scaledSystemFont(13));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, tab] { selectTab(tab); });
+        tabs->addWidget(button);
+        tabButtons_.push_back(button);
+    }
+    tabs->addStretch(1);
+    body->addWidget(sidebar);
+    body->addWidget(SettingsRows::line(true));
+    auto* area = new QWidget;
+    area->setObjectName("settingsContent");
+    area->setStyleSheet(QString("QWidget#settingsContent { background: %1; }").arg(css(p.secondaryBackground)));
+    contentLayout_ = new QVBoxLayout(area);
+    contentLayout_->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(area, 1);
+    outer->addLayout(body, 1);
+    selectTab(presentation ? presentation->tab : SettingsTab::general);
+}
+
+void SettingsWindow::selectTab(SettingsTab tab) {
+    const auto& p = SettingsPalette::current();
+    selected_ = tab;
+    for (int i = 0; i < 4; ++i) {
+        const bool on = static_cast<int>(tab) == i;
+        tabButtons_[i]->setStyleSheet(
+            QString("QPushButton { text-align: left; padding: 10px 12px; border: none; border-radius: 6px; background: %1; color: %2; font-weight: %3; }")
+                .arg(on ? css(QColor(p.accent.red(), p.accent.green(), p.accent.blue(), 38)) : QString("transparent"),
+                     css(on ? p.primaryText : p.tertiaryText), on ? "600" : "400"));
+    }
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    SettingsManager& settings = SettingsManager::shared();
+    switch (tab) {
+    case SettingsTab::general: {
+        GeneralSettings::ClearAllData clear;
+        if (offersClearAllData_ && presentation_ && presentation_->clearAllData) clear = presentation_->clearAllData;
+        content_ = new GeneralSettings(settings, clear, [this] {
+            accept();
+            if (presentation_ && presentation_->afterClearing) presentation_->afterClearing();
+        });
+        break;
+    }
+    case SettingsTab::appearance: content_ = new AppearanceSettings(settings, presentation_); break;
+    case SettingsTab::performance: content_ = new PerformanceSettings(settings); break;
+    case SettingsTab::shortcuts:
+        content_ = new KeyboardShortcutsSettings(ShortcutStore::shared(), presentation_ ? presentation_->blueprintHotkeys
+                                                                                          : KeyboardShortcutsSettings::HotkeysProvider{});
+        break;
+    }
+    contentLayout_->addWidget(content_);
+}
+
+} // namespace vantorel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+namespace vantorel {
+
+// One key's text in a small rounded box, at least 22 points wide.
+class KeycapView : public QLabel {
+    Q_OBJECT
+public:
+    explicit KeycapView(const QString& text, bool isEmphasized = false, QWidget* parent = nullptr);
+};
+
+} // namespace vantorel

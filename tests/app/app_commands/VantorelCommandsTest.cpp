@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/commands/MenuBar.h"
+#include "app/commands/VantorelCommands.h"
+#include "project/ProjectImportExport.h"
+
+namespace vantorel {
+namespace {
+
+const MenuEntry* find(const std::vector<MenuEntry>& entries, const QString& title) {
+    for (const auto& e : entries) {
+        if (e.title == title) return &e;
+        if (const MenuEntry* inner = find(e.children, title)) return inner;
+    }
+    return nullptr;
+}
+
+const MenuEntry& entry(const std::vector<MenuModel>& menus, const QString& title) {
+    for (const auto& menu : menus)
+        if (const MenuEntry* e = find(menu.entries, title)) return *e;
+    throw std::runtime_error("no menu item " + title.toStdString());
+}
+
+TEST(VantorelCommands, UndoTitlesFollowTheHistoryThatCanUndo) {
+    int annotationUndos = 0, windowUndos = 0;
+    FocusedValues f;
+    f.windowUndo = WindowUndoActions{true, false, "Delete Moment", std::nullopt, [&] { ++windowUndos; }, {}};
+    f.annotationUndo = AnnotationUndoActions{true, false, [&] { ++annotationUndos; }, {}};
+    VantorelCommands commands;
+    auto items = commands.undoRedoItems(f);
+    EXPECT_EQ(items[0].title, "Undo");
+    EXPECT_TRUE(items[0].enabled);
+    items[0].action();
+    EXPECT_EQ(annotationUndos, 1);
+    EXPECT_EQ(windowUndos, 0);
+
+    f.annotationUndo->canUndo = false;
+    items = commands.undoRedoItems(f);
+    EXPECT_EQ(items[0].title, "Undo Delete Moment");
+    items[0].action();
+    EXPECT_EQ(windowUndos, 1);
+    EXPECT_EQ(items[1].title, "Redo");
+    EXPECT_FALSE(items[1].enabled);
+
+    items = commands.undoRedoItems(FocusedValues{});
+    EXPECT_EQ(items[0].title, "Undo");
+    EXPECT_FALSE(items[0].enabled);
+}
+
+TEST(VantorelCommands, ItemsNeedingAnAnalysisAreDisabledWithoutOne) {
+    VantorelCommands commands;
+    const auto menus = commands.menus(FocusedValues{});
+    for (const char* title : {"Import Sportscode XML...", "Import CSV...", "Import JSON...", "Import Synergy...",
+                              "Export Sportscode XML...", "Export CSV...", "Export JSON...", "Export Playlist...",
+                              "Show Project in Folder", "Import Roster CSV...", "Present to External Display",
+                              "Copy Clips", "Paste Clips", "Edit Project Configuration..."})
+        EXPECT_FALSE(entry(menus, title).enabled) << title;
+    for (const char* title : {"Import Standalone Playlist...", "Import Reference Playlist...", "Settings...", "Refresh",
+                              "Create New Analysis", "Vantorel Help"})
+        EXPECT_TRUE(entry(menus, title).enabled) << title;
+    EXPECT_FALSE(entry(menus, "No Recent Projects").enabled);
+
+    FocusedValues withProject;
+    withProject.navigation = MenuNavigation{};
+    withProject.navigation->hasProject = true;
+    const auto open = commands.menus(withProject);
+    EXPECT_TRUE(entry(open, "Import CSV...").enabled);
+    EXPECT_TRUE(entry(open, "Show Project in Folder").enabled);
+    EXPECT_FALSE(entry(open, "Export Playlist...").enabled);
+}
+
+TEST(VantorelCommands, MomentMenuCountsTheSelection) {
+    VantorelCommands commands;
+    FocusedValues f;
+    f.moments = MomentMenuContext{};
+    f.moments->selection = {"A"};
+    f.tracks = TrackSelectionFocus{1, {}, {}};
+    auto items = commands.momentMenuItems(f);
+    EXPECT_TRUE(find(items, "Edit Note")->enabled);
+    EXPECT_TRUE(find(items, "Edit Layers")->enabled);
+    EXPECT_TRUE(find(items, "Clear All Layers")->enabled);
+    EXPECT_TRUE(find(items, "Delete Row")->enabled);
+    EXPECT_FALSE(find(items, "New Merged Row")->enabled);
+    EXPECT_FALSE(find(items, "Align to Playhead")->enabled);
+    EXPECT_FALSE(find(items, "Trim In")->enabled);
+
+    f.moments->selection = {"A", "B", "C"};
+    f.tracks->count = 2;
+    items = commands.momentMenuItems(f);
+    EXPECT_FALSE(find(items, "Edit Note")->enabled);
+    EXPECT_FALSE(find(items, "Edit Layers")->enabled);
+    EXPECT_NE(find(items, "Clear All Layers (3 Moments)"), nullptr);
+    EXPECT_TRUE(find(items, "New Merged Row")->enabled);
+    EXPECT_NE(find(items, "Delete 2 Rows"), nullptr);
+    f.tracks->count = 3;
+    items = commands.momentMenuItems(f);
+    EXPECT_NE(find(items, "New Merged Row (3)"), nullptr);
+    EXPECT_NE(find(items, "Delete 3 Rows"), nullptr);
+
+    items = commands.momentMenuItems(FocusedValues{});
+    for (const auto& e : items)
+        if (e.kind != MenuEntry::Kind::separator) {
+            EXPECT_FALSE(e.enabled) << e.title.toStdString();
+        }
+}
+
+TEST(VantorelCommands, HelpPagesByScreenAndImportTitlesByFormat) {
+    EXPECT_EQ(VantorelCommands::helpPath("notes"), "help");
+    EXPECT_EQ(VantorelCommands::helpPath("codeWindow"), "help/desktop/tag-a-game-with-hotkeys");
+    EXPECT_EQ(VantorelCommands::helpPath(std::nullopt), "help/getting-started/create-your-first-project");
+    EXPECT_EQ(ProjectImportExport::ImportRequest::namedFile("CSV", {}).resultTitle, "CSV Import");
+    EXPECT_EQ(ProjectImportExport::ImportRequest::namedFile("JSON", {}).resultTitle, "JSON Import");
+    EXPECT_EQ(ProjectImportExport::ImportRequest::synergyFolder().resultTitle, "Synergy Import");
+    EXPECT_EQ(ProjectImportExport::ImportRequest::sportscodeXML().resultTitle, "Sportscode Import");
+}
+
+QAction* actionNamed(QMenuBar* bar, const QString& title) {
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        for (QAction* a : menu->actions())
+            if (a->text() == title) return a;
+    return nullptr;
+}
+
+TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
+    QWidget first, second;
+    for (QWidget* w : {&first, &second}) new QVBoxLayout(w);
+    bool firstHasSelection = true;
+    MenuFocus::publish(&first, [&] {
+        FocusedValues f;
+        f.playlist = PlaylistMenuContext{firstHasSelection, false, {}, {}, {}};
+        return f;
+    });
+    QMenuBar* bar = MenuBar::attach(&first);
+    MenuBar::attach(&second);
+    first.show();
+    first.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    QTest::qWait(10);
+    ASSERT_NE(actionNamed(bar, "Copy Clips"), nullptr);
+    EXPECT_TRUE(actionNamed(bar, "Copy Clips")->isEnabled());
+    EXPECT_EQ(actionNamed(bar, "Copy Clips")->shortcut(), QKeySequence("Meta+C"));
+    EXPECT_EQ(actionNamed(bar, "Settings...")->shortcut(), QKeySequence("Ctrl+,"));
+
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    QTest::qWait(10);
+    EXPECT_FALSE(actionNamed(bar, "Copy Clips")->isEnabled()); // every bar shows the key window's state
+
+    // Opening a menu reads the state again.
+    firstHasSelection = true;
+    first.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    QTest::qWait(10);
+    firstHasSelection = false;
+    QMenu* edit = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).at(2);
+    emit edit->aboutToShow();
+    EXPECT_FALSE(actionNamed(bar, "Copy Clips")->isEnabled());
+}
+
+} // namespace
+} // namespace vantorel

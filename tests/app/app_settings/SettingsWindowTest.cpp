@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "app/settings/AppearanceSettings.h"
+#include "app/settings/GeneralSettings.h"
+#include "app/settings/KeyboardShortcutsSettings.h"
+#include "app/settings/SettingsPresentation.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/ShortcutRecorderField.h"
+#include "keys/ShortcutStore.h"
+#include "records/Localized.h"
+#include "services/SettingsManager.h"
+
+namespace vantorel {
+namespace {
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.resize(400, 300);
+        owner.show();
+        presentation.relaunch = [this] { ++relaunches; };
+    }
+    void TearDown() override {
+        presentation.dismiss();
+        ShortcutStore::shared().resetAll();
+        SettingsManager::shared().setAppLanguage("system");
+        Localized::setCurrentLocale(locale);
+    }
+    template <typename T>
+    T* tab() const {
+        return presentation.window() ? qobject_cast<T*>(presentation.window()->tabContent()) : nullptr;
+    }
+
+    std::string locale = Localized::currentLocale();
+    QWidget owner;
+    SettingsPresentation presentation{&owner, true};
+    int relaunches = 0;
+};
+
+TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
+    presentation.present(SettingsTab::shortcuts);
+    ASSERT_TRUE(presentation.isPresented());
+    EXPECT_EQ(presentation.window()->selectedTab(), SettingsTab::shortcuts);
+    EXPECT_NE(tab<KeyboardShortcutsSettings>(), nullptr);
+    EXPECT_EQ(presentation.window()->size(), QSize(1100, 650));
+    presentation.dismiss();
+    QTest::qWait(1);
+    EXPECT_FALSE(presentation.isPresented());
+    presentation.present(SettingsTab::general);
+    EXPECT_NE(tab<GeneralSettings>(), nullptr);
+    EXPECT_EQ(relaunches, 0);
+}
+
+TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
+    presentation.present(SettingsTab::appearance);
+    auto* appearance = tab<AppearanceSettings>();
+    ASSERT_NE(appearance, nullptr);
+    auto* french = appearance->findChild<QPushButton*>("chip:french");
+    ASSERT_NE(french, nullptr);
+    french->click();
+    ASSERT_NE(appearance->restartAlert(), nullptr);
+    EXPECT_EQ(SettingsManager::shared().appLanguage(), "french");
+    EXPECT_EQ(appearance->restartAlert()->text(), "Redémarrer pour terminer le changement de langue ?");
+    QPushButton* restart = nullptr;
+    for (auto* b : appearance->restartAlert()->findChildren<QPushButton*>())
+        if (b->text() == "Redémarrer maintenant") restart = b;
+    ASSERT_NE(restart, nullptr);
+    restart->click();
+    QTest::qWait(1);
+    EXPECT_FALSE(presentation.isPresented());
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_FALSE(presentation.relaunchOnDismiss);
+
+    // A later open and close relaunches nothing; pressing the chosen language again offers nothing.
+    presentation.present(SettingsTab::appearance);
+    tab<AppearanceSettings>()->findChild<QPushButton*>("chip:french")->click();
+    EXPECT_EQ(tab<AppearanceSettings>()->restartAlert(), nullptr);
+    presentation.dismiss();
+    QTest::qWait(1);
+    EXPECT_EQ(relaunches, 1);
+}
+
+TEST_F(SettingsWindowTest, AClearingThatFailsIsShownAsAFailureAndTheWindowStays) {
+    int homes = 0;
+    presentation.clearAllData = [] { return std::pair<std::string, bool>{"Couldn't clear the records: disk I/O error. Nothing was removed.", false}; };
+    presentation.afterClearing = [&] { ++homes; };
+    presentation.present(SettingsTab::general);
+    auto* general = tab<GeneralSettings>();
+    ASSERT_NE(general, nullptr);
+    general->clearAllConfirmed();
+    EXPECT_EQ(general->clearDataResultLabel()->text(), "Couldn't clear the records: disk I/O error. Nothing was removed.");
+    EXPECT_FALSE(general->clearDataResultLabel()->property("succeeded").toBool());
+    EXPECT_TRUE(general->clearDataResultLabel()->styleSheet().contains("#ff5252"));
+    QTest::qWait(GeneralSettings::kCloseDelayMs + 200);
+    EXPECT_TRUE(presentation.isPresented());
+    EXPECT_EQ(homes, 0);
+
+    presentation.clearAllData = [] { return std::pair<std::string, bool>{"Cleared 3 records and 1 projects", true}; };
+    presentation.window()->selectTab(SettingsTab::general);
+    general = tab<GeneralSettings>();
+    general->clearAllConfirmed();
+    EXPECT_TRUE(general->clearDataResultLabel()->styleSheet().contains("#5adc8c"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !presentation.isPresented(); }, 5000));
+    EXPECT_EQ(homes, 1);
+}
+
+TEST_F(SettingsWindowTest, TheWelcomeWindowsSettingsOfferNoClearing) {
+    SettingsPresentation welcome(&owner, false);
+    welcome.clearAllData = [] { return std::pair<std::string, bool>{"", true}; };
+    welcome.present(SettingsTab::general);
+    auto* general = qobject_cast<GeneralSettings*>(welcome.window()->tabContent());
+    EXPECT_EQ(general->findChild<QPushButton*>("clearAllData"), nullptr);
+    welcome.dismiss();
+}
+
+TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
+    presentation.present(SettingsTab::shortcuts);
+    auto* shortcuts = tab<KeyboardShortcutsSettings>();
+    ASSERT_NE(shortcuts, nullptr);
+    presentation.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(presentation.window()));
+    shortcuts->begin(KeyAction::mute);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 2000));
+    QTest::keyClick(shortcuts->recordingField(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::qWait(1);
+    auto* refusal = shortcuts->findChild<QLabel*>("refusal");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->text().endsWith("Ctrl+Q is Quit in the menu, so it can't be reassigned."));
+    EXPECT_TRUE(presentation.isPresented()); // the menu's Ctrl+Q never ran
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 2000));
+    QTest::keyClick(shortcuts->recordingField(), Qt::Key_K);
+    QTest::qWait(1);
+    EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
+    EXPECT_TRUE(std::holds_alternative<ShortcutRecorder::Idle>(shortcuts->recorder().state));
+
+    // Escape alone ends a recording and changes nothing.
+    shortcuts->begin(KeyAction::mute);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 2000));
+    QTest::keyClick(shortcuts->recordingField(), Qt::Key_Escape);
+    QTest::qWait(1);
+    EXPECT_TRUE(presentation.isPresented());
+    EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
+}
+
+} // namespace
+} // namespace vantorel

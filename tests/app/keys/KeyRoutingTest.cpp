@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include "keys/KeyDispatcher.h"
+#include "keys/WindowKeyRouter.h"
+
+namespace vantorel {
+namespace {
+
+using M = KeyModifiers;
+const AppScreen kPlayback = static_cast<AppScreen>(4);
+const AppScreen kNotes = static_cast<AppScreen>(5);
+
+RoutedKey keyOf(KeyChord chord, bool typing = false) {
+    RoutedKey key;
+    key.chord = std::move(chord);
+    key.isTyping = typing;
+    return key;
+}
+
+WindowKeyRouter::Entry entry(std::vector<std::string>& log, std::string name, bool consumes, int64_t priority = 0,
+                             bool whileTyping = false, bool terminal = false) {
+    WindowKeyRouter::Entry e;
+    e.token = QUuid::createUuid();
+    e.priority = priority;
+    e.whileTyping = whileTyping;
+    e.terminal = terminal;
+    e.handle = [&log, name, consumes](const RoutedKey&) {
+        log.push_back(name);
+        return consumes;
+    };
+    return e;
+}
+
+TEST(WindowKeyRouter, ScreenEntriesByPriorityThenRegistrationOrder) {
+    WindowKeyRouter router;
+    std::vector<std::string> log;
+    router.addScreenEntry(entry(log, "A", false), kPlayback);
+    router.addScreenEntry(entry(log, "B", false), kPlayback);
+    router.addScreenEntry(entry(log, "high", false, 10), kPlayback);
+    router.addScreenEntry(entry(log, "notes", true), kNotes);
+    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_EQ(log, (std::vector<std::string>{"high", "A", "B"}));
+
+    // A terminal entry stops the routing; while typing only whileTyping entries are asked and a
+    // terminal entry that is not asked stops nothing.
+    WindowKeyRouter typing;
+    log.clear();
+    typing.addScreenEntry(entry(log, "terminal", false, 5, false, true), kPlayback);
+    typing.addScreenEntry(entry(log, "typing", false, 0, true), kPlayback);
+    typing.addScreenEntry(entry(log, "plain", false), kPlayback);
+    EXPECT_FALSE(typing.route(keyOf(KeyChord::character("K"), true), kPlayback));
+    EXPECT_EQ(log, (std::vector<std::string>{"typing"}));
+    log.clear();
+    EXPECT_FALSE(typing.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_EQ(log, (std::vector<std::string>{"terminal"}));
+}
+
+TEST(WindowKeyRouter, DialogsTabAndEscapeRules) {
+    WindowKeyRouter router;
+    std::vector<std::string> log;
+    router.addScreenEntry(entry(log, "screen", false), kPlayback);
+    const KeyChord tab = KeyChord::named(NamedKey::tab);
+    EXPECT_TRUE(router.route(keyOf(tab), kPlayback));                      // unclaimed Tab swallowed
+    EXPECT_TRUE(router.route(keyOf(KeyChord::named(NamedKey::tab, M::shift)), kPlayback));
+    EXPECT_FALSE(router.route(keyOf(tab, true), kPlayback));               // still works in text inputs
+    EXPECT_FALSE(router.route(keyOf(tab), kNotes));                        // no entries: passes
+    EXPECT_FALSE(router.route(keyOf(tab), std::nullopt));
+    router.openDialogs.insert(QUuid::createUuid());
+    log.clear();
+    EXPECT_FALSE(router.route(keyOf(tab), kPlayback)); // a dialog is open: no screen, no Tab rule
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(WindowKeyRouter, PresentationComesBeforeTheScreenAndEscapeFirstHooksBeforeIt) {
+    WindowKeyRouter router;
+    std::vector<std::string> log;
+    bool presenting = true;
+    router.presentation.isPresenting = [&](const WindowKeyRouter&) { return presenting; };
+    router.presentation.handle = [&](const RoutedKey& key) {
+        log.push_back("presentation");
+        return key.chord.isNamed(NamedKey::escape) || key.chord == KeyChord::character("K");
+    };
+    auto hooked = entry(log, "screen", false);
+    hooked.escapeFirst = [&] {
+        log.push_back("escapeFirst");
+        return false;
+    };
+    router.addScreenEntry(hooked, kPlayback);
+    EXPECT_TRUE(router.route(keyOf(KeyChord::named(NamedKey::escape)), kPlayback));
+    EXPECT_EQ(log, (std::vector<std::string>{"escapeFirst", "presentation"}));
+    log.clear();
+    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_EQ(log, (std::vector<std::string>{"presentation"}));
+    log.clear();
+    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K"), true), kPlayback)); // typing: skipped
+    EXPECT_TRUE(log.empty());
+    router.openDialogs.insert(QUuid::createUuid());
+    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(WindowKeyRouter, ModalCoverSwallowsEverythingButCtrlKeys) {
+    WindowKeyRouter router;
+    std::vector<std::string> log;
+    auto cover = entry(log, "cover", false, std::numeric_limits<int64_t>::max(), false, true);
+    cover.handle = WindowKeyRouter::modalHandler([](const RoutedKey& key) { return key.chord == KeyChord::character("X"); });
+    router.addScreenEntry(cover, kPlayback);
+    router.addScreenEntry(entry(log, "below", true), kPlayback);
+    EXPECT_TRUE(router.route(keyOf(KeyChord::character("X")), kPlayback));
+    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_FALSE(router.route(keyOf(KeyChord::character("S", M::command)), kPlayback));
+    EXPECT_TRUE(log.empty());
+    router.unregister(cover.token);
+    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+}
+
+// Real windows on the offscreen platform, keys sent as the platform sends them.
+class KeyDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeyDispatcher::install(*qApp);
+        window.setCentralWidget(new QPushButton("focus"));
+        field = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        KeyDispatcher::registerWindow(&window, &router, std::nullopt);
+    }
+
+    WindowKeyRouter router{[this] { return screen; }};
+    std::optional<AppScreen> screen = kPlayback;
+    QMainWindow window;
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(KeyDispatchTest, AConsumedKeyNeverReachesAMenuShortcut) {
+    int menuRuns = 0;
+    auto* action = new QAction("Refresh", &window);
+    action->setShortcut(QKeySequence("Ctrl+R"));
+    window.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ++menuRuns; });
+    std::vector<KeyChord> seen;
+    WindowKeyRouter::Entry e;
+    e.token = QUuid::createUuid();
+    e.handle = [&](const RoutedKey& key) {
+        seen.push_back(key.chord);
+        return key.chord == KeyChord::character("R", M::command) && screen == kPlayback;
+    };
+    router.addScreenEntry(e, kPlayback);
+    window.centralWidget()->setFocus();
+
+    QTest::keyClick(window.centralWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns, 0);
+    ASSERT_EQ(seen.size(), 1u); // once per key, however far the key travels
+    screen = kNotes;             // nothing registered there: the menu gets the key
+    QTest::keyClick(window.centralWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns, 1);
+    screen = kPlayback;
+    QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(seen.back(), KeyChord::character("K"));
+}
+
+TEST_F(KeyDispatchTest, SheetsKeepTheirKeysAndChildWindowsRouteThroughTheirParent) {
+    std::vector<RoutedKey> seen;
+    WindowKeyRouter::Entry e;
+    e.token = QUuid::createUuid();
+    e.handle = [&](const RoutedKey& key) {
+        seen.push_back(key);
+        return true;
+    };
+    router.addScreenEntry(e, kPlayback);
+
+    QWidget panel(&window, Qt::Tool);
+    panel.show();
+    QTest::keyClick(&panel, Qt::Key_K);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].involves(&panel));
+    EXPECT_TRUE(seen[0].involves(&window));
+
+    QDialog sheet(&window);
+    sheet.setModal(true);
+    auto* sheetField = new QLineEdit(&sheet);
+    sheet.show();
+    QTest::keyClick(sheetField, Qt::Key_J);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(sheetField->text(), "j");
+}
+
+TEST_F(KeyDispatchTest, EscapeInATextFieldReachesItThenEndsTheEditing) {
+    std::vector<std::string> log;
+    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "ab");
+    EXPECT_EQ(field->text(), "ab"); // typing never reaches a plain screen entry
+    EXPECT_TRUE(log.empty());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(field->hasFocus()); // the field sees Escape first
+    QTest::qWait(20);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(KeyDispatchTest, WindowEntriesComeFirstAndATerminalListStopsBeforeTheScreen) {
+    std::vector<std::string> log;
+    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    auto windowEntry = entry(log, "window", false, 0, false, true);
+    router.addWindowEntry(windowEntry, &window);
+    window.centralWidget()->setFocus();
+    QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(log, (std::vector<std::string>{"window"}));
+    router.unregister(windowEntry.token);
+    EXPECT_EQ(router.windowEntries(&window), nullptr);
+    log.clear();
+    QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(log, (std::vector<std::string>{"screen"}));
+}
+
+} // namespace
+} // namespace vantorel
