@@ -128,7 +128,7 @@ TEST(ProjectFileCheck, CreatingAnAnalysisStillTakesAnEmptyFile) {
     const fs::path file = dir / "project.db";
     std::ofstream(file).flush();
     const std::string printed = printedBy([&] { openProject(file, DatabaseManager::OpenMode::create); });
-    EXPECT_THAT(printed, HasSubstr("55 applied, 1 skipped, 0 failed"));
+    EXPECT_THAT(printed, HasSubstr(std::to_string(migrationsInOrder().size() - 1) + " applied, 1 skipped, 0 failed"));
     close(file);
 }
 
@@ -167,8 +167,10 @@ TEST(ProjectFileCheck, MomentsOfAnAnalysisWhoseLedgerWentMissingAreStoredAndRead
               "VALUES ('T', 'G', 'Offense', 0, 0, 1);");
     std::string printed;
     std::optional<DatabaseManager> manager;
+    const std::string upToDate = "✅ Database schema up to date (" + std::to_string(migrationsInOrder().size()) +
+                                 " migrations already applied)";
     printed = printedBy([&] { manager.emplace(openProject(file, DatabaseManager::OpenMode::existing)); });
-    EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (56 migrations already applied)"));
+    EXPECT_THAT(printed, HasSubstr(upToDate));
 
     ASSERT_TRUE(manager->startMoment("G", "Defense", std::nullopt, 500, std::nullopt).has_value());
     const auto moments = manager->getMoments("G");
@@ -178,6 +180,6 @@ TEST(ProjectFileCheck, MomentsOfAnAnalysisWhoseLedgerWentMissingAreStoredAndRead
 
     // The next opening finds the ledger whole.
     printed = printedBy([&] { openProject(file, DatabaseManager::OpenMode::existing); });
-    EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (56 migrations already applied)"));
+    EXPECT_THAT(printed, HasSubstr(upToDate));
     close(file);
 }
