@@ -13,11 +13,6 @@ namespace {
 class ContainerEnvironment : public testing::Environment {
 public:
     void SetUp() override { DatabaseManager::setContainerDirectory(testContainer()); }
-    // The folder outlives every test (the blueprint store stays open), so it goes when they are done.
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(testContainer(), ignored);
-    }
 };
 
 [[maybe_unused]] const auto* kEnvironment = testing::AddGlobalTestEnvironment(new ContainerEnvironment);
