@@ -2,12 +2,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -55,17 +58,39 @@ bool SingleInstance::forwardToRunningInstance(const QStringList& files, int time
     return socket.readAll().startsWith("ok");
 }
 
+SingleInstance::Role SingleInstance::claim(const QStringList& files, int patienceMs) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (forwardToRunningInstance(files, kForwardAnswerMs)) return Role::forwarded;
+        if (listen()) return Role::primary;
+        // Another launch holds the socket but has not answered yet (it may still be starting).
+        QThread::msleep(kRetryPauseMs);
+    } while (clock.elapsed() < patienceMs);
+    return Role::failed;
+}
+
+QString SingleInstance::lockFilePath() const {
+    return QDir(QDir::tempPath()).filePath(serverName_ + QStringLiteral(".lock"));
+}
+
 bool SingleInstance::listen() {
-    if (server_.listen(serverName_)) return true;
-    // A socket left behind by an instance that crashed: nobody answers on it, so it can go.
-    if (server_.serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(serverName_);
-        if (probe.waitForConnected(500)) return false;
-        QLocalServer::removeServer(serverName_);
-        return server_.listen(serverName_);
-    }
-    return false;
+    // Launches listen, and clear a dead socket, one at a time: otherwise one could remove the
+    // socket another has only just made, and both would run.
+    QLockFile lock(lockFilePath());
+    if (!lock.tryLock(kLockWaitMs)) return false;
+    return listenWhileLocked();
+}
+
+bool SingleInstance::listenWhileLocked() {
+    if (server_.isListening()) return true;
+    // Asked first: listening with access options replaces a socket of the same name, even a live one.
+    QLocalSocket probe;
+    probe.connectToServer(serverName_);
+    if (probe.waitForConnected(500)) return false;
+    // Nobody answers: any socket there was left behind by an instance that crashed, so it can go.
+    QLocalServer::removeServer(serverName_);
+    return server_.listen(serverName_);
 }
 
 void SingleInstance::receive() {

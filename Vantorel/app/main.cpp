@@ -13,8 +13,8 @@ int main(int argc, char* argv[]) {
     // A second launch hands its documents to the running instance and ends.
     const QStringList documents = vantorel::documentsFromArguments(qtApp.arguments());
     vantorel::SingleInstance instance;
-    if (instance.forwardToRunningInstance(documents)) return 0;
-    instance.listen();
+    if (const auto role = instance.claim(documents); role != vantorel::SingleInstance::Role::primary)
+        return role == vantorel::SingleInstance::Role::forwarded ? 0 : 1;
     // Resolved before anything opens a file, so every database and log lands in the one container.
     vantorel::AppContainer::directory();
     vantorel::installDiagnosticsAtLaunch();

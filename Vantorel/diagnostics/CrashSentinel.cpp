@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -31,10 +32,15 @@ constexpr size_t kAlternateStackBytes = 256 * 1024;
 // Process-wide, written once at install before any handler exists; read by the handlers.
 int gCrashNoteFd = -1;
 std::string* gCrashNotePath = nullptr;
-// Set once this run has left its note, so a later signal (the abort after an uncaught
-// exception) keeps it, while a note from an earlier run is replaced by this run's crash.
-std::atomic<bool> gNoteWrittenThisRun{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// Whether this run has left its note: a later signal (the abort after an uncaught exception)
+// keeps it, while a note from an earlier run is replaced by this run's crash.
+enum NoteState : int { kNoNote, kWritingNote, kNoteWritten };
+std::atomic<int> gNoteState{kNoNote};
+static_assert(std::atomic<int>::is_always_lock_free);
+// How long a thread that faults while another writes the note waits for it: that thread's
+// re-raise ends the process, and ending it sooner would cut the note short.
+constexpr int kWaitForNoteSteps = 300;
+constexpr long kWaitForNoteStepNanoseconds = 10'000'000;
 
 void writeAll(int fd, const char* data, size_t length) {
     while (length > 0) {
@@ -48,7 +54,8 @@ void writeAll(int fd, const char* data, size_t length) {
 // Only async-signal-safe calls from here on: no allocation, no locks, no stdio.
 void onFatalSignal(int signalNumber) {
     const int fd = gCrashNoteFd;
-    if (fd >= 0 && !gNoteWrittenThisRun.exchange(true)) {
+    int state = kNoNote;
+    if (fd >= 0 && gNoteState.compare_exchange_strong(state, kWritingNote)) {
         char line[32] = "Fatal signal ";
         size_t length = std::strlen(line);
         char digits[12];
@@ -64,6 +71,10 @@ void onFatalSignal(int signalNumber) {
             ::backtrace_symbols_fd(frames, depth, fd);
             ::fsync(fd);
         }
+        gNoteState = kNoteWritten;
+    } else if (state == kWritingNote) {
+        const timespec step{0, kWaitForNoteStepNanoseconds};
+        for (int i = 0; i < kWaitForNoteSteps && gNoteState.load() == kWritingNote; ++i) ::nanosleep(&step, nullptr);
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -107,7 +118,7 @@ std::vector<std::string> currentStack() {
             writeAll(fd, note.data(), note.size());
             ::fsync(fd);
             ::close(fd);
-            gNoteWrittenThisRun = true;
+            gNoteState = kNoteWritten;
         }
     }
     std::abort();

@@ -17,6 +17,7 @@
 
 #include "services/AppContainer.h"
 #include "services/AppLanguage.h"
+#include "support/ThreadSignalStack.h"
 
 namespace vantorel {
 
@@ -146,6 +147,7 @@ void LogFileWriter::enqueue(Task task) {
 
 void LogFileWriter::run() {
     pthread_setname_np(pthread_self(), "vantorel.logwri");
+    const ThreadSignalStack signalStack; // a crash on this thread still leaves its note
     std::vector<Task> batch;
     for (;;) {
         batch.clear();
@@ -313,6 +315,7 @@ void LogFileWriter::captureStandardOutput(int fd, const std::string& name) {
     const std::string level = AppLanguage::utf8("PRINT");
     std::thread([this, readEnd = ends[0], level, name] {
         pthread_setname_np(pthread_self(), "vantorel.capture");
+        const ThreadSignalStack signalStack;
         char chunk[64 * 1024];
         for (;;) {
             const ssize_t count = ::read(readEnd, chunk, sizeof chunk);

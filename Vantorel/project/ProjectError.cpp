@@ -41,6 +41,9 @@ ProjectError::ProjectError(Kind kind, std::string payload)
 
 std::string ProjectError::message(std::string_view locale) const {
     if (kind_ == Kind::notOneGame) return payload_;
+    // A refused database file gives a sentence that has its own translations; SQLite's texts stay as they are.
+    if (kind_ == Kind::databaseError)
+        return Localized::formatted(keyOf(kind_), locale, {Localized::string(payload_, locale)});
     return Localized::formatted(keyOf(kind_), locale, arguments());
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 std::optional<fs::path> resolveOnce() {
     static std::once_flag once;
-    static std::optional<fs::path> container;
+    // Never destroyed: threads that are never joined (the log writer) ask for it until the process ends.
+    static auto* container = new std::optional<fs::path>;
     std::call_once(once, [] {
         const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (location.isEmpty()) return;
@@ -25,9 +26,9 @@ std::optional<fs::path> resolveOnce() {
         fs::create_directories(folder, ignored);
         LegacyContainerMigration::migrate(folder.parent_path() / LegacyContainerMigration::legacyFolderName, folder);
         DatabaseManager::setContainerDirectory(folder);
-        container = folder;
+        *container = folder;
     });
-    return container;
+    return *container;
 }
 
 } // namespace

@@ -15,6 +15,10 @@ std::string DatabaseError::message() const {
     case Kind::insertFailed: return "Failed to insert record";
     case Kind::updateFailed: return "Failed to update record";
     case Kind::deleteFailed: return "Failed to delete record";
+    case Kind::foreignFile: return "This analysis's database was made by another program, so it was left unchanged.";
+    case Kind::emptyFile: return "This analysis is damaged: its database is empty. Nothing was changed.";
+    case Kind::unknownLayout:
+        return "This analysis is damaged: its database matches no layout Vantorel knows. Nothing was changed.";
     }
     return "Database connection error";
 }

@@ -19,6 +19,10 @@ struct DatabaseError {
         insertFailed,
         updateFailed,
         deleteFailed,
+        // An existing file refused before anything was written to it:
+        foreignFile,   // tables, but none of an analysis and no migration ledger
+        emptyFile,     // zero bytes, or no tables at all
+        unknownLayout, // an analysis's tables without a ledger, in no layout a migration leads to
     };
 
     Kind kind = Kind::executionFailed;
@@ -31,8 +35,10 @@ struct DatabaseError {
         return {Kind::videoMetadataExtractionFailed, std::move(detail)};
     }
     static DatabaseError noDatabase() { return {Kind::noDatabase, {}}; }
+    static DatabaseError refused(Kind kind, std::string detail) { return {kind, std::move(detail)}; }
 
-    // The English text for logs and alerts.
+    // The English text for logs and alerts. For the refused kinds it is a sentence that is also its
+    // localisation key; `detail` then says why, for the log.
     std::string message() const;
 
     bool operator==(const DatabaseError&) const = default;

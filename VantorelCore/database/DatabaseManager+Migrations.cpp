@@ -7,6 +7,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/MigrationCatalogue.h"
+#include "database/SchemaHistory.h"
 #include "database/StoredTime.h"
 #include "diagnostics/DiagnosticEvent.h"
 
@@ -99,11 +100,27 @@ std::expected<MigrationRunSummary, DatabaseError> DatabaseManager::runMigrations
             logMigrationError("Migrations ABORTED at '" + name + "': could not begin a transaction");
             return std::unexpected(DatabaseError::executionFailed("could not begin a migration transaction"));
         }
+        // Only a migration that drops tables can take columns away; the others are not compared.
+        const bool drops = migration.sql.find("DROP TABLE") != std::string_view::npos;
+        const auto before = drops ? SchemaHistory::columnsByTable(db) : std::nullopt;
         if (auto ran = Connection::execute(db, migration.sql); !ran) {
             if (!ran.error().empty()) logMigrationError("Migration '" + name + "' failed: " + ran.error());
             (void)Connection::execute(db, "ROLLBACK");
             ++summary.failed;
             continue;
+        }
+        if (drops) {
+            const auto after = SchemaHistory::columnsByTable(db);
+            const auto lost =
+                before && after ? SchemaHistory::lostColumn(*before, *after) : std::optional<std::string>("(unreadable)");
+            if (lost) {
+                (void)Connection::execute(db, "ROLLBACK");
+                logMigrationError("Migration '" + name + "' REFUSED: it would remove the column '" + *lost +
+                                  "', which the table already has, leaving it older than the rest. The "
+                                  "schema_migrations ledger appears to be missing this entry — nothing was changed.");
+                ++summary.failed;
+                continue;
+            }
         }
         if (!recordApplied(db, name) || !Connection::execute(db, "COMMIT")) {
             (void)Connection::execute(db, "ROLLBACK");
@@ -122,6 +139,33 @@ std::expected<MigrationRunSummary, DatabaseError> DatabaseManager::runMigrations
         printConsoleLine(fmt::format("✅ Database schema up to date ({} migrations already applied)", summary.skipped));
     }
     return summary;
+}
+
+std::expected<void, DatabaseError> DatabaseManager::restoreMigrationLedger(sqlite3* db,
+                                                                           const std::vector<std::string_view>& applied) {
+    auto fail = [db](const std::string& why) {
+        (void)Connection::execute(db, "ROLLBACK");
+        logMigrationError("The missing schema_migrations ledger could not be written again: " + why);
+        return std::unexpected(DatabaseError::executionFailed("the migration ledger could not be restored: " + why));
+    };
+    if (auto begun = Connection::execute(db, "BEGIN IMMEDIATE"); !begun) return fail("could not begin a transaction");
+    if (auto made = Connection::execute(db, kLedgerSchema); !made) return fail(made.error());
+    for (std::string_view name : applied) {
+        Statement insert(db, "INSERT OR IGNORE INTO schema_migrations (migration_name, applied_at) VALUES (?, ?)");
+        if (!insert.ok()) return fail(Connection::errorMessage(db));
+        insert.bindText(1, name);
+        insert.bindInt64(2, nowStoredMilliseconds());
+        if (insert.step() != SQLITE_DONE) return fail(Connection::errorMessage(db));
+    }
+    if (auto committed = Connection::execute(db, "COMMIT"); !committed) return fail(committed.error());
+    CoreDiagnostics::database(
+        DiagnosticSeverity::warning,
+        applied.empty() ? std::string("The schema_migrations ledger was missing; the tables are those of a new "
+                                      "database, so every migration runs")
+                        : fmt::format("The schema_migrations ledger was missing; the tables show {} migration(s) "
+                                      "applied, up to '{}', and the ledger records them again",
+                                      applied.size(), applied.back()));
+    return {};
 }
 
 std::expected<MigrationRunSummary, DatabaseError> DatabaseManager::runMigrations() {

@@ -2,6 +2,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/SchemaHistory.h"
 #include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {
@@ -136,6 +137,8 @@ VALUES ('schema_version', '1.0.0', strftime('%s', 'now') * 1000);
 )sql";
 
 } // namespace
+
+std::string_view projectBaseSchema() { return kBaseSchema; }
 
 void DatabaseManager::createTablesInternal(sqlite3* db) {
     if (db == nullptr) {

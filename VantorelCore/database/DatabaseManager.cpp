@@ -10,6 +10,8 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
+#include "database/ProjectFileCheck.h"
+#include "database/SchemaHistory.h"
 #include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {
@@ -204,6 +206,16 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnection(const 
 std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInternal(const std::string& path,
                                                                                   OpenMode mode) {
     if (openConnection(path) != nullptr) return {}; // replacing it would close a handle in use
+    // Nothing is written to a file before it is known to be an analysis's (or a new one).
+    const auto checked = ProjectFileCheck::inspect(path, mode);
+    if (!checked) {
+        const DatabaseError& refusal = checked.error();
+        const bool unreadable = refusal.kind == DatabaseError::Kind::openFailed;
+        CoreDiagnostics::database(DiagnosticSeverity::error, "Refused to open " + DatabaseDiagnostics::logName(path) +
+                                                                 ": " + refusal.detail +
+                                                                 (unreadable ? "" : "; it was left unchanged"));
+        return std::unexpected(refusal);
+    }
     auto opened = Connection::open(path, mode);
     if (!opened) {
         CoreDiagnostics::database(DiagnosticSeverity::error, "Error opening " + DatabaseDiagnostics::logName(path));
@@ -215,11 +227,25 @@ std::expected<void, DatabaseError> DatabaseManager::openProjectConnectionInterna
     CoreDiagnostics::database(DiagnosticSeverity::debug,
                               fmt::format("Opened project database ({} open)", connections.size()));
     applyProjectPragmas(db);
+    if (checked->ledgerMissing) {
+        if (auto restored = restoreMigrationLedger(db, checked->ledgerToRestore); !restored) {
+            closeConnectionInternal(path);
+            return std::unexpected(restored.error());
+        }
+    }
     createTablesInternal(db);
     // A connection whose migrations could not run would serve a schema of unknown age: drop it.
     if (auto migrated = runMigrationsInternal(db); !migrated) {
         closeConnectionInternal(path);
         return std::unexpected(DatabaseError::openFailed(migrated.error().detail));
+    }
+    if (checked->checkLayoutAfterwards && SchemaHistory::shapeOf(db) != SchemaHistory::shared().currentShape()) {
+        CoreDiagnostics::database(DiagnosticSeverity::error,
+                                  "Refused to open " + DatabaseDiagnostics::logName(path) +
+                                      ": its migrations, run without a ledger, did not reach the current layout");
+        closeConnectionInternal(path);
+        return std::unexpected(DatabaseError::refused(DatabaseError::Kind::unknownLayout,
+                                                      "the migrations did not reach the current layout"));
     }
     migrateLegacyBlueprintsToGlobal(db, path);
     return {};

@@ -183,6 +183,10 @@ public:
 
     static void markMigrationApplied(sqlite3* db, std::string_view migration, std::string_view table,
                                      std::string_view column);
+    // On the queue: writes a missing ledger again, recording `applied` (what the tables show has
+    // run), in one transaction; run before the base script so nothing else has changed the file.
+    static std::expected<void, DatabaseError> restoreMigrationLedger(sqlite3* db,
+                                                                     const std::vector<std::string_view>& applied);
     static std::optional<std::string> tableThatWouldLoseRows(std::string_view migration, sqlite3* db);
     // On the queue: copies the blueprints of a project database into the global store, once per
     // source path per run.

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include "support/ThreadSignalStack.h"
+
 namespace vantorel {
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
@@ -40,6 +42,7 @@ void SerialQueue::enqueue(std::function<void()> work) {
 }
 
 void SerialQueue::run() {
+    const ThreadSignalStack signalStack; // a crash on this thread still leaves its note
     // Thread names are limited to 15 characters; the tail is the telling part of a reverse-DNS name.
     const std::string threadName = name_.size() > 15 ? name_.substr(name_.size() - 15) : name_;
     pthread_setname_np(pthread_self(), threadName.c_str());

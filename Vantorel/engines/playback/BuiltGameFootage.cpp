@@ -1,5 +1,6 @@
 #include "engines/playback/BuiltGameFootage.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -10,6 +11,7 @@
 #include "engines/playback/SequentialComposition.h"
 #include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
+#include "support/ThreadSignalStack.h"
 
 namespace vantorel {
 
@@ -83,9 +85,12 @@ void BuiltGameFootage::angles(const std::string& gameId, const GameVideoSource& 
     const auto angles = GameAngle::angles(videos);
     QPointer<BuiltGameFootage> self(this);
     (void)QtConcurrent::run([self, angles, bundle, gameId, build, missing] {
+        ThreadSignalStack::ensureForCurrentThread();
         auto assets = buildAngles(angles, bundle);
+        // The pointer is read only on the main thread: the window may close while this runs, so the
+        // result goes to the application, which outlives it.
         QMetaObject::invokeMethod(
-            self.data(), [self, gameId, build, missing, assets = std::move(assets)]() mutable {
+            QCoreApplication::instance(), [self, gameId, build, missing, assets = std::move(assets)]() mutable {
                 if (self) self->finishBuild(gameId, build, missing, std::move(assets));
             },
             Qt::QueuedConnection);

@@ -1,11 +1,20 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QThread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/SingleInstance.h"
 #include "support/Uuid.h"
+
+#include <cstring>
 
 namespace vantorel {
 namespace {
@@ -39,6 +48,54 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheRunningOne) {
 TEST(SingleInstance, NothingRunningMeansTheLaunchCarriesOn) {
     SingleInstance alone(QString::fromStdString("vantorel-test-" + newUuidString()));
     EXPECT_FALSE(alone.forwardToRunningInstance({"/x.vantorel"}, 200));
+}
+
+// A socket file nobody listens on, as an instance that crashed leaves it.
+void leaveDeadSocket(const QString& name) {
+    const QByteArray path = QFile::encodeName(QDir(QDir::tempPath()).filePath(name));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST(SingleInstance, OfTwoLaunchesAtTheSameMomentExactlyOneKeepsRunning) {
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QString::fromStdString("vantorel-test-" + newUuidString());
+        const struct Cleanup {
+            QString name;
+            ~Cleanup() { QLocalServer::removeServer(name); } // when a failure left a launch's socket
+        } cleanup{name};
+        if (round % 2 == 1) leaveDeadSocket(name);
+        QProcess launches[2];
+        for (auto& launch : launches) launch.start(QStringLiteral(VANTOREL_SINGLE_INSTANCE_CHILD), {name});
+        QString roles[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(launches[i].waitForStarted(10000));
+            ASSERT_TRUE(launches[i].canReadLine() || launches[i].waitForReadyRead(30000));
+            roles[i] = QString::fromUtf8(launches[i].readLine()).trimmed();
+        }
+        QStringList sorted{roles[0], roles[1]};
+        sorted.sort();
+        ASSERT_EQ(sorted, (QStringList{"forwarded", "primary"}));
+        const int primary = roles[0] == "primary" ? 0 : 1;
+        ASSERT_TRUE(launches[1 - primary].waitForFinished(10000));
+        EXPECT_EQ(launches[1 - primary].exitCode(), 0);
+        EXPECT_EQ(launches[primary].state(), QProcess::Running);
+
+        EXPECT_TRUE(SingleInstance(name).forwardToRunningInstance({"/quit"}, 10000));
+        for (auto& launch : launches) {
+            EXPECT_TRUE(launch.state() == QProcess::NotRunning || launch.waitForFinished(10000));
+            EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+        }
+        EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath(name)));
+        EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath(name + ".lock")));
+    }
 }
 
 TEST(SingleInstance, OnlyAbsolutePathsAreAcceptedFromAPeer) {

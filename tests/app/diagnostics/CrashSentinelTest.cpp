@@ -1,12 +1,17 @@
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/diagnostics/DiagnosticsTestSupport.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/LogFileWriter.h"
+#include "support/SerialQueue.h"
+#include "support/ThreadSignalStack.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -86,6 +91,68 @@ TEST(CrashSentinel, AStackOverflowStillLeavesItsNote) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     EXPECT_TRUE(readFile(f.note).starts_with("Fatal signal 11\n"));
+}
+
+TEST(CrashSentinel, AStackOverflowOnAThreadTheApplicationStartedStillLeavesItsNote) {
+    struct Case {
+        const char* name;
+        std::function<int()> overflow;
+    } cases[] = {
+        {"a serial queue's worker",
+         [] { return SerialQueue("com.vantorel.test.overflow").sync([] { return overflowStack(0); }); }},
+        {"a pool thread",
+         [] {
+             int result = 0;
+             std::thread([&] {
+                 ThreadSignalStack::ensureForCurrentThread();
+                 result = overflowStack(0);
+             }).join();
+             return result;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SentinelFixture f;
+        const int status = runInChild([&] {
+            AppRun run(f.logs);
+            run.sentinel.installAtLaunch();
+            run.writer.flush();
+            return c.overflow();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        EXPECT_TRUE(readFile(f.note).starts_with("Fatal signal 11\n"));
+    }
+}
+
+TEST(CrashSentinel, ThreadsFaultingTogetherLeaveOneWholeNote) {
+    static constexpr int kThreads = 4;
+    SentinelFixture f;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::filesystem::remove(f.note);
+        const int status = runInChild([&] {
+            AppRun run(f.logs);
+            run.sentinel.installAtLaunch();
+            run.writer.flush();
+            std::atomic<int> ready{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i)
+                threads.emplace_back([&ready] {
+                    const ThreadSignalStack signalStack;
+                    ++ready;
+                    while (ready.load() < kThreads) {
+                    }
+                    std::raise(SIGSEGV);
+                });
+            for (auto& thread : threads) thread.join();
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto note = readFile(f.note);
+        EXPECT_TRUE(note.starts_with("Fatal signal 11\n")) << note;
+        EXPECT_GT(linesOf(note).size(), 2u) << note;
+    }
 }
 
 TEST(CrashSentinel, ARunKilledBySegmentationFaultLeavesItsNoteAndTheNextStartReportsIt) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/GameFootage.h"
 #include "engines/playback/SequentialComposition.h"
@@ -135,6 +138,23 @@ TEST(BuiltGameFootage, CallersAskingAtOnceShareOneBuild) {
     EXPECT_EQ(answers[0][0], answers[1][0]);
     EXPECT_EQ(answers[0][0], answers[2][0]);
     EXPECT_NEAR(answers[0][0]->durationSeconds(), 15.0, 0.1);
+}
+
+TEST(BuiltGameFootage, FootageClosedWhileItsJoinRunsIsNeverAnswered) {
+    test::TempDir bundle;
+    std::filesystem::create_directories(bundle / "videos");
+    std::filesystem::copy_file(test::playbackClip("part-5s.mp4", 5), bundle / "videos" / "p1.mp4");
+    std::filesystem::copy_file(test::playbackClip("part-10s.mp4", 10), bundle / "videos" / "p2.mp4");
+    const std::vector<FootageVideo> videos = {row("p1", "videos/p1.mp4", 1), row("p2", "videos/p2.mp4", 2)};
+    bool answered = false;
+    auto* footage = new BuiltGameFootage;
+    footage->angles("g", [&](const std::string&) { return videos; }, bundle.path(),
+                    [&](BuiltGameFootage::AngleAssets) { answered = true; });
+    delete footage; // its window closes while the parts are probed on the pool
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
 }
 
 TEST(BuiltGameFootage, MissingVideosAreToldOnceUntilTheyChange) {

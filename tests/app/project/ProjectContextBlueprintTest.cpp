@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QSettings>
 
-#include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "engines/BlueprintEditorViewModel.h"
 #include "engines/MomentBehaviorEngine.h"
@@ -56,7 +55,7 @@ struct WindowBlueprints : ::testing::Test {
     }
     void show(ProjectContext& context, const std::string& projectId) {
         const fs::path path = root / (projectId + ".db");
-        if (!fs::exists(path)) (void)Connection::open(path.string(), Connection::Mode::create);
+        if (!fs::exists(path)) test::makeAnalysisDatabase(path);
         context.adopt(projectId, path.string(), std::nullopt);
     }
 };

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "project/ClearAllData.h"
 #include "project/ProjectContext.h"
@@ -39,7 +38,7 @@ struct Windows : ::testing::Test {
 
     std::string database(const std::string& name) {
         const fs::path path = root / (name + ".db");
-        if (!fs::exists(path)) (void)Connection::open(path.string(), Connection::Mode::create);
+        if (!fs::exists(path)) test::makeAnalysisDatabase(path);
         return path.string();
     }
     std::unique_ptr<ProjectContext> window(FakeNavigation** navigation = nullptr, bool recordCalls = false) {

@@ -147,6 +147,15 @@ TEST_F(ManagerFixture, OpeningRefreshesTheRegisteredEntryOnlyAndReportsADatabase
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error().kind(), ProjectError::Kind::databaseError);
     EXPECT_FALSE(manager.isProjectOpen());
+
+    // An emptied database is a damaged analysis, told in the user's language; nothing is written.
+    writeFile(created->bundlePath / "project.db", "");
+    opened = manager.openProject(created->bundlePath);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error().message("fr"), "Erreur de base de données : Cette analyse est endommagée : sa base de "
+                                            "données est vide. Rien n’a été modifié.");
+    EXPECT_EQ(fs::file_size(created->bundlePath / "project.db"), 0u);
+    EXPECT_FALSE(manager.isProjectOpen());
 }
 
 TEST_F(ManagerFixture, AnEmptyRegistryFileReadsAsEmptyAndIsKeptAsideOnce) {

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "database/Connection.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectImportExport.h"
 #include "project/ProjectManager.h"
@@ -81,7 +80,7 @@ struct Routing : ::testing::Test {
         if (projectId) {
             (*nav)->projectId = projectId;
             const fs::path db = root / (*projectId + ".db");
-            (void)Connection::open(db.string(), Connection::Mode::create);
+            if (!fs::exists(db)) test::makeAnalysisDatabase(db);
             context->adopt(*projectId, db.string(), std::nullopt);
         }
         return context;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticEvent.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
@@ -84,6 +85,14 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An analysis database as creating an analysis makes it, closed again.
+inline void makeAnalysisDatabase(const std::filesystem::path& path) {
+    DatabaseManager::queue().sync([&] {
+        (void)DatabaseManager::openProjectConnectionInternal(path.string(), DatabaseManager::OpenMode::create);
+        DatabaseManager::closeConnectionInternal(path.string());
+    });
 }
 
 // A bundle with the two files opening needs, and no real database.

@@ -80,7 +80,7 @@ TEST(DatabaseManager, OpeningAnExistingProjectNeverCreatesAMissingFile) {
     EXPECT_TRUE(recorder.contains("Error opening " + DatabaseDiagnostics::logName(file.string())));
 }
 
-TEST(DatabaseManager, AFileWhoseMigrationsCannotRunIsNotKeptOpen) {
+TEST(DatabaseManager, AFileThatIsNotADatabaseIsRefusedBeforeAnythingRunsAndNotKeptOpen) {
     TempDir dir;
     const fs::path file = dir / "project.db";
     std::ofstream(file) << std::string(4096, 'x'); // not an SQLite file
@@ -95,8 +95,9 @@ TEST(DatabaseManager, AFileWhoseMigrationsCannotRunIsNotKeptOpen) {
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error().kind, DatabaseError::Kind::openFailed);
     EXPECT_FALSE(isOpen(file));
-    EXPECT_TRUE(recorder.contains("Migrations ABORTED: schema_migrations is unavailable ("));
-    EXPECT_THAT(printed, Not(HasSubstr("✅ Migrations completed")));
+    EXPECT_TRUE(recorder.contains("Refused to open " + DatabaseDiagnostics::logName(file.string()) +
+                                  ": file is not a database"));
+    EXPECT_THAT(printed, Not(HasSubstr("Running database migrations")));
 }
 
 TEST(DatabaseManager, ReopeningAnOpenPathSwitchesWithoutRerunningTheSchema) {

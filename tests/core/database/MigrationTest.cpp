@@ -24,6 +24,12 @@ std::string reopen(const fs::path& path) {
     return printedBy([&] { openProject(path, DatabaseManager::OpenMode::existing); });
 }
 
+std::string joinedColumns(const fs::path& path, const std::string& table) {
+    std::string all;
+    for (const auto& column : columnsOf(path, table)) all += column + ",";
+    return all;
+}
+
 std::string_view migrationText(std::string_view name) {
     for (const auto& migration : migrationsInOrder())
         if (migration.name == name) return migration.sql;
@@ -54,16 +60,17 @@ constexpr const char* kSeedMoment =
 
 } // namespace
 
-TEST(Migrations, TheTagsMigrationIsRefusedWhileMomentsOrLayersExistAndLaterOnesStillRun) {
+TEST(Migrations, TheTagsMigrationIsRefusedWhileMomentsOrLayersOrLaterColumnsExistAndLaterOnesStillRun) {
     struct Case {
         const char* seed;
-        const char* refusedTable; // nullptr: the migration runs
+        const char* refusal;
     } cases[] = {
-        {kSeedMoment, "tags"},
+        {kSeedMoment, "Migration 'tags' REFUSED: it would drop 'tags', which still holds rows"},
         {"PRAGMA foreign_keys = OFF; INSERT INTO labels (label_id, tag_id, label_type, created_at) "
          "VALUES ('L', 'nowhere', 'Shot', 0); PRAGMA foreign_keys = ON;",
-         "labels"},
-        {"", nullptr},
+         "Migration 'tags' REFUSED: it would drop 'labels', which still holds rows"},
+        // Empty, but newer than the migration makes them: recreating them would lose later columns.
+        {"", "Migration 'tags' REFUSED: it would remove the column 'tags."},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -74,16 +81,11 @@ TEST(Migrations, TheTagsMigrationIsRefusedWhileMomentsOrLayersExistAndLaterOnesS
                       "DROP TABLE timeline_row_order;");
         EventRecorder recorder;
         const std::string printed = reopen(file);
-        if (c.refusedTable != nullptr) {
-            EXPECT_TRUE(recorder.contains(std::string("Migration 'tags' REFUSED: it would drop '") + c.refusedTable +
-                                          "', which still holds rows"))
-                << c.refusedTable;
-            EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 1 applied, 54 skipped, 1 failed"));
-            EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM tags") + queryInteger(file, "SELECT count(*) FROM labels"),
-                      1);
-        } else {
-            EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 2 applied, 54 skipped, 0 failed"));
-        }
+        EXPECT_TRUE(recorder.contains(c.refusal)) << c.refusal;
+        EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 1 applied, 54 skipped, 1 failed"));
+        EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM tags") + queryInteger(file, "SELECT count(*) FROM labels"),
+                  *c.seed == '\0' ? 0 : 1);
+        EXPECT_THAT(joinedColumns(file, "tags"), HasSubstr("is_starred"));
         EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM schema_migrations WHERE migration_name = "
                                      "'timeline_row_order_20261013'"),
                   1);
