@@ -45,7 +45,6 @@ std::function<QWidget*()> ProjectContext::keyWindow = [] { return QApplication::
 std::function<std::optional<RecorderState>()> ProjectContext::recorderState = [] {
     return std::optional<RecorderState>();
 };
-std::function<void()> ProjectContext::clearSharedSelection = [] {};
 std::function<void()> ProjectContext::postContextActivated = [] {
     NotificationCenter::shared().post(QStringLiteral("ContextActivated"));
 };
@@ -68,6 +67,8 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
       playerManager_(std::make_unique<SyncedVideoPlayerManager>()),
       lobby_(lobby != nullptr ? lobby : &sharedLobby()), database_(lobby_) {
     if (!dbPath_.empty()) setDatabase(std::make_unique<DatabaseManager>(dbPath_));
+    navigation_->useDatabase(*database_);
+    navigation_->usePlayerManager(playerManager_.get());
     // Until windows keep toast lists of their own, the player's notices go to the frontmost window.
     playerManager_->toasts = [](const ToastText& text, DiagnosticSeverity severity, const std::string&) {
         postGlobalToast(text, severity);
@@ -131,7 +132,7 @@ void ProjectContext::adopt(const std::string& projectId, const std::string& dbPa
     services_->flushPendingSaves();
     stopTagging();
     services_->resetPlaylists();
-    clearSharedSelection();
+    services_->clearTimeline();
     MomentClipboard::shared().clear();
     services_->tearDownScreens();
     closePanels();
@@ -151,8 +152,10 @@ void ProjectContext::adopt(const std::string& projectId, const std::string& dbPa
                         "adopt: the project database could not be opened \u2014 " + leased.error().message());
         setDatabase(std::make_unique<DatabaseManager>(dbPath));
     }
+    navigation_->useDatabase(*database_);
     services_->useDatabase(*database_, bundle);
     services_->loadProject(projectId);
+    navigation_->loadGamesForCurrentProject();
 
     // The old scope closes only after the new database is leased and loaded.
     if (isAccessingSecurityScoped_ && securityScopedURL_) ProjectBookmark::stopAccessing(*securityScopedURL_);
@@ -196,6 +199,7 @@ void ProjectContext::leaveProject() {
     id_ = lobbyId;
     dbPath_.clear();
     setDatabase(nullptr);
+    navigation_->useDatabase(*database_);
     services_->useDatabase(*database_, std::nullopt);
     projectBundle_.reset();
     securityScopedURL_.reset();
@@ -205,6 +209,7 @@ void ProjectContext::releaseProject() {
     services_->flushPendingSaves();
     behaviorEngine_->cancelAllAutoDurationTimers();
     services_->tearDownScreens();
+    services_->clearTimeline();
     closePanels();
     if (isAccessingSecurityScoped_ && securityScopedURL_) ProjectBookmark::stopAccessing(*securityScopedURL_);
     isAccessingSecurityScoped_ = false;
@@ -223,7 +228,6 @@ void ProjectContext::releaseProject() {
         }
     }
     if (registered.empty()) {
-        clearSharedSelection();
         MomentClipboard::shared().clear();
         DatabaseManager::shared().clearCurrentConnection();
     }

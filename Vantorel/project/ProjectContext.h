@@ -41,6 +41,12 @@ public:
     virtual std::optional<std::string> currentGameId() const = 0;
     // The project has more than one game (the import asks which).
     virtual bool hasSeveralGames() const { return false; }
+    // Where games are read: the context's database, given when built and whenever it changes.
+    virtual void useDatabase(DatabaseManager& /*database*/) {}
+    // The window's player, stopped on every change of screen.
+    virtual void usePlayerManager(SyncedVideoPlayerManager* /*manager*/) {}
+    // Reads the open analysis's games and settles the current one.
+    virtual void loadGamesForCurrentProject() {}
 };
 
 // The per-window managers a context drives when it adopts, leaves or releases an analysis. Each
@@ -52,6 +58,8 @@ public:
     virtual void resetPlaylists() {}
     virtual void tearDownScreens() {}            // screen states torn down and renewed, panels closed
     virtual void clearUndo() {}
+    // The window's timeline filters and selection are emptied.
+    virtual void clearTimeline() {}
     // The window's database and bundle changed (lobby: no bundle).
     virtual void useDatabase(DatabaseManager& /*database*/, const std::optional<ProjectBundle>& /*bundle*/) {}
     // Loads the adopted analysis: drawings, start-up repairs, games.
@@ -138,8 +146,6 @@ public:
     static std::function<QWidget*()> keyWindow;
     // The live recorder's state; none when there is no recorder.
     static std::function<std::optional<RecorderState>()> recorderState;
-    // Clears the shared timeline filters and selection.
-    static std::function<void()> clearSharedSelection;
     // Posts "ContextActivated".
     static std::function<void()> postContextActivated;
 

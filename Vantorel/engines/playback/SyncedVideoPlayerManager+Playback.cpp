@@ -116,6 +116,12 @@ void SyncedVideoPlayerManager::pause() {
     emit stateChanged();
 }
 
+void SyncedVideoPlayerManager::clearStoppedBySwitch() {
+    if (!stoppedBySwitch_) return;
+    stoppedBySwitch_ = false;
+    emit stateChanged();
+}
+
 void SyncedVideoPlayerManager::togglePlayPause() {
     QPointer<SyncedVideoPlayerManager> self(this);
     QMetaObject::invokeMethod(

@@ -108,6 +108,8 @@ public:
     bool isFrozen() const { return isFrozen_; }
     bool singleAngleMode() const { return singleAngleMode_; }
     bool stoppedBySwitch() const { return stoppedBySwitch_; }
+    // A change of screen forgets a stop caused by a game switch, even where playback goes on.
+    void clearStoppedBySwitch();
     bool pendingSeek() const { return pendingSeek_; }
     bool isFastForwarding() const { return fastForwardTimer_.isActive(); }
     double detectedFrameRate() const { return detectedFrameRate_; }

@@ -27,15 +27,12 @@ struct Windows : ::testing::Test {
     TempDir root;
     std::vector<std::string> calls;
     int activatedNotices = 0;
-    int sharedSelectionClears = 0;
 
     void SetUp() override {
         ProjectContext::postContextActivated = [this] { ++activatedNotices; };
-        ProjectContext::clearSharedSelection = [this] { ++sharedSelectionClears; };
     }
     void TearDown() override {
         ProjectContext::postContextActivated = [] {};
-        ProjectContext::clearSharedSelection = [] {};
         ProjectContext::keyWindow = [] { return QApplication::activeWindow(); };
         ProjectContext::recorderState = [] { return std::optional<RecorderState>(); };
     }
@@ -81,7 +78,7 @@ TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) 
     EXPECT_EQ(DatabaseManager::shared().databasePath(), context->dbPath());
     EXPECT_EQ(activatedNotices, 1);
     EXPECT_TRUE(log.has("adopt: P1 bundle=false"));
-    EXPECT_THAT(calls, ElementsAre("flush", "resetPlaylists", "tearDownScreens", "useDatabase",
+    EXPECT_THAT(calls, ElementsAre("flush", "resetPlaylists", "clearTimeline", "tearDownScreens", "useDatabase",
                                    "load P1", "clearUndo"));
     EXPECT_TRUE(ProjectContext::isOpenInAnyWindow("P1"));
 
@@ -89,13 +86,14 @@ TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) 
     context->adopt("P1", database("other"), std::nullopt); // the same id changes nothing
     EXPECT_TRUE(calls.empty());
 
+    calls.clear();
     context->leaveProject();
+    EXPECT_THAT(calls, ::testing::Contains("clearTimeline"));
     EXPECT_EQ(context->id(), "lobby");
     EXPECT_EQ(&context->database(), &context->lobby());
     EXPECT_TRUE(ProjectContext::registry().empty());
     EXPECT_TRUE(log.has("leave project: P1"));
     EXPECT_EQ(DatabaseManager::shared().databasePath(), "");
-    EXPECT_GE(sharedSelectionClears, 1);
 
     calls.clear();
     context->leaveProject(); // a lobby context has nothing to leave
@@ -136,12 +134,31 @@ TEST_F(Windows, ClosingTheActiveWindowHandsOverQuietlyAndTheLastOneResetsTheConn
     EXPECT_EQ(ProjectContext::activeId(), "A");
     EXPECT_EQ(activatedNotices, 2);
     EXPECT_EQ(DatabaseManager::shared().databasePath(), a->dbPath());
-    const int clearsBefore = sharedSelectionClears;
 
     ProjectContext::deregister("A", nullptr);
     EXPECT_EQ(ProjectContext::activeId(), std::nullopt);
     EXPECT_EQ(DatabaseManager::shared().databasePath(), "");
-    EXPECT_EQ(sharedSelectionClears, clearsBefore + 1);
+}
+
+TEST_F(Windows, AdoptingLeavingAndClosingResetOnlyThatWindowsState) {
+    std::vector<std::string> callsOfA, callsOfB;
+    auto open = [&](std::vector<std::string>* record) {
+        return std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::make_unique<FakeNavigation>(),
+                                                std::make_unique<FakeServices>(record));
+    };
+    auto a = open(&callsOfA);
+    auto b = open(&callsOfB);
+    show(*b, "B");
+    callsOfB.clear();
+
+    show(*a, "A");
+    a->leaveProject();
+    show(*a, "A2");
+    ProjectContext::deregister("A2", nullptr);
+    EXPECT_THAT(callsOfA, ::testing::Contains("clearTimeline"));
+    EXPECT_THAT(callsOfA, ::testing::Contains("tearDownScreens"));
+    // B only writes its pending saves when A takes over as the active analysis.
+    EXPECT_THAT(callsOfB, ::testing::Each("flush"));
 }
 
 TEST_F(Windows, OnlyTheFocusedWindowActsForTheApplication) {

@@ -49,6 +49,7 @@ public:
     void resetPlaylists() override { calls->push_back("resetPlaylists"); }
     void tearDownScreens() override { calls->push_back("tearDownScreens"); }
     void clearUndo() override { calls->push_back("clearUndo"); }
+    void clearTimeline() override { calls->push_back("clearTimeline"); }
     void useDatabase(DatabaseManager&, const std::optional<ProjectBundle>& bundle) override {
         calls->push_back(bundle ? "useDatabase(bundle)" : "useDatabase");
     }
