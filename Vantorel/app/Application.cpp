@@ -1,8 +1,25 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "app/AppDelegate.h"
+#include "app/LiveCaptureHandOff.h"
+#include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
+#include "app/WindowManager.h"
+#include "diagnostics/AppUpdateChecker.h"
+#include "diagnostics/CrashSentinel.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "diagnostics/LogFileWriter.h"
+#include "diagnostics/WebEndpoints.h"
+#include "container/ContainerBackup.h"
+#include "container/LegacyDataSentinel.h"
+#include "services/AppContainer.h"
+#include "project/ProjectManager.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 
@@ -13,14 +30,88 @@ void Application::configureIdentity() {
     QGuiApplication::setDesktopFileName("vantorel");
 }
 
-Application::Application() = default;
+Application::LaunchSteps Application::LaunchSteps::standard() {
+    LaunchSteps steps;
+    steps.startUpdateChecker = [] { AppUpdateChecker::shared(); };
+    steps.applyLanguage = [] {
+        QSettings settings;
+        AppLanguage::applyAtLaunch(settings);
+    };
+    steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
+    steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };
+    steps.installCoreHooks = [] { DiagnosticLog::installCoreHooks(); };
+    // The key monitor and the theme come with the command and interface-kit layers.
+    steps.installKeyMonitor = [] {};
+    steps.createTheme = [] {};
+    // Tips keep their own state; the hourly frequency is part of their rule.
+    steps.configureTips = [] {};
+    steps.logLaunch = [] {
+        ShellLog::log(DiagnosticSeverity::info, launchLine(VANTOREL_VERSION));
+        ShellLog::log(DiagnosticSeverity::info, "backend: " + WebEndpoints::apiBase());
+    };
+    steps.backupAndReportLegacyData = [] {
+        // On a worker: a large database must not hold up the first window.
+        const auto container = AppContainer::directory();
+        (void)QtConcurrent::run([container] {
+            ContainerBackup::runAtLaunch(container);
+            LegacyDataSentinel::reportAtLaunch(container);
+        });
+    };
+    steps.migrateLegacyProjects = [] { ProjectManager::shared().migrateAllLegacyProjects(); };
+    return steps;
+}
+
+std::string Application::launchLine(const char* version) {
+    return std::string("app launched (v") + (version && *version ? version : "?") + ")";
+}
+
+Application::Application() : windows_(std::make_unique<WindowManager>()) { windows_->installHooks(); }
+
 Application::~Application() = default;
 
-void Application::showWelcome() {
-    if (!welcome_) welcome_ = std::make_unique<WelcomeWindow>();
-    welcome_->show();
-    welcome_->raise();
-    welcome_->activateWindow();
+void Application::launch(const LaunchSteps& steps) {
+    static bool onceSteps = false;
+    const bool first = !std::exchange(onceSteps, true);
+    const auto run = [](const std::function<void()>& step) {
+        if (step) step();
+    };
+    run(steps.startUpdateChecker);
+    run(steps.applyLanguage);
+    if (first) run(steps.captureStandardOutput);
+    run(steps.installCrashSentinel);
+    run(steps.installCoreHooks);
+    run(steps.installKeyMonitor);
+    run(steps.createTheme);
+    run(steps.configureTips);
+    run(steps.logLaunch);
+    if (first) run(steps.backupAndReportLegacyData);
+    run(steps.migrateLegacyProjects);
+    LiveCaptureHandOff::install();
+}
+
+void Application::showWelcome() { windows_->showWelcome(); }
+
+WelcomeWindow* Application::welcomeWindow() const { return windows_->welcome(); }
+
+void Application::openFromOutside(const QStringList& items) {
+    if (items.isEmpty()) {
+        showWelcome();
+        return;
+    }
+    AppDelegate::open(items);
+}
+
+QStringList itemsFromArguments(const QStringList& arguments) {
+    QStringList items;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.startsWith(u'-')) continue;
+        if (argument.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive))
+            items.append(argument);
+        else
+            items.append(QFileInfo(argument).absoluteFilePath());
+    }
+    return items;
 }
 
 } // namespace vantorel

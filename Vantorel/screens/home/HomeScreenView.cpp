@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QIcon>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -47,8 +49,10 @@ QLabel* text(const QString& content, const QFont& font, const QColor& color, QWi
     return label;
 }
 
-QPushButton* actionRow(const QString& glyph, const QString& title, const ThemeColors& theme, QWidget* parent) {
-    auto* button = new QPushButton(glyph + QStringLiteral("   ") + title, parent);
+QPushButton* actionRow(const char* icon, const QString& title, const ThemeColors& theme, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(scaledSystemFont(14, QFont::Medium));
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px 16px; background: %1; color: %2;"
@@ -101,7 +105,13 @@ QWidget* HomeScreenView::buildLeftColumn() {
 
     auto* logo = new QLabel(column);
     logo->setFixedSize(92, 92);
-    logo->setPixmap(QIcon(QStringLiteral(":/icons/vantorel.svg")).pixmap(92, 92));
+    QPixmap picture(92 * devicePixelRatio(), 92 * devicePixelRatio());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QSvgRenderer(QStringLiteral(":/icons/vantorel.svg")).render(&painter);
+    painter.end();
+    picture.setDevicePixelRatio(devicePixelRatio());
+    logo->setPixmap(picture);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(14);
     auto* name = text(QStringLiteral("Vantorel"), scaledSystemFont(28, QFont::Bold), theme.primaryText, column);
@@ -112,11 +122,11 @@ QWidget* HomeScreenView::buildLeftColumn() {
                       0, Qt::AlignHCenter);
     layout->addSpacing(34);
 
-    auto* newAnalysis = actionRow(QStringLiteral("\u2295"), AppLanguage::string("New Analysis"), theme, column);
+    auto* newAnalysis = actionRow("list-add", AppLanguage::string("New Analysis"), theme, column);
     newAnalysis->setObjectName(QStringLiteral("newAnalysis"));
-    auto* openAnalysis = actionRow(QStringLiteral("\U0001F4C2"), AppLanguage::string("Open Analysis"), theme, column);
+    auto* openAnalysis = actionRow("document-open", AppLanguage::string("Open Analysis"), theme, column);
     openAnalysis->setObjectName(QStringLiteral("openAnalysis"));
-    auto* importFile = actionRow(QStringLiteral("\U0001F517"), AppLanguage::string("Import Analysis File"), theme, column);
+    auto* importFile = actionRow("document-import", AppLanguage::string("Import Analysis File"), theme, column);
     importFile->setObjectName(QStringLiteral("importAnalysisFile"));
     connect(newAnalysis, &QPushButton::clicked, this, [this] {
         if (actions_.onNewAnalysis) actions_.onNewAnalysis();
@@ -153,8 +163,10 @@ QWidget* HomeScreenView::buildRightColumn() {
     recentColumn_->setSpacing(0);
     auto* heading = text(AppLanguage::string("Recent Analysis"), scaledSystemFont(12, QFont::DemiBold),
                          theme.tertiaryText, column);
-    heading->setContentsMargins(16, 22, 16, 8);
-    recentColumn_->addWidget(heading);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(16, 22, 16, 8);
+    headingRow->addWidget(heading);
+    recentColumn_->addLayout(headingRow);
     return column;
 }
 

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,9 +24,10 @@ namespace {
 
 constexpr const char* kConfirmBeforeDelete = "confirmBeforeDelete";
 
-QToolButton* hoverButton(const QString& glyph, const QString& tip, QWidget* parent) {
+QToolButton* hoverButton(const char* icon, const QString& fallback, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(glyph);
+    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    if (button->icon().isNull()) button->setText(fallback);
     button->setToolTip(tip);
     button->setAccessibleDescription(tip);
     button->setAutoRaise(true);
@@ -69,7 +71,7 @@ RecentAnalysisRow::RecentAnalysisRow(AnalysisProject project, Actions actions, Q
         thumbnail->setPixmap(QPixmap::fromImage(project_.thumbnail->scaled(40, 40, Qt::KeepAspectRatioByExpanding,
                                                                            Qt::SmoothTransformation)));
     else
-        thumbnail->setText(QStringLiteral("\U0001F39E"));
+        thumbnail->setPixmap(QIcon::fromTheme(QStringLiteral("video-x-generic")).pixmap(20, 20));
     thumbnail->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; color: %2;")
                                  .arg(theme.secondaryBorder.name(), theme.tertiaryText.name()));
     row->addWidget(thumbnail);
@@ -100,14 +102,14 @@ RecentAnalysisRow::RecentAnalysisRow(AnalysisProject project, Actions actions, Q
     row->addLayout(column, 1);
 
     if (project_.bundlePath) {
-        reveal_ = hoverButton(QStringLiteral("\U0001F4C1"), AppLanguage::string("Show in Folder"), this);
+        reveal_ = hoverButton("folder-open", QStringLiteral("\u2197"), AppLanguage::string("Show in Folder"), this);
         reveal_->setObjectName(QStringLiteral("revealButton"));
         connect(reveal_, &QToolButton::clicked, this,
                 [this] { ProjectImportExport::showInFolder(std::filesystem::path(*project_.bundlePath)); });
         row->addWidget(reveal_);
     }
     if (actions_.removeFromList) {
-        remove_ = hoverButton(QStringLiteral("\u2715"), AppLanguage::string("Remove from list"), this);
+        remove_ = hoverButton("edit-delete-remove", QStringLiteral("\u2715"), AppLanguage::string("Remove from list"), this);
         remove_->setObjectName(QStringLiteral("removeButton"));
         connect(remove_, &QToolButton::clicked, this, &RecentAnalysisRow::requestRemoveFromList);
         row->addWidget(remove_);
