@@ -64,7 +64,9 @@ void HomeScreenView::importChosenFile(const fs::path& url) {
         target.gameId = *navigation_->currentGameId();
         target.afterImport = [] {};
     } else {
-        std::string name = url.stem().string();
+        // The file's name without its extension: "game.csv" → "game", ".csv" → "".
+        std::string name = url.filename().string();
+        if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
         if (name.empty()) name = "Imported Analysis";
         auto created = createUniquelyNamed(name);
         if (!created) {
