@@ -41,7 +41,13 @@ QWidget* standInWindow(const char* title, QSize size) {
 } // namespace
 
 WindowManager::WindowManager() = default;
-WindowManager::~WindowManager() = default;
+// The windows of a run end with it.
+WindowManager::~WindowManager() {
+    delete welcome_.data();
+    for (auto& [id, window] : projectWindows_) delete window.data();
+    delete playbook_.data();
+    delete liveCapture_.data();
+}
 
 WelcomeWindow& WindowManager::showWelcome() {
     if (!welcome_) {
