@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/AppDelegate.h"
-#include "app/AppMenuActions.h"
+#include "app/ShellMenuActions.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {
@@ -15,7 +15,7 @@ void installShellMenus(QMenuBar* bar, QWidget* window) {
     QMenu* file = bar->addMenu(AppLanguage::string("File"));
     QAction* open = file->addAction(AppLanguage::string("Open Analysis…"));
     open->setShortcut(QKeySequence::Open);
-    QObject::connect(open, &QAction::triggered, window, [window] { AppMenuActions::openAnalysisPicker(window); });
+    QObject::connect(open, &QAction::triggered, window, [window] { ShellMenuActions::openAnalysisPicker(window); });
     file->addSeparator();
     QAction* close = file->addAction(AppLanguage::string("Close Window"));
     close->setShortcut(QKeySequence::Close);

@@ -9,6 +9,7 @@ namespace vantorel {
 // Quits and starts the application again once this process has gone (after a language change).
 struct AppRelaunch {
     static bool isRequested;
+    static bool requested() { return isRequested; }
     // The program the successor runs and the process it waits for; tests replace them.
     static std::function<QString()> successorProgram;
     static std::function<qint64()> waitedProcessId;

@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/LiveCaptureHandOff.h"
+#include "app/OutsideClickFocus.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
@@ -65,7 +66,10 @@ std::string Application::launchLine(const char* version) {
     return std::string("app launched (v") + (version && *version ? version : "?") + ")";
 }
 
-Application::Application() : windows_(std::make_unique<WindowManager>()) { windows_->installHooks(); }
+Application::Application() : windows_(std::make_unique<WindowManager>()) {
+    windows_->installHooks();
+    OutsideClickFocus::install();
+}
 
 Application::~Application() = default;
 

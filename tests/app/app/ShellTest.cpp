@@ -3,6 +3,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QProcess>
 #include <QSettings>
 #include <QElapsedTimer>
@@ -361,4 +365,34 @@ TEST_F(Shell, ALiveCaptureBecomesOneAnalysisWithItsVideoAndMoments) {
     LiveCaptureHandOff::handle({{"videoURL", "x"}});
     EXPECT_TRUE(logged("Missing data in OpenLiveCaptureInAnalysis notification"));
     LiveCaptureHandOff::openAnalysis = nullptr;
+}
+
+TEST_F(Shell, AClickOutsideTextFieldsEndsTheEditingAndStillReachesItsTarget) {
+    Application app; // installs the click watcher
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    auto* button = new QPushButton("Go", &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::pressed, [&] { ++clicks; });
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto press = [](QWidget* target) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    first->setFocus();
+    ASSERT_TRUE(waitFor([&] { return first->hasFocus(); }));
+    press(second);
+    EXPECT_TRUE(QApplication::focusWidget() == first || QApplication::focusWidget() == second)
+        << "another text field keeps the editing";
+    first->setFocus();
+    press(button);
+    EXPECT_FALSE(first->hasFocus());
+    EXPECT_EQ(clicks, 1);
 }

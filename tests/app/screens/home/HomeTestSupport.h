@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,10 @@ struct HomeFixture : testing::Test {
         CoreDiagnostics::sink = [this](const DiagnosticEvent& event) { logLines.push_back(event.message); };
     }
     void TearDown() override {
-        for (QWidget* window : QApplication::topLevelWidgets()) delete window;
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!window->parentWidget()) windows.emplace_back(window);
+        for (auto& window : windows) delete window.data();
         Alerts::present = previousAlerts;
         CoreDiagnostics::sink = previousSink;
         for (const auto& entry : ProjectManager::shared().readRegistry()) made.push_back(entry.bundlePath);

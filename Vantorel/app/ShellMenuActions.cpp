@@ -1,4 +1,4 @@
-#include "app/AppMenuActions.h"
+#include "app/ShellMenuActions.h"
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ ProjectContext* contextOf(QWidget* window) {
 
 } // namespace
 
-void AppMenuActions::openAnalysisPicker(QWidget* window) {
+void ShellMenuActions::openAnalysisPicker(QWidget* window) {
     FilePanel panel;
     panel.message = AppLanguage::string("Select a Vantorel project to open");
     panel.prompt = AppLanguage::string("Open");
@@ -35,7 +35,7 @@ void AppMenuActions::openAnalysisPicker(QWidget* window) {
     });
 }
 
-void AppMenuActions::showProjectInFolder(ProjectContext* context) {
+void ShellMenuActions::showProjectInFolder(ProjectContext* context) {
     if (context && context->projectBundle()) ProjectImportExport::showInFolder(context->projectBundle()->bundlePath);
 }
 

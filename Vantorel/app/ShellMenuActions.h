@@ -6,8 +6,9 @@ namespace vantorel {
 
 class ProjectContext;
 
-// The menu actions whose code lives with the application.
-struct AppMenuActions {
+// The implementations of the menu actions whose code lives with the application; the menu model
+// calls them through its own table of actions.
+struct ShellMenuActions {
     // Asks for an analysis bundle and opens it in the window of `context`, else routes it as a
     // document opened from outside.
     static void openAnalysisPicker(QWidget* window);
