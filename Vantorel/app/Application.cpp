@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/AppDelegate.h"
@@ -112,6 +113,8 @@ QStringList itemsFromArguments(const QStringList& arguments) {
         if (argument.startsWith(u'-')) continue;
         if (argument.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive))
             items.append(argument);
+        else if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) // the desktop's %U
+            items.append(QUrl(argument).toLocalFile());
         else
             items.append(QFileInfo(argument).absoluteFilePath());
     }

@@ -187,6 +187,11 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
     connect(&NavigationBarVisibility::shared(), &NavigationBarVisibility::changed, this, &MainNavigationBar::applyHidden);
     follow(navigation_.currentScreen());
     applyHidden();
+    // The screen-shortcut hint shows by the bar once its rule is met.
+    QPointer<MainNavigationBar> self(this);
+    QTimer::singleShot(1500, this, [self] {
+        if (self && self->isVisible()) Tips::showIfEligible(Tip::screenShortcuts, self);
+    });
 }
 
 QPushButton* MainNavigationBar::pill(MainNavItem item) const {

@@ -396,3 +396,9 @@ TEST_F(Shell, AClickOutsideTextFieldsEndsTheEditingAndStillReachesItsTarget) {
     EXPECT_FALSE(first->hasFocus());
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(LaunchArguments, LinksStayFilesBecomeAbsoluteAndOptionsAreLeftOut) {
+    const QStringList items = itemsFromArguments(
+        {"vantorel", "--verbose", "vantorel://auth?code=1", "file:///media/Game%20One.vantorel", "/abs/Two.vantorel"});
+    EXPECT_EQ(items, (QStringList{"vantorel://auth?code=1", "/media/Game One.vantorel", "/abs/Two.vantorel"}));
+}
