@@ -23,9 +23,13 @@
 #include "project/ProjectManager.h"
 #include "services/AppLanguage.h"
 
+// Resources compiled into a static library are registered by hand.
+static void registerCompiledResources() { Q_INIT_RESOURCE(resources); }
+
 namespace vantorel {
 
 void Application::configureIdentity() {
+    registerCompiledResources();
     QCoreApplication::setOrganizationName("Vantorel");
     QCoreApplication::setApplicationName("Vantorel");
     QCoreApplication::setApplicationVersion(VANTOREL_VERSION);

@@ -106,9 +106,9 @@ NavigationBarVisibility& NavigationBarVisibility::shared() {
     return instance;
 }
 
-bool MainNavigationBar::isHidden() { return QSettings().value(kHiddenSetting, false).toBool(); }
+bool MainNavigationBar::isHiddenEverywhere() { return QSettings().value(kHiddenSetting, false).toBool(); }
 
-void MainNavigationBar::setHidden(bool hidden) {
+void MainNavigationBar::setHiddenEverywhere(bool hidden) {
     QSettings().setValue(kHiddenSetting, hidden);
     emit NavigationBarVisibility::shared().changed(hidden);
 }
@@ -180,7 +180,7 @@ MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* paren
     hide->setToolTip(AppLanguage::string("Hide navigation"));
     hide->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; background: %1; color: %2; }")
                             .arg(theme.secondaryBorder.name(), theme.tertiaryText.name()));
-    connect(hide, &QPushButton::clicked, this, [] { setHidden(true); });
+    connect(hide, &QPushButton::clicked, this, [] { setHiddenEverywhere(true); });
     row->addWidget(hide);
 
     connect(&navigation_, &NavigationState::screenDidChange, this, &MainNavigationBar::follow);
@@ -224,7 +224,7 @@ void MainNavigationBar::follow(AppScreen screen) {
 }
 
 void MainNavigationBar::applyHidden() {
-    const bool hidden = isHidden();
+    const bool hidden = isHiddenEverywhere();
     setVisible(!hidden);
     setFixedHeight(hidden ? 0 : kContainerHeight);
 }
@@ -263,10 +263,10 @@ ShowNavButton::ShowNavButton(QWidget* parent) : QPushButton(parent) {
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
                                  "padding: 5px 10px; }")
                       .arg(theme.surfaceBackground.name(), theme.tertiaryText.name(), theme.secondaryBorder.name()));
-    connect(this, &QPushButton::clicked, this, [] { MainNavigationBar::setHidden(false); });
+    connect(this, &QPushButton::clicked, this, [] { MainNavigationBar::setHiddenEverywhere(false); });
     const auto follow = [this](bool hidden) { setVisible(hidden); };
     connect(&NavigationBarVisibility::shared(), &NavigationBarVisibility::changed, this, follow);
-    setVisible(MainNavigationBar::isHidden());
+    setVisible(MainNavigationBar::isHiddenEverywhere());
 }
 
 } // namespace vantorel

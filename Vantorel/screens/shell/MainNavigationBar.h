@@ -49,8 +49,8 @@ public:
     static std::function<void()> openLiveCaptureStudio;
     static std::function<void()> openPlaybookWindow;
 
-    static bool isHidden();
-    static void setHidden(bool hidden);
+    static bool isHiddenEverywhere();
+    static void setHiddenEverywhere(bool hidden);
 
     explicit MainNavigationBar(NavigationState& navigation, QWidget* parent = nullptr);
 

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QSettings>
 
 #include <gmock/gmock.h>
@@ -5,6 +7,8 @@
 #include "screens/shell/HelpTopic.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "screens/shell/Tips.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/NavigationState.h"
 
 using namespace vantorel;
 
@@ -52,4 +56,38 @@ TEST(MainNavItems, HighlightAndTargetsFollowTheTables) {
     EXPECT_FALSE(MainNavItems::target(MainNavItem::playbook));
     EXPECT_EQ(MainNavItems::fromRawValue("Capture"), MainNavItem::tagging);
     EXPECT_FALSE(MainNavItems::fromRawValue("capture"));
+}
+
+TEST(MainNavigationBar, APillMovesTheWindowAndHidingHidesEveryBar) {
+    QSettings().remove(MainNavigationBar::kHiddenSetting);
+    QSettings().remove("tips");
+    NavigationState navigation;
+    MainNavigationBar first(navigation);
+    MainNavigationBar second(navigation);
+    ShowNavButton showNav;
+    EXPECT_TRUE(showNav.isHidden());
+
+    first.select(MainNavItem::tagging);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigation.currentScreen(), AppScreen::moments);
+    EXPECT_EQ(first.activeScreen(), AppScreen::moments);
+    EXPECT_TRUE(first.pill(MainNavItem::tagging)->property("active").toBool());
+    QSettings settings;
+    EXPECT_EQ(Tips::donations(Tips::kScreenPillClicked, settings), 1);
+
+    int windowsOpened = 0;
+    MainNavigationBar::openPlaybookWindow = [&] { ++windowsOpened; };
+    first.select(MainNavItem::playbook);
+    EXPECT_EQ(windowsOpened, 1);
+    EXPECT_EQ(Tips::donations(Tips::kScreenPillClicked, settings), 1) << "window pills count no click";
+    MainNavigationBar::openPlaybookWindow = nullptr;
+
+    MainNavigationBar::setHiddenEverywhere(true);
+    EXPECT_TRUE(first.isHidden() && second.isHidden());
+    EXPECT_FALSE(showNav.isHidden());
+    MainNavigationBar::setHiddenEverywhere(false);
+    EXPECT_FALSE(second.isHidden());
+    EXPECT_TRUE(showNav.isHidden());
+    QSettings().remove(MainNavigationBar::kHiddenSetting);
+    QSettings().remove("tips");
 }
