@@ -402,3 +402,26 @@ TEST(LaunchArguments, LinksStayFilesBecomeAbsoluteAndOptionsAreLeftOut) {
         {"vantorel", "--verbose", "vantorel://auth?code=1", "file:///media/Game%20One.vantorel", "/abs/Two.vantorel"});
     EXPECT_EQ(items, (QStringList{"vantorel://auth?code=1", "/media/Game One.vantorel", "/abs/Two.vantorel"}));
 }
+
+TEST_F(Shell, OpeningAnotherAnalysisFromABoundWindowAsksWhereAndCancelOpensNothing) {
+    const auto first = makeAnalysis("First");
+    const auto second = makeAnalysis("Second");
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(first.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+
+    answers = {2}; // "Cancel"
+    ProjectOpenRouter::open(second.projectId, content.context());
+    ASSERT_TRUE(waitFor([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0], "Open in this window or a new window?");
+    ASSERT_TRUE(waitFor([&] { return !content.context().pendingOpenChoice(); }));
+    EXPECT_EQ(content.context().id(), first.projectId);
+    EXPECT_EQ(projectWindows().size(), 1u);
+
+    answers = {0}; // "This Window"
+    ProjectOpenRouter::open(second.projectId, content.context());
+    ASSERT_TRUE(waitFor([&] { return content.context().id() == second.projectId; }));
+    EXPECT_EQ(window.windowTitle(), "Second");
+    EXPECT_EQ(content.windowValue(), second.projectId);
+}
