@@ -50,9 +50,10 @@ void WelcomeWindow::showEvent(QShowEvent* event) {
 
 void WelcomeWindow::closeEvent(QCloseEvent* event) {
     // Closing the last window quits, so the quit questions come first.
-    const bool last = std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                                   [this](QWidget* w) { return w != this && w->isWindow() && w->isVisible() &&
-                                                               w->windowType() == Qt::Window; });
+    const auto windows = QApplication::topLevelWidgets();
+    const bool last = std::none_of(windows.begin(), windows.end(), [this](QWidget* w) {
+        return w != this && w->isVisible() && w->windowType() == Qt::Window;
+    });
     if (last && QApplication::quitOnLastWindowClosed() && !AppDelegate::shouldTerminate()) {
         event->ignore();
         return;
