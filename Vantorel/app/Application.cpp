@@ -1,37 +1,164 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "app/AppDelegate.h"
+#include "app/LiveCaptureHandOff.h"
+#include "app/OutsideClickFocus.h"
+#include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
+#include "app/WindowManager.h"
+#include "app/ProjectWindow.h"
+#include "app/ShellMenuActions.h"
 #include "app/commands/MenuBar.h"
 #include "app/settings/SettingsPresentation.h"
+#include "keys/KeyDispatcher.h"
+#include "project/ProjectContext.h"
+#include "diagnostics/AppUpdateChecker.h"
+#include "diagnostics/CrashSentinel.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "diagnostics/LogFileWriter.h"
+#include "diagnostics/WebEndpoints.h"
+#include "container/ContainerBackup.h"
+#include "container/LegacyDataSentinel.h"
+#include "services/AppContainer.h"
+#include "project/ProjectManager.h"
+#include "services/AppLanguage.h"
+
+// Resources compiled into a static library are registered by hand.
+static void registerCompiledResources() { Q_INIT_RESOURCE(resources); }
 
 namespace vantorel {
 
 void Application::configureIdentity() {
+    registerCompiledResources();
     QCoreApplication::setOrganizationName("Vantorel");
     QCoreApplication::setApplicationName("Vantorel");
     QCoreApplication::setApplicationVersion(VANTOREL_VERSION);
     QGuiApplication::setDesktopFileName("vantorel");
 }
 
-Application::Application() = default;
+Application::LaunchSteps Application::LaunchSteps::standard() {
+    LaunchSteps steps;
+    steps.startUpdateChecker = [] { AppUpdateChecker::shared(); };
+    steps.applyLanguage = [] {
+        QSettings settings;
+        AppLanguage::applyAtLaunch(settings);
+    };
+    steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
+    steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };
+    steps.installCoreHooks = [] { DiagnosticLog::installCoreHooks(); };
+    steps.installKeyMonitor = [] {
+        if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            KeyDispatcher::install(*application);
+    };
+    // The theme comes with the interface kit.
+    steps.createTheme = [] {};
+    // Tips keep their own state; the hourly frequency is part of their rule.
+    steps.configureTips = [] {};
+    steps.logLaunch = [] {
+        ShellLog::log(DiagnosticSeverity::info, launchLine(VANTOREL_VERSION));
+        ShellLog::log(DiagnosticSeverity::info, "backend: " + WebEndpoints::apiBase());
+    };
+    steps.backupAndReportLegacyData = [] {
+        // On a worker: a large database must not hold up the first window.
+        const auto container = AppContainer::directory();
+        (void)QtConcurrent::run([container] {
+            ContainerBackup::runAtLaunch(container);
+            LegacyDataSentinel::reportAtLaunch(container);
+        });
+    };
+    steps.migrateLegacyProjects = [] { ProjectManager::shared().migrateAllLegacyProjects(); };
+    return steps;
+}
+
+std::string Application::launchLine(const char* version) {
+    return std::string("app launched (v") + (version && *version ? version : "?") + ")";
+}
+
+Application::Application() : windows_(std::make_unique<WindowManager>()) {
+    windows_->installHooks();
+    OutsideClickFocus::install();
+    installMenuActions();
+}
+
 Application::~Application() {
     if (SettingsPresentation::application() == welcomeSettings_.get()) SettingsPresentation::setApplication(nullptr);
 }
 
+void Application::installMenuActions() {
+    AppMenuActions actions;
+    actions.openAnalysisPicker = [](ProjectContext* context) {
+        QWidget* window = context ? context->window.data() : nullptr;
+        ShellMenuActions::openAnalysisPicker(window ? window : QApplication::activeWindow());
+    };
+    actions.showProjectInFinder = [](ProjectContext* context) { ShellMenuActions::showProjectInFolder(context); };
+    actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
+    MenuBar::setCommands(VantorelCommands(std::move(actions)));
+    // Project windows without settings of their own open the application's.
+    ProjectWindow::showSettings = [](QWidget*) {
+        if (auto* settings = SettingsPresentation::application()) settings->present(SettingsTab::general);
+    };
+}
+
+void Application::launch(const LaunchSteps& steps) {
+    static bool onceSteps = false;
+    const bool first = !std::exchange(onceSteps, true);
+    const auto run = [](const std::function<void()>& step) {
+        if (step) step();
+    };
+    run(steps.startUpdateChecker);
+    run(steps.applyLanguage);
+    if (first) run(steps.captureStandardOutput);
+    run(steps.installCrashSentinel);
+    run(steps.installCoreHooks);
+    run(steps.installKeyMonitor);
+    run(steps.createTheme);
+    run(steps.configureTips);
+    run(steps.logLaunch);
+    if (first) run(steps.backupAndReportLegacyData);
+    run(steps.migrateLegacyProjects);
+    LiveCaptureHandOff::install();
+}
+
 void Application::showWelcome() {
-    if (!welcome_) {
-        welcome_ = std::make_unique<WelcomeWindow>();
-        // The Welcome window's settings offer no clearing of data; windows without settings of
-        // their own open these.
-        welcomeSettings_ = std::make_unique<SettingsPresentation>(welcome_.get(), false);
-        SettingsPresentation::setApplication(welcomeSettings_.get());
-        MenuBar::attach(welcome_.get());
+    WelcomeWindow& welcome = windows_->showWelcome();
+    if (welcomeSettingsOwner_ == &welcome) return;
+    // The Welcome window's settings offer no clearing of data; windows without settings of their
+    // own open these.
+    welcomeSettings_ = std::make_unique<SettingsPresentation>(&welcome, false);
+    SettingsPresentation::setApplication(welcomeSettings_.get());
+    MenuBar::attach(&welcome);
+    welcomeSettingsOwner_ = &welcome;
+}
+
+WelcomeWindow* Application::welcomeWindow() const { return windows_->welcome(); }
+
+void Application::openFromOutside(const QStringList& items) {
+    if (items.isEmpty()) {
+        showWelcome();
+        return;
     }
-    welcome_->show();
-    welcome_->raise();
-    welcome_->activateWindow();
+    AppDelegate::open(items);
+}
+
+QStringList itemsFromArguments(const QStringList& arguments) {
+    QStringList items;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.startsWith(u'-')) continue;
+        if (argument.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive))
+            items.append(argument);
+        else if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) // the desktop's %U
+            items.append(QUrl(argument).toLocalFile());
+        else
+            items.append(QFileInfo(argument).absoluteFilePath());
+    }
+    return items;
 }
 
 } // namespace vantorel

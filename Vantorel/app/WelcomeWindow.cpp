@@ -1,30 +1,104 @@
 #include "app/WelcomeWindow.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include "app/AppDelegate.h"
+#include "app/ShellLog.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectManager.h"
+#include "project/ProjectOpenRouter.h"
+#include "screens/home/HomeScreenView.h"
+#include "services/AppLanguage.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel {
 
-WelcomeWindow::WelcomeWindow(QWidget* parent) : QWidget(parent) {
-    setObjectName("welcome");
-    setWindowTitle("Welcome to Vantorel");
-    resize(960, 640);
-
-    auto* title = new QLabel("Vantorel", this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 2.4);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-
-    auto* subtitle = new QLabel("Basketball video analysis", this);
-    subtitle->setAlignment(Qt::AlignCenter);
-
+WelcomeWindow::WelcomeWindow(WindowNavigation* navigation, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("welcome"));
+    setWindowTitle(AppLanguage::string("Welcome to Vantorel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#welcome { background: %1; }").arg(ThemeColors::current().primaryBackground.name()));
+    HomeScreenView::Actions actions;
+    actions.onNewAnalysis = [this] { emit newAnalysisRequested(); };
+    actions.onOpenProject = [this](const std::string& id) { openProject(id); };
+    actions.showSettings = [this] { emit settingsRequested(); };
+    home_ = new HomeScreenView(std::move(actions), navigation, this);
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(subtitle);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(home_);
+    resize(1200, 760);
+}
+
+void WelcomeWindow::openProject(const std::string& projectId) {
+    if (ProjectOpenRouter::activateApplication) ProjectOpenRouter::activateApplication();
+    if (!ProjectContext::focusWindow(projectId) && ProjectOpenRouter::openWindow) ProjectOpenRouter::openWindow(projectId);
+    close();
+    ShellLog::log(DiagnosticSeverity::info, "welcome: opened project window for " + projectId);
+}
+
+void WelcomeWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fillScreen();
+    // After the window is on screen, as the platform's appearance action runs.
+    QTimer::singleShot(0, this, &WelcomeWindow::appear);
+}
+
+void WelcomeWindow::closeEvent(QCloseEvent* event) {
+    // Closing the last window quits, so the quit questions come first.
+    const auto windows = QApplication::topLevelWidgets();
+    const bool last = std::none_of(windows.begin(), windows.end(), [this](QWidget* w) {
+        return w != this && w->isVisible() && w->windowType() == Qt::Window;
+    });
+    if (last && QApplication::quitOnLastWindowClosed() && !AppDelegate::shouldTerminate()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// The launcher fills the free area of its screen and cannot be resized, once per window.
+void WelcomeWindow::fillScreen() {
+    if (configured_) return;
+    configured_ = true;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        setFixedSize(area.size());
+        move(area.topLeft());
+    }
+    raise();
+    activateWindow();
+}
+
+void WelcomeWindow::appear() {
+    AppDelegate::isViewReady = true;
+    auto urls = std::exchange(AppDelegate::pendingURLs(), {});
+    ShellLog::log(DiagnosticSeverity::info,
+                  "welcome.onAppear: draining " + std::to_string(urls.size()) + " pending url(s)");
+    if (!urls.empty()) {
+        for (const auto& url : urls) deliver(url);
+        return;
+    }
+    const bool showWelcome = QSettings().value(kShowWelcomeScreenSetting, true).toBool();
+    if (didAutoOpenRecent_ || showWelcome) return;
+    const auto recent = ProjectManager::shared().listProjects(1);
+    if (recent.empty()) return;
+    didAutoOpenRecent_ = true;
+    openProject(recent.front().id);
+}
+
+void WelcomeWindow::deliver(const std::filesystem::path& url) {
+    if (ProjectOpenRouter::activateApplication) ProjectOpenRouter::activateApplication();
+    if (ProjectOpenRouter::openPlaylistOrPlaybookFile(url)) {
+        close();
+        return;
+    }
+    if (ProjectOpenRouter::openDocument(url, nullptr, false)) close();
 }
 
 } // namespace vantorel

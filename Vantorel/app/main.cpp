@@ -1,33 +1,29 @@
 #include <QApplication>
 
-#include "services/AppContainer.h"
+#include "app/AppDelegate.h"
 #include "app/Application.h"
 #include "app/SingleInstance.h"
-#include "diagnostics/DiagnosticsLaunch.h"
-#include "keys/KeyDispatcher.h"
-#include "project/ProjectLaunch.h"
+#include "services/AppContainer.h"
 
 int main(int argc, char* argv[]) {
     vantorel::Application::configureIdentity();
     QApplication qtApp(argc, argv);
+    const QStringList items = vantorel::itemsFromArguments(qtApp.arguments());
     // A second launch hands its documents to the running instance and ends.
-    const QStringList documents = vantorel::documentsFromArguments(qtApp.arguments());
     vantorel::SingleInstance instance;
-    if (const auto role = instance.claim(documents); role != vantorel::SingleInstance::Role::primary)
+    if (const auto role = instance.claim(items); role != vantorel::SingleInstance::Role::primary)
         return role == vantorel::SingleInstance::Role::forwarded ? 0 : 1;
     // Resolved before anything opens a file, so every database and log lands in the one container.
     vantorel::AppContainer::directory();
-    vantorel::installDiagnosticsAtLaunch();
-    vantorel::KeyDispatcher::install(qtApp);
-    vantorel::runProjectLaunchSteps();
+
     vantorel::Application app;
-    QObject::connect(&instance, &vantorel::SingleInstance::filesReceived, [&app](const QStringList& files) {
-        if (files.isEmpty()) app.showWelcome();
-        vantorel::routeOpenedDocuments(files);
-    });
+    app.launch();
+    // Documents given at start wait in the queue until the Welcome window takes them.
+    vantorel::AppDelegate::open(items);
+    QObject::connect(&instance, &vantorel::SingleInstance::filesReceived,
+                     [&app](const QStringList& files) { app.openFromOutside(files); });
     app.showWelcome();
-    vantorel::routeOpenedDocuments(documents);
-    vantorel::diagnosticsDidFinishLaunching();
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, [] { vantorel::diagnosticsWillTerminate(); });
+    vantorel::AppDelegate::didFinishLaunching(!items.isEmpty());
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, [] { vantorel::AppDelegate::willTerminate(); });
     return qtApp.exec();
 }

@@ -1,16 +1,80 @@
 #pragma once
 
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QString>
 
+#include "services/FormatArguments.h"
+
+class QSettings;
+
 namespace vantorel {
 
-// The application's translation lookup by fixed key; the English text is the key, and a key
-// without a translation comes back unchanged.
+// The interface language chosen in the settings and the lookup of every text the application
+// shows. Keys are the English texts themselves; a key no catalogue knows is shown as it stands.
+//
+// Catalogues are the JSON files the core library reads too: <resources>/l10n/app/<code>/*.json
+// for the application's texts beside <resources>/l10n/core/<code>/*.json for the core's. A lookup
+// tries the language's app catalogue, then the core's (which falls back to English), then the
+// English app catalogue, then gives the key back.
 struct AppLanguage {
-    static QString string(const char* key);
-    static std::string utf8(const char* key) { return string(key).toStdString(); }
+    enum class Case { system, english, french, spanish };
+
+    static constexpr const char* kSettingKey = "appLanguage";
+    // The process's language list, the stand-in of the platform's: read at start-up to set the
+    // process locale.
+    static constexpr const char* kLanguagesKey = "AppleLanguages";
+
+    static constexpr Case allCases[] = {Case::system, Case::english, Case::french, Case::spanish};
+
+    // Exactly "system", "english", "french" or "spanish"; anything else is none.
+    static std::optional<Case> fromRawValue(std::string_view raw);
+    static const char* rawValue(Case language);
+    // "en", "fr", "es"; none for system.
+    static std::optional<std::string> code(Case language);
+    // "System Language" (looked up), "English", "Français", "Español".
+    static QString displayName(Case language);
+
+    // The stored choice; system when missing or not recognised.
+    static Case current();
+    static Case current(const QSettings& settings);
+    // The locale texts and numbers are written in: the process's own for system, otherwise the
+    // process's with only the language replaced ("fr_CA" for French on a Canadian system).
+    static std::string locale(Case language);
+    static std::string currentLocale() { return locale(current()); }
+
+    // system removes the language list; the others store the one language code.
+    static void applyToAppleLanguages(Case language, QSettings& settings);
+    // At start-up: a stored english, french or spanish goes into the language list; then the
+    // process locale follows the list (the core library's lookups included).
+    static void applyAtLaunch(QSettings& settings);
+
+    // The language codes whose catalogues a locale searches, in order: its own, then "en".
+    static std::vector<std::string> candidates(std::string_view locale);
+
+    // A key fixed in the program; `locale` none means the chosen language.
+    static QString string(const char* key, const std::optional<std::string>& locale = std::nullopt);
+    static std::string utf8(const char* key, const std::optional<std::string>& locale = std::nullopt);
+    // A key computed at run time (a name held in data, a case name).
+    static std::string lookup(std::string_view key, const std::optional<std::string>& locale = std::nullopt);
+    // A format key filled with `arguments`, whose kinds are checked against the English format; a
+    // wrong kind is logged once and printed as text. Without arguments the text is returned as is.
+    static QString string(const char* key, const std::optional<std::string>& locale,
+                          const std::vector<FormatArgument>& arguments);
+    // The user-facing text of a failure: a LocalizedFailure renders in the locale, anything
+    // else gives its own description.
+    static std::string message(const std::exception& error, const std::optional<std::string>& locale = std::nullopt);
+
+    // Where the catalogues are read from is the core's resources folder; this drops what was read.
+    static void reloadCatalogues();
 };
+
+// A name held in data that may end in a space and a number ("Shot 2"): looked up whole, else its
+// words looked up and the number kept.
+std::string localizedText(std::string_view text);
 
 } // namespace vantorel

@@ -95,11 +95,13 @@ const std::array<LaserPreset, 5>& LaserPreset::all() {
     return presets;
 }
 
-const LaserPreset& LaserPreset::preset(const QString& key) {
+const LaserPreset& LaserPreset::preset(std::string_view key) {
     for (const auto& p : all())
         if (key == p.key) return p;
     return all()[0];
 }
+
+std::string LaserPreset::lookUpName() const { return Localized::string(nameKey, Localized::currentLocale()); }
 
 SettingsManager& SettingsManager::shared() {
     static SettingsManager* manager = [] {
@@ -298,7 +300,7 @@ std::string SettingsManager::localeFor(const QString& appLanguage) {
 std::string SettingsManager::appLocale() const { return localeFor(appLanguage_); }
 
 void SettingsManager::applyLaserPreset(const QString& key) {
-    const LaserPreset& preset = LaserPreset::preset(key);
+    const LaserPreset& preset = LaserPreset::preset(key.toStdString());
     setLaserPointerPreset(preset.key);
     setLaserDotColor(preset.dot);
     setLaserTrailColor(preset.trail);

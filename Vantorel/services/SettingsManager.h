@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QObject>
 #include <QString>
@@ -13,17 +14,23 @@
 
 namespace vantorel {
 
-// A laser pointer colour preset.
+// A laser pointer colour preset; identity is its key alone.
 struct LaserPreset {
     const char* key;
     const char* dot;
     const char* trail;
     const char* glow;
-    const char* name; // English display name, translated when shown
+    const char* nameKey; // English display name, translated when shown
+
+    // The display name in the application's language at the time of the call.
+    std::string lookUpName() const;
 
     static const std::array<LaserPreset, 5>& all();
     static const LaserPreset& defaultPreset() { return all()[0]; }
-    static const LaserPreset& preset(const QString& key); // the first when none has the key
+    // An unknown key, the empty one included, gives the default preset.
+    static const LaserPreset& preset(std::string_view key);
+
+    bool operator==(const LaserPreset& other) const { return std::string_view(key) == other.key; }
 };
 
 // The user's preferences: one property per settings key of the same name, stored the moment it

@@ -34,25 +34,4 @@ void AnnotationSession::closePoppedOutWindows() {
     isTimelinePoppedOut = false;
 }
 
-std::string LaserPreset::lookUpName() const { return Localized::string(nameKey, Localized::currentLocale()); }
-
-const std::vector<LaserPreset>& LaserPreset::all() {
-    static const std::vector<LaserPreset> presets = {
-        {"classicRed", "FF0000", "FF3333", "FF0000", "Red"},
-        {"blueIce", "00BFFF", "00CFFF", "0088FF", "Blue"},
-        {"greenNeon", "39FF14", "66FF44", "00FF00", "Green"},
-        {"whiteHot", "FFFFFF", "EEEEEE", "FFFFFF", "White"},
-        {"blackInk", "000000", "111111", "000000", "Black"},
-    };
-    return presets;
-}
-
-const LaserPreset& LaserPreset::defaultPreset() { return all().front(); }
-
-const LaserPreset& LaserPreset::preset(std::string_view key) {
-    for (const LaserPreset& preset : all())
-        if (preset.key == key) return preset;
-    return defaultPreset();
-}
-
 } // namespace vantorel

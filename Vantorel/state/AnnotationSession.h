@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "services/SettingsManager.h"
 #include "state/Published.h"
 
 namespace vantorel {
@@ -50,23 +51,5 @@ public:
     void closePoppedOutWindows();
 };
 
-// A laser pointer colour preset; identity is its key alone.
-struct LaserPreset {
-    std::string key;
-    std::string dot;
-    std::string trail;
-    std::string glow;
-    const char* nameKey = "";
-
-    // The display name in the application's language at the time of the call.
-    std::string lookUpName() const;
-
-    static const std::vector<LaserPreset>& all();
-    static const LaserPreset& defaultPreset();
-    // An unknown key, the empty one included, gives the default preset.
-    static const LaserPreset& preset(std::string_view key);
-
-    bool operator==(const LaserPreset& other) const { return key == other.key; }
-};
 
 } // namespace vantorel

@@ -175,44 +175,5 @@ QString optionLabel(const QString& key, const std::optional<std::vector<QString>
     return tr(key);
 }
 
-ShortcutRecorderField::ShortcutRecorderField(std::function<void(const QKeyEvent&)> onKey, std::function<void()> onEnd,
-                                             QWidget* parent)
-    : QWidget(parent), onKey_(std::move(onKey)), onEnd_(std::move(onEnd)) {
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void ShortcutRecorderField::update(std::function<void(const QKeyEvent&)> onKey, std::function<void()> onEnd) {
-    onKey_ = std::move(onKey);
-    onEnd_ = std::move(onEnd);
-}
-
-bool ShortcutRecorderField::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
-        event->accept(); // the press comes here as a key press, not to a menu shortcut
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress) { // Tab and Backtab too: they are keys to record
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void ShortcutRecorderField::keyPressEvent(QKeyEvent* event) {
-    if (onKey_) onKey_(*event);
-    event->accept(); // never passed on
-}
-
-void ShortcutRecorderField::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    if (onEnd_) onEnd_();
-}
-
-void ShortcutRecorderField::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    QTimer::singleShot(0, this, [self = QPointer<ShortcutRecorderField>(this)] {
-        if (self && self->window() && self->isVisible()) self->setFocus(Qt::OtherFocusReason);
-    });
-}
 
 } // namespace vantorel

@@ -59,25 +59,5 @@ Binding<double> clampedBinding(Binding<double> value, double low, double high);
 QString optionLabel(const QString& key, const std::optional<std::vector<QString>>& labels,
                     const std::vector<QString>& keys);
 
-// An invisible field that takes the keyboard focus once it is in a window and reports every key
-// press (Ctrl shortcuts included, before any menu sees them); losing the focus ends recording.
-class ShortcutRecorderField final : public QWidget {
-    Q_OBJECT
-public:
-    // `onKey` turns the press into a chord and ignores presses that make none.
-    ShortcutRecorderField(std::function<void(const QKeyEvent&)> onKey, std::function<void()> onEnd,
-                          QWidget* parent = nullptr);
-    void update(std::function<void(const QKeyEvent&)> onKey, std::function<void()> onEnd);
-
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::function<void(const QKeyEvent&)> onKey_;
-    std::function<void()> onEnd_;
-};
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/AppDelegate.h"
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsWindow.h"
 #include "diagnostics/AppUpdateChecker.h"
@@ -173,7 +174,7 @@ std::vector<MenuEntry> VantorelCommands::appMenuItems(const FocusedValues& f) co
         MenuEntry::separator(),
         item(tr("Settings..."), true, [f] { openSettings(f, SettingsTab::general); }, menuKey(MenuShortcut::settings)),
         MenuEntry::separator(),
-        item(tr("Quit Vantorel"), true, [] { QApplication::closeAllWindows(); QCoreApplication::quit(); },
+        item(tr("Quit Vantorel"), true, [] { AppDelegate::requestQuit(); },
              KeyChord::character("Q", KeyModifiers::command)),
     };
 }

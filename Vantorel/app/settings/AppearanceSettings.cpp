@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/settings/AppRelaunch.h"
+#include "app/AppRelaunch.h"
 #include "app/settings/SettingsPresentation.h"
 #include "app/settings/SettingsRows.h"
 #include "services/SettingsManager.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/settings/AppRelaunch.h"
+#include "app/AppRelaunch.h"
 #include "app/settings/SettingsWindow.h"
 
 namespace vantorel {

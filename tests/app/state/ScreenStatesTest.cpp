@@ -139,10 +139,10 @@ TEST(RosterSession, APlayerWithoutADateOfBirthKeepsNoneWhenAnotherFieldIsEdited)
 }
 
 TEST(LaserPreset, UnknownKeysGiveTheDefaultAndIdentityIsTheKey) {
-    EXPECT_EQ(LaserPreset::preset("blueIce").dot, "00BFFF");
-    EXPECT_EQ(LaserPreset::preset("blueIce").glow, "0088FF");
-    EXPECT_EQ(LaserPreset::preset("").key, "classicRed");
-    EXPECT_EQ(LaserPreset::preset("nope").key, "classicRed");
+    EXPECT_STREQ(LaserPreset::preset("blueIce").dot, "00BFFF");
+    EXPECT_STREQ(LaserPreset::preset("blueIce").glow, "0088FF");
+    EXPECT_STREQ(LaserPreset::preset("").key, "classicRed");
+    EXPECT_STREQ(LaserPreset::preset("nope").key, "classicRed");
     EXPECT_EQ((LaserPreset{"blueIce", "000000", "", "", "Blue"}), LaserPreset::preset("blueIce"));
     EXPECT_EQ(LaserPreset::preset("greenNeon").lookUpName(), "Green");
 }

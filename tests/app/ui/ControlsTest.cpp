@@ -196,26 +196,6 @@ TEST(ReportLine, HeadingsBulletsAndPlainLines) {
     EXPECT_EQ(lines, expected);
 }
 
-TEST(ShortcutRecorderField, SwallowsEveryKeyAndEndsWhenTheFocusLeaves) {
-    QWidget window;
-    int keys = 0, ends = 0;
-    // Like the chord reader, count only presses of a key (a lone modifier makes no chord).
-    auto* recorder = new ShortcutRecorderField(
-        [&](const QKeyEvent& e) {
-            if (e.key() != Qt::Key_Control) ++keys;
-        },
-        [&] { ++ends; }, &window);
-    auto* other = new QPushButton(&window);
-    window.show();
-    window.activateWindow();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(recorder->hasFocus());
-    QTest::keyClick(recorder, Qt::Key_K, Qt::ControlModifier);
-    QTest::keyClick(recorder, Qt::Key_Tab);
-    EXPECT_EQ(keys, 2);
-    other->setFocus();
-    EXPECT_EQ(ends, 1);
-}
 
 } // namespace
 } // namespace vantorel

@@ -1,0 +1,143 @@
+#include "app/AppDelegate.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QSettings>
+#include <QWidget>
+
+#include "app/AppRelaunch.h"
+#include "app/InstallLocation.h"
+#include "app/ShellLog.h"
+#include "database/DatabaseManager.h"
+#include "diagnostics/DiagnosticsLaunch.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectManager.h"
+#include "project/ProjectOpenRouter.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSignInCallback(const QUrl& url) { return url.scheme() == "vantorel" && url.host() == "auth"; }
+
+int applicationWindowCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isWindow() && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup) ++count;
+    return count;
+}
+
+// Text for a user's item: a link of our scheme, or a file path.
+QUrl asUrl(const QString& item) {
+    if (item.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive)) return QUrl(item);
+    return QUrl::fromLocalFile(item);
+}
+
+int askAboutQuitting(const char* message, const char* informative, const char* keep) {
+    return Alerts::present(Alert{AppLanguage::string(message), AppLanguage::string(informative),
+                                 Alert::Style::informational,
+                                 {AppLanguage::string(keep), AppLanguage::string("Quit Anyway")}, 0, nullptr});
+}
+
+} // namespace
+
+bool AppDelegate::isViewReady = false;
+std::function<void(const QUrl&)> AppDelegate::signInCallback;
+std::function<bool()> AppDelegate::settlePlaybooksBeforeQuit = [] { return true; };
+std::function<void()> AppDelegate::flushPendingPlaybookDrawings = [] {};
+
+std::vector<fs::path>& AppDelegate::pendingURLs() { return ProjectOpenRouter::pendingURLs; }
+
+bool AppDelegate::canDeliverLive() {
+    if (!isViewReady) return false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() &&
+            (qobject_cast<QMainWindow*>(widget) || widget->objectName() == QStringLiteral("welcome")))
+            return true;
+    return false;
+}
+
+void AppDelegate::didFinishLaunching(bool launchedByDocument) {
+    QSettings().setValue(QStringLiteral("NSQuitAlwaysKeepsWindows"), false);
+    bool installPrompt = false;
+    if (!launchedByDocument) installPrompt = InstallLocation::checkAtLaunch();
+    if (!installPrompt) CapturePermissions::primeOnce();
+    diagnosticsDidFinishLaunching(installPrompt);
+    ShellLog::log(DiagnosticSeverity::info, "launch: finished, pendingURLs=" + std::to_string(pendingURLs().size()) +
+                                                ", isViewReady=" + (isViewReady ? "true" : "false") +
+                                                ", windows=" + std::to_string(applicationWindowCount()));
+}
+
+std::string AppDelegate::documentLabel(const fs::path& path) {
+    const std::string extension = path.filename().extension().string();
+    return extension.size() > 1 ? "<" + extension + " file>" : "<file>";
+}
+
+void AppDelegate::open(const QStringList& items) {
+    ShellLog::log(DiagnosticSeverity::info, "open: " + std::to_string(items.size()) + " url(s), canDeliverLive=" +
+                                                (canDeliverLive() ? "true" : "false") +
+                                                ", windows=" + std::to_string(applicationWindowCount()));
+    for (const QString& item : items) {
+        const QUrl url = asUrl(item);
+        if (isSignInCallback(url)) {
+            // A sign-in link is never a document and never waits in the queue.
+            if (signInCallback)
+                signInCallback(url);
+            else
+                ShellLog::log(DiagnosticSeverity::warning, "open: sign-in link arrived but sign-in is not available");
+            continue;
+        }
+        const fs::path path = url.isLocalFile() ? fs::path(url.toLocalFile().toStdString())
+                                                : fs::path(url.toString().toStdString());
+        if (canDeliverLive()) {
+            ShellLog::log(DiagnosticSeverity::info, "open: warm \u2014 opening " + documentLabel(path));
+            ProjectOpenRouter::handleOpenedURL(path, ProjectContext::active());
+        } else {
+            pendingURLs().push_back(path);
+            ShellLog::log(DiagnosticSeverity::info, "open: cold \u2014 queued " + documentLabel(path) + " (now " +
+                                                        std::to_string(pendingURLs().size()) + " pending)");
+        }
+    }
+}
+
+bool AppDelegate::shouldTerminate() {
+    if (settlePlaybooksBeforeQuit && !settlePlaybooksBeforeQuit()) return false;
+    const auto recording = ProjectContext::recordingQuitState();
+    if (recording != RecordingGuard::free) {
+        const bool saving = recording == RecordingGuard::saving;
+        const int answer =
+            askAboutQuitting(saving ? "The recording is still being saved" : "A recording is in progress",
+                             saving ? "Quitting now loses it. Wait a moment, then quit."
+                                    : "Quitting now loses the recording. Stop it first to keep it.",
+                             "Keep Recording");
+        if (answer != 1) return false;
+    }
+    if (!ProjectManager::shared().videoImports.empty()) {
+        const int answer = askAboutQuitting("Videos are still being added",
+                                            "Quitting now stops the copy. The videos not yet added will need adding again.",
+                                            "Keep Adding");
+        if (answer != 1) return false;
+    }
+    return true;
+}
+
+bool AppDelegate::requestQuit() {
+    if (!shouldTerminate()) return false;
+    QCoreApplication::quit();
+    return true;
+}
+
+void AppDelegate::willTerminate() {
+    for (const auto& [id, context] : ProjectContext::registry()) context->services().flushPendingSaves();
+    if (flushPendingPlaybookDrawings) flushPendingPlaybookDrawings();
+    DatabaseManager::shared().checkpointAllConnections();
+    DatabaseManager::shared().checkpoint();
+    diagnosticsWillTerminate();
+    AppRelaunch::openSuccessorIfAsked();
+}
+
+} // namespace vantorel

@@ -1,0 +1,322 @@
+#include "app/ContentView.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/AppDelegate.h"
+#include "app/ScreenPlaceholder.h"
+#include "app/ShellLog.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectManager.h"
+#include "project/ProjectOpenRouter.h"
+#include "screens/home/HomeScreenView.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/NavigationState.h"
+#include "ui/GlobalToast.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool namesAnalysis(const std::optional<std::string>& value) {
+    return value && !value->empty() && value->find(':') == std::string::npos;
+}
+
+std::string lowerExtension(const fs::path& url) {
+    std::string extension = url.extension().string();
+    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+} // namespace
+
+std::function<QWidget*(AppScreen, ContentView&)> ContentView::screenFactory;
+
+ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* parent)
+    : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
+    auto navigation = std::make_unique<NavigationState>();
+    navigation_ = navigation.get();
+    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation));
+    builtForContext_ = context_->id();
+
+    using S = AppScreen;
+    slots_ = {{{S::home}, false},          {{S::createAnalysisWizard}, true}, {{S::velView}, false},
+              {{S::tagging, S::moments}, false}, {{S::playback}, true},   {{S::notes}, false},
+              {{S::playlist}, false},      {{S::annotation}, true},          {{S::sorter}, false},
+              {{S::codeWindow}, false},    {{S::blueprints, S::templates}, false},
+              {{S::rosterManagement}, false}, {{S::liveCapture}, false}};
+
+    if (namesAnalysis(windowProjectId_)) {
+        visitedScreens_.clear();
+        isOpeningBoundProject_ = true;
+    } else {
+        windowValue_.reset();
+    }
+
+    const auto theme = ThemeColors::current();
+    setObjectName(QStringLiteral("contentView"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#contentView { background: %1; }").arg(theme.primaryBackground.name()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    overlay_ = new QWidget(this);
+    overlay_->setObjectName(QStringLiteral("openingOverlay"));
+    overlay_->setAttribute(Qt::WA_StyledBackground);
+    overlay_->setStyleSheet(QStringLiteral("#openingOverlay { background: %1; }").arg(theme.primaryBackground.name()));
+    auto* overlayColumn = new QVBoxLayout(overlay_);
+    overlayColumn->addStretch();
+    auto* busy = new QProgressBar(overlay_);
+    busy->setRange(0, 0);
+    busy->setFixedWidth(160);
+    busy->setTextVisible(false);
+    overlayColumn->addWidget(busy, 0, Qt::AlignHCenter);
+    overlayText_ = new QLabel(overlay_);
+    overlayText_->setFont(scaledSystemFont(14, QFont::Medium));
+    overlayText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    overlayColumn->addWidget(overlayText_, 0, Qt::AlignHCenter);
+    overlayColumn->addStretch();
+
+    refreshCue_ = new QLabel(AppLanguage::string("Refreshing…"), this);
+    refreshCue_->setAlignment(Qt::AlignCenter);
+    refreshCue_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    refreshCue_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px; padding: 28px;")
+                                   .arg(theme.surfaceBackground.name(), theme.secondaryText.name()));
+    refreshCue_->hide();
+
+    connect(navigation_, &NavigationState::screenDidChange, this, &ContentView::handleScreenChange);
+    connect(navigation_, &NavigationState::currentProjectChanged, this, &ContentView::currentProjectChanged);
+    connect(navigation_, &NavigationState::refreshRequested, this, &ContentView::flashRefreshCue);
+    connect(navigation_, &NavigationState::currentGameChanged, this, [this] { emit titleChanged(title()); });
+    connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
+
+    updateOverlay();
+    evaluateSlots();
+    QPointer<ContentView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->windowDidAppear();
+        self->openBoundProject();
+    });
+}
+
+ContentView::~ContentView() {
+    // Screens go before the context whose state they show.
+    for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
+}
+
+QWidget* ContentView::builtView(AppScreen screen) const {
+    for (const auto& slot : slots_)
+        if (std::ranges::find(slot.screens, screen) != slot.screens.end()) return slot.view;
+    return nullptr;
+}
+
+QString ContentView::title() const {
+    const auto& project = navigation_->currentProject();
+    return project ? QString::fromStdString(project->name) : QStringLiteral("Vantorel");
+}
+
+void ContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    overlay_->setGeometry(rect());
+    refreshCue_->adjustSize();
+    refreshCue_->move((width() - refreshCue_->width()) / 2, (height() - refreshCue_->height()) / 2);
+    for (auto& slot : slots_)
+        if (slot.view) slot.view->setGeometry(rect());
+}
+
+void ContentView::handleScreenChange(AppScreen screen) {
+    visitedScreens_.insert(screen);
+    activeScreen_ = screen;
+    if (screen != AppScreen::home && isOpeningBoundProject_) isOpeningBoundProject_ = false;
+    updateOverlay();
+    evaluateSlots();
+    emit activeScreenChanged(screen);
+}
+
+void ContentView::evaluateSlots() {
+    // A context that adopted another analysis starts every screen afresh.
+    if (builtForContext_ != context_->id()) {
+        for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
+        builtForContext_ = context_->id();
+    }
+    const auto& project = navigation_->currentProject();
+    const bool boundToShownProject = project && project->id == context_->id();
+    for (auto& slot : slots_) {
+        const bool visited =
+            std::ranges::any_of(slot.screens, [&](AppScreen s) { return visitedScreens_.contains(s); });
+        const bool projectBound = isProjectScreen(slot.screens.front());
+        const bool isActive = std::ranges::find(slot.screens, activeScreen_) != slot.screens.end();
+        bool build = visited && (!projectBound || boundToShownProject);
+        bool visible = false;
+        if (build) {
+            if (isActive && !isOpeningBoundProject_)
+                visible = true;
+            else
+                build = slot.keepsAlive;
+        }
+        if (!build) {
+            delete std::exchange(slot.view, nullptr);
+            continue;
+        }
+        if (!slot.view) {
+            slot.view = buildView(slot);
+            slot.view->setGeometry(rect());
+        }
+        slot.view->setProperty("isOnScreen", visible);
+        slot.view->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+        slot.view->setVisible(visible);
+    }
+    overlay_->raise();
+    refreshCue_->raise();
+}
+
+QWidget* ContentView::buildView(const Slot& slot) {
+    const bool active = std::ranges::find(slot.screens, activeScreen_) != slot.screens.end();
+    const AppScreen screen = active ? activeScreen_ : slot.screens.front();
+    if (screenFactory)
+        if (QWidget* view = screenFactory(screen, *this)) {
+            view->setParent(this);
+            return view;
+        }
+    if (screen == AppScreen::home) {
+        HomeScreenView::Actions actions;
+        QPointer<ContentView> self(this);
+        actions.openInThisWindow = [self](const std::string& id) {
+            if (self) ProjectOpenRouter::open(id, *self->context_);
+        };
+        actions.onNewAnalysis = [self] {
+            if (self) QTimer::singleShot(0, self->navigation_, [self] {
+                if (self) self->navigation_->navigate(AppScreen::createAnalysisWizard);
+            });
+        };
+        return new HomeScreenView(std::move(actions), navigation_, this);
+    }
+    return new ScreenPlaceholder(screen, *navigation_, this);
+}
+
+void ContentView::openBoundProject() {
+    if (!namesAnalysis(windowProjectId_)) return;
+    const auto& project = navigation_->currentProject();
+    if (project && project->id == *windowProjectId_) return;
+    if (isOpeningBoundProject_) {
+        const auto location = ProjectManager::shared().findProjectBundlePath(*windowProjectId_);
+        openingProjectName_ = location ? std::optional(location->stem().string()) : std::nullopt;
+        updateOverlay();
+    }
+    navigation_->openProject(*windowProjectId_);
+    const auto& opened = navigation_->currentProject();
+    if (!opened || opened->id != *windowProjectId_) {
+        // The navigation state has told the user; the window stays, empty, on the home screen.
+        isOpeningBoundProject_ = false;
+        visitedScreens_.insert(AppScreen::home);
+        activeScreen_ = AppScreen::home;
+        ProjectOpenRouter::syncWindowProjectValue(std::nullopt, &windowValue_);
+        updateOverlay();
+        evaluateSlots();
+    }
+}
+
+void ContentView::currentProjectChanged() {
+    const auto& project = navigation_->currentProject();
+    const std::optional<std::string> id = project ? std::optional(project->id) : std::nullopt;
+    emit titleChanged(title());
+    if (id == boundId_) {
+        evaluateSlots();
+        return;
+    }
+    boundId_ = id;
+    bindWindowToProject(id);
+    evaluateSlots();
+}
+
+void ContentView::bindWindowToProject(const std::optional<std::string>& projectId) {
+    if (!projectId) {
+        ProjectOpenRouter::syncWindowProjectValue(std::nullopt, &windowValue_);
+        return;
+    }
+    auto& manager = ProjectManager::shared();
+    const auto location = manager.findProjectBundlePath(*projectId);
+    if (!location) {
+        ShellLog::log(DiagnosticSeverity::error, "adopt: no registry path for project " + *projectId + " \u2014 window not bound",
+                      DiagnosticSubsystem::project);
+        return;
+    }
+    const auto bundle = ProjectManager::readBundle(*location);
+    if (!bundle) {
+        ShellLog::log(DiagnosticSeverity::error, "adopt: readBundle failed for project " + *projectId,
+                      DiagnosticSubsystem::project);
+        postGlobalToast(ToastText::key("Couldn't open this analysis \u2014 its project file is missing or unreadable."),
+                        DiagnosticSeverity::error);
+        return;
+    }
+    context_->adopt(*projectId, (*location / ProjectBundle::databaseFileName).string(), *bundle);
+    context_->window = window();
+    context_->windowTitle = title();
+    ProjectOpenRouter::syncWindowProjectValue(projectId, &windowValue_);
+}
+
+void ContentView::windowDidAppear() {
+    AppDelegate::isViewReady = true;
+    auto urls = std::exchange(AppDelegate::pendingURLs(), {});
+    if (!urls.empty())
+        ShellLog::log(DiagnosticSeverity::info,
+                      "contentView.onAppear: draining " + std::to_string(urls.size()) + " pending url(s)");
+    for (const auto& url : urls) {
+        const std::string extension = lowerExtension(url);
+        if (extension == ".vantorel-playlist" || extension == ".vantorel-playbook")
+            ProjectOpenRouter::openPlaylistOrPlaybookFile(url);
+        else if (extension == ".vantorel" || extension == ".proj")
+            ProjectOpenRouter::openDocument(url, navigation_, false);
+    }
+}
+
+void ContentView::flashRefreshCue() {
+    refreshCue_->adjustSize();
+    refreshCue_->move((width() - refreshCue_->width()) / 2, (height() - refreshCue_->height()) / 2);
+    refreshCue_->show();
+    refreshCue_->raise();
+    QPointer<QLabel> cue(refreshCue_);
+    QTimer::singleShot(700, refreshCue_, [cue] {
+        if (cue) cue->hide();
+    });
+}
+
+void ContentView::askOpenChoice() {
+    // The context announces before it changes: look once the change is made.
+    QPointer<ContentView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->askingOpenChoice_) return;
+        const auto projectId = self->context_->pendingOpenChoice();
+        if (!projectId) return;
+        self->askingOpenChoice_ = true;
+        const std::string id = *projectId;
+        const int answer = Alerts::present(Alert{AppLanguage::string("Open in this window or a new window?"), QString(),
+                                                 Alert::Style::informational,
+                                                 {AppLanguage::string("This Window"), AppLanguage::string("New Window"),
+                                                  AppLanguage::string("Cancel")},
+                                                 0, self->window()});
+        if (answer == 0 || answer == 1) ProjectOpenRouter::answerOpenChoice(answer == 0, id, *self->context_);
+        self->askingOpenChoice_ = false;
+        self->context_->setPendingOpenChoice(std::nullopt);
+    });
+}
+
+void ContentView::updateOverlay() {
+    overlayText_->setText(openingProjectName_
+                              ? AppLanguage::string("Opening “%@”…", std::nullopt, {*openingProjectName_})
+                              : AppLanguage::string("Opening project…"));
+    overlay_->setVisible(isOpeningBoundProject_);
+    overlay_->raise();
+}
+
+} // namespace vantorel

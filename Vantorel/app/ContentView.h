@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "state/AppScreen.h"
+
+class QLabel;
+
+namespace vantorel {
+
+class NavigationState;
+class ProjectContext;
+
+// The root of a project window: binds the window to its analysis through the window's context and
+// shows one screen at a time. A screen is built on its first visit; the wizard, playback and
+// annotation stay built while another screen is shown, the others are built again on each visit.
+// A window made for an analysis covers itself with an opening overlay until the analysis is open.
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    // One place in the stack: its screens, the view it builds, and whether it stays built.
+    struct Slot {
+        std::vector<AppScreen> screens;
+        bool keepsAlive = false;
+        QWidget* view = nullptr;
+    };
+
+    // `windowProjectId`: the analysis the window is made for; a value holding ":" names none.
+    explicit ContentView(std::optional<std::string> windowProjectId, QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    ProjectContext& context() const { return *context_; }
+    NavigationState& navigationState() const { return *navigation_; }
+    // The window's scene value: the analysis it shows, none for an empty window.
+    const std::optional<std::string>& windowValue() const { return windowValue_; }
+    const std::optional<std::string>& windowProjectId() const { return windowProjectId_; }
+    bool isOpeningBoundProject() const { return isOpeningBoundProject_; }
+    const std::optional<std::string>& openingProjectName() const { return openingProjectName_; }
+    AppScreen activeScreen() const { return activeScreen_; }
+    const std::set<AppScreen>& visitedScreens() const { return visitedScreens_; }
+    const std::vector<Slot>& screenSlots() const { return slots_; }
+    // The view shown for `screen` now, when built.
+    QWidget* builtView(AppScreen screen) const;
+    // "Vantorel", or the open analysis's name.
+    QString title() const;
+
+    // Makes the window's context show the analysis and writes its id into the scene value.
+    void bindWindowToProject(const std::optional<std::string>& projectId);
+    // Opens the analysis the window was made for (once the root is on screen).
+    void openBoundProject();
+    // Takes the documents queued before a window could take them.
+    void windowDidAppear();
+
+    // Builds the view of a screen that exists in this version; none gives the placeholder.
+    static std::function<QWidget*(AppScreen, ContentView&)> screenFactory;
+
+signals:
+    void titleChanged(const QString& title);
+    void activeScreenChanged(vantorel::AppScreen screen);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void handleScreenChange(AppScreen screen);
+    void currentProjectChanged();
+    void evaluateSlots();
+    QWidget* buildView(const Slot& slot);
+    void flashRefreshCue();
+    void askOpenChoice();
+    void updateOverlay();
+
+    std::optional<std::string> windowProjectId_;
+    std::optional<std::string> windowValue_;
+    std::unique_ptr<ProjectContext> context_;
+    NavigationState* navigation_ = nullptr;
+    std::vector<Slot> slots_;
+    std::set<AppScreen> visitedScreens_{AppScreen::home};
+    AppScreen activeScreen_ = AppScreen::home;
+    bool isOpeningBoundProject_ = false;
+    std::optional<std::string> openingProjectName_;
+    std::optional<std::string> boundId_;
+    std::string builtForContext_;
+    QWidget* overlay_ = nullptr;
+    QLabel* overlayText_ = nullptr;
+    QLabel* refreshCue_ = nullptr;
+    int refreshGeneration_ = 0;
+    bool askingOpenChoice_ = false;
+};
+
+} // namespace vantorel

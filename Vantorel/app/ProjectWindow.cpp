@@ -1,0 +1,166 @@
+#include "app/ProjectWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/AppDelegate.h"
+#include "app/commands/MenuBar.h"
+#include "app/ContentView.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectImportExport.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/NavigationState.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+bool isValidProjectId(const std::string& id) { return !id.empty() && id != ProjectContext::lobbyId; }
+
+QToolButton* toolButton(const QString& glyph, const char* tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(glyph);
+    button->setToolTip(AppLanguage::string(tip));
+    button->setAccessibleDescription(AppLanguage::string(tip));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void notAvailable(const char* what, QWidget* window) {
+    Alerts::tell(AppLanguage::string(what),
+                 AppLanguage::string("“%@” is not available in this version yet.", std::nullopt, {AppLanguage::lookup(what)}),
+                 Alert::Style::informational, window);
+}
+
+} // namespace
+
+std::function<void(QWidget*)> ProjectWindow::showSettings = [](QWidget* window) { notAvailable("Settings", window); };
+
+ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* parent) : QMainWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("projectWindow"));
+    setWindowTitle(QStringLiteral("Vantorel"));
+    setMinimumSize(kMinimumSize);
+    content_ = new ContentView(std::move(projectId), this);
+    setCentralWidget(content_);
+    MenuBar::attach(this);
+    buildToolbar();
+    connect(content_, &ContentView::titleChanged, this, [this](const QString& title) {
+        setWindowTitle(title);
+        content_->context().windowTitle = title;
+        updateToolbar();
+    });
+    connect(content_, &ContentView::activeScreenChanged, this, [this] { updateToolbar(); });
+    content_->context().window = this;
+    // A new window fits the free area of its screen once.
+    QSize size = kDefaultSize;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
+    updateToolbar();
+}
+
+ProjectWindow::~ProjectWindow() = default;
+
+void ProjectWindow::buildToolbar() {
+    const auto theme = ThemeColors::current();
+    toolbar_ = addToolBar(QStringLiteral("window"));
+    toolbar_->setObjectName(QStringLiteral("projectToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; spacing: 12px; padding: 2px 16px; }"
+                                           "QToolButton, QLabel { color: %2; }")
+                                .arg(theme.primaryBackground.name(), theme.secondaryText.name()));
+    auto* logo = new QLabel(QStringLiteral("Vantorel"), toolbar_);
+    logo->setFont(scaledSystemFont(12, QFont::Bold));
+    toolbar_->addWidget(logo);
+    toolbar_->addSeparator();
+    auto* home = toolButton(QStringLiteral("\u2302"), "Home", toolbar_);
+    home->setObjectName(QStringLiteral("homeButton"));
+    connect(home, &QToolButton::clicked, this, [this] { content_->navigationState().navigate(AppScreen::home); });
+    toolbar_->addWidget(home);
+    toolbar_->addSeparator();
+    projectBadge_ = new QLabel(toolbar_);
+    projectBadge_->setFont(scaledSystemFont(11, QFont::Medium));
+    projectBadge_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    toolbar_->addWidget(projectBadge_);
+    auto* spacer = new QWidget(toolbar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar_->addWidget(spacer);
+
+    importButton_ = toolButton(QStringLiteral("\u2193"), "Import Analysis", toolbar_);
+    importButton_->setObjectName(QStringLiteral("importAnalysisButton"));
+    connect(importButton_, &QToolButton::clicked, this, [this] {
+        content_->context().importExport().beginImport(ProjectImportExport::ImportRequest::analysisFile());
+    });
+    toolbar_->addWidget(importButton_);
+    exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
+    connect(exportButton_, &QToolButton::clicked, this, [this] { notAvailable("Export", this); });
+    toolbar_->addWidget(exportButton_);
+    auto* settings = toolButton(QStringLiteral("\u2699"), "Settings", toolbar_);
+    settings->setObjectName(QStringLiteral("settingsButton"));
+    connect(settings, &QToolButton::clicked, this, [this] {
+        if (showSettings) showSettings(this);
+    });
+    toolbar_->addWidget(settings);
+}
+
+void ProjectWindow::updateToolbar() {
+    const AppScreen screen = content_->activeScreen();
+    toolbar_->setVisible(screen != AppScreen::home && screen != AppScreen::createAnalysisWizard);
+    const auto& navigation = content_->navigationState();
+    const auto& project = navigation.currentProject();
+    QString badge;
+    if (project) {
+        badge = QString::fromStdString(project->name);
+        if (project->season && !project->season->empty()) badge += QStringLiteral(" - ") + QString::fromStdString(*project->season);
+    }
+    projectBadge_->setText(badge);
+    const bool hasGame = project && navigation.currentGame();
+    importButton_->setEnabled(hasGame);
+    exportButton_->setEnabled(hasGame);
+}
+
+void ProjectWindow::activateContext() {
+    ProjectContext& context = content_->context();
+    context.window = this;
+    const std::string id = context.id();
+    if (!isValidProjectId(id)) return;
+    if (const auto& active = ProjectContext::activeId(); active && *active == id) return;
+    ProjectContext::activate(id);
+}
+
+void ProjectWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) activateContext();
+}
+
+void ProjectWindow::closeEvent(QCloseEvent* event) {
+    ProjectContext& context = content_->context();
+    if (!context.confirmCloseDuringRecording(this)) {
+        event->ignore();
+        return;
+    }
+    // Closing the last window quits, so the quit questions come first.
+    const auto windows = QApplication::topLevelWidgets();
+    const bool last = std::none_of(windows.begin(), windows.end(), [this](QWidget* w) {
+        return w != this && w->isVisible() && w->windowType() == Qt::Window;
+    });
+    if (last && QApplication::quitOnLastWindowClosed() && !AppDelegate::shouldTerminate()) {
+        event->ignore();
+        return;
+    }
+    const std::string id = context.id();
+    if (isValidProjectId(id)) ProjectContext::deregister(id, this);
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace vantorel

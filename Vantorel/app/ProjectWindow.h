@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace vantorel {
+
+class ContentView;
+
+// A project window: the root with its toolbar and menus. It keeps its context active while the
+// user works in it, never turns into a tab, refuses to close while a recording goes into its
+// analysis, and deregisters its context when it closes.
+class ProjectWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize kDefaultSize{1440, 910};
+    static constexpr QSize kMinimumSize{980, 640};
+
+    explicit ProjectWindow(std::optional<std::string> projectId, QWidget* parent = nullptr);
+    ~ProjectWindow() override;
+
+    ContentView& content() const { return *content_; }
+    QToolBar* toolbar() const { return toolbar_; }
+
+    // The settings of the window; none until the settings window exists.
+    static std::function<void(QWidget* window)> showSettings;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void updateToolbar();
+    void activateContext();
+
+    ContentView* content_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLabel* projectBadge_ = nullptr;
+    QToolButton* importButton_ = nullptr;
+    QToolButton* exportButton_ = nullptr;
+};
+
+} // namespace vantorel

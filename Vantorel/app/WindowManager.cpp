@@ -1,0 +1,112 @@
+#include "app/WindowManager.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/ContentView.h"
+#include "app/ProjectWindow.h"
+#include "app/WelcomeWindow.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectOpenRouter.h"
+#include "screens/shell/MainNavigationBar.h"
+#include "services/AppLanguage.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/NavigationState.h"
+
+namespace vantorel {
+
+namespace {
+
+void bringForward(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// A window of its own for a feature this version does not have yet.
+QWidget* standInWindow(const char* title, QSize size) {
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(AppLanguage::string(title));
+    auto* column = new QVBoxLayout(window);
+    column->addWidget(new QLabel(AppLanguage::string("“%@” is not available in this version yet.", std::nullopt,
+                                                     {AppLanguage::lookup(title)}),
+                                 window),
+                      0, Qt::AlignCenter);
+    window->resize(size);
+    return window;
+}
+
+} // namespace
+
+WindowManager::WindowManager() = default;
+// The windows of a run end with it.
+WindowManager::~WindowManager() {
+    delete welcome_.data();
+    for (auto& [id, window] : projectWindows_) delete window.data();
+    delete playbook_.data();
+    delete liveCapture_.data();
+}
+
+WelcomeWindow& WindowManager::showWelcome() {
+    if (!welcome_) {
+        welcome_ = new WelcomeWindow();
+        welcome_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(welcome_, &WelcomeWindow::settingsRequested, welcome_,
+                [this] { if (ProjectWindow::showSettings) ProjectWindow::showSettings(welcome_); });
+        connect(welcome_, &WelcomeWindow::newAnalysisRequested, welcome_, [this] {
+            // The wizard comes with its own subsystem; an empty project window shows its screen.
+            ProjectWindow& window = openProjectWindow(std::nullopt);
+            window.content().navigationState().navigate(AppScreen::createAnalysisWizard);
+            dismissWelcome();
+        });
+    }
+    bringForward(*welcome_);
+    return *welcome_;
+}
+
+void WindowManager::dismissWelcome() {
+    if (welcome_) welcome_->close();
+}
+
+ProjectWindow* WindowManager::projectWindow(const std::string& projectId) const {
+    const auto it = projectWindows_.find(projectId);
+    return it == projectWindows_.end() ? nullptr : it->second.data();
+}
+
+ProjectWindow& WindowManager::openProjectWindow(const std::optional<std::string>& projectId) {
+    if (projectId)
+        if (ProjectWindow* existing = projectWindow(*projectId)) {
+            bringForward(*existing);
+            return *existing;
+        }
+    auto* window = new ProjectWindow(projectId);
+    if (projectId) projectWindows_[*projectId] = window;
+    bringForward(*window);
+    return *window;
+}
+
+QWidget& WindowManager::showPlaybookWindow() {
+    if (!playbook_) playbook_ = standInWindow("Playbook", QSize(kPlaybookWidth, kPlaybookHeight));
+    bringForward(*playbook_);
+    return *playbook_;
+}
+
+QWidget& WindowManager::showLiveCaptureStudio() {
+    if (!liveCapture_) liveCapture_ = standInWindow("Live Capture", QSize(1200, 800));
+    bringForward(*liveCapture_);
+    return *liveCapture_;
+}
+
+void WindowManager::installHooks() {
+    ProjectOpenRouter::openWindow = [this](const std::string& projectId) { openProjectWindow(projectId); };
+    ProjectOpenRouter::dismissWelcome = [this] { dismissWelcome(); };
+    ProjectOpenRouter::activateApplication = [] {
+        if (QWidget* window = QApplication::activeWindow()) window->raise();
+    };
+    MainNavigationBar::openPlaybookWindow = [this] { showPlaybookWindow(); };
+    MainNavigationBar::openLiveCaptureStudio = [this] { showLiveCaptureStudio(); };
+}
+
+} // namespace vantorel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vantorel {
+
+class ProjectWindow;
+class WelcomeWindow;
+
+// Finds or makes the application's windows: the one Welcome window, one project window per
+// analysis id, and the playbook windows. Main thread only.
+class WindowManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPlaybookWidth = 1600;
+    static constexpr int kPlaybookHeight = 1000;
+
+    WindowManager();
+    ~WindowManager() override;
+
+    WelcomeWindow* welcome() const { return welcome_; }
+    // Shows the Welcome window, making it when it is not open.
+    WelcomeWindow& showWelcome();
+    void dismissWelcome();
+    // The window made for the analysis, brought forward; a new one when there is none.
+    ProjectWindow& openProjectWindow(const std::optional<std::string>& projectId);
+    ProjectWindow* projectWindow(const std::string& projectId) const;
+    // The playbook window; a stand-in until playbooks open here.
+    QWidget& showPlaybookWindow();
+    QWidget& showLiveCaptureStudio();
+
+    // Installs the window hooks the routing and the screens call.
+    void installHooks();
+
+private:
+    QPointer<WelcomeWindow> welcome_;
+    std::map<std::string, QPointer<ProjectWindow>> projectWindows_;
+    QPointer<QWidget> playbook_;
+    QPointer<QWidget> liveCapture_;
+};
+
+} // namespace vantorel

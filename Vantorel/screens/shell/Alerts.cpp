@@ -1,0 +1,66 @@
+#include "screens/shell/Alerts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "services/AppLanguage.h"
+
+namespace vantorel {
+
+namespace {
+
+int presentWithMessageBox(const Alert& alert) {
+    QMessageBox box(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information,
+                    alert.title, alert.title, QMessageBox::NoButton, alert.parent);
+    box.setInformativeText(alert.text);
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> buttons;
+    for (int i = 0; i < alert.buttons.size(); ++i) {
+        const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        auto* button = box.addButton(alert.buttons[i], role);
+        buttons.push_back(button);
+        if (i == alert.defaultButton) box.setDefaultButton(button);
+    }
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// A panel that does not block the window: it answers when the user is done.
+void presentWithFileDialog(const FilePanel& panel, std::function<void(std::optional<std::filesystem::path>)> done) {
+    auto* dialog = new QFileDialog(panel.parent, panel.message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setNameFilters(panel.nameFilters);
+    if (panel.saving) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->selectFile(panel.proposedName);
+    } else if (panel.choosesDirectories && !panel.choosesFiles) {
+        dialog->setFileMode(QFileDialog::Directory); // bundles are folders
+    } else {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!panel.prompt.isEmpty()) dialog->setLabelText(QFileDialog::Accept, panel.prompt);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        const auto files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty())
+            done(std::nullopt);
+        else
+            done(std::filesystem::path(files.front().toStdString()));
+    });
+    dialog->open();
+}
+
+} // namespace
+
+std::function<int(const Alert&)> Alerts::present = presentWithMessageBox;
+
+std::function<void(const FilePanel&, std::function<void(std::optional<std::filesystem::path>)>)> FilePanels::present =
+    presentWithFileDialog;
+
+void Alerts::tell(const QString& title, const QString& text, Alert::Style style, QWidget* parent) {
+    present(Alert{title, text, style, {AppLanguage::string("OK")}, 0, parent});
+}
+
+} // namespace vantorel

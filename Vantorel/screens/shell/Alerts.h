@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vantorel {
+
+// A modal alert of the shell; every text already in the chosen language.
+struct Alert {
+    enum class Style { informational, warning };
+    QString title;
+    QString text;
+    Style style = Style::informational;
+    QStringList buttons{QStringLiteral("OK")};
+    int defaultButton = 0;
+    QWidget* parent = nullptr;
+};
+
+// How the shell asks and tells. Tests replace `present` and the panels so nothing blocks.
+struct Alerts {
+    // The index of the button chosen; -1 when the alert was closed another way.
+    static std::function<int(const Alert&)> present;
+    // A one-button "OK" alert.
+    static void tell(const QString& title, const QString& text, Alert::Style style = Alert::Style::warning,
+                     QWidget* parent = nullptr);
+};
+
+// An open or save panel of the shell. The answer arrives later, on the main thread; none when cancelled.
+struct FilePanel {
+    QString message;
+    QString prompt;
+    QStringList nameFilters;
+    bool choosesFiles = true;
+    bool choosesDirectories = false;
+    bool saving = false;
+    QString proposedName;
+    QWidget* parent = nullptr;
+};
+
+struct FilePanels {
+    static std::function<void(const FilePanel&, std::function<void(std::optional<std::filesystem::path>)>)> present;
+};
+
+} // namespace vantorel

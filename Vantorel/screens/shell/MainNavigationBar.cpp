@@ -1,0 +1,272 @@
+#include "screens/shell/MainNavigationBar.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTimer>
+
+#include "screens/shell/Tips.h"
+#include "services/AppLanguage.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/NavigationState.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kPillWidth = 78;
+constexpr int kWindowPillWidth = 94;
+constexpr int kPillHeight = 28;
+constexpr int kPillSpacing = 6;
+
+QWidget* separator(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(8, 0, 8, 0);
+    auto* line = new QWidget(holder);
+    line->setFixedSize(1, 24);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().secondaryBorder.name()));
+    layout->addWidget(line);
+    return holder;
+}
+
+} // namespace
+
+std::function<void()> MainNavigationBar::openLiveCaptureStudio;
+std::function<void()> MainNavigationBar::openPlaybookWindow;
+
+const char* MainNavItems::rawValue(MainNavItem item) {
+    switch (item) {
+    case MainNavItem::velView: return "VelView";
+    case MainNavItem::tagging: return "Capture";
+    case MainNavItem::playback: return "Playback";
+    case MainNavItem::notes: return "Notes";
+    case MainNavItem::playlist: return "Playlist";
+    case MainNavItem::annotation: return "Annotation";
+    case MainNavItem::sorter: return "Sorter";
+    case MainNavItem::codeWindow: return "Code Window";
+    case MainNavItem::templates: return "Blueprints";
+    case MainNavItem::roster: return "Roster";
+    case MainNavItem::liveCapture: return "Live Capture";
+    case MainNavItem::playbook: return "Playbook";
+    }
+    return "";
+}
+
+std::optional<MainNavItem> MainNavItems::fromRawValue(std::string_view raw) {
+    for (auto item : all)
+        if (raw == rawValue(item)) return item;
+    return std::nullopt;
+}
+
+std::optional<AppScreen> MainNavItems::target(MainNavItem item) {
+    switch (item) {
+    case MainNavItem::velView: return AppScreen::velView;
+    case MainNavItem::tagging: return AppScreen::moments;
+    case MainNavItem::playback: return AppScreen::playback;
+    case MainNavItem::notes: return AppScreen::notes;
+    case MainNavItem::playlist: return AppScreen::playlist;
+    case MainNavItem::annotation: return AppScreen::annotation;
+    case MainNavItem::sorter: return AppScreen::sorter;
+    case MainNavItem::codeWindow: return AppScreen::codeWindow;
+    case MainNavItem::templates: return AppScreen::blueprints;
+    case MainNavItem::roster: return AppScreen::rosterManagement;
+    case MainNavItem::liveCapture:
+    case MainNavItem::playbook: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+MainNavItem MainNavItems::activeItem(AppScreen screen) {
+    switch (screen) {
+    case AppScreen::home:
+    case AppScreen::createAnalysisWizard:
+    case AppScreen::velView: return MainNavItem::velView;
+    case AppScreen::tagging:
+    case AppScreen::moments: return MainNavItem::tagging;
+    case AppScreen::playback: return MainNavItem::playback;
+    case AppScreen::notes: return MainNavItem::notes;
+    case AppScreen::playlist: return MainNavItem::playlist;
+    case AppScreen::annotation: return MainNavItem::annotation;
+    case AppScreen::sorter: return MainNavItem::sorter;
+    case AppScreen::codeWindow: return MainNavItem::codeWindow;
+    case AppScreen::blueprints:
+    case AppScreen::templates: return MainNavItem::templates;
+    case AppScreen::rosterManagement: return MainNavItem::roster;
+    case AppScreen::liveCapture: return MainNavItem::liveCapture;
+    }
+    return MainNavItem::velView;
+}
+
+NavigationBarVisibility& NavigationBarVisibility::shared() {
+    static NavigationBarVisibility instance;
+    return instance;
+}
+
+bool MainNavigationBar::isHiddenEverywhere() { return QSettings().value(kHiddenSetting, false).toBool(); }
+
+void MainNavigationBar::setHiddenEverywhere(bool hidden) {
+    QSettings().setValue(kHiddenSetting, hidden);
+    emit NavigationBarVisibility::shared().changed(hidden);
+}
+
+MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* parent)
+    : QWidget(parent), navigation_(navigation) {
+    const auto theme = ThemeColors::current();
+    setObjectName(QStringLiteral("mainNavigationBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(kContainerHeight);
+    setStyleSheet(QStringLiteral("#mainNavigationBar { background: %1; border-bottom: 1px solid %2; }")
+                      .arg(theme.surfaceBackground.name(), theme.secondaryBorder.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(0);
+    row->addStretch();
+
+    auto* strip = new QWidget(this);
+    auto* pills = new QHBoxLayout(strip);
+    pills->setContentsMargins(0, 0, 0, 0);
+    pills->setSpacing(kPillSpacing);
+    const auto addPill = [&](MainNavItem item) {
+        auto* button = new QPushButton(strip);
+        const QString label = AppLanguage::string(MainNavItems::rawValue(item));
+        button->setText(MainNavItems::opensWindow(item) ? QStringLiteral("\u2197 ") + label : label);
+        button->setObjectName(QString::fromLatin1(MainNavItems::rawValue(item)));
+        button->setFont(scaledSystemFont(10, QFont::DemiBold));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(kPillHeight);
+        const int textWidth = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 24;
+        button->setMinimumWidth(std::max(MainNavItems::opensWindow(item) ? kWindowPillWidth : kPillWidth, textWidth));
+        if (MainNavItems::opensWindow(item)) {
+            const QString tip = AppLanguage::string("%@ opens in its own window", std::nullopt,
+                                                    {AppLanguage::lookup(MainNavItems::rawValue(item))});
+            button->setToolTip(tip);
+            button->setAccessibleDescription(tip);
+        }
+        connect(button, &QPushButton::clicked, this, [this, item] { select(item); });
+        pills->addWidget(button);
+        pills_.emplace_back(item, button);
+    };
+    for (auto item : {MainNavItem::velView, MainNavItem::tagging, MainNavItem::playback, MainNavItem::notes,
+                      MainNavItem::playlist, MainNavItem::annotation})
+        addPill(item);
+    pills->addWidget(separator(strip));
+    addPill(MainNavItem::templates);
+    addPill(MainNavItem::roster);
+    pills->addWidget(separator(strip));
+    addPill(MainNavItem::liveCapture);
+    addPill(MainNavItem::playbook);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(strip);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(kContainerHeight - 4);
+    scroll->setMinimumWidth(0);
+    scroll->setMaximumWidth(strip->sizeHint().width() + 4);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    row->addWidget(scroll, 1);
+    row->addStretch();
+
+    auto* hide = new QPushButton(QStringLiteral("\u2303"), this);
+    hide->setObjectName(QStringLiteral("hideNavigation"));
+    hide->setFixedSize(24, 24);
+    hide->setCursor(Qt::PointingHandCursor);
+    hide->setToolTip(AppLanguage::string("Hide navigation"));
+    hide->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 12px; background: %1; color: %2; }")
+                            .arg(theme.secondaryBorder.name(), theme.tertiaryText.name()));
+    connect(hide, &QPushButton::clicked, this, [] { setHiddenEverywhere(true); });
+    row->addWidget(hide);
+
+    connect(&navigation_, &NavigationState::screenDidChange, this, &MainNavigationBar::follow);
+    connect(&NavigationBarVisibility::shared(), &NavigationBarVisibility::changed, this, &MainNavigationBar::applyHidden);
+    follow(navigation_.currentScreen());
+    applyHidden();
+    // The screen-shortcut hint shows by the bar once its rule is met.
+    QPointer<MainNavigationBar> self(this);
+    QTimer::singleShot(1500, this, [self] {
+        if (self && self->isVisible()) Tips::showIfEligible(Tip::screenShortcuts, self);
+    });
+}
+
+QPushButton* MainNavigationBar::pill(MainNavItem item) const {
+    for (const auto& [candidate, button] : pills_)
+        if (candidate == item) return button;
+    return nullptr;
+}
+
+void MainNavigationBar::select(MainNavItem item) {
+    if (item == MainNavItem::liveCapture) {
+        if (openLiveCaptureStudio) openLiveCaptureStudio();
+        return;
+    }
+    if (item == MainNavItem::playbook) {
+        if (openPlaybookWindow) openPlaybookWindow();
+        return;
+    }
+    const AppScreen screen = *MainNavItems::target(item);
+    QPointer<NavigationState> navigation(&navigation_);
+    // The tip's event counts first, then the move happens once the press is handled.
+    Tips::donate(Tips::kScreenPillClicked);
+    QTimer::singleShot(0, &navigation_, [navigation, screen] {
+        if (navigation) navigation->navigate(screen);
+    });
+}
+
+void MainNavigationBar::follow(AppScreen screen) {
+    activeScreen_ = screen;
+    restyle();
+}
+
+void MainNavigationBar::applyHidden() {
+    const bool hidden = isHiddenEverywhere();
+    setVisible(!hidden);
+    setFixedHeight(hidden ? 0 : kContainerHeight);
+}
+
+void MainNavigationBar::restyle() {
+    const auto theme = ThemeColors::current();
+    const MainNavItem active = MainNavItems::activeItem(activeScreen_);
+    for (const auto& [item, button] : pills_) {
+        const bool isActive = item == active;
+        QString background, text, border = QStringLiteral("transparent");
+        if (item == MainNavItem::liveCapture) {
+            background = isActive ? QStringLiteral("#7a3340") : QStringLiteral("#52242b");
+            text = isActive ? QStringLiteral("white") : QStringLiteral("#e0a0a8");
+            border = QStringLiteral("#ff5252");
+        } else if (item == MainNavItem::playbook) {
+            background = QStringLiteral("#3d2258");
+            text = QStringLiteral("#c0a0d8");
+            border = QStringLiteral("#8b5fbf");
+        } else {
+            background = isActive ? theme.accent.name() : theme.secondaryBorder.name();
+            text = isActive ? QStringLiteral("white") : theme.primaryText.name();
+        }
+        button->setProperty("active", isActive);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                                             "border-radius: 14px; padding: 0 10px; }")
+                                  .arg(background, text, border));
+    }
+}
+
+ShowNavButton::ShowNavButton(QWidget* parent) : QPushButton(parent) {
+    const auto theme = ThemeColors::current();
+    setObjectName(QStringLiteral("showNav"));
+    setText(QStringLiteral("\u2304 ") + AppLanguage::string("Show Nav"));
+    setFont(scaledSystemFont(9, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+                                 "padding: 5px 10px; }")
+                      .arg(theme.surfaceBackground.name(), theme.tertiaryText.name(), theme.secondaryBorder.name()));
+    connect(this, &QPushButton::clicked, this, [] { MainNavigationBar::setHiddenEverywhere(false); });
+    const auto follow = [this](bool hidden) { setVisible(hidden); };
+    connect(&NavigationBarVisibility::shared(), &NavigationBarVisibility::changed, this, follow);
+    setVisible(MainNavigationBar::isHiddenEverywhere());
+}
+
+} // namespace vantorel

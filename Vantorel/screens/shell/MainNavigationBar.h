@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include <QPushButton>
+#include <QWidget>
+
+#include "state/AppScreen.h"
+
+class QPushButton;
+
+namespace vantorel {
+
+class NavigationState;
+
+// The pills of the navigation bar.
+enum class MainNavItem {
+    velView, tagging, playback, notes, playlist, annotation, sorter, codeWindow, templates, roster, liveCapture, playbook,
+};
+
+struct MainNavItems {
+    static constexpr MainNavItem all[] = {
+        MainNavItem::velView, MainNavItem::tagging,    MainNavItem::playback,  MainNavItem::notes,
+        MainNavItem::playlist, MainNavItem::annotation, MainNavItem::sorter,   MainNavItem::codeWindow,
+        MainNavItem::templates, MainNavItem::roster,    MainNavItem::liveCapture, MainNavItem::playbook,
+    };
+    // The pill's label, also its localisation key ("Capture" for tagging).
+    static const char* rawValue(MainNavItem item);
+    static std::optional<MainNavItem> fromRawValue(std::string_view raw);
+    // The screen a pill shows; none for the two pills that open windows.
+    static std::optional<AppScreen> target(MainNavItem item);
+    // The pill highlighted while `screen` is shown.
+    static MainNavItem activeItem(AppScreen screen);
+    static bool opensWindow(MainNavItem item) { return item == MainNavItem::liveCapture || item == MainNavItem::playbook; }
+};
+
+// The strip of pills across the top of a project window's screens. Pressing a pill moves the
+// window to its screen; the last two open windows of their own. Hidden in every window at once by
+// the "navigationBarHidden" setting.
+class MainNavigationBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kHiddenSetting = "navigationBarHidden";
+    static constexpr int kContainerHeight = 44;
+
+    // The windows the window pills open; the application installs them.
+    static std::function<void()> openLiveCaptureStudio;
+    static std::function<void()> openPlaybookWindow;
+
+    static bool isHiddenEverywhere();
+    static void setHiddenEverywhere(bool hidden);
+
+    explicit MainNavigationBar(NavigationState& navigation, QWidget* parent = nullptr);
+
+    AppScreen activeScreen() const { return activeScreen_; }
+    QPushButton* pill(MainNavItem item) const;
+    void select(MainNavItem item);
+
+private:
+    void follow(AppScreen screen);
+    void applyHidden();
+    void restyle();
+
+    NavigationState& navigation_;
+    AppScreen activeScreen_ = AppScreen::home;
+    std::vector<std::pair<MainNavItem, QPushButton*>> pills_;
+};
+
+// Brings the hidden navigation bar back; draws nothing while the bar is shown.
+class ShowNavButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ShowNavButton(QWidget* parent = nullptr);
+};
+
+// Tells every bar and every "Show Nav" button that the setting changed.
+class NavigationBarVisibility : public QObject {
+    Q_OBJECT
+public:
+    static NavigationBarVisibility& shared();
+signals:
+    void changed(bool hidden);
+};
+
+} // namespace vantorel

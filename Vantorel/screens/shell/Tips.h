@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+class QWidget;
+
+namespace vantorel {
+
+// The in-app hints. Each is shown once, as a small bubble by the control it explains, at most one
+// hint an hour, and never again once the user has done what it teaches.
+enum class Tip {
+    aiInsights, timelineMoments, timelineRows, momentsTable, crossReference, playlistDrag, toolLock, aiChat,
+    shortcuts, blueprintArrange, screenShortcuts,
+};
+
+struct Tips {
+    static constexpr const char* kScreenPillClicked = "screenPillClicked";
+    static constexpr int kHourSeconds = 60 * 60;
+
+    // "AIInsightsTip" …: the identity under which a tip's state is kept.
+    static const char* identity(Tip tip);
+    static QString title(Tip tip);
+    static QString message(Tip tip);
+    static const char* image(Tip tip);
+
+    // Whether the tip may show now: not invalidated, not shown yet, its rule met, and no tip shown
+    // within the hour.
+    static bool isEligible(Tip tip, QSettings& settings, qint64 nowSeconds);
+    static void markShown(Tip tip, QSettings& settings, qint64 nowSeconds);
+    // The user did what the tip teaches.
+    static void invalidate(Tip tip);
+    static void donate(const char* event);
+    static int donations(const char* event, QSettings& settings);
+
+    // Shows the tip by `anchor` when it is eligible; true when it showed.
+    static bool showIfEligible(Tip tip, QWidget* anchor);
+};
+
+} // namespace vantorel

@@ -1,0 +1,427 @@
+#include <fstream>
+#include <thread>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QProcess>
+#include <QSettings>
+#include <QElapsedTimer>
+
+#include <gmock/gmock.h>
+
+#include "app/AppDelegate.h"
+#include "app/AppRelaunch.h"
+#include "app/Application.h"
+#include "app/ContentView.h"
+#include "app/LiveCaptureHandOff.h"
+#include "app/ProjectWindow.h"
+#include "app/ShellLog.h"
+#include "app/WelcomeWindow.h"
+#include "app/WindowManager.h"
+#include "database/DatabaseManager.h"
+#include "diagnostics/CrashSentinel.h"
+#include "diagnostics/LogFileWriter.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectManager.h"
+#include "project/ProjectOpenRouter.h"
+#include "screens/home/HomeScreenView.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "state/NavigationState.h"
+#include "testing/TempDir.h"
+#include "testing/TestMedia.h"
+
+using namespace vantorel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A clean registry and queue, recorded alerts and log lines, and every window and analysis a test
+// made gone afterwards, also when it fails.
+struct Shell : testing::Test {
+    std::vector<QString> alerts;
+    std::vector<int> answers;
+    std::vector<std::string> lines;
+    std::function<int(const Alert&)> previousAlerts = Alerts::present;
+
+    void SetUp() override {
+        QApplication::setQuitOnLastWindowClosed(false);
+        ProjectManager::shared().saveProjectRegistry({});
+        AppDelegate::pendingURLs().clear();
+        AppDelegate::isViewReady = false;
+        Alerts::present = [this](const Alert& alert) {
+            alerts.push_back(alert.title);
+            if (answers.empty()) return 0;
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+        ShellLog::observer = [this](const DiagnosticEvent& event) { lines.push_back(event.message); };
+    }
+    void TearDown() override {
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!window->parentWidget()) windows.emplace_back(window);
+        for (auto& window : windows) delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellLog::observer = nullptr;
+        Alerts::present = previousAlerts;
+        ProjectContext::recorderState = [] { return std::optional<RecorderState>(); };
+        AppDelegate::pendingURLs().clear();
+        QApplication::setQuitOnLastWindowClosed(true);
+        std::error_code ignored;
+        for (const auto& entry : ProjectManager::shared().readRegistry()) made.push_back(entry.bundlePath);
+        for (const auto& path : made) fs::remove_all(path, ignored);
+        ProjectManager::shared().saveProjectRegistry({});
+    }
+
+    std::vector<fs::path> made;
+    ProjectBundle makeAnalysis(const std::string& name) {
+        auto bundle = ProjectManager::shared().createProject(name, "Basketball", std::nullopt);
+        if (!bundle) throw std::runtime_error("could not make the analysis " + name);
+        made.push_back(bundle->bundlePath);
+        return *bundle;
+    }
+    bool logged(const std::string& line) const { return std::ranges::find(lines, line) != lines.end(); }
+    // Runs the event loop until `done` holds or two seconds pass.
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+std::vector<ProjectWindow*> projectWindows() {
+    std::vector<ProjectWindow*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ProjectWindow*>(widget); window && window->isVisible()) found.push_back(window);
+    return found;
+}
+
+} // namespace
+
+TEST_F(Shell, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
+    std::vector<std::string> order;
+    auto steps = Application::LaunchSteps::standard();
+    const auto record = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
+    const auto language = steps.applyLanguage;
+    steps.startUpdateChecker = record("updates");
+    steps.applyLanguage = [&] {
+        order.push_back("language");
+        language();
+    };
+    steps.captureStandardOutput = record("stdout");
+    steps.installCrashSentinel = record("sentinel");
+    steps.installCoreHooks = record("hooks");
+    steps.installKeyMonitor = record("keys");
+    steps.createTheme = record("theme");
+    steps.configureTips = record("tips");
+    const auto logLaunch = steps.logLaunch;
+    steps.logLaunch = [&] {
+        order.push_back("log");
+        logLaunch();
+    };
+    steps.backupAndReportLegacyData = record("backup");
+    steps.migrateLegacyProjects = record("migrate");
+    QSettings settings;
+    settings.setValue(AppLanguage::kSettingKey, "spanish");
+    const QLocale previousLocale;
+
+    Application app;
+    app.launch(steps);
+    EXPECT_THAT(order, testing::ElementsAre("updates", "language", "stdout", "sentinel", "hooks", "keys", "theme",
+                                            "tips", "log", "backup", "migrate"));
+    EXPECT_EQ(settings.value(AppLanguage::kLanguagesKey).toStringList(), QStringList{"es"});
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string("app launched (v") + VANTOREL_VERSION + ")");
+    EXPECT_TRUE(lines[1].starts_with("backend: http"));
+
+    // A second start in the same process captures nothing again and takes no second backup.
+    order.clear();
+    app.launch(steps);
+    EXPECT_THAT(order, testing::Not(testing::Contains("stdout")));
+    EXPECT_THAT(order, testing::Not(testing::Contains("backup")));
+
+    settings.remove(AppLanguage::kSettingKey);
+    settings.remove(AppLanguage::kLanguagesKey);
+    QLocale::setDefault(previousLocale);
+    EXPECT_EQ(Application::launchLine(""), "app launched (v?)");
+}
+
+TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow) {
+    const auto finals = makeAnalysis("Finals");
+    Application app;
+    WelcomeWindow& welcome = app.windows().showWelcome();
+    welcome.home()->reloadRecent();
+    ASSERT_EQ(welcome.home()->recentProjects().size(), 1u);
+
+    welcome.openProject(finals.projectId);
+    auto windows = projectWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    ContentView& content = windows[0]->content();
+    EXPECT_TRUE(content.isOpeningBoundProject());
+    EXPECT_TRUE(logged("welcome: opened project window for " + finals.projectId));
+    EXPECT_TRUE(waitFor([&] { return !welcome.isVisible(); }));
+
+    // The window opens its analysis, moves to VelView and takes the analysis's name.
+    EXPECT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+    EXPECT_FALSE(content.isOpeningBoundProject());
+    EXPECT_EQ(content.openingProjectName(), "Finals");
+    EXPECT_EQ(windows[0]->windowTitle(), "Finals");
+    EXPECT_EQ(content.context().id(), finals.projectId);
+    EXPECT_EQ(content.windowValue(), finals.projectId);
+    EXPECT_TRUE(ProjectContext::isOpenInAnyWindow(finals.projectId));
+
+    // Asking again brings the same window forward.
+    WelcomeWindow& again = app.windows().showWelcome();
+    again.openProject(finals.projectId);
+    EXPECT_EQ(projectWindows().size(), 1u);
+}
+
+TEST_F(Shell, AWindowForAnAnalysisThatIsGoneFallsBackToTheHomeScreen) {
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(std::string("9D0C0D1E-0000-4000-8000-00000000DEAD"));
+    ContentView& content = window.content();
+    EXPECT_TRUE(waitFor([&] { return !content.isOpeningBoundProject(); }));
+    EXPECT_EQ(content.activeScreen(), AppScreen::home);
+    EXPECT_FALSE(content.windowValue());
+    EXPECT_EQ(window.windowTitle(), "Vantorel");
+
+    ProjectWindow& empty = windows.openProjectWindow(std::string("lobby:1"));
+    EXPECT_FALSE(empty.content().isOpeningBoundProject()) << "a value with a colon names no analysis";
+    EXPECT_EQ(empty.content().visitedScreens(), std::set<AppScreen>{AppScreen::home});
+}
+
+TEST_F(Shell, KeptScreensSurviveNavigationAndOthersAreBuiltAgain) {
+    const auto finals = makeAnalysis("Finals");
+    WindowManager windows;
+    ContentView& content = windows.openProjectWindow(finals.projectId).content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+    NavigationState& navigation = content.navigationState();
+
+    navigation.navigate(AppScreen::playback);
+    QPointer<QWidget> playback = content.builtView(AppScreen::playback);
+    navigation.navigate(AppScreen::notes);
+    QPointer<QWidget> notes = content.builtView(AppScreen::notes);
+    ASSERT_TRUE(playback && notes);
+    EXPECT_FALSE(playback->isVisible());
+    EXPECT_FALSE(playback->property("isOnScreen").toBool());
+
+    navigation.navigate(AppScreen::playback);
+    EXPECT_EQ(content.builtView(AppScreen::playback), playback.data()) << "playback stays built";
+    EXPECT_TRUE(playback->property("isOnScreen").toBool());
+    EXPECT_TRUE(notes.isNull()) << "notes is built again on its next visit";
+
+    navigation.navigate(AppScreen::tagging);
+    QPointer<QWidget> tagging = content.builtView(AppScreen::tagging);
+    navigation.navigate(AppScreen::moments);
+    EXPECT_EQ(content.builtView(AppScreen::moments), tagging.data()) << "tagging and moments share one view";
+}
+
+TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {
+    std::vector<QUrl> signIns;
+    AppDelegate::signInCallback = [&](const QUrl& url) { signIns.push_back(url); };
+    AppDelegate::open({"/media/games/Finals.vantorel", "vantorel://auth?code=abc"});
+    AppDelegate::signInCallback = nullptr;
+
+    ASSERT_EQ(AppDelegate::pendingURLs().size(), 1u);
+    EXPECT_EQ(AppDelegate::pendingURLs()[0], fs::path("/media/games/Finals.vantorel"));
+    EXPECT_TRUE(logged("open: cold \u2014 queued <.vantorel file> (now 1 pending)"));
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(signIns[0].host(), "auth");
+
+    // The Welcome window takes the whole queue when it comes on screen.
+    Application app;
+    WelcomeWindow& welcome = app.windows().showWelcome();
+    welcome.appear();
+    EXPECT_TRUE(AppDelegate::pendingURLs().empty());
+    EXPECT_TRUE(AppDelegate::isViewReady);
+    EXPECT_TRUE(logged("welcome.onAppear: draining 1 pending url(s)"));
+    EXPECT_EQ(AppDelegate::documentLabel("/x/notes"), "<file>");
+}
+
+TEST_F(Shell, QuittingWhileRecordingAsksAndKeepRecordingCancels) {
+    struct Case {
+        RecorderState state;
+        int answer;
+        bool quits;
+        const char* title;
+    };
+    const Case cases[] = {
+        {RecorderState::recording, 0, false, "A recording is in progress"},
+        {RecorderState::paused, 1, true, "A recording is in progress"},
+        {RecorderState::stopping, 0, false, "The recording is still being saved"},
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        ProjectContext::recorderState = [state = c.state] { return std::optional(state); };
+        answers = {c.answer};
+        EXPECT_EQ(AppDelegate::shouldTerminate(), c.quits);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], c.title);
+    }
+    alerts.clear();
+    ProjectContext::recorderState = [] { return std::optional(RecorderState::idle); };
+    EXPECT_TRUE(AppDelegate::shouldTerminate());
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(Shell, ACleanQuitRemovesTheSessionMarker) {
+    const auto logs = LogFileWriter::defaultLogsFolder();
+    ASSERT_TRUE(logs);
+    fs::create_directories(*logs);
+    const fs::path marker = *logs / CrashSentinel::kMarkerName;
+    std::ofstream(marker) << "running";
+    AppDelegate::willTerminate();
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(Shell, ARelaunchStartsOneSuccessorAfterTheOldProcessEnds) {
+    test::TempDir folder;
+    const fs::path script = folder / "successor.sh";
+    const fs::path ran = folder / "ran";
+    std::ofstream(script) << "#!/bin/sh\necho started >> '" << ran.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    QProcess waited;
+    waited.start("/bin/sleep", {"0.5"});
+    ASSERT_TRUE(waited.waitForStarted());
+    AppRelaunch::successorProgram = [&] { return QString::fromStdString(script.string()); };
+    AppRelaunch::waitedProcessId = [&] { return waited.processId(); };
+
+    // A quit the recording guard refuses leaves nothing pending.
+    ProjectContext::recorderState = [] { return std::optional(RecorderState::recording); };
+    answers = {0};
+    AppRelaunch::quitAndReopen();
+    EXPECT_FALSE(AppRelaunch::isRequested);
+    EXPECT_TRUE(logged("relaunch: terminate returned \u2014 the quit did not go ahead"));
+    EXPECT_FALSE(AppRelaunch::openSuccessorIfAsked());
+
+    AppRelaunch::isRequested = true;
+    EXPECT_TRUE(AppRelaunch::openSuccessorIfAsked());
+    EXPECT_FALSE(fs::exists(ran)) << "the successor waits for the old process";
+    waited.waitForFinished();
+    EXPECT_TRUE(waitFor([&] { return fs::exists(ran); }));
+    waitFor([] { return false; }, 300);
+    std::ifstream in(ran);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "started\n");
+    AppRelaunch::isRequested = false;
+    AppRelaunch::successorProgram = [] { return QCoreApplication::applicationFilePath(); };
+    AppRelaunch::waitedProcessId = [] { return QCoreApplication::applicationPid(); };
+}
+
+TEST_F(Shell, ALiveCaptureBecomesOneAnalysisWithItsVideoAndMoments) {
+    std::vector<std::string> openedIds;
+    LiveCaptureHandOff::openAnalysis = [&](const std::string& id) { openedIds.push_back(id); };
+    LiveCaptureHandOff::install();
+    LiveCaptureHandOff::install(); // a second window asks too: still handled once
+
+    Moment closed;
+    closed.momentCategory = "Shot";
+    closed.startTimestampMs = 1000;
+    closed.endTimestampMs = 2000;
+    Moment open;
+    open.momentCategory = "Rebound";
+    open.startTimestampMs = 3000;
+    const QVariantMap userInfo{
+        {"videoURL", QUrl::fromLocalFile(QString::fromStdString(test::TestMedia::standardClip().string()))},
+        {"moments", QVariant::fromValue(std::vector<Moment>{closed, open})}};
+    NotificationCenter::shared().post(LiveCaptureHandOff::kNotification, userInfo);
+    ASSERT_EQ(openedIds.size(), 1u);
+
+    // The same minute again: the name is taken, so the second gets its own.
+    const QDateTime when(QDate(2026, 3, 3), QTime(19, 5));
+    EXPECT_EQ(LiveCaptureHandOff::analysisName(when), "Live Capture 03-03-2026 19.05");
+    const auto first = LiveCaptureHandOff::handle(userInfo, when);
+    const auto second = LiveCaptureHandOff::handle(userInfo, when);
+    EXPECT_TRUE(first.videoImported);
+    EXPECT_EQ(first.momentsWritten, 2);
+    EXPECT_EQ(first.momentsSkipped, 0);
+    EXPECT_FALSE(second.projectId.empty());
+    const auto bundle = ProjectManager::readBundle(*ProjectManager::shared().findProjectBundlePath(second.projectId));
+    EXPECT_EQ(bundle->name, "Live Capture 03-03-2026 19.05 (2)");
+
+    DatabaseManager database(bundle->databasePath.string());
+    ASSERT_TRUE(database.openProjectConnection(bundle->databasePath.string()));
+    const auto game = database.getFirstGameId(second.projectId);
+    ASSERT_TRUE(game);
+    const auto moments = database.getMoments(*game);
+    ASSERT_EQ(moments.size(), 2u);
+    EXPECT_FALSE(moments[1].endTimestampMs) << "a moment without an end stays open";
+    EXPECT_TRUE(fs::exists(test::TestMedia::standardClip())) << "the recording stays where it was";
+
+    lines.clear();
+    LiveCaptureHandOff::handle({{"videoURL", "x"}});
+    EXPECT_TRUE(logged("Missing data in OpenLiveCaptureInAnalysis notification"));
+    LiveCaptureHandOff::openAnalysis = nullptr;
+}
+
+TEST_F(Shell, AClickOutsideTextFieldsEndsTheEditingAndStillReachesItsTarget) {
+    Application app; // installs the click watcher
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    auto* button = new QPushButton("Go", &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::pressed, [&] { ++clicks; });
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto press = [](QWidget* target) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    first->setFocus();
+    ASSERT_TRUE(waitFor([&] { return first->hasFocus(); }));
+    press(second);
+    EXPECT_TRUE(QApplication::focusWidget() == first || QApplication::focusWidget() == second)
+        << "another text field keeps the editing";
+    first->setFocus();
+    press(button);
+    EXPECT_FALSE(first->hasFocus());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(LaunchArguments, LinksStayFilesBecomeAbsoluteAndOptionsAreLeftOut) {
+    const QStringList items = itemsFromArguments(
+        {"vantorel", "--verbose", "vantorel://auth?code=1", "file:///media/Game%20One.vantorel", "/abs/Two.vantorel"});
+    EXPECT_EQ(items, (QStringList{"vantorel://auth?code=1", "/media/Game One.vantorel", "/abs/Two.vantorel"}));
+}
+
+TEST_F(Shell, OpeningAnotherAnalysisFromABoundWindowAsksWhereAndCancelOpensNothing) {
+    const auto first = makeAnalysis("First");
+    const auto second = makeAnalysis("Second");
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(first.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+
+    answers = {2}; // "Cancel"
+    ProjectOpenRouter::open(second.projectId, content.context());
+    ASSERT_TRUE(waitFor([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0], "Open in this window or a new window?");
+    ASSERT_TRUE(waitFor([&] { return !content.context().pendingOpenChoice(); }));
+    EXPECT_EQ(content.context().id(), first.projectId);
+    EXPECT_EQ(projectWindows().size(), 1u);
+
+    answers = {0}; // "This Window"
+    ProjectOpenRouter::open(second.projectId, content.context());
+    ASSERT_TRUE(waitFor([&] { return content.context().id() == second.projectId; }));
+    EXPECT_EQ(window.windowTitle(), "Second");
+    EXPECT_EQ(content.windowValue(), second.projectId);
+}

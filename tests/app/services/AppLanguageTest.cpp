@@ -1,0 +1,220 @@
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include <QLocale>
+#include <QSettings>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "diagnostics/DiagnosticEvent.h"
+#include "records/Localized.h"
+#include "services/AppLanguage.h"
+#include "services/FormatArguments.h"
+#include "testing/TempDir.h"
+
+using namespace vantorel;
+using Kind = FormatArguments::Kind;
+
+namespace {
+
+void write(const std::filesystem::path& file, const nlohmann::json& texts) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << texts.dump();
+}
+
+// Catalogues of its own in a temporary resources folder, and the core's log events, for one test.
+struct Catalogues : testing::Test {
+    test::TempDir resources;
+    std::filesystem::path previous = Localized::resourcesDirectory();
+    std::vector<DiagnosticEvent> events;
+    std::function<void(const DiagnosticEvent&)> previousSink = CoreDiagnostics::sink;
+
+    void SetUp() override {
+        write(resources / "l10n/app/en/a.json",
+              {{"Only English", "Only English"}, {"Saved %%", "Saved %%"}, {"Shot", "Shot"}});
+        write(resources / "l10n/app/fr/a.json", {{"Shot", "Tir"}, {"Saved %%", "Enregistré %%"}});
+        write(resources / "l10n/app/es/a.json", {{"Shot", "Tiro"}});
+        write(resources / "l10n/core/en/c.json", {{"core.key", "Core text"}});
+        write(resources / "l10n/core/fr/c.json", {{"core.key", "Texte du cœur"}});
+        Localized::setResourcesDirectory(resources.path());
+        AppLanguage::reloadCatalogues();
+        CoreDiagnostics::sink = [this](const DiagnosticEvent& event) { events.push_back(event); };
+    }
+    void TearDown() override {
+        CoreDiagnostics::sink = previousSink;
+        Localized::setResourcesDirectory(previous);
+        AppLanguage::reloadCatalogues();
+        QSettings().remove(AppLanguage::kSettingKey);
+    }
+};
+
+} // namespace
+
+TEST(FormatArguments, KindsFollowPositionsFlagsAndLengthModifiers) {
+    struct Case {
+        const char* format;
+        std::map<size_t, Kind> kinds;
+    };
+    const Case cases[] = {
+        {"%d%%", {{0, Kind::integer}}},
+        {"%2$@ %1$lld", {{1, Kind::object}, {0, Kind::integer}}},
+        {"%s %d", {{1, Kind::integer}}},
+        {"%*d", {}},
+        {"%1$@ %1$d", {{0, Kind::integer}}},
+        {"%-5.2f and %hhd and %zu", {{0, Kind::floating}, {1, Kind::integer}, {2, Kind::integer}}},
+        {"ends with %", {}},
+        {"%0$d stays harmless", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatArguments::kinds(c.format), c.kinds) << c.format;
+}
+
+TEST(FormatArguments, MismatchesAreTheArgumentsOfTheWrongKind) {
+    using A = std::vector<FormatArgument>;
+    EXPECT_THAT(FormatArguments::mismatches(A{2LL, 3LL}, "%@ and %@"), testing::ElementsAre(0, 1));
+    EXPECT_THAT(FormatArguments::mismatches(A{std::string("x")}, "%lld"), testing::ElementsAre(0));
+    EXPECT_THAT(FormatArguments::mismatches(A{4LL}, "%5.2f"), testing::ElementsAre(0));
+    EXPECT_THAT(FormatArguments::mismatches(A{2.5}, "%d"), testing::ElementsAre(0));
+    EXPECT_THAT(FormatArguments::mismatches(A{3LL, std::string("x")}, "%2$@ %1$lld"), testing::IsEmpty());
+    EXPECT_THAT(FormatArguments::mismatches(A{}, "%d %d"), testing::IsEmpty()); // missing ones are not reported
+    EXPECT_EQ(FormatArguments::sanitized(A{12LL, std::string("b")}, {0}), (A{std::string("12"), std::string("b")}));
+}
+
+TEST(FormatArguments, FillsWithPrintfSemantics) {
+    using A = std::vector<FormatArgument>;
+    EXPECT_EQ(FormatArguments::fill("Moved %1$lld moments %2$@ earlier", A{3LL, std::string("2 s")}),
+              "Moved 3 moments 2 s earlier");
+    EXPECT_EQ(FormatArguments::fill("%2$@ / %1$@", A{std::string("a"), std::string("b")}), "b / a");
+    EXPECT_EQ(FormatArguments::fill("%.1f%% done", A{42.25}), "42.2% done");
+    EXPECT_EQ(FormatArguments::fill("%03d", A{7LL}), "007");
+    EXPECT_EQ(FormatArguments::fill("%d left", A{std::string("many")}), "many left");
+    EXPECT_EQ(FormatArguments::fill("%@ and %@", A{std::string("one")}), "one and ");
+}
+
+TEST_F(Catalogues, LookupFallsBackToEnglishThenToTheKey) {
+    EXPECT_EQ(AppLanguage::lookup("Shot", "fr_FR"), "Tir");
+    EXPECT_EQ(AppLanguage::lookup("Shot", "es"), "Tiro");
+    EXPECT_EQ(AppLanguage::lookup("Only English", "es_ES"), "Only English");
+    EXPECT_EQ(AppLanguage::lookup("Nobody knows this", "fr"), "Nobody knows this");
+    EXPECT_EQ(AppLanguage::lookup("core.key", "fr"), "Texte du cœur"); // the core's catalogues are read too
+    EXPECT_EQ(AppLanguage::lookup("core.key", "es"), "Core text");
+    EXPECT_EQ(AppLanguage::lookup("Shot", "de_DE"), "Shot");
+}
+
+TEST_F(Catalogues, TheStoredChoiceDecidesAndOnlyExactRawValuesCount) {
+    QSettings settings;
+    settings.setValue(AppLanguage::kSettingKey, "french");
+    EXPECT_EQ(AppLanguage::string("Shot"), "Tir");
+    settings.setValue(AppLanguage::kSettingKey, "spanish");
+    EXPECT_EQ(AppLanguage::string("Shot"), "Tiro"); // a change shows at the next lookup
+    settings.setValue(AppLanguage::kSettingKey, "French");
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::Case::system);
+    EXPECT_FALSE(AppLanguage::fromRawValue("klingon"));
+    EXPECT_EQ(AppLanguage::fromRawValue("english"), AppLanguage::Case::english);
+}
+
+TEST_F(Catalogues, FormattingWithoutArgumentsLeavesTheTextAlone) {
+    EXPECT_EQ(AppLanguage::string("Saved %%", "fr", {}), "Enregistré %%");
+    EXPECT_EQ(AppLanguage::string("Saved %%", "fr", {std::string("unused")}), "Enregistré %");
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Catalogues, AWrongKindIsLoggedOnceAndPrintedAsText) {
+    const QString text = AppLanguage::string("Moved %1$lld moments %2$@ earlier", "en",
+                                             {std::string("three"), std::string("2 s")});
+    EXPECT_EQ(text, "Moved three moments 2 s earlier");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].severity, DiagnosticSeverity::warning);
+    EXPECT_EQ(events[0].message,
+              "\u201CMoved %1$lld moments %2$@ earlier\u201D was handed the wrong kind of value at argument(s) [1]");
+    events.clear();
+    AppLanguage::string("Moved %1$lld moments %2$@ earlier", "en", {3LL, std::string("2 s")});
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Catalogues, NamesWithATrailingNumberKeepTheirNumber) {
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    EXPECT_EQ(localizedText("Shot"), "Tir");
+    EXPECT_EQ(localizedText("Shot 2"), "Tir 2");
+    EXPECT_EQ(localizedText("Shot2"), "Shot2");
+    EXPECT_EQ(localizedText("Rebound 3"), "Rebound 3");
+    EXPECT_EQ(localizedText("42"), "42");
+    EXPECT_EQ(localizedText("Shot 2b"), "Shot 2b");
+}
+
+TEST(AppLanguageAtLaunch, AChosenLanguageGoesIntoTheLanguageListAndSystemLeavesIt) {
+    QSettings settings;
+    const QLocale previousLocale;
+    struct Case {
+        const char* stored;
+        QStringList before;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"french", {}, {"fr"}},
+        {"spanish", {"fr"}, {"es"}},
+        {"system", {"fr"}, {"fr"}},
+        {"Klingon", {"es"}, {"es"}},
+    };
+    for (const auto& c : cases) {
+        settings.setValue(AppLanguage::kSettingKey, c.stored);
+        if (c.before.isEmpty())
+            settings.remove(AppLanguage::kLanguagesKey);
+        else
+            settings.setValue(AppLanguage::kLanguagesKey, c.before);
+        AppLanguage::applyAtLaunch(settings);
+        EXPECT_EQ(settings.value(AppLanguage::kLanguagesKey).toStringList(), c.after) << c.stored;
+        EXPECT_EQ(QLocale().language(), QLocale(c.after.front()).language()) << c.stored;
+    }
+    // Choosing "System Language" in the settings removes the list.
+    AppLanguage::applyToAppleLanguages(AppLanguage::Case::system, settings);
+    EXPECT_FALSE(settings.contains(AppLanguage::kLanguagesKey));
+    settings.remove(AppLanguage::kSettingKey);
+    QLocale::setDefault(previousLocale);
+    Localized::setCurrentLocale(previousLocale.name().toStdString());
+}
+
+namespace {
+
+std::map<std::string, std::string> catalogue(const std::string& language) {
+    std::map<std::string, std::string> texts;
+    const auto folder = Localized::resourcesDirectory() / "l10n" / "app" / language;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        const auto parsed = nlohmann::json::parse(in);
+        for (const auto& [key, text] : parsed.items()) texts[key] = text.get<std::string>();
+    }
+    return texts;
+}
+
+std::multiset<std::string> placeholders(const std::string& text) {
+    static const std::regex conversion(R"(%(\d+\$)?[-+ #0']*[\d.]*[hlqLzjt]*[@dDiouxXcCsfFeEgGaA]|%%)");
+    std::multiset<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it)
+        found.insert(it->str());
+    for (auto it = text.begin(); (it = std::find(it, text.end(), '%')) != text.end(); ++it)
+        if (it + 1 != text.end() && std::isdigit(static_cast<unsigned char>(*(it + 1))) &&
+            (it + 2 == text.end() || *(it + 2) != '$'))
+            found.insert(std::string(it, it + 2)); // Qt's "%1"
+    return found;
+}
+
+} // namespace
+
+TEST(AppCatalogues, EveryEnglishTextHasFrenchAndSpanishWithTheSamePlaceholders) {
+    const auto english = catalogue("en");
+    ASSERT_GT(english.size(), 100u);
+    for (const char* language : {"fr", "es"}) {
+        const auto translated = catalogue(language);
+        for (const auto& [key, text] : english) {
+            EXPECT_EQ(text, key) << "the English text is the key";
+            const auto it = translated.find(key);
+            ASSERT_NE(it, translated.end()) << language << " lacks: " << key;
+            EXPECT_FALSE(it->second.empty()) << language << ": " << key;
+            EXPECT_EQ(placeholders(it->second), placeholders(key)) << language << ": " << key;
+        }
+        EXPECT_EQ(translated.size(), english.size()) << language << " has texts English lacks";
+    }
+}
