@@ -187,12 +187,19 @@ private:
         return merged;
     }
 
-    // As `getLayers`: the moment's layers oldest first.
+    // As `getLayers`: the moment's layers oldest first. Neighbouring clips share moments, so each
+    // moment's layers are read once per call.
     void appendLayers(const std::string& momentId, std::vector<Layer>& layers) {
-        if (!layers_.ok()) return;
-        layers_.reset();
-        layers_.bindText(1, momentId);
-        while (layers_.step() == SQLITE_ROW) layers.push_back(LayerRow::decode(layers_));
+        auto known = layersByMoment_.find(momentId);
+        if (known == layersByMoment_.end()) {
+            known = layersByMoment_.emplace(momentId, std::vector<Layer>{}).first;
+            if (layers_.ok()) {
+                layers_.reset();
+                layers_.bindText(1, momentId);
+                while (layers_.step() == SQLITE_ROW) known->second.push_back(LayerRow::decode(layers_));
+            }
+        }
+        layers.insert(layers.end(), known->second.begin(), known->second.end());
     }
 
     // As `MomentPlayerLinks::linkedPlayerIds`.
@@ -211,6 +218,7 @@ private:
     Statement layers_;
     Statement players_;
     std::unordered_map<std::string, GameSpan> spans_;
+    std::unordered_map<std::string, std::vector<Layer>> layersByMoment_;
 };
 
 std::optional<std::string> outcomeOf(const std::vector<Layer>& layers) {
@@ -265,13 +273,19 @@ DatabaseManager::getPlaylistClipsWithMetadata(const std::vector<std::string>& cl
         std::vector<std::pair<Clip, ClipSurroundings>> found;
         sqlite3* db = connection();
         if (db == nullptr) return found;
-        auto clips = readClips(db, ids);
-        found.reserve(clips.size());
-        ClipSurroundingsReader surroundings(db);
-        for (auto& clip : clips) {
-            auto around = surroundings.of(clip);
-            found.emplace_back(std::move(clip), std::move(around));
+        // One read transaction for the thousands of small statements, instead of one each; a
+        // savepoint, so that it also nests in a bracket the caller holds open.
+        const bool bracketed = Connection::execute(db, "SAVEPOINT playlist_rows").has_value();
+        {
+            auto clips = readClips(db, ids);
+            found.reserve(clips.size());
+            ClipSurroundingsReader surroundings(db);
+            for (auto& clip : clips) {
+                auto around = surroundings.of(clip);
+                found.emplace_back(std::move(clip), std::move(around));
+            }
         }
+        if (bracketed) (void)Connection::execute(db, "RELEASE playlist_rows");
         return found;
     });
     const auto roster = teamPlayers ? teamPlayers() : std::vector<PlayerInfo>{};

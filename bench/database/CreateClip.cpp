@@ -12,7 +12,7 @@ using namespace vantorel;
 
 namespace {
 
-constexpr int64_t kCalls = 2'000;
+constexpr int64_t kCalls = 5'000;
 constexpr int64_t kSpacingMs = 1'000;
 
 void seed(sqlite3* db, int64_t stored) {
@@ -54,10 +54,10 @@ void BM_CreateClip(benchmark::State& state) {
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         bench::QuietStdout quiet;
-        // New ranges spread over the whole game, each overlapping one stored moment.
+        // New ranges, none alike, spread over the whole game and each overlapping a stored moment.
         for (int64_t k = 0; k < kCalls; ++k) {
-            const int64_t at = k * stored / kCalls * kSpacingMs;
-            auto clip = project.db().createClip("G", at + 100, at + 900, "Clip", "", {"Offense"});
+            const int64_t start = k * stored / kCalls * kSpacingMs + 100 + k % 97;
+            auto clip = project.db().createClip("G", start, start + 700, "Clip", "", {"Offense"});
             if (!clip) state.SkipWithError("createClip failed");
             benchmark::DoNotOptimize(clip);
         }
@@ -67,6 +67,7 @@ void BM_CreateClip(benchmark::State& state) {
     secondsPerCall[stored] = perCall;
     state.counters["x_smallest"] = perCall / secondsPerCall.begin()->second;
     state.SetItemsProcessed(state.iterations() * kCalls);
+    state.counters["clips"] = static_cast<double>(project.db().getClips("G").size());
 }
 
 } // namespace
