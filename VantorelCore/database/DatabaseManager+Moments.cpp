@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -496,17 +497,27 @@ void attachLayers(Statement& st, std::vector<Moment>& moments, bool skipRowsWith
     std::unordered_map<std::string_view, Moment*> byId;
     byId.reserve(moments.size());
     for (auto& moment : moments) byId.emplace(moment.id, &moment);
+    // A moment's rows gather here first, so that its list is allocated once at its final size.
+    std::vector<Layer> pending;
     Moment* owner = nullptr;
+    const auto handOver = [&] {
+        if (owner == nullptr || pending.empty()) return;
+        owner->layers.reserve(owner->layers.size() + pending.size());
+        std::move(pending.begin(), pending.end(), std::back_inserter(owner->layers));
+        pending.clear();
+    };
     while (st.step() == SQLITE_ROW) {
         if (skipRowsWithoutIds && (st.isNull(0) || st.isNull(1))) continue;
         const std::string_view momentId = st.textView(1);
         if (owner == nullptr || owner->id != momentId) {
+            handOver();
             const auto found = byId.find(momentId);
             owner = found == byId.end() ? nullptr : found->second;
             if (owner == nullptr) continue;
         }
-        owner->layers.push_back(LayerRow::decode(st));
+        pending.push_back(LayerRow::decode(st));
     }
+    handOver();
     const auto earlier = [](const Layer& a, const Layer& b) { return a.createdAt < b.createdAt; };
     for (auto& moment : moments)
         if (!std::is_sorted(moment.layers.begin(), moment.layers.end(), earlier))
