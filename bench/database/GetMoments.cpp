@@ -14,11 +14,11 @@ namespace {
 
 constexpr int64_t kMoments = 100'000;
 
-// The game, seeded once and shared by both readers.
+// The game, seeded once and shared by both readers; removed again at exit.
 bench::BenchProject& project() {
-    static auto* seeded = [] {
-        auto* p = new bench::BenchProject;
-        p->onConnection([&](sqlite3* db) {
+    static bench::BenchProject seeded;
+    static const bool once = [] {
+        seeded.onConnection([&](sqlite3* db) {
             (void)Connection::execute(db, "BEGIN");
             Statement tag(db, "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, "
                               "end_timestamp_ms, duration_ms, created_at) VALUES (?, 'G', 'Offense', ?, ?, 500, 0)");
@@ -42,9 +42,10 @@ bench::BenchProject& project() {
             }
             (void)Connection::execute(db, "COMMIT");
         });
-        return p;
+        return true;
     }();
-    return *seeded;
+    (void)once;
+    return seeded;
 }
 
 double plainSeconds = 0;
