@@ -1,4 +1,5 @@
-# Thin wrappers over CMake. `make run` starts the application, `make test` runs every test.
+# Thin wrappers over CMake. `make run` starts the application, `make test` runs every test in
+# the sanitizer build (build/debug) and in the optimised build (build/release).
 JOBS       ?= $(shell nproc)
 DEBUG_DIR  := build/debug
 REL_DIR    := build/release
@@ -21,8 +22,12 @@ build-debug: deps $(DEBUG_DIR)/build.ninja
 build-release: deps $(REL_DIR)/build.ninja
 	cmake --build $(REL_DIR) -j $(JOBS)
 
-test: build-debug
+# The whole suite in both builds: the sanitizer build catches memory and undefined-behaviour
+# faults, the optimised one those that only show when the compiler optimises (the build users run).
+# The benchmarks are built with the optimised build but not run here.
+test: build-debug build-release
 	cd $(DEBUG_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(REL_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Without a display (a server, a container) the window opens on a virtual one.
 run: build-release

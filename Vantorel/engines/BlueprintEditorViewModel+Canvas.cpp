@@ -199,7 +199,7 @@ std::set<std::string> BlueprintEditorViewModel::actionTargetIds(const std::strin
     return {id};
 }
 
-void BlueprintEditorViewModel::duplicateButtons(const std::set<std::string>& ids) {
+void BlueprintEditorViewModel::duplicateButtons(std::set<std::string> ids) {
     std::vector<MomentButton> moments;
     std::vector<LayerButton> layers;
     for (const auto& b : state_.currentBlueprint.moments)
@@ -270,27 +270,27 @@ void BlueprintEditorViewModel::pasteButtons(const std::vector<MomentButton>& mom
     persistCurrentBlueprint(std::nullopt, false);
 }
 
-void BlueprintEditorViewModel::removeFromCanvas(const std::set<std::string>& ids) {
+void BlueprintEditorViewModel::removeFromCanvas(std::set<std::string> ids) {
     if (ids.empty()) return;
     pushUndoSnapshot();
     for (auto& b : state_.currentBlueprint.moments)
         if (ids.contains(b.id)) b.x.reset(), b.y.reset();
     for (auto& b : state_.currentBlueprint.layers)
         if (ids.contains(b.id)) b.x.reset(), b.y.reset();
-    deselect(ids);
+    deselect(std::move(ids));
     persistCurrentBlueprint(std::nullopt, false);
 }
 
-void BlueprintEditorViewModel::deleteButtons(const std::set<std::string>& ids) {
+void BlueprintEditorViewModel::deleteButtons(std::set<std::string> ids) {
     if (ids.empty()) return;
     pushUndoSnapshot();
     std::erase_if(state_.currentBlueprint.moments, [&](const MomentButton& b) { return ids.contains(b.id); });
     std::erase_if(state_.currentBlueprint.layers, [&](const LayerButton& b) { return ids.contains(b.id); });
-    deselect(ids);
+    deselect(std::move(ids));
     persistCurrentBlueprint(std::nullopt, false);
 }
 
-void BlueprintEditorViewModel::deselect(const std::set<std::string>& ids) {
+void BlueprintEditorViewModel::deselect(std::set<std::string> ids) {
     for (const auto& id : ids) state_.selectedIds.erase(id);
     if (state_.selectedMoment && ids.contains(state_.selectedMoment->id)) state_.selectedMoment.reset();
     if (state_.selectedLayer && ids.contains(state_.selectedLayer->id)) state_.selectedLayer.reset();

@@ -340,6 +340,11 @@ bool BlueprintEditorViewModel::importBlueprint(const std::filesystem::path& file
         tell("Not a valid blueprint file", {}, DiagnosticSeverity::error);
         return false;
     }
+    if (const auto refusal = BlueprintFile::importRefusal(*decoded)) {
+        logError(std::string("Failed to import blueprint: ") + refusal->what());
+        tell(*refusal, DiagnosticSeverity::error);
+        return false;
+    }
     if (const auto loop = LinkRules::findStartLoop(*decoded)) {
         logError("Failed to import blueprint: its buttons start each other in a loop");
         tell("This blueprint's buttons start each other in a loop: %@", {joined(*loop)}, DiagnosticSeverity::error);

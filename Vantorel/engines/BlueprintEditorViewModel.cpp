@@ -44,6 +44,14 @@ void BlueprintEditorViewModel::tell(std::string key, std::vector<std::string> ar
     postGlobalToast(ToastText::key(std::move(key), std::move(texts)), severity);
 }
 
+void BlueprintEditorViewModel::tell(const LocalizedFailure& failure, DiagnosticSeverity severity) {
+    if (toast_) {
+        toast_(EngineToast{failure.key(), failure.arguments(), severity});
+        return;
+    }
+    postGlobalToast(ToastText::verbatim(failure.message()), severity);
+}
+
 void BlueprintEditorViewModel::pushUndoSnapshot() {
     state_.undoStack.push_back({state_.currentBlueprint, state_.selectedIds});
     if (state_.undoStack.size() > kMaximumUndoStackSize) state_.undoStack.erase(state_.undoStack.begin());

@@ -16,6 +16,7 @@
 #include "engines/EngineScheduler.h"
 #include "engines/EngineToast.h"
 #include "records/Blueprint.h"
+#include "records/LocalizedFailure.h"
 #include "records/CanvasGeometry.h"
 
 namespace vantorel {
@@ -201,12 +202,13 @@ public:
     bool dropOnMomentCategory(const std::string& category);
     bool dropOnLayerCategory(const std::string& category);
     std::set<std::string> actionTargetIds(const std::string& id) const;
-    void duplicateButtons(const std::set<std::string>& ids);
-    void removeFromCanvas(const std::set<std::string>& ids);
-    void deleteButtons(const std::set<std::string>& ids);
+    // These take their ids by value: callers pass the selection itself, which they change.
+    void duplicateButtons(std::set<std::string> ids);
+    void removeFromCanvas(std::set<std::string> ids);
+    void deleteButtons(std::set<std::string> ids);
     void copySelection();
     void pasteButtons(const std::vector<MomentButton>& moments, const std::vector<LayerButton>& layers);
-    void deselect(const std::set<std::string>& ids);
+    void deselect(std::set<std::string> ids);
     static std::optional<std::vector<std::string>> remapLinks(const std::optional<std::vector<std::string>>& links,
                                                               const std::map<std::string, std::string>& map);
     bool overlapsPlacedButton(CanvasPoint center, CanvasSize size, const std::optional<std::string>& excluding) const;
@@ -233,6 +235,8 @@ private:
     void setSaveStatus(SaveStatus status);
     void notify() { emit changed(); }
     void tell(std::string key, std::vector<std::string> arguments, DiagnosticSeverity severity);
+    // A core failure: its key to the hook, else its text rendered from the core's catalogues.
+    void tell(const LocalizedFailure& failure, DiagnosticSeverity severity);
     void restore(UndoSnapshot snapshot, std::vector<UndoSnapshot>& pushTo);
 
     State state_;

@@ -4,13 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "support/AtomicFile.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -186,27 +185,48 @@ std::expected<std::string, std::string> BlueprintFile::encode(const Blueprint& b
 }
 
 std::expected<Blueprint, std::string> BlueprintFile::decode(std::string_view data) {
-    Blueprint blueprint;
-    try {
-        blueprint = json::parse(data).get<Blueprint>();
-    } catch (const json::exception& e) {
-        return std::unexpected(std::string(e.what()));
-    }
+    auto decoded = decodeJson<Blueprint>(data);
+    if (!decoded) return std::unexpected(decoded.error().reason);
+    Blueprint blueprint = std::move(*decoded);
     for (auto& button : blueprint.moments) {
-        // Out of range counts as unreadable, like any other value of an optional key.
-        if (button.autoDurationSeconds && std::abs(*button.autoDurationSeconds) > kMaxAutoDurationSeconds)
+        // Out of range counts as unreadable, like any other value of an optional key. Compared
+        // without negating: the most negative 64-bit value has no positive counterpart.
+        if (const auto& seconds = button.autoDurationSeconds;
+            seconds && (*seconds < -kMaxAutoDurationSeconds || *seconds > kMaxAutoDurationSeconds))
             button.autoDurationSeconds.reset();
     }
     return blueprint;
 }
 
 std::expected<Blueprint, std::string> BlueprintFile::read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected("cannot open the file");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::unexpected("cannot read the file");
-    return decode(bytes.str());
+    const auto bytes = readFileBytes(path);
+    if (!bytes) return std::unexpected("cannot read the file: " + bytes.error().message());
+    return decode(*bytes);
+}
+
+size_t BlueprintFile::linkCount(const Blueprint& blueprint) {
+    size_t links = 0;
+    const auto add = [&](const std::optional<std::vector<std::string>>& list) { links += list ? list->size() : 0; };
+    for (const auto& b : blueprint.moments) {
+        add(b.activationLinks);
+        add(b.deactivationLinks);
+        add(b.mutualExclusiveWith);
+    }
+    for (const auto& b : blueprint.layers) {
+        add(b.activationLinks);
+        add(b.deactivationLinks);
+        add(b.mutualExclusiveWith);
+    }
+    return links;
+}
+
+std::optional<LocalizedFailure> BlueprintFile::importRefusal(const Blueprint& blueprint) {
+    const size_t buttons = blueprint.moments.size() + blueprint.layers.size();
+    const size_t links = linkCount(blueprint);
+    if (buttons <= kMaxImportedButtons && links <= kMaxImportedLinks) return std::nullopt;
+    return LocalizedFailure("blueprint.tooLarge", {std::to_string(buttons), std::to_string(links),
+                                                   std::to_string(kMaxImportedButtons),
+                                                   std::to_string(kMaxImportedLinks)});
 }
 
 std::expected<void, std::string> BlueprintFile::write(const Blueprint& blueprint, const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "records/Blueprint.h"
+#include "records/LocalizedFailure.h"
 
 namespace vantorel {
 
@@ -20,12 +22,23 @@ struct BlueprintFile {
     // end of a moment (start + duration) must stay within 64-bit milliseconds.
     static constexpr int64_t kMaxAutoDurationSeconds = 24 * 60 * 60;
 
+    // What an imported blueprint may hold: far more than a canvas shows, and small enough that
+    // checking its links stays instant.
+    static constexpr size_t kMaxImportedButtons = 2'000;
+    static constexpr size_t kMaxImportedLinks = 20'000;
+
     // The file's bytes; fails only for a value JSON cannot hold (a non-finite number).
     static std::expected<std::string, std::string> encode(const Blueprint& blueprint);
     // Reads a file's bytes; the error is the English reason.
     static std::expected<Blueprint, std::string> decode(std::string_view data);
 
+    // Never throws: a folder, a pipe or a path holding a NUL is a failure like any other.
     static std::expected<Blueprint, std::string> read(const std::filesystem::path& path);
+    // Link entries of all buttons (activation, deactivation and exclusion lists).
+    static size_t linkCount(const Blueprint& blueprint);
+    // The refusal ("blueprint.tooLarge") of a blueprint holding more buttons or links than an
+    // import may bring in; none when it fits.
+    static std::optional<LocalizedFailure> importRefusal(const Blueprint& blueprint);
     // Writes beside the target with ".partial" and renames it into place; nothing is left
     // behind on failure.
     static std::expected<void, std::string> write(const Blueprint& blueprint, const std::filesystem::path& path);

@@ -111,6 +111,11 @@ std::expected<Blueprint, ProjectBlueprint::ImportFailure> ProjectBlueprint::impo
     const std::filesystem::path& file) {
     const auto decoded = BlueprintFile::read(file);
     if (!decoded) return std::unexpected(ImportFailure{ImportFailure::Kind::notABlueprint, decoded.error()});
+    if (const auto refusal = BlueprintFile::importRefusal(*decoded)) {
+        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                                std::string("Blueprint import refused: ") + refusal->what());
+        return std::unexpected(ImportFailure{ImportFailure::Kind::tooLarge, refusal->message()});
+    }
     if (const auto loop = LinkRules::findStartLoop(*decoded)) {
         std::string names;
         for (const auto& name : *loop) names += (names.empty() ? "" : " → ") + name;

@@ -30,6 +30,7 @@ public:
             notABlueprint, // unreadable or undecodable; `reason` says why
             notSaved,      // the store refused the new entry
             startsInALoop, // its links or triggers start buttons in a loop; `reason` names them
+            tooLarge,      // more buttons or links than an import may hold; `reason` is the localised refusal
         };
         Kind kind;
         std::string reason;

@@ -1,13 +1,13 @@
 #include "project/ProjectBookmark.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include "project/ProjectBundle.h"
+#include "support/JsonReading.h"
+#include "support/PathText.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -45,18 +45,19 @@ std::optional<fs::path> findBundle(const fs::path& folder, const std::string& pr
 } // namespace
 
 std::optional<std::string> ProjectBookmark::bundleProjectId(const fs::path& bundle) {
-    std::ifstream in(bundle / ProjectBundle::metadataFileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    const auto json = nlohmann::json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
-                                            nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    const auto id = json.find("project_id");
-    if (id == json.end() || !id->is_string()) return std::nullopt;
+    const auto json = readJsonFile(bundle / ProjectBundle::metadataFileName);
+    if (!json || !json->is_object()) return std::nullopt;
+    const auto id = json->find("project_id");
+    if (id == json->end() || !id->is_string()) return std::nullopt;
     return id->get<std::string>();
 }
 
 std::optional<std::string> ProjectBookmark::make(const fs::path& bundle, const std::string& projectId,
                                                  std::error_code& error) {
+    if (bundle.native().find('\0') != std::string::npos) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
     const fs::path absolute = fs::absolute(bundle, error);
     if (error) return std::nullopt;
     const auto identity = identityOf(absolute);
@@ -64,26 +65,33 @@ std::optional<std::string> ProjectBookmark::make(const fs::path& bundle, const s
         error = std::error_code(errno, std::generic_category());
         return std::nullopt;
     }
-    nlohmann::json json = {{"path", absolute.lexically_normal().string()},
-                           {"device", identity->device},
-                           {"inode", identity->inode},
-                           {"projectId", projectId}};
-    return json.dump();
+    nlohmann::json json = {{"device", identity->device}, {"inode", identity->inode}, {"projectId", projectId}};
+    // A folder named on another system need not be UTF-8; its exact bytes still go in.
+    setPathText(json, "path", absolute.lexically_normal().native());
+    try {
+        return json.dump();
+    } catch (const nlohmann::json::exception&) { // a project id that is not UTF-8
+        error = std::make_error_code(std::errc::illegal_byte_sequence);
+        return std::nullopt;
+    }
 }
 
 std::optional<ProjectBookmark::Resolved> ProjectBookmark::resolve(const std::string& bytes,
                                                                   const std::vector<fs::path>& searchFolders) {
-    const auto json = nlohmann::json::parse(bytes, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    const auto path = json.find("path");
+    const auto parsed = parseJson(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& json = *parsed;
+    const auto path = pathText(json, "path");
     const auto device = json.find("device");
     const auto inode = json.find("inode");
     const auto projectId = json.find("projectId");
-    if (path == json.end() || !path->is_string() || device == json.end() || !device->is_number_unsigned() ||
-        inode == json.end() || !inode->is_number_unsigned() || projectId == json.end() || !projectId->is_string())
+    if (!path || device == json.end() || !device->is_number_unsigned() || inode == json.end() ||
+        !inode->is_number_unsigned() || projectId == json.end() || !projectId->is_string())
         return std::nullopt;
+    // The system reads a path only up to a NUL: "/tmp\0/etc" would be taken for "/tmp".
+    if (path->empty() || path->find('\0') != std::string::npos) return std::nullopt;
 
-    const fs::path remembered = path->get<std::string>();
+    const fs::path remembered = *path;
     const std::string id = projectId->get<std::string>();
     if (const auto identity = identityOf(remembered);
         identity && identity->device == device->get<uint64_t>() && identity->inode == inode->get<uint64_t>())

@@ -1,14 +1,14 @@
 #include "project/ProjectManager.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include "support/AtomicFile.h"
+#include "support/JsonReading.h"
 #include "services/AppContainer.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectBookmark.h"
@@ -99,19 +99,21 @@ std::string ProjectManager::bundleFileName(const std::string& name) {
 }
 
 std::expected<ProjectBundle, ProjectError> ProjectManager::readBundle(const fs::path& bundle) {
-    std::ifstream in(bundle / ProjectBundle::metadataFileName, std::ios::binary);
-    if (!in) return std::unexpected(ProjectError::databaseError(errorText(std::make_error_code(std::errc::no_such_file_or_directory))));
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    nlohmann::json metadata;
-    try {
-        metadata = nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::parse_error& error) {
-        return std::unexpected(ProjectError::databaseError(error.what()));
+    const auto read = readJsonFile(bundle / ProjectBundle::metadataFileName);
+    if (!read) {
+        logProject(DiagnosticSeverity::error, "Project metadata could not be read: " + read.error().reason);
+        return std::unexpected(ProjectError::databaseError(read.error().reason));
     }
-    if (!metadata.is_object()) return std::unexpected(ProjectError::invalidProjectBundle());
+    const nlohmann::json& metadata = *read;
+    if (!metadata.is_object()) {
+        logProject(DiagnosticSeverity::error, "Project metadata is not a JSON object");
+        return std::unexpected(ProjectError::invalidProjectBundle());
+    }
     for (const char* key : {"project_id", "name", "sport"})
-        if (!metadata.contains(key) || !metadata[key].is_string())
+        if (!metadata.contains(key) || !metadata[key].is_string()) {
+            logProject(DiagnosticSeverity::error, fmt::format("Project metadata lacks the text \"{}\"", key));
             return std::unexpected(ProjectError::invalidProjectBundle());
+        }
 
     std::error_code error;
     const auto [created, modified] = folderDates(bundle, error);

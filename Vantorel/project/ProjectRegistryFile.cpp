@@ -1,7 +1,5 @@
 #include "project/ProjectRegistryFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <QByteArray>
@@ -10,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/AtomicFile.h"
+#include "support/JsonReading.h"
+#include "support/PathText.h"
 #include "project/ProjectLog.h"
 
 namespace vantorel {
@@ -20,14 +20,6 @@ namespace {
 
 constexpr const char* kUnreadableHint =
     "A copy of the file as it was is kept beside it, named project_registry.unreadable-\u2026.json.";
-
-std::optional<std::string> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 std::optional<std::string> optionalString(const nlohmann::json& element, const char* key, bool& wrongType) {
     const auto it = element.find(key);
@@ -43,9 +35,10 @@ std::optional<std::string> optionalString(const nlohmann::json& element, const c
 
 void to_json(nlohmann::json& j, const ProjectRegistryEntry& entry) {
     j = nlohmann::json{{"projectId", entry.projectId},
-                       {"bundlePath", entry.bundlePath},
                        {"name", entry.name},
                        {"lastModified", entry.lastModified.referenceSeconds()}};
+    // A folder named on another system need not be UTF-8; its exact bytes still go in.
+    setPathText(j, "bundlePath", entry.bundlePath);
     if (entry.bookmarkData) {
         const QByteArray raw = QByteArray::fromStdString(*entry.bookmarkData);
         j["bookmarkData"] = raw.toBase64().toStdString();
@@ -56,12 +49,15 @@ void to_json(nlohmann::json& j, const ProjectRegistryEntry& entry) {
 std::optional<ProjectRegistryEntry> ProjectRegistryFile::decodeEntry(const nlohmann::json& element) {
     if (!element.is_object()) return std::nullopt;
     ProjectRegistryEntry entry;
-    for (auto [key, field] : {std::pair{"projectId", &entry.projectId}, std::pair{"bundlePath", &entry.bundlePath},
-                              std::pair{"name", &entry.name}}) {
+    for (auto [key, field] : {std::pair{"projectId", &entry.projectId}, std::pair{"name", &entry.name}}) {
         const auto it = element.find(key);
         if (it == element.end() || !it->is_string()) return std::nullopt;
         *field = it->get<std::string>();
     }
+    auto bundlePath = pathText(element, "bundlePath");
+    // The system reads a path only up to a NUL, so such a path would name another folder.
+    if (!bundlePath || bundlePath->find('\0') != std::string::npos) return std::nullopt;
+    entry.bundlePath = std::move(*bundlePath);
     const auto modified = element.find("lastModified");
     if (modified == element.end() || !modified->is_number()) return std::nullopt;
     entry.lastModified = Date::fromReferenceSeconds(modified->get<double>());
@@ -79,10 +75,10 @@ std::optional<ProjectRegistryEntry> ProjectRegistryFile::decodeEntry(const nlohm
 }
 
 std::optional<ProjectRegistryFile::Decoded> ProjectRegistryFile::decodeLeniently(std::string_view bytes) {
-    const auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!json.is_array()) return std::nullopt;
+    const auto json = parseJson(bytes);
+    if (!json || !json->is_array()) return std::nullopt;
     Decoded decoded;
-    for (const auto& element : json) {
+    for (const auto& element : *json) {
         if (auto entry = decodeEntry(element))
             decoded.entries.push_back(std::move(*entry));
         else
@@ -92,12 +88,13 @@ std::optional<ProjectRegistryFile::Decoded> ProjectRegistryFile::decodeLeniently
 }
 
 std::vector<ProjectRegistryEntry> ProjectRegistryFile::read(const fs::path& registry) {
-    const auto bytes = readWhole(registry);
+    const auto bytes = readFileBytes(registry);
     if (!bytes) {
         std::error_code error;
         if (fs::exists(registry, error))
             ProjectLog::log(DiagnosticSeverity::critical, DiagnosticSubsystem::project,
-                            "Project list: the file is there but could not be opened");
+                            "Project list: the file is there but could not be read \u2014 " +
+                                logSafeDescription(bytes.error()));
         return {};
     }
     auto decoded = decodeLeniently(*bytes);
@@ -129,7 +126,7 @@ void ProjectRegistryFile::keepAside(std::string_view bytes, const fs::path& regi
 bool ProjectRegistryFile::canReplace(const fs::path& registry) {
     std::error_code error;
     if (!fs::exists(registry, error)) return true;
-    return std::ifstream(registry, std::ios::binary).good();
+    return readFileBytes(registry).has_value();
 }
 
 bool ProjectRegistryFile::save(const std::vector<ProjectRegistryEntry>& entries, const fs::path& registry) {
@@ -138,7 +135,9 @@ bool ProjectRegistryFile::save(const std::vector<ProjectRegistryEntry>& entries,
                         "project registry not written \u2014 the file there could not be opened");
         return false;
     }
-    const std::string bytes = nlohmann::json(entries).dump();
+    // Paths keep their exact bytes (to_json); a name that is not UTF-8 is shown with U+FFFD
+    // rather than leave the list unwritable for good.
+    const std::string bytes = nlohmann::json(entries).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (const auto failed = writeFileReplacing(registry, bytes)) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
                         "project registry not written \u2014 " + logSafeDescription(failed));

@@ -27,7 +27,8 @@ struct ProjectRegistryEntry {
     bool operator==(const ProjectRegistryEntry&) const = default;
 };
 
-// Compact, with "bookmarkData" and "cachedDuration" left out when absent.
+// Compact, with "bookmarkData" and "cachedDuration" left out when absent; a bundle path that is
+// not UTF-8 also goes in byte for byte as "bundlePathBytes" (support/PathText).
 void to_json(nlohmann::json& j, const ProjectRegistryEntry& entry);
 
 // The registry file: a JSON array of entries, read leniently (what does not decode is skipped and

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "database/DatabaseManager.h"
 #include "database/StoredTime.h"
 #include "diagnostics/DiagnosticEvent.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -53,13 +53,16 @@ std::optional<Blueprint> blueprintFromRow(const Statement& st) {
     Blueprint blueprint;
     blueprint.id = st.text(0);
     blueprint.name = st.text(1);
-    try {
-        blueprint.moments = nlohmann::json::parse(st.text(2)).get<std::vector<MomentButton>>();
-        blueprint.layers = nlohmann::json::parse(st.text(3)).get<std::vector<LayerButton>>();
-    } catch (const std::exception&) {
-        CoreDiagnostics::database(DiagnosticSeverity::warning, "Failed to decode blueprint " + blueprint.id);
+    auto moments = decodeJson<std::vector<MomentButton>>(st.text(2));
+    auto layers = decodeJson<std::vector<LayerButton>>(st.text(3));
+    if (!moments || !layers) {
+        CoreDiagnostics::database(DiagnosticSeverity::warning,
+                                  "Failed to decode blueprint " + blueprint.id + ": " +
+                                      (moments ? layers.error() : moments.error()).reason);
         return std::nullopt;
     }
+    blueprint.moments = std::move(*moments);
+    blueprint.layers = std::move(*layers);
     blueprint.createdAt = dateFromStoredMilliseconds(st.int64(4));
     if (const int64_t modified = st.int64(5); modified >= 1) blueprint.modifiedAt = dateFromStoredMilliseconds(modified);
     blueprint.isDefault = st.int64(6) != 0;
@@ -224,13 +227,14 @@ void DatabaseManager::saveDraftBlueprint(const Blueprint& blueprint) {
 std::optional<Blueprint> DatabaseManager::loadDraftBlueprint() const {
     const std::string path = draftBlueprintPath();
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    try {
-        return nlohmann::json::parse(in).get<Blueprint>();
-    } catch (const std::exception&) {
+    auto draft = readJsonFileAs<Blueprint>(path);
+    if (!draft) {
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
+            CoreDiagnostics::database(DiagnosticSeverity::warning, "Draft blueprint unreadable: " + draft.error().reason);
         return std::nullopt;
     }
+    return std::move(*draft);
 }
 
 void DatabaseManager::deleteDraftBlueprint() {

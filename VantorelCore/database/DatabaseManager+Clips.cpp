@@ -8,6 +8,7 @@
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -26,10 +27,10 @@ std::string encodeTags(const std::vector<std::string>& tags) {
 
 std::vector<std::string> decodeTags(const std::optional<std::string>& text) {
     if (!text) return {};
-    const auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (!parsed.is_array()) return {};
+    const auto parsed = parseJson(*text);
+    if (!parsed || !parsed->is_array()) return {};
     std::vector<std::string> tags;
-    for (const auto& item : parsed) {
+    for (const auto& item : *parsed) {
         if (!item.is_string()) return {};
         tags.push_back(item.get<std::string>());
     }

@@ -9,6 +9,7 @@
 #include "database/SQLiteQuery.h"
 #include "database/StoredFilePath.h"
 #include "database/StoredTime.h"
+#include "diagnostics/DiagnosticEvent.h"
 
 namespace vantorel {
 
@@ -202,10 +203,16 @@ std::vector<std::filesystem::path> DatabaseManager::deletableFiles(const std::ve
     const std::filesystem::path databaseFile = databasePath();
     std::vector<std::filesystem::path> files;
     std::set<std::filesystem::path> seen;
+    size_t refused = 0;
     for (const auto& stored : storedPaths) {
         auto location = StoredFilePath::deletableLocation(stored, databaseFile);
-        if (location && seen.insert(*location).second) files.push_back(std::move(*location));
+        if (!location) ++refused;
+        else if (seen.insert(*location).second) files.push_back(std::move(*location));
     }
+    if (refused > 0)
+        CoreDiagnostics::database(DiagnosticSeverity::warning,
+                                  fmt::format("{} stored file path(s) left on disk: not inside the analysis's folders",
+                                              refused));
     return files;
 }
 

@@ -3,6 +3,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/StoredTime.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -10,10 +11,10 @@ namespace {
 
 // The ids of a playlist's `clip_ids` text, or nothing when it is not a JSON array of strings.
 std::optional<std::vector<std::string>> clipIds(const std::string& text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+    const auto parsed = parseJson(text);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
     std::vector<std::string> ids;
-    for (const auto& element : parsed) {
+    for (const auto& element : *parsed) {
         if (!element.is_string()) return std::nullopt;
         ids.push_back(element.get<std::string>());
     }

@@ -7,6 +7,7 @@
 #include "diagnostics/DiagnosticEvent.h"
 #include "records/OverlayConfig.h"
 #include "support/Uuid.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -54,21 +55,17 @@ std::optional<std::string> encodeFilters(const std::optional<PlaylistFilters>& f
 
 std::optional<PlaylistFilters> decodeFilters(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    try {
-        return nlohmann::json::parse(*text).get<PlaylistFilters>();
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+    auto decoded = decodeJson<PlaylistFilters>(*text);
+    if (!decoded) return std::nullopt;
+    return std::move(*decoded);
 }
 
 // The overlay settings; nothing when absent or unreadable.
 std::optional<OverlayConfig> decodeOverlay(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    try {
-        return nlohmann::json::parse(*text).get<OverlayConfig>();
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+    auto decoded = decodeJson<OverlayConfig>(*text);
+    if (!decoded) return std::nullopt;
+    return std::move(*decoded);
 }
 
 Playlist playlistFromRow(const Statement& st) {

@@ -5,6 +5,7 @@
 #include "database/SQLiteDiagnostics.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -52,11 +53,7 @@ std::optional<std::string> encodePlayTags(const std::vector<std::string>& tags) 
 
 std::vector<std::string> decodePlayTags(const std::optional<std::string>& text) {
     if (!text) return {};
-    try {
-        return nlohmann::json::parse(*text).get<std::vector<std::string>>();
-    } catch (const nlohmann::json::exception&) {
-        return {};
-    }
+    return decodeJson<std::vector<std::string>>(*text).value_or(std::vector<std::string>{});
 }
 
 std::unexpected<DatabaseError> outOfRange() {

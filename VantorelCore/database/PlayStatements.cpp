@@ -4,6 +4,7 @@
 
 #include "database/SQLiteDiagnostics.h"
 #include "diagnostics/DiagnosticEvent.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -40,11 +41,13 @@ std::optional<std::string> PlayStatements::encode(const PlayDocument& document) 
 }
 
 std::optional<PlayDocument> PlayStatements::decode(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text).get<PlayDocument>();
-    } catch (const nlohmann::json::exception&) {
+    auto document = decodeJson<PlayDocument>(text);
+    if (!document) {
+        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::playDiagram,
+                                "Play drawing unreadable — " + document.error().reason);
         return std::nullopt;
     }
+    return std::move(*document);
 }
 
 DatabaseError DatabaseManager::reportSerializationFailure(std::string_view operation) {

@@ -19,6 +19,7 @@ struct PlayStatements {
     static std::vector<std::string> textColumn(sqlite3* db, std::string_view sql);
     // The drawing as compact JSON; none when it does not encode (text that is not UTF-8).
     static std::optional<std::string> encode(const PlayDocument& document);
+    // None, logged, for text that is not a document (not JSON, not an object, nested too deep).
     static std::optional<PlayDocument> decode(std::string_view text);
 };
 

@@ -1,4 +1,5 @@
 #include "database/PlaylistColumns.h"
+#include "support/JsonReading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,11 +14,11 @@ std::string PlaylistColumns::encodeClipIds(const std::vector<std::string>& ids) 
 }
 
 std::optional<std::vector<std::string>> PlaylistColumns::parseClipIds(std::string_view text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+    const auto parsed = parseJson(text);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
     std::vector<std::string> ids;
-    ids.reserve(parsed.size());
-    for (const auto& element : parsed) {
+    ids.reserve(parsed->size());
+    for (const auto& element : *parsed) {
         if (!element.is_string()) return std::nullopt;
         ids.push_back(element.get<std::string>());
     }

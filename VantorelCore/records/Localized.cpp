@@ -1,11 +1,11 @@
 #include "records/Localized.h"
 
 #include "diagnostics/DiagnosticEvent.h"
+#include "support/JsonReading.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,14 +59,13 @@ std::filesystem::path languageFolder(const std::filesystem::path& resources, std
 }
 
 void mergeCatalogueFile(const std::filesystem::path& file, Catalogue& into) {
-    std::ifstream in(file, std::ios::binary);
-    const auto parsed = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_object()) {
+    const auto parsed = readJsonFile(file);
+    if (!parsed || !parsed->is_object()) {
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
                                 "translation catalogue is not a JSON object: " + logSafeName(file));
         return;
     }
-    for (const auto& [key, text] : parsed.items()) {
+    for (const auto& [key, text] : parsed->items()) {
         // Files are read in name order; the first to define a key keeps it.
         if (text.is_string()) into.try_emplace(key, text.get<std::string>());
     }

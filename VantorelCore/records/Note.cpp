@@ -6,6 +6,7 @@
 
 #include "records/EnumText.h"
 #include "records/RecordJson.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -64,10 +65,10 @@ std::string Note::attachmentsText(const std::vector<NoteAttachment>& attachments
 }
 
 std::vector<NoteAttachment> Note::attachmentsFromText(std::string_view text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return {};
+    const auto parsed = parseJson(text);
+    if (!parsed) return {};
     try {
-        return recordjson::read<std::vector<NoteAttachment>>(parsed);
+        return recordjson::read<std::vector<NoteAttachment>>(*parsed);
     } catch (const nlohmann::json::exception&) {
         return {};
     }

@@ -1,6 +1,7 @@
 #include "records/VoiceNote.h"
 
 #include "records/JsonNumbers.h"
+#include "support/JsonReading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,9 @@ std::string VoiceNote::timingJSON(const std::vector<VoiceNoteHold>& holds, std::
 std::pair<std::optional<int64_t>, std::vector<VoiceNoteHold>>
 VoiceNote::timing(const std::optional<std::string>& text) {
     if (!text) return {};
-    const auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const auto read = parseJson(*text);
+    if (!read) return {};
+    const nlohmann::json& parsed = *read;
     try {
         if (parsed.is_object())
             return {json::optionalWholeNumber(parsed, "fromMs"), parsed.at("holds").get<std::vector<VoiceNoteHold>>()};

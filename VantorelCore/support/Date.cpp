@@ -1,6 +1,8 @@
 #include "support/Date.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <ctime>
 
@@ -15,12 +17,30 @@ Date Date::now() {
     return fromUnixSeconds(static_cast<double>(us) / 1e6);
 }
 
+namespace {
+
+// The instants ISO-8601 text can hold with a four-digit year: 0001-01-01T00:00:00Z through
+// 9999-12-31T23:59:59.999Z. Dates read from files may lie anywhere a double reaches.
+constexpr double kFirstWritableUnixSeconds = -62135596800.0;
+constexpr double kLastWritableUnixSeconds = 253402300799.999;
+
+} // namespace
+
 int64_t Date::unixMilliseconds() const {
-    return static_cast<int64_t>(std::llround(unixSeconds() * 1000.0));
+    const double ms = std::round(unixSeconds() * 1000.0);
+    if (std::isnan(ms)) return 0;
+    // 2^63 is exactly representable; anything at or beyond it saturates.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (ms >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (ms < -kLimit) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(ms);
 }
 
 std::string Date::iso8601(bool fractionalSeconds) const {
-    const double unix = unixSeconds();
+    // Out-of-range instants are written as the nearest one the text can hold; NaN as the reference date.
+    const double unix = std::isnan(seconds_) ? kReferenceToUnixSeconds
+                                             : std::clamp(unixSeconds(), kFirstWritableUnixSeconds,
+                                                          kLastWritableUnixSeconds);
     double whole = std::floor(unix);
     int millis = static_cast<int>(std::lround((unix - whole) * 1000.0));
     if (millis == 1000) {

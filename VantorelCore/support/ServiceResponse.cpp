@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ServiceAPIError.h"
+#include "support/JsonReading.h"
 
 namespace vantorel {
 
@@ -14,12 +15,9 @@ void validateServiceResponse(const HttpResponse& response) {
     if (response.status < 100 || response.status > 599) throw ServiceAPIError::badResponse();
     if (response.status >= 200 && response.status <= 299) return;
     APIProblem problem;
-    try {
-        const auto body = nlohmann::json::parse(response.body);
-        if (body.is_object()) problem = body.get<APIProblem>();
-    } catch (const nlohmann::json::exception&) {
-        // Not a problem body: the status alone says what went wrong.
-    }
+    // Not a problem body: the status alone says what went wrong.
+    if (const auto body = parseJson(response.body); body && body->is_object())
+        problem = decodeJsonValue<APIProblem>(*body).value_or(APIProblem{});
     throw ServiceAPIError::http(response.status, problem.title, problem.detail);
 }
 

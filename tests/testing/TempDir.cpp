@@ -1,8 +1,17 @@
 #include "testing/TempDir.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace vantorel::test {
 
@@ -15,6 +24,36 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+const std::filesystem::path& programTempDir() {
+    static const TempDir folder; // destroyed at exit, after every test has run
+    return folder.path();
+}
+
+int runThisProgram(const std::string& filter, const std::filesystem::path& temporaryDirectory) {
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filterArgument = "--gtest_filter=" + filter;
+    std::vector<char*> arguments = {const_cast<char*>(program.c_str()), filterArgument.data(), nullptr};
+
+    std::string tmpdir = "TMPDIR=" + temporaryDirectory.string();
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "TMPDIR=", 7) != 0) environment.push_back(*entry);
+    environment.push_back(tmpdir.data());
+    environment.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace vantorel::test

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace vantorel::test {
 
-// A fresh folder under the temporary directory, removed with everything in it on destruction.
+// A fresh folder under the temporary directory, removed with everything in it on destruction, so
+// a fixture holding one leaves nothing behind whether its test passes, fails or is skipped.
 class TempDir {
 public:
     TempDir();
@@ -18,5 +20,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A folder shared by the whole test program (the application container of its tests), made on first
+// use and removed when the program ends. Never a heap object that nothing deletes: ctest runs every
+// test in a process of its own, so each such leak leaves one folder per test.
+const std::filesystem::path& programTempDir();
+
+// Runs this test program again with only the tests `filter` selects and with `temporaryDirectory`
+// as its temporary directory (TMPDIR), its output discarded; returns its exit code, -1 when it
+// did not exit by itself.
+int runThisProgram(const std::string& filter, const std::filesystem::path& temporaryDirectory);
 
 } // namespace vantorel::test

@@ -1,6 +1,7 @@
 #include "engines/playback/FootageChecks.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -59,7 +60,9 @@ int64_t GameFootageCheck::footageLengthMs(const std::vector<FootageVideo>& video
     int64_t total = 0;
     if (isSequential(videos)) {
         for (const FootageVideo& v : videos)
-            if (v.sequenceOrder && v.durationMs > 0) total += v.durationMs;
+            // Stored durations come from other machines too; the sum saturates rather than overflow.
+            if (v.sequenceOrder && v.durationMs > 0 && __builtin_add_overflow(total, v.durationMs, &total))
+                return std::numeric_limits<int64_t>::max();
         return total;
     }
     for (const FootageVideo& v : videos) total = std::max(total, v.durationMs);

@@ -1,22 +1,54 @@
 #include "engines/playback/SequentialComposition.h"
 
+#include <algorithm>
+#include <atomic>
 #include <expected>
-#include <future>
+#include <system_error>
+#include <thread>
 
 #include "diagnostics/DiagnosticEvent.h"
 #include "platform/media/MediaProbe.h"
 
 namespace vantorel {
 
+namespace {
+
+// Probes run side by side, but on a few threads however many parts a game has.
+constexpr size_t kProbeThreads = 4;
+
+using ProbeResult = std::expected<MediaInfo, MediaProbeError>;
+
+// Each part's probe, by position. Threads take the next unprobed part until none is left; when no
+// thread can be started the calling thread probes whatever is left.
+std::vector<std::optional<ProbeResult>> probeAll(const std::vector<std::filesystem::path>& parts) {
+    std::vector<std::optional<ProbeResult>> results(parts.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < parts.size(); i = next++) results[i] = probeMedia(parts[i]);
+    };
+    std::vector<std::jthread> threads;
+    const size_t wanted = std::min(kProbeThreads, parts.size());
+    try {
+        for (size_t t = 0; t < wanted; ++t) threads.emplace_back(work);
+    } catch (const std::system_error& failure) {
+        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+                                std::string("Probing parts on fewer threads: ") + failure.what());
+    }
+    work();
+    threads.clear(); // joins
+    return results;
+}
+
+} // namespace
+
 std::optional<AngleAsset> buildSequentialComposition(const std::vector<std::filesystem::path>& parts) {
     if (parts.empty()) return std::nullopt;
-    std::vector<std::future<std::expected<MediaInfo, MediaProbeError>>> probes;
-    for (const auto& part : parts) probes.push_back(std::async(std::launch::async, [part] { return probeMedia(part); }));
+    auto probes = probeAll(parts);
 
     AngleAsset asset;
     asset.joined = true;
     for (size_t i = 0; i < parts.size(); ++i) {
-        const auto info = probes[i].get(); // in play order, whatever order the probes finish in
+        const ProbeResult& info = *probes[i]; // in play order, whatever order the probes finish in
         const std::string name = logSafeName(parts[i]);
         if (!info) {
             CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,

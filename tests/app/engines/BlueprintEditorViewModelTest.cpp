@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "MemoryBlueprintStore.h"
 #include "engines/BlueprintEditorViewModel.h"
@@ -158,6 +160,46 @@ TEST_F(BlueprintEditorViewModelTest, KeysActOnlyWhenTheyApply) {
     EXPECT_FALSE(stored("A").moments[0].x);
     EXPECT_TRUE(state().selectedIds.empty());
     EXPECT_FALSE(model->handleKey({"", true, 0, {}}));
+}
+
+// The selection handed on is the model's own set, which taking buttons off the canvas empties:
+// each path must work on the ids it was given, not on the set it is clearing.
+TEST_F(BlueprintEditorViewModelTest, DeleteOnASelectionTakesEverySelectedButtonOffTheCanvas) {
+    const std::vector<std::function<void(BlueprintEditorViewModel&)>> ways = {
+        [](BlueprintEditorViewModel& m) { EXPECT_TRUE(m.handleKey({"", true, 0, {}})); },
+        [](BlueprintEditorViewModel& m) { m.removeFromCanvas(m.state().selectedIds); },
+        [](BlueprintEditorViewModel& m) { m.deleteButtons(m.state().selectedIds); },
+        [](BlueprintEditorViewModel& m) { m.deselect(m.state().selectedIds); },
+    };
+    for (size_t way = 0; way < ways.size(); ++way) {
+        SCOPED_TRACE(way);
+        auto b = blueprint("A", "Alpha", true);
+        std::set<std::string> all;
+        for (int i = 0; i < 40; ++i) {
+            b.moments.push_back(moment("m" + std::to_string(i), 100 + 60 * i, 100));
+            b.layers.push_back(layer("l" + std::to_string(i), 100 + 60 * i, 300));
+            all.insert({"m" + std::to_string(i), "l" + std::to_string(i)});
+        }
+        b.moments.push_back(moment("kept", 100, 500));
+        lib->blueprints = {b};
+        open();
+        model->edit([&](auto& s) {
+            s.selectedIds = all;
+            s.selectedMoment = s.currentBlueprint.moments[3];
+        });
+        ways[way](*model);
+        EXPECT_TRUE(state().selectedIds.empty());
+        EXPECT_FALSE(state().selectedMoment.has_value());
+        if (way == 3) continue; // deselecting alone leaves the canvas as it is
+        const auto& current = state().currentBlueprint;
+        for (const auto& m : current.moments) EXPECT_EQ(m.x.has_value(), m.id == "kept") << m.id;
+        for (const auto& l : current.layers) EXPECT_FALSE(l.x.has_value()) << l.id;
+        EXPECT_EQ(stored("A").moments.size(), way == 2 ? 1u : 41u);
+        model->undo();
+        EXPECT_EQ(state().selectedIds, all);
+        EXPECT_EQ(stored("A").moments.size(), 41u);
+        EXPECT_TRUE(stored("A").moments[0].x.has_value());
+    }
 }
 
 TEST_F(BlueprintEditorViewModelTest, DuplicateAndPasteKeysCopyPlacedButtonsOnly) {
@@ -365,6 +407,13 @@ TEST_F(BlueprintEditorViewModelTest, ImportAndExportTellTheUser) {
     std::ofstream(dir / "bad.json") << "[]";
     EXPECT_FALSE(model->importBlueprint(dir / "bad.json"));
     EXPECT_EQ(toasts.back().key, "Not a valid blueprint file");
+    EXPECT_EQ(state().availableBlueprints.size(), 2u);
+
+    auto crowded = blueprint("C", "Crowded");
+    crowded.moments.resize(BlueprintFile::kMaxImportedButtons + 1, moment("m"));
+    ASSERT_TRUE(BlueprintFile::write(crowded, dir / "crowded.json"));
+    EXPECT_FALSE(model->importBlueprint(dir / "crowded.json"));
+    EXPECT_EQ(toasts.back(), (EngineToast{"blueprint.tooLarge", {"2001", "0", "2000", "20000"}, DiagnosticSeverity::error}));
     EXPECT_EQ(state().availableBlueprints.size(), 2u);
     EXPECT_FALSE(model->exportBlueprint(dir / "missing" / "x.vantorel-blueprint"));
     EXPECT_EQ(toasts.back().severity, DiagnosticSeverity::error);

@@ -117,13 +117,70 @@ TEST(BlueprintFile, BrokenDocumentsAreRejectedWhole) {
 }
 
 TEST(BlueprintFile, AutomaticDurationOutOfRangeReadsAsAbsent) {
-    for (const char* seconds : {"9223372036854775807", "86401", "-86401", "1e30"}) {
+    for (const char* seconds : {"9223372036854775807", "-9223372036854775808", "86401", "-86401", "1e30"}) {
         const std::string text = std::string(R"({"id":"b","name":"N","createdAt":1,"isDefault":false,"layers":[],
             "moments":[{"id":"m","category":"C","color":"fff","autoDurationSeconds":)") + seconds + "}]}";
         const auto decoded = BlueprintFile::decode(text);
         ASSERT_TRUE(decoded) << seconds;
         EXPECT_FALSE(decoded->moments.at(0).autoDurationSeconds) << seconds;
     }
+}
+
+TEST(BlueprintFile, FilesThatCannotBeReadAreRefusedAndLeftAsTheyWere) {
+    test::TempDir dir;
+    const std::string valid = R"({"id":"b","name":"N","createdAt":1,"isDefault":false,"moments":[],"layers":[]})";
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        std::string bytes; // written unless empty
+        const char* reason;
+    } cases[] = {
+        {"a folder", dir / "folder.json", "", "Is a directory"},
+        {"a path holding a NUL", std::filesystem::path(dir.path().string() + std::string("\0/b.json", 8)), "",
+         "Invalid argument"},
+        {"a date beyond a double",
+         dir / "huge.json",
+         R"({"id":"b","name":"N","createdAt":1e400,"isDefault":false,"moments":[],"layers":[]})",
+         "number overflow"},
+        {"100,000 nested arrays", dir / "deep.json", std::string(100'000, '[') + std::string(100'000, ']'),
+         "nested deeper than"},
+    };
+    std::filesystem::create_directory(dir / "folder.json");
+    std::ofstream(dir / "b.json", std::ios::binary) << valid;
+    for (const auto& c : cases) {
+        if (!c.bytes.empty()) std::ofstream(c.path, std::ios::binary) << c.bytes;
+        const auto read = BlueprintFile::read(c.path);
+        ASSERT_FALSE(read.has_value()) << c.name;
+        EXPECT_THAT(read.error(), ::testing::HasSubstr(c.reason)) << c.name;
+        if (!c.bytes.empty()) {
+            std::ifstream in(c.path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes) << c.name;
+        }
+    }
+    EXPECT_TRUE(BlueprintFile::read(dir / "b.json").has_value());
+}
+
+TEST(BlueprintFile, AnImportMayHoldABoundedNumberOfButtonsAndLinks) {
+    Blueprint b;
+    b.moments.resize(BlueprintFile::kMaxImportedButtons / 2);
+    b.layers.resize(BlueprintFile::kMaxImportedButtons / 2);
+    EXPECT_FALSE(BlueprintFile::importRefusal(b));
+    b.layers.emplace_back();
+    const auto refusal = BlueprintFile::importRefusal(b);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->key(), "blueprint.tooLarge");
+    EXPECT_THAT(refusal->arguments(), ::testing::ElementsAre("2001", "0", "2000", "20000"));
+    EXPECT_EQ(refusal->message("en"), "This blueprint has 2001 buttons and 0 links; a blueprint file may hold at "
+                                      "most 2000 buttons and 20000 links. It was not imported.");
+    EXPECT_THAT(refusal->message("fr"), ::testing::HasSubstr("2001 boutons"));
+
+    b.layers.pop_back();
+    b.moments[0].activationLinks = std::vector<std::string>(BlueprintFile::kMaxImportedLinks / 2, "x");
+    b.layers[0].mutualExclusiveWith = std::vector<std::string>(BlueprintFile::kMaxImportedLinks / 2, "y");
+    EXPECT_FALSE(BlueprintFile::importRefusal(b));
+    b.moments[1].deactivationLinks = std::vector<std::string>{"z"};
+    EXPECT_EQ(BlueprintFile::linkCount(b), BlueprintFile::kMaxImportedLinks + 1);
+    EXPECT_TRUE(BlueprintFile::importRefusal(b));
 }
 
 TEST(BlueprintFile, WriteLeavesOnlyTheFinishedFile) {

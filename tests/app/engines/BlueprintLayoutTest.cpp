@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <random>
+
 #include "engines/BlueprintLayout.h"
 #include "engines/BlueprintMerge.h"
 #include "engines/BlueprintTemplates.h"
@@ -176,6 +179,119 @@ TEST(LinkRules, FindsLoopsOfLinksAndTriggers) {
     EXPECT_TRUE(LinkRules::findStartLoop(blueprint({x, y})));
     x.autoDurationSeconds = 30; // ends later: an alternation the user may want
     EXPECT_FALSE(LinkRules::findStartLoop(blueprint({x, y})));
+}
+
+// Whether starting `from` starts `to` directly: the rule the loop check follows, button by button.
+bool starts(const MomentButton& from, const MomentButton& to) {
+    bool linked = false;
+    if (from.activationLinks && to.id != from.id)
+        for (const auto& entry : *from.activationLinks) linked |= entry == to.id || entry == to.name;
+    const bool endsAtOnce = from.durationType == MomentDurationType::autoDuration && from.autoDurationSeconds &&
+                            *from.autoDurationSeconds <= 0;
+    const auto& trigger = to.activationTrigger;
+    return linked || (trigger.kind == MomentEventTrigger::Kind::onMomentStart && trigger.buttonId == from.id) ||
+           (endsAtOnce && trigger.kind == MomentEventTrigger::Kind::onMomentEnd && trigger.buttonId == from.id);
+}
+
+// Whether any button starts itself again, by trying every path (for small blueprints only).
+bool hasLoopByBruteForce(const Blueprint& b) {
+    const size_t n = b.moments.size();
+    std::vector<std::vector<bool>> reach(n, std::vector<bool>(n));
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) reach[i][j] = starts(b.moments[i], b.moments[j]);
+    for (size_t k = 0; k < n; ++k)
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j) reach[i][j] = reach[i][j] || (reach[i][k] && reach[k][j]);
+    for (size_t i = 0; i < n; ++i)
+        if (reach[i][i]) return true;
+    return false;
+}
+
+// A reported loop is made of buttons that start one another, in order, back to the first.
+bool isLoopOf(const std::vector<std::string>& names, const Blueprint& b) {
+    if (names.size() < 2 || names.front() != names.back()) return false;
+    // Names may be shared: some choice of buttons with these names must start each other in turn.
+    std::vector<size_t> current;
+    for (size_t i = 0; i < b.moments.size(); ++i)
+        if (b.moments[i].name == names.front()) current.push_back(i);
+    for (const size_t start : current) {
+        std::vector<size_t> layer{start};
+        for (size_t k = 1; k < names.size() && !layer.empty(); ++k) {
+            std::vector<size_t> next;
+            for (size_t j = 0; j < b.moments.size(); ++j) {
+                if (b.moments[j].name != names[k]) continue;
+                for (const size_t i : layer)
+                    if (starts(b.moments[i], b.moments[j])) {
+                        next.push_back(j);
+                        break;
+                    }
+            }
+            layer = std::move(next);
+        }
+        if (std::find(layer.begin(), layer.end(), start) != layer.end()) return true;
+    }
+    return false;
+}
+
+TEST(LinkRules, LoopsThroughSharedNamesAndIdsAreFoundExactly) {
+    // Small blueprints whose names and ids repeat, checked against every path.
+    std::mt19937 random(30);
+    const std::vector<std::string> ids{"a", "b", "c", "d"};
+    const std::vector<std::string> names{"A", "B", "a", "C"};
+    int loops = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<MomentButton> buttons;
+        const size_t count = 1 + random() % 5;
+        for (size_t i = 0; i < count; ++i) {
+            auto b = moment(ids[random() % ids.size()]);
+            b.name = names[random() % names.size()];
+            if (random() % 2) {
+                b.activationLinks = std::vector<std::string>{};
+                for (size_t k = random() % 3; k > 0; --k)
+                    b.activationLinks->push_back(random() % 2 ? ids[random() % ids.size()] : names[random() % names.size()]);
+            }
+            switch (random() % 4) {
+            case 0: b.activationTrigger = MomentEventTrigger::onMomentStart(ids[random() % ids.size()]); break;
+            case 1: b.activationTrigger = MomentEventTrigger::onMomentEnd(ids[random() % ids.size()]); break;
+            default: break;
+            }
+            b.durationType = random() % 2 ? MomentDurationType::autoDuration : MomentDurationType::eventBased;
+            b.autoDurationSeconds = static_cast<int64_t>(random() % 2);
+            buttons.push_back(std::move(b));
+        }
+        const Blueprint b = blueprint(buttons);
+        const auto loop = LinkRules::findStartLoop(b);
+        ASSERT_EQ(loop.has_value(), hasLoopByBruteForce(b)) << round;
+        if (loop) {
+            ++loops;
+            EXPECT_TRUE(isLoopOf(*loop, b)) << round;
+        }
+    }
+    EXPECT_GT(loops, 100);
+    EXPECT_LT(loops, 2900);
+
+    auto self = moment("S");
+    self.activationLinks = std::vector<std::string>{"S"}; // a link to itself is no start
+    EXPECT_FALSE(LinkRules::findStartLoop(blueprint({self})));
+}
+
+TEST(LinkRules, AChainOfSeventyThousandButtonsIsCheckedWithoutRecursion) {
+    // Each button starts the next: a path as long as the blueprint, beyond what a thread's stack
+    // holds when walked by recursion.
+    constexpr size_t kButtons = 70'000;
+    Blueprint chain = blueprint({});
+    chain.moments.reserve(kButtons);
+    for (size_t i = 0; i < kButtons; ++i) {
+        chain.moments.push_back(moment("m" + std::to_string(i)));
+        if (i + 1 < kButtons) chain.moments.back().activationLinks = std::vector<std::string>{"m" + std::to_string(i + 1)};
+    }
+    EXPECT_FALSE(LinkRules::findStartLoop(chain));
+    chain.moments.back().activationLinks = std::vector<std::string>{"m0"};
+    const auto loop = LinkRules::findStartLoop(chain);
+    ASSERT_TRUE(loop.has_value());
+    EXPECT_EQ(loop->size(), kButtons + 1);
+    EXPECT_EQ(loop->front(), "m0");
+    EXPECT_EQ(loop->at(kButtons - 1), "m69999");
 }
 
 TEST(BlueprintTemplates, SportsPickTheirSetsAndKeepTheSportText) {

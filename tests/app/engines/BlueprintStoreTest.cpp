@@ -12,10 +12,8 @@ namespace {
 
 // The real library: the global blueprint store of a private container folder, emptied per test.
 struct BlueprintStoreTest : ::testing::Test {
-    static const std::filesystem::path& container() {
-        static auto* folder = new test::TempDir; // one per program, like the store itself
-        return folder->path();
-    }
+    // One per program, like the store itself.
+    static const std::filesystem::path& container() { return test::programTempDir(); }
     static void SetUpTestSuite() { DatabaseManager::setContainerDirectory(container()); }
     void SetUp() override {
         DatabaseManager::queue().sync([] {

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,38 @@ TEST(GameFootageCheck, SequencedPartsAddUpAndProblemsComeInOrder) {
               900'000);
     EXPECT_EQ(GameFootageCheck::footageLengthMs({video("a", 600'000), video("b", 700'000)}), 700'000);
     EXPECT_EQ(GameFootageCheck::footageLengthMs({}), 0);
+    // Stored lengths from another machine: the sum saturates instead of overflowing.
+    constexpr int64_t kHuge = 4'700'000'000'000'000'000;
+    EXPECT_EQ(GameFootageCheck::footageLengthMs({video("a", kHuge, 1), video("b", kHuge, 2), video("c", 1, 3)}),
+              std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(GameFootageCheck::problems({video("a", kHuge, 1), video("b", kHuge, 2)}, {{5, 5}}, "en").size(), 0u);
     EXPECT_FALSE(GameFootageCheck::angleMismatch({video("a", 100'000, 1), video("b", 900'000, 2)}));
 
     const auto problems = GameFootageCheck::problems({video("a", 600'000), video("b", 400'000)},
                                                      {{599'999, 0}, {600'000, 0}, {700'000, 0}}, "en");
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("footage.lengthsDiffer"), std::string::npos);
-    EXPECT_NE(problems[1].find("footage.momentsAfterEnd"), std::string::npos);
+    EXPECT_EQ(problems[0], "The camera angles of this game differ in length: the shortest runs 06:40, the longest 10:00.");
+    EXPECT_EQ(problems[1], "2 of 3 moments start at or after the end of the footage (10:00).");
     EXPECT_TRUE(GameFootageCheck::problems({}, {{5, 5}}, "en").empty());
+}
+
+TEST(AngleLengths, TextsSayTheLengthsAsClockTextInEachLanguage) {
+    const AngleLengthMismatch mismatch{479'999, 600'000, 120'000};
+    EXPECT_EQ(mismatch.lengthsDifferText("fr_FR"),
+              "Les angles de caméra de ce match n’ont pas la même durée : le plus court dure 07:59, le plus long 10:00.");
+    EXPECT_EQ(mismatch.lengthsDifferText("es"),
+              "Los ángulos de cámara de este partido no duran lo mismo: el más corto dura 07:59 y el más largo, 10:00.");
+    const auto advice = mismatch.advice("en");
+    EXPECT_TRUE(advice.starts_with(mismatch.lengthsDifferText("en") + "\n\nCamera angles are views of the same game"))
+        << advice;
+    for (const char* locale : {"en", "fr", "es"}) {
+        EXPECT_EQ(mismatch.advice(locale).find("footage."), std::string::npos) << locale;
+        for (const auto& line : GameFootageCheck::problems({video("a", 4'000'000), video("b", 600'000)},
+                                                           {{3'999'000, 0}, {4'000'000, 0}}, locale))
+            EXPECT_EQ(line.find("footage."), std::string::npos) << locale << ": " << line;
+    }
+    EXPECT_EQ(GameFootageCheck::problems({video("a", 4'000'000)}, {{4'000'000, 0}, {5, 5}}, "fr"),
+              std::vector<std::string>{"Moments qui commencent à la fin des vidéos (1:06:40) ou après : 1 sur 2."});
 }
 
 TEST(FootageTimeline, SequencedPartsOrTheFirstVideoAlone) {

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,43 @@ TEST(SequentialComposition, UnreadableAndEmptyPartsAreLeftOutAndTheTimelineClose
     EXPECT_EQ(joined->skippedParts, (std::vector<size_t>{1, 2}));
     EXPECT_FALSE(buildSequentialComposition({dir / "broken.mp4"}).has_value());
     EXPECT_FALSE(buildSequentialComposition({}).has_value());
+}
+
+namespace {
+
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return 0;
+}
+
+} // namespace
+
+TEST(SequentialComposition, ThousandsOfPartsAreProbedOnAFewThreads) {
+    test::TempDir dir;
+    std::vector<std::filesystem::path> parts;
+    for (int i = 0; i < 4000; ++i) parts.push_back(dir / ("absent-" + std::to_string(i) + ".mp4"));
+    parts.push_back(test::playbackClip("part-5s.mp4", 5));
+
+    const int before = threadsOfThisProcess();
+    std::atomic<bool> probing{true};
+    std::atomic<int> most{before};
+    std::thread sampler([&] {
+        while (probing) {
+            most = std::max(most.load(), threadsOfThisProcess());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const auto joined = buildSequentialComposition(parts);
+    probing = false;
+    sampler.join();
+
+    ASSERT_TRUE(joined.has_value());
+    ASSERT_EQ(joined->parts.size(), 1u);
+    EXPECT_EQ(joined->skippedParts.size(), 4000u);
+    EXPECT_EQ(joined->skippedParts.back(), 3999u);
+    EXPECT_LE(most - before, 8) << "threads while probing";
 }
 
 TEST(BuiltGameFootage, AnUnchangedGameAnswersWithTheSameAssetsAndOnlyThreeGamesAreKept) {

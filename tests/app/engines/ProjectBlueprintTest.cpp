@@ -158,6 +158,19 @@ TEST_F(ProjectBlueprintTest, ImportFailuresChangeNothing) {
     ASSERT_TRUE(BlueprintFile::write(looping, loopFile));
     EXPECT_EQ(window->importBlueprint(loopFile).error().kind, ProjectBlueprint::ImportFailure::Kind::startsInALoop);
 
+    auto crowded = named("C", "Crowded");
+    crowded.layers.resize(BlueprintFile::kMaxImportedButtons + 1, LayerButton{"l", "Made", "C", "ffffff"});
+    const auto crowdedFile = dir / "crowded.json";
+    ASSERT_TRUE(BlueprintFile::write(crowded, crowdedFile));
+    const auto refused = window->importBlueprint(crowdedFile);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ProjectBlueprint::ImportFailure::Kind::tooLarge);
+    EXPECT_THAT(refused.error().reason, ::testing::HasSubstr("2001 buttons"));
+
+    std::filesystem::create_directory(dir / "folder.json");
+    EXPECT_EQ(window->importBlueprint(dir / "folder.json").error().kind,
+              ProjectBlueprint::ImportFailure::Kind::notABlueprint);
+
     lib->failSave = true;
     const auto good = dir / "good.json";
     ASSERT_TRUE(BlueprintFile::write(named("G", "Good"), good));

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -142,4 +144,36 @@ TEST(BlueprintDraft, RoundTripsBesideTheDatabaseAndDeletingNothingThrows) {
     EventRecorder recorder;
     nowhere.saveDraftBlueprint(draft);
     EXPECT_TRUE(recorder.contains("Failed to write the blueprint draft ("));
+}
+
+TEST(BlueprintDraft, ADraftThatCannotBeReadIsReportedAndLeftAsItWas) {
+    TempDir dir;
+    DatabaseManager db((dir / "project.db").string());
+    const std::filesystem::path path = db.draftBlueprintPath();
+    struct Case {
+        const char* name;
+        std::string bytes; // a folder when empty
+        const char* logged;
+    } cases[] = {
+        {"a folder", "", "Is a directory"},
+        {"100,000 nested arrays", std::string(100'000, '[') + std::string(100'000, ']'), "nested deeper than"},
+        {"a date beyond a double", R"({"id":"D","name":"N","createdAt":1e400,"isDefault":false,"moments":[],"layers":[]})",
+         "number overflow"},
+        {"not a blueprint", R"({"id":"D"})", "Draft blueprint unreadable: "},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(path);
+        if (c.bytes.empty())
+            std::filesystem::create_directory(path);
+        else
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        EventRecorder recorder;
+        EXPECT_FALSE(db.loadDraftBlueprint()) << c.name;
+        EXPECT_TRUE(recorder.contains(c.logged)) << c.name;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(std::filesystem::file_size(path), c.bytes.size()) << c.name;
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(path)) << c.name;
+        }
+    }
 }

@@ -19,10 +19,7 @@ public:
 
 } // namespace
 
-const std::filesystem::path& testContainer() {
-    static auto* folder = new TempDir;
-    return folder->path();
-}
+const std::filesystem::path& testContainer() { return programTempDir(); }
 
 EventRecorder::EventRecorder() {
     CoreDiagnostics::sink = [this](const DiagnosticEvent& event) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "DatabaseTestSupport.h"
 #include "database/StoredFilePath.h"
 #include "testing/TempDir.h"
@@ -157,4 +159,45 @@ TEST_F(MaintenanceTest, OnlyFilesInsideTheBundleAreHandedOutForDeletion) {
     for (const auto& c : cases)
         EXPECT_EQ(StoredFilePath::deletableLocation(c.stored, file_), c.expected) << c.stored;
     EXPECT_EQ(StoredFilePath::deletableLocation("media/a.png", "project.db"), std::nullopt);
+}
+
+TEST_F(MaintenanceTest, LinksAndNulsNeverCarryADeletionOutOfTheBundle) {
+    // A folder outside the bundle, reached through a link inside it.
+    const fs::path bundle = file_.parent_path();
+    const fs::path outside = dir_ / "Elsewhere";
+    fs::create_directories(outside / "deep");
+    std::ofstream(outside / "secret.mp4") << "keep";
+    fs::create_directories(bundle / "videos" / "sub");
+    std::ofstream(bundle / "videos" / "sub" / "x") << "inside";
+    std::ofstream(bundle / "videos" / "real.mp4") << "inside";
+    fs::create_directory_symlink(outside, bundle / "videos" / "link");
+    fs::create_directory_symlink(bundle / "videos", bundle / "media-link"); // leads back in
+    fs::create_symlink(outside / "secret.mp4", bundle / "videos" / "alias.mp4");
+    const fs::path real = fs::canonical(bundle); // approved locations are given with links resolved
+
+    struct Case {
+        std::string stored;
+        std::optional<fs::path> expected;
+    } cases[] = {
+        {"videos/link/secret.mp4", std::nullopt},
+        {"videos/link/deep/../secret.mp4", std::nullopt},
+        {(bundle / "videos/link/secret.mp4").string(), std::nullopt},
+        {std::string("videos/sub/\0/x", 14), std::nullopt},
+        {std::string("real.mp4\0", 9), std::nullopt},
+        {"media-link/real.mp4", real / "videos/real.mp4"},
+        // The link itself is what gets removed, never what it points to.
+        {"videos/alias.mp4", real / "videos/alias.mp4"},
+        {"videos/link", real / "videos/link"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredFilePath::deletableLocation(c.stored, file_), c.expected) << c.stored;
+
+    EventRecorder recorder;
+    const auto approved = manager_->deletableFiles({"videos/link/secret.mp4", std::string("videos/sub/\0/x", 14),
+                                                    "videos/real.mp4"});
+    EXPECT_EQ(approved, std::vector<fs::path>{real / "videos/real.mp4"});
+    EXPECT_TRUE(recorder.contains("2 stored file path(s) left on disk: not inside the analysis's folders"));
+    for (const auto& path : approved) fs::remove(path);
+    EXPECT_TRUE(fs::exists(outside / "secret.mp4"));
+    EXPECT_TRUE(fs::exists(bundle / "videos" / "sub" / "x"));
 }

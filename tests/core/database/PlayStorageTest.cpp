@@ -175,6 +175,35 @@ TEST(PlayDiagrams, RoundTripCategoriesTagsAndDocuments) {
     EXPECT_EQ(f.count("play_diagrams"), 2);
 }
 
+TEST(PlayDiagrams, StoredDrawingsThatCannotBeReadAreReportedAsUnreadable) {
+    StorageFixture f;
+    ASSERT_TRUE(f.db().createPlay(play("d", "Shell"), drawing(1)));
+    struct Case {
+        const char* name;
+        std::string stored;
+        const char* logged;
+    } cases[] = {
+        {"100,000 nested arrays", std::string(100'000, '[') + std::string(100'000, ']'), "nested deeper than 256"},
+        {"deep inside an object", "{\"frames\":" + std::string(300, '[') + std::string(300, ']') + "}",
+         "nested deeper than 256"},
+        {"a number beyond a double", "{\"frames\":1e400}", "number overflow"},
+        {"not an object", "[1,2]", "a play document is a JSON object"},
+        {"garbage", "garbage", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        execute(f.file(), "UPDATE play_diagrams SET play_data = '" + c.stored + "' WHERE play_id = 'd'");
+        EventRecorder recorder;
+        EXPECT_FALSE(f.db().playDocument("d")) << c.name;
+        EXPECT_TRUE(recorder.contains("Play drawing unreadable — ")) << c.name;
+        EXPECT_TRUE(recorder.contains(c.logged)) << c.name;
+        EXPECT_EQ(f.text("SELECT play_data FROM play_diagrams WHERE play_id = 'd'"), c.stored) << c.name;
+    }
+    PlayDocument deepButAllowed;
+    deepButAllowed.content = {{"frames", nlohmann::json::parse(std::string(200, '[') + std::string(200, ']'))}};
+    ASSERT_TRUE(f.db().savePlayDocument(deepButAllowed, "d"));
+    EXPECT_EQ(f.db().playDocument("d"), deepButAllowed);
+}
+
 TEST(PlayDiagrams, ReorderIsOneTransaction) {
     StorageFixture f;
     for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(f.db().createPlay(play(id, id, 9), drawing(1)));

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -44,4 +46,23 @@ TEST(Date, MillisecondsRoundHalfAwayFromZero) {
     EXPECT_EQ(Date::fromUnixSeconds(-1.0625).unixMilliseconds(), -1063);
     EXPECT_EQ(Date::fromUnixMilliseconds(1797447814123).unixMilliseconds(), 1797447814123);
     EXPECT_LT(Date::fromUnixSeconds(5), Date::fromUnixSeconds(6));
+}
+
+TEST(Date, InstantsBeyondWhatTheTextHoldsAreWrittenAsTheNearestOne) {
+    struct Case {
+        double referenceSeconds;
+        const char* iso;
+        int64_t unixMilliseconds;
+    } cases[] = {
+        {1e308, "9999-12-31T23:59:59.999Z", std::numeric_limits<int64_t>::max()},
+        {-1e308, "0001-01-01T00:00:00.000Z", std::numeric_limits<int64_t>::min()},
+        {std::numeric_limits<double>::infinity(), "9999-12-31T23:59:59.999Z", std::numeric_limits<int64_t>::max()},
+        {std::numeric_limits<double>::quiet_NaN(), "2001-01-01T00:00:00.000Z", 0},
+        {0.0, "2001-01-01T00:00:00.000Z", 978307200000},
+    };
+    for (const auto& c : cases) {
+        const Date d = Date::fromReferenceSeconds(c.referenceSeconds);
+        EXPECT_EQ(d.iso8601(true), c.iso) << c.referenceSeconds;
+        EXPECT_EQ(d.unixMilliseconds(), c.unixMilliseconds) << c.referenceSeconds;
+    }
 }
