@@ -4,6 +4,7 @@
 
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
+#include "database/OverlapWindow.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "support/Uuid.h"
@@ -73,6 +74,31 @@ void linkOverlappingPlayers(sqlite3* db, const Clip& clip) {
     }
 }
 
+// A new clip and its player links are committed once, not once per row. A savepoint rather than
+// BEGIN, so that a bracket the caller holds open (beginTransaction) still decides the outcome.
+class ClipWrite {
+public:
+    explicit ClipWrite(sqlite3* db) : db_(db), open_(Connection::execute(db, "SAVEPOINT clip_write").has_value()) {}
+    ~ClipWrite() {
+        if (open_) (void)Connection::execute(db_, "ROLLBACK TO clip_write; RELEASE clip_write");
+    }
+    ClipWrite(const ClipWrite&) = delete;
+    ClipWrite& operator=(const ClipWrite&) = delete;
+
+    bool isOpen() const { return open_; }
+    // Fails when the clip did not reach the file, also when an error on the way had SQLite
+    // roll the whole transaction back.
+    bool commit() {
+        if (!Connection::execute(db_, "RELEASE clip_write")) return false;
+        open_ = false;
+        return true;
+    }
+
+private:
+    sqlite3* db_;
+    bool open_;
+};
+
 // Clips made from a player's finished moments.
 constexpr std::string_view kPlayerMomentsJoin = " FROM tags t INNER JOIN moment_players mp ON t.tag_id = mp.moment_id"
                                                 " WHERE mp.player_id = ? AND t.end_timestamp_ms IS NOT NULL";
@@ -127,6 +153,8 @@ std::expected<Clip, DatabaseError> DatabaseManager::createClip(const std::string
         clip.tags = tags;
         const int64_t createdAt = nowStoredMilliseconds();
         clip.createdAt = dateFromStoredMilliseconds(createdAt);
+        ClipWrite write(db);
+        if (!write.isOpen()) return std::unexpected(executionFailedOn(db));
         Statement st(db, "INSERT INTO clips (clip_id, game_id, start_time_ms, end_time_ms, title, notes, tags, "
                          "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         if (!st.ok()) return std::unexpected(prepareFailedOn(db));
@@ -141,6 +169,7 @@ std::expected<Clip, DatabaseError> DatabaseManager::createClip(const std::string
         if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
         st.finalize();
         linkOverlappingPlayers(db, clip);
+        if (!write.commit()) return std::unexpected(executionFailedOn(db));
         printConsoleLine(fmt::format("📎 Created new clip: {} for time range {}-{}", clip.id, startTimeMs, endTimeMs));
         return clip;
     });
@@ -158,6 +187,11 @@ std::optional<Clip> DatabaseManager::duplicateClip(const std::string& clipId) {
         copy.modifiedAt.reset();
         const int64_t createdAt = nowStoredMilliseconds();
         copy.createdAt = dateFromStoredMilliseconds(createdAt);
+        ClipWrite write(db);
+        if (!write.isOpen()) {
+            logStorageError("DatabaseManager.duplicateClip: Execution failed: " + Connection::errorMessage(db));
+            return std::nullopt;
+        }
         Statement st(db, "INSERT INTO clips (clip_id, game_id, start_time_ms, end_time_ms, title, notes, tags, "
                          "created_at, is_starred) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         if (!st.ok()) {
@@ -179,6 +213,10 @@ std::optional<Clip> DatabaseManager::duplicateClip(const std::string& clipId) {
         }
         st.finalize();
         linkOverlappingPlayers(db, copy);
+        if (!write.commit()) {
+            logStorageError("DatabaseManager.duplicateClip: Execution failed: " + Connection::errorMessage(db));
+            return std::nullopt;
+        }
         printConsoleLine("📎 Duplicated clip " + clipId + " → " + copy.id);
         return copy;
     });
@@ -408,14 +446,18 @@ std::vector<std::string> DatabaseManager::getPlayerIdsForTimeRange(sqlite3* db, 
         logStorageError("DatabaseManager.getPlayerIdsForTimeRange: No database connection");
         return {};
     }
+    const int64_t earliest =
+        OverlapWindow::earliestStart(startTimeMs, OverlapWindow::longestMomentMs(db, gameId));
+    // ?4 adds nothing to the answer; it only keeps the scan to the moments that can reach the range.
     Statement st(db, "SELECT DISTINCT player_id FROM ("
                      " SELECT mp.player_id AS player_id FROM moment_players mp"
                      " JOIN tags t ON mp.moment_id = t.tag_id"
-                     " WHERE t.game_id = ? AND t.start_timestamp_ms < ? AND t.end_timestamp_ms > ?"
+                     " WHERE t.game_id = ?1 AND t.start_timestamp_ms < ?2 AND t.end_timestamp_ms > ?3"
+                     " AND t.start_timestamp_ms >= ?4"
                      " UNION"
                      " SELECT t.player_id AS player_id FROM tags t"
-                     " WHERE t.game_id = ? AND t.player_id IS NOT NULL"
-                     " AND t.start_timestamp_ms < ? AND t.end_timestamp_ms > ?"
+                     " WHERE t.game_id = ?1 AND t.player_id IS NOT NULL"
+                     " AND t.start_timestamp_ms < ?2 AND t.end_timestamp_ms > ?3 AND t.start_timestamp_ms >= ?4"
                      ") ORDER BY player_id");
     if (!st.ok()) {
         logStorageError("DatabaseManager.getPlayerIdsForTimeRange: Failed to prepare statement: " +
@@ -425,9 +467,7 @@ std::vector<std::string> DatabaseManager::getPlayerIdsForTimeRange(sqlite3* db, 
     st.bindText(1, gameId);
     st.bindInt64(2, endTimeMs);
     st.bindInt64(3, startTimeMs);
-    st.bindText(4, gameId);
-    st.bindInt64(5, endTimeMs);
-    st.bindInt64(6, startTimeMs);
+    st.bindInt64(4, earliest);
     std::vector<std::string> ids;
     while (st.step() == SQLITE_ROW)
         if (!st.isNull(0)) ids.push_back(st.text(0));

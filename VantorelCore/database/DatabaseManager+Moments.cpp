@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -7,6 +10,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
 #include "database/DatabaseManager.h"
+#include "database/LayerRow.h"
 #include "database/SQLiteRow.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
@@ -462,15 +466,71 @@ std::optional<Moment> DatabaseManager::getMoment(sqlite3* db, const std::string&
 
 namespace {
 
-// Steps through moment rows, attaching each one's layers from the map.
-std::vector<Moment> readMoments(Statement& st, LayersByMoment layers) {
+// The layer columns of every moment a list reader returns; the rows come unsorted, since
+// `attachLayers` orders each moment's own list.
+constexpr std::string_view kGameLayersSql =
+    "SELECT l.label_id, l.tag_id, l.label_type, l.timestamp_ms, l.value, l.created_at "
+    "FROM tags t INNER JOIN labels l ON l.tag_id = t.tag_id WHERE t.game_id = ?";
+constexpr std::string_view kProjectLayersSql =
+    "SELECT l.label_id, l.tag_id, l.label_type, l.timestamp_ms, l.value, l.created_at "
+    "FROM games g INNER JOIN tags t ON t.game_id = g.game_id INNER JOIN labels l ON l.tag_id = t.tag_id "
+    "WHERE g.project_id = ?";
+
+// Moment rows in start order, moments of the same start by id. The statements order by start
+// alone, which their (game, start) index gives without sorting; the few equal starts are put in id
+// order here, which costs far less than SQLite sorting every row again.
+std::vector<Moment> readMoments(Statement& st) {
     std::vector<Moment> moments;
-    while (st.step() == SQLITE_ROW) {
-        Moment moment = SQLiteRow::moment(st);
-        if (auto found = layers.find(moment.id); found != layers.end()) moment.layers = std::move(found->second);
-        moments.push_back(std::move(moment));
-    }
+    while (st.step() == SQLITE_ROW) moments.push_back(SQLiteRow::moment(st));
+    const auto before = [](const Moment& a, const Moment& b) {
+        return a.startTimestampMs != b.startTimestampMs ? a.startTimestampMs < b.startTimestampMs : a.id < b.id;
+    };
+    if (!std::is_sorted(moments.begin(), moments.end(), before)) std::sort(moments.begin(), moments.end(), before);
     return moments;
+}
+
+// Hands each layer row straight to its moment, then puts every moment's layers in creation order;
+// layers created in the same millisecond keep the order of their rows, which is the order they
+// were stored in. A layer of no listed moment is dropped. Rows come grouped by moment, so the id
+// is looked up once a moment rather than once a layer.
+void attachLayers(Statement& st, std::vector<Moment>& moments, bool skipRowsWithoutIds) {
+    std::unordered_map<std::string_view, Moment*> byId;
+    byId.reserve(moments.size());
+    for (auto& moment : moments) byId.emplace(moment.id, &moment);
+    // A moment's rows gather here first, so that its list is allocated once at its final size.
+    std::vector<Layer> pending;
+    Moment* owner = nullptr;
+    const auto handOver = [&] {
+        if (owner == nullptr || pending.empty()) return;
+        owner->layers.reserve(owner->layers.size() + pending.size());
+        std::move(pending.begin(), pending.end(), std::back_inserter(owner->layers));
+        pending.clear();
+    };
+    while (st.step() == SQLITE_ROW) {
+        if (skipRowsWithoutIds && (st.isNull(0) || st.isNull(1))) continue;
+        const std::string_view momentId = st.textView(1);
+        if (owner == nullptr || owner->id != momentId) {
+            handOver();
+            const auto found = byId.find(momentId);
+            owner = found == byId.end() ? nullptr : found->second;
+            if (owner == nullptr) continue;
+        }
+        pending.push_back(LayerRow::decode(st));
+    }
+    handOver();
+    const auto earlier = [](const Layer& a, const Layer& b) { return a.createdAt < b.createdAt; };
+    for (auto& moment : moments)
+        if (!std::is_sorted(moment.layers.begin(), moment.layers.end(), earlier))
+            std::stable_sort(moment.layers.begin(), moment.layers.end(), earlier);
+}
+
+// The list readers' second statement: every layer of the moments read, bound to `key`.
+void attachLayersOf(sqlite3* db, std::string_view sql, const std::string& key, std::vector<Moment>& moments,
+                    bool skipRowsWithoutIds) {
+    Statement st(db, sql);
+    if (!st.ok()) return;
+    st.bindText(1, key);
+    attachLayers(st, moments, skipRowsWithoutIds);
 }
 
 } // namespace
@@ -483,13 +543,16 @@ std::vector<Moment> DatabaseManager::getMoments(const std::string& gameId) {
             return {};
         }
         Statement st(db, "SELECT " + SQLiteRow::momentColumnList() +
-                             " FROM tags WHERE game_id = ? ORDER BY start_timestamp_ms ASC, tag_id ASC");
+                             " FROM tags WHERE game_id = ? ORDER BY start_timestamp_ms ASC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getTags: Failed to prepare: " + Connection::errorMessage(db));
             return {};
         }
         st.bindText(1, gameId);
-        return readMoments(st, layersByMomentForGame(db, gameId));
+        auto moments = readMoments(st);
+        st.finalize();
+        attachLayersOf(db, kGameLayersSql, gameId, moments, true);
+        return moments;
     });
 }
 
@@ -523,16 +586,20 @@ std::vector<Moment> DatabaseManager::getMomentsForProject(const std::string& pro
             logStorageError("DatabaseManager.getMomentsForProject: No database connection");
             return {};
         }
-        // The id breaks ties of equal starts, so moment numbers stay the same between launches.
+        // The id breaks ties of equal starts (in `readMoments`), so moment numbers stay the same
+        // between launches.
         Statement st(db, "SELECT " + SQLiteRow::momentColumnList("t") +
                              " FROM tags t INNER JOIN games g ON t.game_id = g.game_id"
-                             " WHERE g.project_id = ? ORDER BY t.start_timestamp_ms ASC, t.tag_id ASC");
+                             " WHERE g.project_id = ? ORDER BY t.start_timestamp_ms ASC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getMomentsForProject: Failed to prepare: " + Connection::errorMessage(db));
             return {};
         }
         st.bindText(1, projectId);
-        return readMoments(st, layersByMomentForProject(db, projectId));
+        auto moments = readMoments(st);
+        st.finalize();
+        attachLayersOf(db, kProjectLayersSql, projectId, moments, false);
+        return moments;
     });
 }
 
@@ -557,21 +624,6 @@ std::vector<Layer> DatabaseManager::getLayers(sqlite3* db, const std::string& mo
     st.bindText(1, momentId);
     std::vector<Layer> layers;
     while (st.step() == SQLITE_ROW) layers.push_back(LayerRow::decode(st));
-    return layers;
-}
-
-LayersByMoment DatabaseManager::layersByMomentForProject(sqlite3* db, const std::string& projectId) {
-    Statement st(db, "SELECT l.label_id, l.tag_id, l.label_type, l.timestamp_ms, l.value, l.created_at "
-                     "FROM labels l INNER JOIN tags t ON l.tag_id = t.tag_id "
-                     "INNER JOIN games g ON t.game_id = g.game_id "
-                     "WHERE g.project_id = ? ORDER BY l.tag_id, l.created_at ASC");
-    if (!st.ok()) return {};
-    st.bindText(1, projectId);
-    LayersByMoment layers;
-    while (st.step() == SQLITE_ROW) {
-        Layer layer = LayerRow::decode(st);
-        layers[layer.momentId].push_back(std::move(layer));
-    }
     return layers;
 }
 

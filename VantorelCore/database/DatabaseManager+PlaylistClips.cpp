@@ -9,7 +9,9 @@
 
 #include "database/DatabaseManager.h"
 #include "database/InListChunks.h"
+#include "database/LayerRow.h"
 #include "database/MomentPlayerLinks.h"
+#include "database/OverlapWindow.h"
 #include "database/PlaylistColumns.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteRow.h"
@@ -26,9 +28,6 @@ constexpr std::string_view kClipRowsHead =
 constexpr std::string_view kOverlappingIdsSql =
     "SELECT tag_id FROM tags WHERE game_id = ? AND start_timestamp_ms <= ? AND (end_timestamp_ms >= ? OR "
     "end_timestamp_ms IS NULL)";
-constexpr std::string_view kLongestMomentSql =
-    "SELECT COALESCE(MAX(end_timestamp_ms - start_timestamp_ms), 0) FROM tags WHERE game_id = ? AND "
-    "end_timestamp_ms IS NOT NULL";
 constexpr std::string_view kOpenMomentsTail =
     " FROM tags WHERE game_id = ? AND end_timestamp_ms IS NULL ORDER BY start_timestamp_ms, tag_id";
 constexpr std::string_view kBoundedClosedTail =
@@ -113,75 +112,114 @@ std::optional<Moment> coveringMomentOn(sqlite3* db, const std::string& gameId, i
     return bestOf(overlappingMoments(db, gameId, startMs, endMs), startMs, endMs);
 }
 
-// What bounds a game's overlap scans: its longest closed moment and its open moments. Read once
-// per call, so each clip scans only the moments that can reach it instead of every earlier one.
-struct GameSpan {
-    int64_t longestMs = 0;
-    std::vector<Moment> open; // by start, then id
-};
-
-GameSpan gameSpanOf(sqlite3* db, const std::string& gameId) {
-    GameSpan span;
-    if (db == nullptr) return span;
-    if (Statement st(db, kLongestMomentSql); st.ok()) {
-        st.bindText(1, gameId);
-        if (st.step() == SQLITE_ROW) span.longestMs = std::max<int64_t>(0, st.int64(0));
-    }
-    if (Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + std::string(kOpenMomentsTail)); st.ok()) {
-        st.bindText(1, gameId);
-        while (st.step() == SQLITE_ROW) span.open.push_back(SQLiteRow::moment(st));
-    }
-    return span;
-}
-
-// The same moments as `overlappingMoments`, found through the game's span.
-std::vector<Moment> overlappingMoments(sqlite3* db, const GameSpan& span, const std::string& gameId, int64_t startMs,
-                                       int64_t endMs) {
-    std::vector<Moment> closed;
-    if (db == nullptr) return closed;
-    Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + std::string(kBoundedClosedTail));
-    if (!st.ok()) return closed;
-    const int64_t earliest =
-        startMs < std::numeric_limits<int64_t>::min() + span.longestMs ? std::numeric_limits<int64_t>::min()
-                                                                      : startMs - span.longestMs;
-    st.bindText(1, gameId);
-    st.bindInt64(2, endMs);
-    st.bindInt64(3, earliest);
-    st.bindInt64(4, startMs);
-    while (st.step() == SQLITE_ROW) closed.push_back(SQLiteRow::moment(st));
-
-    std::vector<Moment> merged;
-    merged.reserve(closed.size() + span.open.size());
-    const auto before = [](const Moment& a, const Moment& b) {
-        return a.startTimestampMs != b.startTimestampMs ? a.startTimestampMs < b.startTimestampMs : a.id < b.id;
-    };
-    std::vector<Moment> open;
-    for (const auto& moment : span.open)
-        if (moment.startTimestampMs <= endMs) open.push_back(moment);
-    std::merge(closed.begin(), closed.end(), open.begin(), open.end(), std::back_inserter(merged), before);
-    return merged;
-}
-
-// What a playlist row needs from the project database, read in one turn: the overlapping
-// moments serve both the covering choice and the layers, so the range is scanned once.
+// What a playlist row needs from the project database.
 struct ClipSurroundings {
     std::optional<Moment> moment;
     std::vector<Layer> layers;
     std::vector<std::string> playerIds;
 };
 
-ClipSurroundings surroundingsOf(sqlite3* db, const GameSpan& span, const Clip& clip) {
-    ClipSurroundings found;
-    if (db == nullptr) return found;
-    const auto moments = overlappingMoments(db, span, clip.gameId, clip.startTimeMs, clip.endTimeMs);
-    found.moment = bestOf(moments, clip.startTimeMs, clip.endTimeMs);
-    for (const auto& moment : moments) {
-        auto own = DatabaseManager::getLayers(db, moment.id);
-        found.layers.insert(found.layers.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+// The statements a playlist's rows need, each prepared once and run again for every clip, so a
+// call costs a few index steps per clip. Used within one turn on the database queue.
+class ClipSurroundingsReader {
+public:
+    explicit ClipSurroundingsReader(sqlite3* db)
+        : db_(db), closed_(db, "SELECT " + SQLiteRow::momentColumnList() + std::string(kBoundedClosedTail)),
+          open_(db, "SELECT " + SQLiteRow::momentColumnList() + std::string(kOpenMomentsTail)),
+          layers_(db, "SELECT " + std::string(LayerRow::kColumns) + " FROM labels WHERE tag_id = ? ORDER BY created_at ASC"),
+          players_(db, "SELECT player_id FROM moment_players WHERE moment_id = ?") {}
+
+    // The covering moment, the layers of every overlapping moment and the covering moment's
+    // player ids. The overlapping moments come by start, then id, open ones included.
+    ClipSurroundings of(const Clip& clip) {
+        ClipSurroundings found;
+        const auto moments = overlapping(clip);
+        found.moment = bestOf(moments, clip.startTimeMs, clip.endTimeMs);
+        for (const auto& moment : moments) appendLayers(moment.id, found.layers);
+        if (found.moment) found.playerIds = playerIds(found.moment->id);
+        return found;
     }
-    if (found.moment) found.playerIds = MomentPlayerLinks::linkedPlayerIds(db, found.moment->id);
-    return found;
-}
+
+private:
+    // What bounds a game's overlap scans: its longest finished moment and its open moments,
+    // read once per game.
+    struct GameSpan {
+        int64_t longestMs = 0;
+        std::vector<Moment> open; // by start, then id
+    };
+
+    const GameSpan& spanOf(const std::string& gameId) {
+        if (const auto known = spans_.find(gameId); known != spans_.end()) return known->second;
+        GameSpan span;
+        span.longestMs = OverlapWindow::longestMomentMs(db_, gameId);
+        if (open_.ok()) {
+            open_.reset();
+            open_.bindText(1, gameId);
+            while (open_.step() == SQLITE_ROW) span.open.push_back(SQLiteRow::moment(open_));
+        }
+        return spans_.emplace(gameId, std::move(span)).first->second;
+    }
+
+    // The moments of the clip's game that overlap its range, as the covering-candidates statement
+    // would list them.
+    std::vector<Moment> overlapping(const Clip& clip) {
+        const GameSpan& span = spanOf(clip.gameId);
+        std::vector<Moment> closed;
+        if (closed_.ok()) {
+            closed_.reset();
+            closed_.bindText(1, clip.gameId);
+            closed_.bindInt64(2, clip.endTimeMs);
+            closed_.bindInt64(3, OverlapWindow::earliestStart(clip.startTimeMs, span.longestMs));
+            closed_.bindInt64(4, clip.startTimeMs);
+            while (closed_.step() == SQLITE_ROW) closed.push_back(SQLiteRow::moment(closed_));
+        }
+        std::vector<Moment> open;
+        for (const auto& moment : span.open)
+            if (moment.startTimestampMs <= clip.endTimeMs) open.push_back(moment);
+        std::vector<Moment> merged;
+        merged.reserve(closed.size() + open.size());
+        const auto before = [](const Moment& a, const Moment& b) {
+            return a.startTimestampMs != b.startTimestampMs ? a.startTimestampMs < b.startTimestampMs : a.id < b.id;
+        };
+        std::merge(std::make_move_iterator(closed.begin()), std::make_move_iterator(closed.end()),
+                   std::make_move_iterator(open.begin()), std::make_move_iterator(open.end()),
+                   std::back_inserter(merged), before);
+        return merged;
+    }
+
+    // As `getLayers`: the moment's layers oldest first. Neighbouring clips share moments, so each
+    // moment's layers are read once per call.
+    void appendLayers(const std::string& momentId, std::vector<Layer>& layers) {
+        auto known = layersByMoment_.find(momentId);
+        if (known == layersByMoment_.end()) {
+            known = layersByMoment_.emplace(momentId, std::vector<Layer>{}).first;
+            if (layers_.ok()) {
+                layers_.reset();
+                layers_.bindText(1, momentId);
+                while (layers_.step() == SQLITE_ROW) known->second.push_back(LayerRow::decode(layers_));
+            }
+        }
+        layers.insert(layers.end(), known->second.begin(), known->second.end());
+    }
+
+    // As `MomentPlayerLinks::linkedPlayerIds`.
+    std::vector<std::string> playerIds(const std::string& momentId) {
+        std::vector<std::string> ids;
+        if (!players_.ok()) return ids;
+        players_.reset();
+        players_.bindText(1, momentId);
+        while (players_.step() == SQLITE_ROW) ids.push_back(players_.text(0));
+        return ids;
+    }
+
+    sqlite3* db_;
+    Statement closed_;
+    Statement open_;
+    Statement layers_;
+    Statement players_;
+    std::unordered_map<std::string, GameSpan> spans_;
+    std::unordered_map<std::string, std::vector<Layer>> layersByMoment_;
+};
 
 std::optional<std::string> outcomeOf(const std::vector<Layer>& layers) {
     for (const auto& layer : layers)
@@ -229,23 +267,38 @@ DatabaseManager::getPlaylistClipsWithMetadata(const std::vector<std::string>& cl
     std::vector<PlaylistClipWithMetadata> rows;
     if (clipIds.empty()) return rows;
     const auto ids = distinct(clipIds);
-    const auto clips = queue().sync([&] { return readClips(connection(), ids); });
-    rows.reserve(clips.size());
-    // One look at the teams database serves every row of the call.
+    // One turn reads every row's clip and surroundings; the teams database, which has a queue of
+    // its own, is read once outside it.
+    std::vector<std::pair<Clip, ClipSurroundings>> read = queue().sync([&] {
+        std::vector<std::pair<Clip, ClipSurroundings>> found;
+        sqlite3* db = connection();
+        if (db == nullptr) return found;
+        // One read transaction for the thousands of small statements, instead of one each; a
+        // savepoint, so that it also nests in a bracket the caller holds open.
+        const bool bracketed = Connection::execute(db, "SAVEPOINT playlist_rows").has_value();
+        {
+            auto clips = readClips(db, ids);
+            found.reserve(clips.size());
+            ClipSurroundingsReader surroundings(db);
+            for (auto& clip : clips) {
+                auto around = surroundings.of(clip);
+                found.emplace_back(std::move(clip), std::move(around));
+            }
+        }
+        if (bracketed) (void)Connection::execute(db, "RELEASE playlist_rows");
+        return found;
+    });
     const auto roster = teamPlayers ? teamPlayers() : std::vector<PlayerInfo>{};
-    std::unordered_map<std::string, GameSpan> spans;
-    for (const auto& clip : clips) {
+    const auto rosterById = MomentPlayerLinks::index(roster);
+    rows.reserve(read.size());
+    for (auto& [clip, surroundings] : read) {
         PlaylistClipWithMetadata row;
-        row.clip = clip;
-        auto span = spans.find(clip.gameId);
-        if (span == spans.end())
-            span = spans.emplace(clip.gameId, queue().sync([&] { return gameSpanOf(connection(), clip.gameId); })).first;
-        auto surroundings = queue().sync([&] { return surroundingsOf(connection(), span->second, clip); });
+        row.quarter = quarter(clip.startTimeMs);
+        row.clip = std::move(clip);
         row.moment = std::move(surroundings.moment);
         row.layers = std::move(surroundings.layers);
         row.outcome = outcomeOf(row.layers);
-        row.quarter = quarter(clip.startTimeMs);
-        row.players = MomentPlayerLinks::resolvePlayers(surroundings.playerIds, roster);
+        row.players = MomentPlayerLinks::resolvePlayers(surroundings.playerIds, rosterById);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -368,9 +368,8 @@ public:
     // Takes the oldest layer of that type holding exactly that value off the moment (a layer without
     // a value never matches); nothing when none does. The delete's own failure is reported by it.
     void removeLayer(const std::string& momentId, const std::string& layerType, const std::string& value);
-    // On the queue: every layer of the game's (or project's) moments, one statement.
+    // On the queue: every layer of the game's moments, one statement.
     static LayersByMoment layersByMomentForGame(sqlite3* db, const std::string& gameId);
-    static LayersByMoment layersByMomentForProject(sqlite3* db, const std::string& projectId);
     using PlayersByMoment = std::unordered_map<std::string, std::vector<std::string>>;
     PlayersByMoment getMomentPlayers(const std::string& gameId);
     // Puts a deleted moment back with the given layers and player links, in one transaction.

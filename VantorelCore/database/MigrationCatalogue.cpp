@@ -13,7 +13,7 @@ CREATE INDEX IF NOT EXISTS idx_notes_player ON notes(player_id);
 CREATE INDEX IF NOT EXISTS idx_notes_attached_to ON notes(attached_to);
 )sql";
 
-constexpr std::array<NamedMigration, 56> kMigrations = {{
+constexpr std::array<NamedMigration, 57> kMigrations = {{
     {"possessions", R"sql(
 CREATE TABLE IF NOT EXISTS possessions (
     possession_id TEXT PRIMARY KEY,
@@ -599,6 +599,12 @@ CREATE TABLE IF NOT EXISTS play_folders (
 );
 ALTER TABLE play_diagrams ADD COLUMN folder_id TEXT;
 CREATE INDEX IF NOT EXISTS idx_play_diagrams_folder ON play_diagrams(folder_id);
+)sql"},
+
+    // The longest moment of a game in one index step: it bounds how far back a moment can start
+    // and still overlap a range, so overlap lookups need not scan every earlier moment.
+    {"moment_length_index_20261216", R"sql(
+CREATE INDEX IF NOT EXISTS idx_tags_game_length ON tags(game_id, (end_timestamp_ms - start_timestamp_ms));
 )sql"},
 }};
 

@@ -31,10 +31,19 @@ std::vector<std::string> MomentPlayerLinks::linkedPlayerIds(sqlite3* db, const s
     return ids;
 }
 
+MomentPlayerLinks::RosterById MomentPlayerLinks::index(const std::vector<PlayerInfo>& roster) {
+    RosterById byId;
+    byId.reserve(roster.size());
+    for (const auto& info : roster) byId.try_emplace(info.id, &info);
+    return byId;
+}
+
 std::vector<Player> MomentPlayerLinks::resolvePlayers(const std::vector<std::string>& ids,
                                                     const std::vector<PlayerInfo>& roster) {
-    std::unordered_map<std::string_view, const PlayerInfo*> byId;
-    for (const auto& info : roster) byId.try_emplace(info.id, &info);
+    return resolvePlayers(ids, index(roster));
+}
+
+std::vector<Player> MomentPlayerLinks::resolvePlayers(const std::vector<std::string>& ids, const RosterById& byId) {
     std::vector<Player> players;
     for (const auto& id : ids) {
         const auto found = byId.find(id);

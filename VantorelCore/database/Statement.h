@@ -50,6 +50,8 @@ public:
     int columnCount() const;
     bool isNull(int column) const;
     std::string text(int column) const; // NULL reads as ""
+    // The text without a copy; valid until the next step, reset or finalize. NULL reads as "".
+    std::string_view textView(int column) const;
     std::optional<std::string> optionalText(int column) const;
     int64_t int64(int column) const; // NULL reads as 0
     std::optional<int64_t> optionalInt64(int column) const;

@@ -28,6 +28,7 @@ public:
     }
 
     DatabaseManager& db() { return manager_; }
+    const std::string& file() const { return file_; }
 
     // Runs statements on the project's connection, inside one transaction.
     void run(const std::string& sql) {

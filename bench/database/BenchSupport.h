@@ -35,14 +35,13 @@ private:
     int saved_ = -1;
 };
 
-// A private application container, so that no benchmark touches the user's own folder.
+// A private application container, so that no benchmark touches the user's own folder; removed
+// again at exit.
 inline const std::filesystem::path& benchContainer() {
-    static auto* folder = [] {
-        auto* dir = new test::TempDir;
-        DatabaseManager::setContainerDirectory(dir->path());
-        return dir;
-    }();
-    return folder->path();
+    static test::TempDir folder;
+    static const bool set = (DatabaseManager::setContainerDirectory(folder.path()), true);
+    (void)set;
+    return folder.path();
 }
 
 inline void openOnQueue(const std::filesystem::path& file, DatabaseManager::OpenMode mode) {

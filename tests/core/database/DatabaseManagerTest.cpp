@@ -40,11 +40,11 @@ TEST(DatabaseManager, FreshProjectGetsTheCurrentSchemaAndReopeningFindsItUpToDat
     const std::string printed = printedBy([&] { openProject(file); });
     EXPECT_THAT(printed, HasSubstr("✅ Database schema created successfully\n🔄 Running database migrations...\n"));
     EXPECT_THAT(printed, HasSubstr("✅ Applied migration: 'possessions'\n"));
-    EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 55 applied, 1 skipped, 0 failed\n"));
+    EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 56 applied, 1 skipped, 0 failed\n"));
     EXPECT_THAT(printed, Not(HasSubstr("Applied migration: 'game_video_mode_20260721'")));
     EXPECT_TRUE(recorder.contains("Opened project database ("));
 
-    EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM schema_migrations"), 56);
+    EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM schema_migrations"), 57);
     const auto tables = queryStrings(file, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                            "'sqlite_%'");
     EXPECT_EQ(tables.size(), 36u);
@@ -57,7 +57,7 @@ TEST(DatabaseManager, FreshProjectGetsTheCurrentSchemaAndReopeningFindsItUpToDat
     close(file);
 
     const std::string reopened = printedBy([&] { openProject(file, DatabaseManager::OpenMode::existing); });
-    EXPECT_THAT(reopened, HasSubstr("✅ Database schema up to date (56 migrations already applied)\n"));
+    EXPECT_THAT(reopened, HasSubstr("✅ Database schema up to date (57 migrations already applied)\n"));
     EXPECT_THAT(reopened, Not(HasSubstr("Applied migration")));
     close(file);
 }
@@ -217,7 +217,7 @@ TEST(DatabaseManager, ActivatingAClosedProjectReopensItBroughtUpToDate) {
     close(file);
     const std::string printed = printedBy([&] { ASSERT_TRUE(manager.activateConnection(file.string())); });
     EXPECT_TRUE(isOpen(file));
-    EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (56 migrations already applied)"));
+    EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (57 migrations already applied)"));
     EXPECT_EQ(queryInteger(file, "PRAGMA foreign_keys"), 1);
     close(file);
 }

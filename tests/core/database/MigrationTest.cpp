@@ -82,7 +82,7 @@ TEST(Migrations, TheTagsMigrationIsRefusedWhileMomentsOrLayersOrLaterColumnsExis
         EventRecorder recorder;
         const std::string printed = reopen(file);
         EXPECT_TRUE(recorder.contains(c.refusal)) << c.refusal;
-        EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 1 applied, 54 skipped, 1 failed"));
+        EXPECT_THAT(printed, HasSubstr("✅ Migrations completed: 1 applied, 55 skipped, 1 failed"));
         EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM tags") + queryInteger(file, "SELECT count(*) FROM labels"),
                   *c.seed == '\0' ? 0 : 1);
         EXPECT_THAT(joinedColumns(file, "tags"), HasSubstr("is_starred"));
@@ -104,10 +104,57 @@ TEST(Migrations, AMigrationThatFailsHalfwayIsRolledBackAndTriedAgainAtEachOpenin
         EventRecorder recorder;
         const std::string printed = reopen(file);
         EXPECT_TRUE(recorder.contains("Migration 'phase4_ipad_20261107' failed: duplicate column name: court_x_ft"));
-        EXPECT_THAT(printed, HasSubstr("0 applied, 55 skipped, 1 failed"));
+        EXPECT_THAT(printed, HasSubstr("0 applied, 56 skipped, 1 failed"));
         EXPECT_TRUE(columnsOf(file, "game_clock_events").empty()) << "its first statement was rolled back";
     }
     close(file);
+}
+
+TEST(Migrations, TheMomentLengthIndexArrivesOnceAndEveryEarlierRowStays) {
+    constexpr const char* kName = "moment_length_index_20261216";
+    constexpr const char* kOwnIndex = "CREATE INDEX idx_tags_game_length ON tags(game_id)";
+    const std::string forget = std::string("DELETE FROM schema_migrations WHERE migration_name = '") + kName + "';";
+    struct Case {
+        std::string file;
+        std::string before; // turns the fresh file into the one the case is about
+        std::string indexSql;
+    } cases[] = {
+        {"fresh", "", "CREATE INDEX idx_tags_game_length ON tags(game_id, (end_timestamp_ms - start_timestamp_ms))"},
+        {"made before it", "DROP INDEX idx_tags_game_length;" + forget,
+         "CREATE INDEX idx_tags_game_length ON tags(game_id, (end_timestamp_ms - start_timestamp_ms))"},
+        {"with an index of that name", "DROP INDEX idx_tags_game_length;" + std::string(kOwnIndex) + ";" + forget,
+         kOwnIndex},
+    };
+    const std::string rows = "SELECT group_concat(row, ';') FROM ("
+                             " SELECT tag_id || ',' || start_timestamp_ms || ',' || ifnull(end_timestamp_ms, '-') AS row"
+                             " FROM tags UNION ALL SELECT label_id || ',' || tag_id FROM labels"
+                             " UNION ALL SELECT clip_id || ',' || start_time_ms FROM clips"
+                             " UNION ALL SELECT moment_id || ',' || player_id FROM moment_players ORDER BY 1)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const fs::path file = dir / "project.db";
+        printedBy([&] { openProject(file); });
+        execute(file, std::string(kSeedMoment) +
+                          "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, "
+                          "created_at) VALUES ('U', 'G', 'Defense', 100, 900, 0);"
+                          "INSERT INTO labels (label_id, tag_id, label_type, created_at) VALUES ('L', 'U', 'Made', 0);"
+                          "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES ('U', 'P1', 0);"
+                          "INSERT INTO clips (clip_id, game_id, start_time_ms, end_time_ms, title, created_at) "
+                          "VALUES ('C', 'G', 100, 900, 'Clip', 0);" +
+                          c.before);
+        const std::string stored = queryStrings(file, rows).front();
+        for (int opening = 0; opening < 2; ++opening) {
+            reopen(file);
+            EXPECT_EQ(queryInteger(file, std::string("SELECT count(*) FROM schema_migrations WHERE migration_name = '") +
+                                             kName + "'"),
+                      1);
+            EXPECT_EQ(queryStrings(file, "SELECT sql FROM sqlite_master WHERE name = 'idx_tags_game_length'"),
+                      std::vector<std::string>{c.indexSql});
+            EXPECT_EQ(queryStrings(file, rows).front(), stored);
+        }
+        close(file);
+    }
 }
 
 TEST(Migrations, AnOlderGamesTableWithVideoModeIsPreMarkedAndNeverUpdated) {
@@ -121,7 +168,7 @@ TEST(Migrations, AnOlderGamesTableWithVideoModeIsPreMarkedAndNeverUpdated) {
                   "VALUES ('V', 'G', 'a.mp4', 'baseline', 1, 30, 1, 1, 'h264', 0, 0);"
                   "DELETE FROM schema_migrations WHERE migration_name = 'game_video_mode_20260721';");
     const std::string printed = reopen(file);
-    EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (56 migrations already applied)"));
+    EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (57 migrations already applied)"));
     EXPECT_EQ(queryStrings(file, "SELECT video_mode FROM games"), std::vector<std::string>{"angles"});
     close(file);
 }
