@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "keys/Keymap.h"
+#include "ui/TextEntry.h"
 
 namespace vantorel {
 
@@ -24,9 +25,5 @@ struct RoutedKey {
     std::vector<QWidget*> windowsToTry() const;
     bool involves(const QWidget* window) const;
 };
-
-// True when the window's focus widget is a text input (line and text edits, spin boxes,
-// editable combo boxes, or a class whose name says it edits text).
-bool isEditingText(const QWidget* window);
 
 } // namespace vantorel

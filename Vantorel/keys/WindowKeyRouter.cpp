@@ -24,18 +24,6 @@ bool RoutedKey::involves(const QWidget* w) const {
     return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
-bool isEditingText(const QWidget* window) {
-    if (!window) return false;
-    const QWidget* focus = window->focusWidget();
-    if (!focus) return false;
-    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus))
-        return true;
-    if (const auto* combo = qobject_cast<const QComboBox*>(focus); combo && combo->isEditable()) return true;
-    const QString name = QString::fromLatin1(focus->metaObject()->className());
-    return name.contains("TextField") || name.contains("TextEditor") || name.contains("SearchField");
-}
-
 WindowKeyRouter::Presentation& WindowKeyRouter::sharedPresentation() {
     static Presentation hooks;
     return hooks;

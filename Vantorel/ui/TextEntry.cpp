@@ -1,6 +1,7 @@
 #include "ui/TextEntry.h"
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -30,6 +31,7 @@ bool isEditingText(const QWidget* window) {
     if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
         qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus))
         return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(focus); combo && combo->isEditable()) return true;
     QString name = QString::fromLatin1(focus->metaObject()->className());
     name = name.mid(name.lastIndexOf(u':') + 1);
     return name.contains(u"TextField") || name.contains(u"TextEditor") || name.contains(u"SearchField");
