@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/DatabaseManager.h"
+#include "testing/AnalysisDatabase.h"
 #include "diagnostics/DiagnosticEvent.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
@@ -87,13 +88,6 @@ inline std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// An analysis database as creating an analysis makes it, closed again.
-inline void makeAnalysisDatabase(const std::filesystem::path& path) {
-    DatabaseManager::queue().sync([&] {
-        (void)DatabaseManager::openProjectConnectionInternal(path.string(), DatabaseManager::OpenMode::create);
-        DatabaseManager::closeConnectionInternal(path.string());
-    });
-}
 
 // A bundle with the two files opening needs, and no real database.
 inline void writeBundle(const std::filesystem::path& bundle, const std::string& projectId,

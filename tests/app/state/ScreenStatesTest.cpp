@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "testing/AnalysisDatabase.h"
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -198,7 +199,7 @@ TEST(WindowState, EachWindowResetsOnlyItsOwnState) {
     TempDir root;
     const auto database = [&](const std::string& name) {
         const auto path = (root / (name + ".db")).string();
-        (void)Connection::open(path, Connection::Mode::create);
+        test::makeAnalysisDatabase(path);
         return path;
     };
     const auto window = [] {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "testing/AnalysisDatabase.h"
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "state/MomentsSession.h"
@@ -23,7 +24,7 @@ struct TaggedGame : ::testing::Test {
     std::string projectId, gameId;
 
     void SetUp() override {
-        (void)Connection::open(path, Connection::Mode::create);
+        test::makeAnalysisDatabase(path);
         auto leased = DatabaseManager::leasing(path); // migrated to the current schema
         ASSERT_TRUE(leased.has_value());
         database.emplace(std::move(*leased));
