@@ -97,7 +97,7 @@ RightClickCatcher::RightClickCatcher(QWidget* widget, std::function<void()> onRi
 bool RightClickCatcher::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget_ || event->type() != QEvent::MouseButtonPress || !widget_->isVisible()) return false;
     auto* press = static_cast<QMouseEvent*>(event);
-    // Control here is Qt's Meta: the specification's Control-click.
+    // Meta-click counts as a right click (the one-button-mouse convention).
     const bool controlClick = press->button() == Qt::LeftButton && (press->modifiers() & Qt::MetaModifier);
     if (press->button() == Qt::RightButton || controlClick) {
         if (onRightClick_) onRightClick_();
