@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engines/MomentClipboard.h"
+
 namespace vantorel {
 
 namespace {
@@ -15,15 +17,7 @@ std::optional<size_t> rowOf(const std::vector<Moment>& rows, const std::string& 
 } // namespace
 
 std::optional<Clip> clipForMoment(const Moment& moment, const std::string& gameId) {
-    if (!moment.endTimestampMs) return std::nullopt;
-    Clip clip;
-    clip.id = moment.id;
-    clip.gameId = gameId;
-    clip.startTimeMs = moment.startTimestampMs;
-    clip.endTimeMs = *moment.endTimestampMs;
-    clip.title = moment.momentCategory;
-    clip.createdAt = Date::now();
-    return clip;
+    return MomentClipboard::clipFor(moment, gameId);
 }
 
 std::optional<Clip> PlaybackSelection::select(const Moment& moment, Click click, NavigationDirection direction,
