@@ -31,6 +31,9 @@ struct Windows : ::testing::Test {
         ProjectContext::postContextActivated = [this] { ++activatedNotices; };
     }
     void TearDown() override {
+        // A released lease closes its connection later on the database queue; let that finish
+        // before the folder goes, or the close can leave a database file behind in it.
+        DatabaseManager::queue().sync([] {});
         ProjectContext::postContextActivated = [] {};
         ProjectContext::keyWindow = [] { return QApplication::activeWindow(); };
         ProjectContext::recorderState = [] { return std::optional<RecorderState>(); };
