@@ -17,8 +17,10 @@
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
+#include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
+#include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -45,7 +47,12 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
     auto navigation = std::make_unique<NavigationState>();
     navigation_ = navigation.get();
-    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation));
+    NavigationState* screenSource = navigation_;
+    auto state = std::make_unique<WindowState>(
+        nullptr, [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
+    windowState_ = state.get();
+    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation),
+                                                std::move(state));
     builtForContext_ = context_->id();
 
     using S = AppScreen;
@@ -172,7 +179,7 @@ void ContentView::evaluateSlots() {
             slot.view = buildView(slot);
             slot.view->setGeometry(rect());
         }
-        slot.view->setProperty("isOnScreen", visible);
+        slot.view->setProperty(kIsOnScreenProperty, visible);
         slot.view->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
         slot.view->setVisible(visible);
     }
