@@ -22,6 +22,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
+#include "ui/ToastContainer.h"
 
 namespace vantorel {
 
@@ -106,6 +107,8 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(navigation_, &NavigationState::currentGameChanged, this, [this] { emit titleChanged(title()); });
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
 
+    toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
+
     updateOverlay();
     evaluateSlots();
     QPointer<ContentView> self(this);
@@ -185,6 +188,7 @@ void ContentView::evaluateSlots() {
     }
     overlay_->raise();
     refreshCue_->raise();
+    toasts_->capsule()->raise();
 }
 
 QWidget* ContentView::buildView(const Slot& slot) {

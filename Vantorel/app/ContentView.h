@@ -14,6 +14,10 @@
 class QLabel;
 
 namespace vantorel {
+class ToastContainer;
+}
+
+namespace vantorel {
 
 class NavigationState;
 class ProjectContext;
@@ -95,6 +99,7 @@ private:
     QWidget* overlay_ = nullptr;
     QLabel* overlayText_ = nullptr;
     QLabel* refreshCue_ = nullptr;
+    ToastContainer* toasts_ = nullptr; // the window's toasts, over every screen
     int refreshGeneration_ = 0;
     bool askingOpenChoice_ = false;
 };

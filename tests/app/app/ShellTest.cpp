@@ -19,6 +19,8 @@
 #include "app/ContentView.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/ProjectWindow.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
 #include "state/WindowState.h"
 #include "keys/KeyDispatcher.h"
 #include "app/commands/MenuFocus.h"
@@ -260,6 +262,12 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->router, &content.windowState().keyRouter());
     EXPECT_EQ(registration->router->currentScreen(), AppScreen::playback);
+
+    // The window's toasts show over whatever screen is current.
+    content.context().toasts().show("Moment saved", DiagnosticSeverity::info);
+    const auto capsules = content.findChildren<ToastNotification*>();
+    ASSERT_EQ(capsules.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return capsules.front()->isVisible(); }));
 }
 
 TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {
