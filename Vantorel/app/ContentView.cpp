@@ -23,6 +23,7 @@
 #include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
+#include "support/FileExtension.h"
 
 namespace vantorel {
 
@@ -32,12 +33,6 @@ namespace {
 
 bool namesAnalysis(const std::optional<std::string>& value) {
     return value && !value->empty() && value->find(':') == std::string::npos;
-}
-
-std::string lowerExtension(const fs::path& url) {
-    std::string extension = url.extension().string();
-    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
 }
 
 } // namespace
@@ -283,7 +278,7 @@ void ContentView::windowDidAppear() {
         ShellLog::log(DiagnosticSeverity::info,
                       "contentView.onAppear: draining " + std::to_string(urls.size()) + " pending url(s)");
     for (const auto& url : urls) {
-        const std::string extension = lowerExtension(url);
+        const std::string extension = lowercasedExtension(url);
         if (extension == ".vantorel-playlist" || extension == ".vantorel-playbook")
             ProjectOpenRouter::openPlaylistOrPlaybookFile(url);
         else if (extension == ".vantorel" || extension == ".proj")
