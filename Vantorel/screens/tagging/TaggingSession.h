@@ -126,6 +126,11 @@ public:
     // The playhead in whole milliseconds (0 when not finite).
     int64_t timestampMs() const;
 
+signals:
+    // A button's editor was asked for ("Edit Moment", "Create Moment").
+    void editMomentRequested(const vantorel::MomentButton& button);
+
+public:
     // A toast's icon (symbol name) and tint (hex).
     struct Style {
         const char* icon;
