@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "database/DatabaseManager.h"
 #include "engines/BlueprintFile.h"
@@ -114,6 +115,35 @@ void TaggingSession::loadBlueprint() {
         logLine(DiagnosticSeverity::error, DiagnosticSubsystem::moments, "Failed to create default blueprint");
 }
 
+void TaggingSession::applyStored(const Moment& stored) {
+    // The one row this screen just wrote, put in place as a full read would order it (start, then
+    // id), so a press costs one row, not the whole game, however many moments the game holds.
+    const auto before = [](const Moment& a, const Moment& b) {
+        return std::tie(a.startTimestampMs, a.id) < std::tie(b.startTimestampMs, b.id);
+    };
+    session_.allTags.modify([&](std::vector<Moment>& all) {
+        std::erase_if(all, [&](const Moment& m) { return m.id == stored.id; });
+        all.insert(std::ranges::upper_bound(all, stored, before), stored);
+    });
+    settleRunning();
+}
+
+void TaggingSession::settleRunning() {
+    std::set<std::string> categories, buttonIds, withoutButton;
+    const Moment* latest = nullptr;
+    for (const Moment& m : session_.allTags.get()) {
+        if (!m.isOpen()) continue;
+        categories.insert(m.momentCategory);
+        if (m.momentButtonId) buttonIds.insert(*m.momentButtonId);
+        else withoutButton.insert(m.momentCategory);
+        if (!latest || std::tie(m.startTimestampMs, m.id) > std::tie(latest->startTimestampMs, latest->id)) latest = &m;
+    }
+    session_.activeTag = latest ? std::optional(*latest) : std::nullopt;
+    session_.activeMomentCategories = std::move(categories);
+    session_.activeMomentButtonIds = std::move(buttonIds);
+    session_.activeMomentCategoriesWithoutButtonId = std::move(withoutButton);
+}
+
 // ---- Moments ----
 
 void TaggingSession::toggleTag(const MomentButton& button) {
@@ -155,7 +185,7 @@ void TaggingSession::activateMoment(const MomentButton& button, const std::strin
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment started");
     toast(button.name.empty() ? say("Moment started") : say("%@ started", {button.name}), kStarted, kShortToast);
     post(kTagCreated);
-    loadTags();
+    applyStored(*started);
 }
 
 void TaggingSession::endTimeWarning(int64_t requested, int64_t start) {
@@ -236,7 +266,7 @@ void TaggingSession::deactivateMoment(const std::string& category, const std::st
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment stopped");
     toast(say("%@ stopped", {category}), kStopped, kShortToast);
     post(kTagCreated);
-    loadTags();
+    applyStored(*ended);
 }
 
 std::pair<int64_t, int64_t> TaggingSession::applyLeadLagOffsets(const Moment& moment, int64_t endTimeMs) const {
@@ -288,7 +318,7 @@ void TaggingSession::endCurrentTag() {
     session_.activeTag = std::nullopt;
     logLine(DiagnosticSeverity::info, DiagnosticSubsystem::app, "moment stopped");
     toast(say("%@ stopped", {ended->momentCategory}), kStopped, kShortToast);
-    loadTags();
+    applyStored(*ended);
 }
 
 void TaggingSession::stopMoment(const Moment& moment) {

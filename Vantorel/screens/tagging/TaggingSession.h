@@ -148,6 +148,9 @@ private:
     void restoreMoments(const std::vector<Moment>& moments,
                         const std::vector<std::pair<std::string, std::vector<std::string>>>& players);
     void post(const char* name);
+    // Mirrors one written moment in the session as a reload would show it.
+    void applyStored(const Moment& stored);
+    void settleRunning();
 
     MomentsSession& session_;
     MomentBehaviorEngine& engine_;
