@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/KeyDispatcher.h"
 #include "keys/KeyHandlers.h"
 #include "platform/media/MediaVideoWidget.h"
 #include "project/ProjectContext.h"
@@ -30,6 +32,7 @@
 #include "screens/shell/Alerts.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
 #include "screens/tagging/MomentsStandInList.h"
+#include "screens/tagging/TaggingPanelWindow.h"
 #include "screens/tagging/TaggingSession.h"
 #include "screens/tagging/TaggingWindowParts.h"
 #include "services/AppLanguage.h"
@@ -197,6 +200,7 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
     leftPanel_ = buildLeftPanel();
     outer->addWidget(leftPanel_);
     auto* centre = new QVBoxLayout;
+    centreColumn_ = centre;
     centre->setSpacing(4);
     centre->addWidget(buildViewer(), 1);
     centre->addWidget(buildTimelineCard());
@@ -243,7 +247,14 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
     refresh();
 }
 
-MomentsView::~MomentsView() = default;
+MomentsView::~MomentsView() {
+    // The floating windows go with the view; the regions are docked for the next one.
+    auto& s = parts_.session();
+    s.poppedOutWindow = nullptr;
+    s.timelinePoppedOutWindow = nullptr;
+    if (s.isMomentsPanelPoppedOut.get()) s.isMomentsPanelPoppedOut = false;
+    if (s.isTimelinePoppedOut.get()) s.isTimelinePoppedOut = false;
+}
 
 MomentsSession& MomentsView::session() const { return tagging_->session(); }
 
@@ -316,6 +327,84 @@ void MomentsView::selectAngle(int index) {
     refreshVideo();
 }
 
+void MomentsView::popOutMomentsPanel() {
+    auto& s = parts_.session();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || s.isMomentsPanelPoppedOut.get()) return;
+    QPointer<MomentsView> self(this);
+    auto* window = new TaggingPanelWindow(AppLanguage::string("Moments Template"), {600, 400}, [self] {
+        if (self) self->dockMomentsPanel();
+    }, this);
+    momentsPanel_->setMinimumWidth(0);
+    momentsPanel_->setMaximumWidth(QWIDGETSIZE_MAX);
+    window->layout()->addWidget(momentsPanel_);
+    momentsPanel_->show();
+    if (WindowKeyRouter* router = parts_.keyRouter(this->window()))
+        KeyDispatcher::registerWindow(window, router, navigation_.currentScreen());
+    ProjectContext::registerPanelWindow(window, navigation_);
+    window->setGeometry(TaggingPanelWindow::momentsPanelFrame(screen->availableGeometry()));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    panelWindow_ = window;
+    s.poppedOutWindow = window;
+    s.isMomentsPanelPoppedOut = true;
+}
+
+void MomentsView::dockMomentsPanel() {
+    auto& s = parts_.session();
+    QWidget* window = panelWindow_;
+    panelWindow_ = nullptr;
+    s.poppedOutWindow = nullptr;
+    if (momentsPanel_->parentWidget() != leftPanel_) {
+        static_cast<QHBoxLayout*>(leftPanel_->layout())->insertWidget(0, momentsPanel_);
+        momentsPanel_->setFixedWidth(static_cast<int>(s.leftSidebarWidth.get()));
+        momentsPanel_->show();
+    }
+    s.isMomentsPanelPoppedOut = false;
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void MomentsView::popOutTimeline() {
+    auto& s = parts_.session();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || s.isTimelinePoppedOut.get()) return;
+    QPointer<MomentsView> self(this);
+    auto* window = new TaggingPanelWindow(AppLanguage::string("Timeline"), {600, 200}, [self] {
+        if (self) self->dockTimeline();
+    }, this);
+    window->layout()->addWidget(timelineCard_);
+    timelineCard_->show();
+    if (WindowKeyRouter* router = parts_.keyRouter(this->window()))
+        KeyDispatcher::registerWindow(window, router, navigation_.currentScreen());
+    ProjectContext::registerPanelWindow(window, navigation_);
+    window->setGeometry(TaggingPanelWindow::timelineFrame(screen->availableGeometry()));
+    window->show();
+    window->raise();
+    timelineWindow_ = window;
+    s.timelinePoppedOutWindow = window;
+    s.isTimelinePoppedOut = true;
+}
+
+void MomentsView::dockTimeline() {
+    auto& s = parts_.session();
+    QWidget* window = timelineWindow_;
+    timelineWindow_ = nullptr;
+    s.timelinePoppedOutWindow = nullptr;
+    if (timelineCard_->parentWidget() != this) {
+        centreColumn_->addWidget(timelineCard_);
+        timelineCard_->show();
+    }
+    s.isTimelinePoppedOut = false;
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
 void MomentsView::setTimelineWidget(QWidget* timeline) {
     if (!timeline || timeline == timeline_) return;
     timelineLayout_->replaceWidget(timeline_, timeline);
@@ -332,6 +421,7 @@ QWidget* MomentsView::buildLeftPanel() {
     row->setContentsMargins(0, 0, 4, 0);
     row->setSpacing(0);
     auto* panel = new QWidget(holder);
+    momentsPanel_ = panel;
     panel->setObjectName(QStringLiteral("momentsPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(
@@ -364,6 +454,12 @@ QWidget* MomentsView::buildLeftPanel() {
     }());
     header->addWidget(title);
     header->addStretch(1);
+    popOutButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), panel);
+    connect(popOutButton_, &QToolButton::clicked, this, [this] {
+        if (parts_.session().isMomentsPanelPoppedOut.get()) dockMomentsPanel();
+        else popOutMomentsPanel();
+    });
+    header->addWidget(popOutButton_);
     column->addLayout(header);
 
     auto* choice = new QVBoxLayout;
@@ -554,6 +650,12 @@ QWidget* MomentsView::buildTimelineCard() {
         s.isTimelineCollapsed = !s.isTimelineCollapsed.get();
     });
     bar->addWidget(collapseButton_);
+    dockTimelineButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), timelineCard_);
+    connect(dockTimelineButton_, &QToolButton::clicked, this, [this] {
+        if (parts_.session().isTimelinePoppedOut.get()) dockTimeline();
+        else popOutTimeline();
+    });
+    bar->addWidget(dockTimelineButton_);
     bar->addWidget(label(AppLanguage::string("Timeline"), 12, QFont::Medium, theme.secondaryText, timelineCard_));
     selectionBadge_ = new QWidget(timelineCard_);
     selectionBadge_->setObjectName(QStringLiteral("selectionBadge"));
@@ -610,6 +712,8 @@ void MomentsView::refresh() {
     strip_->setCurrentTime(players_.currentTime());
     if (auto* holder = dynamic_cast<CanvasWithStrip*>(strip_->parentWidget())) holder->place();
     leftPanel_->setVisible(!s.isMomentsPanelPoppedOut.get());
+    popOutButton_->setToolTip(AppLanguage::string(s.isMomentsPanelPoppedOut.get() ? "Dock panel" : "Pop out panel"));
+    dockTimelineButton_->setToolTip(AppLanguage::string(s.isTimelinePoppedOut.get() ? "Dock panel" : "Pop out panel"));
     viewerTitle_->setText(AppLanguage::string("Multi-Angle Viewer · %@ selected · Hotkeys active", std::nullopt,
                                               {s.selectedAngle.get()}));
     // Angle buttons: the first four angles.
@@ -640,7 +744,6 @@ void MomentsView::refresh() {
     setSymbol(collapseButton_, collapsed ? "chevron.up.2" : "chevron.down.2", collapsed ? "\u25B4" : "\u25BE");
     collapseButton_->setToolTip(AppLanguage::string(collapsed ? "Expand timeline" : "Collapse timeline"));
     timeline_->setVisible(!collapsed);
-    timelineCard_->setVisible(!s.isTimelinePoppedOut.get());
     if (!collapsed) timeline_->setFixedHeight(static_cast<int>(std::max(0.0, s.timelineHeight.get() - 44)));
     refreshVideo();
 }

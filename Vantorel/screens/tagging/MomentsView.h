@@ -56,6 +56,12 @@ public:
     void loadVideos();
     void selectAngle(int index);
 
+    // The moments template panel and the timeline in floating windows of their own, and back.
+    void popOutMomentsPanel();
+    void dockMomentsPanel();
+    void popOutTimeline();
+    void dockTimeline();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -81,6 +87,11 @@ private:
     HandlesKeys* taggingKeys_ = nullptr;
 
     QWidget* leftPanel_ = nullptr;
+    QWidget* momentsPanel_ = nullptr;
+    QToolButton* popOutButton_ = nullptr;
+    QToolButton* dockTimelineButton_ = nullptr;
+    QPointer<QWidget> panelWindow_;
+    QPointer<QWidget> timelineWindow_;
     BlueprintPickerMenu* picker_ = nullptr;
     QLineEdit* search_ = nullptr;
     BlueprintCanvasZoomBar* zoomBar_ = nullptr;
@@ -97,6 +108,7 @@ private:
     QToolButton* playButton_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     QWidget* timelineCard_ = nullptr;
+    QVBoxLayout* centreColumn_ = nullptr;
     QVBoxLayout* timelineLayout_ = nullptr;
     QWidget* timeline_ = nullptr;
     MomentsStandInList* standIn_ = nullptr;
