@@ -189,10 +189,14 @@ bool isClosedStroke(const std::vector<GeoPoint>& p, double size) {
     if (p.empty()) return false;
     const double g = std::max(0.35 * size, 60.0);
     if (dist(p.front(), p.back()) < g) return true;
-    const size_t m = std::max<size_t>(p.size() / 5, 1);
-    for (size_t i = 0; i < m && i < p.size(); ++i)
-        for (size_t j = p.size() - std::min(m, p.size()); j < p.size(); ++j)
-            if (dist(p[i], p[j]) < 0.8 * g) return true;
+    const size_t m = std::min(std::max<size_t>(p.size() / 5, 1), p.size());
+    // Compared squared: a long stroke makes this m² pairs.
+    const double reach = 0.8 * g * 0.8 * g;
+    for (size_t i = 0; i < m; ++i)
+        for (size_t j = p.size() - m; j < p.size(); ++j) {
+            const double dx = p[i].x - p[j].x, dy = p[i].y - p[j].y;
+            if (dx * dx + dy * dy < reach) return true;
+        }
     return false;
 }
 
