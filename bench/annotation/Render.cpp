@@ -37,8 +37,9 @@ AnnotationCommon common(int i) {
 }
 
 std::unique_ptr<Annotation> plain(int i, std::mt19937& random) {
-    std::uniform_real_distribution<double> x(100, 1800), y(100, 980), r(30, 120);
-    const QPointF p(x(random), y(random)), q(x(random), y(random));
+    // Drawings the size coaches draw them: a player's run, a ring round a player.
+    std::uniform_real_distribution<double> x(100, 1600), y(100, 800), r(30, 90), d(-250, 250);
+    const QPointF p(x(random), y(random)), q = p + QPointF(d(random), d(random));
     switch (i % 12) {
     case 0: return std::make_unique<ArrowAnnotation>(common(i), p, q, EndCapStyle::rounded);
     case 1: return std::make_unique<CircleAnnotation>(common(i), p, r(random));
@@ -46,7 +47,7 @@ std::unique_ptr<Annotation> plain(int i, std::mt19937& random) {
     case 3: return std::make_unique<CurveAnnotation>(common(i), p, q, CurveAnnotation::defaultControlPoint(p, q), std::nullopt, true, true);
     case 4: {
         std::vector<QPointF> stroke;
-        for (int k = 0; k < 60; ++k) stroke.push_back(p + QPointF(k * 4, 30 * std::sin(k / 5.0)));
+        for (int k = 0; k < 60; ++k) stroke.push_back(p + QPointF(k * 3, 30 * std::sin(k / 5.0)));
         return std::make_unique<FreehandAnnotation>(common(i), stroke);
     }
     case 5: return std::make_unique<PolygonAnnotation>(common(i), std::vector<QPointF>{p, q, (p + q) / 2 + QPointF(80, -60)}, true, 0.2);
@@ -121,6 +122,37 @@ void TwoHundredDrawingsHalfSize(benchmark::State& state) {
     renderFrames(state, drawings, {960, 540});
 }
 BENCHMARK(TwoHundredDrawingsHalfSize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Fifty drawings of one kind (the kinds in stored order), to see which kind costs what.
+void FiftyOfOneKind(benchmark::State& state) {
+    std::mt19937 random(7);
+    Scene all = scene(16 * 12 + 32, 0, 0, 0);
+    Scene drawings;
+    const auto kind = static_cast<AnnotationKind>(state.range(0));
+    std::uniform_real_distribution<double> x(100, 1800), y(100, 980);
+    for (int i = 0; drawings.size() < 50 && i < 10000; ++i) {
+        std::unique_ptr<Annotation> d;
+        const QPointF p(x(random), y(random));
+        switch (kind) {
+        case AnnotationKind::spotlight: d = std::make_unique<SpotlightAnnotation>(common(i), p, 120); break;
+        case AnnotationKind::magnifier: d = std::make_unique<MagnifierAnnotation>(common(i), p, 120, 2); break;
+        case AnnotationKind::playerIcon:
+            d = std::make_unique<PlayerIconAnnotation>(common(i), RectangleAnnotation::cornersFrom(p, p + QPointF(150, 60)), "23",
+                                                       FloorMarkerShape::ring, FloorMarkerSpin::medium);
+            break;
+        case AnnotationKind::playerLink:
+            d = std::make_unique<PlayerLinkAnnotation>(
+                common(i), std::vector<PlayerLinkAnnotation::LinkNode>{{p, "1"}, {p + QPointF(300, 50), "2"}, {p + QPointF(150, 250), ""}},
+                150, true, 0.2, FloorMarkerShape::hexagon, FloorMarkerSpin::off);
+            break;
+        default: d = plain(i, random);
+        }
+        if (d->kind() == kind) drawings.push_back(std::move(d));
+    }
+    state.SetLabel(std::string(typeName(kind)));
+    renderFrames(state, drawings, {1920, 1080});
+}
+BENCHMARK(FiftyOfOneKind)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vantorel

@@ -175,8 +175,11 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     const QRect device = world.mapRect(clip).toAlignedRect().intersected(QRect(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height())));
     if (device.isEmpty() || opacity <= 0) return;
 
-    // Pixels the marker clears must not clear the picture beneath: it draws on its own layer.
-    QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
+    // Pixels the marker clears must not clear the picture beneath: it draws on its own layer,
+    // at the device's own pixel density.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QImage image((QSizeF(device.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter layer(&image);
