@@ -8,12 +8,6 @@
 
 namespace vantorel {
 
-namespace {
-
-constexpr double kShadedFillOpacity = 0.35;
-
-} // namespace
-
 CircleAnnotation::CircleAnnotation(AnnotationCommon common, std::vector<QPointF> c)
     : Annotation(std::move(common)), corners(std::move(c)) {}
 
@@ -33,15 +27,7 @@ void CircleAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible || corners.size() != 4) return;
     QPainterPath ellipse;
     ellipse.addEllipse(DrawingGeometry::pointsBounds(corners));
-    if (strokeStyle == AnnotationStrokeStyle::shaded) {
-        ellipse.setFillRule(Qt::WindingFill);
-        painter.fillPath(ellipse, FamilyStroke::faded(color, kShadedFillOpacity * opacity));
-        return;
-    }
-    const double w = strokeWidth;
-    painter.strokePath(ellipse, FamilyStroke::forStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
-    painter.strokePath(ellipse, FamilyStroke::forStyle(strokeStyle, FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                                       FamilyStroke::kHighlightWidth * w));
+    FamilyStroke::drawClosedShape(painter, ellipse, strokeStyle, color, strokeWidth, opacity);
 }
 
 } // namespace vantorel

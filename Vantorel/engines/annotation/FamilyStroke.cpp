@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QPainter>
+
 namespace vantorel {
 
 double FamilyStroke::dashOn(double width) { return std::max(2.5 * width, 2.0); }
@@ -37,6 +39,18 @@ QPen FamilyStroke::forStyle(AnnotationStrokeStyle style, const QColor& color, do
 QPen FamilyStroke::roundForStyle(AnnotationStrokeStyle style, const QColor& color, double width) {
     if (style == AnnotationStrokeStyle::dashed) return pen(color, width, Qt::RoundCap, Qt::RoundJoin, familyDashes(width));
     return pen(color, width, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void FamilyStroke::drawClosedShape(QPainter& painter, QPainterPath shape, AnnotationStrokeStyle style, const QColor& color,
+                                   double width, double opacity) {
+    constexpr double kShadedFillOpacity = 0.35;
+    if (style == AnnotationStrokeStyle::shaded) {
+        shape.setFillRule(Qt::WindingFill);
+        painter.fillPath(shape, faded(color, kShadedFillOpacity * opacity));
+        return;
+    }
+    painter.strokePath(shape, forStyle(style, faded(color, opacity), width));
+    painter.strokePath(shape, forStyle(style, white(kHighlightOpacity * opacity), kHighlightWidth * width));
 }
 
 QColor FamilyStroke::faded(QColor color, double opacity) {

@@ -3,7 +3,10 @@
 #include "records/AnnotationStrokeStyle.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPen>
+
+class QPainter;
 
 namespace vantorel {
 
@@ -29,6 +32,11 @@ struct FamilyStroke {
     // Solid and dashed as above; shaded keeps round caps and round joins (curve, freehand …).
     static QPen roundForStyle(AnnotationStrokeStyle style, const QColor& color, double width);
     static QVector<qreal> familyDashes(double width);
+
+    // A closed shape (circle, rectangle): shaded fills it at 0.35 of the opacity with no outline;
+    // otherwise it is stroked and given the white highlight, both in the shape's style.
+    static void drawClosedShape(QPainter& painter, QPainterPath shape, AnnotationStrokeStyle style, const QColor& color,
+                                double width, double opacity);
 
     // `color` with its own alpha multiplied by `opacity`.
     static QColor faded(QColor color, double opacity);

@@ -9,12 +9,6 @@
 
 namespace vantorel {
 
-namespace {
-
-constexpr double kShadedFillOpacity = 0.35;
-
-} // namespace
-
 RectangleAnnotation::RectangleAnnotation(AnnotationCommon common, std::vector<QPointF> c)
     : Annotation(std::move(common)), corners(std::move(c)) {}
 
@@ -33,15 +27,7 @@ void RectangleAnnotation::draw(QPainter& painter, double) const {
     QPainterPath outline(corners[0]);
     for (size_t i = 1; i < 4; ++i) outline.lineTo(corners[i]);
     outline.closeSubpath();
-    if (strokeStyle == AnnotationStrokeStyle::shaded) {
-        outline.setFillRule(Qt::WindingFill);
-        painter.fillPath(outline, FamilyStroke::faded(color, kShadedFillOpacity * opacity));
-        return;
-    }
-    const double w = strokeWidth;
-    painter.strokePath(outline, FamilyStroke::forStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
-    painter.strokePath(outline, FamilyStroke::forStyle(strokeStyle, FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                                       FamilyStroke::kHighlightWidth * w));
+    FamilyStroke::drawClosedShape(painter, outline, strokeStyle, color, strokeWidth, opacity);
 }
 
 } // namespace vantorel

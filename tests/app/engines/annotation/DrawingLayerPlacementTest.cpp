@@ -4,10 +4,7 @@
 #include "platform/media/SoftwareVideoRenderer.h"
 #include "testing/TestMedia.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <functional>
+#include "../PlaybackTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +12,8 @@ namespace vantorel {
 namespace {
 
 using test::TestMedia;
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 15'000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::settle;
+using test::waitUntil;
 
 QString clip(int width, int height) {
     const std::string name = "placement_" + std::to_string(width) + "x" + std::to_string(height) + ".mp4";
@@ -68,7 +56,7 @@ TEST(DrawingLayerPlacement, FollowsThePlayersPictureAndKeepsItsLastSize) {
 
     placement.setPlayer(nullptr);
     player.load(clip(1440, 1080));
-    waitUntil([] { return false; }, 500);
+    settle(500);
     EXPECT_EQ(placement.picture().size(), QSizeF(1920, 800));
 }
 
