@@ -100,11 +100,10 @@ AnalysisImport::prepare(const fs::path& url) {
         return prepared;
     }
     const fs::path scratch = scratchParent() / (std::string(kScratchPrefix) + newUuidString());
-    if (auto unpacked = ZipArchive::extract(url, scratch); !unpacked) {
+    if (const auto failed = ZipArchive::extract(url, scratch)) {
         // A refused archive leaves nothing behind either.
         removeQuietly(scratch);
-        return std::unexpected(
-            AnalysisImportError::withText(Kind::parsingFailed, unpacked.error().message(Localized::currentLocale())));
+        return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, failed->message(Localized::currentLocale())));
     }
     const fs::path root = unpackedRoot(scratch);
     auto parsed = parseDataFiles(AnalysisFolderScan::scan(root));

@@ -8,7 +8,6 @@
 
 #include <zlib.h>
 
-#include "records/Localized.h"
 
 namespace vantorel::ZipArchive {
 
@@ -39,13 +38,13 @@ ArchiveError ioError(const char* what) { return error(Kind::unreadable, std::str
 
 bool seek(std::FILE* f, uint64_t offset) { return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0; }
 
-std::expected<std::string, ArchiveError> readAt(std::FILE* f, uint64_t offset, size_t count) {
-    if (!seek(f, offset)) return std::unexpected(ioError("seek"));
-    std::string buffer(count, '\0');
+std::optional<ArchiveError> readAt(std::FILE* f, uint64_t offset, size_t count, std::string& buffer) {
+    if (!seek(f, offset)) return ioError("seek");
+    buffer.assign(count, '\0');
     const size_t got = std::fread(buffer.data(), 1, count, f);
-    if (got < count && std::ferror(f)) return std::unexpected(ioError("read"));
+    if (got < count && std::ferror(f)) return ioError("read");
     buffer.resize(got);
-    return buffer;
+    return std::nullopt;
 }
 
 // The stored name as UTF-8, invalid bytes replaced by U+FFFD.
@@ -97,51 +96,51 @@ struct Sink {
     uint64_t written = 0;
     uLong crc = crc32(0, nullptr, 0);
 
-    std::expected<void, ArchiveError> put(const unsigned char* data, size_t n) {
-        if (n == 0) return {};
+    std::optional<ArchiveError> put(const unsigned char* data, size_t n) {
+        if (n == 0) return std::nullopt;
         if (written + n > entry.uncompressedSize || total + n > limits.totalBytes)
-            return std::unexpected(error(Kind::corrupt, entry.name));
-        if (std::fwrite(data, 1, n, out) != n) return std::unexpected(ioError("write"));
+            return (error(Kind::corrupt, entry.name));
+        if (std::fwrite(data, 1, n, out) != n) return (ioError("write"));
         crc = crc32(crc, data, static_cast<uInt>(n));
         written += n;
         total += n;
-        return {};
+        return std::nullopt;
     }
 };
 
-std::expected<void, ArchiveError> copyStored(std::FILE* in, Sink& sink) {
+std::optional<ArchiveError> copyStored(std::FILE* in, Sink& sink) {
     std::vector<unsigned char> buffer(kChunk);
     uint64_t remaining = sink.entry.compressedSize;
     while (remaining > 0) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         const size_t got = std::fread(buffer.data(), 1, want, in);
         if (got == 0) {
-            if (std::ferror(in)) return std::unexpected(ioError("read"));
-            return std::unexpected(error(Kind::corrupt, sink.entry.name));
+            if (std::ferror(in)) return (ioError("read"));
+            return (error(Kind::corrupt, sink.entry.name));
         }
-        if (auto put = sink.put(buffer.data(), got); !put) return put;
+        if (auto failed = sink.put(buffer.data(), got)) return failed;
         remaining -= got;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::expected<void, ArchiveError> inflateEntry(std::FILE* in, Sink& sink) {
+std::optional<ArchiveError> inflateEntry(std::FILE* in, Sink& sink) {
     const std::string& name = sink.entry.name;
     z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::unexpected(error(Kind::corrupt, name));
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return (error(Kind::corrupt, name));
     struct End {
         z_stream* s;
         ~End() { inflateEnd(s); }
     } end{&stream};
     std::vector<unsigned char> input(kChunk), output(kChunk);
     uint64_t remaining = sink.entry.compressedSize;
-    if (remaining == 0) return std::unexpected(error(Kind::corrupt, name));
+    if (remaining == 0) return (error(Kind::corrupt, name));
     while (remaining > 0) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
         const size_t got = std::fread(input.data(), 1, want, in);
         if (got == 0) {
-            if (std::ferror(in)) return std::unexpected(ioError("read"));
-            return std::unexpected(error(Kind::corrupt, name));
+            if (std::ferror(in)) return (ioError("read"));
+            return (error(Kind::corrupt, name));
         }
         remaining -= got;
         stream.next_in = input.data();
@@ -151,39 +150,37 @@ std::expected<void, ArchiveError> inflateEntry(std::FILE* in, Sink& sink) {
             stream.avail_out = static_cast<uInt>(output.size());
             const int status = inflate(&stream, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-                return std::unexpected(error(Kind::corrupt, name));
+                return (error(Kind::corrupt, name));
             const size_t produced = output.size() - stream.avail_out;
-            if (auto put = sink.put(output.data(), produced); !put) return put;
-            if (status == Z_STREAM_END) return {};
+            if (auto failed = sink.put(output.data(), produced)) return failed;
+            if (status == Z_STREAM_END) return std::nullopt;
             if (stream.avail_in == 0 && produced == 0) break;
             if (status == Z_BUF_ERROR && produced == 0) break;
         }
     }
-    return std::unexpected(error(Kind::corrupt, name));
+    return (error(Kind::corrupt, name));
 }
 
-std::expected<void, ArchiveError> extractEntry(const Entry& entry, std::FILE* archive, uint64_t archiveSize,
+std::optional<ArchiveError> extractEntry(const Entry& entry, std::FILE* archive, uint64_t archiveSize,
                                                const fs::path& output, uint64_t& total, const Limits& limits) {
-    auto header = readAt(archive, entry.localHeaderOffset, 30);
-    if (!header) return std::unexpected(header.error());
-    if (header->size() < 30 || readUInt32(*header, 0) != kLocalSignature)
-        return std::unexpected(error(Kind::corrupt, entry.name));
-    const uint64_t dataOffset = entry.localHeaderOffset + 30 + readUInt16(*header, 26) + readUInt16(*header, 28);
+    std::string header;
+    if (auto failed = readAt(archive, entry.localHeaderOffset, 30, header)) return failed;
+    if (header.size() < 30 || readUInt32(header, 0) != kLocalSignature) return error(Kind::corrupt, entry.name);
+    const uint64_t dataOffset = entry.localHeaderOffset + 30 + readUInt16(header, 26) + readUInt16(header, 28);
     if (dataOffset > archiveSize || entry.compressedSize > archiveSize - dataOffset)
-        return std::unexpected(error(Kind::corrupt, entry.name));
+        return (error(Kind::corrupt, entry.name));
     if (entry.method != 0 && entry.method != 8)
-        return std::unexpected(error(Kind::unsupportedCompression, entry.name, entry.method));
-    if (entry.flags & kFlagEncrypted) return std::unexpected(error(Kind::corrupt, entry.name));
+        return (error(Kind::unsupportedCompression, entry.name, entry.method));
+    if (entry.flags & kFlagEncrypted) return (error(Kind::corrupt, entry.name));
     File out(std::fopen(output.c_str(), "wb"));
-    if (!out) return std::unexpected(error(Kind::unreadable, "could not write " + entry.name));
-    if (!seek(archive, dataOffset)) return std::unexpected(ioError("seek"));
+    if (!out) return (error(Kind::unreadable, "could not write " + entry.name));
+    if (!seek(archive, dataOffset)) return (ioError("seek"));
     Sink sink{out.get(), entry, total, limits};
-    auto written = entry.method == 0 ? copyStored(archive, sink) : inflateEntry(archive, sink);
-    if (!written) return written;
+    if (auto failed = entry.method == 0 ? copyStored(archive, sink) : inflateEntry(archive, sink)) return failed;
     if (sink.written != entry.uncompressedSize || sink.crc != entry.crc32)
-        return std::unexpected(error(Kind::corrupt, entry.name));
-    if (std::fclose(out.release()) != 0) return std::unexpected(ioError("write"));
-    return {};
+        return (error(Kind::corrupt, entry.name));
+    if (std::fclose(out.release()) != 0) return ioError("write");
+    return std::nullopt;
 }
 
 } // namespace
@@ -206,18 +203,6 @@ std::optional<size_t> lastOffset(uint32_t signature, std::string_view buffer) {
     for (size_t i = buffer.size() - 4 + 1; i-- > 0;)
         if (readUInt32(buffer, i) == signature) return i;
     return std::nullopt;
-}
-
-std::string ArchiveError::message(std::string_view locale) const {
-    switch (kind) {
-    case Kind::unreadable: return Localized::formatted("archive.error.unreadable", locale, {text});
-    case Kind::unsupportedCompression:
-        return Localized::formatted("archive.error.unsupportedCompression", locale, {text, std::to_string(method)});
-    case Kind::pathEscapesDestination: return Localized::formatted("archive.error.pathEscapesDestination", locale, {text});
-    case Kind::corrupt: return Localized::formatted("archive.error.corrupt", locale, {text});
-    case Kind::notAnArchive: return Localized::string("archive.error.notAnArchive", locale);
-    }
-    return {};
 }
 
 bool isJunkEntry(std::string_view name) {
@@ -255,38 +240,38 @@ std::optional<fs::path> target(const fs::path& destination, std::string_view nam
     return joined;
 }
 
-std::expected<std::vector<Entry>, ArchiveError> entries(std::FILE* file, uint64_t size) {
+std::optional<ArchiveError> entries(std::FILE* file, uint64_t size, std::vector<Entry>& list) {
+    list.clear();
     const uint64_t tailSize = std::min(size, kTailBytes);
-    auto tail = readAt(file, size - tailSize, static_cast<size_t>(tailSize));
-    if (!tail) return std::unexpected(tail.error());
-    if (tail->empty() || tail->size() < tailSize) return std::unexpected(error(Kind::notAnArchive));
+    std::string tailBytes;
+    if (auto failed = readAt(file, size - tailSize, static_cast<size_t>(tailSize), tailBytes)) return failed;
+    const std::string* tail = &tailBytes;
+    if (tail->empty() || tail->size() < tailSize) return (error(Kind::notAnArchive));
     const auto end = lastOffset(kEndSignature, *tail);
-    if (!end) return std::unexpected(error(Kind::notAnArchive));
+    if (!end) return (error(Kind::notAnArchive));
     uint64_t count = readUInt16(*tail, *end + 10);
     uint64_t directorySize = readUInt32(*tail, *end + 12);
     uint64_t directoryOffset = readUInt32(*tail, *end + 16);
     if (directoryOffset == 0xFFFFFFFF || count == 0xFFFF) {
         const auto locator = lastOffset(kZip64LocatorSignature, *tail);
-        if (!locator) return std::unexpected(error(Kind::notAnArchive));
+        if (!locator) return (error(Kind::notAnArchive));
         const uint64_t recordOffset = readUInt64(*tail, *locator + 8);
-        if (recordOffset >= size) return std::unexpected(error(Kind::notAnArchive));
-        auto record = readAt(file, recordOffset, 56);
-        if (!record) return std::unexpected(record.error());
-        if (record->size() != 56 || readUInt32(*record, 0) != kZip64EndSignature)
-            return std::unexpected(error(Kind::notAnArchive));
-        count = readUInt64(*record, 32);
-        directorySize = readUInt64(*record, 40);
-        directoryOffset = readUInt64(*record, 48);
+        if (recordOffset >= size) return (error(Kind::notAnArchive));
+        std::string record;
+        if (auto failed = readAt(file, recordOffset, 56, record)) return failed;
+        if (record.size() != 56 || readUInt32(record, 0) != kZip64EndSignature) return error(Kind::notAnArchive);
+        count = readUInt64(record, 32);
+        directorySize = readUInt64(record, 40);
+        directoryOffset = readUInt64(record, 48);
     }
-    if (directoryOffset >= size) return std::unexpected(error(Kind::notAnArchive));
+    if (directoryOffset >= size) return (error(Kind::notAnArchive));
     // The directory is read no further than its declared size and the end of the file.
     const uint64_t readable = std::min(directorySize, size - directoryOffset);
-    auto directory = readAt(file, directoryOffset, static_cast<size_t>(readable));
-    if (!directory) return std::unexpected(directory.error());
-    if (directory->empty()) return std::unexpected(error(Kind::notAnArchive));
-    std::vector<Entry> list;
+    std::string directory;
+    if (auto failed = readAt(file, directoryOffset, static_cast<size_t>(readable), directory)) return failed;
+    if (directory.empty()) return error(Kind::notAnArchive);
     size_t at = 0;
-    const std::string_view d = *directory;
+    const std::string_view d = directory;
     while (list.size() < count) {
         if (at > d.size() || d.size() - at < 46) break;
         if (readUInt32(d, at) != kCentralSignature) break;
@@ -309,38 +294,38 @@ std::expected<std::vector<Entry>, ArchiveError> entries(std::FILE* file, uint64_
         list.push_back(std::move(entry));
         at += 46 + nameLength + extraLength + commentLength;
     }
-    if (list.empty()) return std::unexpected(error(Kind::notAnArchive));
-    return list;
+    if (list.empty()) return error(Kind::notAnArchive);
+    return std::nullopt;
 }
 
-std::expected<void, ArchiveError> extract(const fs::path& archive, const fs::path& destination, const Limits& limits) {
+std::optional<ArchiveError> extract(const fs::path& archive, const fs::path& destination, const Limits& limits) {
     File file(std::fopen(archive.c_str(), "rb"));
-    if (!file) return std::unexpected(error(Kind::unreadable, std::strerror(errno)));
-    if (fseeko(file.get(), 0, SEEK_END) != 0) return std::unexpected(error(Kind::notAnArchive));
+    if (!file) return (error(Kind::unreadable, std::strerror(errno)));
+    if (fseeko(file.get(), 0, SEEK_END) != 0) return (error(Kind::notAnArchive));
     const off_t end = ftello(file.get());
-    if (end < static_cast<off_t>(kSmallestArchive)) return std::unexpected(error(Kind::notAnArchive));
+    if (end < static_cast<off_t>(kSmallestArchive)) return (error(Kind::notAnArchive));
     const auto size = static_cast<uint64_t>(end);
-    auto list = entries(file.get(), size);
-    if (!list) return std::unexpected(list.error());
+    std::vector<Entry> list;
+    if (auto failed = entries(file.get(), size, list)) return failed;
 
     std::error_code ec;
     fs::create_directories(destination, ec);
     std::set<fs::path> written;
     uint64_t total = 0;
-    for (const Entry& entry : *list) {
+    for (const Entry& entry : list) {
         if (isJunkEntry(entry.name)) continue;
         const auto path = target(destination, entry.name);
-        if (!path) return std::unexpected(error(Kind::pathEscapesDestination, entry.name));
+        if (!path) return (error(Kind::pathEscapesDestination, entry.name));
         if (entry.name.ends_with('/')) {
             fs::create_directories(*path, ec);
             continue;
         }
         // A second entry on one path would replace what the first one wrote.
-        if (!written.insert(*path).second) return std::unexpected(error(Kind::corrupt, entry.name));
+        if (!written.insert(*path).second) return (error(Kind::corrupt, entry.name));
         fs::create_directories(path->parent_path(), ec);
-        if (auto done = extractEntry(entry, file.get(), size, *path, total, limits); !done) return done;
+        if (auto failed = extractEntry(entry, file.get(), size, *path, total, limits)) return failed;
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace vantorel::ZipArchive

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,9 +40,11 @@ struct Limits {
     uint64_t totalBytes = 64ull << 30;
 };
 
-std::expected<void, ArchiveError> extract(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                                          const Limits& limits = {});
-std::expected<std::vector<Entry>, ArchiveError> entries(std::FILE* file, uint64_t size);
+// Results are plain optionals (none: success) so that the fuzzing build, whose clang has no
+// std::expected, compiles this file as it stands.
+std::optional<ArchiveError> extract(const std::filesystem::path& archive, const std::filesystem::path& destination,
+                                    const Limits& limits = {});
+std::optional<ArchiveError> entries(std::FILE* file, uint64_t size, std::vector<Entry>& out);
 bool isJunkEntry(std::string_view name);
 // The destination joined with the entry name as text and normalised; none when it would leave
 // the destination (or names no file inside it).
