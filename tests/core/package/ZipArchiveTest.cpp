@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZipWriter.h"
+#include "testing/ZipWriter.h"
 #include "package/ZipArchive.h"
 #include "testing/TempDir.h"
 

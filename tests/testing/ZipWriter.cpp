@@ -1,4 +1,4 @@
-#include "ZipWriter.h"
+#include "testing/ZipWriter.h"
 
 #include <fstream>
 
