@@ -27,6 +27,7 @@
 #include "container/LegacyDataSentinel.h"
 #include "services/AppContainer.h"
 #include "project/ProjectManager.h"
+#include "screens/import/ImportFlow.h"
 #include "services/AppLanguage.h"
 
 // Resources compiled into a static library are registered by hand.
@@ -82,6 +83,7 @@ std::string Application::launchLine(const char* version) {
 
 Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
+    ImportFlow::install();
     OutsideClickFocus::install();
     installMenuActions();
 }
