@@ -101,3 +101,33 @@ TEST_F(AnalysisImportWriterTest, ProseCategoriesAreColouredButGetNoButton) {
 
 } // namespace
 } // namespace vantorel
+
+#include "package/ProjectRowScope.h"
+
+namespace vantorel {
+namespace {
+
+// Every condition of the row scope runs against the schema a new analysis database has.
+TEST_F(AnalysisImportWriterTest, RowScopeConditionsRunOnTheCurrentSchema) {
+    const auto prepares = [&](const std::string& sql) {
+        return DatabaseManager::queue().sync([&] {
+            sqlite3_stmt* st = nullptr;
+            const int rc = sqlite3_prepare_v2(DatabaseManager::openConnection(path.string()), sql.c_str(), -1, &st, nullptr);
+            sqlite3_finalize(st);
+            return rc == SQLITE_OK;
+        });
+    };
+    for (const auto& table : ProjectRowScope::ownedTables()) {
+        const std::string sql = "SELECT COUNT(*) FROM main." + table.name + " WHERE " +
+                                ProjectRowScope::scopeCondition(table, "main");
+        EXPECT_TRUE(prepares(sql)) << sql;
+    }
+    for (const auto& table : ProjectRowScope::referencedTables()) {
+        const std::string sql = "SELECT COUNT(*) FROM main." + table.name + " WHERE " +
+                                ProjectRowScope::referencedCondition(table, "main");
+        EXPECT_TRUE(prepares(sql)) << sql;
+    }
+}
+
+} // namespace
+} // namespace vantorel

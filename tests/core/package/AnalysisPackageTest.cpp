@@ -112,3 +112,28 @@ TEST(AnalysisPackageCopy, ACancelLeavesCompleteFilesAndNoPartialOne) {
 
 } // namespace
 } // namespace vantorel
+
+#include "package/ProjectRowScope.h"
+
+namespace vantorel {
+namespace {
+
+TEST(ProjectRowScope, ConditionsReachTheAnalysisThroughTheirParents) {
+    using namespace ProjectRowScope;
+    EXPECT_EQ(ownedTables().size(), 23u);
+    EXPECT_EQ(scopeCondition(*ownedTable("projects"), "main"), "project_id = ?1");
+    EXPECT_EQ(scopeCondition(*ownedTable("labels"), "main"),
+              "tag_id IN (SELECT tag_id FROM main.tags WHERE game_id IN (SELECT game_id FROM main.games WHERE project_id = ?1))");
+    EXPECT_EQ(referencedCondition(referencedTables()[0], "main"),
+              "name IN (SELECT tag_category FROM main.tags WHERE game_id IN (SELECT game_id FROM main.games WHERE "
+              "project_id = ?1) UNION SELECT category FROM main.timeline_row_order WHERE project_id = ?1)");
+    EXPECT_EQ(referencedCondition(referencedTables()[1], "package"),
+              "play_id IN (SELECT play_id FROM package.play_moment_links WHERE moment_id IN (SELECT tag_id FROM "
+              "package.tags WHERE game_id IN (SELECT game_id FROM package.games WHERE project_id = ?1)))");
+    for (const auto& table : ownedTables())
+        EXPECT_EQ(scopeCondition(table, "package").find("main."), std::string::npos) << table.name;
+    EXPECT_FALSE(ownedTable("project_chat_conversations")->copiedToSecondCopy);
+}
+
+} // namespace
+} // namespace vantorel
