@@ -188,3 +188,40 @@ TEST_F(HomeImport, AFailureIsShownAndLeavesNoScratchFolder) {
 }
 
 } // namespace
+
+#include <QLabel>
+
+#include "screens/import/ImportGamePickerSheet.h"
+
+namespace {
+
+TEST(ImportGamePickerSheet, EachChoiceCallsExactlyOneCallback) {
+    std::vector<Game> games(2);
+    games[0].id = "G1";
+    games[0].name = "First";
+    games[1].id = "G2";
+    games[1].name = "Second";
+    std::vector<std::string> selected;
+    int cancelled = 0;
+    ImportGamePickerSheet sheet(games, "G2", "Choose which game to import into:",
+                                [&](const std::string& id) { selected.push_back(id); }, [&] { ++cancelled; });
+    ASSERT_EQ(sheet.rows().size(), 2u);
+    const auto hasCurrent = [](QAbstractButton* row) {
+        for (auto* label : row->findChildren<QLabel*>())
+            if (label->text() == "Current") return true;
+        return false;
+    };
+    EXPECT_FALSE(hasCurrent(sheet.rows()[0]));
+    EXPECT_TRUE(hasCurrent(sheet.rows()[1]));
+    sheet.rows()[0]->click();
+    EXPECT_EQ(selected, std::vector<std::string>{"G1"});
+    EXPECT_EQ(cancelled, 0);
+
+    ImportGamePickerSheet none(games, "", "", [&](const std::string& id) { selected.push_back(id); }, [&] { ++cancelled; });
+    EXPECT_FALSE(hasCurrent(none.rows()[0]) || hasCurrent(none.rows()[1]));
+    none.cancelButton()->click();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(selected.size(), 1u);
+}
+
+} // namespace
