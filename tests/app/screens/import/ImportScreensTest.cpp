@@ -189,6 +189,7 @@ TEST_F(HomeImport, AFailureIsShownAndLeavesNoScratchFolder) {
 
 } // namespace
 
+#include <QAbstractButton>
 #include <QLabel>
 
 #include "screens/import/ImportGamePickerSheet.h"
