@@ -285,11 +285,23 @@ std::expected<CopiedFiles, Failure> copyFiles(const std::vector<CopyItem>& files
         if (target.fd < 0) return fail(Failure::reading(lastError(), to, name));
         if (isCancelled && isCancelled()) return fail(of(Kind::cancelled));
         int64_t written = 0;
+        // The kernel copies between the files where it can (no trip through this process); other
+        // file systems take the read and write loop.
+        bool inKernel = true;
         while (true) {
-            const ssize_t n = readSome(source.fd, buffer);
-            if (n < 0) return fail(Failure::reading(lastError(), from, name));
+            ssize_t n = -1;
+            if (inKernel) {
+                n = ::copy_file_range(source.fd, nullptr, target.fd, nullptr, kChunkBytes, 0);
+                if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) inKernel = false;
+                else if (n < 0) return fail(Failure::reading(lastError(), to, name));
+            }
+            if (!inKernel) {
+                n = readSome(source.fd, buffer);
+                if (n < 0) return fail(Failure::reading(lastError(), from, name));
+                if (n > 0 && !writeAll(target.fd, buffer.data(), static_cast<size_t>(n)))
+                    return fail(Failure::reading(lastError(), to, name));
+            }
             if (n == 0) break;
-            if (!writeAll(target.fd, buffer.data(), static_cast<size_t>(n))) return fail(Failure::reading(lastError(), to, name));
             written += n;
             report(copied + written);
             if (isCancelled && isCancelled()) return fail(of(Kind::cancelled));

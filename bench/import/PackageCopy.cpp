@@ -31,6 +31,7 @@ Source& source() {
 }
 
 void PackageCopyOf2GB(benchmark::State& state) {
+    (void)source(); // made before timing starts
     for (auto _ : state) {
         test::TempDir into;
         const auto copied = AnalysisPackage::copyFiles({{source().file, "videos/G-game.mp4"}}, into.path(),
@@ -44,6 +45,7 @@ BENCHMARK(PackageCopyOf2GB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRe
 
 // The baseline: cp followed by sync of the copy, since the package copy is durable too.
 void CpOf2GB(benchmark::State& state) {
+    (void)source();
     for (auto _ : state) {
         test::TempDir into;
         const std::string command =
