@@ -6,6 +6,7 @@
 
 #include "import/AnalysisFileParser.h"
 #include "package/VideoFileTypes.h"
+#include "support/FileExtension.h"
 
 namespace vantorel::AnalysisFolderScan {
 
@@ -15,11 +16,10 @@ namespace {
 
 constexpr const char* kPreferredDataOrder[] = {"xml", "csv", "tsv", "json", "txt"};
 
+// Lower-cased and without its dot, as the type lists hold them.
 std::string lowerExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension;
+    const std::string extension = lowercasedExtension(path);
+    return extension.empty() ? extension : extension.substr(1);
 }
 
 bool isHidden(const fs::path& path) { return path.filename().string().starts_with('.'); }

@@ -11,6 +11,7 @@
 #include "container/BundleVideoPath.h"
 #include "records/FootageLength.h"
 #include "records/Localized.h"
+#include "support/FileExtension.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -22,13 +23,6 @@ std::function<std::optional<ImportMediaFacts>(const fs::path&)> AnalysisImport::
 std::function<fs::path()> AnalysisImport::scratchParent = [] { return fs::temp_directory_path(); };
 
 namespace {
-
-std::string lowerExtension(const fs::path& url) {
-    std::string extension = url.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension;
-}
 
 bool isFolder(const fs::path& url) {
     std::error_code ec;
@@ -90,7 +84,7 @@ std::expected<std::unique_ptr<PreparedAnalysisImport>, AnalysisImportError>
 AnalysisImport::prepare(const fs::path& url) {
     std::unique_ptr<PreparedAnalysisImport> prepared(new PreparedAnalysisImport());
     prepared->sourceName_ = url.stem().string();
-    if (lowerExtension(url) != "zip") {
+    if (lowercasedExtension(url) != ".zip") {
         const bool folder = isFolder(url);
         auto parsed = folder ? parseDataFiles(AnalysisFolderScan::scan(url)) : AnalysisFileParser::parse(url);
         if (!parsed) return std::unexpected(parsed.error());
