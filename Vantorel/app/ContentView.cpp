@@ -14,6 +14,8 @@
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/shell/Alerts.h"
+#include "screens/tagging/CodeWindowView.h"
+#include "screens/tagging/MomentsView.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
@@ -207,6 +209,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
         };
         return new HomeScreenView(std::move(actions), navigation_, this);
     }
+    if (screen == AppScreen::tagging || screen == AppScreen::moments) return new MomentsView(*context_, *navigation_, this);
+    if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 
