@@ -28,6 +28,7 @@
 #include "container/LegacyDataSentinel.h"
 #include "services/AppContainer.h"
 #include "project/ProjectManager.h"
+#include "screens/import/ImportFlow.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/ThemeInputs.h"
@@ -96,6 +97,7 @@ std::string Application::launchLine(const char* version) {
 
 Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
+    ImportFlow::install();
     OutsideClickFocus::install();
     installMenuActions();
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engines/playback/GameAngle.h"
+#include "records/FootageLength.h"
 #include "records/Localized.h"
 #include "records/TimeFormat.h"
 
@@ -33,40 +34,8 @@ std::string fillPlaceholders(std::string text, const std::vector<std::string>& a
 
 } // namespace
 
-int64_t AngleLengths::allowedMs(int64_t longestMs) {
-    return std::max(static_cast<int64_t>(static_cast<double>(longestMs) * kAllowedFraction), kMinimumAllowedMs);
-}
-
-std::optional<AngleLengthMismatch> AngleLengths::mismatch(const std::vector<int64_t>& lengthsMs) {
-    std::vector<int64_t> known;
-    std::copy_if(lengthsMs.begin(), lengthsMs.end(), std::back_inserter(known), [](int64_t l) { return l > 0; });
-    if (known.empty()) return std::nullopt;
-    const auto [shortest, longest] = std::minmax_element(known.begin(), known.end());
-    const int64_t allowed = allowedMs(*longest);
-    if (*longest - *shortest > allowed) return AngleLengthMismatch{*shortest, *longest, allowed};
-    return std::nullopt;
-}
-
-std::string AngleLengthMismatch::lengthsDifferText(const std::string& locale) const {
-    return fillPlaceholders(Localized::string("footage.lengthsDiffer", locale),
-                            {TimeFormat::clock(shortestMs), TimeFormat::clock(longestMs)});
-}
-
-std::string AngleLengthMismatch::advice(const std::string& locale) const {
-    return lengthsDifferText(locale) + "\n\n" + Localized::string("footage.lengthsDiffer.advice", locale);
-}
-
 int64_t GameFootageCheck::footageLengthMs(const std::vector<FootageVideo>& videos) {
-    int64_t total = 0;
-    if (isSequential(videos)) {
-        for (const FootageVideo& v : videos)
-            // Stored durations come from other machines too; the sum saturates rather than overflow.
-            if (v.sequenceOrder && v.durationMs > 0 && __builtin_add_overflow(total, v.durationMs, &total))
-                return std::numeric_limits<int64_t>::max();
-        return total;
-    }
-    for (const FootageVideo& v : videos) total = std::max(total, v.durationMs);
-    return total;
+    return vantorel::footageLengthMs(videos);
 }
 
 std::optional<AngleLengthMismatch> GameFootageCheck::angleMismatch(const std::vector<FootageVideo>& videos) {

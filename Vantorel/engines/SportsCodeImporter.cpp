@@ -1,0 +1,278 @@
+#include "engines/SportsCodeImporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include "database/Connection.h"
+#include "database/DatabaseManager.h"
+#include "database/Statement.h"
+#include "database/StorageLog.h"
+#include "database/StoredTime.h"
+#include "import/Sportscode.h"
+#include "import/TimestampParsing.h"
+#include "records/Blueprint.h"
+#include "records/FootageLength.h"
+#include "records/Note.h"
+#include "services/AppLanguage.h"
+#include "support/Date.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+using Kind = SportsCodeImporter::ImportError::Kind;
+
+namespace {
+
+// Every character and CDATA text under the node, as the document gives it.
+std::string textContent(const pugi::xml_node& node) {
+    std::string text;
+    for (const auto& child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+        else if (child.type() == pugi::node_element) text += textContent(child);
+    }
+    return text;
+}
+
+// The first child named `name`: none when missing, or when the first of that name is no element.
+std::optional<std::string> value(const pugi::xml_node& parent, const char* name) {
+    for (const auto& child : parent.children()) {
+        if (std::string_view(child.name()) != name) continue;
+        if (child.type() != pugi::node_element) return std::nullopt;
+        return textContent(child);
+    }
+    return std::nullopt;
+}
+
+// Surrounding blanks are trimmed: "<start> 12.5 </start>" is 12.5 seconds.
+double realNumber(const std::optional<std::string>& text) {
+    const std::string trimmed(TimestampParsing::trimmed(text.value_or("0")));
+    if (trimmed.empty()) return 0;
+    char* end = nullptr;
+    const double v = std::strtod(trimmed.c_str(), &end);
+    return end == trimmed.c_str() + trimmed.size() ? v : 0;
+}
+
+int64_t wholeNumber(const std::optional<std::string>& text) {
+    const std::string trimmed(TimestampParsing::trimmed(text.value_or("0")));
+    std::string_view digits = trimmed;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
+    errno = 0;
+    const long long v = std::strtoll(trimmed.c_str(), nullptr, 10);
+    return errno == ERANGE ? 0 : v;
+}
+
+} // namespace
+
+SportsCodeImporter::SportsCodeImporter(DatabaseManager& db, std::vector<std::string> defaultColors)
+    : db_(db), defaultColors_(std::move(defaultColors)) {}
+
+std::string SportsCodeImporter::hexColor(int64_t r, int64_t g, int64_t b) { return Sportscode::hexColor(r, g, b); }
+
+int64_t SportsCodeImporter::milliseconds(double seconds) {
+    if (!std::isfinite(seconds)) return 0;
+    return static_cast<int64_t>(std::clamp(seconds * 1000, -9e18, 9e18));
+}
+
+SportsCodeImporter::ParseResult SportsCodeImporter::parseDocument(std::string_view xml) {
+    ParseResult result;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return result;
+    std::set<std::string> codes, groups;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const auto& found : doc.select_nodes("//ALL_INSTANCES/instance")) {
+        const pugi::xml_node instance = found.node();
+        if (instance.type() != pugi::node_element) continue;
+        ParsedInstance parsed;
+        parsed.id = value(instance, "ID").value_or(newUuidString());
+        parsed.code = value(instance, "code").value_or(Sportscode::kUnknownCode);
+        parsed.start = realNumber(value(instance, "start"));
+        parsed.end = realNumber(value(instance, "end"));
+        for (const auto& labelNode : instance.select_nodes("label")) {
+            const auto label = labelNode.node();
+            ParsedLabel parsedLabel{value(label, "group").value_or("Ungrouped"), value(label, "text").value_or("")};
+            if (parsedLabel.text.empty()) continue;
+            groups.insert(parsedLabel.group);
+            pairs.emplace(parsedLabel.group, parsedLabel.text);
+            parsed.labels.push_back(std::move(parsedLabel));
+        }
+        if (instance.child("free_text").type() == pugi::node_element) parsed.freeText = value(instance, "free_text");
+        codes.insert(parsed.code);
+        result.instances.push_back(std::move(parsed));
+    }
+    for (const auto& found : doc.select_nodes("//ROWS/row")) {
+        const pugi::xml_node row = found.node();
+        if (row.type() != pugi::node_element) continue;
+        result.rows.push_back({value(row, "code").value_or(""), wholeNumber(value(row, "sort_order")),
+                               wholeNumber(value(row, "R")), wholeNumber(value(row, "G")), wholeNumber(value(row, "B"))});
+    }
+    result.codes.assign(codes.begin(), codes.end());
+    result.labelGroups.assign(groups.begin(), groups.end());
+    result.labelPairs.assign(pairs.begin(), pairs.end());
+    return result;
+}
+
+std::expected<SportsCodeImporter::ParseResult, SportsCodeImporter::ImportError>
+SportsCodeImporter::parse(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::unexpected(ImportError{Kind::fileNotFound, {}, {}});
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof()) return std::unexpected(ImportError{Kind::parsingFailed, "Could not read file data", {}});
+    const std::string xml = bytes.str();
+    pugi::xml_document check;
+    if (!check.load_buffer(xml.data(), xml.size()))
+        return std::unexpected(ImportError{Kind::invalidXML, "Could not parse XML document", {}});
+    auto result = parseDocument(xml);
+    if (result.instances.empty()) return std::unexpected(ImportError{Kind::noInstancesFound, {}, {}});
+    return result;
+}
+
+std::map<std::string, std::string> SportsCodeImporter::codeColors(const ParseResult& result) const {
+    std::map<std::string, std::string> colors;
+    for (const auto& row : result.rows) colors.try_emplace(row.code, hexColor(row.r, row.g, row.b));
+    for (size_t i = 0; i < result.codes.size() && !defaultColors_.empty(); ++i)
+        colors.try_emplace(result.codes[i], defaultColors_[i % defaultColors_.size()]);
+    return colors;
+}
+
+std::expected<SportsCodeImporter::ImportSummary, SportsCodeImporter::ImportError>
+SportsCodeImporter::importToProject(const ParseResult& result, const std::string& gameId, bool createBlueprint,
+                                    const std::string& blueprintName, std::optional<int64_t> syncShiftMs) {
+    std::vector<MomentSpan> spans;
+    for (const auto& instance : result.instances) {
+        const int64_t start = milliseconds(instance.start);
+        spans.push_back({start, std::max(start, milliseconds(instance.end))});
+    }
+    const auto videos = db_.getVideosForGame(gameId);
+    const int64_t footage = videos ? footageLengthMs(*videos) : 0;
+    const auto placed = MomentPlacement::importShift(spans, footage, syncShiftMs);
+    if (!placed) return std::unexpected(ImportError{Kind::refused, {}, placed.error()});
+    const int64_t shift = placed->value_or(0);
+    const auto colors = codeColors(result);
+
+    int64_t created = 0;
+    // All or nothing, in one unit on the database queue.
+    auto written = db_.transaction("import sportscode xml", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
+        Statement tag(c, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, end_timestamp_ms, "
+                         "duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement layer(c, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
+                           "VALUES (?, ?, ?, ?, ?, ?)");
+        Statement note(c, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
+                          "VALUES (?, ?, ?, ?, ?, NULL, ?)");
+        if (!tag.ok() || !layer.ok() || !note.ok()) return std::unexpected(prepareFailedOn(c));
+        const auto run = [](Statement& st) {
+            const bool done = st.step() == SQLITE_DONE;
+            st.reset();
+            return done;
+        };
+        const int64_t now = nowStoredMilliseconds();
+        for (size_t i = 0; i < result.instances.size(); ++i) {
+            const auto& instance = result.instances[i];
+            const std::string momentId = newUuidString();
+            const int64_t start = subtractSaturating(spans[i].startMs, shift);
+            const int64_t end = subtractSaturating(spans[i].endMs, shift);
+            const std::optional<std::string> notes =
+                instance.freeText && !instance.freeText->empty() ? instance.freeText : std::nullopt;
+            const auto color = colors.find(instance.code);
+            tag.bindText(1, momentId);
+            tag.bindText(2, gameId);
+            tag.bindText(3, instance.code);
+            tag.bindText(4, color == colors.end() ? std::optional<std::string>() : std::optional(color->second));
+            tag.bindInt64(5, start);
+            tag.bindInt64(6, end);
+            tag.bindInt64(7, subtractSaturating(end, start));
+            tag.bindText(8, notes);
+            tag.bindInt64(9, now);
+            if (!run(tag)) {
+                logStorageError("Failed to create tag for an imported instance: " + Connection::errorMessage(c));
+                return std::unexpected(executionFailedOn(c));
+            }
+            for (const auto& label : instance.labels) {
+                layer.bindText(1, newUuidString());
+                layer.bindText(2, momentId);
+                layer.bindText(3, label.group);
+                layer.bindInt64(4, start);
+                layer.bindText(5, label.text);
+                layer.bindInt64(6, now);
+                if (!run(layer)) return std::unexpected(executionFailedOn(c));
+            }
+            if (notes) {
+                note.bindText(1, newUuidString());
+                note.bindText(2, momentId);
+                note.bindText(3, gameId);
+                note.bindText(4, *notes);
+                note.bindText(5, Note::attachmentsText({NoteAttachment{NoteAttachmentType::moment, momentId}}));
+                note.bindInt64(6, now);
+                if (!run(note)) return std::unexpected(executionFailedOn(c));
+            }
+            ++created;
+        }
+        return {};
+    });
+    if (!written) return std::unexpected(ImportError{Kind::writeFailed, written.error().message(), {}});
+
+    ImportSummary summary;
+    summary.tagsCreated = created;
+    summary.momentsCreated = static_cast<int64_t>(result.codes.size());
+    summary.layersCreated = static_cast<int64_t>(result.labelPairs.size());
+    if (shift != 0) summary.shiftedByMs = shift;
+    if (createBlueprint) {
+        // Drafted after the moments are in, so a failed import leaves no blueprint behind.
+        Blueprint blueprint;
+        blueprint.id = newUuidString();
+        blueprint.name = blueprintName;
+        for (const auto& code : result.codes)
+            blueprint.moments.push_back(MomentButton::make(
+                newUuidString(), code, code, colors.at(code), std::nullopt, false, MomentDurationType::eventBased,
+                std::nullopt, MomentEventTrigger::manual(), MomentEventTrigger::manual(), std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+        for (size_t i = 0; i < result.labelPairs.size(); ++i) {
+            LayerButton button;
+            button.id = newUuidString();
+            button.layerType = result.labelPairs[i].second;
+            button.category = result.labelPairs[i].first;
+            button.color = defaultColors_.empty() ? "" : defaultColors_[i % defaultColors_.size()];
+            blueprint.layers.push_back(std::move(button));
+        }
+        blueprint.createdAt = Date::now();
+        db_.saveDraftBlueprint(blueprint);
+        if (const auto saved = db_.loadDraftBlueprint(); saved && saved->id == blueprint.id) summary.blueprintId = blueprint.id;
+    }
+    return summary;
+}
+
+std::string SportsCodeImporter::ImportSummary::message(const std::string& locale) const {
+    std::string text = AppLanguage::string("Imported %1$lld clips, %2$lld moment types, and %3$lld layer types.", locale,
+                                           {static_cast<long long>(tagsCreated), static_cast<long long>(momentsCreated),
+                                            static_cast<long long>(layersCreated)})
+                           .toStdString();
+    if (const auto note = MomentPlacement::note(shiftedByMs, locale)) text += "\n\n" + *note;
+    return text;
+}
+
+std::string SportsCodeImporter::ImportError::message(const std::string& locale) const {
+    const auto with = [&](const char* key) {
+        return AppLanguage::string(key, locale, {detail}).toStdString();
+    };
+    switch (kind) {
+    case Kind::fileNotFound: return AppLanguage::utf8("The XML file could not be found", locale);
+    case Kind::parsingFailed: return with("Failed to parse XML: %@");
+    case Kind::invalidXML: return with("Invalid XML format: %@");
+    case Kind::noInstancesFound: return AppLanguage::utf8("No instances (clips) found in the XML file", locale);
+    case Kind::refused: return refusal ? refusal->message(locale) : std::string();
+    case Kind::writeFailed: return AppLanguage::utf8("The moments could not be saved; nothing was imported.", locale);
+    }
+    return {};
+}
+
+} // namespace vantorel

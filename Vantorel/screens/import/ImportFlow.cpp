@@ -1,0 +1,138 @@
+#include "screens/import/ImportFlow.h"
+
+#include <thread>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "database/DatabaseManager.h"
+#include "engines/SportsCodeImporter.h"
+#include "import/AnalysisImport.h"
+#include "import/SportscodeDatabase.h"
+#include "platform/media/MediaProbe.h"
+#include "project/ProjectImportExport.h"
+#include "screens/import/ImportQuestions.h"
+#include "services/AppLanguage.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+AnalysisRoster* ImportFlow::roster = nullptr;
+
+namespace {
+
+// Runs `work` on a worker thread; the main thread keeps painting behind a modal progress window
+// until it is done.
+template <class Work>
+auto offMainThread(Work work, QWidget* parent) -> decltype(work()) {
+    std::optional<decltype(work())> result;
+    QEventLoop loop;
+    QProgressDialog progress(AppLanguage::string("Importing…"), QString(), 0, 0, parent);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(400);
+    progress.setCancelButton(nullptr);
+    QPointer<QEventLoop> waiting(&loop);
+    std::thread worker([&] {
+        result.emplace(work());
+        QMetaObject::invokeMethod(qApp, [waiting] { if (waiting) waiting->quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return std::move(*result);
+}
+
+std::optional<ImportMediaFacts> probedFacts(const fs::path& file) {
+    const auto info = probeMedia(file);
+    if (!info) return std::nullopt;
+    ImportMediaFacts facts;
+    if (info->durationSeconds > 0 && std::isfinite(info->durationSeconds))
+        facts.durationMs = static_cast<int64_t>(info->durationSeconds * 1000);
+    if (info->hasVideo) {
+        facts.width = info->displayWidth();
+        facts.height = info->displayHeight();
+        if (info->frameRate > 0) facts.frameRate = info->frameRate;
+    }
+    return facts;
+}
+
+} // namespace
+
+std::optional<fs::path> ImportFlow::videosDirectory(const DatabaseManager& db) {
+    const fs::path database(db.databasePath());
+    if (database.filename() != "project.db") return std::nullopt;
+    return database.parent_path() / "videos";
+}
+
+std::expected<QString, QString> ImportFlow::importAnalysis(DatabaseManager& db, const fs::path& url,
+                                                           const std::string& gameId, const std::string& blueprintName,
+                                                           QWidget* parent) {
+    const std::string locale = AppLanguage::currentLocale();
+    auto prepared = offMainThread([&] { return AnalysisImport::prepare(url); }, parent);
+    if (!prepared) return std::unexpected(QString::fromStdString(prepared.error().message(locale)));
+    PreparedAnalysisImport& import = **prepared;
+
+    PreparedAnalysisImport::CommitOptions options;
+    options.videosDirectory = videosDirectory(db);
+    options.blueprintName = blueprintName;
+    if (const auto question = MomentNamingQuestion::make(import)) options.naming = question->runAlert(parent);
+    if (roster) {
+        options.roster = askAddToRoster(import, parent);
+        options.rosterStore = roster;
+    }
+    while (true) {
+        auto committed = offMainThread([&] { return import.commit(db, gameId, options); }, parent);
+        if (committed) return QString::fromStdString(committed->report(locale));
+        if (committed.error().kind != AnalysisImportError::Kind::needsSyncPoint)
+            return std::unexpected(QString::fromStdString(committed.error().message(locale)));
+        const auto shift = askForSyncPoint(committed.error().question, parent);
+        if (!shift) return std::unexpected(QString::fromStdString(committed.error().message(locale)));
+        options.syncShiftMs = shift;
+    }
+}
+
+std::expected<QString, QString> ImportFlow::importSportsCode(DatabaseManager& db, const fs::path& url,
+                                                             const std::string& gameId, QWidget* parent) {
+    const std::string locale = AppLanguage::currentLocale();
+    auto parsed = offMainThread([&] { return SportsCodeImporter::parse(url); }, parent);
+    if (!parsed) return std::unexpected(QString::fromStdString(parsed.error().message(locale)));
+    SportsCodeImporter importer(db);
+    std::optional<int64_t> shift;
+    while (true) {
+        auto imported = offMainThread(
+            [&] { return importer.importToProject(*parsed, gameId, true, "Imported from Sportscode", shift); }, parent);
+        if (imported) return QString::fromStdString(imported->message(locale));
+        const auto& error = imported.error();
+        const bool asks = error.refusal && error.refusal->kind == AnalysisImportError::Kind::needsSyncPoint;
+        if (!asks) return std::unexpected(QString::fromStdString(error.message(locale)));
+        shift = askForSyncPoint(error.refusal->question, parent);
+        if (!shift) return std::unexpected(QString::fromStdString(error.message(locale)));
+    }
+}
+
+void ImportFlow::install() {
+    AnalysisImport::mediaFacts = probedFacts;
+    ProjectImportExport::analysisImporter = [](DatabaseManager& db, const fs::path& url, const std::string& gameId,
+                                               const ProjectImportExport::ImportRequest& request) {
+        const std::string name = request.blueprintName ? request.blueprintName(url) : "Imported from " + url.stem().string();
+        return importAnalysis(db, url, gameId, name, QApplication::activeWindow());
+    };
+    ProjectImportExport::sportscodeImporter = [](DatabaseManager& db, const fs::path& url, const std::string& gameId,
+                                                 const ProjectImportExport::ImportRequest&) {
+        return importSportsCode(db, url, gameId, QApplication::activeWindow());
+    };
+    SportsCodeExport::writer = [](DatabaseManager& db, const std::string& gameId, const SportsCodeExport::Options& options,
+                                  const std::map<std::string, std::string>& colors)
+        -> std::expected<SportsCodeExport::Document, SportsCodeExport::Error> {
+        auto document =
+            SportscodeDatabase::document(db, gameId, {options.includeLayers, options.includeNotes}, colors);
+        if (!document) return std::unexpected(SportsCodeExport::Error{SportsCodeExport::Error::Kind::noData, {}});
+        return SportsCodeExport::Document{std::move(document->xml), static_cast<int>(document->summary.instanceCount),
+                                          static_cast<int>(document->summary.codeCount)};
+    };
+}
+
+} // namespace vantorel

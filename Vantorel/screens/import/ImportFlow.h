@@ -1,0 +1,40 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+class QWidget;
+
+namespace vantorel {
+
+class AnalysisRoster;
+class DatabaseManager;
+
+// The application's imports: file work and database writes run on a worker thread while the
+// window shows progress; the questions are asked here, on the main thread, in between.
+struct ImportFlow {
+    // An analysis file, folder or ZIP archive into a game; the summary or the failure text.
+    static std::expected<QString, QString> importAnalysis(DatabaseManager& db, const std::filesystem::path& url,
+                                                          const std::string& gameId, const std::string& blueprintName,
+                                                          QWidget* parent);
+    // A SportsCode XML file into a game.
+    static std::expected<QString, QString> importSportsCode(DatabaseManager& db, const std::filesystem::path& url,
+                                                            const std::string& gameId, QWidget* parent);
+    // The videos folder of the bundle a database lives in; none for a database outside a bundle.
+    static std::optional<std::filesystem::path> videosDirectory(const DatabaseManager& db);
+
+    // The application-wide roster, set once the teams area provides it. Without it no roster
+    // question is asked and no players are linked.
+    static AnalysisRoster* roster;
+
+    // Fills the importer and exporter hooks of the project window and home screen, and the media
+    // facts the core's import reads.
+    static void install();
+};
+
+} // namespace vantorel

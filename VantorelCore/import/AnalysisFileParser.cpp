@@ -1,0 +1,293 @@
+#include "import/AnalysisFileParser.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "import/DelimitedText.h"
+#include "import/Sportscode.h"
+#include "records/Localized.h"
+
+namespace vantorel::AnalysisFileParser {
+
+namespace fs = std::filesystem;
+using Kind = AnalysisImportError::Kind;
+using Row = std::vector<std::string>;
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::optional<std::string> readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return buffer.str();
+}
+
+bool isNA(std::string_view cell) { return lower(std::string(cell)) == "n/a"; }
+
+std::optional<std::string> cellAt(const Row& row, std::optional<size_t> column) {
+    if (!column || *column >= row.size()) return std::nullopt;
+    const auto cell = TimestampParsing::trimmed(row[*column]);
+    if (cell.empty()) return std::nullopt;
+    return std::string(cell);
+}
+
+std::string cellText(const nlohmann::json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+    if (value.is_number_integer()) return value.dump();
+    if (value.is_number_float()) return fmt::format("{}", value.get<double>());
+    return {};
+}
+
+bool isNonEmptyObjectArray(const nlohmann::json& value) {
+    return value.is_array() && !value.empty() &&
+           std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return v.is_object(); });
+}
+
+} // namespace
+
+const std::set<std::string>& dataExtensions() {
+    static const std::set<std::string> extensions = {"csv", "tsv", "txt", "json", "xml"};
+    return extensions;
+}
+
+bool isValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string textFromBytes(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out.push_back(ch);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::expected<AnalysisImportResult, AnalysisImportError> parse(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::unexpected(AnalysisImportError::of(Kind::fileNotFound));
+    const std::string written = file.extension().string().empty() ? "" : file.extension().string().substr(1);
+    const std::string extension = lower(written);
+    if (extension == "xml") return parseSportscodeXML(file);
+    if (extension == "csv" || extension == "tsv" || extension == "txt") {
+        const auto bytes = readBytes(file);
+        if (!bytes)
+            return std::unexpected(
+                AnalysisImportError::withText(Kind::parsingFailed, "could not read the file as UTF-8 or Latin-1 text"));
+        const std::string text = textFromBytes(*bytes);
+        return parseDelimited(text, DelimitedText::separator(text, written));
+    }
+    if (extension == "json") {
+        const auto bytes = readBytes(file);
+        if (!bytes) return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, "could not read the file"));
+        return parseJSON(*bytes);
+    }
+    return std::unexpected(AnalysisImportError::withText(Kind::unsupportedFormat, extension));
+}
+
+std::expected<AnalysisImportResult, AnalysisImportError> parseDelimited(std::string_view text, char separator) {
+    auto rows = DelimitedText::rows(text, separator);
+    if (rows.size() < 2) return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
+    Row headers = std::move(rows.front());
+    std::vector<Row> data(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    auto mapping = AnalysisColumns::detect(headers, data.front());
+    if (!mapping) return std::unexpected(AnalysisImportError::noRequiredColumns(headers));
+    mapping->freeTextColumns = AnalysisColumns::freeTextColumns(mapping->layerColumns, data);
+    std::vector<ParsedEvent> events;
+    events.reserve(data.size());
+    for (const auto& row : data)
+        if (auto parsed = event(row, headers, *mapping)) events.push_back(std::move(*parsed));
+    if (events.empty()) return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
+    return makeResult(std::move(events), std::move(headers), std::move(*mapping), separator == '\t' ? "tsv" : "csv");
+}
+
+std::optional<ParsedEvent> event(const Row& row, const Row& headers, const ColumnMapping& mapping) {
+    if (mapping.startTime >= row.size()) return std::nullopt;
+    ParsedEvent out;
+    if (!mapping.category || *mapping.category >= row.size()) {
+        out.category = mapping.emptyCategoryFallback.value_or("Imported");
+    } else if (auto cell = cellAt(row, mapping.category)) {
+        out.category = std::move(*cell);
+    } else if (mapping.emptyCategoryFallback) {
+        out.category = *mapping.emptyCategoryFallback;
+    } else {
+        return std::nullopt;
+    }
+    const auto start = TimestampParsing::trimmed(row[mapping.startTime]);
+    if (start.empty() || isNA(start)) return std::nullopt;
+    out.startMs = TimestampParsing::milliseconds(start, mapping.timestampFormat);
+    out.endMs = endMs(row, mapping, out.startMs);
+    if (out.endMs <= out.startMs) out.endMs = out.startMs > INT64_MAX - kDefaultEventLengthMs ? INT64_MAX
+                                                                                                 : out.startMs + kDefaultEventLengthMs;
+    for (const size_t column : mapping.layerColumns) {
+        if (column >= row.size() || column >= headers.size()) continue;
+        const auto cell = TimestampParsing::trimmed(row[column]);
+        if (!cell.empty()) out.layers.push_back({headers[column], std::string(cell)});
+    }
+    out.notes = cellAt(row, mapping.notes);
+    out.player = cellAt(row, mapping.player);
+    out.team = cellAt(row, mapping.team);
+    return out;
+}
+
+int64_t endMs(const Row& row, const ColumnMapping& mapping, int64_t startMs) {
+    const auto add = [](int64_t a, int64_t b) {
+        int64_t out = 0;
+        return __builtin_add_overflow(a, b, &out) ? (b > 0 ? INT64_MAX : INT64_MIN) : out;
+    };
+    if (mapping.endTime && *mapping.endTime < row.size()) {
+        const auto cell = TimestampParsing::trimmed(row[*mapping.endTime]);
+        if (!cell.empty() && !isNA(cell)) return TimestampParsing::milliseconds(cell, mapping.timestampFormat);
+    }
+    if (mapping.duration && *mapping.duration < row.size()) {
+        const auto cell = TimestampParsing::trimmed(row[*mapping.duration]);
+        if (!cell.empty()) return add(startMs, TimestampParsing::milliseconds(cell, mapping.timestampFormat));
+    }
+    return add(startMs, kDefaultEventLengthMs);
+}
+
+std::expected<AnalysisImportResult, AnalysisImportError> parseJSON(std::string_view bytes) {
+    const nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+    if (root.is_discarded()) return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, "not valid JSON"));
+    if (root.is_object()) {
+        const auto format = root.find("format");
+        const auto clips = root.find("clips");
+        if (format != root.end() && format->is_string() && format->get<std::string>() == "vantorel-playlist" &&
+            clips != root.end() && isNonEmptyObjectArray(*clips))
+            return parseObjects(*clips, true, "vantorel-playlist");
+        for (const char* key : {"moments", "clips", "events", "data", "items", "records", "tags"}) {
+            const auto it = root.find(key);
+            if (it != root.end() && isNonEmptyObjectArray(*it)) return parseObjects(*it, false, "json");
+        }
+    } else if (isNonEmptyObjectArray(root)) {
+        return parseObjects(root, false, "json");
+    }
+    return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
+}
+
+std::expected<AnalysisImportResult, AnalysisImportError> parseObjects(const nlohmann::json& objects, bool isPlaylist,
+                                                                      const std::string& sourceFormat) {
+    Row headers;
+    std::set<std::string> seen;
+    for (const auto& object : objects) {
+        std::vector<std::string> keys;
+        for (const auto& item : object.items()) keys.push_back(item.key());
+        std::sort(keys.begin(), keys.end());
+        for (auto& key : keys)
+            if (seen.insert(key).second) headers.push_back(std::move(key));
+    }
+    const auto rowOf = [&](const nlohmann::json& object) {
+        Row row;
+        row.reserve(headers.size());
+        for (const auto& header : headers) {
+            const auto it = object.find(header);
+            row.push_back(it == object.end() ? std::string() : cellText(*it));
+        }
+        return row;
+    };
+    const auto& aliases = AnalysisColumns::startExactAliases();
+    const nlohmann::json* sample = &objects.front();
+    for (const auto& object : objects) {
+        const bool hasStart = std::any_of(object.items().begin(), object.items().end(), [&](const auto& item) {
+            return std::find(aliases.begin(), aliases.end(), lower(item.key())) != aliases.end();
+        });
+        if (hasStart) {
+            sample = &object;
+            break;
+        }
+    }
+    auto mapping = AnalysisColumns::detect(headers, rowOf(*sample));
+    if (!mapping) return std::unexpected(AnalysisImportError::noRequiredColumns(headers));
+    if (std::any_of(headers.begin(), headers.end(), [](const std::string& h) {
+            const std::string l = lower(h);
+            return l == "start_ms" || l == "starttimems";
+        }))
+        mapping->timestampFormat = TimestampFormat::milliseconds;
+    std::vector<Row> rows;
+    rows.reserve(objects.size());
+    for (const auto& object : objects) rows.push_back(rowOf(object));
+    mapping->freeTextColumns = AnalysisColumns::freeTextColumns(mapping->layerColumns, rows);
+    std::vector<ParsedEvent> events;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto parsed = event(rows[i], headers, *mapping);
+        if (!parsed) continue;
+        if (isPlaylist) {
+            const auto tags = objects[i].find("tags");
+            if (tags != objects[i].end() && tags->is_array() && !tags->empty() &&
+                std::all_of(tags->begin(), tags->end(), [](const nlohmann::json& t) { return t.is_string(); }))
+                for (const auto& tag : *tags) parsed->layers.push_back({"Tag", tag.get<std::string>()});
+        }
+        events.push_back(std::move(*parsed));
+    }
+    if (events.empty()) return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
+    return makeResult(std::move(events), std::move(headers), std::move(*mapping), sourceFormat);
+}
+
+std::expected<AnalysisImportResult, AnalysisImportError> parseSportscodeXML(const fs::path& file) {
+    auto parsed = Sportscode::parseFile(file);
+    if (!parsed)
+        return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, parsed.error().message(Localized::currentLocale())));
+    std::vector<ParsedEvent> events;
+    events.reserve(parsed->instances.size());
+    for (auto& instance : parsed->instances) {
+        ParsedEvent e{instance.code, instance.startMs, instance.endMs, instance.freeText, std::nullopt, std::nullopt, {}};
+        for (auto& label : instance.labels) e.layers.push_back({std::move(label.group), std::move(label.text)});
+        events.push_back(std::move(e));
+    }
+    ColumnMapping mapping;
+    mapping.category = 0;
+    mapping.startTime = 1;
+    mapping.endTime = 2;
+    mapping.timestampFormat = TimestampFormat::milliseconds;
+    return makeResult(std::move(events), {"code", "start", "end"}, std::move(mapping), "sportscode-xml");
+}
+
+AnalysisImportResult makeResult(std::vector<ParsedEvent> events, Row headers, ColumnMapping mapping,
+                                std::string sourceFormat) {
+    AnalysisImportResult result;
+    const auto freeText = mapping.freeTextGroups(headers);
+    std::set<std::string> categories;
+    std::set<AnalysisLayerValue> layerTypes;
+    for (const auto& e : events) {
+        categories.insert(e.category);
+        for (const auto& layer : e.layers)
+            if (!freeText.contains(layer.group)) layerTypes.insert(layer);
+    }
+    result.uniqueCategories.assign(categories.begin(), categories.end());
+    result.uniqueLayerTypes.assign(layerTypes.begin(), layerTypes.end());
+    result.events = std::move(events);
+    result.headers = std::move(headers);
+    result.mapping = std::move(mapping);
+    result.sourceFormat = std::move(sourceFormat);
+    return result;
+}
+
+} // namespace vantorel::AnalysisFileParser

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+// Unpacks a ZIP archive (stored and deflated entries, ZIP64) into a folder. Archives come from
+// outside, so every entry must land inside the destination, checksums are verified, and inflating
+// stops at each entry's declared size and at an archive-wide total.
+namespace ZipArchive {
+
+struct Entry {
+    std::string name; // UTF-8, invalid sequences replaced
+    uint16_t method = 0;
+    uint16_t flags = 0;
+    uint32_t crc32 = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+    uint64_t localHeaderOffset = 0;
+};
+
+struct ArchiveError {
+    enum class Kind { unreadable, unsupportedCompression, pathEscapesDestination, corrupt, notAnArchive };
+    Kind kind = Kind::notAnArchive;
+    std::string text; // unreadable: the detail; otherwise the entry name
+    uint16_t method = 0;
+    bool operator==(const ArchiveError&) const = default;
+
+    std::string message(std::string_view locale) const;
+};
+
+struct Limits {
+    // Bytes all entries may unpack to together; past it the archive counts as corrupt.
+    uint64_t totalBytes = 64ull << 30;
+};
+
+// Results are plain optionals (none: success) so that the fuzzing build, whose clang has no
+// std::expected, compiles this file as it stands.
+std::optional<ArchiveError> extract(const std::filesystem::path& archive, const std::filesystem::path& destination,
+                                    const Limits& limits = {});
+std::optional<ArchiveError> entries(std::FILE* file, uint64_t size, std::vector<Entry>& out);
+bool isJunkEntry(std::string_view name);
+// The destination joined with the entry name as text and normalised; none when it would leave
+// the destination (or names no file inside it).
+std::optional<std::filesystem::path> target(const std::filesystem::path& destination, std::string_view name);
+
+uint16_t readUInt16(std::string_view buffer, size_t at);
+uint32_t readUInt32(std::string_view buffer, size_t at);
+uint64_t readUInt64(std::string_view buffer, size_t at);
+std::optional<size_t> lastOffset(uint32_t signature, std::string_view buffer);
+
+} // namespace ZipArchive
+} // namespace vantorel

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "database/DatabaseManager.h"
+#include "database/SQLiteQuery.h"
+#include "engines/SportsCodeImporter.h"
+#include "support/Date.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+class SportsCodeImporterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.openProjectConnection(path.string(), DatabaseManager::OpenMode::create));
+        gameId = *db.createGame(*db.createProject("Team", "Basketball", std::nullopt), "Game", 0, Date::now(),
+                                GameVideoMode::angles);
+    }
+    void TearDown() override { DatabaseManager::queue().sync([] {}); }
+    int64_t count(const std::string& sql) {
+        return DatabaseManager::queue().sync(
+            [&] { return SQLiteQuery::integer(DatabaseManager::openConnection(path.string()), sql).value_or(-1); });
+    }
+
+    test::TempDir dir;
+    std::filesystem::path path = [this] {
+        std::filesystem::create_directories(dir / "A.vantorel");
+        return dir / "A.vantorel/project.db";
+    }();
+    DatabaseManager db{path.string()};
+    std::string gameId;
+};
+
+constexpr const char* kFile = R"(<file><ALL_INSTANCES>
+    <instance><ID>1</ID><code>b</code><start> 12.5 </start><end>20</end>
+        <label><group>Result</group><text>Made</text></label><free_text></free_text></instance>
+    <instance><ID>2</ID><code>a</code><start>30</start><end>25</end>
+        <label><group>Result</group><text>Miss</text></label><free_text>late</free_text></instance>
+    <instance><ID>3</ID><code>a</code><start>40</start>
+        <label><group>Result</group><text>Made</text></label><label><text>x</text></label></instance>
+    </ALL_INSTANCES>
+    <instance><code>outside</code></instance>
+    <ROWS><row><code>a</code><R>255</R><G>128</G><B>0</B></row><row><code>a</code><R>0</R><G>0</G><B>255</B></row></ROWS>
+    </file>)";
+
+TEST_F(SportsCodeImporterTest, TheDocumentReaderKeepsTheFilesShape) {
+    const auto parsed = SportsCodeImporter::parseDocument(kFile);
+    ASSERT_EQ(parsed.instances.size(), 3u);
+    EXPECT_EQ(parsed.instances[0].start, 12.5);
+    EXPECT_EQ(parsed.instances[2].end, 0);
+    EXPECT_EQ(parsed.instances[0].freeText, "");
+    EXPECT_EQ(parsed.instances[2].labels[1].group, "Ungrouped");
+    EXPECT_EQ(parsed.codes, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(parsed.labelPairs.size(), 3u);
+    EXPECT_EQ(SportsCodeImporter::parse(dir / "none.xml").error().kind, SportsCodeImporter::ImportError::Kind::fileNotFound);
+}
+
+TEST_F(SportsCodeImporterTest, ImportsEverythingWithOneColourPerCodeThenDraftsTheBlueprint) {
+    SportsCodeImporter importer(db);
+    const auto summary = importer.importToProject(SportsCodeImporter::parseDocument(kFile), gameId, true, "Imported", std::nullopt);
+    ASSERT_TRUE(summary) << summary.error().message("en");
+    EXPECT_EQ(summary->tagsCreated, 3);
+    EXPECT_EQ(summary->momentsCreated, 2);
+    EXPECT_EQ(summary->layersCreated, 3);
+    EXPECT_FALSE(summary->shiftedByMs);
+    // The first row of a code colours both its moments and its button.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE tag_category = 'a' AND color = 'FF8000'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE tag_category = 'b' AND color = '4ECDC4'"), 1);
+    const auto draft = db.loadDraftBlueprint();
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->id, summary->blueprintId);
+    EXPECT_EQ(draft->moments[0].color, "FF8000");
+    // Ends before starts are raised to the start; empty free text makes no note.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE end_timestamp_ms < start_timestamp_ms"), 0);
+    EXPECT_EQ(count("SELECT start_timestamp_ms FROM tags WHERE tag_category = 'b'"), 12500);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE notes IS NOT NULL"), 1);
+}
+
+TEST_F(SportsCodeImporterTest, AFailingMomentLeavesNothingAndNoBlueprint) {
+    DatabaseManager::queue().sync([&] {
+        sqlite3_exec(DatabaseManager::openConnection(path.string()),
+                     "CREATE TRIGGER refuse BEFORE INSERT ON labels WHEN NEW.value = 'Miss' "
+                     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+                     nullptr, nullptr, nullptr);
+    });
+    SportsCodeImporter importer(db);
+    const auto failed = importer.importToProject(SportsCodeImporter::parseDocument(kFile), gameId, true, "Imported", std::nullopt);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, SportsCodeImporter::ImportError::Kind::writeFailed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags"), 0);
+    EXPECT_FALSE(db.loadDraftBlueprint());
+}
+
+TEST_F(SportsCodeImporterTest, MomentsOutsideTheFootageAreShiftedOrRefused) {
+    ASSERT_TRUE(db.saveVideo(gameId, "videos/g.mp4", "Main", 600000, 30, 1, 1, "h264", std::nullopt, std::nullopt));
+    SportsCodeImporter importer(db);
+    const auto far = SportsCodeImporter::parseDocument(
+        "<file><ALL_INSTANCES><instance><code>a</code><start>3600</start><end>3601</end></instance>"
+        "<instance><code>a</code><start>3900</start><end>3901</end></instance></ALL_INSTANCES></file>");
+    const auto refused = importer.importToProject(far, gameId, false, "", std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().refusal->kind, AnalysisImportError::Kind::needsSyncPoint);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags"), 0);
+    const auto shifted = importer.importToProject(far, gameId, false, "", 3360000);
+    ASSERT_TRUE(shifted);
+    EXPECT_EQ(shifted->shiftedByMs, 3360000);
+    EXPECT_FALSE(shifted->blueprintId);
+    EXPECT_EQ(count("SELECT MIN(start_timestamp_ms) FROM tags"), 240000);
+    EXPECT_EQ(shifted->message("en"), "Imported 2 clips, 1 moment types, and 0 layer types.\n\n"
+                                      "The moments were moved 56:00 earlier to fit the video.");
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,16 @@
+// libFuzzer target: any bytes unpacked as an archive must leave nothing outside the destination.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "fuzz/ZipFuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("zip-fuzz-" + std::to_string(getpid()));
+    if (!vantorel::fuzz::extractStaysInside(std::string_view(reinterpret_cast<const char*>(data), size), scratch))
+        std::abort();
+    return 0;
+}
