@@ -13,6 +13,7 @@
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/playback/PlaybackView.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -201,6 +202,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
         };
         return new HomeScreenView(std::move(actions), navigation_, this);
     }
+    if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 
