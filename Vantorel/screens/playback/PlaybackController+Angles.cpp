@@ -105,6 +105,14 @@ void PlaybackController::loadMultiAngleVideos(const Clip& clip, const std::vecto
 }
 
 void PlaybackController::handleAngle(const std::shared_ptr<AngleJob>& job, size_t index) {
+    // A superseded load stops here: its seeks would move the players of the newer clip.
+    if (job->hadTask) {
+        const auto task = job->task.lock();
+        if (!task || task->cancelled) {
+            if (job->done) job->done();
+            return;
+        }
+    }
     if (index >= job->angles.size()) {
         finishAngles(job);
         return;
@@ -122,7 +130,14 @@ void PlaybackController::handleAngle(const std::shared_ptr<AngleJob>& job, size_
             next();
             return;
         }
-        afterSeek(player, player->seek(job->target, MediaPlayer::SeekMode::exact), next);
+        QPointer<MediaPlayer> reused(player);
+        auto seek = [reused, target = job->target, next] {
+            if (!reused) return next();
+            afterSeek(reused, reused->seek(target, MediaPlayer::SeekMode::exact), next);
+        };
+        // A player still opening its file would land on the start it was opened with.
+        if (player->status() == MediaPlayer::Status::loading) afterLoad(player, seek);
+        else seek();
         return;
     }
     MediaPlayer* player = nullptr;
