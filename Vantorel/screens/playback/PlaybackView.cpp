@@ -22,11 +22,11 @@
 #include "keys/KeyChord.h"
 #include "keys/ShortcutStore.h"
 #include "platform/media/MediaPlayer.h"
-#include "platform/media/MediaVideoWidget.h"
 #include "project/ProjectContext.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 #include "screens/notes/NoteBrowse.h"
+#include "screens/playback/AnglePicture.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackControls.h"
 #include "services/AppLanguage.h"
@@ -61,7 +61,7 @@ constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 1.5, 2.0};
 } // namespace
 
 std::function<QWidget*(MediaPlayer*, QWidget*)> PlaybackView::pictureFactory = [](MediaPlayer* player, QWidget* parent) {
-    return static_cast<QWidget*>(new MediaVideoWidget(player, parent));
+    return static_cast<QWidget*>(new AnglePicture(player, parent));
 };
 
 PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent) {
@@ -136,6 +136,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     connect(&session, &SessionObject::changed, this, [this] {
         refreshTransport();
         refreshAngles();
+        refreshDetails();
     });
     connect(&session.timeState, &SessionObject::changed, this, &PlaybackView::refreshTransport);
     connect(&controller_->selection(), &SessionObject::changed, this, &PlaybackView::refreshDetails);

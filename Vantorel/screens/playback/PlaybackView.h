@@ -49,7 +49,7 @@ public:
     // the screen keeps its own.
     static PlaybackView* forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent);
 
-    // Makes the picture of an angle's player (the OpenGL view by default; tests make none).
+    // Makes the picture of an angle's player (drawn on the CPU by default; tests make none).
     static std::function<QWidget*(MediaPlayer* player, QWidget* parent)> pictureFactory;
 
     PlaybackController& controller() { return *controller_; }
