@@ -137,6 +137,11 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
         refreshTransport();
         refreshAngles();
         refreshDetails();
+        // The overlay settings are kept per project whenever they change.
+        if (const auto& overlay = controller_->session().overlayConfig.get(); overlay != savedOverlay_) {
+            savedOverlay_ = overlay;
+            controller_->saveOverlayConfig(overlay);
+        }
     });
     connect(&session.timeState, &SessionObject::changed, this, &PlaybackView::refreshTransport);
     connect(&controller_->selection(), &SessionObject::changed, this, &PlaybackView::refreshDetails);
@@ -157,6 +162,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
         connect(navigation_, &NavigationState::currentProjectChanged, this, [this] {
             controller_->reloadData();
             controller_->loadOverlayConfig();
+            savedOverlay_ = controller_->session().overlayConfig;
         });
         connect(navigation_, &NavigationState::projectGamesChanged, this, &PlaybackView::refreshHeader);
         connect(navigation_, &NavigationState::refreshRequested, controller_.get(), &PlaybackController::reloadData);
@@ -189,7 +195,10 @@ void PlaybackView::leaveScreen(bool gone) {
 void PlaybackView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     qApp->installEventFilter(this);
-    if (!shown_) controller_->loadOverlayConfig();
+    if (!shown_) {
+        controller_->loadOverlayConfig();
+        savedOverlay_ = controller_->session().overlayConfig;
+    }
     shown_ = true;
     controller_->refreshOnActivation();
 }

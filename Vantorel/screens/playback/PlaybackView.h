@@ -122,6 +122,7 @@ private:
     QToolButton* starButton_ = nullptr;
     bool shown_ = false;
     bool skipNextPress_ = false;
+    OverlayConfig savedOverlay_;
 };
 
 } // namespace vantorel

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QSettings>
+
 #include "engines/MomentClipboard.h"
 #include "PlaybackTestSupport.h"
 #include "services/NotificationCenter.h"
@@ -219,6 +221,23 @@ TEST_F(PlaybackGame, AFailedTrimKeepsTheClipAndSaysSo) {
     EXPECT_EQ(selection.selectedClip.get()->startTimeMs, 1000);
     ASSERT_FALSE(toasts.shown.empty());
     EXPECT_EQ(toasts.shown.back().text, "Couldn't save the moment's new times: %@");
+}
+
+TEST_F(PlaybackGame, OverlaySettingsAreKeptPerProject) {
+    OverlayConfig a;
+    a.fields = {"moment", "notes"};
+    controller->saveOverlayConfig(a);
+    const std::string first = projectId;
+    projectId = "B-" + first; // another analysis, with nothing stored
+    OverlayConfig current;
+    current.fields = {"layer:Result"};
+    session.overlayConfig = current;
+    controller->loadOverlayConfig();
+    EXPECT_EQ(session.overlayConfig.get(), current);
+    projectId = first;
+    controller->loadOverlayConfig();
+    EXPECT_EQ(session.overlayConfig.get(), a);
+    QSettings().remove(QString::fromStdString(PlaybackController::overlayConfigKey(first)));
 }
 
 TEST_F(PlaybackGame, DeletingAskedFirstWhenTheSettingSaysSo) {
