@@ -13,6 +13,7 @@
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/playback/PlaybackView.h"
 #include "screens/shell/Alerts.h"
 #include "screens/tagging/CodeWindowView.h"
 #include "screens/tagging/MomentsView.h"
@@ -211,6 +212,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
     }
     if (screen == AppScreen::tagging || screen == AppScreen::moments) return new MomentsView(*context_, *navigation_, this);
     if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
+    if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

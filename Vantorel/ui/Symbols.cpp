@@ -39,6 +39,24 @@ const std::unordered_map<QString, QString>& table() {
         {"plus.circle", "list-add"},
         {"calendar", "view-calendar"},
         {"eyedropper", "color-picker"},
+        // The playback screen's transport and moment actions.
+        {"play.fill", "media-playback-start"},
+        {"pause.fill", "media-playback-pause"},
+        {"backward.frame", "media-skip-backward"},
+        {"forward.frame", "media-skip-forward"},
+        {"gobackward.1", "media-seek-backward"},
+        {"goforward.1", "media-seek-forward"},
+        {"speaker.wave.2.fill", "audio-volume-high"},
+        {"speaker.slash.fill", "audio-volume-muted"},
+        {"trash", "edit-delete"},
+        {"video", "camera-video"},
+        {"doc.on.doc", "edit-copy"},
+        {"scissors", "edit-cut"},
+        {"doc.on.clipboard", "edit-paste"},
+        {"plus.square.on.square", "edit-duplicate"},
+        {"star.slash", "rating-unrated"},
+        {"rectangle.split.3x1", "view-split-left-right"},
+        {"rectangle.split.2x1", "view-split-top-bottom"},
     };
     return names;
 }

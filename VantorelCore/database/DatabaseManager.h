@@ -21,6 +21,7 @@
 #include "database/Connection.h"
 #include "database/ConnectionLease.h"
 #include "database/DatabaseError.h"
+#include "database/DeletedMoment.h"
 #include "database/LayerRow.h"
 #include "database/MomentTimes.h"
 #include "database/Statement.h"
@@ -376,6 +377,10 @@ public:
     std::expected<void, DatabaseError> restoreMoment(const Moment& moment, const std::vector<Layer>& layers,
                                                      const std::vector<std::string>& playerIds);
     std::expected<void, DatabaseError> restoreLayers(const std::vector<Layer>& layers);
+    // What deleting the moment would take with it, read in one queue turn; none when it is gone.
+    std::expected<DeletedMoment, DatabaseError> deletedMomentSnapshot(const std::string& momentId);
+    // Puts a snapshot back exactly, ids and all, in one transaction.
+    std::expected<void, DatabaseError> restoreDeletedMoment(const DeletedMoment& snapshot);
     // Inside a caller's transaction: one insert per row, stopping at the first failure.
     static std::expected<void, DatabaseError> insertLayers(const std::vector<Layer>& layers, sqlite3* db);
     static std::expected<void, DatabaseError> insertMomentPlayers(const std::vector<std::string>& playerIds,

@@ -1,0 +1,234 @@
+#include "screens/playback/PlaybackController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSettings>
+
+#include <nlohmann/json.hpp>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "database/DatabaseManager.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/playback/PlaybackObservers.h"
+#include "platform/media/MediaPlayer.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "state/MomentsTableData.h"
+
+namespace vantorel {
+
+namespace {
+
+const QString kTagCreated = QStringLiteral("TagCreated");
+
+QString tintFor(DiagnosticSeverity severity) {
+    switch (severity) {
+    case DiagnosticSeverity::success: return QStringLiteral("5adc8c");
+    case DiagnosticSeverity::warning: return QStringLiteral("f5c14e");
+    case DiagnosticSeverity::error:
+    case DiagnosticSeverity::critical: return QStringLiteral("ff5252");
+    default: return QStringLiteral("2979ff");
+    }
+}
+
+} // namespace
+
+PlaybackController::PlaybackController(Environment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+    makePlayer = [](const std::string&, QObject* owner) { return new MediaPlayer(owner); };
+    confirm = [](const ConfirmationText& text) {
+        Alert alert;
+        alert.title = text.title;
+        alert.text = text.message;
+        alert.style = Alert::Style::warning;
+        alert.buttons = {AppLanguage::string("Cancel"), text.confirm};
+        alert.defaultButton = 0;
+        return Alerts::present(alert) == 1;
+    };
+    if (!env_.currentGameId) env_.currentGameId = [] { return std::optional<std::string>(); };
+    if (!env_.currentProjectId) env_.currentProjectId = [] { return std::optional<std::string>(); };
+    if (!env_.bundlePath) env_.bundlePath = [] { return std::optional<std::filesystem::path>(); };
+    if (!env_.isShown) env_.isShown = [] { return true; };
+    if (!env_.confirmBeforeDelete) env_.confirmBeforeDelete = [] { return true; };
+
+    reloadTimer_.setSingleShot(true);
+    reloadTimer_.setInterval(kReloadDebounceMs);
+    connect(&reloadTimer_, &QTimer::timeout, this, &PlaybackController::reloadData);
+    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
+        if (name == kTagCreated) scheduleReload();
+    });
+}
+
+PlaybackController::~PlaybackController() {
+    if (currentLoad_) session().loadClipTask = nullptr;
+}
+
+// ---- Data ----
+
+void PlaybackController::loadOverlayConfig() {
+    const auto projectId = env_.currentProjectId();
+    if (!projectId) return;
+    const QByteArray stored = QSettings().value(QString::fromStdString(overlayConfigKey(*projectId))).toByteArray();
+    if (stored.isEmpty()) return;
+    try {
+        session().overlayConfig = nlohmann::json::parse(stored.toStdString()).get<OverlayConfig>();
+    } catch (const std::exception&) {
+        // An unreadable value keeps the settings in force.
+    }
+}
+
+void PlaybackController::saveOverlayConfig(const OverlayConfig& config) {
+    const auto projectId = env_.currentProjectId();
+    if (!projectId) return;
+    try {
+        const std::string text = nlohmann::json(config).dump();
+        QSettings().setValue(QString::fromStdString(overlayConfigKey(*projectId)), QByteArray::fromStdString(text));
+    } catch (const std::exception&) {
+    }
+}
+
+void PlaybackController::clearAllFilters() {
+    session().filterModel.clear();
+    session().filterCategory = PlaybackSession::kAllCategories;
+    session().selectedFilterPlayer = PlaybackSession::kAnyPlayer;
+    session().selectedFilterPlayerId = std::nullopt;
+    session().playerFilterMomentIds = std::nullopt;
+    session().searchText = std::string();
+    session().sortedOrderSnapshot = {};
+    tableData().showOnlyStarred = false;
+}
+
+void PlaybackController::refreshOnActivation() {
+    if (session().needsRefreshOnActivation || session().momentsLoadedForGameId.get() != env_.currentGameId())
+        reloadData();
+}
+
+void PlaybackController::scheduleReload() {
+    if (!env_.isShown()) return;
+    reloadTimer_.start(); // a newer notice restarts the wait
+}
+
+void PlaybackController::reloadData() {
+    reloadTimer_.stop();
+    const auto gameId = env_.currentGameId();
+    const uint64_t generation = ++reloadGeneration_;
+    if (!gameId || db() == nullptr) {
+        applyReload(generation, {}, {}, {}, {}, {});
+        return;
+    }
+    const std::string path = db()->databasePath();
+    QPointer<PlaybackController> self(this);
+    const std::string game = *gameId;
+    // The read leaves the main thread through an instance of its own, so it never outlives the
+    // window's; only the newest reload is applied.
+    (void)QtConcurrent::run([self, path, game, generation] {
+        DatabaseManager database(path);
+        auto moments = database.getMoments(game);
+        auto players = database.getMomentPlayers(game);
+        auto colours = database.getCellTextColors(game);
+        std::unordered_map<std::string, std::vector<Note>> notes;
+        for (Note& note : database.getAllNotes(game))
+            if (!note.momentId.empty()) notes[note.momentId].push_back(std::move(note));
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, game, moments = std::move(moments), players = std::move(players),
+             colours = std::move(colours), notes = std::move(notes)]() mutable {
+                if (self)
+                    self->applyReload(generation, game, std::move(moments), std::move(players), std::move(colours),
+                                      std::move(notes));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PlaybackController::applyReload(uint64_t generation, const std::string& gameId, std::vector<Moment> moments,
+                                     std::unordered_map<std::string, std::vector<std::string>> players,
+                                     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours,
+                                     std::unordered_map<std::string, std::vector<Note>> notes) {
+    if (generation != reloadGeneration_) return;
+    session().momentsLoadedForGameId = gameId.empty() ? std::nullopt : std::optional(gameId);
+    session().needsRefreshOnActivation = false;
+    tableData().momentPlayerIds = std::move(players);
+    tableData().cellTextColors = std::move(colours);
+    tableData().momentNotesCache = std::move(notes);
+    session().allMoments = std::move(moments);
+    tableData().refreshCaches(session().allMoments);
+    // A selected moment follows its stored form; a deleted one leaves the selection.
+    if (const auto& selected = selection().selectedMoment.get()) {
+        const auto& all = session().allMoments.get();
+        const auto it = std::ranges::find(all, selected->id, &Moment::id);
+        if (it == all.end()) selection().selectedMoment = std::nullopt;
+        else if (!(*it == *selected)) selection().selectedMoment = *it;
+    }
+    selection().selectedMomentIds.modify([&](std::set<std::string>& ids) {
+        std::erase_if(ids, [&](const std::string& id) {
+            return std::ranges::find(session().allMoments.get(), id, &Moment::id) == session().allMoments->end();
+        });
+    });
+    applyFilters();
+    if (!selection().selectedMoment.get() && !tableData().tableRows->empty())
+        selectMoment(tableData().tableRows->front());
+    emit dataReloaded();
+}
+
+void PlaybackController::applyFilters() {
+    PlaybackFilterInputs inputs;
+    inputs.reference = session().filterModel.reference;
+    inputs.union_ = session().filterModel.union_;
+    inputs.playerMomentIds = session().playerFilterMomentIds;
+    inputs.category = session().filterCategory;
+    inputs.starred = tableData().showOnlyStarred;
+    inputs.search = session().searchText;
+    std::vector<std::string> snapshot = session().sortedOrderSnapshot;
+    tableData().applyFilters(session().allMoments, session().filterModel, inputs, session().sortStarredFirst, snapshot,
+                             session().playerFilterMomentIds->has_value());
+    session().sortedOrderSnapshot = std::move(snapshot);
+}
+
+bool PlaybackController::isNarrowed() const {
+    return session().filterCategory.get() != PlaybackSession::kAllCategories || !session().searchText->empty() ||
+           session().filterModel.isActive() || session().playerFilterMomentIds->has_value() ||
+           tableData().showOnlyStarred;
+}
+
+QString PlaybackController::headerTitle() const {
+    return playbackHeaderTitle(static_cast<int>(session().allMoments->size()),
+                               static_cast<int>(tableData().eventLogRows->size()), isNarrowed());
+}
+
+int PlaybackController::starredMomentCount() const {
+    return static_cast<int>(std::ranges::count_if(session().allMoments.get(), &Moment::isStarred));
+}
+
+int PlaybackController::activeFilterCount() const {
+    return (session().filterModel.isActive() ? 1 : 0) + (session().playerFilterMomentIds->has_value() ? 1 : 0) +
+           (tableData().showOnlyStarred ? 1 : 0);
+}
+
+std::vector<Moment> PlaybackController::selectedMoments() const {
+    std::vector<Moment> chosen;
+    for (const Moment& moment : session().allMoments.get())
+        if (selection().selectedMomentIds->contains(moment.id)) chosen.push_back(moment);
+    return chosen;
+}
+
+// ---- Shared helpers ----
+
+void PlaybackController::refreshAfterChange() {
+    reloadData();
+    NotificationCenter::shared().post(kTagCreated);
+}
+
+void PlaybackController::toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity) {
+    DiagnosticLog::log(severity, DiagnosticSubsystem::app, text.logText());
+    emit session().toastRequested(text, icon, tintFor(severity));
+}
+
+void PlaybackController::showFailure(const ToastText& text) {
+    toast(text, QStringLiteral("exclamationmark.octagon.fill"), DiagnosticSeverity::error);
+}
+
+bool PlaybackController::ask(const ConfirmationText& text) { return !confirm || confirm(text); }
+
+} // namespace vantorel

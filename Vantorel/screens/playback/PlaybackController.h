@@ -1,0 +1,226 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "database/DeletedMoment.h"
+#include "engines/MomentAlignment.h"
+#include "engines/playback/FootageVideo.h"
+#include "records/Clip.h"
+#include "records/Moment.h"
+#include "records/Note.h"
+#include "screens/playback/PlaybackRules.h"
+#include "state/PlaybackSelection.h"
+#include "state/PlaybackSession.h"
+
+namespace vantorel {
+
+class BuiltGameFootage;
+class DatabaseManager;
+class MediaPlayer;
+class MomentsTableData;
+class WindowUndoStack;
+
+// What the playback screen does, apart from how it looks: selection, loading a clip on every
+// chosen angle with a player each, the transport, the clip end, and the moment actions with their
+// undo steps. It works on the window's session objects, which outlive it; the view forwards the
+// user's intent here and redraws on the session objects' signals. Main thread only.
+class PlaybackController : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        DatabaseManager* database = nullptr;
+        std::function<DatabaseManager*()> databaseProvider; // set: wins over `database` (the window's may change)
+        std::function<std::optional<std::string>()> currentProjectId;
+        PlaybackSession* session = nullptr;
+        PlaybackSelection* selection = nullptr;
+        MomentsTableData* tableData = nullptr;
+        WindowUndoStack* undoStack = nullptr;      // none: nothing is registered
+        BuiltGameFootage* footage = nullptr;       // tells missing files once; may be none
+        std::function<std::optional<std::string>()> currentGameId;
+        std::function<std::optional<std::filesystem::path>()> bundlePath;
+        std::function<bool()> isShown;             // the playback screen is its window's shown screen
+        std::function<bool()> confirmBeforeDelete;
+    };
+
+    explicit PlaybackController(Environment environment, QObject* parent = nullptr);
+    ~PlaybackController() override;
+
+    const Environment& environment() const { return env_; }
+    PlaybackSession& session() const { return *env_.session; }
+    PlaybackSelection& selection() const { return *env_.selection; }
+    MomentsTableData& tableData() const { return *env_.tableData; }
+
+    // Makes an angle's player, before it loads anything (the view attaches its picture then).
+    std::function<MediaPlayer*(const std::string& angle, QObject* parent)> makePlayer;
+    // Asks the user; true to go ahead. Defaults to the shell's alert.
+    std::function<bool(const ConfirmationText&)> confirm;
+
+    // The window's project database now; none without one.
+    DatabaseManager* db() const { return env_.databaseProvider ? env_.databaseProvider() : env_.database; }
+
+    // ---- Data ----
+    // The open project's overlay settings, kept per project; a missing or unreadable value
+    // leaves the session's as it is.
+    void loadOverlayConfig();
+    void saveOverlayConfig(const OverlayConfig& config);
+    static std::string overlayConfigKey(const std::string& projectId) { return "playbackOverlayConfig_" + projectId; }
+    // The filters of a game: none after a change of game.
+    void clearAllFilters();
+    // Shown again: reload when stale or when the game changed meanwhile.
+    void refreshOnActivation();
+    // Reads the current game's moments off the main thread and applies them (filters, order, a
+    // first selection when none); a newer reload supersedes an older one.
+    void reloadData();
+    // Runs the filters and the row order over the moments held.
+    void applyFilters();
+    // "TagCreated" while shown: one reload 300 ms after the last.
+    void scheduleReload();
+    bool isReloadScheduled() const { return reloadTimer_.isActive(); }
+    static constexpr int kReloadDebounceMs = 300;
+    // The filter state narrows the list (category, search, chips, player, starred-only).
+    bool isNarrowed() const;
+    QString headerTitle() const;
+    int starredMomentCount() const;
+    int activeFilterCount() const;
+    // The moments of allMoments whose ids are selected, in list order.
+    std::vector<Moment> selectedMoments() const;
+
+    // ---- Selection ----
+    void selectMoment(const Moment& moment, bool autoPlay = false, bool commandDown = false, bool shiftDown = false,
+                      NavigationDirection direction = NavigationDirection::none);
+    void loadClip(const Clip& clip, bool autoPlay);
+    void detachClipObserver();
+    std::optional<int64_t> currentPlayheadMs() const;
+    void applyTrim(const std::string& momentId, int64_t startMs, int64_t endMs);
+    void clearSelectionAndPlayers();
+    // A row click: the second click of a double click plays.
+    void handleRowTap(const Moment& moment, bool commandDown, bool shiftDown);
+    void playOnDoubleClick(const Moment& moment);
+    void replayClipFromStart();
+    bool isLoading() const { return static_cast<bool>(currentLoad_); }
+
+    // ---- Angles ----
+    // One player per chosen angle, positioned at the clip start (or kept where the main player
+    // is); `done` runs when every angle is handled.
+    void loadMultiAngleVideos(const Clip& clip, const std::vector<FootageVideo>& videos, bool syncToCurrentTime,
+                              bool autoPlay, std::function<void()> done = {});
+    // The user's choice of angles; the clip keeps its place.
+    void setSelectedAngles(const std::set<std::string>& angles);
+    void seekAllAngles(double seconds);
+    static constexpr const char* kSequentialAngle = "Sequential";
+
+    // ---- Transport ----
+    void togglePlayback();       // runs one event-loop turn later
+    void stepFrame(int frames);  // pauses first
+    void stepFrames(int frames);
+    void stepBySeconds(double seconds);
+    void skip(double seconds);   // dropped when within 33 ms of the last
+    void selectAdjacentMoment(int offset, NavigationDirection direction, std::optional<bool> autoPlay = std::nullopt);
+    void previousMomentOrRestart();
+    void setSpeed(double speed);
+    void setVolume(float volume);
+    void toggleMute();
+    void seekInClip(double fraction); // the progress bar
+    double currentFrameRate() const;
+    std::pair<double, double> stepBounds() const;
+    static constexpr double kMinSeekInterval = 0.033;
+
+    // ---- Clip end ----
+    void attachClipTimeObserver(const Clip& clip, double clipDurationSec);
+    void handleClipTick(double seconds, double start, double end, double length, MediaPlayer* observed);
+    void handleFootageEnd(double start, double end, MediaPlayer* observed);
+    void applyClipEndBehaviour(MediaPlayer* observed, double start, ClipPlaybackMode mode);
+
+    // ---- Moment actions ----
+    void toggleStar(const Moment& moment);
+    void toggleStarForMoments(const std::vector<Moment>& moments);
+    void unstarAllMoments();
+    void requestUnstarAll();
+    void copyMoments(const std::vector<Moment>& moments);
+    void cutMoments(const std::vector<Moment>& moments);
+    void pasteMoments();
+    void duplicateMoments(const std::vector<Moment>& moments);
+    void requestDeleteMoment(const Moment& moment);
+    void requestDeleteSelection();
+    void deleteMoment(const Moment& moment);
+    void deleteSelectedMoments();
+    void requestClearLayers();
+    void clearLayersOfSelectedMoments();
+    void alignToPlayhead(MomentAlignment::Mode mode, const std::set<std::string>& chosen);
+    // A layer cell's new text ("A, B"): the column's layers become exactly these values.
+    void commitLayerEdit(const Moment& moment, const std::string& column, const std::string& text,
+                         const std::string& original);
+    // A notes cell: false keeps the cell open with the text (the save failed).
+    bool commitNotesEdit(const Moment& moment, const std::string& text, const std::string& original);
+
+signals:
+    // A new angle player, before it loads: the view shows its picture.
+    void anglePlayerCreated(const QString& angle, vantorel::MediaPlayer* player);
+    void dataReloaded();
+    void clipLoaded();
+
+private:
+    // One clip load: cancelled by a newer one; those awaiting its end are told once.
+    struct LoadTask {
+        bool cancelled = false;
+        bool finished = false;
+        std::vector<std::function<void()>> whenFinished;
+
+        void finish() {
+            if (finished) return;
+            finished = true;
+            for (auto& waiter : std::exchange(whenFinished, {})) waiter();
+        }
+    };
+    struct AngleJob;
+
+    void loadSelectedClipVideos(bool autoPlay, std::function<void()> done);
+    void handleAngle(const std::shared_ptr<AngleJob>& job, size_t index);
+    void finishAngles(const std::shared_ptr<AngleJob>& job);
+    void setAnglePlayers(std::map<std::string, QPointer<MediaPlayer>> players);
+    MediaPlayer* createAnglePlayer(const std::string& angle);
+    void applyAngleSound(MediaPlayer* player, size_t index, size_t count);
+    void applySound();
+    void startAll(double rate);
+    void pauseAll();
+    void stopFastForward();
+    void fastForwardBookkeeping(double footageSeconds);
+    void setClock(double footageSeconds);
+    void applyReload(uint64_t generation, const std::string& gameId, std::vector<Moment> moments,
+                     std::unordered_map<std::string, std::vector<std::string>> players,
+                     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours,
+                     std::unordered_map<std::string, std::vector<Note>> notes);
+    void refreshAfterChange(); // reload and tell the others
+    void toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity = DiagnosticSeverity::info);
+    void showFailure(const ToastText& text);
+    bool ask(const ConfirmationText& text);
+    void registerDeleteUndo(std::vector<DeletedMoment> deleted);
+    void registerDuplicateUndo(const std::vector<Moment>& created);
+    std::vector<std::string> deleteAll(std::vector<DeletedMoment>& kept, const std::vector<Moment>& moments);
+    void restoreDeleted(const std::vector<DeletedMoment>& deleted);
+    void removeMoments(const std::vector<std::string>& ids);
+    std::vector<DeletedMoment> takeAway(const std::vector<std::string>& ids);
+    void setStarred(const std::string& momentId, bool starred, const std::optional<std::string>& colour);
+
+    Environment env_;
+    QTimer reloadTimer_;
+    uint64_t reloadGeneration_ = 0;
+    std::shared_ptr<LoadTask> currentLoad_;
+    std::chrono::steady_clock::time_point lastShiftTab_{};
+    FilterClickWindow::Clock::time_point lastRowClickAt_{};
+    std::optional<std::string> lastRowClickId_;
+};
+
+} // namespace vantorel

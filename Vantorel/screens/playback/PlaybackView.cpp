@@ -1,0 +1,693 @@
+#include "screens/playback/PlaybackView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engines/MomentClipboard.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/KeyChord.h"
+#include "keys/ShortcutStore.h"
+#include "platform/media/MediaPlayer.h"
+#include "project/ProjectContext.h"
+#include "records/MomentPreview.h"
+#include "records/TimeFormat.h"
+#include "screens/notes/NoteBrowse.h"
+#include "screens/playback/AnglePicture.h"
+#include "screens/playback/MomentRowsModel.h"
+#include "screens/playback/PlaybackControls.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
+#include "state/NavigationState.h"
+#include "state/ScreenStates.h"
+#include "state/WindowState.h"
+#include "state/WindowUndoStack.h"
+#include "ui/Symbols.h"
+#include "ui/TextEntry.h"
+#include "ui/ThemeColors.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+
+namespace {
+
+QString tr(const char* key) { return AppLanguage::string(key); }
+
+QToolButton* toolButton(const QString& symbol, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(Symbols::icon(symbol));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 1.5, 2.0};
+
+} // namespace
+
+std::function<QWidget*(MediaPlayer*, QWidget*)> PlaybackView::pictureFactory = [](MediaPlayer* player, QWidget* parent) {
+    return static_cast<QWidget*>(new AnglePicture(player, parent));
+};
+
+PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent) {
+    PlaybackController::Environment env;
+    std::unique_ptr<ScreenStates> ownStates;
+    std::unique_ptr<WindowUndoStack> ownUndo;
+    if (WindowState* window = WindowState::of(context)) {
+        env.session = &window->screens().playback();
+        env.selection = &window->screens().playbackSelection();
+        env.tableData = &window->screens().momentsTable();
+        env.undoStack = &window->undoStack();
+    } else {
+        ownStates = std::make_unique<ScreenStates>();
+        ownUndo = std::make_unique<WindowUndoStack>();
+        env.session = &ownStates->playback();
+        env.selection = &ownStates->playbackSelection();
+        env.tableData = &ownStates->momentsTable();
+        env.undoStack = ownUndo.get();
+    }
+    QPointer<ProjectContext> ctx(&context);
+    QPointer<NavigationState> nav(&navigation);
+    env.databaseProvider = [ctx]() -> DatabaseManager* { return ctx ? &ctx->database() : nullptr; };
+    env.footage = &context.playerManager().builtFootage();
+    env.currentGameId = [nav] { return nav ? nav->currentGameId() : std::nullopt; };
+    env.currentProjectId = [nav] { return nav ? nav->currentProjectId() : std::nullopt; };
+    env.bundlePath = [ctx]() -> std::optional<std::filesystem::path> {
+        if (!ctx || !ctx->projectBundle()) return std::nullopt;
+        return ctx->projectBundle()->bundlePath;
+    };
+    env.isShown = [nav] { return nav && nav->currentScreen() == AppScreen::playback; };
+    env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
+    auto* view = new PlaybackView(std::move(env), &navigation, parent);
+    view->ownStates_ = std::move(ownStates);
+    view->ownUndo_ = std::move(ownUndo);
+    return view;
+}
+
+PlaybackView::PlaybackView(PlaybackController::Environment environment, NavigationState* navigation, QWidget* parent)
+    : QWidget(parent), navigation_(navigation),
+      controller_(std::make_unique<PlaybackController>(std::move(environment))),
+      toasts_(std::make_unique<ToastManager>()) {
+    setObjectName(QStringLiteral("playbackView"));
+    layout_ = playbackLayoutFromString(QSettings().value(kLayoutKey).toString().toStdString());
+    auto& session = controller_->session();
+    rows_ = new MomentRowsModel(controller_->tableData(), controller_->selection(), this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 12);
+    column->setSpacing(8);
+    column->addWidget(buildHeader());
+    videoPane_ = buildVideoPane();
+    table_ = buildTable(false);
+    eventLog_ = buildTable(true);
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("playbackDetails"));
+    details_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    details_->setWordWrap(true);
+    details_->setMargin(12);
+    details_->setMinimumWidth(260);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    eventLog_->setMinimumWidth(260);
+    body_ = new QSplitter(this);
+    body_->setChildrenCollapsible(false);
+    column->addWidget(body_, 1);
+    applyLayout();
+
+    toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 80);
+    connect(&session, &PlaybackSession::toastRequested, this,
+            [this](const ToastText& text, const QString& icon, const QString& tint) {
+                toasts_->display(text.displayText(), icon, QColor(QStringLiteral("#") + tint));
+            });
+    connect(&session, &SessionObject::changed, this, [this] {
+        refreshTransport();
+        refreshAngles();
+        refreshDetails();
+        // The overlay settings are kept per project whenever they change.
+        if (const auto& overlay = controller_->session().overlayConfig.get(); overlay != savedOverlay_) {
+            savedOverlay_ = overlay;
+            controller_->saveOverlayConfig(overlay);
+        }
+    });
+    connect(&session.timeState, &SessionObject::changed, this, &PlaybackView::refreshTransport);
+    connect(&controller_->selection(), &SessionObject::changed, this, &PlaybackView::refreshDetails);
+    connect(&controller_->tableData(), &SessionObject::changed, this, &PlaybackView::refreshHeader);
+    connect(controller_.get(), &PlaybackController::anglePlayerCreated, this, &PlaybackView::addPicture);
+    connect(controller_.get(), &PlaybackController::dataReloaded, this, [this] {
+        refreshHeader();
+        refreshDetails();
+    });
+
+    if (navigation_) {
+        connect(navigation_, &NavigationState::currentGameChanged, this, [this] {
+            controller_->clearAllFilters();
+            controller_->clearSelectionAndPlayers();
+            controller_->reloadData();
+            refreshHeader();
+        });
+        connect(navigation_, &NavigationState::currentProjectChanged, this, [this] {
+            controller_->reloadData();
+            controller_->loadOverlayConfig();
+            savedOverlay_ = controller_->session().overlayConfig;
+        });
+        connect(navigation_, &NavigationState::projectGamesChanged, this, &PlaybackView::refreshHeader);
+        connect(navigation_, &NavigationState::refreshRequested, controller_.get(), &PlaybackController::reloadData);
+        connect(navigation_, &NavigationState::screenDidChange, this, [this](AppScreen screen) {
+            if (screen == AppScreen::playback) controller_->refreshOnActivation();
+            else leaveScreen(false);
+        });
+    }
+    connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) controller_->session().isPlaying = false;
+    });
+    refreshHeader();
+    refreshTransport();
+    refreshDetails();
+}
+
+PlaybackView::~PlaybackView() {
+    qApp->removeEventFilter(this);
+    leaveScreen(true);
+    // The controller goes before the states it works on.
+    controller_.reset();
+}
+
+void PlaybackView::leaveScreen(bool gone) {
+    if (!controller_) return;
+    controller_->session().leaveScreen(false, true);
+    if (gone) controller_->detachClipObserver();
+}
+
+void PlaybackView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+    if (!shown_) {
+        controller_->loadOverlayConfig();
+        savedOverlay_ = controller_->session().overlayConfig;
+    }
+    shown_ = true;
+    controller_->refreshOnActivation();
+}
+
+void PlaybackView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    qApp->removeEventFilter(this);
+}
+
+// ---- Building ----
+
+QWidget* PlaybackView::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    title_ = new QLabel(header);
+    title_->setObjectName(QStringLiteral("playbackTitle"));
+    QFont font = title_->font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    font.setWeight(QFont::DemiBold);
+    title_->setFont(font);
+    row->addWidget(title_);
+    gamePicker_ = new QComboBox(header);
+    gamePicker_->setFocusPolicy(Qt::NoFocus);
+    connect(gamePicker_, &QComboBox::activated, this, [this](int index) {
+        if (navigation_ && index >= 0) navigation_->selectGame(gamePicker_->itemData(index).toString().toStdString());
+    });
+    row->addWidget(gamePicker_);
+    row->addStretch();
+    search_ = new QLineEdit(header);
+    search_->setPlaceholderText(tr("Search moments"));
+    search_->setClearButtonEnabled(true);
+    search_->setMaximumWidth(260);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        controller_->session().searchText = text.toStdString();
+        controller_->applyFilters();
+    });
+    row->addWidget(search_);
+    starredOnly_ = toolButton(QStringLiteral("star"), tr("Show starred moments only"), header);
+    starredOnly_->setCheckable(true);
+    connect(starredOnly_, &QToolButton::toggled, this, [this](bool on) {
+        controller_->tableData().showOnlyStarred = on;
+        controller_->applyFilters();
+    });
+    row->addWidget(starredOnly_);
+    layoutButton_ = new QPushButton(header);
+    layoutButton_->setObjectName(QStringLiteral("layoutButton"));
+    layoutButton_->setToolTip(tr("Toggle Layout"));
+    layoutButton_->setFocusPolicy(Qt::NoFocus);
+    connect(layoutButton_, &QPushButton::clicked, this, &PlaybackView::toggleLayout);
+    row->addWidget(layoutButton_);
+    return header;
+}
+
+QWidget* PlaybackView::buildVideoPane() {
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("videoPane"));
+    pane->setMinimumHeight(200);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    pictures_ = new QWidget(pane);
+    pictures_->setObjectName(QStringLiteral("videoPictures"));
+    pictures_->setAttribute(Qt::WA_StyledBackground);
+    pictures_->setStyleSheet(QStringLiteral("#videoPictures { background: black; border-radius: 8px; }"));
+    picturesGrid_ = new QGridLayout(pictures_);
+    picturesGrid_->setContentsMargins(0, 0, 0, 0);
+    picturesGrid_->setSpacing(2);
+    noVideo_ = new QLabel(tr("Select a moment to play it"), pictures_);
+    noVideo_->setAlignment(Qt::AlignCenter);
+    noVideo_->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
+    picturesGrid_->addWidget(noVideo_, 0, 0);
+    column->addWidget(pictures_, 1);
+    column->addWidget(buildTransport());
+    return pane;
+}
+
+QWidget* PlaybackView::buildTransport() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto& c = *controller_;
+    auto add = [&](const QString& symbol, const QString& tip, std::function<void()> action) {
+        auto* button = toolButton(symbol, tip, bar);
+        connect(button, &QToolButton::clicked, this, std::move(action));
+        row->addWidget(button);
+        return button;
+    };
+    add(QStringLiteral("gobackward.1"), tr("Back 1 second"), [&c] { c.skip(-1); });
+    add(QStringLiteral("backward.frame"), tr("Previous frame"), [&c] { c.stepFrame(-1); });
+    playButton_ = add(QStringLiteral("play.fill"), tr("Play"), [&c] { c.togglePlayback(); });
+    playButton_->setObjectName(QStringLiteral("playButton"));
+    add(QStringLiteral("forward.frame"), tr("Next frame"), [&c] { c.stepFrame(1); });
+    add(QStringLiteral("goforward.1"), tr("Forward 1 second"), [&c] { c.skip(1); });
+    progress_ = new PlaybackProgressBar(bar);
+    progress_->onSeek = [&c](double fraction) { c.seekInClip(fraction); };
+    row->addWidget(progress_, 1);
+    muteButton_ = add(QStringLiteral("speaker.wave.2.fill"), tr("Mute"), [&c] { c.toggleMute(); });
+    volume_ = new PlaybackVolumeSlider(bar);
+    volume_->setRange(0, 1);
+    volume_->onChange = [&c](double value) { c.setVolume(static_cast<float>(value)); };
+    row->addWidget(volume_);
+    speed_ = new QComboBox(bar);
+    speed_->setFocusPolicy(Qt::NoFocus);
+    for (double speed : kSpeeds) speed_->addItem(QStringLiteral("%1\u00d7").arg(speed), speed);
+    speed_->setCurrentIndex(2);
+    connect(speed_, &QComboBox::activated, this, [this](int index) {
+        controller_->setSpeed(speed_->itemData(index).toDouble());
+    });
+    row->addWidget(speed_);
+    clipMode_ = new QComboBox(bar);
+    clipMode_->setObjectName(QStringLiteral("clipMode"));
+    clipMode_->setFocusPolicy(Qt::NoFocus);
+    clipMode_->addItem(tr("Stop at End"), static_cast<int>(ClipPlaybackMode::stopAtEnd));
+    clipMode_->addItem(tr("Loop"), static_cast<int>(ClipPlaybackMode::loop));
+    clipMode_->addItem(tr("Play Next"), static_cast<int>(ClipPlaybackMode::autoPlayNext));
+    connect(clipMode_, &QComboBox::activated, this, [this](int index) {
+        controller_->session().clipPlaybackMode = static_cast<ClipPlaybackMode>(clipMode_->itemData(index).toInt());
+    });
+    row->addWidget(clipMode_);
+    angles_ = toolButton(QStringLiteral("video"), tr("Camera Angles"), bar);
+    angles_->setText(tr("Angles"));
+    angles_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    angles_->setPopupMode(QToolButton::InstantPopup);
+    angles_->setMenu(new QMenu(angles_));
+    row->addWidget(angles_);
+    starButton_ = add(QStringLiteral("star"), tr("Star"), [this] {
+        if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->toggleStar(*moment);
+    });
+    starButton_->setObjectName(QStringLiteral("starButton"));
+    auto* remove = add(QStringLiteral("trash"), tr("Delete"), [this] {
+        const auto chosen = controller_->selectedMoments();
+        if (chosen.size() > 1) controller_->requestDeleteSelection();
+        else if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->requestDeleteMoment(*moment);
+    });
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    return bar;
+}
+
+QTableView* PlaybackView::buildTable(bool compact) {
+    auto* view = new QTableView(this);
+    view->setObjectName(compact ? QStringLiteral("eventLog") : QStringLiteral("momentsTable"));
+    view->setModel(rows_);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFocusPolicy(Qt::ClickFocus);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(26);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionsMovable(!compact);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setColumnWidth(MomentRowsModel::star, 28);
+    view->setColumnWidth(MomentRowsModel::number, 40);
+    view->setColumnWidth(MomentRowsModel::moment, 150);
+    if (compact)
+        for (int column : {MomentRowsModel::duration, MomentRowsModel::layers, MomentRowsModel::notes})
+            view->setColumnHidden(column, true);
+    connect(view, &QTableView::pressed, this, [this, view](const QModelIndex& index) { rowClicked(view, index); });
+    connect(view, &QTableView::customContextMenuRequested, this,
+            [this, view](const QPoint& at) { showContextMenu(view, at); });
+    return view;
+}
+
+// ---- Layout ----
+
+void PlaybackView::toggleLayout() {
+    layout_ = layout_ == PlaybackLayout::table ? PlaybackLayout::threePanel : PlaybackLayout::table;
+    QSettings().setValue(kLayoutKey, QString::fromUtf8(toString(layout_).data()));
+    applyLayout();
+    QPointer<PlaybackView> self(this);
+    QTimer::singleShot(300, this, [self] {
+        if (self) self->revealSelection();
+    });
+}
+
+void PlaybackView::applyLayout() {
+    const bool table = layout_ == PlaybackLayout::table;
+    for (QWidget* widget : std::initializer_list<QWidget*>{eventLog_, videoPane_, details_, table_})
+        widget->setParent(this);
+    body_->setOrientation(table ? Qt::Vertical : Qt::Horizontal);
+    if (table) {
+        body_->addWidget(videoPane_);
+        body_->addWidget(table_);
+        const double available = body_->height() > 0 ? body_->height() : 700;
+        const int tableHeight = static_cast<int>(momentsPanelHeight(
+            available, controller_->session().momentsTableHeight, controller_->session().isMomentsTableCollapsed,
+            controller_->session().isMomentsTablePoppedOut));
+        body_->setSizes({std::max(200, static_cast<int>(available) - tableHeight), tableHeight});
+        eventLog_->hide();
+        details_->hide();
+    } else {
+        body_->addWidget(eventLog_);
+        body_->addWidget(videoPane_);
+        body_->addWidget(details_);
+        body_->setStretchFactor(1, 1);
+        body_->setSizes({static_cast<int>(controller_->session().leftSidebarWidth.get()), 800,
+                         static_cast<int>(controller_->session().rightSidebarWidth.get())});
+        table_->hide();
+    }
+    for (QWidget* widget : std::initializer_list<QWidget*>{videoPane_, table ? static_cast<QWidget*>(table_) : eventLog_})
+        widget->show();
+    if (!table) details_->show();
+    // The button offers the other layout.
+    layoutButton_->setText(table ? tr("3-Panel") : tr("Table"));
+    layoutButton_->setIcon(Symbols::icon(table ? QStringLiteral("rectangle.split.2x1") : QStringLiteral("rectangle.split.3x1")));
+}
+
+void PlaybackView::revealSelection() {
+    const auto& selected = controller_->selection().selectedMoment.get();
+    if (!selected) return;
+    const int row = rows_->rowOf(selected->id);
+    if (row < 0) return;
+    QTableView* view = layout_ == PlaybackLayout::table ? table_ : eventLog_;
+    view->scrollTo(rows_->index(row, 0));
+}
+
+// ---- Refreshing ----
+
+void PlaybackView::refreshHeader() {
+    title_->setText(controller_->headerTitle());
+    if (!navigation_) return;
+    const QSignalBlocker block(gamePicker_);
+    gamePicker_->clear();
+    const auto current = navigation_->currentGameId();
+    for (const Game& game : navigation_->projectGames()) {
+        gamePicker_->addItem(QString::fromStdString(game.displayName()), QString::fromStdString(game.id));
+        if (current && game.id == *current) gamePicker_->setCurrentIndex(gamePicker_->count() - 1);
+    }
+    if (gamePicker_->count() == 0) gamePicker_->addItem(tr("Select Game"));
+}
+
+void PlaybackView::refreshTransport() {
+    const auto& session = controller_->session();
+    playButton_->setIcon(Symbols::icon(session.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+    playButton_->setToolTip(session.isPlaying ? tr("Pause") : tr("Play"));
+    progress_->setTimes(session.timeState.currentTime, session.timeState.duration);
+    if (!volume_->isDragging()) volume_->setValue(session.isMuted ? 0 : session.volume.get());
+    muteButton_->setIcon(Symbols::icon(session.isMuted ? QStringLiteral("speaker.slash.fill")
+                                                       : QStringLiteral("speaker.wave.2.fill")));
+    const int mode = clipMode_->findData(static_cast<int>(session.clipPlaybackMode.get()));
+    if (mode >= 0 && mode != clipMode_->currentIndex()) clipMode_->setCurrentIndex(mode);
+    for (int i = 0; i < speed_->count(); ++i)
+        if (speed_->itemData(i).toDouble() == session.playbackSpeed.get() && speed_->currentIndex() != i)
+            speed_->setCurrentIndex(i);
+}
+
+void PlaybackView::refreshAngles() {
+    const auto& session = controller_->session();
+    QMenu* menu = angles_->menu();
+    std::vector<std::string> listed;
+    for (QAction* action : menu->actions()) listed.push_back(action->text().toStdString());
+    bool same = listed == session.availableAngles.get();
+    for (QAction* action : menu->actions())
+        same = same && action->isChecked() == session.selectedAngles->contains(action->text().toStdString());
+    if (!same) {
+        menu->clear();
+        for (const std::string& angle : session.availableAngles.get()) {
+            QAction* action = menu->addAction(QString::fromStdString(angle));
+            action->setCheckable(true);
+            action->setChecked(session.selectedAngles->contains(angle));
+            connect(action, &QAction::toggled, this, [this, angle](bool on) {
+                auto chosen = controller_->session().selectedAngles.get();
+                if (on) chosen.insert(angle);
+                else chosen.erase(angle);
+                controller_->setSelectedAngles(chosen);
+            });
+        }
+    }
+    // Pictures of angles no longer played go.
+    for (auto it = pictureWidgets_.begin(); it != pictureWidgets_.end();) {
+        const auto player = session.anglePlayers.find(it->first.toStdString());
+        if (it->second && player != session.anglePlayers.end() && player->second) {
+            ++it;
+            continue;
+        }
+        if (it->second) it->second->deleteLater();
+        it = pictureWidgets_.erase(it);
+        layoutPictures();
+    }
+}
+
+void PlaybackView::refreshDetails() {
+    const auto& selected = controller_->selection().selectedMoment.get();
+    const auto& all = controller_->session().allMoments.get();
+    const Moment* moment = nullptr;
+    if (selected)
+        if (auto it = std::ranges::find(all, selected->id, &Moment::id); it != all.end()) moment = &*it;
+    starButton_->setIcon(Symbols::icon(moment && moment->isStarred ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    if (!moment) {
+        details_->setText(tr("No moment selected"));
+        return;
+    }
+    QString text = QStringLiteral("<h3>%1</h3><p>%2 \u2013 %3</p>")
+                       .arg(QString::fromStdString(moment->momentCategory).toHtmlEscaped(),
+                            QString::fromStdString(TimeFormat::clock(moment->startTimestampMs)),
+                            moment->endTimestampMs ? QString::fromStdString(TimeFormat::clock(*moment->endTimestampMs))
+                                                   : QStringLiteral("\u2026"));
+    if (!moment->layers.empty())
+        text += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(tr("Layers"), MomentRowsModel::layersText(*moment).toHtmlEscaped());
+    if (const auto note = NoteBrowse::noteText(*moment, controller_->tableData().momentNotesCache.get()))
+        text += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(tr("Notes"), QString::fromStdString(*note).toHtmlEscaped());
+    details_->setText(text);
+}
+
+// ---- Pictures ----
+
+void PlaybackView::addPicture(const QString& angle, MediaPlayer* player) {
+    if (auto it = pictureWidgets_.find(angle); it != pictureWidgets_.end() && it->second) it->second->deleteLater();
+    QWidget* picture = pictureFactory ? pictureFactory(player, pictures_) : nullptr;
+    if (!picture) {
+        pictureWidgets_.erase(angle);
+        return;
+    }
+    picture->setToolTip(angle);
+    picture->setMinimumSize(160, 90);
+    pictureWidgets_[angle] = picture;
+    layoutPictures();
+    picture->show();
+}
+
+void PlaybackView::layoutPictures() {
+    for (auto& [angle, picture] : pictureWidgets_)
+        if (picture) picturesGrid_->removeWidget(picture);
+    picturesGrid_->removeWidget(noVideo_);
+    int count = 0;
+    for (auto& [angle, picture] : pictureWidgets_)
+        if (picture) ++count;
+    noVideo_->setVisible(count == 0);
+    if (count == 0) {
+        picturesGrid_->addWidget(noVideo_, 0, 0);
+        return;
+    }
+    const int columns = count <= 1 ? 1 : count <= 4 ? 2 : 3;
+    int index = 0;
+    for (auto& [angle, picture] : pictureWidgets_)
+        if (picture) {
+            picturesGrid_->addWidget(picture, index / columns, index % columns);
+            ++index;
+        }
+}
+
+// ---- Rows ----
+
+void PlaybackView::rowClicked(QTableView*, const QModelIndex& index) {
+    const Moment* moment = rows_->momentAt(index.row());
+    if (!moment) return;
+    const Moment clicked = *moment;
+    const auto modifiers = QApplication::keyboardModifiers();
+    controller_->handleRowTap(clicked, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void PlaybackView::showContextMenu(QTableView* view, const QPoint& at) {
+    const Moment* clickedRow = rows_->momentAt(view->indexAt(at).row());
+    if (!clickedRow) return;
+    const Moment clicked = *clickedRow;
+    auto& c = *controller_;
+    std::vector<Moment> chosen = c.selectedMoments();
+    const bool inSelection = chosen.size() > 1 && std::ranges::find(chosen, clicked.id, &Moment::id) != chosen.end();
+    if (!inSelection) chosen = {clicked};
+    const auto n = static_cast<long long>(chosen.size());
+    auto label = [n](const char* one, const char* many) {
+        return n > 1 ? AppLanguage::string(many, std::nullopt, {n}) : AppLanguage::string(one);
+    };
+    QMenu menu(this);
+    menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), label("Copy", "Copy %lld Moments"), this,
+                   [&c, chosen] { c.copyMoments(chosen); });
+    menu.addAction(Symbols::icon(QStringLiteral("scissors")), label("Cut", "Cut %lld Moments"), this,
+                   [&c, chosen] { c.cutMoments(chosen); });
+    QAction* paste = menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), tr("Paste"), this,
+                                    [&c] { c.pasteMoments(); });
+    paste->setEnabled(!MomentClipboard::shared().moments().empty());
+    menu.addAction(Symbols::icon(QStringLiteral("plus.square.on.square")), label("Duplicate", "Duplicate %lld Moments"),
+                   this, [&c, chosen] { c.duplicateMoments(chosen); });
+    menu.addSeparator();
+    const bool anyUnstarred = std::ranges::any_of(chosen, [](const Moment& m) { return !m.isStarred; });
+    menu.addAction(Symbols::icon(anyUnstarred ? QStringLiteral("star.fill") : QStringLiteral("star.slash")),
+                   anyUnstarred ? tr("Star") : tr("Unstar"), this, [&c, chosen] {
+                       if (chosen.size() == 1) c.toggleStar(chosen.front());
+                       else c.toggleStarForMoments(chosen);
+                   });
+    QMenu* align = menu.addMenu(tr("Align to Playhead"));
+    std::set<std::string> ids;
+    for (const Moment& m : chosen) ids.insert(m.id);
+    align->addAction(tr("Selected Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::selected, ids); });
+    align->addAction(tr("From This Moment On"), this,
+                     [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::fromThisMomentOn, ids); });
+    align->addAction(tr("All Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::all, ids); });
+    auto notYet = [this] {
+        toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
+    };
+    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this, notYet);
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, notYet);
+    if (chosen.size() == 2)
+        menu.addAction(Symbols::icon(QStringLiteral("rectangle.split.2x1")), tr("Compare Side by Side"), this, notYet);
+    menu.addSeparator();
+    QAction* clear = menu.addAction(tr("Clear Layers"), this, [&c] { c.requestClearLayers(); });
+    clear->setEnabled(inSelection || (c.selection().selectedMomentIds->contains(clicked.id) && !clicked.layers.empty()));
+    menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,
+                   [&c, chosen, inSelection] {
+                       if (inSelection) c.requestDeleteSelection();
+                       else c.requestDeleteMoment(chosen.front());
+                   });
+    menu.exec(view->viewport()->mapToGlobal(at));
+}
+
+// ---- Keys ----
+
+bool PlaybackView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget))) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto chord = KeyChord::fromEvent(*key);
+    if (!chord) return false;
+    RoutedKey routed;
+    routed.chord = *chord;
+    routed.window = window();
+    routed.isTyping = isEditingText(window());
+    routed.keymap = ShortcutStore::shared().keymap();
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Taken here, before any shortcut of the window sees it; its key press is then dropped.
+        if (!handleKey(routed)) return false;
+        event->accept();
+        skipNextPress_ = true;
+        return true;
+    }
+    if (std::exchange(skipNextPress_, false)) return true;
+    return handleKey(routed);
+}
+
+bool PlaybackView::handleKey(const RoutedKey& key) {
+    auto& c = *controller_;
+    const auto* named = std::get_if<NamedKey>(&key.chord.key);
+    const bool shift = key.chord.modifiers.contains(KeyModifiers::shift);
+    const bool command = key.chord.modifiers.contains(KeyModifiers::command);
+    if (key.isTyping) return false;
+    if (named && *named == NamedKey::tab) {
+        if (shift) c.previousMomentOrRestart();
+        else c.selectAdjacentMoment(1, NavigationDirection::down);
+        return true;
+    }
+    if (const auto action = key.keymap.action(key.chord, KeyScope::playback)) {
+        switch (*action) {
+        case KeyAction::playPause: c.togglePlayback(); return true;
+        case KeyAction::back: c.skip(-1); return true;
+        case KeyAction::forward: c.skip(1); return true;
+        case KeyAction::backLarge: c.skip(-5); return true;
+        case KeyAction::forwardLarge: c.skip(5); return true;
+        case KeyAction::nudgeBack: c.stepFrame(-1); return true;
+        case KeyAction::nudgeForward: c.stepFrame(1); return true;
+        case KeyAction::mute: c.toggleMute(); return true;
+        case KeyAction::previousItem: c.selectAdjacentMoment(-1, NavigationDirection::up); return true;
+        case KeyAction::nextItem: c.selectAdjacentMoment(1, NavigationDirection::down); return true;
+        default: break;
+        }
+    }
+    if (const auto* character = std::get_if<KeyChord::Character>(&key.chord.key); character && command) {
+        const std::string& text = character->text;
+        const auto chosen = c.selectedMoments();
+        if ((text == "C" || text == "X") && !chosen.empty()) {
+            if (text == "C") c.copyMoments(chosen);
+            else c.cutMoments(chosen);
+            return true;
+        }
+        if (text == "V" && !MomentClipboard::shared().moments().empty() && c.environment().currentGameId()) {
+            c.pasteMoments();
+            return true;
+        }
+        if (text == "D" && !chosen.empty()) {
+            c.duplicateMoments(chosen);
+            return true;
+        }
+        // The window's Edit menu is not wired to the screens yet: the screen undoes itself.
+        if (text == "Z" && undoStack()) {
+            if (shift) undoStack()->redo();
+            else undoStack()->undo();
+            return true;
+        }
+        return false;
+    }
+    if (named && *named == NamedKey::delete_) {
+        if (c.selection().selectedMomentIds->empty()) return false;
+        c.requestDeleteSelection();
+        return true;
+    }
+    return false;
+}
+
+} // namespace vantorel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "keys/RoutedKey.h"
+#include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackRules.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QGridLayout;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QToolButton;
+
+namespace vantorel {
+
+class MediaPlayer;
+class MomentRowsModel;
+class NavigationState;
+class PlaybackProgressBar;
+class PlaybackVolumeSlider;
+class ProjectContext;
+class ScreenStates;
+class ToastContainer;
+class ToastManager;
+class WindowUndoStack;
+
+// The playback screen: the header (title, game, search, starred-only), the video of every
+// chosen angle with its transport, and the moments in an event log or a table, in two layouts.
+// It shows the window's session objects and forwards the user's intent to its controller.
+class PlaybackView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kLayoutKey = "playbackLayout";
+
+    // `navigation` may be null (tests): then the environment's hooks stand alone.
+    PlaybackView(PlaybackController::Environment environment, NavigationState* navigation, QWidget* parent = nullptr);
+    ~PlaybackView() override;
+
+    // The screen of a project window, over that window's state; where the window keeps none,
+    // the screen keeps its own.
+    static PlaybackView* forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent);
+
+    // Makes the picture of an angle's player (drawn on the CPU by default; tests make none).
+    static std::function<QWidget*(MediaPlayer* player, QWidget* parent)> pictureFactory;
+
+    PlaybackController& controller() { return *controller_; }
+    PlaybackLayout currentLayout() const { return layout_; }
+    void toggleLayout();
+    // The screen's keys; true when the key was used.
+    bool handleKey(const RoutedKey& key);
+
+    // For tests and the shell.
+    QLabel* titleLabel() const { return title_; }
+    QPushButton* layoutButton() const { return layoutButton_; }
+    QTableView* momentsTable() const { return table_; }
+    QTableView* eventLog() const { return eventLog_; }
+    MomentRowsModel* rowsModel() const { return rows_; }
+    ToastManager& toasts() const { return *toasts_; }
+    WindowUndoStack* undoStack() const { return controller_->environment().undoStack; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildVideoPane();
+    QWidget* buildTransport();
+    QTableView* buildTable(bool compact);
+    void applyLayout();
+    void refreshHeader();
+    void refreshTransport();
+    void refreshDetails();
+    void refreshAngles();
+    void revealSelection();
+    void rowClicked(QTableView* view, const QModelIndex& index);
+    void showContextMenu(QTableView* view, const QPoint& at);
+    void addPicture(const QString& angle, MediaPlayer* player);
+    void layoutPictures();
+    void leaveScreen(bool gone);
+
+    std::unique_ptr<ScreenStates> ownStates_;
+    std::unique_ptr<WindowUndoStack> ownUndo_;
+    QPointer<NavigationState> navigation_;
+    std::unique_ptr<PlaybackController> controller_;
+    std::unique_ptr<ToastManager> toasts_;
+    ToastContainer* toastContainer_ = nullptr;
+    PlaybackLayout layout_ = PlaybackLayout::threePanel;
+    MomentRowsModel* rows_ = nullptr;
+
+    QLabel* title_ = nullptr;
+    QComboBox* gamePicker_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QToolButton* starredOnly_ = nullptr;
+    QPushButton* layoutButton_ = nullptr;
+    QSplitter* body_ = nullptr;
+    QWidget* videoPane_ = nullptr;
+    QWidget* pictures_ = nullptr;
+    QGridLayout* picturesGrid_ = nullptr;
+    std::map<QString, QPointer<QWidget>> pictureWidgets_;
+    QLabel* noVideo_ = nullptr;
+    QTableView* table_ = nullptr;
+    QTableView* eventLog_ = nullptr;
+    QLabel* details_ = nullptr;
+    QToolButton* playButton_ = nullptr;
+    PlaybackProgressBar* progress_ = nullptr;
+    PlaybackVolumeSlider* volume_ = nullptr;
+    QToolButton* muteButton_ = nullptr;
+    QComboBox* speed_ = nullptr;
+    QComboBox* clipMode_ = nullptr;
+    QToolButton* angles_ = nullptr;
+    QToolButton* starButton_ = nullptr;
+    bool shown_ = false;
+    bool skipNextPress_ = false;
+    OverlayConfig savedOverlay_;
+};
+
+} // namespace vantorel
