@@ -14,6 +14,7 @@
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/shell/Alerts.h"
+#include "screens/timeline/TimelineViewer.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
@@ -200,6 +201,14 @@ QWidget* ContentView::buildView(const Slot& slot) {
             });
         };
         return new HomeScreenView(std::move(actions), navigation_, this);
+    }
+    // Until the tagging screen lands, its place shows the timeline of the current game.
+    if (screen == AppScreen::tagging || screen == AppScreen::moments) {
+        auto* view = new QWidget(this);
+        auto* column = new QVBoxLayout(view);
+        column->addWidget(new ScreenPlaceholder(screen, *navigation_, view), 1);
+        column->addWidget(TimelineViewer::forContext(*context_, AppScreen::moments, view), 2);
+        return view;
     }
     return new ScreenPlaceholder(screen, *navigation_, this);
 }

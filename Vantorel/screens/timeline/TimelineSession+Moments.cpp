@@ -260,6 +260,20 @@ void TimelineSession::applyTrim(int64_t startMs, int64_t endMs, const Moment& m)
     postTagCreated();
 }
 
+std::optional<TimelineSession::TrimSubject> TimelineSession::trimSubject() {
+    const auto m = singleSelectedMoment();
+    if (!m) return std::nullopt;
+    TrimSubject subject;
+    subject.startMs = m->startTimestampMs;
+    subject.endMs = m->endTimestampMs.value_or(m->startTimestampMs);
+    QPointer<TimelineSession> self(this);
+    subject.playheadMs = [self]() -> std::optional<int64_t> { return self ? self->playheadMs() : std::nullopt; };
+    subject.apply = [self, moment = *m](int64_t start, int64_t end) {
+        if (self) self->applyTrim(start, end, moment);
+    };
+    return subject;
+}
+
 std::optional<MomentMenuContext> TimelineSession::momentMenu() const {
     auto* self = const_cast<TimelineSession*>(this);
     MomentMenuActions actions;

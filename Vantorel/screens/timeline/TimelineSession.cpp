@@ -64,6 +64,10 @@ TimelineWindow TimelineWindow::of(ProjectContext& context) {
 TimelineSession::TimelineSession(TimelineWindow window, MomentClipboard& clipboard, TimelineServices& services,
                                  QObject* parent)
     : QObject(parent), now(steadySeconds), window_(std::move(window)), clipboard_(clipboard), services_(services) {
+    if (window_.state == nullptr) {
+        ownState_ = std::make_unique<TimelineStateManager>();
+        window_.state = ownState_.get();
+    }
     for (QTimer* timer : {&tagDebounce_, &clipDebounce_, &blueprintDebounce_}) {
         timer->setSingleShot(true);
         timer->setInterval(kDebounceMs);

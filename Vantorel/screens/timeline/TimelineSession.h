@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -156,7 +157,6 @@ public:
     std::string selectionKey() const;
 
     // ---- Keys and stepping ----
-    enum class Key { deleteKey, other };
     // True when the key was handled; `text` is the typed character (lower case).
     bool handleKey(int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
     void step(bool backward);
@@ -202,6 +202,17 @@ public:
     std::optional<int64_t> playheadMs() const;
     void alignToPlayhead(MomentAlignment::Mode mode, const std::set<std::string>& chosen);
     void applyTrim(int64_t startMs, int64_t endMs, const Moment& moment);
+    // What the menu bar's trim commands work on: the single selected moment, as it is now.
+    struct TrimSubject {
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        std::function<std::optional<int64_t>()> playheadMs;
+        std::function<void(int64_t startMs, int64_t endMs)> apply;
+        const char* noun = "moment";
+        bool isReady = true;
+        bool isLoading = false;
+    };
+    std::optional<TrimSubject> trimSubject();
     const std::optional<Clip>& timelinePlaylistClip() const { return playlistClip_; }
     void playlistSheetClosed();
     // The moment commands the window's menus offer while this timeline is active.
@@ -255,6 +266,7 @@ private:
     void report(const ToastText& text, DiagnosticSeverity severity) const;
 
     TimelineWindow window_;
+    std::unique_ptr<TimelineStateManager> ownState_; // for a window that keeps none
     MomentClipboard& clipboard_;
     TimelineServices& services_;
     QUuid timelineId_ = QUuid::createUuid();

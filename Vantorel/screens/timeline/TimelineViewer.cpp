@@ -9,6 +9,7 @@
 #include "engines/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/shell/Alerts.h"
+#include "screens/shell/Tips.h"
 #include "screens/timeline/TimelineClipBar.h"
 #include "screens/timeline/TimelineHeader.h"
 #include "screens/timeline/TimelineServices.h"
@@ -74,6 +75,12 @@ TimelineViewer::TimelineViewer(TimelineWindow window, std::optional<AppScreen> h
         if (const auto row = session_.cachedSelectedSegmentTrackName()) trackArea_->revealRow(*row);
     });
     connect(&session_, &TimelineSession::changed, this, qOverload<>(&QWidget::update));
+    connect(&session_, &TimelineSession::rowsChanged, this, [this] {
+        // The hints sit by the rows: first how to work with rows, then how to play a moment.
+        if (tipOffered_ || session_.filteredTracks().empty() || !isVisible()) return;
+        tipOffered_ = true;
+        if (!Tips::showIfEligible(Tip::timelineRows, trackArea_)) Tips::showIfEligible(Tip::timelineMoments, trackArea_);
+    });
 }
 
 TimelineViewer* TimelineViewer::forContext(ProjectContext& context, std::optional<AppScreen> hostScreen, QWidget* parent) {

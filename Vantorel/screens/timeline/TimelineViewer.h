@@ -59,6 +59,7 @@ private:
     TimelineTrackArea* trackArea_;
     TimelineClipBar* clipBar_;
     bool appeared_ = false;
+    bool tipOffered_ = false;
     std::optional<std::string> lastGameId_;
     std::set<std::string> lastMomentFilters_, lastLayerFilters_;
     bool lastReferenceFilters_ = false;
