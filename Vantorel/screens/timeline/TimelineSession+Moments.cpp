@@ -274,17 +274,20 @@ std::optional<TimelineSession::TrimSubject> TimelineSession::trimSubject() {
     return subject;
 }
 
-std::optional<MomentMenuContext> TimelineSession::momentMenu() const {
+std::optional<TimelineSession::MomentMenu> TimelineSession::momentMenu() const {
+    if (!isActive()) return std::nullopt;
     auto* self = const_cast<TimelineSession*>(this);
-    MomentMenuActions actions;
-    actions.editNote = [self] { self->editNote(); };
-    actions.addToPlaylist = [self] { self->addToPlaylist(); };
-    actions.duplicate = [self] { self->duplicateMoments(self->selectedMoments()); };
-    actions.clearLayers = [self] { self->requestClearLayers(self->selectedMoments()); };
-    actions.remove = [self] { self->deleteSelectedMoments(); };
-    return timelineMomentMenu(timelineId_, isActive(), selectedMomentIds_, currentGameId(), actions,
-                              [self](MomentAlignment::Mode mode) { self->alignToPlayhead(mode, self->alignChoice()); },
-                              alignChoice());
+    MomentMenu menu;
+    menu.publisher = timelineId_;
+    menu.selection = selectedMomentIds_;
+    menu.editNote = [self] { self->editNote(); };
+    menu.addToPlaylist = [self] { self->addToPlaylist(); };
+    menu.duplicate = [self] { self->duplicateMoments(self->selectedMoments()); };
+    menu.clearLayers = [self] { self->requestClearLayers(self->selectedMoments()); };
+    menu.remove = [self] { self->deleteSelectedMoments(); };
+    if (currentGameId()) menu.align = [self](MomentAlignment::Mode mode) { self->alignToPlayhead(mode, self->alignChoice()); };
+    menu.alignChoice = alignChoice();
+    return menu;
 }
 
 std::optional<TimelineSession::TrackSelectionFocus> TimelineSession::trackSelectionFocus() const {

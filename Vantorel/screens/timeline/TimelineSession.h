@@ -23,7 +23,6 @@
 #include "records/MomentButton.h"
 #include "ui/GlobalToast.h"
 #include "state/AppScreen.h"
-#include "state/MomentMenuContext.h"
 #include "state/TimelineStateManager.h"
 #include "screens/timeline/DoubleClickWindow.h"
 #include "screens/timeline/TimelineEventCursor.h"
@@ -215,8 +214,16 @@ public:
     std::optional<TrimSubject> trimSubject();
     const std::optional<Clip>& timelinePlaylistClip() const { return playlistClip_; }
     void playlistSheetClosed();
-    // The moment commands the window's menus offer while this timeline is active.
-    std::optional<MomentMenuContext> momentMenu() const;
+    // The moment commands the window's menus offer while this timeline is active; aligning needs
+    // a game.
+    struct MomentMenu {
+        QUuid publisher;
+        std::set<std::string> selection;
+        std::function<void()> editNote, addToPlaylist, duplicate, clearLayers, remove;
+        std::function<void(MomentAlignment::Mode)> align;
+        std::set<std::string> alignChoice;
+    };
+    std::optional<MomentMenu> momentMenu() const;
     // The row commands of the menu bar; none unless active. `owner` is the host screen's name.
     struct TrackSelectionFocus {
         std::string owner;

@@ -346,8 +346,12 @@ TEST(TimelineMomentMenu, MenuBarValuesFollowTheSelectionAndActivity) {
     EXPECT_EQ(focus->count, 2);
     rig.session->setSelectedMomentIds({a});
     EXPECT_EQ(rig.session->alignChoice(), (std::set<std::string>{a}));
-    ASSERT_TRUE(rig.session->momentMenu().has_value());
+    const auto menu = rig.session->momentMenu();
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_EQ(menu->selection, (std::set<std::string>{a}));
+    EXPECT_TRUE(static_cast<bool>(menu->align));
 
     rig.session->hostScreen.reset(); // a popped-out timeline never publishes
     EXPECT_FALSE(rig.session->trackSelectionFocus().has_value());
+    EXPECT_FALSE(rig.session->momentMenu().has_value());
 }
