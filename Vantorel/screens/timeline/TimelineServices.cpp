@@ -1,0 +1,35 @@
+#include "screens/timeline/TimelineServices.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "services/AppLanguage.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+namespace {
+void notYet(const char* key) { postGlobalToast(ToastText::key(key), DiagnosticSeverity::info); }
+} // namespace
+
+TimelineServices TimelineServices::standIns() {
+    TimelineServices services;
+    services.openClipsForMoments = [](const std::vector<std::string>&, const std::string&, NavigationState&) {
+        notYet("The clip player is not available yet.");
+    };
+    services.addToPlaylist = [](const Clip&, const std::string&, std::function<void()> finished) {
+        notYet("Adding to a playlist is not available yet.");
+        if (finished) finished();
+    };
+    services.fillLayerMenu = [](QMenu& menu, const std::string&, DatabaseManager&) {
+        menu.addAction(AppLanguage::string("Editing layers here is not available yet."))->setEnabled(false);
+    };
+    return services;
+}
+
+TimelineServices& TimelineServices::shared() {
+    static TimelineServices services = standIns();
+    return services;
+}
+
+} // namespace vantorel

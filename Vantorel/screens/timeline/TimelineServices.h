@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/Clip.h"
+
+class QMenu;
+
+namespace vantorel {
+
+class DatabaseManager;
+class NavigationState;
+
+// What the timeline asks of subsystems that come later. Each hook has a stand-in that tells the
+// user the action is not available yet; the application replaces them as those parts land.
+struct TimelineServices {
+    // Opens the clip player on the moments' clips, positioned on `startId`.
+    std::function<void(const std::vector<std::string>& momentIds, const std::string& startId, NavigationState&)>
+        openClipsForMoments;
+    // Shows the add-to-playlist sheet for the clip; `finished` runs when it closes.
+    std::function<void(const Clip& clip, const std::string& projectId, std::function<void()> finished)> addToPlaylist;
+    // Fills the "Edit Layers" submenu of one moment.
+    std::function<void(QMenu& menu, const std::string& momentId, DatabaseManager& database)> fillLayerMenu;
+
+    // The stand-ins above.
+    static TimelineServices standIns();
+    // The one set every timeline uses; the application assigns its members once they exist.
+    static TimelineServices& shared();
+};
+
+} // namespace vantorel

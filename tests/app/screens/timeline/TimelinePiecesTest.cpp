@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+
+#include "TimelineTestSupport.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
+#include "screens/timeline/LayerDraft.h"
+#include "screens/timeline/PlaybackControls.h"
+#include "screens/timeline/PlaybackTimelineBar.h"
+#include "screens/timeline/SpeedPickerPopover.h"
+#include "screens/timeline/TimelineClipBar.h"
+#include "screens/timeline/TimelineEventCursor.h"
+#include "screens/timeline/TimelineHeader.h"
+#include "screens/timeline/TimelineTrackArea.h"
+#include "screens/timeline/TimelineViewer.h"
+#include "screens/timeline/TransportMath.h"
+#include "screens/timeline/TransportSpeedControls.h"
+
+using namespace vantorel;
+namespace Cursor = TimelineEventCursor;
+
+namespace {
+
+Moment moment(std::string id, std::string category, int64_t start, std::optional<int64_t> end) {
+    Moment m;
+    m.id = std::move(id);
+    m.momentCategory = std::move(category);
+    m.startTimestampMs = start;
+    m.endTimestampMs = end;
+    return m;
+}
+
+Clip clip(std::string id, int64_t start, int64_t end) {
+    Clip c;
+    c.id = std::move(id);
+    c.startTimeMs = start;
+    c.endTimeMs = end;
+    return c;
+}
+
+} // namespace
+
+TEST(TimelineEventCursor, MomentsClaimTheirClipsAndSteppingWraps) {
+    const std::vector<Moment> moments = {moment("A", "X", 1000, 3000), moment("B", "Y", 5000, 6000),
+                                         moment("R", "X", 2000, std::nullopt)};
+    const std::vector<Clip> clips = {clip("C", 1000, 3000), clip("D", 2000, 2500), clip("E", 1000, 3000)};
+    const auto events = Cursor::events(moments, clips, std::nullopt);
+    std::vector<std::string> ids;
+    for (const auto& e : events) ids.push_back(e.id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"A", "E", "R", "D", "B"}));
+    EXPECT_EQ(events[0].clipId, "C");
+    EXPECT_FALSE(events[2].clipId); // a running moment never carries a clip
+
+    const auto row = Cursor::events(moments, clips, std::string("Y"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].id(), "B");
+
+    EXPECT_EQ(Cursor::current(events, {"B", "A"}, std::nullopt)->id(), "A");
+    EXPECT_EQ(Cursor::current(events, {}, std::string("D"))->id(), "D");
+    EXPECT_FALSE(Cursor::current(events, {}, std::nullopt));
+    EXPECT_EQ(Cursor::step(events, events.back(), false)->id(), "A");
+    EXPECT_EQ(Cursor::step(events, events.front(), true)->id(), "B");
+    EXPECT_EQ(Cursor::step(events, std::nullopt, true)->id(), "B");
+    EXPECT_FALSE(Cursor::step({}, std::nullopt, false));
+    EXPECT_EQ((Cursor::Event{7, std::nullopt, std::nullopt, std::nullopt}).id(), "7--1");
+}
+
+TEST(LayerDraft, TokensCommitsAndChanges) {
+    EXPECT_EQ(splitLayerTokens(" A ,b,,  ,A"), (std::vector<std::string>{"A", "b", "A"}));
+    EXPECT_TRUE(splitLayerTokens(", ,").empty());
+    EXPECT_EQ(splitLayerTokens("two words, three"), (std::vector<std::string>{"two words", "three"}));
+    LayerDraft draft{"", {"x"}, "x, y, x"};
+    EXPECT_TRUE(draft.commitPending());
+    EXPECT_EQ(draft.blocks, (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(draft.pending.empty());
+    draft.pending = " , ";
+    EXPECT_FALSE(draft.commitPending());
+    EXPECT_EQ(layerTokens("b, a", {"a", "b", "a"}), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(layerTokens("A", {"a"}), (std::vector<std::string>{"a", "A"})); // case counts
+    EXPECT_EQ(layerTokenChanges("A, B", "B, C"), (std::pair<std::set<std::string>, std::set<std::string>>{{"A"}, {"C"}}));
+    EXPECT_EQ(layerTokenChanges("a, b", " b,a, a"), (std::pair<std::set<std::string>, std::set<std::string>>{}));
+    EXPECT_EQ(layerTokens("", {"e\u0301"}), layerTokens("\u00e9", {"e\u0301"})); // one value in either form
+}
+
+TEST(TransportMath, IconsPercentagesProgressAndTimes) {
+    EXPECT_STREQ(TransportMath::volumeIconName(false, 0.33), "speaker.wave.2.fill");
+    EXPECT_STREQ(TransportMath::volumeIconName(false, 0.66), "speaker.wave.3.fill");
+    EXPECT_STREQ(TransportMath::volumeIconName(false, 0.0099), "speaker.fill");
+    EXPECT_STREQ(TransportMath::volumeIconName(true, 1), "speaker.slash.fill");
+    EXPECT_EQ(TransportMath::volumePercent(0.999), 99);
+    EXPECT_EQ(TransportMath::volumePercent(0.55), 55);
+    EXPECT_DOUBLE_EQ(TransportMath::scrubProgress(30, 60, std::nullopt), 0.5);
+    EXPECT_DOUBLE_EQ(TransportMath::scrubProgress(90, 60, std::nullopt), 1);
+    EXPECT_DOUBLE_EQ(TransportMath::scrubProgress(30, 0, std::nullopt), 0);
+    EXPECT_DOUBLE_EQ(TransportMath::scrubProgress(30, 0, 0.7), 0.7);
+    EXPECT_DOUBLE_EQ(TransportMath::displayedCurrentTime(70, 60), 60);
+    EXPECT_DOUBLE_EQ(TransportMath::fraction(-5, 100), 0);
+    EXPECT_DOUBLE_EQ(TransportMath::fraction(150, 100), 1);
+    EXPECT_DOUBLE_EQ(TransportMath::fraction(50, 0), 0);
+    EXPECT_DOUBLE_EQ(TransportMath::markerX(5, 200, 0.5), 1000); // placed against one second
+
+    const auto middle = TransportMath::rangeProgress(40, 10, 70);
+    EXPECT_DOUBLE_EQ(middle.progress, 0.5);
+    EXPECT_EQ(TransportMath::minutesSeconds(middle.elapsed), "0:30");
+    EXPECT_EQ(TransportMath::minutesSeconds(middle.span), "1:00");
+    const auto nearEnd = TransportMath::rangeProgress(69.95, 10, 70);
+    EXPECT_DOUBLE_EQ(nearEnd.progress, 1);
+    EXPECT_EQ(TransportMath::minutesSeconds(nearEnd.elapsed), "0:59");
+    const auto backwards = TransportMath::rangeProgress(40, 70, 10);
+    EXPECT_DOUBLE_EQ(backwards.span, 0);
+    EXPECT_DOUBLE_EQ(TransportMath::rangeSeekTarget(0.5, 70, 10), 70);
+    EXPECT_EQ(TransportMath::minutesSeconds(3725), "62:05");
+    EXPECT_EQ(TransportMath::roundedMilliseconds(65.5), 65'500);
+}
+
+TEST(TransportWidgets, SpeedControlsTimeBarAndScrubBar) {
+    std::vector<float> chosen;
+    std::vector<int> steps;
+    TransportSpeedControls controls(
+        0.25f, [&](float r) { chosen.push_back(r); }, [&](int s) { steps.push_back(s); },
+        [](const QString&, std::function<void()> action) -> QAbstractButton* {
+            auto* b = new QPushButton;
+            QObject::connect(b, &QPushButton::clicked, std::move(action));
+            return b;
+        });
+    EXPECT_EQ(controls.rateText(), QStringLiteral("0.25×"));
+    controls.previousFrameButton()->click();
+    controls.nextFrameButton()->click();
+    EXPECT_EQ(steps, (std::vector<int>{-1, 1}));
+    EXPECT_TRUE(chosen.empty());
+    controls.toggleSpeedPicker();
+    ASSERT_TRUE(controls.isPickerOpen());
+    controls.picker()->choose(1.5f);
+    EXPECT_EQ(chosen, (std::vector<float>{1.5f}));
+    test::spinUntil([&] { return !controls.isPickerOpen(); });
+    EXPECT_FALSE(controls.isPickerOpen());
+
+    double seekedTo = -1;
+    double time = 40;
+    int token = 0;
+    CustomVideoTimeBar bar({&token, [&] { return time; }, [&](double s) { seekedTo = s; }}, 10, 70);
+    bar.resize(200, 28);
+    bar.observe();
+    EXPECT_DOUBLE_EQ(bar.progress(), 0.5);
+    EXPECT_EQ(bar.elapsedText(), QStringLiteral("0:30"));
+    bar.seekToFraction(2);
+    EXPECT_DOUBLE_EQ(seekedTo, 70);
+    bar.show();
+    EXPECT_TRUE(bar.isObserving());
+    bar.hide();
+    EXPECT_FALSE(bar.isObserving());
+
+    SyncedVideoPlayerManager player;
+    PlaybackControls transport(player, nullptr);
+    EXPECT_EQ(transport.speedText(), QStringLiteral("1×"));
+    EXPECT_EQ(transport.percentText(), QStringLiteral("100%"));
+    transport.selectSpeed(2.0f);
+    EXPECT_DOUBLE_EQ(player.playbackRate(), 2.0);
+    EXPECT_EQ(transport.speedText(), QStringLiteral("2×"));
+    PlaybackTimelineBar* scrub = transport.timelineBar();
+    ASSERT_NE(scrub, nullptr);
+    EXPECT_EQ(scrub->currentTimeText(), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(scrub->sizeHint().height(), 20);
+    scrub->setMarks(5.0, std::nullopt);
+    EXPECT_EQ(scrub->sizeHint().height(), 44);
+}
+
+TEST(TimelineViewerWidget, HeaderClipBarAndPaintingOffscreen) {
+    test::TimelineRig rig;
+    for (int i = 0; i < 40; ++i) rig.add(i % 2 ? "Offense" : "Defence", i * 20'000, i * 20'000 + 30'000, "2979ff");
+    (void)rig.database->createClip(rig.gameId, 0, 30'000, "C1", "", {});
+    (void)rig.database->createClip(rig.gameId, 40'000, 70'000, "C2", "", {});
+    TimelineWindow window = rig.session->window();
+    TimelineViewer viewer(window, AppScreen::tagging);
+    viewer.resize(1200, 400);
+    viewer.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !viewer.session().filteredTracks().empty() && !viewer.session().isReloading(); }));
+    test::spinFor(20);
+    EXPECT_EQ(viewer.clipBar().statusText(), QStringLiteral("Clip 1 of 2 · Timeline is non-destructive"));
+    EXPECT_FALSE(viewer.clipBar().canGoBack());
+    EXPECT_TRUE(viewer.clipBar().canGoForward());
+    EXPECT_EQ(viewer.header().timeRangeText(), QStringLiteral("00:00:00:00 – 00:14:10"));
+    EXPECT_FALSE(viewer.header().showsGamePicker());
+    EXPECT_EQ(viewer.header().candidate(), 1);
+    viewer.resize(420, 400);
+    test::spinFor(10);
+    EXPECT_GT(viewer.header().candidate(), 1);
+    viewer.resize(1200, 400);
+
+    QImage image(viewer.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    viewer.render(&image);
+    // Some bar colour reached the picture.
+    bool found = false;
+    for (int y = 0; y < image.height() && !found; ++y)
+        for (int x = 0; x < image.width() && !found; ++x) found = image.pixelColor(x, y) == QColor("#2979ff");
+    EXPECT_TRUE(found);
+
+    // A click on a bar selects it through the track area's own hit test.
+    TimelineTrackArea& area = viewer.trackArea();
+    const auto& track = viewer.session().filteredTracks()[0];
+    const auto bar = TimelineGeometry::barGeometry(track.segments[0], area.layout().contentWidth, viewer.session().totalDuration());
+    const QPointF point(area.viewportX(bar.x + bar.width / 2), TimelineGeometry::kRulerHeight + bar.top + 9);
+    const auto hit = area.barAt(point);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->first, 0u);
+    EXPECT_EQ(hit->second, 0u);
+}
