@@ -1,5 +1,6 @@
 #include "plays/PlayFolder.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -21,9 +22,15 @@ icu::UnicodeString trimmed(std::string_view text) {
     return icu::UnicodeString(unicode, start, end - start);
 }
 
+// Case-folded and composed, so a composed accented letter equals its decomposed spelling while
+// the accent itself still counts.
 icu::UnicodeString folded(icu::UnicodeString text) {
     text.foldCase(U_FOLD_CASE_DEFAULT);
-    return text;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return text;
+    icu::UnicodeString composed = nfc->normalize(text, status);
+    return U_SUCCESS(status) ? composed : text;
 }
 
 } // namespace
