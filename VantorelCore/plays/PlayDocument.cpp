@@ -47,11 +47,13 @@ std::optional<PlayTokenDisplay> playTokenDisplayFromString(std::string_view text
 }
 
 std::string title(PlaySide side, const std::optional<std::string>& locale) {
-    return Localized::string("play.side." + toString(side), localeOr(locale));
+    const std::string key = "play.side." + toString(side);
+    return Localized::string(key, localeOr(locale));
 }
 
 std::string title(PlayTokenDisplay display, const std::optional<std::string>& locale) {
-    return Localized::string("play.display." + toString(display), localeOr(locale));
+    const std::string key = "play.display." + toString(display);
+    return Localized::string(key, localeOr(locale));
 }
 
 // ---- Token texts ----
@@ -60,7 +62,8 @@ namespace PlayRoster {
 
 std::string positionLabel(int64_t number, const std::optional<std::string>& locale) {
     if (number < 1 || number > 5) return {};
-    return Localized::string("position." + std::to_string(number), localeOr(locale));
+    const std::string key = "position." + std::to_string(number);
+    return Localized::string(key, localeOr(locale));
 }
 
 std::string displayText(PlaySide side, int64_t number, const std::optional<std::string>& label,
