@@ -27,6 +27,7 @@ void InterpretStroke(benchmark::State& state) {
     const PlayFrame& frame = document.frames.front();
     const auto ends = PlayFrameAdvance::spotsAfter(frame);
     const auto stroke = drawnStroke(ends.at(document.tokens[3].id), {-18, 20});
+    if (!PlayActionInference::infer(stroke, frame, document)) state.SkipWithError("the stroke found no actor");
     for (auto _ : state) benchmark::DoNotOptimize(PlayActionInference::infer(stroke, frame, document));
 }
 BENCHMARK(InterpretStroke)->Unit(benchmark::kMillisecond);
@@ -34,6 +35,7 @@ BENCHMARK(InterpretStroke)->Unit(benchmark::kMillisecond);
 void CleanFreehandStroke(benchmark::State& state) {
     const PlayDocument document = bench::busyPlay(1);
     const auto stroke = drawnStroke({-20, 10}, {15, 30});
+    if (!PlayStroke::cleaned(stroke, std::nullopt, document).isCleanLine) state.SkipWithError("not a clean line");
     for (auto _ : state) benchmark::DoNotOptimize(PlayStroke::cleaned(stroke, std::nullopt, document));
 }
 BENCHMARK(CleanFreehandStroke)->Unit(benchmark::kMillisecond);
