@@ -6,10 +6,8 @@
 
 #include <nlohmann/json.hpp>
 #include <unicode/locid.h>
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
+#include "plays/PlayText.h"
 #include "records/Localized.h"
 #include "support/Json.h"
 
@@ -32,32 +30,12 @@ std::string lookUp(const std::string& key, const std::optional<std::string>& loc
     return locale ? Localized::string(key, *locale) : Localized::string(key);
 }
 
-// Trimmed of white space at both ends, composed (NFC) and lower-cased without locale rules, so
-// that containment compares characters as written, accents included.
+// Composed (NFC) and lower-cased without locale rules, so that containment compares characters
+// as written, accents included.
 icu::UnicodeString searchForm(std::string_view text) {
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString normalized = nfc->normalize(unicode, status);
-        if (U_SUCCESS(status)) unicode = normalized;
-    }
+    icu::UnicodeString unicode = playtext::composed(playtext::fromUtf8(text));
     unicode.toLower(icu::Locale::getRoot());
     return unicode;
-}
-
-icu::UnicodeString trimmedSearch(std::string_view text) {
-    icu::UnicodeString unicode = searchForm(text);
-    int32_t start = 0;
-    int32_t end = unicode.length();
-    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) start = unicode.moveIndex32(start, 1);
-    while (end > start) {
-        const int32_t previous = unicode.moveIndex32(end, -1);
-        if (!u_isUWhiteSpace(unicode.char32At(previous))) break;
-        end = previous;
-    }
-    return icu::UnicodeString(unicode, start, end - start);
 }
 
 bool contains(std::string_view haystack, const icu::UnicodeString& needle) {
@@ -98,7 +76,7 @@ std::string spokenTitle(PlayCategory category, const std::optional<std::string>&
 } // namespace PlayCategories
 
 bool PlayDiagram::matches(std::string_view search) const {
-    const icu::UnicodeString needle = trimmedSearch(search);
+    const icu::UnicodeString needle = playtext::trimmed(searchForm(search));
     if (needle.isEmpty()) return true;
     if (contains(name, needle)) return true;
     if (formation && contains(*formation, needle)) return true;
