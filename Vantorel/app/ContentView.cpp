@@ -14,12 +14,18 @@
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/shell/Alerts.h"
+#include "screens/tagging/CodeWindowView.h"
+#include "screens/tagging/MomentsView.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
+#include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
+#include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
+#include "ui/ToastContainer.h"
+#include "support/FileExtension.h"
 
 namespace vantorel {
 
@@ -31,12 +37,6 @@ bool namesAnalysis(const std::optional<std::string>& value) {
     return value && !value->empty() && value->find(':') == std::string::npos;
 }
 
-std::string lowerExtension(const fs::path& url) {
-    std::string extension = url.extension().string();
-    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 } // namespace
 
 std::function<QWidget*(AppScreen, ContentView&)> ContentView::screenFactory;
@@ -45,7 +45,12 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
     auto navigation = std::make_unique<NavigationState>();
     navigation_ = navigation.get();
-    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation));
+    NavigationState* screenSource = navigation_;
+    auto state = std::make_unique<WindowState>(
+        nullptr, [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
+    windowState_ = state.get();
+    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation),
+                                                std::move(state));
     builtForContext_ = context_->id();
 
     using S = AppScreen;
@@ -98,6 +103,8 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(navigation_, &NavigationState::refreshRequested, this, &ContentView::flashRefreshCue);
     connect(navigation_, &NavigationState::currentGameChanged, this, [this] { emit titleChanged(title()); });
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
+
+    toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
 
     updateOverlay();
     evaluateSlots();
@@ -172,12 +179,13 @@ void ContentView::evaluateSlots() {
             slot.view = buildView(slot);
             slot.view->setGeometry(rect());
         }
-        slot.view->setProperty("isOnScreen", visible);
+        slot.view->setProperty(kIsOnScreenProperty, visible);
         slot.view->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
         slot.view->setVisible(visible);
     }
     overlay_->raise();
     refreshCue_->raise();
+    toasts_->capsule()->raise();
 }
 
 QWidget* ContentView::buildView(const Slot& slot) {
@@ -201,6 +209,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
         };
         return new HomeScreenView(std::move(actions), navigation_, this);
     }
+    if (screen == AppScreen::tagging || screen == AppScreen::moments) return new MomentsView(*context_, *navigation_, this);
+    if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 
@@ -272,7 +282,7 @@ void ContentView::windowDidAppear() {
         ShellLog::log(DiagnosticSeverity::info,
                       "contentView.onAppear: draining " + std::to_string(urls.size()) + " pending url(s)");
     for (const auto& url : urls) {
-        const std::string extension = lowerExtension(url);
+        const std::string extension = lowercasedExtension(url);
         if (extension == ".vantorel-playlist" || extension == ".vantorel-playbook")
             ProjectOpenRouter::openPlaylistOrPlaybookFile(url);
         else if (extension == ".vantorel" || extension == ".proj")

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "keys/WindowKeyRouter.h"
 #include "project/ProjectContext.h"
+#include "state/MomentMenuContext.h"
+#include "state/PlaylistClipboard.h"
 #include "state/ScreenCovers.h"
 #include "state/ScreenStates.h"
 #include "state/TimelineStateManager.h"
@@ -16,7 +19,9 @@ namespace vantorel {
 // parts join through `others`, which receives every call too.
 class WindowState : public WindowServices {
 public:
-    explicit WindowState(std::unique_ptr<WindowServices> others = nullptr);
+    // `currentScreen`: the window's screen, for keys routed by screen.
+    explicit WindowState(std::unique_ptr<WindowServices> others = nullptr,
+                         WindowKeyRouter::CurrentScreen currentScreen = {});
     ~WindowState() override;
 
     // The window state of a context built with one.
@@ -26,6 +31,13 @@ public:
     WindowUndoStack& undoStack() { return undoStack_; }
     ScreenCovers& covers() { return covers_; }
     TimelineStateManager& timeline() { return timeline_; }
+    // The window's key router, shared by its panels; made on first use.
+    WindowKeyRouter& keyRouter();
+
+    // What the current screen offers the menu bar's moment and playlist commands; a screen sets
+    // these while it is shown and clears them when it leaves.
+    std::function<std::optional<MomentMenuContext>()> momentMenu;
+    std::function<std::optional<PlaylistMenuContext>()> playlistMenu;
 
     // ---- What the context asks ----
     void flushPendingSaves() override { others_->flushPendingSaves(); }
@@ -45,6 +57,8 @@ private:
     WindowUndoStack undoStack_;
     ScreenCovers covers_{undoStack_};
     TimelineStateManager timeline_;
+    WindowKeyRouter::CurrentScreen currentScreen_;
+    std::unique_ptr<WindowKeyRouter> keyRouter_;
 };
 
 } // namespace vantorel
