@@ -1,29 +1,20 @@
 #include "plays/PlayFolder.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+
+#include "plays/PlayText.h"
 
 namespace vantorel {
 
 namespace {
 
-icu::UnicodeString trimmed(std::string_view text) {
-    const icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    int32_t start = 0;
-    int32_t end = unicode.length();
-    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) start = unicode.moveIndex32(start, 1);
-    while (end > start) {
-        const int32_t previous = unicode.moveIndex32(end, -1);
-        if (!u_isUWhiteSpace(unicode.char32At(previous))) break;
-        end = previous;
-    }
-    return icu::UnicodeString(unicode, start, end - start);
-}
+icu::UnicodeString trimmed(std::string_view text) { return playtext::trimmed(playtext::fromUtf8(text)); }
 
+// Case-folded and composed, so a composed accented letter equals its decomposed spelling while
+// the accent itself still counts.
 icu::UnicodeString folded(icu::UnicodeString text) {
     text.foldCase(U_FOLD_CASE_DEFAULT);
-    return text;
+    return playtext::composed(text);
 }
 
 } // namespace

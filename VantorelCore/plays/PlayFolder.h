@@ -21,7 +21,8 @@ enum class PlayFolderRefusal { blankName, nameTaken, notSaved };
 
 struct PlayFolderNames {
     // The name trimmed of white space and line breaks at both ends; refused when nothing is left or
-    // when it equals a taken name (trimmed alike) ignoring case.
+    // when it equals a taken name (trimmed alike) ignoring case, a composed accented letter
+    // equal to its decomposed spelling.
     static std::expected<std::string, PlayFolderRefusal> check(std::string_view name,
                                                                const std::vector<std::string>& taken);
 };

@@ -11,7 +11,31 @@ namespace {
 
 PlayDocument drawing(int frames) {
     PlayDocument document;
-    document.content = {{"version", 1}, {"frames", frames}};
+    for (int i = 0; i < frames; ++i) {
+        PlayFrame frame;
+        frame.id = "F" + std::to_string(i);
+        document.frames.push_back(frame);
+    }
+    return document;
+}
+
+// Every kind of content once, so that storing and reading it back shows nothing is lost.
+PlayDocument richDrawing() {
+    PlayDocument document = PlayDocument::starter(CourtRules::nba, CourtMode::full, 3, true, PlayTokenDisplay::positions);
+    document.orientation = CourtOrientation::baselineRight;
+    document.tokens[1].label = "Ace";
+    document.tokens[2].rosterPlayerId = "P-7";
+    document.tokens[2].rosterName = "Ana Ruiz";
+    document.props.push_back({"C1", PlayPropKind::chair, {3.5, 12}});
+    document.rosterTeamId = "TEAM";
+    PlayFrame& frame = document.frames.front();
+    frame.title = "Entry";
+    frame.ballSpot = CourtPoint{1, 2};
+    frame.actions.push_back({"A1", PlayActionKind::pass, document.tokens[0].id, document.tokens[1].id,
+                             {{{0, 30.5}, {10, 25}, {20.58, 19}}, true}, "#FF0000", "quick", PlayActionTiming{0.5, 1.25}});
+    frame.labels.push_back({"L1", "Go", {0, 10}, 1.5, std::nullopt});
+    frame.shapes.push_back({"S1", PlayShapeKind::ellipse, {{0, 0}, {4, 4}}, "#00FF00"});
+    frame.freehand.push_back({"K1", {{0, 0}, {1, 1}}, std::nullopt, 0.35, true});
     return document;
 }
 
@@ -165,8 +189,8 @@ TEST(PlayDiagrams, RoundTripCategoriesTagsAndDocuments) {
     execute(f.file(), "UPDATE play_diagrams SET play_data = 'garbage' WHERE play_id = 'd'");
     EXPECT_FALSE(f.db().playDocument("d"));
 
-    PlayDocument unencodable;
-    unencodable.content = {{"label", std::string("\xff\xfe")}};
+    PlayDocument unencodable = drawing(1);
+    unencodable.frames[0].title = std::string("\xff\xfe");
     EventRecorder recorder;
     const auto refused = f.db().createPlay(play("x", "Bad"), unencodable);
     ASSERT_FALSE(refused);
@@ -198,10 +222,11 @@ TEST(PlayDiagrams, StoredDrawingsThatCannotBeReadAreReportedAsUnreadable) {
         EXPECT_TRUE(recorder.contains(c.logged)) << c.name;
         EXPECT_EQ(f.text("SELECT play_data FROM play_diagrams WHERE play_id = 'd'"), c.stored) << c.name;
     }
-    PlayDocument deepButAllowed;
-    deepButAllowed.content = {{"frames", nlohmann::json::parse(std::string(200, '[') + std::string(200, ']'))}};
-    ASSERT_TRUE(f.db().savePlayDocument(deepButAllowed, "d"));
-    EXPECT_EQ(f.db().playDocument("d"), deepButAllowed);
+    const PlayDocument rich = richDrawing();
+    ASSERT_TRUE(f.db().savePlayDocument(rich, "d"));
+    EXPECT_EQ(f.db().playDocument("d"), rich);
+    ASSERT_TRUE(f.db().createPlay(play("r", "Rich"), rich));
+    EXPECT_EQ(f.db().playDocument("r"), rich);
 }
 
 TEST(PlayDiagrams, ReorderIsOneTransaction) {

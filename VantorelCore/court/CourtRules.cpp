@@ -1,0 +1,51 @@
+#include "court/CourtRules.h"
+
+#include <array>
+#include <utility>
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::array<std::pair<CourtRules, std::string_view>, 6> kRules = {{
+    {CourtRules::fiba, "fiba"},
+    {CourtRules::nba, "nba"},
+    {CourtRules::wnba, "wnba"},
+    {CourtRules::ncaa, "ncaa"},
+    {CourtRules::highSchool, "highSchool"},
+    {CourtRules::youth, "youth"},
+}};
+
+} // namespace
+
+std::string toString(CourtRules rules) {
+    for (const auto& [value, name] : kRules)
+        if (value == rules) return std::string(name);
+    return "fiba";
+}
+
+std::optional<CourtRules> courtRulesFromString(std::string_view text) {
+    for (const auto& [value, name] : kRules)
+        if (name == text) return value;
+    return std::nullopt;
+}
+
+std::string toString(CourtMode mode) { return mode == CourtMode::full ? "full" : "half"; }
+
+std::optional<CourtMode> courtModeFromString(std::string_view text) {
+    if (text == "half") return CourtMode::half;
+    if (text == "full") return CourtMode::full;
+    return std::nullopt;
+}
+
+std::string toString(CourtOrientation orientation) {
+    return orientation == CourtOrientation::baselineRight ? "baselineRight" : "baselineTop";
+}
+
+std::optional<CourtOrientation> courtOrientationFromString(std::string_view text) {
+    if (text == "baselineTop") return CourtOrientation::baselineTop;
+    if (text == "baselineRight") return CourtOrientation::baselineRight;
+    return std::nullopt;
+}
+
+} // namespace vantorel
