@@ -20,6 +20,7 @@
 #include "screens/timeline/TimelineViewer.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/MomentsSession.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
 #include "ui/GlobalToast.h"

@@ -7,17 +7,17 @@
 
 namespace vantorel {
 
-void MomentRowsModel::setMoments(std::vector<Moment> moments) {
+void StandInRowsModel::setMoments(std::vector<Moment> moments) {
     beginResetModel();
     moments_ = std::move(moments);
     endResetModel();
 }
 
-int MomentRowsModel::rowCount(const QModelIndex& parent) const {
+int StandInRowsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(moments_.size());
 }
 
-QString MomentRowsModel::rowText(const Moment& m) {
+QString StandInRowsModel::rowText(const Moment& m) {
     QString text = QString::fromStdString(m.momentCategory) + QStringLiteral("    ") +
                    QString::fromStdString(TimeFormat::clock(m.startTimestampMs)) + QStringLiteral(" \u2013 ") +
                    (m.endTimestampMs ? QString::fromStdString(TimeFormat::clock(*m.endTimestampMs))
@@ -29,7 +29,7 @@ QString MomentRowsModel::rowText(const Moment& m) {
     return text;
 }
 
-QVariant MomentRowsModel::data(const QModelIndex& index, int role) const {
+QVariant StandInRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(moments_.size())) return {};
     const Moment& m = moments_[static_cast<size_t>(index.row())];
     switch (role) {

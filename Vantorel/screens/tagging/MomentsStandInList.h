@@ -13,7 +13,7 @@
 namespace vantorel {
 
 // The game's moments as rows ("Rebound  00:12 – 00:15  Shot Result: Made"), in start order.
-class MomentRowsModel : public QAbstractListModel {
+class StandInRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -40,7 +40,7 @@ signals:
     void momentActivated(const vantorel::Moment& moment);
 
 private:
-    MomentRowsModel model_;
+    StandInRowsModel model_;
     bool applying_ = false;
 };
 
