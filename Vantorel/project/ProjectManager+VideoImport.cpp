@@ -137,9 +137,10 @@ void ProjectManager::finishVideoImport(const VideoImportJob& job) {
 std::vector<std::optional<std::string>>
 ProjectManager::recordEachStagedVideo(const std::vector<StagedVideo>& staged, const std::string& gameId,
                                       const ProjectBundle& bundle, DatabaseManager& database,
-                                      std::optional<int64_t> sequenceOrder, std::vector<std::string>* failures) {
+                                      std::optional<int64_t> sequenceOrder, std::vector<std::string>* failures,
+                                      std::vector<fs::path>* placed) {
     std::vector<std::string> noted;
-    auto ids = VideoStaging::recordEach(staged, gameId, bundle, database, sequenceOrder, noted);
+    auto ids = VideoStaging::recordEach(staged, gameId, bundle, database, sequenceOrder, noted, placed);
     const auto saved = std::ranges::count_if(ids, [](const auto& id) { return id.has_value(); });
     if (!staged.empty() && saved == 0) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project,

@@ -112,7 +112,8 @@ public:
                                                                   const ProjectBundle& bundle,
                                                                   DatabaseManager& database,
                                                                   std::optional<int64_t> sequenceOrder,
-                                                                  std::vector<std::string>* failures = nullptr);
+                                                                  std::vector<std::string>* failures = nullptr,
+                                                                  std::vector<std::filesystem::path>* placed = nullptr);
     // Puts staged videos back off the main thread; `done` runs on this object's thread.
     void discard(std::vector<StagedVideo> staged, std::map<size_t, std::filesystem::path> placedAt,
                  std::function<void()> done);

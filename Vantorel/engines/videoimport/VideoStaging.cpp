@@ -197,7 +197,7 @@ void VideoStaging::discard(const std::vector<StagedVideo>& staged, const std::ma
 std::vector<std::optional<std::string>>
 VideoStaging::recordEach(const std::vector<StagedVideo>& staged, const std::string& gameId, const ProjectBundle& bundle,
                          DatabaseManager& database, std::optional<int64_t> sequenceOrder,
-                         std::vector<std::string>& failures) {
+                         std::vector<std::string>& failures, std::vector<fs::path>* placed) {
     std::vector<std::optional<std::string>> ids;
     for (const StagedVideo& video : staged) {
         std::string fileName = video.fileName;
@@ -215,9 +215,11 @@ VideoStaging::recordEach(const std::vector<StagedVideo>& staged, const std::stri
             if (const auto error = moveFile(video.file, destination)) {
                 failures.push_back(logSafeName(std::string_view(video.fileName)) + ": " + logSafeDescription(error));
                 ids.emplace_back();
+                if (placed) placed->emplace_back();
                 continue;
             }
         }
+        if (placed) placed->push_back(destination);
         const auto id = database.saveVideo(gameId, stored(fileName), "baseline", video.durationMs, video.frameRate,
                                            video.width, video.height, "h264", video.thumbnailPath, sequenceOrder);
         if (!id) {

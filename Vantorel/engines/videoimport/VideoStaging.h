@@ -53,10 +53,12 @@ struct VideoStaging {
 
     // Moves each staged video to "videos/<game id>-<file name>" (a free variant of the name when
     // another file holds it) and writes its row; each entry is the row's id, or none when the
-    // video's move or row failed (its failure text is appended to `failures`).
+    // video's move or row failed (its failure text is appended to `failures`). `placed` gets where
+    // each video now lies in the bundle (empty when it did not move).
     static std::vector<std::optional<std::string>>
     recordEach(const std::vector<StagedVideo>& staged, const std::string& gameId, const ProjectBundle& bundle,
-               DatabaseManager& database, std::optional<int64_t> sequenceOrder, std::vector<std::string>& failures);
+               DatabaseManager& database, std::optional<int64_t> sequenceOrder, std::vector<std::string>& failures,
+               std::vector<std::filesystem::path>* placed = nullptr);
 
     static void removeEmptyStagingFolders(const std::vector<StagedVideo>& staged);
     // Byte-for-byte equality of two files (sizes first).
