@@ -23,6 +23,7 @@
 #include "diagnostics/DiagnosticLog.h"
 #include "diagnostics/LogFileWriter.h"
 #include "diagnostics/WebEndpoints.h"
+#include "platform/media/DesktopMediaTypes.h"
 #include "container/ContainerBackup.h"
 #include "container/LegacyDataSentinel.h"
 #include "services/AppContainer.h"
@@ -51,7 +52,10 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     };
     steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
     steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };
-    steps.installCoreHooks = [] { DiagnosticLog::installCoreHooks(); };
+    steps.installCoreHooks = [] {
+        DiagnosticLog::installCoreHooks();
+        DesktopMediaTypes::install();
+    };
     steps.installKeyMonitor = [] {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
             KeyDispatcher::install(*application);
