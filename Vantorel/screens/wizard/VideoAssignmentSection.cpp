@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "engines/wizard/WizardState.h"
+#include "package/VideoFileTypes.h"
 #include "screens/wizard/VideoFileRow.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
@@ -30,8 +30,7 @@ std::function<std::vector<std::filesystem::path>()> VideoAssignmentSection::choo
 };
 
 bool VideoAssignmentSection::isVideoFile(const std::filesystem::path& path) {
-    static const QMimeDatabase mimes;
-    return mimes.mimeTypeForFile(QString::fromStdString(path.string())).name().startsWith("video/");
+    return VideoFileTypes::isVideo(path);
 }
 
 VideoAssignmentSection::VideoAssignmentSection(WizardState& state, QWidget* parent) : QWidget(parent), state_(state) {
