@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -124,7 +125,7 @@ CreateAnalysisWizardView::CreateAnalysisWizardView(NavigationState* navigation,
     header->addWidget(indicators_);
     column->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet("QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}");
@@ -224,6 +225,7 @@ void CreateAnalysisWizardView::refresh() {
         placeholder->deleteLater();
     }
     steps_->setCurrentIndex(int(step) - 1);
+    if (std::exchange(shownStep_, int(step)) != int(step)) scroll_->verticalScrollBar()->setValue(0);
     if (step == WizardStep::analysisDetails) details_->refresh();
     if (step == WizardStep::importVideos) videos_->refresh();
     if (step == WizardStep::templateRoster && template_) template_->refresh();

@@ -50,6 +50,8 @@ private:
     bool isCreatingProject_ = false;
     QWidget* indicators_;
     QStackedWidget* steps_;
+    class QScrollArea* scroll_;
+    int shownStep_ = 0;
     AnalysisDetailsStep* details_;
     ImportVideosStep* videos_;
     TemplateRosterStep* template_ = nullptr;
