@@ -8,6 +8,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace vantorel {
@@ -50,7 +51,7 @@ private:
     bool isCreatingProject_ = false;
     QWidget* indicators_;
     QStackedWidget* steps_;
-    class QScrollArea* scroll_;
+    QScrollArea* scroll_;
     int shownStep_ = 0;
     AnalysisDetailsStep* details_;
     ImportVideosStep* videos_;
