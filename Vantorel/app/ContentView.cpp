@@ -18,9 +18,12 @@
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
+#include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
+#include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
+#include "ui/ToastContainer.h"
 
 namespace vantorel {
 
@@ -46,7 +49,12 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
     auto navigation = std::make_unique<NavigationState>();
     navigation_ = navigation.get();
-    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation));
+    NavigationState* screenSource = navigation_;
+    auto state = std::make_unique<WindowState>(
+        nullptr, [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
+    windowState_ = state.get();
+    context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation),
+                                                std::move(state));
     builtForContext_ = context_->id();
 
     using S = AppScreen;
@@ -99,6 +107,8 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(navigation_, &NavigationState::refreshRequested, this, &ContentView::flashRefreshCue);
     connect(navigation_, &NavigationState::currentGameChanged, this, [this] { emit titleChanged(title()); });
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
+
+    toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
 
     updateOverlay();
     evaluateSlots();
@@ -173,12 +183,13 @@ void ContentView::evaluateSlots() {
             slot.view = buildView(slot);
             slot.view->setGeometry(rect());
         }
-        slot.view->setProperty("isOnScreen", visible);
+        slot.view->setProperty(kIsOnScreenProperty, visible);
         slot.view->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
         slot.view->setVisible(visible);
     }
     overlay_->raise();
     refreshCue_->raise();
+    toasts_->capsule()->raise();
 }
 
 QWidget* ContentView::buildView(const Slot& slot) {

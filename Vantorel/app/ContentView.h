@@ -14,9 +14,14 @@
 class QLabel;
 
 namespace vantorel {
+class ToastContainer;
+}
+
+namespace vantorel {
 
 class NavigationState;
 class ProjectContext;
+class WindowState;
 
 // The root of a project window: binds the window to its analysis through the window's context and
 // shows one screen at a time. A screen is built on its first visit; the wizard, playback and
@@ -38,6 +43,8 @@ public:
 
     ProjectContext& context() const { return *context_; }
     NavigationState& navigationState() const { return *navigation_; }
+    // The window's screen states, undo history, covers and key router.
+    WindowState& windowState() const { return *windowState_; }
     // The window's scene value: the analysis it shows, none for an empty window.
     const std::optional<std::string>& windowValue() const { return windowValue_; }
     const std::optional<std::string>& windowProjectId() const { return windowProjectId_; }
@@ -81,6 +88,7 @@ private:
     std::optional<std::string> windowValue_;
     std::unique_ptr<ProjectContext> context_;
     NavigationState* navigation_ = nullptr;
+    WindowState* windowState_ = nullptr;
     std::vector<Slot> slots_;
     std::set<AppScreen> visitedScreens_{AppScreen::home};
     AppScreen activeScreen_ = AppScreen::home;
@@ -91,6 +99,7 @@ private:
     QWidget* overlay_ = nullptr;
     QLabel* overlayText_ = nullptr;
     QLabel* refreshCue_ = nullptr;
+    ToastContainer* toasts_ = nullptr; // the window's toasts, over every screen
     int refreshGeneration_ = 0;
     bool askingOpenChoice_ = false;
 };

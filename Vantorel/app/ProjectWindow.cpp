@@ -10,6 +10,8 @@
 #include "app/AppDelegate.h"
 #include "app/commands/MenuBar.h"
 #include "app/ContentView.h"
+#include "keys/KeyDispatcher.h"
+#include "state/WindowState.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectImportExport.h"
 #include "screens/shell/Alerts.h"
@@ -44,6 +46,9 @@ void notAvailable(const char* what, QWidget* window) {
 } // namespace
 
 std::function<void(QWidget*)> ProjectWindow::showSettings = [](QWidget* window) { notAvailable("Settings", window); };
+std::function<void(ContentView&)> ProjectWindow::showConfiguration = [](ContentView& content) {
+    notAvailable("Edit Project Configuration...", content.window());
+};
 
 ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,6 +66,9 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     });
     connect(content_, &ContentView::activeScreenChanged, this, [this] { updateToolbar(); });
     content_->context().window = this;
+    // Keys typed here, and in the panels opened from here, go through the window's router.
+    KeyDispatcher::registerWindow(this, &content_->windowState().keyRouter());
+    publishToMenus();
     // A new window fits the free area of its screen once.
     QSize size = kDefaultSize;
     if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
@@ -68,7 +76,59 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     updateToolbar();
 }
 
-ProjectWindow::~ProjectWindow() = default;
+ProjectWindow::~ProjectWindow() { MenuFocus::withdraw(this); }
+
+void ProjectWindow::publishToMenus() {
+    QPointer<ProjectWindow> self(this);
+    MenuFocus::publish(this, [self] { return self ? self->focusedValues() : FocusedValues(); });
+}
+
+FocusedValues ProjectWindow::focusedValues() const {
+    FocusedValues values;
+    NavigationState& navigation = content_->navigationState();
+    QPointer<NavigationState> weakNavigation(&navigation);
+    MenuNavigation menu;
+    const auto& project = navigation.currentProject();
+    menu.hasProject = project.has_value();
+    if (project) {
+        menu.projectName = project->name;
+        menu.databasePath = content_->context().dbPath();
+    }
+    menu.currentScreen = std::string(toString(navigation.currentScreen()));
+    menu.navigate = [weakNavigation](const std::string& name) {
+        const auto screen = appScreenFromString(name);
+        if (weakNavigation && screen) weakNavigation->navigate(*screen);
+    };
+    menu.refresh = [weakNavigation] {
+        if (weakNavigation) weakNavigation->requestRefresh();
+    };
+    menu.hasPlayer = content_->context().playerManager().player(0) != nullptr;
+    QPointer<QWidget> window(const_cast<ProjectWindow*>(this));
+    menu.present = [window] { notAvailable("Present to External Display", window); };
+    values.navigation = std::move(menu);
+
+    WindowUndoStack& stack = content_->windowState().undoStack();
+    WindowUndoActions undo;
+    undo.canUndo = stack.canUndo();
+    undo.canRedo = stack.canRedo();
+    if (stack.undoTitle()) undo.undoTitle = stack.undoTitle()->toStdString();
+    if (stack.redoTitle()) undo.redoTitle = stack.redoTitle()->toStdString();
+    QPointer<WindowUndoStack> weakStack(&stack);
+    // The stack refuses both while a cover is up.
+    undo.undo = [weakStack] {
+        if (weakStack) weakStack->undo();
+    };
+    undo.redo = [weakStack] {
+        if (weakStack) weakStack->redo();
+    };
+    values.windowUndo = std::move(undo);
+
+    QPointer<ContentView> content(content_);
+    values.projectConfiguration = [content] {
+        if (content && showConfiguration) showConfiguration(*content);
+    };
+    return values;
+}
 
 void ProjectWindow::buildToolbar() {
     const auto theme = ThemeColors::current();

@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include "app/commands/MenuFocus.h"
+
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -31,6 +33,11 @@ public:
 
     // The settings of the window; none until the settings window exists.
     static std::function<void(QWidget* window)> showSettings;
+    // Shows the project configuration of the window's analysis.
+    static std::function<void(ContentView& content)> showConfiguration;
+
+    // What the menu bar offers while this window is the key window.
+    FocusedValues focusedValues() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -40,6 +47,7 @@ private:
     void buildToolbar();
     void updateToolbar();
     void activateContext();
+    void publishToMenus();
 
     ContentView* content_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -14,6 +14,7 @@
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
 #include "services/AppLanguage.h"
+#include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
@@ -31,6 +32,7 @@ WelcomeWindow::WelcomeWindow(WindowNavigation* navigation, QWidget* parent) : QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(home_);
+    applyAppFocusPolicy(this);
     resize(1200, 760);
 }
 

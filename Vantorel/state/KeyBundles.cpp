@@ -276,3 +276,40 @@ bool handleCompareKey(const BundleKey& key, CompareKeysTarget& session, const st
 }
 
 } // namespace vantorel
+
+#include <QString>
+
+#include "keys/RoutedKey.h"
+
+namespace vantorel {
+
+BundleKey bundleKey(const RoutedKey& routed) {
+    BundleKey key;
+    if (const auto* named = std::get_if<NamedKey>(&routed.chord.key)) {
+        switch (*named) {
+        case NamedKey::returnKey: key.named = BundleKey::Named::returnKey; break;
+        case NamedKey::tab: key.named = BundleKey::Named::tab; break;
+        case NamedKey::escape: key.named = BundleKey::Named::escape; break;
+        case NamedKey::delete_: key.named = BundleKey::Named::deleteKey; break;
+        case NamedKey::forwardDelete: key.named = BundleKey::Named::forwardDelete; break;
+        default: key.named = BundleKey::Named::other; break;
+        }
+    } else if (const auto* character = std::get_if<KeyChord::Character>(&routed.chord.key)) {
+        const QString upper = QString::fromStdString(character->text).toUpper();
+        const auto codePoints = upper.toUcs4();
+        if (codePoints.size() == 1) key.character = codePoints.front();
+    }
+    key.shift = routed.chord.modifiers.contains(KeyModifiers::shift);
+    key.command = routed.chord.modifiers.contains(KeyModifiers::command);
+    key.typing = routed.isTyping;
+    key.lookUp = [chord = routed.chord, keymap = routed.keymap](std::string_view scope) -> std::optional<std::string> {
+        const auto parsed = keyScopeFromString(std::string(scope));
+        if (!parsed) return std::nullopt;
+        const auto action = keymap.action(chord, *parsed);
+        return action ? std::optional(toString(*action)) : std::nullopt;
+    };
+    key.involves = [routed](const QWidget* window) { return routed.involves(window); };
+    return key;
+}
+
+} // namespace vantorel

@@ -135,3 +135,12 @@ bool handleCompareKey(const BundleKey& key, CompareKeysTarget& session, const st
                       const std::function<void()>& stopPresenting, const std::function<void()>& close);
 
 } // namespace vantorel
+
+namespace vantorel {
+
+struct RoutedKey;
+
+// The bundles' view of a key the window router hands a screen.
+BundleKey bundleKey(const RoutedKey& key);
+
+} // namespace vantorel

@@ -4,13 +4,18 @@
 
 namespace vantorel {
 
-WindowState::WindowState(std::unique_ptr<WindowServices> others)
+WindowState::WindowState(std::unique_ptr<WindowServices> others, WindowKeyRouter::CurrentScreen currentScreen)
     : others_(others ? std::move(others) : std::make_unique<WindowServices>()),
-      screens_(std::make_unique<ScreenStates>()) {}
+      screens_(std::make_unique<ScreenStates>()), currentScreen_(std::move(currentScreen)) {}
 
 WindowState::~WindowState() { screens_->tearDown(); }
 
 WindowState* WindowState::of(const ProjectContext& context) { return dynamic_cast<WindowState*>(&context.services()); }
+
+WindowKeyRouter& WindowState::keyRouter() {
+    if (!keyRouter_) keyRouter_ = std::make_unique<WindowKeyRouter>(currentScreen_);
+    return *keyRouter_;
+}
 
 void WindowState::tearDownScreens() {
     others_->tearDownScreens();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "keys/WindowKeyRouter.h"
 #include "project/ProjectContext.h"
 #include "state/ScreenCovers.h"
 #include "state/ScreenStates.h"
@@ -16,7 +17,9 @@ namespace vantorel {
 // parts join through `others`, which receives every call too.
 class WindowState : public WindowServices {
 public:
-    explicit WindowState(std::unique_ptr<WindowServices> others = nullptr);
+    // `currentScreen`: the window's screen, for keys routed by screen.
+    explicit WindowState(std::unique_ptr<WindowServices> others = nullptr,
+                         WindowKeyRouter::CurrentScreen currentScreen = {});
     ~WindowState() override;
 
     // The window state of a context built with one.
@@ -26,6 +29,8 @@ public:
     WindowUndoStack& undoStack() { return undoStack_; }
     ScreenCovers& covers() { return covers_; }
     TimelineStateManager& timeline() { return timeline_; }
+    // The window's key router, shared by its panels; made on first use.
+    WindowKeyRouter& keyRouter();
 
     // ---- What the context asks ----
     void flushPendingSaves() override { others_->flushPendingSaves(); }
@@ -45,6 +50,8 @@ private:
     WindowUndoStack undoStack_;
     ScreenCovers covers_{undoStack_};
     TimelineStateManager timeline_;
+    WindowKeyRouter::CurrentScreen currentScreen_;
+    std::unique_ptr<WindowKeyRouter> keyRouter_;
 };
 
 } // namespace vantorel

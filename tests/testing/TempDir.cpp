@@ -11,23 +11,29 @@
 #include <string>
 #include <vector>
 
+#include "database/DatabaseManager.h"
+
 extern char** environ;
 
 namespace vantorel::test {
 
-TempDir::TempDir() {
+TempDir::TempDir(DatabaseQueue queue) : drainsDatabaseQueue_(queue == DatabaseQueue::drain) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
 TempDir::~TempDir() {
+    // Released project databases close on the database queue a moment later; an open one would
+    // write its journal back into the folder after it is gone.
+    if (drainsDatabaseQueue_) DatabaseManager::queue().sync([] {});
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
 
 const std::filesystem::path& programTempDir() {
-    static const TempDir folder; // destroyed at exit, after every test has run
+    // Destroyed at exit, after every test has run and possibly after the database queue.
+    static const TempDir folder(TempDir::DatabaseQueue::leave);
     return folder.path();
 }
 

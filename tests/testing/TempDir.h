@@ -9,7 +9,8 @@ namespace vantorel::test {
 // a fixture holding one leaves nothing behind whether its test passes, fails or is skipped.
 class TempDir {
 public:
-    TempDir();
+    enum class DatabaseQueue { drain, leave };
+    explicit TempDir(DatabaseQueue queue = DatabaseQueue::drain);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -19,6 +20,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    bool drainsDatabaseQueue_ = true;
 };
 
 // A folder shared by the whole test program (the application container of its tests), made on first

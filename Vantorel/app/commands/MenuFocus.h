@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include "keys/MenuShortcut.h"
+#include "state/MomentMenuContext.h"
+#include "state/PlaylistClipboard.h"
 
 namespace vantorel {
 
@@ -32,24 +34,8 @@ struct AnnotationUndoActions {
     std::function<void()> redo;
 };
 
-struct PlaylistMenuContext {
-    bool hasSelection = false;
-    bool hasClipboardContent = false;
-    std::function<void()> copy, cut, paste;
-};
-
 // How moments are aligned to the playhead.
-enum class AlignMode { selected, fromThisMomentOn, all };
-
-struct MomentMenuContext {
-    std::set<std::string> selection;
-    std::optional<std::set<std::string>> alignChoice;
-    std::function<void()> editNote, addToPlaylist, duplicate, clearLayers, remove;
-    std::function<void()> compare;              // set when the selection can be compared
-    std::function<void(AlignMode)> align;       // set when the screen can align to its playhead
-    // The layer submenu of one moment; none until the layer editors exist.
-    std::function<void(QWidget* menu, const std::string& momentId)> fillLayerMenu;
-};
+using AlignMode = MomentAlignment::Mode;
 
 struct TrimFocus {
     bool canTrim = false;

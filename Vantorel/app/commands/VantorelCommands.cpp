@@ -306,7 +306,7 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
     const bool canAlign = m && m->align;
     const int chosen = m ? (m->alignChoice ? static_cast<int>(m->alignChoice->size()) : selected) : 0;
     const auto alignItem = [&](const char* title, AlignMode mode, bool enabled) {
-        return item(tr(title), enabled, [m, mode] { if (m && m->align) m->align(mode); });
+        return item(tr(title), enabled, [m, mode] { if (m && m->align && *m->align) (*m->align)(mode); });
     };
     std::vector<MenuEntry> align = {alignItem("Selected Moments", AlignMode::selected, chosen > 0),
                                     alignItem("From This Moment On", AlignMode::fromThisMomentOn, chosen > 0),
@@ -325,7 +325,7 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
         item(tr("Edit Note"), selected == 1, [m] { if (m && m->editNote) m->editNote(); }, menuKey(MenuShortcut::editNote)),
         item(tr("Add to Playlist..."), selected >= 1, [m] { if (m && m->addToPlaylist) m->addToPlaylist(); },
              menuKey(MenuShortcut::addToPlaylist)),
-        item(tr("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare) m->compare(); },
+        item(tr("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare && *m->compare) (*m->compare)(); },
              menuKey(MenuShortcut::compareSideBySide)),
         MenuEntry::separator(),
         submenu(tr("Edit Layers"), selected == 1, std::move(layers)),

@@ -19,6 +19,11 @@
 #include "app/ContentView.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/ProjectWindow.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
+#include "state/WindowState.h"
+#include "keys/KeyDispatcher.h"
+#include "app/commands/MenuFocus.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
@@ -227,6 +232,42 @@ TEST_F(Shell, KeptScreensSurviveNavigationAndOthersAreBuiltAgain) {
     QPointer<QWidget> tagging = content.builtView(AppScreen::tagging);
     navigation.navigate(AppScreen::moments);
     EXPECT_EQ(content.builtView(AppScreen::moments), tagging.data()) << "tagging and moments share one view";
+}
+
+TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
+    const auto finals = makeAnalysis("Finals");
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(finals.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+
+    FocusedValues values = MenuFocus::forWindow(&window);
+    ASSERT_TRUE(values.navigation);
+    EXPECT_TRUE(values.navigation->hasProject);
+    EXPECT_EQ(values.navigation->projectName, "Finals");
+    EXPECT_EQ(values.navigation->currentScreen, "velView");
+    values.navigation->navigate("playback");
+    EXPECT_EQ(content.activeScreen(), AppScreen::playback);
+
+    int steps = 1;
+    content.windowState().undoStack().registerUndo("Star", [&] { --steps; }, [&] { ++steps; });
+    values = MenuFocus::forWindow(&window);
+    ASSERT_TRUE(values.windowUndo && values.windowUndo->canUndo);
+    EXPECT_EQ(values.windowUndo->undoTitle, "Star");
+    values.windowUndo->undo();
+    EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(values.projectConfiguration);
+
+    const auto registration = KeyDispatcher::registration(&window);
+    ASSERT_TRUE(registration);
+    EXPECT_EQ(registration->router, &content.windowState().keyRouter());
+    EXPECT_EQ(registration->router->currentScreen(), AppScreen::playback);
+
+    // The window's toasts show over whatever screen is current.
+    content.context().toasts().show("Moment saved", DiagnosticSeverity::info);
+    const auto capsules = content.findChildren<ToastNotification*>();
+    ASSERT_EQ(capsules.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return capsules.front()->isVisible(); }));
 }
 
 TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {

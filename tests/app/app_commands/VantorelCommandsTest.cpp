@@ -133,7 +133,9 @@ TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
     bool firstHasSelection = true;
     MenuFocus::publish(&first, [&] {
         FocusedValues f;
-        f.playlist = PlaylistMenuContext{firstHasSelection, false, {}, {}, {}};
+        PlaylistMenuContext playlist;
+        playlist.hasSelection = firstHasSelection;
+        f.playlist = playlist;
         return f;
     });
     QMenuBar* bar = MenuBar::attach(&first);

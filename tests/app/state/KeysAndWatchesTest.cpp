@@ -4,6 +4,7 @@
 
 #include "engines/playback/BuiltGameFootage.h"
 #include "platform/media/MediaPlayer.h"
+#include "keys/RoutedKey.h"
 #include "state/KeyBundles.h"
 #include "state/PlaybackSession.h"
 #include "StateTestSupport.h"
@@ -133,6 +134,28 @@ public:
     void setActiveSide(int) override {}
     void swapSides() override {}
 };
+
+TEST(KeyBundles, ARoutedKeyBecomesTheBundlesKeyWithTheKeymapsActionPerScope) {
+    RoutedKey space;
+    space.chord = KeyChord::named(NamedKey::space);
+    space.isTyping = true;
+    const BundleKey play = bundleKey(space);
+    EXPECT_EQ(play.named, BundleKey::Named::other);
+    EXPECT_TRUE(play.typing);
+    EXPECT_EQ(play.action("playback"), "playPause");
+    EXPECT_EQ(play.action("no such scope"), std::nullopt);
+
+    RoutedKey copy;
+    copy.chord = KeyChord::character("c", KeyModifiers::command | KeyModifiers::shift);
+    const BundleKey c = bundleKey(copy);
+    EXPECT_TRUE(c.isCharacter(U'C')) << "characters arrive upper-cased";
+    EXPECT_TRUE(c.command && c.shift);
+
+    RoutedKey escape;
+    escape.chord = KeyChord::named(NamedKey::escape);
+    EXPECT_EQ(bundleKey(escape).named, BundleKey::Named::escape);
+    EXPECT_FALSE(bundleKey(escape).isSwallowable());
+}
 
 TEST(KeyBundles, TheCompareCoverMovesByFramesWhilePausedAndBySecondsWhilePlaying) {
     Compare compare;
