@@ -29,6 +29,9 @@
 #include "services/AppContainer.h"
 #include "project/ProjectManager.h"
 #include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
+#include "ui/ThemeInputs.h"
+#include "ui/ThemeManager.h"
 
 // Resources compiled into a static library are registered by hand.
 static void registerCompiledResources() { Q_INIT_RESOURCE(resources); }
@@ -60,8 +63,15 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
             KeyDispatcher::install(*application);
     };
-    // The theme comes with the interface kit.
-    steps.createTheme = [] {};
+    steps.createTheme = [] {
+        // The kit reads the theme keys from the user defaults; the settings tell it when they change.
+        static bool connected = false;
+        if (!std::exchange(connected, true))
+            QObject::connect(&SettingsManager::shared(), &SettingsManager::themeInputsChanged, qApp, [] {
+                if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+            });
+        ThemeManager::shared();
+    };
     // Tips keep their own state; the hourly frequency is part of their rule.
     steps.configureTips = [] {};
     steps.logLaunch = [] {

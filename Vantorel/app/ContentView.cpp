@@ -15,6 +15,8 @@
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/shell/Alerts.h"
+#include "screens/tagging/CodeWindowView.h"
+#include "screens/tagging/MomentsView.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
@@ -24,6 +26,7 @@
 #include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
+#include "support/FileExtension.h"
 
 namespace vantorel {
 
@@ -33,12 +36,6 @@ namespace {
 
 bool namesAnalysis(const std::optional<std::string>& value) {
     return value && !value->empty() && value->find(':') == std::string::npos;
-}
-
-std::string lowerExtension(const fs::path& url) {
-    std::string extension = url.extension().string();
-    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
 }
 
 } // namespace
@@ -214,6 +211,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
         return new HomeScreenView(std::move(actions), navigation_, this);
     }
     if (screen == AppScreen::createAnalysisWizard) return new CreateAnalysisWizardView(navigation_, nullptr, this);
+    if (screen == AppScreen::tagging || screen == AppScreen::moments) return new MomentsView(*context_, *navigation_, this);
+    if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 
@@ -285,7 +284,7 @@ void ContentView::windowDidAppear() {
         ShellLog::log(DiagnosticSeverity::info,
                       "contentView.onAppear: draining " + std::to_string(urls.size()) + " pending url(s)");
     for (const auto& url : urls) {
-        const std::string extension = lowerExtension(url);
+        const std::string extension = lowercasedExtension(url);
         if (extension == ".vantorel-playlist" || extension == ".vantorel-playbook")
             ProjectOpenRouter::openPlaylistOrPlaybookFile(url);
         else if (extension == ".vantorel" || extension == ".proj")

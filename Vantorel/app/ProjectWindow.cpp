@@ -107,7 +107,11 @@ FocusedValues ProjectWindow::focusedValues() const {
     menu.present = [window] { notAvailable("Present to External Display", window); };
     values.navigation = std::move(menu);
 
-    WindowUndoStack& stack = content_->windowState().undoStack();
+    WindowState& state = content_->windowState();
+    if (state.momentMenu) values.moments = state.momentMenu();
+    if (state.playlistMenu) values.playlist = state.playlistMenu();
+
+    WindowUndoStack& stack = state.undoStack();
     WindowUndoActions undo;
     undo.canUndo = stack.canUndo();
     undo.canRedo = stack.canRedo();

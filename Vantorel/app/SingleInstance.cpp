@@ -23,6 +23,12 @@ QString SingleInstance::defaultServerName() {
     return QStringLiteral("vantorel-%1-%2").arg(static_cast<qulonglong>(::getuid())).arg(QString::fromLatin1(tag));
 }
 
+namespace {
+
+bool isAppLink(const QString& item) { return item.startsWith(QStringLiteral("vantorel:"), Qt::CaseInsensitive); }
+
+} // namespace
+
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent), serverName_(std::move(serverName)) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -31,7 +37,7 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
 
 QByteArray SingleInstance::encode(const QStringList& files) {
     QJsonArray array;
-    for (const QString& file : files) array.append(QFileInfo(file).absoluteFilePath());
+    for (const QString& item : files) array.append(isAppLink(item) ? item : QFileInfo(item).absoluteFilePath());
     return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -41,8 +47,12 @@ QStringList SingleInstance::acceptedPaths(const QByteArray& message) {
     if (!document.isArray()) return paths;
     for (const auto& value : document.array()) {
         const QString path = value.toString();
-        if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(u'\0'))) continue;
-        paths.append(QDir::cleanPath(path));
+        if (path.isEmpty() || path.contains(QChar(u'\0'))) continue;
+        // The application's own links (a sign-in coming back) travel as they are.
+        if (isAppLink(path))
+            paths.append(path);
+        else if (QDir::isAbsolutePath(path))
+            paths.append(QDir::cleanPath(path));
     }
     return paths;
 }

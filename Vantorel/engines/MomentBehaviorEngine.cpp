@@ -104,6 +104,13 @@ void MomentBehaviorEngine::cancelAllAutoDurationTimers() {
     autoDurationTimers_.clear();
 }
 
+void MomentBehaviorEngine::cancelAutoDurationTimer(const std::string& buttonId) {
+    const auto it = autoDurationTimers_.find(buttonId);
+    if (it == autoDurationTimers_.end()) return;
+    scheduler_->cancel(it->second);
+    autoDurationTimers_.erase(it);
+}
+
 std::vector<std::string> MomentBehaviorEngine::pendingAutoDurationButtonIds() const {
     std::vector<std::string> ids;
     for (const auto& [id, task] : autoDurationTimers_) ids.push_back(id);

@@ -47,6 +47,8 @@ public:
     void handleMomentEnd(const std::string& momentCategory, int64_t timestamp, DeactivateCallback onDeactivate,
                          ActivateCallback onActivate);
     void cancelAllAutoDurationTimers();
+    // Drops the button's pending automatic end (its moment was ended another way).
+    void cancelAutoDurationTimer(const std::string& buttonId);
 
     // Button ids with a pending automatic-duration timer.
     std::vector<std::string> pendingAutoDurationButtonIds() const;

@@ -8,18 +8,13 @@
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "records/Localized.h"
+#include "support/FileExtension.h"
 
 namespace vantorel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerExtension(const fs::path& url) {
-    std::string extension = url.extension().string();
-    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
 
 const char* decisionName(DocumentOpenPlan::Kind kind) {
     switch (kind) {
@@ -71,7 +66,7 @@ DocumentOpenPlan ProjectOpenRouter::plan(const std::string& projectId, bool aski
 bool ProjectOpenRouter::openDocument(const fs::path& given, WindowNavigation* navigation,
                                      bool documentWindowAlreadyCreated) {
     fs::path url = given;
-    if (lowerExtension(url) == ".proj")
+    if (lowercasedExtension(url) == ".proj")
         if (auto migrated = ProjectManager::shared().migrateProject(url)) url = *migrated;
     auto bundle = ProjectManager::readBundle(url);
     if (!bundle) {
@@ -158,7 +153,7 @@ bool ProjectOpenRouter::openThroughWelcome(const fs::path& url) {
 }
 
 bool ProjectOpenRouter::openPlaylistOrPlaybookFile(const fs::path& url) {
-    const std::string extension = lowerExtension(url);
+    const std::string extension = lowercasedExtension(url);
     const bool playlist = extension == ".vantorel-playlist";
     if (!playlist && extension != ".vantorel-playbook") return false;
     const auto& handler = playlist ? openPlaylistFile : openPlaybook;

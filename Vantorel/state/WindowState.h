@@ -4,6 +4,8 @@
 
 #include "keys/WindowKeyRouter.h"
 #include "project/ProjectContext.h"
+#include "state/MomentMenuContext.h"
+#include "state/PlaylistClipboard.h"
 #include "state/ScreenCovers.h"
 #include "state/ScreenStates.h"
 #include "state/TimelineStateManager.h"
@@ -31,6 +33,11 @@ public:
     TimelineStateManager& timeline() { return timeline_; }
     // The window's key router, shared by its panels; made on first use.
     WindowKeyRouter& keyRouter();
+
+    // What the current screen offers the menu bar's moment and playlist commands; a screen sets
+    // these while it is shown and clears them when it leaves.
+    std::function<std::optional<MomentMenuContext>()> momentMenu;
+    std::function<std::optional<PlaylistMenuContext>()> playlistMenu;
 
     // ---- What the context asks ----
     void flushPendingSaves() override { others_->flushPendingSaves(); }

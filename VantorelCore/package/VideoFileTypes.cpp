@@ -1,4 +1,5 @@
 #include "package/VideoFileTypes.h"
+#include "support/FileExtension.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,9 +54,8 @@ bool isKnownVideoExtension(std::string_view extension) {
 }
 
 bool isVideo(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
-    extension = lowered(extension);
+    std::string extension = lowercasedExtension(file);
+    if (!extension.empty()) extension.erase(0, 1);
     if (extensions().contains(extension)) return true;
     if (extension.empty()) return false;
     TypeLookup lookup;

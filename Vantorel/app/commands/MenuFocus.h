@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "engines/annotation/AnnotationUndoPublisher.h"
 #include "keys/MenuShortcut.h"
 #include "state/MomentMenuContext.h"
 #include "state/PlaylistClipboard.h"
@@ -23,13 +24,6 @@ struct WindowUndoActions {
     bool canRedo = false;
     std::optional<std::string> undoTitle; // the next undo's action name
     std::optional<std::string> redoTitle;
-    std::function<void()> undo;
-    std::function<void()> redo;
-};
-
-struct AnnotationUndoActions {
-    bool canUndo = false;
-    bool canRedo = false;
     std::function<void()> undo;
     std::function<void()> redo;
 };

@@ -20,7 +20,7 @@ namespace {
 // Command replies carry their purpose in the top bit: seeks are numbered from 1, loads tagged.
 constexpr uint64_t kLoadReplyTag = uint64_t{1} << 63;
 
-enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached };
+enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight };
 
 void wakeUp(void* context) {
     // Any thread: hand over to the main thread; the player reads its events there.
@@ -53,6 +53,8 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(pare
     mpv_observe_property(handle_.get(), kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_.get(), kPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle_.get(), kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_.get(), kDisplayWidth, "video-params/dw", MPV_FORMAT_INT64);
+    mpv_observe_property(handle_.get(), kDisplayHeight, "video-params/dh", MPV_FORMAT_INT64);
     mpv_request_log_messages(handle_.get(), "warn");
     mpv_set_wakeup_callback(handle_.get(), wakeUp, this);
 }
@@ -295,6 +297,18 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
         if (value != paused_) {
             paused_ = value;
             emit pausedChanged(paused_);
+        }
+        break;
+    }
+    case kDisplayWidth:
+    case kDisplayHeight: {
+        const int value = hasValue ? static_cast<int>(*static_cast<const int64_t*>(property->data)) : 0;
+        QSize size = displaySize_;
+        if (event.reply_userdata == kDisplayWidth) size.setWidth(value);
+        else size.setHeight(value);
+        if (size != displaySize_) {
+            displaySize_ = size;
+            emit displaySizeChanged(displaySize_);
         }
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -93,6 +94,8 @@ public:
     // Frames per second used for stepping: the one set, else the container's; 0 when unknown.
     double frameRate() const;
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
+    // The picture's size as shown (display aspect applied); 0 where not known yet.
+    QSize displaySize() const { return displaySize_; }
 
 signals:
     void loaded();
@@ -101,6 +104,7 @@ signals:
     void seekFinished(quint64 id, bool ok);
     void timeChanged(double seconds);
     void durationChanged(double seconds);
+    void displaySizeChanged(QSize size);
     void pausedChanged(bool paused);
     void endReached();
     // Sent before the handle goes away, so renderers can free their contexts first.
@@ -135,6 +139,7 @@ private:
     double time_ = 0;
     double duration_ = 0;
     double frameRate_ = 0;
+    QSize displaySize_{0, 0};
     double speed_ = 1.0;
     bool muted_ = false;
     bool silenced_ = false;

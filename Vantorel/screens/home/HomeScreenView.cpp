@@ -27,19 +27,13 @@
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "support/FileExtension.h"
 
 namespace vantorel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-
-std::string lowerExtension(const fs::path& url) {
-    std::string extension = url.extension().string();
-    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
 
 QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(content, parent);
@@ -292,7 +286,7 @@ void HomeScreenView::openAnalysisFilePicker() {
 
 void HomeScreenView::openChosenBundle(const fs::path& chosen) {
     const fs::path url = chosen.has_filename() ? chosen : chosen.parent_path();
-    const std::string extension = lowerExtension(url);
+    const std::string extension = lowercasedExtension(url);
     if (extension != ".vantorel" && extension != ".proj") {
         log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
             "Selected path is not a .vantorel bundle: " + logSafeName(url));

@@ -6,6 +6,8 @@
 
 #include "app/Application.h"
 #include "app/WelcomeWindow.h"
+#include "services/SettingsManager.h"
+#include "ui/ThemeManager.h"
 
 using namespace vantorel;
 
@@ -28,4 +30,19 @@ TEST(Application, ClosingTheLastWindowEndsTheEventLoopCleanly) {
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     watchdog.start(10'000);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST(Application, ThemeChangesInTheSettingsReachTheThemeAtOnce) {
+    QSettings().remove("themeMode");
+    Application::LaunchSteps steps;
+    steps.createTheme = Application::LaunchSteps::standard().createTheme;
+    Application app;
+    app.launch(steps);
+    SettingsManager::shared().setThemeMode("Dark");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ThemeManager::shared().isLightMode());
+    SettingsManager::shared().setThemeMode("Light");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ThemeManager::shared().isLightMode());
+    QSettings().remove("themeMode");
 }

@@ -258,6 +258,15 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     EXPECT_EQ(steps, 0);
     EXPECT_TRUE(values.projectConfiguration);
 
+    // The current screen's moment commands reach the menu through the window state.
+    content.windowState().momentMenu = [] {
+        MomentMenuContext moments;
+        moments.selection = {"m1", "m2"};
+        return std::optional(moments);
+    };
+    ASSERT_TRUE(MenuFocus::forWindow(&window).moments);
+    EXPECT_EQ(MenuFocus::forWindow(&window).moments->selection.size(), 2u);
+
     const auto registration = KeyDispatcher::registration(&window);
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->router, &content.windowState().keyRouter());

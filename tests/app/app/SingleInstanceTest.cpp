@@ -98,9 +98,11 @@ TEST(SingleInstance, OfTwoLaunchesAtTheSameMomentExactlyOneKeepsRunning) {
     }
 }
 
-TEST(SingleInstance, OnlyAbsolutePathsAreAcceptedFromAPeer) {
+TEST(SingleInstance, OnlyAbsolutePathsAndTheAppsLinksAreAcceptedFromAPeer) {
     EXPECT_THAT(SingleInstance::acceptedPaths(R"(["/ok/a.vantorel", "relative.vantorel", 7, "", "/x/../y.proj"])"),
                 ElementsAre("/ok/a.vantorel", "/y.proj"));
+    const QStringList sent{"vantorel://auth?code=abc", "/ok/a.vantorel"};
+    EXPECT_THAT(SingleInstance::acceptedPaths(SingleInstance::encode(sent)), ElementsAre("vantorel://auth?code=abc", "/ok/a.vantorel"));
     EXPECT_TRUE(SingleInstance::acceptedPaths("not json").isEmpty());
     EXPECT_TRUE(SingleInstance::acceptedPaths(R"({"files": ["/a"]})").isEmpty());
 }

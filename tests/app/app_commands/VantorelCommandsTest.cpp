@@ -31,7 +31,7 @@ TEST(VantorelCommands, UndoTitlesFollowTheHistoryThatCanUndo) {
     int annotationUndos = 0, windowUndos = 0;
     FocusedValues f;
     f.windowUndo = WindowUndoActions{true, false, "Delete Moment", std::nullopt, [&] { ++windowUndos; }, {}};
-    f.annotationUndo = AnnotationUndoActions{true, false, [&] { ++annotationUndos; }, {}};
+    f.annotationUndo = AnnotationUndoActions{nullptr, true, false, [&] { ++annotationUndos; }, {}};
     VantorelCommands commands;
     auto items = commands.undoRedoItems(f);
     EXPECT_EQ(items[0].title, "Undo");

@@ -1,0 +1,41 @@
+#include "engines/annotation/AnnotationUndoPublisher.h"
+
+namespace vantorel {
+
+AnnotationUndoActions annotationUndoActions(AnnotationUndoHistory& history, DrawingHost host) {
+    const bool pending = history.hasPendingClicks(host);
+    AnnotationUndoActions actions;
+    actions.owner = &history;
+    actions.canUndo = pending || history.hasUndoSteps();
+    actions.canRedo = !pending && history.hasRedoSteps();
+    actions.undo = [&history, host] { history.undo(host); };
+    actions.redo = [&history, host] { history.redo(host); };
+    return actions;
+}
+
+AnnotationUndoPublisher::AnnotationUndoPublisher(AnnotationUndoHistory& history, DrawingHost host, QWidget* parent)
+    : QWidget(parent), history_(history), host_(host) {
+    setFixedSize(0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    refresh();
+}
+
+void AnnotationUndoPublisher::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    refresh();
+}
+
+void AnnotationUndoPublisher::refresh() {
+    std::optional<AnnotationUndoActions> next;
+    if (active_) next = annotationUndoActions(history_, host_);
+    if (next == actions_) {
+        actions_ = std::move(next); // fresh actions, same state: nothing to announce
+        return;
+    }
+    actions_ = std::move(next);
+    emit actionsChanged();
+}
+
+} // namespace vantorel

@@ -1,0 +1,61 @@
+#include "engines/annotation/FamilyStroke.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+namespace vantorel {
+
+double FamilyStroke::dashOn(double width) { return std::max(2.5 * width, 2.0); }
+double FamilyStroke::dashOff(double width) { return std::max(1.8 * width, 2.0); }
+
+QVector<qreal> FamilyStroke::familyDashes(double width) { return {dashOn(width), dashOff(width)}; }
+
+QPen FamilyStroke::pen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
+                       const QVector<qreal>& dashes, double dashPhase) {
+    QPen pen(color, width, Qt::SolidLine, cap, join);
+    // Qt measures the miter from the join point in pen widths; the drawings give miter length
+    // over line width, which is twice that.
+    pen.setMiterLimit(kMiterLimit / 2);
+    if (!dashes.isEmpty() && width > 0) {
+        QVector<qreal> inWidths;
+        inWidths.reserve(dashes.size());
+        for (const qreal length : dashes) inWidths.push_back(length / width);
+        pen.setDashPattern(inWidths);
+        pen.setDashOffset(dashPhase / width);
+    }
+    return pen;
+}
+
+QPen FamilyStroke::forStyle(AnnotationStrokeStyle style, const QColor& color, double width, Qt::PenCapStyle roundCap) {
+    switch (style) {
+    case AnnotationStrokeStyle::solid: return pen(color, width, roundCap, Qt::RoundJoin);
+    case AnnotationStrokeStyle::dashed: return pen(color, width, roundCap, Qt::RoundJoin, familyDashes(width));
+    case AnnotationStrokeStyle::shaded: return pen(color, width, Qt::FlatCap, Qt::MiterJoin);
+    }
+    return pen(color, width, roundCap, Qt::RoundJoin);
+}
+
+QPen FamilyStroke::roundForStyle(AnnotationStrokeStyle style, const QColor& color, double width) {
+    if (style == AnnotationStrokeStyle::dashed) return pen(color, width, Qt::RoundCap, Qt::RoundJoin, familyDashes(width));
+    return pen(color, width, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void FamilyStroke::drawClosedShape(QPainter& painter, QPainterPath shape, AnnotationStrokeStyle style, const QColor& color,
+                                   double width, double opacity) {
+    constexpr double kShadedFillOpacity = 0.35;
+    if (style == AnnotationStrokeStyle::shaded) {
+        shape.setFillRule(Qt::WindingFill);
+        painter.fillPath(shape, faded(color, kShadedFillOpacity * opacity));
+        return;
+    }
+    painter.strokePath(shape, forStyle(style, faded(color, opacity), width));
+    painter.strokePath(shape, forStyle(style, white(kHighlightOpacity * opacity), kHighlightWidth * width));
+}
+
+QColor FamilyStroke::faded(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+    return color;
+}
+
+} // namespace vantorel

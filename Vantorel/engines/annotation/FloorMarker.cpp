@@ -1,0 +1,198 @@
+#include "engines/annotation/FloorMarker.h"
+
+#include "engines/annotation/Annotation.h"
+#include "engines/annotation/FamilyStroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <QImage>
+#include <QPainter>
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kHexagonFactor = 0.8660254037844387; // √3 / 2
+constexpr double kMarkerHeight = 0.4;                  // of the icon size
+constexpr double kShadowOpacity = 0.45;
+constexpr int kDashesAround = 8;
+constexpr double kDashOn = 0.62;
+constexpr double kLayerMargin = 2;
+
+double frac(double x) { return x - std::floor(x); }
+
+// The dashes of an animated ring: eight around its ellipse, running once round per turn.
+QPen markerPen(const QColor& color, double width, const QRectF& rect, bool dashed, double phase) {
+    const double a = rect.width() / 2, b = rect.height() / 2;
+    const double perimeter = std::numbers::pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+    if (!dashed || !(perimeter > 0)) return FamilyStroke::pen(color, width, Qt::FlatCap, Qt::RoundJoin);
+    const double piece = perimeter / kDashesAround;
+    double offset = std::fmod(-perimeter * phase, piece);
+    if (offset < 0) offset += piece;
+    return FamilyStroke::pen(color, width, Qt::RoundCap, Qt::RoundJoin, {kDashOn * piece, (1 - kDashOn) * piece}, offset);
+}
+
+} // namespace
+
+std::string_view toString(FloorMarkerShape shape) { return shape == FloorMarkerShape::hexagon ? "hexagon" : "ring"; }
+
+std::optional<FloorMarkerShape> floorMarkerShapeFromString(std::string_view raw) {
+    if (raw == "ring") return FloorMarkerShape::ring;
+    if (raw == "hexagon") return FloorMarkerShape::hexagon;
+    return std::nullopt;
+}
+
+std::string_view toString(FloorMarkerSpin spin) {
+    switch (spin) {
+    case FloorMarkerSpin::off: return "off";
+    case FloorMarkerSpin::slow: return "slow";
+    case FloorMarkerSpin::medium: return "medium";
+    case FloorMarkerSpin::fast: return "fast";
+    }
+    return "off";
+}
+
+std::optional<FloorMarkerSpin> floorMarkerSpinFromString(std::string_view raw) {
+    for (const auto spin : {FloorMarkerSpin::off, FloorMarkerSpin::slow, FloorMarkerSpin::medium, FloorMarkerSpin::fast})
+        if (toString(spin) == raw) return spin;
+    return std::nullopt;
+}
+
+double turnsPerSecond(FloorMarkerSpin spin) {
+    switch (spin) {
+    case FloorMarkerSpin::off: return 0;
+    case FloorMarkerSpin::slow: return 0.1;
+    case FloorMarkerSpin::medium: return 0.25;
+    case FloorMarkerSpin::fast: return 0.5;
+    }
+    return 0;
+}
+
+FloorMarkerPhases floorMarkerPhases(const Annotation& annotation, const Date& date,
+                                    const std::optional<ClosingLinkFlourish>& closing) {
+    const FloorMarkedAnnotation* marked = annotation.floorMarked();
+    if (!marked) return {0, 0, 1};
+    const double t = date.referenceSeconds();
+    const FloorMarkerSpin spin = marked->spin();
+    FloorMarkerPhases phases;
+    phases.spin = spin == FloorMarkerSpin::off ? 0 : frac(t * turnsPerSecond(spin));
+    phases.pulse = frac(t * turnsPerSecond(spin == FloorMarkerSpin::off ? FloorMarkerSpin::medium : spin));
+    if (closing && closing->linkId == annotation.id()) {
+        const double elapsed = date.referenceSeconds() - closing->startedAt.referenceSeconds();
+        phases.closing = std::clamp(elapsed / ClosingLinkFlourish::kSeconds, 0.0, 1.0);
+    }
+    return phases;
+}
+
+bool needsContinuousRedraw(const Annotation& annotation, const std::optional<ClosingLinkFlourish>& closing) {
+    if (closing && closing->linkId == annotation.id()) return true;
+    if (annotation.kind() == AnnotationKind::playerLink) return true;
+    if (const FloorMarkedAnnotation* marked = annotation.floorMarked()) return marked->spin() != FloorMarkerSpin::off;
+    return false;
+}
+
+std::set<std::string> animatingDrawingIds(const std::vector<const Annotation*>& drawings,
+                                          const std::optional<ClosingLinkFlourish>& closing, bool enabled,
+                                          const std::set<std::string>& including) {
+    if (!enabled) return {};
+    std::set<std::string> ids = including;
+    for (const Annotation* drawing : drawings)
+        if (drawing && needsContinuousRedraw(*drawing, closing)) ids.insert(drawing->id());
+    return ids;
+}
+
+QRectF floorMarkerBox(QPointF p, double s) {
+    return {p.x() - s / 2, p.y() - kMarkerHeight / 2 * s, s, kMarkerHeight * s};
+}
+
+FloorMarkerLayout floorMarkerLayout(FloorMarkerShape shape, const QRectF& box, double w) {
+    const double k = shape == FloorMarkerShape::hexagon ? kHexagonFactor : 1;
+    const double h = box.height();
+    const double fromSize = std::max((0.5 * k * h - 4) / (0.7 * k + 1.9), 1.5);
+    const double fromStroke = std::max({1.6 * w, 3.0, 0.13 * h});
+    FloorMarkerLayout layout;
+    layout.bandWidth = std::min(fromSize, fromStroke);
+    const double rawDepth = 0.4 * layout.bandWidth;
+    layout.ringRect = QRectF(box.left() + layout.bandWidth / 2, box.top() + layout.bandWidth / 2,
+                             std::max(box.width() - layout.bandWidth, 0.0),
+                             std::max(h - layout.bandWidth - rawDepth, 0.0));
+    const double room = std::max(0.5 * k * layout.ringRect.height() - layout.bandWidth / 2 - 4, 0.0);
+    double band = layout.bandWidth, depth = rawDepth;
+    if (band + depth > room) {
+        const double scale = room / (band + depth);
+        band *= scale;
+        depth *= scale;
+    }
+    layout.depth = depth;
+    layout.whiteBand = band >= 1.5 ? band : 0;
+    layout.innerRoom = 0.5 * k * layout.ringRect.height() - layout.bandWidth / 2 - layout.depth - layout.whiteBand;
+    layout.baseRect = layout.ringRect.translated(0, rawDepth);
+    layout.halfBand = layout.bandWidth / 2;
+    return layout;
+}
+
+QPainterPath floorMarkerPath(FloorMarkerShape shape, const QRectF& rect, double phase) {
+    QPainterPath path;
+    if (shape == FloorMarkerShape::ring) {
+        path.addEllipse(rect);
+        return path;
+    }
+    const QPointF mid = rect.center();
+    for (int k = 0; k < 6; ++k) {
+        const double theta = (k / 6.0 + phase) * 2 * std::numbers::pi;
+        const QPointF corner(mid.x() + std::cos(theta) * rect.width() / 2, mid.y() + std::sin(theta) * rect.height() / 2);
+        if (k == 0) path.moveTo(corner);
+        else path.lineTo(corner);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void drawFloorMarker(QPainter& layer, const FloorMarkerLayout& layout, FloorMarkerShape shape, bool animated,
+                     const QColor& color, double phase) {
+    const bool dashed = shape == FloorMarkerShape::ring && animated;
+    layer.strokePath(floorMarkerPath(shape, layout.baseRect, phase),
+                     markerPen(FamilyStroke::black(kShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
+    const QPainterPath ring = floorMarkerPath(shape, layout.ringRect, phase);
+    layer.save();
+    layer.setClipPath(ring, Qt::IntersectClip);
+    if (layout.whiteBand > 0)
+        layer.strokePath(ring, FamilyStroke::pen(Qt::white, 2 * (layout.whiteBand + layout.depth) + layout.bandWidth,
+                                                 Qt::FlatCap, Qt::MiterJoin));
+    // Clears the shadow and white band within the rim's depth, so the shadow shows below only.
+    layer.setCompositionMode(QPainter::CompositionMode_Clear);
+    layer.strokePath(ring, FamilyStroke::pen(Qt::black, 2 * layout.depth + layout.bandWidth, Qt::FlatCap, Qt::MiterJoin));
+    layer.restore();
+    layer.strokePath(ring, markerPen(color, layout.bandWidth, layout.ringRect, dashed, phase));
+}
+
+void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWidth, FloorMarkerShape shape,
+                          bool animated, const QColor& color, double phase, double opacity) {
+    const QRectF clip = box.adjusted(-kLayerMargin, -kLayerMargin, kLayerMargin, kLayerMargin);
+    const QTransform world = painter.worldTransform();
+    const QRect device = world.mapRect(clip).toAlignedRect().intersected(QRect(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height())));
+    if (device.isEmpty() || opacity <= 0) return;
+
+    // Pixels the marker clears must not clear the picture beneath: it draws on its own layer,
+    // at the device's own pixel density.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QImage image((QSizeF(device.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter layer(&image);
+        layer.setRenderHints(painter.renderHints());
+        layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
+        layer.setClipRect(clip);
+        drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, phase);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(device.topLeft(), image);
+    painter.restore();
+}
+
+} // namespace vantorel

@@ -1,0 +1,27 @@
+#include "engines/annotation/FrameDimmingAnnotation.h"
+
+#include "engines/annotation/Annotation.h"
+#include "engines/annotation/FamilyStroke.h"
+
+#include <QPainter>
+
+namespace vantorel {
+
+namespace {
+
+// The darkened area: the drawing space with room to spare for keyframe moves.
+constexpr QRectF kDimmedArea(-200, -200, 2320, 1480);
+
+} // namespace
+
+void drawFrameDimming(const Annotation& annotation, QPainter& painter, const QTransform& keyframeTransform) {
+    const FrameDimmingAnnotation* dimming = annotation.frameDimming();
+    if (!dimming || !annotation.isVisible) return;
+    QPainterPath dimmed;
+    dimmed.addRect(kDimmedArea);
+    dimmed.addPath(keyframeTransform.map(dimming->dimmingCutout()));
+    dimmed.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(dimmed, FamilyStroke::black(dimming->dimmingOpacity()));
+}
+
+} // namespace vantorel

@@ -1,0 +1,23 @@
+#include "engines/annotation/FreehandAnnotation.h"
+
+#include "engines/annotation/FamilyStroke.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vantorel {
+
+FreehandAnnotation::FreehandAnnotation(AnnotationCommon common, std::vector<QPointF> p)
+    : Annotation(std::move(common)), points(std::move(p)) {}
+
+void FreehandAnnotation::draw(QPainter& painter, double) const {
+    if (!isVisible || points.size() < 2) return;
+    QPainterPath stroke(points.front());
+    for (size_t i = 1; i < points.size(); ++i) stroke.lineTo(points[i]);
+    const double w = strokeWidth;
+    painter.strokePath(stroke, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
+    painter.strokePath(stroke, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                 FamilyStroke::kHighlightWidth * w, Qt::RoundCap, Qt::RoundJoin));
+}
+
+} // namespace vantorel

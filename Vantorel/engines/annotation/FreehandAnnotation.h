@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engines/annotation/Annotation.h"
+
+#include <QPointF>
+
+namespace vantorel {
+
+// A pen stroke: the points the pointer passed through, joined by straight segments, unsmoothed.
+class FreehandAnnotation final : public Annotation {
+public:
+    FreehandAnnotation(AnnotationCommon common, std::vector<QPointF> points);
+
+    AnnotationKind kind() const override { return AnnotationKind::freehand; }
+    void draw(QPainter& painter, double atMs) const override;
+
+    std::vector<QPointF> points;
+};
+
+} // namespace vantorel

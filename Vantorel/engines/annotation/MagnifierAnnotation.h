@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engines/annotation/Annotation.h"
+#include "engines/annotation/FrameDimmingAnnotation.h"
+
+#include <QPointF>
+
+namespace vantorel {
+
+// A round lens: the renderer puts the enlarged picture inside; the drawing is the ring and a
+// small crosshair, and the rest of the frame is slightly darkened.
+class MagnifierAnnotation final : public Annotation, public FrameDimmingAnnotation {
+public:
+    static constexpr double kDefaultZoom = 2;
+
+    MagnifierAnnotation(AnnotationCommon common, std::vector<QPointF> corners, double zoomFactor);
+    // The square of half-side `radius` around `center`.
+    MagnifierAnnotation(AnnotationCommon common, QPointF center, double radius, double zoomFactor);
+
+    AnnotationKind kind() const override { return AnnotationKind::magnifier; }
+    std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
+    FrameDimmingAnnotation* frameDimming() override { return this; }
+    void draw(QPainter& painter, double atMs) const override;
+
+    QPointF lensCenter() const;
+    double lensRadius() const; // half the box's width
+    QRectF lensSquare() const;
+
+    QPainterPath dimmingCutout() const override;
+    double dimmingOpacity() const override;
+
+    std::vector<QPointF> corners;
+    double zoomFactor = kDefaultZoom;
+};
+
+} // namespace vantorel

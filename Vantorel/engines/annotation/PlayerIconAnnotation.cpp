@@ -1,0 +1,51 @@
+#include "engines/annotation/PlayerIconAnnotation.h"
+
+#include "engines/annotation/DrawingGeometry.h"
+#include "engines/annotation/DrawingText.h"
+#include "engines/annotation/FamilyStroke.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kMinLabelSize = 10;
+
+} // namespace
+
+PlayerIconAnnotation::PlayerIconAnnotation(AnnotationCommon common, std::vector<QPointF> c, std::string number,
+                                           FloorMarkerShape shape, FloorMarkerSpin spin)
+    : Annotation(std::move(common)), corners(std::move(c)), playerNumber(std::move(number)), markerShape_(shape),
+      spin_(spin) {}
+
+PlayerIconAnnotation::PlayerIconAnnotation(AnnotationCommon common, QPointF p, double size, std::string number,
+                                           FloorMarkerShape shape, FloorMarkerSpin spin)
+    : PlayerIconAnnotation(std::move(common),
+                           {{p.x() - size / 2, p.y() - size / 2}, {p.x() + size / 2, p.y() - size / 2},
+                            {p.x() + size / 2, p.y() + size / 2}, {p.x() - size / 2, p.y() + size / 2}},
+                           std::move(number), shape, spin) {}
+
+void PlayerIconAnnotation::drawFloorMarked(QPainter& painter, double, double spinPhase, double, double) const {
+    if (!isVisible || corners.size() != 4) return;
+    const QRectF box = DrawingGeometry::pointsBounds(corners);
+    drawFloorMarkerLayer(painter, box, strokeWidth, markerShape_, spin_ != FloorMarkerSpin::off, color, spinPhase, opacity);
+    if (playerNumber.empty()) return;
+    drawMarkerLabel(painter, playerNumber, floorMarkerLayout(markerShape_, box, strokeWidth).ringRect,
+                    FamilyStroke::faded(color, opacity));
+}
+
+void drawMarkerLabel(QPainter& painter, const std::string& label, const QRectF& ringRect, const QColor& color) {
+    const double size = std::max(kMinLabelSize, std::min(ringRect.width(), ringRect.height()) / 2);
+    const QString text = QString::fromStdString(label);
+    constexpr double kRoom = 10000;
+    const QSizeF measured = DrawingText::measure(text, size, kRoom, kRoom);
+    const QPointF c = ringRect.center();
+    DrawingText::draw(painter, text, size, color,
+                      QRectF(c.x() - measured.width() / 2, c.y() - measured.height() / 2, measured.width() + 1, measured.height()),
+                      true);
+}
+
+} // namespace vantorel

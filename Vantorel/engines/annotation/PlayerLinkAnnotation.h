@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engines/annotation/Annotation.h"
+#include "engines/annotation/FloorMarker.h"
+#include "engines/annotation/MeasurableAnnotation.h"
+#include "engines/annotation/ResizeHandle.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace vantorel {
+
+// Players linked on the floor: a marker per player, straight links from marker edge to marker
+// edge, optionally closed back to the first and tinted inside.
+class PlayerLinkAnnotation final : public Annotation, public MeasurableAnnotation, public FloorMarkedAnnotation {
+public:
+    static constexpr double kNewIconSize = 150;
+    static constexpr double kStoredIconSize = 32; // what a row without one reads as
+
+    struct LinkNode {
+        QPointF position; // the centre of the node's marker
+        std::string label;
+        bool operator==(const LinkNode&) const = default;
+    };
+    using Segment = std::pair<QPointF, QPointF>;
+
+    PlayerLinkAnnotation(AnnotationCommon common, std::vector<LinkNode> nodes, double iconSize, bool isClosed,
+                         double fillOpacity, FloorMarkerShape markerShape, FloorMarkerSpin spin);
+
+    AnnotationKind kind() const override { return AnnotationKind::playerLink; }
+    MeasurableAnnotation* measurable() override { return this; }
+    FloorMarkedAnnotation* floorMarked() override { return this; }
+    void draw(QPainter& painter, double atMs) const override { drawFloorMarked(painter, atMs, 0, 0, 1); }
+
+    FloorMarkerShape markerShape() const override { return markerShape_; }
+    void setMarkerShape(FloorMarkerShape shape) override { markerShape_ = shape; }
+    FloorMarkerSpin spin() const override { return spin_; }
+    void setSpin(FloorMarkerSpin spin) override { spin_ = spin; }
+    void drawFloorMarked(QPainter& painter, double atMs, double spinPhase, double pulsePhase,
+                         double closingProgress) const override;
+
+    // The node points drawn at `atMs`: the stored positions, or the keyframes' when animated
+    // and they carry one position per node.
+    std::vector<QPointF> nodePoints(bool animated, double atMs) const;
+    void draw(QPainter& painter, const std::vector<QPointF>& nodePoints, double spinPhase, double pulsePhase,
+              double closingProgress) const;
+    // The markers' bounds at the stored positions; the zero rectangle without nodes.
+    QRectF boundingRect() const;
+
+    static QPointF ellipseEdgePoint(const QRectF& rect, QPointF toward);
+    static std::optional<Segment> linkSegment(QPointF from, QPointF to, double iconSize);
+    static std::vector<Segment> linkSegments(const std::vector<QPointF>& points, bool closed, double iconSize);
+    static QRectF nodeMarkerBounds(const std::vector<QPointF>& points, double iconSize);
+    static std::optional<int> nodeIndex(QPointF at, const std::vector<QPointF>& points, double iconSize);
+    static std::vector<QPointF> movedNodes(const std::vector<QPointF>& points, const ResizeHandle& handle, QPointF to,
+                                           double iconSize);
+    static std::vector<QPointF> resizedNodes(const std::vector<QPointF>& points, ResizeHandle::Kind handle, QPointF to,
+                                             double iconSize);
+    static QPointF cornerAnchor(ResizeHandle::Kind handle, QPointF at, double iconSize);
+
+    std::vector<LinkNode> nodes;
+    double iconSize = kNewIconSize;
+    bool isClosed = false;
+    double fillOpacity = 0;
+
+private:
+    FloorMarkerShape markerShape_ = FloorMarkerShape::ring;
+    FloorMarkerSpin spin_ = FloorMarkerSpin::off;
+};
+
+// The value's own coding: {"position": [x, y], "label": text}, both required.
+void to_json(nlohmann::json& j, const PlayerLinkAnnotation::LinkNode& node);
+void from_json(const nlohmann::json& j, PlayerLinkAnnotation::LinkNode& node);
+
+} // namespace vantorel

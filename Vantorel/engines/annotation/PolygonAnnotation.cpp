@@ -1,0 +1,39 @@
+#include "engines/annotation/PolygonAnnotation.h"
+
+#include "engines/annotation/FamilyStroke.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vantorel {
+
+PolygonAnnotation::PolygonAnnotation(AnnotationCommon common, std::vector<QPointF> v, bool closed, double fill)
+    : Annotation(std::move(common)), vertices(std::move(v)), isClosed(closed), fillOpacity(fill) {}
+
+std::vector<AnnotationStrokeStyle> PolygonAnnotation::supportedStrokeStyles() const {
+    return {AnnotationStrokeStyle::solid, AnnotationStrokeStyle::dashed, AnnotationStrokeStyle::shaded};
+}
+
+void PolygonAnnotation::draw(QPainter& painter, double) const {
+    if (!isVisible || vertices.size() < 2) return;
+    QPainterPath outline(vertices.front());
+    for (size_t i = 1; i < vertices.size(); ++i) outline.lineTo(vertices[i]);
+    const bool closed = drawsClosed();
+    if (closed) {
+        outline.closeSubpath();
+        outline.setFillRule(Qt::WindingFill);
+        painter.fillPath(outline, FamilyStroke::faded(color, fillOpacity * opacity));
+    }
+    const double w = strokeWidth;
+    const QColor main = FamilyStroke::faded(color, opacity);
+    if (strokeStyle == AnnotationStrokeStyle::shaded) {
+        if (!closed) painter.strokePath(outline, FamilyStroke::pen(main, w, Qt::RoundCap, Qt::RoundJoin));
+        return;
+    }
+    painter.strokePath(outline, FamilyStroke::roundForStyle(strokeStyle, main, w));
+    // The highlight keeps a dash rhythm of its own width.
+    painter.strokePath(outline, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                            FamilyStroke::kHighlightWidth * w));
+}
+
+} // namespace vantorel

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QPointF>
+#include <QRectF>
+#include <QScrollArea>
+
+#include "records/LayerButton.h"
+#include "records/MomentButton.h"
+
+class QLabel;
+class QToolButton;
+
+namespace vantorel {
+
+// The blueprint's placed buttons on a 2000 × 1500 plane that scrolls both ways and zooms from its
+// top-left corner; a press only reports the button, the embedding screen decides what it means.
+// The zoom, the zoom at rest and the zoom tool live in the screen's state: the canvas shows the
+// values it is given and reports every change it makes.
+class BlueprintButtonCanvas : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr double kPlaneWidth = 2000;
+    static constexpr double kPlaneHeight = 1500;
+    static constexpr double kZoomToolStep = 0.3;
+    static constexpr double kDisabledOpacity = 0.4;
+    static constexpr QPointF kInitialFocus{1000, 750};
+
+    struct Actions {
+        std::function<bool(const MomentButton&)> isMomentActive;
+        std::function<void(const MomentButton&)> onMoment;
+        std::function<void(const LayerButton&)> onLayer;
+        std::function<void(const MomentButton&)> onEditMoment;   // may be empty
+        std::function<void(const MomentButton&)> onDeleteMoment; // may be empty
+    };
+
+    explicit BlueprintButtonCanvas(Actions actions, QWidget* parent = nullptr);
+
+    void setButtons(std::vector<MomentButton> moments, std::vector<LayerButton> layers, bool isFiltered);
+    void setEnabledForPresses(bool enabled);
+    void setZoom(double zoom, double lastZoom);
+    void setZoomToolActive(bool active) { zoomToolActive_ = active; }
+    double zoom() const { return zoom_; }
+    double lastZoom() const { return lastZoom_; }
+    // Redraws the running outlines.
+    void refreshRunning();
+
+    // ---- Geometry (canvas units) ----
+    // Where a button is drawn: centred at (x, y), its set size, else its face's.
+    static std::optional<QRectF> frameOf(std::optional<double> x, std::optional<double> y,
+                                         std::optional<double> width, std::optional<double> height, QSizeF face);
+    // The zoom after a zoom-tool click.
+    static double zoomToolClick(double zoom);
+    // The zoom while a pinch of total scale `scale` runs from `lastZoom`.
+    static double pinched(double lastZoom, double scale);
+    // The scroll origin that keeps `focus` under the pointer when the zoom changes.
+    static QPointF anchoredOrigin(QPointF origin, QPointF focus, double oldZoom, double newZoom);
+
+    // The moment or layer button under a canvas point, topmost first; for tests and clicks.
+    struct Hit {
+        std::optional<MomentButton> moment;
+        std::optional<LayerButton> layer;
+    };
+    Hit hitAt(QPointF canvasPoint) const;
+    // The point under the pointer during the last hover, in canvas units.
+    QPointF focus() const { return focus_; }
+    // A pinch reported by the platform: begins, scales by a factor, ends.
+    void pinchBegin();
+    void pinchScale(double factor);
+    void pinchEnd();
+    // A click at a canvas point: a press, or a zoom-tool step.
+    void clickAt(QPointF canvasPoint, Qt::MouseButton button, QPoint globalPos = {});
+
+signals:
+    void zoomChanged(double zoom, double lastZoom);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    class Plane;
+    friend class Plane;
+    void relayout();
+    void changeZoom(double zoom, double lastZoom);
+
+    Actions actions_;
+    Plane* plane_;
+    std::vector<MomentButton> moments_;
+    std::vector<LayerButton> layers_;
+    bool isFiltered_ = false;
+    bool enabled_ = true;
+    bool zoomToolActive_ = false;
+    double zoom_ = 0.75;
+    double lastZoom_ = 0.75;
+    double pinchTotal_ = 1;
+    QPointF focus_ = kInitialFocus;
+};
+
+// The zoom controls beside the canvas: out, the percentage, in, reset to 75 %, the zoom tool.
+class BlueprintCanvasZoomBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit BlueprintCanvasZoomBar(QWidget* parent = nullptr);
+    void setValues(double zoom, bool zoomToolActive);
+    // "99%" for 0.999: truncated, never rounded.
+    static QString percentText(double zoom);
+    static bool showsReset(double zoom);
+
+signals:
+    void zoomChanged(double zoom, double lastZoom);
+    void zoomToolToggled(bool active);
+
+private:
+    QToolButton* out_;
+    QLabel* percent_;
+    QToolButton* in_;
+    QToolButton* reset_;
+    QToolButton* tool_;
+    double zoom_ = 0.75;
+    bool toolActive_ = false;
+};
+
+} // namespace vantorel

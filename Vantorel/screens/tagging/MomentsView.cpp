@@ -1,0 +1,798 @@
+#include "screens/tagging/MomentsView.h"
+
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "database/DatabaseManager.h"
+#include "engines/BlueprintImportExport.h"
+#include "engines/MomentBehaviorEngine.h"
+#include "engines/ProjectBlueprint.h"
+#include "engines/playback/GameAngle.h"
+#include "engines/playback/MpvAnglePlayer.h"
+#include "engines/playback/ProjectVideoSource.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/KeyDispatcher.h"
+#include "keys/KeyHandlers.h"
+#include "platform/media/MediaVideoWidget.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectLog.h"
+#include "records/TimeFormat.h"
+#include "screens/blueprints/BlueprintButtonCanvas.h"
+#include "screens/blueprints/BlueprintPickerMenu.h"
+#include "screens/shell/Alerts.h"
+#include "screens/tagging/ActiveMomentsStrip.h"
+#include "screens/tagging/MomentsStandInList.h"
+#include "screens/tagging/TaggingPanelWindow.h"
+#include "screens/tagging/TaggingSession.h"
+#include "screens/tagging/TaggingWindowParts.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "services/SettingsManager.h"
+#include "state/MomentsSession.h"
+#include "state/NavigationState.h"
+#include "state/WindowUndoStack.h"
+#include "ui/ResizableSidebarLayout.h"
+#include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kMaxAngleButtons = 4;
+
+QString css(const char* pattern, const QColor& a, const QColor& b = {}) {
+    return QString::fromLatin1(pattern).arg(a.name(), b.isValid() ? b.name() : QString());
+}
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(scaledSystemFont(size, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return l;
+}
+
+QPushButton* pill(const QString& text, const ThemeColors& theme, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFont(scaledSystemFont(11, QFont::Medium));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                                    " padding: 6px 14px; }")
+                         .arg(theme.primaryBorder.name(), theme.primaryText.name()));
+    return b;
+}
+
+// An icon button; where the icon theme lacks the symbol, its text stands in.
+void setSymbol(QToolButton* b, const char* symbol, const char* fallback) {
+    const QIcon icon = Symbols::icon(QString::fromLatin1(symbol));
+    b->setIcon(icon);
+    b->setText(icon.isNull() ? QString::fromUtf8(fallback) : QString());
+    b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
+
+QToolButton* iconButton(const char* symbol, const char* fallback, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    setSymbol(b, symbol, fallback);
+    b->setIconSize({14, 14});
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+std::string clockOf(double seconds) {
+    return TimeFormat::clock(std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(seconds * 1000) : 0);
+}
+
+// The button canvas with the strip of running moments laid over its top edge; only the strip's
+// rows cover the canvas, the rest of it stays pressable.
+class CanvasWithStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+    void set(QWidget* canvas, QWidget* strip) {
+        canvas_ = canvas;
+        strip_ = strip;
+        place();
+    }
+    void place() {
+        if (!canvas_ || !strip_) return;
+        canvas_->setGeometry(rect());
+        strip_->setGeometry(0, 0, width(), strip_->sizeHint().height());
+        strip_->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    QPointer<QWidget> canvas_;
+    QPointer<QWidget> strip_;
+};
+
+} // namespace
+
+MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, QWidget* parent)
+    : QWidget(parent), context_(context), navigation_(navigation),
+      parts_(TaggingWindowParts::of(context, navigation)), players_(context.playerManager()),
+      toasts_(std::make_unique<ToastManager>()) {
+    setObjectName(QStringLiteral("momentsView"));
+    setAttribute(Qt::WA_StyledBackground);
+    const auto theme = ThemeColors::current();
+    setStyleSheet(QStringLiteral("#momentsView { background: %1; }").arg(theme.primaryBackground.name()));
+
+    TaggingEnvironment env;
+    QPointer<MomentsView> self(this);
+    env.database = [self]() -> DatabaseManager* {
+        return self && self->navigation_.currentProject() ? &self->context_.database() : nullptr;
+    };
+    env.hasProject = [self] { return self && self->navigation_.currentProject().has_value(); };
+    env.gameId = [self] { return self ? self->navigation_.currentGameId() : std::nullopt; };
+    env.sport = [self]() -> std::optional<std::string> {
+        if (!self || !self->navigation_.currentProject()) return std::nullopt;
+        return self->navigation_.currentProject()->sport;
+    };
+    env.currentTime = [self] {
+        if (!self || self->players_.playerCount() == 0) return std::nan("");
+        return self->players_.currentTime();
+    };
+    env.mediaDuration = [self](int index) -> std::optional<double> {
+        if (!self) return std::nullopt;
+        const AnglePlayer* player = self->players_.player(index);
+        return player ? std::optional(player->duration()) : std::nullopt;
+    };
+    env.confirm = [self](const QString& title, const QString& text) {
+        return Alerts::present(Alert{title, text, Alert::Style::warning,
+                                     {AppLanguage::string("Clear All"), AppLanguage::string("Cancel")}, 1,
+                                     self ? self->window() : nullptr}) == 0;
+    };
+    env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
+    env.chooseImportFile = [self] { return BlueprintImportExport::chooseImportURL(self ? self->window() : nullptr); };
+    env.chooseExportFile = [self](const Blueprint& b) {
+        return BlueprintImportExport::chooseExportURL(b, self ? self->window() : nullptr);
+    };
+    env.openBlueprintEditor = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (self) self->navigation_.navigate(AppScreen::blueprints);
+        });
+    };
+    env.undoStack = &parts_.undoStack();
+    tagging_ = std::make_unique<TaggingSession>(parts_.session(), context.behaviorEngine(), context.projectBlueprint(),
+                                                *toasts_, std::move(env));
+    auto& transport = tagging_->transport;
+    transport.isPlaying = [self] { return self && self->players_.isPlaying(); };
+    transport.togglePlayPause = [self] {
+        if (self) self->players_.togglePlayPause();
+    };
+    transport.seekBy = [self](double s) {
+        if (self) self->players_.skip(s);
+    };
+    transport.step = [self](int frames) {
+        if (self) self->players_.step(frames);
+    };
+    transport.frameRate = [self] { return self ? self->players_.detectedFrameRate() : 0.0; };
+    transport.toggleMute = [self] {
+        if (self) self->players_.toggleMute();
+    };
+    transport.seekTo = [self](double s) {
+        if (self) self->players_.seek(s, true);
+    };
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(0);
+    leftPanel_ = buildLeftPanel();
+    outer->addWidget(leftPanel_);
+    auto* centre = new QVBoxLayout;
+    centreColumn_ = centre;
+    centre->setSpacing(4);
+    centre->addWidget(buildViewer(), 1);
+    centre->addWidget(buildTimelineCard());
+    outer->addLayout(centre, 1);
+    toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 12);
+
+    auto& session = parts_.session();
+    connect(&session, &SessionObject::changed, this, &MomentsView::scheduleRefresh);
+    connect(&context.projectBlueprint(), &ProjectBlueprint::blueprintChanged, this, &MomentsView::scheduleRefresh);
+    connect(&context.projectBlueprint(), &ProjectBlueprint::libraryChanged, this, &MomentsView::scheduleRefresh);
+    connect(&players_, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
+        strip_->setCurrentTime(seconds);
+        refreshTransport();
+    });
+    connect(&players_, &SyncedVideoPlayerManager::stateChanged, this, &MomentsView::refreshTransport);
+    connect(&players_, &SyncedVideoPlayerManager::playersChanged, this, &MomentsView::refreshVideo);
+    connect(&navigation_, &NavigationState::currentProjectChanged, this, &MomentsView::reloadAll);
+    connect(&navigation_, &NavigationState::currentGameChanged, this, [this] {
+        loadVideos();
+        tagging_->loadTags();
+    });
+    connect(&navigation_, &NavigationState::screenDidChange, this, [this](AppScreen screen) {
+        if (screen != AppScreen::moments && screen != AppScreen::tagging) return;
+        loadVideos();
+        applyScreenRate();
+    });
+    connect(&navigation_, &NavigationState::refreshRequested, this, [this] {
+        players_.forgetBuiltFootage();
+        reloadAll();
+    });
+    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this,
+            [this](const QString& name, const QVariantMap& info) {
+                if (name == QLatin1String(TaggingSession::kJumpToTag)) tagging_->jumpToTag(info, &navigation_);
+            });
+    connect(tagging_.get(), &TaggingSession::editMomentRequested, this, [this](const MomentButton&) {
+        toasts_->display(AppLanguage::string("Editing buttons is not available yet"),
+                         QStringLiteral("info.circle.fill"), ThemeColors::current().accent);
+    });
+
+    // Put on screen: angles, moments, blueprint, in that order.
+    loadVideos();
+    tagging_->loadTags();
+    tagging_->loadBlueprint();
+    refresh();
+}
+
+MomentsView::~MomentsView() {
+    // The floating windows go with the view; the regions are docked for the next one.
+    auto& s = parts_.session();
+    s.poppedOutWindow = nullptr;
+    s.timelinePoppedOutWindow = nullptr;
+    if (s.isMomentsPanelPoppedOut.get()) s.isMomentsPanelPoppedOut = false;
+    if (s.isTimelinePoppedOut.get()) s.isTimelinePoppedOut = false;
+}
+
+MomentsSession& MomentsView::session() const { return tagging_->session(); }
+
+void MomentsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!momentsKeys_) {
+        // The handler serves both names of this screen.
+        WindowKeyRouter* router = parts_.keyRouter(window());
+        QPointer<MomentsView> self(this);
+        const auto handle = [self](const RoutedKey& key) { return self && self->tagging_->handleKey(key); };
+        momentsKeys_ = new HandlesKeys(this, router, AppScreen::moments, handle);
+        taggingKeys_ = new HandlesKeys(this, router, AppScreen::tagging, handle);
+    }
+    if (firstShow_) {
+        firstShow_ = false;
+        refreshVideo();
+    }
+}
+
+void MomentsView::reloadAll() {
+    loadVideos();
+    tagging_->loadTags();
+    tagging_->loadBlueprint();
+}
+
+void MomentsView::applyScreenRate() {
+    const auto& rates = players_.playbackRateByScreen;
+    double rate = 1.0;
+    if (const auto it = rates.find("moments"); it != rates.end()) rate = it->second;
+    else if (const auto it2 = rates.find("tagging"); it2 != rates.end()) rate = it2->second;
+    players_.setPlaybackRate(rate);
+}
+
+void MomentsView::loadVideos() {
+    const auto game = navigation_.currentGameId();
+    const auto& bundle = context_.projectBundle();
+    if (!navigation_.currentProject() || !bundle || !game) {
+        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::moments,
+                        "TaggingView: No project bundle or game available");
+        return;
+    }
+    const GameVideoSource source = projectVideoSource(context_.database());
+    const auto angles = GameAngle::angles(source(*game));
+    auto& session = parts_.session();
+    session.setAngleCount(static_cast<int>(angles.size()));
+    QPointer<MomentsView> self(this);
+    players_.ensureGameLoaded(*game, source, bundle->bundlePath, 0, [self] {
+        if (!self) return;
+        auto& s = self->parts_.session();
+        if (s.videoAngles->empty()) return;
+        self->players_.setSingleAngleMode(true);
+        const int remembered = self->navigation_.selectedAngleIndex();
+        const int count = std::min(self->players_.playerCount(), static_cast<int>(s.videoAngles->size()));
+        const int preferred = remembered >= 0 && remembered < static_cast<int>(s.videoAngles->size()) ? remembered : 0;
+        const auto index = SyncedVideoPlayerManager::playableAngleIndex(preferred, count, self->players_.unplayableAngles());
+        if (!index) return;
+        s.selectedAngleIndex = *index;
+        s.selectedAngle = s.videoAngles.get()[static_cast<size_t>(*index)].name;
+        self->players_.switchToAngle(*index);
+        self->refreshVideo();
+    });
+}
+
+void MomentsView::selectAngle(int index) {
+    if (!players_.switchToAngle(index)) return;
+    auto& s = parts_.session();
+    s.selectedAngleIndex = index;
+    if (index >= 0 && index < static_cast<int>(s.videoAngles->size()))
+        s.selectedAngle = s.videoAngles.get()[static_cast<size_t>(index)].name;
+    refreshVideo();
+}
+
+void MomentsView::popOutMomentsPanel() {
+    auto& s = parts_.session();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || s.isMomentsPanelPoppedOut.get()) return;
+    QPointer<MomentsView> self(this);
+    auto* window = new TaggingPanelWindow(AppLanguage::string("Moments Template"), {600, 400}, [self] {
+        if (self) self->dockMomentsPanel();
+    }, this);
+    momentsPanel_->setMinimumWidth(0);
+    momentsPanel_->setMaximumWidth(QWIDGETSIZE_MAX);
+    window->layout()->addWidget(momentsPanel_);
+    momentsPanel_->show();
+    if (WindowKeyRouter* router = parts_.keyRouter(this->window()))
+        KeyDispatcher::registerWindow(window, router, navigation_.currentScreen());
+    ProjectContext::registerPanelWindow(window, navigation_);
+    window->setGeometry(TaggingPanelWindow::momentsPanelFrame(screen->availableGeometry()));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    panelWindow_ = window;
+    s.poppedOutWindow = window;
+    s.isMomentsPanelPoppedOut = true;
+}
+
+void MomentsView::dockMomentsPanel() {
+    auto& s = parts_.session();
+    QWidget* window = panelWindow_;
+    panelWindow_ = nullptr;
+    s.poppedOutWindow = nullptr;
+    if (momentsPanel_->parentWidget() != leftPanel_) {
+        static_cast<QHBoxLayout*>(leftPanel_->layout())->insertWidget(0, momentsPanel_);
+        momentsPanel_->setFixedWidth(static_cast<int>(s.leftSidebarWidth.get()));
+        momentsPanel_->show();
+    }
+    s.isMomentsPanelPoppedOut = false;
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void MomentsView::popOutTimeline() {
+    auto& s = parts_.session();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || s.isTimelinePoppedOut.get()) return;
+    QPointer<MomentsView> self(this);
+    auto* window = new TaggingPanelWindow(AppLanguage::string("Timeline"), {600, 200}, [self] {
+        if (self) self->dockTimeline();
+    }, this);
+    window->layout()->addWidget(timelineCard_);
+    timelineCard_->show();
+    if (WindowKeyRouter* router = parts_.keyRouter(this->window()))
+        KeyDispatcher::registerWindow(window, router, navigation_.currentScreen());
+    ProjectContext::registerPanelWindow(window, navigation_);
+    window->setGeometry(TaggingPanelWindow::timelineFrame(screen->availableGeometry()));
+    window->show();
+    window->raise();
+    timelineWindow_ = window;
+    s.timelinePoppedOutWindow = window;
+    s.isTimelinePoppedOut = true;
+}
+
+void MomentsView::dockTimeline() {
+    auto& s = parts_.session();
+    QWidget* window = timelineWindow_;
+    timelineWindow_ = nullptr;
+    s.timelinePoppedOutWindow = nullptr;
+    if (timelineCard_->parentWidget() != this) {
+        centreColumn_->addWidget(timelineCard_);
+        timelineCard_->show();
+    }
+    s.isTimelinePoppedOut = false;
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void MomentsView::setTimelineWidget(QWidget* timeline) {
+    if (!timeline || timeline == timeline_) return;
+    timelineLayout_->replaceWidget(timeline_, timeline);
+    delete std::exchange(timeline_, timeline);
+    standIn_ = nullptr;
+    timeline_->setParent(timelineCard_);
+    timeline_->setVisible(!parts_.session().isTimelineCollapsed.get());
+}
+
+QWidget* MomentsView::buildLeftPanel() {
+    const auto theme = ThemeColors::current();
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(0);
+    auto* panel = new QWidget(holder);
+    momentsPanel_ = panel;
+    panel->setObjectName(QStringLiteral("momentsPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(
+        QStringLiteral("#momentsPanel { background: %1; border-radius: 16px; }").arg(theme.secondaryBackground.name()));
+    auto& session = parts_.session();
+    panel->setFixedWidth(static_cast<int>(session.leftSidebarWidth.get()));
+    row->addWidget(panel);
+    QPointer<QWidget> panelGuard(panel);
+    auto* handle = new PanelResizeHandle(
+        PanelResizeHandle::Orientation::vertical,
+        Binding<double>{[this] { return parts_.session().leftSidebarWidth.get(); },
+                        [this, panelGuard](double w) {
+                            parts_.session().leftSidebarWidth = w;
+                            if (panelGuard) panelGuard->setFixedWidth(static_cast<int>(w));
+                        }},
+        kMinSidebarWidth, kMaxSidebarWidth, false, nullptr, holder);
+    row->addWidget(handle);
+
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 0, 16, 0);
+    auto* title = label(AppLanguage::string("MOMENTS TEMPLATE"), 10, QFont::DemiBold, theme.tertiaryText, panel);
+    title->setFont([&] {
+        QFont f = scaledSystemFont(10, QFont::DemiBold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        return f;
+    }());
+    header->addWidget(title);
+    header->addStretch(1);
+    popOutButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), panel);
+    connect(popOutButton_, &QToolButton::clicked, this, [this] {
+        if (parts_.session().isMomentsPanelPoppedOut.get()) dockMomentsPanel();
+        else popOutMomentsPanel();
+    });
+    header->addWidget(popOutButton_);
+    column->addLayout(header);
+
+    auto* choice = new QVBoxLayout;
+    choice->setContentsMargins(16, 0, 16, 0);
+    choice->setSpacing(8);
+    BlueprintPickerMenu::Actions pick;
+    pick.onChoose = [this](const std::string& id) { tagging_->switchBlueprint(id); };
+    pick.onSetDefault = [this](const std::string& id) { tagging_->setDefaultBlueprint(id); };
+    pick.onCreateNew = [this] {
+        if (tagging_->environment().openBlueprintEditor) tagging_->environment().openBlueprintEditor();
+    };
+    picker_ = new BlueprintPickerMenu(false, std::move(pick), panel);
+    choice->addWidget(picker_);
+    auto* pills = new QHBoxLayout;
+    pills->setSpacing(8);
+    auto* importButton = pill(AppLanguage::string("Import"), theme, panel);
+    auto* exportButton = pill(AppLanguage::string("Export"), theme, panel);
+    auto* clearButton = pill(AppLanguage::string("Clear All"), theme, panel);
+    connect(importButton, &QPushButton::clicked, this, [this] { tagging_->importBlueprintFromFile(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { tagging_->exportBlueprintToFile(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { tagging_->clearAllTags(); });
+    pills->addWidget(importButton);
+    pills->addWidget(exportButton);
+    pills->addWidget(clearButton);
+    pills->addStretch(1);
+    choice->addLayout(pills);
+    column->addLayout(choice);
+
+    auto* searchBox = new QWidget(panel);
+    searchBox->setObjectName(QStringLiteral("searchBox"));
+    searchBox->setAttribute(Qt::WA_StyledBackground);
+    searchBox->setStyleSheet(
+        QStringLiteral("#searchBox { background: %1; border-radius: 6px; }").arg(theme.surfaceBackground.name()));
+    auto* searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(12, 8, 12, 8);
+    searchRow->setSpacing(8);
+    auto* glass = new QLabel(searchBox);
+    glass->setPixmap(Symbols::tinted(QStringLiteral("magnifyingglass"), 12, theme.tertiaryText, devicePixelRatioF()));
+    searchRow->addWidget(glass);
+    search_ = new QLineEdit(searchBox);
+    search_->setFrame(false);
+    search_->setPlaceholderText(AppLanguage::string("Search moments, players, hotkeys..."));
+    search_->setFont(scaledSystemFont(12));
+    search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(theme.primaryText.name()));
+    search_->setText(QString::fromStdString(session.searchText.get()));
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { parts_.session().searchText = text.toStdString(); });
+    searchRow->addWidget(search_, 1);
+    auto* searchHolder = new QHBoxLayout;
+    searchHolder->setContentsMargins(16, 0, 16, 0);
+    searchHolder->addWidget(searchBox);
+    column->addLayout(searchHolder);
+
+    zoomBar_ = new BlueprintCanvasZoomBar(panel);
+    connect(zoomBar_, &BlueprintCanvasZoomBar::zoomChanged, this, [this](double zoom, double last) {
+        parts_.session().canvasZoom = zoom;
+        parts_.session().lastCanvasZoom = last;
+    });
+    connect(zoomBar_, &BlueprintCanvasZoomBar::zoomToolToggled, this,
+            [this](bool active) { parts_.session().isZoomToolActive = active; });
+    column->addWidget(zoomBar_);
+
+    BlueprintButtonCanvas::Actions actions;
+    actions.isMomentActive = [this](const MomentButton& b) { return tagging_->isMomentButtonActive(b); };
+    actions.onMoment = [this](const MomentButton& b) { tagging_->toggleTag(b); };
+    actions.onLayer = [this](const LayerButton& b) { tagging_->addLabelToActiveTag(b); };
+    actions.onEditMoment = [this](const MomentButton& b) { emit tagging_->editMomentRequested(b); };
+    actions.onDeleteMoment = [this](const MomentButton& b) { tagging_->deleteMomentButton(b); };
+    auto* canvasHolder = new CanvasWithStrip(panel);
+    canvas_ = new BlueprintButtonCanvas(std::move(actions), canvasHolder);
+    connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, [this](double zoom, double last) {
+        parts_.session().canvasZoom = zoom;
+        parts_.session().lastCanvasZoom = last;
+    });
+    strip_ = new ActiveMomentsStrip([this](const Moment& m) { tagging_->stopMoment(m); }, canvasHolder);
+    canvasHolder->set(canvas_, strip_);
+    column->addWidget(canvasHolder, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    auto* profile = label(AppLanguage::string("Linked to hotkey profile: Analyst · 1"), 10, QFont::Normal,
+                          theme.tertiaryText, panel);
+    profile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    footer->addWidget(profile, 1);
+    auto* create = new QPushButton(AppLanguage::string("Create Moment"), panel);
+    create->setFont(scaledSystemFont(11, QFont::DemiBold));
+    create->setFocusPolicy(Qt::NoFocus);
+    create->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                                         " padding: 6px 12px; }")
+                              .arg(theme.accent.name()));
+    create->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(create, &QPushButton::clicked, this,
+            [this] { emit tagging_->editMomentRequested(TaggingSession::newMomentPlaceholder()); });
+    footer->addWidget(create);
+    column->addLayout(footer);
+    return holder;
+}
+
+QWidget* MomentsView::buildViewer() {
+    const auto theme = ThemeColors::current();
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("viewerCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("#viewerCard { background: %1; border-radius: 24px; }").arg(theme.secondaryBackground.name()));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(11, 13, 11, 8);
+    viewerTitle_ = label({}, 11, QFont::Normal, theme.tertiaryText, card);
+    viewerTitle_->setMinimumWidth(0);
+    viewerTitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(viewerTitle_, 1);
+    angleButtons_ = new QWidget(card);
+    auto* angleRow = new QHBoxLayout(angleButtons_);
+    angleRow->setContentsMargins(0, 0, 0, 0);
+    angleRow->setSpacing(8);
+    header->addWidget(angleButtons_);
+    column->addLayout(header);
+
+    auto* videoArea = new QWidget(card);
+    auto* videoPad = new QVBoxLayout(videoArea);
+    videoPad->setContentsMargins(11, 0, 11, 8);
+    auto* stackHost = new QWidget(videoArea);
+    videoStack_ = new QStackedLayout(stackHost);
+    auto* placeholder = new QWidget(stackHost);
+    placeholder->setObjectName(QStringLiteral("videoPlaceholder"));
+    placeholder->setAttribute(Qt::WA_StyledBackground);
+    placeholder->setStyleSheet(
+        QStringLiteral("#videoPlaceholder { background: %1; border-radius: 10px; }").arg(theme.surfaceBackground.name()));
+    auto* placeholderColumn = new QVBoxLayout(placeholder);
+    placeholderColumn->addStretch(1);
+    auto* film = new QLabel(placeholder);
+    film->setPixmap(Symbols::tinted(QStringLiteral("film"), 60, theme.primaryBorder, devicePixelRatioF()));
+    film->setAlignment(Qt::AlignCenter);
+    placeholderColumn->addWidget(film);
+    placeholderFirst_ = label({}, 14, QFont::Normal, theme.tertiaryText, placeholder);
+    placeholderFirst_->setAlignment(Qt::AlignCenter);
+    placeholderSecond_ = label({}, 12, QFont::Normal, theme.tertiaryText, placeholder);
+    placeholderSecond_->setAlignment(Qt::AlignCenter);
+    placeholderColumn->addWidget(placeholderFirst_);
+    placeholderColumn->addWidget(placeholderSecond_);
+    placeholderColumn->addStretch(1);
+    videoStack_->addWidget(placeholder);
+    videoHost_ = new QWidget(stackHost);
+    videoHost_->setStyleSheet(QStringLiteral("background: black;"));
+    auto* hostLayout = new QVBoxLayout(videoHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    videoStack_->addWidget(videoHost_);
+    videoPad->addWidget(stackHost);
+    column->addWidget(videoArea, 1);
+
+    // A play/pause and time row until the timeline's transport bar takes its place.
+    auto* transport = new QHBoxLayout;
+    transport->setContentsMargins(11, 0, 11, 13);
+    transport->setSpacing(8);
+    playButton_ = iconButton("play.fill", "\u25B6", AppLanguage::string("Play"), card);
+    playButton_->setIconSize({18, 18});
+    playButton_->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(theme.primaryText.name()));
+    connect(playButton_, &QToolButton::clicked, this, [this] { players_.togglePlayPause(); });
+    transport->addWidget(playButton_);
+    timeLabel_ = label(QStringLiteral("00:00 / 00:00"), 11, QFont::Normal, theme.secondaryText, card);
+    transport->addWidget(timeLabel_);
+    transport->addStretch(1);
+    column->addLayout(transport);
+    return card;
+}
+
+QWidget* MomentsView::buildTimelineCard() {
+    const auto theme = ThemeColors::current();
+    timelineCard_ = new QWidget(this);
+    timelineCard_->setObjectName(QStringLiteral("timelineCard"));
+    timelineCard_->setAttribute(Qt::WA_StyledBackground);
+    timelineCard_->setStyleSheet(
+        QStringLiteral("#timelineCard { background: %1; border-radius: 12px; }").arg(theme.surfaceBackground.name()));
+    timelineLayout_ = new QVBoxLayout(timelineCard_);
+    timelineLayout_->setContentsMargins(0, 0, 0, 0);
+    timelineLayout_->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 8, 16, 8);
+    bar->setSpacing(6);
+    collapseButton_ = iconButton("chevron.down.2", "\u25BE", AppLanguage::string("Collapse timeline"), timelineCard_);
+    connect(collapseButton_, &QToolButton::clicked, this, [this] {
+        auto& s = parts_.session();
+        s.isTimelineCollapsed = !s.isTimelineCollapsed.get();
+    });
+    bar->addWidget(collapseButton_);
+    dockTimelineButton_ = iconButton("pip.enter", "\u29C9", AppLanguage::string("Pop out panel"), timelineCard_);
+    connect(dockTimelineButton_, &QToolButton::clicked, this, [this] {
+        if (parts_.session().isTimelinePoppedOut.get()) dockTimeline();
+        else popOutTimeline();
+    });
+    bar->addWidget(dockTimelineButton_);
+    bar->addWidget(label(AppLanguage::string("Timeline"), 12, QFont::Medium, theme.secondaryText, timelineCard_));
+    selectionBadge_ = new QWidget(timelineCard_);
+    selectionBadge_->setObjectName(QStringLiteral("selectionBadge"));
+    selectionBadge_->setAttribute(Qt::WA_StyledBackground);
+    QColor badgeFill = theme.accent;
+    badgeFill.setAlphaF(0.12);
+    selectionBadge_->setStyleSheet(QStringLiteral("#selectionBadge { background: %1; border-radius: 4px; }")
+                                       .arg(badgeFill.name(QColor::HexArgb)));
+    auto* badgeRow = new QHBoxLayout(selectionBadge_);
+    badgeRow->setContentsMargins(8, 3, 8, 3);
+    badgeRow->setSpacing(6);
+    selectionText_ = label({}, 11, QFont::Medium, theme.accent, selectionBadge_);
+    badgeRow->addWidget(selectionText_);
+    auto* clearSelection = iconButton("xmark.circle.fill", "\u2715", AppLanguage::string("Clear selection"), selectionBadge_);
+    connect(clearSelection, &QToolButton::clicked, this,
+            [this] { parts_.session().timelineSelectedMomentIds = std::set<std::string>{}; });
+    badgeRow->addWidget(clearSelection);
+    bar->addWidget(selectionBadge_);
+    bar->addStretch(1);
+    timelineLayout_->addLayout(bar);
+
+    standIn_ = new MomentsStandInList(timelineCard_);
+    connect(standIn_, &MomentsStandInList::selectionChangedTo, this,
+            [this](const std::set<std::string>& ids) { parts_.session().timelineSelectedMomentIds = ids; });
+    connect(standIn_, &MomentsStandInList::momentActivated, this,
+            [this](const Moment& m) { players_.seek(static_cast<double>(m.startTimestampMs) / 1000.0, true); });
+    timeline_ = standIn_;
+    timelineLayout_->addWidget(timeline_);
+    return timelineCard_;
+}
+
+void MomentsView::scheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QPointer<MomentsView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->refresh();
+    });
+}
+
+void MomentsView::refresh() {
+    refreshPending_ = false;
+    auto& s = parts_.session();
+    auto& projectBlueprint = context_.projectBlueprint();
+    const auto& current = projectBlueprint.blueprint();
+    picker_->setLibrary(projectBlueprint.pickerBlueprints(), current ? std::optional(current->id) : std::nullopt);
+    if (search_->text().toStdString() != s.searchText.get()) search_->setText(QString::fromStdString(s.searchText.get()));
+    canvas_->setButtons(tagging_->filteredMoments(), tagging_->filteredLayers(), !s.searchText->empty());
+    canvas_->setZoom(s.canvasZoom.get(), s.lastCanvasZoom.get());
+    canvas_->setZoomToolActive(s.isZoomToolActive.get());
+    canvas_->refreshRunning();
+    zoomBar_->setValues(s.canvasZoom.get(), s.isZoomToolActive.get());
+    strip_->setMoments(tagging_->runningMoments());
+    strip_->setCurrentTime(players_.currentTime());
+    if (auto* holder = dynamic_cast<CanvasWithStrip*>(strip_->parentWidget())) holder->place();
+    leftPanel_->setVisible(!s.isMomentsPanelPoppedOut.get());
+    popOutButton_->setToolTip(AppLanguage::string(s.isMomentsPanelPoppedOut.get() ? "Dock panel" : "Pop out panel"));
+    dockTimelineButton_->setToolTip(AppLanguage::string(s.isTimelinePoppedOut.get() ? "Dock panel" : "Pop out panel"));
+    viewerTitle_->setText(AppLanguage::string("Multi-Angle Viewer · %@ selected · Hotkeys active", std::nullopt,
+                                              {s.selectedAngle.get()}));
+    // Angle buttons: the first four angles.
+    auto* row = static_cast<QHBoxLayout*>(angleButtons_->layout());
+    while (auto* item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto theme = ThemeColors::current();
+    const int angles = std::min(static_cast<int>(s.videoAngles->size()), kMaxAngleButtons);
+    for (int i = 0; i < angles; ++i) {
+        auto* b = new QPushButton(QString::number(i + 1), angleButtons_);
+        b->setFixedSize(20, 20);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFont(scaledSystemFont(10, QFont::DemiBold));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; }")
+                             .arg((i == s.selectedAngleIndex.get() ? theme.accent : theme.primaryBorder).name(),
+                                  theme.primaryText.name()));
+        connect(b, &QPushButton::clicked, this, [this, i] { selectAngle(i); });
+        row->addWidget(b);
+    }
+    if (standIn_) standIn_->setMoments(s.allTags.get(), s.timelineSelectedMomentIds.get());
+    const size_t selected = s.timelineSelectedMomentIds->size();
+    selectionBadge_->setVisible(selected > 0);
+    selectionText_->setText(AppLanguage::string(selected == 1 ? "Adding to %lld clip" : "Adding to %lld clips",
+                                                std::nullopt, {static_cast<long long>(selected)}));
+    const bool collapsed = s.isTimelineCollapsed.get();
+    setSymbol(collapseButton_, collapsed ? "chevron.up.2" : "chevron.down.2", collapsed ? "\u25B4" : "\u25BE");
+    collapseButton_->setToolTip(AppLanguage::string(collapsed ? "Expand timeline" : "Collapse timeline"));
+    timeline_->setVisible(!collapsed);
+    if (!collapsed) timeline_->setFixedHeight(static_cast<int>(std::max(0.0, s.timelineHeight.get() - 44)));
+    refreshVideo();
+}
+
+void MomentsView::refreshVideo() {
+    auto& s = parts_.session();
+    AnglePlayer* player = s.videoAngles->empty() ? nullptr : players_.player(s.selectedAngleIndex.get());
+    if (!player) {
+        videoStack_->setCurrentIndex(0);
+        if (s.videoAngles->empty()) {
+            placeholderFirst_->setText(AppLanguage::string("No video loaded"));
+            placeholderSecond_->setText(AppLanguage::string("Import videos to begin creating moments"));
+        } else {
+            placeholderFirst_->setText(AppLanguage::string("Loading video..."));
+            placeholderSecond_->setText(AppLanguage::string("%lld video(s) found", std::nullopt,
+                                                            {static_cast<long long>(s.videoAngles->size())}));
+        }
+        return;
+    }
+    videoStack_->setCurrentIndex(1);
+    if (videoPlayer_ == player) return;
+    delete videoWidget_.data();
+    videoPlayer_ = player;
+    auto* mpv = qobject_cast<MpvAnglePlayer*>(player);
+    // Offscreen (tests) there is no GL context to draw with.
+    if (!mpv || QGuiApplication::platformName() == QLatin1String("offscreen") || !isVisible()) {
+        videoPlayer_ = nullptr;
+        return;
+    }
+    auto* widget = new MediaVideoWidget(&mpv->media(), videoHost_);
+    videoHost_->layout()->addWidget(widget);
+    videoWidget_ = widget;
+    widget->show();
+    // mpv sets up its picture at load: load the angle again now that it has somewhere to draw.
+    QPointer<MediaVideoWidget> guard(widget);
+    QPointer<MpvAnglePlayer> playerGuard(mpv);
+    QPointer<MomentsView> self(this);
+    QTimer::singleShot(0, this, [self, guard, playerGuard] {
+        if (!self || !guard || !playerGuard || !guard->hasRenderer()) return;
+        const double at = self->players_.currentTime();
+        playerGuard->setAsset(playerGuard->asset(), at);
+    });
+}
+
+void MomentsView::refreshTransport() {
+    const bool playing = players_.isPlaying();
+    setSymbol(playButton_, playing ? "pause.fill" : "play.fill", playing ? "\u275A\u275A" : "\u25B6");
+    playButton_->setToolTip(AppLanguage::string(playing ? "Pause" : "Play"));
+    timeLabel_->setText(QString::fromStdString(clockOf(players_.currentTime()) + " / " + clockOf(players_.duration())));
+}
+
+} // namespace vantorel

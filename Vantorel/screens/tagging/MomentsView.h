@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "records/Moment.h"
+
+class QLabel;
+class QLineEdit;
+class QStackedLayout;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vantorel {
+
+class ActiveMomentsStrip;
+class BlueprintButtonCanvas;
+class BlueprintCanvasZoomBar;
+class BlueprintPickerMenu;
+class HandlesKeys;
+class MomentsSession;
+class MomentsStandInList;
+class NavigationState;
+class ProjectContext;
+class SyncedVideoPlayerManager;
+class TaggingSession;
+class TaggingWindowParts;
+class ToastContainer;
+class ToastManager;
+
+// The tagging screen of a project window: the moments template panel with the blueprint's buttons
+// on the left, the video of the chosen angle with its transport in the centre, and below it the
+// game's moments (a stand-in list until the timeline takes its place). Everything it does runs
+// through its TaggingSession; its state is the window's MomentsSession, so it survives rebuilding.
+class MomentsView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kMinSidebarWidth = 260;
+    static constexpr double kMaxSidebarWidth = 450;
+    static constexpr double kMinTimelineHeight = 150;
+    static constexpr double kMaxTimelineHeight = 500;
+
+    MomentsView(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
+    ~MomentsView() override;
+
+    TaggingSession& tagging() const { return *tagging_; }
+    MomentsSession& session() const;
+    BlueprintButtonCanvas& canvas() const { return *canvas_; }
+    ActiveMomentsStrip& strip() const { return *strip_; }
+    // The one place the timeline goes: replaces the stand-in list (the view takes ownership).
+    void setTimelineWidget(QWidget* timeline);
+    QWidget* timelineWidget() const { return timeline_; }
+
+    void loadVideos();
+    void selectAngle(int index);
+
+    // The moments template panel and the timeline in floating windows of their own, and back.
+    void popOutMomentsPanel();
+    void dockMomentsPanel();
+    void popOutTimeline();
+    void dockTimeline();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildLeftPanel();
+    QWidget* buildViewer();
+    QWidget* buildTimelineCard();
+    void scheduleRefresh();
+    void refresh();
+    void refreshVideo();
+    void refreshTransport();
+    void applyScreenRate();
+    void reloadAll();
+
+    ProjectContext& context_;
+    NavigationState& navigation_;
+    TaggingWindowParts& parts_;
+    SyncedVideoPlayerManager& players_;
+    std::unique_ptr<ToastManager> toasts_;
+    std::unique_ptr<TaggingSession> tagging_;
+    ToastContainer* toastContainer_ = nullptr;
+    HandlesKeys* momentsKeys_ = nullptr;
+    HandlesKeys* taggingKeys_ = nullptr;
+
+    QWidget* leftPanel_ = nullptr;
+    QWidget* momentsPanel_ = nullptr;
+    QToolButton* popOutButton_ = nullptr;
+    QToolButton* dockTimelineButton_ = nullptr;
+    QPointer<QWidget> panelWindow_;
+    QPointer<QWidget> timelineWindow_;
+    BlueprintPickerMenu* picker_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    BlueprintCanvasZoomBar* zoomBar_ = nullptr;
+    BlueprintButtonCanvas* canvas_ = nullptr;
+    ActiveMomentsStrip* strip_ = nullptr;
+    QLabel* viewerTitle_ = nullptr;
+    QWidget* angleButtons_ = nullptr;
+    QStackedLayout* videoStack_ = nullptr;
+    QLabel* placeholderFirst_ = nullptr;
+    QLabel* placeholderSecond_ = nullptr;
+    QWidget* videoHost_ = nullptr;
+    QPointer<QWidget> videoWidget_;
+    QPointer<QObject> videoPlayer_;
+    QToolButton* playButton_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QWidget* timelineCard_ = nullptr;
+    QVBoxLayout* centreColumn_ = nullptr;
+    QVBoxLayout* timelineLayout_ = nullptr;
+    QWidget* timeline_ = nullptr;
+    MomentsStandInList* standIn_ = nullptr;
+    QToolButton* collapseButton_ = nullptr;
+    QWidget* selectionBadge_ = nullptr;
+    QLabel* selectionText_ = nullptr;
+    bool refreshPending_ = false;
+    bool firstShow_ = true;
+};
+
+} // namespace vantorel

@@ -1,0 +1,167 @@
+// Drawing a frame of drawings over playing video. Goals: 500 drawings of every kind (50
+// floor-marked, 4 dimming the frame, 2 of them lenses, half keyframed) into a 1920 × 1080 picture
+// under 16 ms a frame (median); 200 drawings into 960 × 540 under 8 ms.
+#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/CircleAnnotation.h"
+#include "engines/annotation/CurveAnnotation.h"
+#include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/FreehandAnnotation.h"
+#include "engines/annotation/GridAnnotation.h"
+#include "engines/annotation/HighlightAnnotation.h"
+#include "engines/annotation/LineOfSightAnnotation.h"
+#include "engines/annotation/MagnifierAnnotation.h"
+#include "engines/annotation/PlayerIconAnnotation.h"
+#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/PlaylistDrawingBurnIn.h"
+#include "engines/annotation/PolygonAnnotation.h"
+#include "engines/annotation/RectangleAnnotation.h"
+#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/SpotlightAnnotation.h"
+#include "engines/annotation/TextAnnotation.h"
+
+#include <memory>
+#include <random>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace vantorel {
+namespace {
+
+using Scene = std::vector<std::unique_ptr<Annotation>>;
+
+AnnotationCommon common(int i) {
+    return {"bench-" + std::to_string(i), "Drawing", "angle_0", QColor::fromHsv((i * 37) % 360, 220, 255), 4, 0.8, 0, 0};
+}
+
+std::unique_ptr<Annotation> plain(int i, std::mt19937& random) {
+    // Drawings the size coaches draw them: a player's run, a ring round a player.
+    std::uniform_real_distribution<double> x(100, 1600), y(100, 800), r(30, 90), d(-250, 250);
+    const QPointF p(x(random), y(random)), q = p + QPointF(d(random), d(random));
+    switch (i % 12) {
+    case 0: return std::make_unique<ArrowAnnotation>(common(i), p, q, EndCapStyle::rounded);
+    case 1: return std::make_unique<CircleAnnotation>(common(i), p, r(random));
+    case 2: return std::make_unique<RectangleAnnotation>(common(i), RectangleAnnotation::cornersFrom(p, q));
+    case 3: return std::make_unique<CurveAnnotation>(common(i), p, q, CurveAnnotation::defaultControlPoint(p, q), std::nullopt, true, true);
+    case 4: {
+        std::vector<QPointF> stroke;
+        for (int k = 0; k < 60; ++k) stroke.push_back(p + QPointF(k * 3, 30 * std::sin(k / 5.0)));
+        return std::make_unique<FreehandAnnotation>(common(i), stroke);
+    }
+    case 5: return std::make_unique<PolygonAnnotation>(common(i), std::vector<QPointF>{p, q, (p + q) / 2 + QPointF(80, -60)}, true, 0.2);
+    case 6: return std::make_unique<GridAnnotation>(common(i), RectangleAnnotation::cornersFrom(p, p + QPointF(200, 150)),
+                                                    GridAnnotation::GridType::grid3x3);
+    case 7: return std::make_unique<TextAnnotation>(common(i), p, "Close out " + std::to_string(i), 24);
+    case 8: return std::make_unique<HighlightAnnotation>(common(i), p, r(random));
+    case 9: return std::make_unique<RulerAnnotation>(common(i), p, q);
+    case 10: return std::make_unique<LineOfSightAnnotation>(common(i), p, p + QPointF(200, 40), 1.2);
+    default: return std::make_unique<PlayerMoveAnnotation>(common(i), std::vector<QPointF>{p, (p + q) / 2 + QPointF(50, 0), q}, 1500,
+                                                           std::nullopt);
+    }
+}
+
+Scene scene(int count, int floorMarked, int spotlights, int lenses) {
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> x(100, 1800), y(100, 980);
+    Scene drawings;
+    for (int i = 0; i < floorMarked; ++i) {
+        const QPointF p(x(random), y(random));
+        if (i % 2 == 0)
+            drawings.push_back(std::make_unique<PlayerIconAnnotation>(common(i), RectangleAnnotation::cornersFrom(p, p + QPointF(150, 60)),
+                                                                      "23", FloorMarkerShape::ring, FloorMarkerSpin::medium));
+        else
+            drawings.push_back(std::make_unique<PlayerLinkAnnotation>(
+                common(i), std::vector<PlayerLinkAnnotation::LinkNode>{{p, "1"}, {p + QPointF(300, 50), "2"}, {p + QPointF(150, 250), ""}},
+                150, true, 0.2, FloorMarkerShape::hexagon, FloorMarkerSpin::off));
+    }
+    for (int i = 0; i < spotlights; ++i)
+        drawings.push_back(std::make_unique<SpotlightAnnotation>(common(i), QPointF(x(random), y(random)), 120));
+    for (int i = 0; i < lenses; ++i)
+        drawings.push_back(std::make_unique<MagnifierAnnotation>(common(i), QPointF(x(random), y(random)), 120, 2));
+    for (int i = static_cast<int>(drawings.size()); i < count; ++i) drawings.push_back(plain(i, random));
+    for (size_t i = 0; i < drawings.size(); i += 2) {
+        auto& d = *drawings[i];
+        d.keyframes = {Keyframe{"a", 0, {QPointF(900, 500), 1, 0, 1, std::nullopt}},
+                       Keyframe{"b", 1000, {QPointF(1000, 520), 1.1, 10, 0.7, std::nullopt}},
+                       Keyframe{"c", 2000, {QPointF(950, 600), 0.9, -5, 1, std::nullopt}}};
+    }
+    return drawings;
+}
+
+void renderFrames(benchmark::State& state, const Scene& drawings, QSize size) {
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    QImage video(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    video.fill(QColor(90, 120, 60));
+    const FrameImageLensSource lens(video);
+    int64_t clock = 0;
+    for (auto _ : state) {
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size.width() / 1920.0, size.height() / 1080.0);
+        const DrawingFrame drawingFrame{clock, Date::now(), true, std::nullopt, {}};
+        for (const auto& drawing : drawings)
+            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, &lens, QSizeF(size));
+        painter.end();
+        clock = (clock + 17) % 2000;
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(drawings.size()));
+}
+
+void FiveHundredDrawingsFullHD(benchmark::State& state) {
+    static const Scene drawings = scene(500, 50, 2, 2);
+    renderFrames(state, drawings, {1920, 1080});
+}
+BENCHMARK(FiveHundredDrawingsFullHD)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void TwoHundredDrawingsHalfSize(benchmark::State& state) {
+    static const Scene drawings = scene(200, 20, 1, 1);
+    renderFrames(state, drawings, {960, 540});
+}
+BENCHMARK(TwoHundredDrawingsHalfSize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Fifty drawings of one kind (the kinds in stored order), to see which kind costs what.
+void FiftyOfOneKind(benchmark::State& state) {
+    std::mt19937 random(7);
+    Scene all = scene(16 * 12 + 32, 0, 0, 0);
+    Scene drawings;
+    const auto kind = static_cast<AnnotationKind>(state.range(0));
+    std::uniform_real_distribution<double> x(100, 1800), y(100, 980);
+    for (int i = 0; drawings.size() < 50 && i < 10000; ++i) {
+        std::unique_ptr<Annotation> d;
+        const QPointF p(x(random), y(random));
+        switch (kind) {
+        case AnnotationKind::spotlight: d = std::make_unique<SpotlightAnnotation>(common(i), p, 120); break;
+        case AnnotationKind::magnifier: d = std::make_unique<MagnifierAnnotation>(common(i), p, 120, 2); break;
+        case AnnotationKind::playerIcon:
+            d = std::make_unique<PlayerIconAnnotation>(common(i), RectangleAnnotation::cornersFrom(p, p + QPointF(150, 60)), "23",
+                                                       FloorMarkerShape::ring, FloorMarkerSpin::medium);
+            break;
+        case AnnotationKind::playerLink:
+            d = std::make_unique<PlayerLinkAnnotation>(
+                common(i), std::vector<PlayerLinkAnnotation::LinkNode>{{p, "1"}, {p + QPointF(300, 50), "2"}, {p + QPointF(150, 250), ""}},
+                150, true, 0.2, FloorMarkerShape::hexagon, FloorMarkerSpin::off);
+            break;
+        default: d = plain(i, random);
+        }
+        if (d->kind() == kind) drawings.push_back(std::move(d));
+    }
+    state.SetLabel(std::string(typeName(kind)));
+    renderFrames(state, drawings, {1920, 1080});
+}
+BENCHMARK(FiftyOfOneKind)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace vantorel
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

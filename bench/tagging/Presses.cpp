@@ -1,0 +1,125 @@
+// 1,000 presses of moment buttons on a game that already holds 10,000 moments: from the press to
+// the moment stored, the screen's moments read again and the strip and list showing it. Median
+// and worst press, measured one by one; the goal is one frame (16 ms) for the median.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QSettings>
+
+#include "../database/BenchProject.h"
+#include "engines/BlueprintStore.h"
+#include "engines/MomentBehaviorEngine.h"
+#include "engines/ProjectBlueprint.h"
+#include "screens/tagging/ActiveMomentsStrip.h"
+#include "screens/tagging/MomentsStandInList.h"
+#include "screens/tagging/TaggingSession.h"
+#include "state/MomentsSession.h"
+#include "testing/ManualScheduler.h"
+#include "ui/ToastManager.h"
+
+namespace {
+
+using namespace vantorel;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_tagging";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+Blueprint benchBlueprint() {
+    Blueprint b;
+    b.id = "bench";
+    b.name = "Bench";
+    b.isDefault = true;
+    for (int i = 0; i < 12; ++i) {
+        MomentButton m;
+        m.id = "id-" + std::to_string(i);
+        m.name = m.category = "Button " + std::to_string(i);
+        m.color = "2979ff";
+        m.durationType = MomentDurationType::eventBased;
+        m.mutualExclusiveWith = std::vector<std::string>{"id-" + std::to_string((i + 6) % 12)};
+        b.moments.push_back(std::move(m));
+    }
+    return b;
+}
+
+void fillGame(bench::BenchProject& project, int moments) {
+    std::string sql;
+    for (int i = 0; i < moments; ++i) {
+        const std::string id = "M" + std::to_string(i);
+        const std::string start = std::to_string(int64_t{i} * 900);
+        sql += "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, duration_ms,"
+               " created_at) VALUES ('" + id + "', 'G', 'Button " + std::to_string(i % 12) + "', " + start + ", " +
+               start + " + 600, 600, 0);";
+        sql += "INSERT INTO labels (label_id, tag_id, label_type, value, created_at) VALUES ('L" + id + "', '" + id +
+               "', 'Result', 'Made', 0);";
+    }
+    project.run(sql);
+}
+
+void ThousandPressesOnTenThousandMoments(benchmark::State& state) {
+    application();
+    bench::BenchProject project;
+    fillGame(project, 10'000);
+    test::TempDir settingsDir;
+    auto settings = std::make_shared<QSettings>(QString::fromStdString((settingsDir / "s.ini").string()),
+                                                QSettings::IniFormat);
+    auto clock = std::make_shared<test::ManualScheduler>();
+    MomentBehaviorEngine engine(clock);
+    const Blueprint blueprint = benchBlueprint();
+    BlueprintStore store;
+    store.read = [blueprint] { return std::vector<Blueprint>{blueprint}; };
+    ProjectBlueprint projectBlueprint(ProjectBlueprintChoices(settings), &engine, store);
+    projectBlueprint.reload();
+    MomentsSession session;
+    ToastManager toasts;
+    double playhead = 9'000;
+    TaggingEnvironment env;
+    env.database = [&]() -> DatabaseManager* { return &project.db(); };
+    env.hasProject = [] { return true; };
+    env.gameId = [] { return std::optional<std::string>("G"); };
+    env.currentTime = [&] { return playhead; };
+    TaggingSession tagging(session, engine, projectBlueprint, toasts, env);
+    ActiveMomentsStrip strip({});
+    MomentsStandInList list;
+    strip.resize(320, 200);
+    list.resize(900, 250);
+    const auto show = [&] {
+        strip.setMoments(tagging.runningMoments());
+        list.setMoments(session.allTags.get(), session.timelineSelectedMomentIds.get());
+        strip.repaint();
+        list.viewport()->repaint();
+    };
+    tagging.loadTags();
+    show();
+
+    std::vector<double> millis;
+    for (auto _ : state) {
+        millis.clear();
+        for (int press = 0; press < 1000; ++press) {
+            playhead += 0.7;
+            const auto& button = blueprint.moments[static_cast<size_t>(press % 12)];
+            const auto began = std::chrono::steady_clock::now();
+            tagging.toggleTag(button);
+            show();
+            millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        }
+        clock->advance(1);
+    }
+    std::ranges::sort(millis);
+    state.counters["median_ms"] = millis[millis.size() / 2];
+    state.counters["worst_ms"] = millis.back();
+    state.counters["moments_after"] = static_cast<double>(session.allTags->size());
+}
+BENCHMARK(ThousandPressesOnTenThousandMoments)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,156 @@
+#include <gmock/gmock.h>
+
+#include <QMenu>
+
+#include "screens/blueprints/BlueprintButtonCanvas.h"
+#include "screens/blueprints/BlueprintPickerMenu.h"
+#include "screens/blueprints/ButtonFaces.h"
+
+namespace vantorel {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(ButtonFace, TextIsBlackOnLightColoursAndWhiteOnDarkOrUnreadableOnes) {
+    struct Case {
+        std::string hex;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"ffd24c", Qt::black}, {"#FFD24C", Qt::black}, {"2979ff", Qt::white}, {"808080", Qt::black},
+        {"7f7f7f", Qt::white}, {"fff", Qt::white},     {"", Qt::white},       {"ffffgg", Qt::white},
+        {"#1234567", Qt::white}, {"##ffffff", Qt::black},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ButtonFace::buttonTextColor(c.hex), c.expected) << c.hex;
+}
+
+TEST(ButtonFace, AHotkeyBadgeAndTheIconWidenTheFace) {
+    ButtonFace plain{"Drive", "2979ff", std::nullopt, true};
+    ButtonFace keyed{"Drive", "2979ff", "d", true};
+    ButtonFace empty{"Drive", "2979ff", "", true};
+    EXPECT_GT(keyed.idealSize(false).width(), plain.idealSize(false).width());
+    EXPECT_EQ(empty.idealSize(false), plain.idealSize(false));
+    EXPECT_GT(plain.idealSize(true).width(), plain.idealSize(false).width());
+}
+
+MomentButton placed(std::string name, double x, double y, std::optional<double> w = 100, std::optional<double> h = 40) {
+    MomentButton b;
+    b.id = "id-" + name;
+    b.name = name;
+    b.color = "2979ff";
+    b.x = x;
+    b.y = y;
+    b.width = w;
+    b.height = h;
+    return b;
+}
+
+TEST(BlueprintButtonCanvas, ButtonsAreCentredOnTheirPointAndOnlyPlacedOnesCount) {
+    EXPECT_EQ(BlueprintButtonCanvas::frameOf(200, 100, 100, 40, {}), QRectF(150, 80, 100, 40));
+    EXPECT_EQ(BlueprintButtonCanvas::frameOf(200, 100, std::nullopt, std::nullopt, QSizeF(60, 30)),
+              QRectF(170, 85, 60, 30));
+    EXPECT_EQ(BlueprintButtonCanvas::frameOf(200, std::nullopt, 100, 40, {}), std::nullopt);
+
+    std::vector<std::string> pressed;
+    BlueprintButtonCanvas::Actions actions;
+    actions.onMoment = [&](const MomentButton& b) { pressed.push_back(b.name); };
+    actions.onLayer = [&](const LayerButton& b) { pressed.push_back("layer " + b.layerType); };
+    BlueprintButtonCanvas canvas(actions);
+    LayerButton over;
+    over.id = "l";
+    over.layerType = "Made";
+    over.color = "5adc8c";
+    over.x = 200;
+    over.y = 100;
+    over.width = 40;
+    over.height = 20;
+    canvas.setButtons({placed("A", 200, 100), placed("B", 500, 500), placed("Hidden", 0, 0, 4000, 4000)}, {over}, false);
+    canvas.setButtons({placed("A", 200, 100), placed("B", 500, 500)}, {over}, false);
+    canvas.clickAt({160, 90}, Qt::LeftButton);  // A only
+    canvas.clickAt({200, 100}, Qt::LeftButton); // the layer lies over A
+    canvas.clickAt({500, 500}, Qt::LeftButton);
+    canvas.clickAt({900, 900}, Qt::LeftButton); // empty: nothing
+    EXPECT_THAT(pressed, ElementsAre("A", "layer Made", "B"));
+
+    canvas.setEnabledForPresses(false);
+    canvas.clickAt({500, 500}, Qt::LeftButton);
+    EXPECT_EQ(pressed.size(), 3u);
+}
+
+TEST(BlueprintButtonCanvas, ZoomStaysWithinItsBoundsAndAPinchKeepsThePointerStill) {
+    EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::zoomToolClick(1.4), 1.5);
+    EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::zoomToolClick(1.5), 1.5);
+    EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::zoomToolClick(0.75), 1.05);
+    EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::pinched(1.4, 1.5), 1.5);
+    EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::pinched(0.5, 0.1), 0.3);
+    EXPECT_DOUBLE_EQ(BlueprintButtonCanvas::pinched(1.0, 1.2), 1.2);
+    const QPointF origin = BlueprintButtonCanvas::anchoredOrigin({100, 50}, {500, 400}, 1.0, 1.2);
+    EXPECT_NEAR(origin.x(), 200, 1e-9);
+    EXPECT_NEAR(origin.y(), 130, 1e-9);
+
+    BlueprintButtonCanvas canvas({});
+    std::vector<std::pair<double, double>> reported;
+    QObject::connect(&canvas, &BlueprintButtonCanvas::zoomChanged,
+                     [&](double zoom, double last) { reported.emplace_back(zoom, last); });
+    canvas.setZoom(1.4, 1.4);
+    canvas.setZoomToolActive(true);
+    canvas.clickAt({1900, 1400}, Qt::LeftButton);
+    EXPECT_EQ(reported.back(), (std::pair<double, double>{1.5, 1.5}));
+    canvas.pinchBegin();
+    canvas.pinchScale(0.5);
+    EXPECT_DOUBLE_EQ(canvas.zoom(), 0.75);
+    EXPECT_DOUBLE_EQ(canvas.lastZoom(), 1.5); // at rest only when the pinch ends
+    canvas.pinchEnd();
+    EXPECT_DOUBLE_EQ(canvas.lastZoom(), 0.75);
+}
+
+TEST(BlueprintCanvasZoomBar, PercentTruncatesAndResetShowsAwayFromSeventyFive) {
+    EXPECT_EQ(BlueprintCanvasZoomBar::percentText(0.999), "99%");
+    EXPECT_EQ(BlueprintCanvasZoomBar::percentText(0.3), "30%");
+    EXPECT_EQ(BlueprintCanvasZoomBar::percentText(1.5), "150%");
+    EXPECT_FALSE(BlueprintCanvasZoomBar::showsReset(0.755));
+    EXPECT_TRUE(BlueprintCanvasZoomBar::showsReset(0.85));
+}
+
+Blueprint blueprint(std::string id, std::string name, bool isDefault = false) {
+    Blueprint b;
+    b.id = std::move(id);
+    b.name = std::move(name);
+    b.isDefault = isDefault;
+    return b;
+}
+
+QStringList entries(const QMenu& menu) {
+    QStringList out;
+    for (auto* action : menu.actions()) out << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    return out;
+}
+
+TEST(BlueprintPickerMenu, ListsTheLibraryAndOffersDefaultAndNewOnlyWhereTheyApply) {
+    std::vector<std::string> chosen;
+    BlueprintPickerMenu::Actions actions;
+    actions.onChoose = [&](const std::string& id) { chosen.push_back(id); };
+    actions.onSetDefault = [&](const std::string& id) { chosen.push_back("default " + id); };
+    actions.onCreateNew = [&] { chosen.push_back("new"); };
+    BlueprintPickerMenu picker(true, actions);
+
+    picker.setLibrary({blueprint("a", "Alpha", true), blueprint("b", "Beta")}, "b");
+    EXPECT_EQ(entries(*picker.popup()),
+              (QStringList{"Alpha", "Beta", "—", "Set 'Beta' as Default", "Create New Blueprint"}));
+    EXPECT_TRUE(picker.popup()->actions()[1]->isChecked());
+    picker.popup()->actions()[1]->trigger(); // the current one again
+    picker.popup()->actions()[3]->trigger();
+    EXPECT_THAT(chosen, ElementsAre("b", "default b"));
+
+    picker.setLibrary({blueprint("a", "Alpha", true)}, "a");
+    EXPECT_EQ(entries(*picker.popup()), (QStringList{"Alpha", "—", "Create New Blueprint"}));
+    picker.setLibrary({blueprint("a", "Alpha")}, "missing");
+    EXPECT_EQ(entries(*picker.popup()), (QStringList{"Alpha", "—", "Create New Blueprint"}));
+    EXPECT_TRUE(picker.text().startsWith("Select Blueprint"));
+    BlueprintPickerMenu bare(false, {});
+    bare.setLibrary({}, std::nullopt);
+    EXPECT_EQ(entries(*bare.popup()), (QStringList{"—"}));
+}
+
+} // namespace
+} // namespace vantorel
