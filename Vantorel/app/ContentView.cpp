@@ -8,6 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ScreenPlaceholder.h"
+#include "screens/wizard/CreateAnalysisWizardView.h"
 #include "app/ShellLog.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
@@ -212,6 +213,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
         };
         return new HomeScreenView(std::move(actions), navigation_, this);
     }
+    if (screen == AppScreen::createAnalysisWizard) return new CreateAnalysisWizardView(navigation_, nullptr, this);
     if (screen == AppScreen::tagging || screen == AppScreen::moments) {
         auto* moments = new MomentsView(*context_, *navigation_, this);
         auto* timeline = TimelineViewer::forContext(*context_, AppScreen::moments, moments);

@@ -4,7 +4,7 @@
 
 #include "app/ShellLog.h"
 #include "database/DatabaseManager.h"
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"

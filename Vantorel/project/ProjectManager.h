@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "project/ProjectError.h"
 #include "project/ProjectRegistryFile.h"
 #include "project/VideoImportJob.h"
+#include "engines/videoimport/StagedVideo.h"
 #include "records/AnalysisProject.h"
 
 namespace vantorel {
@@ -89,13 +91,51 @@ public:
     // Bundles and legacy items deleted.
     int clearAllProjects();
 
+    // ---- Video import (ProjectManager+VideoImport.cpp) ----
+    using StageResult = std::expected<std::vector<StagedVideo>, ProjectError>;
+    using ImportResult = std::expected<std::vector<std::string>, ProjectError>;
+    // Copies or moves `files` into a new staging folder of the bundle, one after another off the
+    // main thread, and measures each; `staged` gets the count after each file, `done` the result,
+    // both on this object's thread. With `reusingIn`, a file of identical content already in that
+    // game is used where it lies. The first failure puts back what was staged.
+    void stageVideos(std::vector<std::filesystem::path> files, const ProjectBundle& bundle, VideoImportMode mode,
+                     std::optional<std::string> reusingIn, std::function<void(int)> staged,
+                     std::function<void(StageResult)> done);
+    // Moves staged videos into "videos/<game id>-<name>" and writes their rows (angle "baseline").
+    // The ids of the rows written, in order; fails only when none was written.
+    ImportResult recordStagedVideos(const std::vector<StagedVideo>& staged, const std::string& gameId,
+                                    const ProjectBundle& bundle, DatabaseManager& database,
+                                    std::optional<int64_t> sequenceOrder);
+    // The same, one entry per staged video: its row id, or none when it was skipped.
+    std::vector<std::optional<std::string>> recordEachStagedVideo(const std::vector<StagedVideo>& staged,
+                                                                  const std::string& gameId,
+                                                                  const ProjectBundle& bundle,
+                                                                  DatabaseManager& database,
+                                                                  std::optional<int64_t> sequenceOrder,
+                                                                  std::vector<std::string>* failures = nullptr,
+                                                                  std::vector<std::filesystem::path>* placed = nullptr);
+    // Puts staged videos back off the main thread; `done` runs on this object's thread.
+    void discard(std::vector<StagedVideo> staged, std::map<size_t, std::filesystem::path> placedAt,
+                 std::function<void()> done);
+    // Adds files to one game under the game's turn: angle check (without a sequence order),
+    // staging, recording.
+    void importVideos(std::vector<std::filesystem::path> files, const std::string& gameId,
+                      const ProjectBundle& bundle, DatabaseManager& database, VideoImportMode mode,
+                      std::optional<int64_t> sequenceOrder, std::function<void(ImportResult)> done);
+    // Runs `proceed` once the caller holds the turn of `key`; every turn taken is passed once.
+    void waitForTurn(const std::string& key, std::function<void()> proceed);
+    void passTurn(const std::string& key);
+
     // Whether `folder` is the bundle of `projectId`: a ".vantorel" folder whose metadata names it.
     static bool isBundleOf(const std::filesystem::path& folder, const std::string& projectId);
 
 signals:
     void currentProjectChanged();
+    void videoImportsChanged();
 
 private:
+    void finishVideoImport(const VideoImportJob& job);
+    void stageNextVideo(std::shared_ptr<struct VideoStagingRun> run);
     // Where a bookmark may look for a moved bundle besides its old parent folder.
     std::vector<std::filesystem::path> bookmarkSearchFolders() const;
     std::optional<std::string> makeBookmark(const std::filesystem::path& bundle, const std::string& projectId,

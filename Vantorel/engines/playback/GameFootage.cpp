@@ -4,7 +4,7 @@
 #include "engines/playback/SequentialComposition.h"
 #include "container/BundleVideoPath.h"
 #include "database/StoredFilePath.h"
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 
 namespace vantorel {
 

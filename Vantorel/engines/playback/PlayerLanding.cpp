@@ -10,7 +10,7 @@
 
 #include "engines/playback/PlayerWaits.h"
 #include "platform/media/MediaPlayer.h"
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 
 namespace vantorel {
 

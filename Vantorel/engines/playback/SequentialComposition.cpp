@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "diagnostics/DiagnosticEvent.h"
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 
 namespace vantorel {
 

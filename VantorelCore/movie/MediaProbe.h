@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -40,5 +41,8 @@ struct MediaProbeError {
 // Reads a file's header with libavformat. Blocks on disk: call it off the main thread for
 // anything but small local files.
 std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path);
+
+// Whole milliseconds of a file's length, truncated; 0 when it is unreadable, empty or not finite.
+int64_t videoDurationMs(const std::filesystem::path& path);
 
 } // namespace vantorel

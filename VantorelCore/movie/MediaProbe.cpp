@@ -1,5 +1,6 @@
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -80,6 +81,13 @@ std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path
         if (kind == MediaStreamKind::audio) info.hasAudio = true;
     }
     return info;
+}
+
+int64_t videoDurationMs(const std::filesystem::path& path) {
+    const auto info = probeMedia(path);
+    if (!info || !std::isfinite(info->durationSeconds) || info->durationSeconds <= 0) return 0;
+    const double ms = std::min(info->durationSeconds * 1000.0, 9e18);
+    return static_cast<int64_t>(ms);
 }
 
 } // namespace vantorel

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 

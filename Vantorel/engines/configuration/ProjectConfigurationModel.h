@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "database/DatabaseManager.h"
+#include "engines/playback/ConfigurationFootage.h"
+#include "project/ProjectBundle.h"
+#include "records/CameraAngle.h"
+#include "records/Game.h"
+
+namespace vantorel {
+
+class ProjectManager;
+class WindowUndoStack;
+class WizardState;
+
+// What the configuration screen of an open analysis works on: its games, each game's videos and
+// footage, and every edit the screen offers. Each result is logged and then announced through
+// `toast`; nothing here paints.
+class ProjectConfigurationModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kSuccessIcon = "checkmark.circle.fill";
+    static constexpr const char* kSuccessColor = "5adc8c";
+    static constexpr const char* kWarningIcon = "exclamationmark.triangle.fill";
+    static constexpr const char* kWarningColor = "f5c14e";
+    static constexpr const char* kFailureIcon = "exclamationmark.octagon.fill";
+    static constexpr const char* kFailureColor = "ff5252";
+
+    ProjectConfigurationModel(DatabaseManager& database, std::string projectId,
+                              std::function<std::optional<ProjectBundle>()> bundle, WindowUndoStack* undo,
+                              std::string locale, QObject* parent = nullptr);
+
+    std::vector<Game> games;
+    std::map<std::string, std::vector<DatabaseManager::VideoInfo>> videosByGame;
+    std::map<std::string, ConfigurationFootage> footage;
+    // Where imports stage and record (the shared manager by default).
+    ProjectManager* projects = nullptr;
+
+    void loadGames();
+    void loadVideos(const std::string& gameId);
+    bool isMerged(const std::string& gameId);
+    std::vector<std::string> problems(const std::string& gameId) const;
+
+    void deleteGame(const std::string& gameId);
+    void deleteVideo(const DatabaseManager::VideoInfo& video, const std::string& gameId);
+    void renameGame(const std::string& gameId, const std::string& name);
+    bool addGame(const std::string& name, Date date);
+    void updateVideoAngle(const DatabaseManager::VideoInfo& video, CameraAngle angle, const std::string& gameId);
+    void moveVideo(const DatabaseManager::VideoInfo& video, const std::string& fromGameId, const std::string& toGameId);
+    void setArrangement(const std::string& gameId, bool sequential);
+
+    // Adds the files of the import sheet: `gameIds` maps the sheet's game indices to existing
+    // games, the other games are created. Refuses up front when new angles would not fit a game.
+    // `done` runs once every file has been handled.
+    void confirmImport(WizardState& wizard, const std::map<int, std::string>& gameIds, std::function<void()> done);
+
+signals:
+    void toast(const QString& text, const QString& icon, const QString& color);
+    void changed();
+    // The lengths of the chosen files do not fit their game; the sheet comes back with them.
+    void importRefused(const QString& message);
+
+private:
+    void report(bool success, const std::string& englishKey, const std::string& function,
+                DiagnosticSubsystem area = DiagnosticSubsystem::app);
+    void post(const char* name);
+    void finishImport(struct ImportRun& run);
+
+    DatabaseManager& database_;
+    std::string projectId_;
+    std::function<std::optional<ProjectBundle>()> bundle_;
+    WindowUndoStack* undo_;
+    std::string locale_;
+};
+
+} // namespace vantorel

@@ -1,0 +1,61 @@
+#include "engines/wizard/WizardState.h"
+
+#include <set>
+
+#include "engines/BlueprintLayout.h"
+#include "engines/BlueprintTemplates.h"
+#include "engines/ProjectBlueprint.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectLog.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+BlueprintStore WizardState::store() {
+    if (blueprintStore) return *blueprintStore;
+    return BlueprintStore::standard(creationDB ? *creationDB : ProjectContext::activeDatabase());
+}
+
+std::optional<std::string> WizardState::blueprintForNewAnalysis() {
+    BlueprintStore library = store();
+    const auto blueprints = library.read();
+    std::optional<Blueprint> built;
+    if (selectedTemplate == 2 && selectedBlueprintId)
+        for (const auto& b : blueprints)
+            if (b.id == *selectedBlueprintId) return b.id;
+    if (selectedTemplate == 0 || selectedTemplate == 2) {
+        const std::string defaultName = sport + " Default";
+        const auto found = std::ranges::find(blueprints, defaultName, &Blueprint::name);
+        if (found != blueprints.end()) {
+            const std::string id = found->id;
+            if (const auto current = library.entry(id); current && BlueprintLayout::needsInitialLayout(*current))
+                if (!library.update(BlueprintLayout::arrangedInGrid(*current, false)))
+                    ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::importing,
+                                    "Failed to lay out the sport template's buttons");
+            return id;
+        }
+        built = BlueprintTemplates::sportDefault(sport, false);
+    } else {
+        built = newScratchBlueprint();
+    }
+    if (!library.save(*built)) {
+        ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::importing,
+                        "Failed to create the new analysis's blueprint");
+        return std::nullopt;
+    }
+    return built->id;
+}
+
+Blueprint WizardState::newScratchBlueprint() {
+    std::set<std::string> taken;
+    for (const auto& [id, name] : store().allNames()) taken.insert(name);
+    Blueprint blueprint;
+    blueprint.id = newUuidString();
+    blueprint.name = ProjectBlueprint::uniqueName("New Blueprint", taken);
+    blueprint.createdAt = Date::now();
+    blueprint.modifiedAt = std::nullopt;
+    blueprint.isDefault = false;
+    return blueprint;
+}
+
+} // namespace vantorel

@@ -1,0 +1,163 @@
+#include "screens/wizard/TemplateRosterStep.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include "engines/BlueprintStore.h"
+#include "engines/wizard/WizardState.h"
+#include "project/ProjectContext.h"
+#include "screens/wizard/WizardStyle.h"
+#include "services/AppLanguage.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+
+void clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QLayout* inner = item->layout()) clear(inner);
+        delete item;
+    }
+}
+
+// Default blueprints first, then by name; the current id when listed, else the first default, else the first.
+std::optional<std::string> preferredId(const std::vector<Blueprint>& library, const std::optional<std::string>& current) {
+    if (current && std::ranges::any_of(library, [&](const Blueprint& b) { return b.id == *current; })) return current;
+    for (const auto& b : library)
+        if (b.isDefault) return b.id;
+    if (!library.empty()) return library.front().id;
+    return std::nullopt;
+}
+
+} // namespace
+
+TemplateRosterStep::TemplateRosterStep(WizardState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 72, 0);
+    row->setSpacing(24);
+    auto* card = new QFrame(this);
+    card->setObjectName("templateCard");
+    card->setFixedWidth(796);
+    card->setStyleSheet("#templateCard{" + WizardStyle::card(c, 10) + "}");
+    templates_ = new QVBoxLayout(card);
+    templates_->setContentsMargins(25, 25, 25, 25);
+    templates_->setSpacing(12);
+    row->addWidget(card, 0, Qt::AlignTop);
+    auto* panel = new QFrame(this);
+    panel->setObjectName("rosterCard");
+    panel->setFixedWidth(300);
+    panel->setStyleSheet("#rosterCard{" + WizardStyle::card(c, 10) + "}");
+    roster_ = new QVBoxLayout(panel);
+    roster_->setContentsMargins(40, 21, 21, 21);
+    roster_->setSpacing(10);
+    row->addWidget(panel, 0, Qt::AlignTop);
+    row->addStretch();
+
+    // The library is read off the main thread; the step shows its choices meanwhile.
+    DatabaseManager* database = state_.creationDB ? state_.creationDB.get() : &ProjectContext::activeDatabase();
+    BlueprintStore store = state_.blueprintStore ? *state_.blueprintStore : BlueprintStore::standard(*database);
+    QPointer<TemplateRosterStep> self(this);
+    QThreadPool::globalInstance()->start([self, store] {
+        auto library = store.read();
+        std::ranges::stable_sort(library, [](const Blueprint& a, const Blueprint& b) {
+            return a.isDefault != b.isDefault ? a.isDefault : a.name < b.name;
+        });
+        QMetaObject::invokeMethod(qApp, [self, library = std::move(library)]() mutable {
+            if (self) self->libraryRead(std::move(library));
+        }, Qt::QueuedConnection);
+    });
+    rebuild();
+}
+
+void TemplateRosterStep::libraryRead(std::vector<Blueprint> library) {
+    library_ = std::move(library);
+    state_.selectedBlueprintId = preferredId(*library_, state_.selectedBlueprintId);
+    state_.notify();
+}
+
+void TemplateRosterStep::refresh() { rebuild(); }
+
+void TemplateRosterStep::rebuild() {
+    clear(templates_);
+    clear(roster_);
+    const ThemeColors& c = ThemeManager::shared().colors();
+    const QString primary = WizardStyle::css(c.primaryText), tertiary = WizardStyle::css(c.tertiaryText);
+    WizardState* s = &state_;
+    templates_->addWidget(WizardStyle::heading(AppLanguage::string("Step 3 \u2014 Template & Roster"), 16, primary, true, this));
+    templates_->addWidget(WizardStyle::heading(
+        AppLanguage::string("Choose your analysis structure and attach the squad list."), 13, tertiary, false, this));
+    templates_->addSpacing(8);
+    struct Option { const char* title; const char* subtitle; int value; };
+    for (const Option& o : {Option{"Use Default Template", "Standard tagging structure for this sport.", 0},
+                            Option{"Build Template from Scratch (New)",
+                                   "Create your own tags, labels, categories, and naming structure.", 1},
+                            Option{"Choose Existing Template", "Load a saved template from previous projects.", 2}}) {
+        auto* card = WizardStyle::optionCard(AppLanguage::string(o.title), AppLanguage::string(o.subtitle),
+                                             state_.selectedTemplate == o.value, this);
+        connect(card, &QPushButton::clicked, this, [this, s, value = o.value] {
+            s->selectedTemplate = value;
+            if (value == 2 && library_) s->selectedBlueprintId = preferredId(*library_, s->selectedBlueprintId);
+            s->notify();
+        });
+        templates_->addWidget(card);
+    }
+    if (state_.selectedTemplate == 2) {
+        if (!library_) {
+            templates_->addWidget(WizardStyle::heading(AppLanguage::string("Loading..."), 12, tertiary, false, this));
+        } else if (library_->empty()) {
+            templates_->addWidget(WizardStyle::heading(AppLanguage::string("No saved blueprints yet."), 12, tertiary, false, this));
+        } else {
+            auto* list = new QListWidget(this);
+            list->setAccessibleName("Select Blueprint");
+            for (const auto& b : *library_) {
+                auto* item = new QListWidgetItem(
+                    QString::fromStdString(b.name) + "  \u2014  " + QString::number(b.moments.size()) +
+                        AppLanguage::string(" moments, ") + QString::number(b.layers.size()) + AppLanguage::string(" layers"),
+                    list);
+                item->setData(Qt::UserRole, QString::fromStdString(b.id));
+                if (state_.selectedBlueprintId == b.id) list->setCurrentItem(item);
+            }
+            list->setFixedHeight(std::min(240, 30 * int(library_->size()) + 8));
+            connect(list, &QListWidget::itemClicked, this, [s](QListWidgetItem* item) {
+                s->selectedBlueprintId = item->data(Qt::UserRole).toString().toStdString();
+                QMetaObject::invokeMethod(s, [s] { s->notify(); }, Qt::QueuedConnection);
+            });
+            templates_->addWidget(list);
+        }
+    }
+
+    roster_->addWidget(WizardStyle::heading(AppLanguage::string("Roster"), 13, "#9a9a9a", true, this));
+    auto* attach = new QCheckBox(AppLanguage::string("Attach Roster"), this);
+    attach->setChecked(state_.attachRoster);
+    attach->setStyleSheet("color:" + primary + ";");
+    connect(attach, &QCheckBox::toggled, this, [s](bool on) {
+        s->attachRoster = on;
+        QMetaObject::invokeMethod(s, [s] { s->notify(); }, Qt::QueuedConnection);
+    });
+    roster_->addWidget(attach);
+    if (state_.attachRoster) {
+        auto* teams = new QComboBox(this);
+        teams->setAccessibleName("Select team");
+        teams->setPlaceholderText(AppLanguage::string("Select team"));
+        teams->setEnabled(false); // no teams database yet
+        roster_->addWidget(teams);
+    }
+    auto* import = new QPushButton(AppLanguage::string("Import CSV"), this);
+    import->setEnabled(false);
+    roster_->addWidget(import);
+    roster_->addStretch();
+}
+
+} // namespace vantorel

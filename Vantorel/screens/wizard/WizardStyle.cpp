@@ -1,0 +1,58 @@
+#include "screens/wizard/WizardStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/ScaledFont.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+QString WizardStyle::css(const QColor& color) { return color.name(QColor::HexArgb); }
+
+QString WizardStyle::card(const ThemeColors& colors, int radius) {
+    return QString("background:%1; border:1px solid %2; border-radius:%3px;")
+        .arg(css(colors.surfaceBackground), css(colors.secondaryBorder))
+        .arg(radius);
+}
+
+QLabel* WizardStyle::heading(const QString& text, double size, const QString& color, bool semibold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(scaledSystemFont(size, semibold ? QFont::DemiBold : QFont::Normal));
+    label->setStyleSheet("color:" + color + "; border:none; background:transparent;");
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* WizardStyle::optionCard(const QString& title, const QString& subtitle, bool chosen, QWidget* parent) {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    auto* button = new QPushButton(parent);
+    button->setCheckable(true);
+    button->setChecked(chosen);
+    button->setAccessibleName(title);
+    button->setCursor(Qt::PointingHandCursor);
+    QColor border = c.accent;
+    border.setAlphaF(0.3);
+    button->setStyleSheet(QString("QPushButton{text-align:left; border-radius:8px; border:1px solid %1; background:%2;}")
+                              .arg(chosen ? css(border) : css(c.secondaryBorder),
+                                   chosen ? css(c.primaryBackground) : "transparent"));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    auto* mark = new QLabel(chosen ? "\u25C9" : "\u25CB", button);
+    mark->setStyleSheet("color:" + css(chosen ? c.accent : c.secondaryBorder) + "; border:none; background:transparent;");
+    mark->setFont(scaledSystemFont(14));
+    row->addWidget(mark, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(heading(title, 13, css(c.primaryText), true, button));
+    texts->addWidget(heading(subtitle, 12, css(c.tertiaryText), false, button));
+    row->addLayout(texts, 1);
+    for (auto* child : button->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->setMinimumHeight(54);
+    return button;
+}
+
+} // namespace vantorel

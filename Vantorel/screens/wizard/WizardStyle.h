@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace vantorel {
+
+struct ThemeColors;
+
+// The wizard's shared looks: cards, headings and option cards in the theme's colours.
+struct WizardStyle {
+    static QString card(const ThemeColors& colors, int radius = 12);
+    static QLabel* heading(const QString& text, double size, const QString& color, bool semibold, QWidget* parent);
+    // A plain button that looks like an option card with a radio mark.
+    static QPushButton* optionCard(const QString& title, const QString& subtitle, bool chosen, QWidget* parent);
+    static QString css(const QColor& color);
+};
+
+} // namespace vantorel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <vector>
+
+#include "movie/MediaProbe.h"
+
+namespace vantorel {
+
+// A picture as plain RGBA bytes, rows packed (4 × width bytes each), for the application to wrap.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+struct VideoThumbnail {
+    static constexpr double kTimeSeconds = 1.0;
+    static constexpr double kToleranceSeconds = 1.0;
+    static constexpr int kMaxWidth = 320;
+    static constexpr int kMaxHeight = 180;
+
+    // A frame within the tolerance of `atSeconds` (the last one of a shorter file), turned upright
+    // by the display matrix and scaled to fit inside maxWidth × maxHeight keeping its shape.
+    // Blocks on disk and decoding: call it off the main thread.
+    static std::expected<RgbaImage, MediaProbeError> grab(const std::filesystem::path& path,
+                                                          double atSeconds = kTimeSeconds,
+                                                          int maxWidth = kMaxWidth, int maxHeight = kMaxHeight);
+};
+
+} // namespace vantorel
