@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
@@ -12,7 +13,13 @@
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
+#include "app/ContentView.h"
 #include "app/ProjectWindow.h"
+#include "engines/configuration/ProjectConfigurationModel.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/configuration/ProjectConfigurationView.h"
+#include "state/NavigationState.h"
+#include "state/WindowState.h"
 #include "app/ShellMenuActions.h"
 #include "app/commands/MenuBar.h"
 #include "app/settings/SettingsPresentation.h"
@@ -115,6 +122,22 @@ void Application::installMenuActions() {
     actions.showProjectInFinder = [](ProjectContext* context) { ShellMenuActions::showProjectInFolder(context); };
     actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
     MenuBar::setCommands(VantorelCommands(std::move(actions)));
+    ProjectWindow::showConfiguration = [](ContentView& content) {
+        ProjectContext& context = content.context();
+        const auto& project = content.navigationState().currentProject();
+        if (!project || project->id != context.id()) return;
+        QPointer<ProjectContext> weakContext(&context);
+        ProjectConfigurationModel model(context.database(), context.id(),
+                                        [weakContext]() -> std::optional<ProjectBundle> {
+                                            return weakContext ? weakContext->projectBundle() : std::nullopt;
+                                        },
+                                        &content.windowState().undoStack(), AppLanguage::currentLocale());
+        ProjectConfigurationView sheet(model, project->name, content.window());
+        sheet.exec();
+        // Games, videos and angles may have changed under every screen.
+        content.navigationState().loadGamesForCurrentProject();
+        content.navigationState().requestRefresh();
+    };
     // Project windows without settings of their own open the application's.
     ProjectWindow::showSettings = [](QWidget*) {
         if (auto* settings = SettingsPresentation::application()) settings->present(SettingsTab::general);

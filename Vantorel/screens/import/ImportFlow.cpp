@@ -12,7 +12,7 @@
 #include "engines/SportsCodeImporter.h"
 #include "import/AnalysisImport.h"
 #include "import/SportscodeDatabase.h"
-#include "platform/media/MediaProbe.h"
+#include "movie/MediaProbe.h"
 #include "project/ProjectImportExport.h"
 #include "screens/import/ImportQuestions.h"
 #include "services/AppLanguage.h"

@@ -1,5 +1,7 @@
 #include "screens/notes/NoteBrowse.h"
 
+#include <algorithm>
+
 #include "database/DatabaseManager.h"
 
 namespace vantorel {
