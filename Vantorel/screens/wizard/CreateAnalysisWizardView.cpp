@@ -61,8 +61,8 @@ QWidget* stepIndicator(int step, WizardStep current, QWidget* parent) {
     row->addWidget(circle);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(WizardStyle::heading(kStepTitles[step - 1].first, 13, WizardStyle::css(title), true, box));
-    texts->addWidget(WizardStyle::heading(kStepTitles[step - 1].second, 12, WizardStyle::css(c.tertiaryText), true, box));
+    texts->addWidget(WizardStyle::heading(AppLanguage::string(kStepTitles[step - 1].first), 13, WizardStyle::css(title), true, box));
+    texts->addWidget(WizardStyle::heading(AppLanguage::string(kStepTitles[step - 1].second), 12, WizardStyle::css(c.tertiaryText), true, box));
     row->addLayout(texts);
     return box;
 }
