@@ -38,7 +38,7 @@ QString PerformanceSettings::frameCacheUsageText() const {
 }
 
 PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
-    const ThemeColors p = ThemeColors::current();
+    const auto& p = SettingsPalette::current();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;

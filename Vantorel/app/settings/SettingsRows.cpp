@@ -13,9 +13,13 @@
 
 #include "keys/KeyText.h"
 #include "ui/ScaledFont.h"
-#include "ui/ThemeColors.h"
 
 namespace vantorel {
+
+const SettingsPalette& SettingsPalette::current() {
+    static const SettingsPalette palette;
+    return palette;
+}
 
 QString l10n(const char* key) { return QString::fromStdString(KeyText::string(key)); }
 
@@ -54,7 +58,7 @@ QLabel* SettingsRows::text(const QString& value, int size, QFont::Weight weight,
 QVBoxLayout* SettingsRows::section(QVBoxLayout* column, const QString& title) {
     auto* layout = new QVBoxLayout;
     layout->setSpacing(12);
-    QLabel* header = text(title.toUpper(), 12, QFont::DemiBold, ThemeColors::current().tertiaryText);
+    QLabel* header = text(title.toUpper(), 12, QFont::DemiBold, SettingsPalette::current().tertiaryText);
     QFont font = header->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     header->setFont(font);
@@ -67,7 +71,7 @@ QFrame* SettingsRows::card(QWidget* content) {
     auto* frame = new QFrame;
     frame->setObjectName("settingsCard");
     frame->setStyleSheet(QString("QFrame#settingsCard { background: %1; border-radius: 6px; }")
-                             .arg(css(ThemeColors::current().tertiaryBackground)));
+                             .arg(css(SettingsPalette::current().tertiaryBackground)));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(10);
@@ -81,7 +85,7 @@ QWidget* SettingsRows::label(const QString& title, const QString& detail) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    const ThemeColors p = ThemeColors::current();
+    const auto& p = SettingsPalette::current();
     layout->addWidget(text(title, 13, QFont::Medium, p.primaryText));
     if (!detail.isEmpty()) layout->addWidget(text(detail, 11, QFont::Normal, p.tertiaryText));
     return box;
@@ -96,7 +100,7 @@ QFrame* SettingsRows::toggleRow(const QString& title, const QString& detail, boo
     toggle->setChecked(value);
     toggle->setStyleSheet(QString("QCheckBox::indicator { width: 34px; height: 18px; border-radius: 9px; background: %1; }"
                                   "QCheckBox::indicator:checked { background: %2; }")
-                              .arg(css(ThemeColors::current().surfaceBackground), css(ThemeColors::current().accent)));
+                              .arg(css(SettingsPalette::current().surfaceBackground), css(SettingsPalette::current().accent)));
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [set = std::move(set)](bool on) { set(on); });
     row->addWidget(toggle);
     static_cast<QVBoxLayout*>(frame->layout())->addLayout(row);
@@ -109,7 +113,7 @@ QWidget* SettingsRows::chips(const std::vector<std::pair<QString, QString>>& opt
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    const ThemeColors p = ThemeColors::current();
+    const auto& p = SettingsPalette::current();
     const QString on = QString("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 8px 4px; }")
                            .arg(css(p.accent));
     const QString off = QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 8px 4px; }")
@@ -149,7 +153,7 @@ QFrame* SettingsRows::chipRow(const QString& title, const QString& detail,
 QFrame* SettingsRows::sliderRow(const QString& title, std::function<QString()> valueText, double value, double minimum,
                                 double maximum, double step, std::function<void(double)> set) {
     QFrame* frame = card();
-    const ThemeColors p = ThemeColors::current();
+    const auto& p = SettingsPalette::current();
     auto* header = new QHBoxLayout;
     header->addWidget(text(title, 13, QFont::Medium, p.primaryText), 1);
     QLabel* valueLabel = text(valueText(), 11, QFont::DemiBold, p.accent);
@@ -178,7 +182,7 @@ QPushButton* SettingsRows::plainButton(const QString& title, const QColor& backg
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 7px 14px; }"
                                   "QPushButton:disabled { color: %3; }")
-                              .arg(css(background), css(foreground), css(ThemeColors::current().quaternaryText)));
+                              .arg(css(background), css(foreground), css(SettingsPalette::current().quaternaryText)));
     return button;
 }
 
@@ -187,7 +191,7 @@ QFrame* SettingsRows::line(bool vertical) {
     l->setFrameShape(QFrame::NoFrame);
     l->setAutoFillBackground(true);
     QPalette palette = l->palette();
-    palette.setColor(QPalette::Window, ThemeColors::current().primaryBorder);
+    palette.setColor(QPalette::Window, SettingsPalette::current().primaryBorder);
     l->setPalette(palette);
     if (vertical) l->setFixedWidth(1);
     else l->setFixedHeight(1);
