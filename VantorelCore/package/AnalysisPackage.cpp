@@ -69,12 +69,12 @@ bool Failure::operator==(const Failure& other) const {
 }
 
 std::string Failure::message(std::string_view locale) const {
-    const std::string where = place == Place::chosenLocation ? ".chosenLocation" : ".thisDevice";
+    const bool chosen = place == Place::chosenLocation;
     switch (kind) {
-    case Kind::full: return Localized::string("package.full" + where, locale);
-    case Kind::readOnly: return Localized::string("package.readOnly" + where, locale);
-    case Kind::disconnected: return Localized::string("package.disconnected" + where, locale);
-    case Kind::notAllowed: return Localized::string("package.notAllowed" + where, locale);
+    case Kind::full: return Localized::string(chosen ? "package.full.chosenLocation" : "package.full.thisDevice", locale);
+    case Kind::readOnly: return Localized::string(chosen ? "package.readOnly.chosenLocation" : "package.readOnly.thisDevice", locale);
+    case Kind::disconnected: return Localized::string(chosen ? "package.disconnected.chosenLocation" : "package.disconnected.thisDevice", locale);
+    case Kind::notAllowed: return Localized::string(chosen ? "package.notAllowed.chosenLocation" : "package.notAllowed.thisDevice", locale);
     case Kind::missingFile: return Localized::formatted("package.missingFile", locale, {file});
     case Kind::unreadableFile: return Localized::formatted("package.unreadableFile", locale, {file});
     case Kind::notAPackage: return Localized::string("package.notAPackage", locale);

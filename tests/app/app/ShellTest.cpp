@@ -274,7 +274,7 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
 
     // The window's toasts show over whatever screen is current.
     content.context().toasts().show("Moment saved", DiagnosticSeverity::info);
-    const auto capsules = content.findChildren<ToastNotification*>();
+    const auto capsules = content.findChildren<ToastNotification*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(capsules.size(), 1);
     EXPECT_TRUE(waitFor([&] { return capsules.front()->isVisible(); }));
 }
