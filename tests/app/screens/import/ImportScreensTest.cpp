@@ -179,12 +179,16 @@ TEST_F(HomeImport, AFailureIsShownAndLeavesNoScratchFolder) {
     ZipWriter zip;
     zip.add("../evil.csv", "Start,Code\n1,A\n");
     zip.write(dir / "evil.zip");
+    // A scratch parent of this test's own: other test programs import at the same time.
+    const fs::path scratch = dir / "scratch";
+    fs::create_directories(scratch);
+    const auto usual = std::exchange(AnalysisImport::scratchParent, [scratch] { return scratch; });
     makeView()->importChosenFile(dir / "evil.zip");
+    AnalysisImport::scratchParent = usual;
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "Import Failed");
     EXPECT_TRUE(alerts[0].text.contains("outside its folder")) << alerts[0].text.toStdString();
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(AnalysisImport::kScratchPrefix));
+    EXPECT_TRUE(fs::is_empty(scratch));
 }
 
 } // namespace
