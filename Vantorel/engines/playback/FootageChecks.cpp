@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
 
 #include "engines/playback/GameAngle.h"
 #include "records/FootageLength.h"
@@ -18,19 +17,6 @@ bool isSequential(const std::vector<FootageVideo>& videos) {
     return std::any_of(videos.begin(), videos.end(), [](const FootageVideo& v) { return v.sequenceOrder.has_value(); });
 }
 
-// Fills the "%1$@"/"%@"/"%lld" placeholders of a translated text in order.
-std::string fillPlaceholders(std::string text, const std::vector<std::string>& arguments) {
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        for (const std::string& placeholder :
-             {fmt::format("%{}$@", i + 1), fmt::format("%{}$lld", i + 1), std::string("%@"), std::string("%lld")}) {
-            if (const auto at = text.find(placeholder); at != std::string::npos) {
-                text.replace(at, placeholder.size(), arguments[i]);
-                break;
-            }
-        }
-    }
-    return text;
-}
 
 } // namespace
 
@@ -55,8 +41,8 @@ std::vector<std::string> GameFootageCheck::problems(const std::vector<FootageVid
         const auto after = std::count_if(moments.begin(), moments.end(),
                                          [&](const MomentSpan& m) { return m.startMs >= length; });
         if (after > 0)
-            lines.push_back(fillPlaceholders(Localized::string("footage.momentsAfterEnd", locale),
-                                             {std::to_string(after), std::to_string(moments.size()), TimeFormat::clock(length)}));
+            lines.push_back(Localized::formatted("footage.momentsAfterEnd", locale,
+                                                 {std::to_string(after), std::to_string(moments.size()), TimeFormat::clock(length)}));
     }
     return lines;
 }
