@@ -10,6 +10,7 @@
 #include "app/ScreenPlaceholder.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "app/ShellLog.h"
+#include "engines/annotation/AnnotationWindowServices.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
@@ -51,7 +52,7 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     navigation_ = navigation.get();
     NavigationState* screenSource = navigation_;
     auto state = std::make_unique<WindowState>(
-        nullptr, [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
+        std::make_unique<AnnotationWindowServices>(), [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
     windowState_ = state.get();
     context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation),
                                                 std::move(state));
