@@ -474,8 +474,15 @@ std::optional<AnnotationRow> AnnotationManager::encodeAnnotation(const Annotatio
         calibration = m->calibration();
         unreadCalibration = m->unreadCalibration();
     }
-    row["data"] = SchemalessAnnotationFields::stampSharedFields(kindData(a).dump(), a.name, a.strokeStyle, a.keyframes,
-                                                               a.holdMs, calibration, a.gameId, unreadCalibration);
+    json data = kindData(a);
+    SchemalessAnnotationFields::stampSharedFields(data, a.name, a.strokeStyle, a.keyframes, a.holdMs, calibration,
+                                                  a.gameId, unreadCalibration);
+    try {
+        row["data"] = data.dump(); // keys sorted, compact: "_shared" first
+    } catch (const json::exception&) {
+        // Text that is not valid UTF-8 has no JSON form; it is written with its bytes replaced.
+        row["data"] = data.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
     return row;
 }
 
@@ -507,13 +514,18 @@ AnnotationPtr AnnotationManager::annotation(const AnnotationRow& row, std::set<s
     else if (const auto rowName = text(member(row, "name"))) name = *rowName;
     if (name.empty()) name = defaultName(*kind);
 
-    std::set<std::string> probe = takenIds;
-    const std::string id = rowId(member(row, "id"), probe);
+    // The id is taken only once the row has given a drawing.
+    std::string id;
+    if (const json* value = member(row, "id"); value && value->is_string()) {
+        const QUuid uuid(QString::fromStdString(value->get_ref<const std::string&>()));
+        if (!uuid.isNull()) id = uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    }
+    if (id.empty() || takenIds.contains(id)) id = newUuidString();
     AnnotationCommon common{id, name, *angleId, HexColor::color(QString::fromStdString(*color)), *width, *alpha,
                             *start, *end};
     AnnotationPtr a = kindFromData(*kind, std::move(common), data);
     if (!a) return nullptr;
-    takenIds = std::move(probe);
+    takenIds.insert(id);
 
     a->isVisible = flag(member(row, "isVisible")).value_or(true);
     a->isLocked = flag(member(row, "isLocked")).value_or(false);
