@@ -247,6 +247,24 @@ TEST_F(PackageFixture, ImportingTwiceIsAlreadyHereThenReplaces) {
     EXPECT_EQ(names, (std::vector<std::string>{"Practice again"}));
 }
 
+TEST_F(PackageFixture, AReplacingImportThatFailsLeavesTheOldAnalysis) {
+    const Prepared p = prepared();
+    const fs::path bundle = dir / "In.vantorel";
+    ASSERT_TRUE(PackageTransfer::importAsNewBundle(bundle, p, "Practice", "1.0", {}).has_value());
+    auto destination = *DatabaseManager::leasing((bundle / "project.db").string());
+    const auto count = [&](const char* sql) {
+        return DatabaseManager::queue().sync([&] { return SQLiteQuery::integer(destination.connection(), sql); });
+    };
+    DatabaseManager::queue().sync([&] {
+        ASSERT_TRUE(Connection::execute(destination.connection(),
+                                        "CREATE TRIGGER refuse BEFORE INSERT ON labels BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    });
+    EXPECT_EQ(PackageTransfer::importInto(destination, bundle, p, "Renamed", true, {}).error().kind, Kind::unreadable);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM projects WHERE name = 'Practice'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tags"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM labels"), 1);
+}
+
 TEST_F(PackageFixture, ImportedPathsStayInsideTheBundle) {
     const fs::path bundle = dir / "In.vantorel";
     ASSERT_TRUE(PackageTransfer::importAsNewBundle(bundle, prepared(), "Practice", "1.0", {}).has_value());
