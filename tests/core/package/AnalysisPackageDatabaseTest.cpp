@@ -11,6 +11,7 @@
 #include "package/PackageTransfer.h"
 #include "package/ProjectRowScope.h"
 #include "testing/AnalysisDatabase.h"
+#include "PackageFiles.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {
@@ -20,18 +21,8 @@ namespace fs = std::filesystem;
 using namespace AnalysisPackage;
 using Kind = Failure::Kind;
 
-fs::path write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-}
-
-bool anyPartial(const fs::path& folder) {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        if (entry.path().string().ends_with(".partial")) return true;
-    return false;
-}
+using test::anyPartial;
+using test::write;
 
 // The analysis "Practice" (id PA) of a bundle: two games, videos inside and outside the bundle,
 // moments, notes, a playlist with a custom item and a voice note, drawings and a report; and a
