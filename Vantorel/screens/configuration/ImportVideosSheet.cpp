@@ -72,6 +72,9 @@ ImportVideosSheet::ImportVideosSheet(ProjectConfigurationModel& model, std::func
     content->setSpacing(12);
 
     choice_ = new SegmentedChoice(std::nullopt, false, {}, [](const QVariant&) {}, inner);
+    choice_->setStyleSheet("QToolButton{color:" + WizardStyle::css(c.secondaryText) + "; background:" +
+                           WizardStyle::css(c.surfaceBackground) + "; border:none; border-radius:5px; padding:4px 12px;}"
+                           "QToolButton:checked{color:white; background:" + WizardStyle::css(c.accent) + ";}");
     content->addWidget(choice_);
     target_ = WizardStyle::heading(QString(), 11, WizardStyle::css(c.secondaryText), false, inner);
     content->addWidget(target_);

@@ -1,13 +1,14 @@
 #include "screens/configuration/ProjectConfigurationView.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "engines/wizard/WizardState.h"
 #include "records/TimeFormat.h"
 #include "screens/configuration/ImportVideosSheet.h"
+#include "screens/shell/Alerts.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -51,6 +53,18 @@ QToolButton* symbolButton(const char* symbol, int size, const QColor& color, con
     return b;
 }
 
+// "Delete" or "Cancel"; true for "Delete".
+bool confirmDeletion(QWidget* parent, const QString& title, const QString& message) {
+    Alert alert;
+    alert.title = title;
+    alert.text = message;
+    alert.style = Alert::Style::warning;
+    alert.buttons = {AppLanguage::string("Delete"), AppLanguage::string("Cancel")};
+    alert.defaultButton = 1;
+    alert.parent = parent;
+    return Alerts::present(alert) == 0;
+}
+
 QFrame* divider(const QColor& color, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
@@ -80,23 +94,6 @@ QToolButton* pillMenu(const QString& text, const QPixmap& icon, const ThemeColor
 
 } // namespace
 
-std::function<bool(QWidget*, const QString&, const QString&)> ProjectConfigurationView::confirmDeletion =
-    [](QWidget* parent, const QString& title, const QString& message) {
-        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
-        auto* remove = box.addButton(AppLanguage::string("Delete"), QMessageBox::DestructiveRole);
-        auto* cancel = box.addButton(AppLanguage::string("Cancel"), QMessageBox::RejectRole);
-        box.setDefaultButton(cancel);
-        box.exec();
-        return box.clickedButton() == remove;
-    };
-
-std::function<void(QWidget*, const QString&, const QString&)> ProjectConfigurationView::showAlert =
-    [](QWidget* parent, const QString& title, const QString& message) {
-        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
-        box.addButton(AppLanguage::string("OK"), QMessageBox::AcceptRole);
-        box.exec();
-    };
-
 ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& model, const std::string& projectName,
                                                    QWidget* parent)
     : QDialog(parent), model_(model), toasts_(std::make_unique<ToastManager>()) {
@@ -124,7 +121,7 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
         titles->addWidget(WizardStyle::heading(QString::fromStdString(projectName), 13, WizardStyle::css(c.tertiaryText), false, header));
     headerRow->addLayout(titles, 1);
     auto* done = new QPushButton(AppLanguage::string("Done"), header);
-    done->setDefault(true);
+    done->setAutoDefault(false);
     done->setStyleSheet("QPushButton{background:" + WizardStyle::css(c.accent) +
                         "; color:white; border-radius:6px; padding:5px 16px;}");
     connect(done, &QPushButton::clicked, this, &ProjectConfigurationView::finish);
@@ -213,7 +210,8 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
             newGameName_ = text;
             dialog->footer()->setConfirmDisabled(text.isEmpty());
         });
-        name->setFocus();
+        // Typing goes to the name once the sheet is on screen.
+        QTimer::singleShot(0, name, [name] { name->setFocus(); });
         return dialog;
     });
 
@@ -251,7 +249,7 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     connect(&model_, &ProjectConfigurationModel::importRefused, this, [this](const QString& message) {
         showImportWizard_ = true;
         importSheet_->refresh(true);
-        showAlert(this, AppLanguage::string("These can't be camera angles of one game"), message);
+        Alerts::tell(AppLanguage::string("These can't be camera angles of one game"), message, Alert::Style::warning, this);
     });
     model_.loadGames();
     rebuild();
@@ -264,6 +262,12 @@ void ProjectConfigurationView::finish() {
     // The files still being copied are finished first; the window's banner shows how far.
     closeWhenImported_ = true;
     hide();
+}
+
+void ProjectConfigurationView::keyPressEvent(QKeyEvent* event) {
+    // Return belongs to the field that has it (the rename field submits on it); it never closes the sheet.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return event->accept();
+    QDialog::keyPressEvent(event);
 }
 
 void ProjectConfigurationView::reject() {
@@ -317,7 +321,7 @@ QWidget* ProjectConfigurationView::arrangementMenu(const std::string& gameId, in
     button->setToolTip(control.tip);
     button->setEnabled(control.enabled);
     auto* menu = new QMenu(button);
-    const QIcon check = Symbols::icon(QStringLiteral("checkmark"));
+    const QIcon check(Symbols::tinted("checkmark", 14, c.primaryText));
     auto* angles = menu->addAction(control.merged ? QIcon() : check, AppLanguage::string("Camera angles"));
     connect(angles, &QAction::triggered, this, [this, gameId] { model_.setArrangement(gameId, false); });
     auto* merged = menu->addAction(control.merged ? check : QIcon(), AppLanguage::string("One merged timeline"));

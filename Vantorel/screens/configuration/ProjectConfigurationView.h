@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -40,12 +39,8 @@ public:
     // The rename field of the game being renamed, when its card shows one.
     QLineEdit* renameField() const;
 
-    // The alerts of the deletions and the import refusal; message boxes by default. `confirm`
-    // returns true for "Delete".
-    static std::function<bool(QWidget*, const QString& title, const QString& message)> confirmDeletion;
-    static std::function<void(QWidget*, const QString& title, const QString& message)> showAlert;
-
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:

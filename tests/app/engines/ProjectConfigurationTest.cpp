@@ -243,7 +243,8 @@ TEST_F(Configuration, ANewMergedGameOfTheSheetIsCreatedAsAnglesWithItsVideosInSh
     EXPECT_THAT(orders, ElementsAre(0, 0, 3, 4)); // the screen listed two games
     EXPECT_EQ(games[2].videoMode, GameVideoMode::angles);
     std::vector<std::string> files;
-    for (const auto& v : database->getVideosForGame(games[2].id).value()) {
+    const auto videos = database->getVideosForGame(games[2].id).value();
+    for (const auto& v : videos) {
         files.push_back(BundleVideoPath::displayName(v.filePath));
         EXPECT_TRUE(v.sequenceOrder.has_value());
     }
@@ -263,7 +264,8 @@ TEST_F(Configuration, TwoFilesForAMergedGameOfThreeAreNumberedLast) {
     model->confirmImportWizard([&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     std::vector<std::string> files;
-    for (const auto& v : database->getVideosForGame(game).value()) files.push_back(BundleVideoPath::displayName(v.filePath));
+    const auto videos = database->getVideosForGame(game).value();
+    for (const auto& v : videos) files.push_back(BundleVideoPath::displayName(v.filePath));
     EXPECT_THAT(files, ElementsAre("Part0.mp4", "Part1.mp4", "Part2.mp4", "Part3.mp4", "Part4.mp4"));
     EXPECT_THAT(orders(game), ElementsAre(0, 1, 2, 3, 4));
 }
@@ -279,7 +281,8 @@ TEST_F(Configuration, TheFootageCheckCountsOpenMomentsAtTheirStart) {
     ASSERT_EQ(spans.size(), 2u);
     EXPECT_EQ(spans[1].startMs, 70'000);
     EXPECT_EQ(spans[1].endMs, 70'000);
-    EXPECT_EQ(model->problems(game).size(), 1u);
+    // The video's file is not in the bundle, so the missing-file line comes after it.
+    EXPECT_THAT(model->problems(game).front(), ::testing::StartsWith("1 of 2 moments start at or after the end"));
 }
 
 TEST(VideoImportTally, SumsTheRunningImportsOfOneAnalysisOnly) {

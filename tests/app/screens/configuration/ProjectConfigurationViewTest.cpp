@@ -16,6 +16,8 @@
 #include "screens/wizard/VideoImportProgress.h"
 #include "ui/DismissableSheet.h"
 #include "ui/SegmentedChoice.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 namespace {
@@ -65,8 +67,17 @@ TEST_F(ConfigurationScreen, AGameIsRenamedInItsCardAndTheFieldGoesOnReturn) {
     QTest::keyClick(field, Qt::Key_Return);
     settle();
     EXPECT_EQ(view->renameField(), nullptr);
+    EXPECT_TRUE(view->isVisible()); // Return submits the field, never the sheet
     EXPECT_EQ(database->getGames(bundle.projectId).value().at(0).name, "Final");
     EXPECT_EQ(view->toasts().toastMessage(), "Game renamed");
+    // The toast stays up for its time while the cards are rebuilt under it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto* capsule = view->findChild<ToastNotification*>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_TRUE(view->toasts().showToast());
+    EXPECT_TRUE(capsule->isVisible()) << capsule->geometry().y();
 }
 
 TEST_F(ConfigurationScreen, TheImportSheetTradesItsTargetLineForTheArrangementChoiceOnceAGameIsAdded) {
