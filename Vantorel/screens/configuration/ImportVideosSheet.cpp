@@ -24,13 +24,6 @@ namespace {
 constexpr int kSheetWidth = 680;
 constexpr int kSheetMaxHeight = 560;
 
-QFrame* divider(const QColor& color, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet("background:" + WizardStyle::css(color) + "; border:none;");
-    return line;
-}
-
 } // namespace
 
 ImportVideosSheet::ImportVideosSheet(ProjectConfigurationModel& model, std::function<void()> onCancel,
@@ -60,7 +53,7 @@ ImportVideosSheet::ImportVideosSheet(ProjectConfigurationModel& model, std::func
     connect(add_, &QPushButton::clicked, this, [onAdd] { onAdd(); });
     bar->addWidget(add_);
     column->addLayout(bar);
-    column->addWidget(divider(c.primaryBorder, this));
+    column->addWidget(WizardStyle::divider(c.primaryBorder, this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

@@ -65,12 +65,6 @@ bool confirmDeletion(QWidget* parent, const QString& title, const QString& messa
     return Alerts::present(alert) == 0;
 }
 
-QFrame* divider(const QColor& color, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet("background:" + WizardStyle::css(color) + "; border:none;");
-    return line;
-}
 
 // A menu button drawn as a small rounded pill.
 QToolButton* pillMenu(const QString& text, const QPixmap& icon, const ThemeColors& c, int radius, QWidget* parent) {
@@ -127,7 +121,7 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     connect(done, &QPushButton::clicked, this, &ProjectConfigurationView::finish);
     headerRow->addWidget(done);
     column->addWidget(header);
-    column->addWidget(divider(c.secondaryBorder, this));
+    column->addWidget(WizardStyle::divider(c.secondaryBorder, this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -141,7 +135,7 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
     cards_->setSpacing(16);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
-    column->addWidget(divider(c.secondaryBorder, this));
+    column->addWidget(WizardStyle::divider(c.secondaryBorder, this));
 
     auto* footer = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footer);
