@@ -53,7 +53,7 @@ AppearanceSettings::AppearanceSettings(SettingsManager& settings, SettingsPresen
 }
 
 void AppearanceSettings::rebuild() {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     QLayout* outer = layout();
     while (QLayoutItem* item = outer->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();

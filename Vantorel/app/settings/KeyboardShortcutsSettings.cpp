@@ -113,7 +113,7 @@ void KeyboardShortcutsSettings::rebuild() {
         }
         delete item;
     }
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     const Keymap& keymap = store_.keymap();
 
     auto* header = new QWidget;
@@ -187,7 +187,7 @@ void KeyboardShortcutsSettings::rebuild() {
 }
 
 QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     const Keymap& keymap = store_.keymap();
     const auto binding = keymap.binding(action);
     const bool changed = keymap.overrides.contains(action);

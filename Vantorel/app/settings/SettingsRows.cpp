@@ -13,13 +13,9 @@
 
 #include "keys/KeyText.h"
 #include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel {
-
-const SettingsPalette& SettingsPalette::current() {
-    static const SettingsPalette palette;
-    return palette;
-}
 
 QString l10n(const char* key) { return QString::fromStdString(KeyText::string(key)); }
 
@@ -58,7 +54,7 @@ QLabel* SettingsRows::text(const QString& value, int size, QFont::Weight weight,
 QVBoxLayout* SettingsRows::section(QVBoxLayout* column, const QString& title) {
     auto* layout = new QVBoxLayout;
     layout->setSpacing(12);
-    QLabel* header = text(title.toUpper(), 12, QFont::DemiBold, SettingsPalette::current().tertiaryText);
+    QLabel* header = text(title.toUpper(), 12, QFont::DemiBold, ThemeColors::current().tertiaryText);
     QFont font = header->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     header->setFont(font);
@@ -71,7 +67,7 @@ QFrame* SettingsRows::card(QWidget* content) {
     auto* frame = new QFrame;
     frame->setObjectName("settingsCard");
     frame->setStyleSheet(QString("QFrame#settingsCard { background: %1; border-radius: 6px; }")
-                             .arg(css(SettingsPalette::current().tertiaryBackground)));
+                             .arg(css(ThemeColors::current().tertiaryBackground)));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(10);
@@ -85,7 +81,7 @@ QWidget* SettingsRows::label(const QString& title, const QString& detail) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     layout->addWidget(text(title, 13, QFont::Medium, p.primaryText));
     if (!detail.isEmpty()) layout->addWidget(text(detail, 11, QFont::Normal, p.tertiaryText));
     return box;
@@ -100,7 +96,7 @@ QFrame* SettingsRows::toggleRow(const QString& title, const QString& detail, boo
     toggle->setChecked(value);
     toggle->setStyleSheet(QString("QCheckBox::indicator { width: 34px; height: 18px; border-radius: 9px; background: %1; }"
                                   "QCheckBox::indicator:checked { background: %2; }")
-                              .arg(css(SettingsPalette::current().surfaceBackground), css(SettingsPalette::current().accent)));
+                              .arg(css(ThemeColors::current().surfaceBackground), css(ThemeColors::current().accent)));
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [set = std::move(set)](bool on) { set(on); });
     row->addWidget(toggle);
     static_cast<QVBoxLayout*>(frame->layout())->addLayout(row);
@@ -113,7 +109,7 @@ QWidget* SettingsRows::chips(const std::vector<std::pair<QString, QString>>& opt
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     const QString on = QString("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 8px 4px; }")
                            .arg(css(p.accent));
     const QString off = QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 8px 4px; }")
@@ -153,7 +149,7 @@ QFrame* SettingsRows::chipRow(const QString& title, const QString& detail,
 QFrame* SettingsRows::sliderRow(const QString& title, std::function<QString()> valueText, double value, double minimum,
                                 double maximum, double step, std::function<void(double)> set) {
     QFrame* frame = card();
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     auto* header = new QHBoxLayout;
     header->addWidget(text(title, 13, QFont::Medium, p.primaryText), 1);
     QLabel* valueLabel = text(valueText(), 11, QFont::DemiBold, p.accent);
@@ -182,7 +178,7 @@ QPushButton* SettingsRows::plainButton(const QString& title, const QColor& backg
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 7px 14px; }"
                                   "QPushButton:disabled { color: %3; }")
-                              .arg(css(background), css(foreground), css(SettingsPalette::current().quaternaryText)));
+                              .arg(css(background), css(foreground), css(ThemeColors::current().quaternaryText)));
     return button;
 }
 
@@ -191,7 +187,7 @@ QFrame* SettingsRows::line(bool vertical) {
     l->setFrameShape(QFrame::NoFrame);
     l->setAutoFillBackground(true);
     QPalette palette = l->palette();
-    palette.setColor(QPalette::Window, SettingsPalette::current().primaryBorder);
+    palette.setColor(QPalette::Window, ThemeColors::current().primaryBorder);
     l->setPalette(palette);
     if (vertical) l->setFixedWidth(1);
     else l->setFixedHeight(1);

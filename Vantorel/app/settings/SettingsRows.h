@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QString>
 
+#include "ui/ThemeColors.h"
+
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -16,23 +18,6 @@ class QVBoxLayout;
 class QCheckBox;
 
 namespace vantorel {
-
-// The settings window's colours (the dark palette) until the theme manager supplies its own.
-struct SettingsPalette {
-    QColor primaryBackground{0x1c, 0x1c, 0x1e};
-    QColor secondaryBackground{0x24, 0x24, 0x27};
-    QColor tertiaryBackground{0x2c, 0x2c, 0x30};
-    QColor surfaceBackground{0x3a, 0x3a, 0x3f};
-    QColor cardBackground{0x33, 0x33, 0x38};
-    QColor primaryText{0xf2, 0xf2, 0xf4};
-    QColor secondaryText{0xc8, 0xc8, 0xce};
-    QColor tertiaryText{0x8e, 0x8e, 0x96};
-    QColor quaternaryText{0x63, 0x63, 0x6a};
-    QColor primaryBorder{0x3a, 0x3a, 0x40};
-    QColor secondaryBorder{0x4a, 0x4a, 0x52};
-    QColor accent{0x29, 0x79, 0xff};
-    static const SettingsPalette& current();
-};
 
 QString l10n(const char* key);
 QString l10nf(const char* key, const std::vector<QString>& arguments);

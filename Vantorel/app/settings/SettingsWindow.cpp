@@ -22,7 +22,7 @@ constexpr const char* kTabSymbols[] = {"⚙", "◐", "◷", "⌨"};
 
 SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
     : QDialog(owner), presentation_(presentation), offersClearAllData_(offersClearAllData) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     setWindowTitle(l10n("Settings"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
@@ -85,7 +85,7 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
 }
 
 void SettingsWindow::selectTab(SettingsTab tab) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     selected_ = tab;
     for (int i = 0; i < 4; ++i) {
         const bool on = static_cast<int>(tab) == i;
