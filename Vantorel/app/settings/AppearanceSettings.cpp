@@ -11,7 +11,8 @@
 
 #include "app/AppRelaunch.h"
 #include "app/settings/SettingsPresentation.h"
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
 
 namespace vantorel {

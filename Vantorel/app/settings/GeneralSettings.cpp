@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "services/SettingsManager.h"
 

@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 
 #include "keys/KeycapView.h"
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "app/settings/ShortcutRecorderField.h"
 #include "keys/ShortcutStore.h"
 

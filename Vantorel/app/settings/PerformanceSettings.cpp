@@ -9,7 +9,8 @@
 
 #include <unistd.h>
 
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
 
 namespace vantorel {
