@@ -25,6 +25,8 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/MomentsSession.h"
 #include "state/NavigationState.h"
+#include "state/PlaybackSession.h"
+#include "services/SettingsManager.h"
 #include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
@@ -49,6 +51,12 @@ std::function<QWidget*(AppScreen, ContentView&)> ContentView::screenFactory;
 
 ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* parent)
     : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
+    // New playback sessions start from the user's sound and loop settings.
+    PlaybackSession::settings = [] {
+        const SettingsManager& settings = SettingsManager::shared();
+        return PlaybackSessionSettings{static_cast<float>(settings.audioVolume()), settings.audioEnabled(),
+                                       settings.loopPlayback()};
+    };
     auto navigation = std::make_unique<NavigationState>();
     navigation_ = navigation.get();
     NavigationState* screenSource = navigation_;
