@@ -144,6 +144,10 @@ void PlaybackView::connectPanelBridge() {
         const auto it = std::ranges::find(all, id, &Moment::id);
         return it == all.end() ? std::nullopt : std::optional(*it);
     };
+    b.isLoadingMoments = [&c] {
+        const auto gameId = c.environment().currentGameId();
+        return gameId && c.session().momentsLoadedForGameId.get() != gameId;
+    };
     b.colorForCategory = [](const std::string& category) {
         const QString accent = ThemeManager::shared().colors().accent.name().mid(1);
         return QColor(QStringLiteral("#") + QString::fromStdString(categoryColorHex(category, accent.toStdString())));
@@ -206,6 +210,10 @@ void PlaybackView::connectPanelBridge() {
     };
     b.setSortMode = [this, &c](const std::string& key, ColumnSortMode mode) {
         c.session().columnSortModes.modify([&](auto& modes) { modes[key] = mode; });
+        resortTable();
+    };
+    b.restoreSortStack = [this, &c](std::vector<MomentsTableData::SortKey> stack) {
+        c.tableData().sortStack = std::move(stack);
         resortTable();
     };
     b.toggleStarredFirst = [this, &c] {

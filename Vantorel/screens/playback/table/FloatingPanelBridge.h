@@ -44,6 +44,7 @@ public:
     std::function<void(const std::string& momentId)> openNoteEditor;
     std::function<void(const std::string& dragged, const std::string& target)> moveMoment; // docked only
     std::function<std::optional<Moment>(const std::string& momentId)> findMoment;        // among the game's moments
+    std::function<bool()> isLoadingMoments; // a current game whose moments are not loaded yet
 
     // ---- Cells ----
     std::function<QColor(const std::string& category)> colorForCategory;
@@ -64,6 +65,7 @@ public:
     std::function<void(const PlaybackTableColumn&)> onSort;
     std::function<void(const std::string& modeKey, ColumnSortMode)> setSortMode; // docked only
     std::function<void()> toggleStarredFirst;                                      // docked only
+    std::function<void(std::vector<MomentsTableData::SortKey>)> restoreSortStack; // docked only
     std::function<void(const std::string& columnKey, double width)> setColumnWidth;
     std::function<void(std::vector<TableColumnDef>)> setColumnOrder;
     std::function<void(const std::string& name)> clearColumnData, deleteCustomColumn;

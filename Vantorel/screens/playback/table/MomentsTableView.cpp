@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -310,14 +311,10 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
         return colour.value_or(ThemeManager::shared().colors().tertiaryText);
     };
     header_->onClick = [this](int section) {
-        const MomentRowColumn* column = model_->column(section);
-        if (!column) return;
-        if (column->def.id == "starred") {
-            FloatingPanelBridge::call(bridge_.toggleStarredFirst);
-            return;
-        }
-        if (const auto key = sortColumnForKey(column->def.id)) FloatingPanelBridge::call(bridge_.onSort, *key);
+        const auto modifiers = QApplication::keyboardModifiers();
+        headerClicked(section, modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::ControlModifier));
     };
+    headerClicks_.window = QApplication::doubleClickInterval() / 1000.0;
     header_->onModeClick = [this](int section, const QPoint& at) {
         const MomentRowColumn* column = model_->column(section);
         const auto modeKey = column ? sortModeKeyForColumn(column->def.id) : std::nullopt;
@@ -396,6 +393,10 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     }
 
     connect(view_, &QTableView::customContextMenuRequested, this, &MomentsTableView::showRowMenu);
+    empty_ = new QLabel(view_->viewport());
+    empty_->setObjectName(QStringLiteral("momentsEmptyState"));
+    empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    empty_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeManager::shared().colors().tertiaryText.name()));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -532,12 +533,25 @@ void MomentsTableView::rebuild() {
         if (header_->sectionSize(i) != size) header_->resizeSection(i, size);
     }
     rebuilding_ = false;
+    if (model_->rowCount() == 0) {
+        empty_->setText(emptyText());
+        empty_->setGeometry(0, 40, view_->viewport()->width(), 80);
+        empty_->show();
+    } else {
+        empty_->hide();
+    }
     if (title_)
         title_->setText(AppLanguage::string("Moments (%lld)", std::nullopt, {static_cast<long long>(model_->rowCount())}));
     if (starFilter_) starFilter_->setChecked(tableData_.showOnlyStarred);
     if (edits_.editing && !editorPopup_) showEditor();
     if (playerPopoverMomentId_ && !playerPopup_) showPlayerPopover();
     revealSelectedRow();
+}
+
+QString MomentsTableView::emptyText() const {
+    if (model_->rowCount() > 0) return {};
+    const bool loading = bridge_.isLoadingMoments && bridge_.isLoadingMoments();
+    return AppLanguage::string(loading ? "Loading moments..." : "No moments found");
 }
 
 // ---- Clicks ----
@@ -616,6 +630,33 @@ void MomentsTableView::cellPressed(const QModelIndex& index, const QPoint& at) {
     const auto modifiers = QApplication::keyboardModifiers();
     FloatingPanelBridge::call(bridge_.handleRowTap, moment, modifiers.testFlag(Qt::ControlModifier),
                               modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void MomentsTableView::headerClicked(int section, bool modified) {
+    const MomentRowColumn* column = model_->column(section);
+    if (!column) return;
+    const std::string key = column->def.id;
+    if (key == "starred") {
+        FloatingPanelBridge::call(bridge_.toggleStarredFirst);
+        return;
+    }
+    const auto sortKey = sortColumnForKey(key);
+    if (!sortKey) return;
+    if (kind_ == Kind::docked && isLayerColumnKey(key)) {
+        const std::string type = layerTypeOfKey(key);
+        const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        if (headerClicks_.registerClick(type, now, modified)) {
+            if (isCustomColumn(type)) {
+                if (sortStackBeforeHeaderClick_)
+                    FloatingPanelBridge::call(bridge_.restoreSortStack, *sortStackBeforeHeaderClick_);
+                beginHeaderRename(type);
+                return;
+            }
+        } else {
+            sortStackBeforeHeaderClick_ = tableData_.sortStack.get();
+        }
+    }
+    FloatingPanelBridge::call(bridge_.onSort, *sortKey);
 }
 
 void MomentsTableView::setPlayerPopover(const std::optional<std::string>& momentId) {

@@ -8,6 +8,7 @@
 
 #include "screens/playback/table/MomentTableRows.h"
 #include "screens/playback/table/TableCellEditor.h"
+#include "screens/timeline/DoubleClickWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,8 @@ public:
     MomentTableHeader* header() const { return header_; }
     QLabel* titleLabel() const { return title_; }
     QLineEdit* searchField() const { return search_; }
+    // Shown in place of rows: "Loading moments..." or "No moments found"; empty when rows show.
+    QString emptyText() const;
     const TableEditState& editState() const { return edits_; }
     int lastChangedRows() const { return lastChanged_; }
 
@@ -75,6 +78,10 @@ public:
     void fillColumnMenu(class QMenu& menu, const std::string& columnKey);
     void fillRowMenu(class QMenu& menu, const Moment& clicked);
 
+    // A click on a column's header: sorts; a double click on a custom column's header puts back
+    // the order the first click changed and opens its rename instead.
+    void headerClicked(int section, bool modified);
+
     void setPlayerPopover(const std::optional<std::string>& momentId);
     // Keyboard moves of the selection scroll the row into view; clicks never do.
     void revealSelectedRow();
@@ -99,6 +106,7 @@ private:
     MomentTableHeader* header_ = nullptr;
     MomentTableGutter* gutter_ = nullptr;
     QLabel* title_ = nullptr;
+    QLabel* empty_ = nullptr;
     QLineEdit* search_ = nullptr;
     QToolButton* starFilter_ = nullptr;
     TableEditState edits_;
@@ -108,6 +116,8 @@ private:
     QPointer<QWidget> editorPopup_;
     QPointer<QWidget> playerPopup_;
     int lastChanged_ = 0;
+    DoubleClickWindow<std::string> headerClicks_;
+    std::optional<std::vector<MomentsTableData::SortKey>> sortStackBeforeHeaderClick_;
     bool rebuilding_ = false;
     bool rebuildPending_ = false;
 };

@@ -190,6 +190,34 @@ TEST_F(ColumnFixture, RenamingCarriesColoursSortAndVisibilityAndUndoes) {
     for (const char* text : {"", "   ", "Shot"}) EXPECT_FALSE(view->columnOperations().renameColumn("Shot", text));
 }
 
+TEST_F(ColumnFixture, ADoubleClickOnACustomHeaderKeepsTheOrderAndOpensTheRename) {
+    auto* docked = view->dockedTable();
+    int shot = -1, play = -1;
+    ASSERT_TRUE(waitFor([&] {
+        for (int c = 0; c < docked->model()->columnCount(); ++c) {
+            if (docked->model()->column(c)->def.id == "layer:Shot") shot = c;
+            if (docked->model()->column(c)->def.id == "layer:Play") play = c;
+        }
+        return shot >= 0 && play >= 0;
+    }));
+    const auto before = table.sortStack.get();
+    docked->headerClicked(shot, false);
+    EXPECT_NE(table.sortStack.get(), before);
+    docked->headerClicked(shot, false);
+    EXPECT_EQ(table.sortStack.get(), before);
+    EXPECT_EQ(docked->renamingColumn(), "Shot");
+    docked->cancelHeaderRename();
+
+    // On a column that is not custom the second click sorts again (descending); with Shift it is
+    // a single click.
+    docked->headerClicked(play, false);
+    docked->headerClicked(play, false);
+    EXPECT_FALSE(table.sortStack->front().second);
+    docked->headerClicked(play, true);
+    EXPECT_FALSE(holds(table.sortStack.get(), PlaybackTableColumn{PlaybackTableColumn::Kind::layerType, "Play"},
+                       &MomentsTableData::SortKey::first));
+}
+
 TEST_F(ColumnFixture, AFailedRenameChangesNothingAndSaysSo) {
     // "Play" is a layer type of the game already.
     toasts.clear();
@@ -303,6 +331,13 @@ TEST_F(MomentsTable, ACommitWhoseMomentIsGoneSaysTheEditWasNotSaved) {
     docked->commitCellEdit();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back().text, "The edit was not saved: the moment no longer exists");
+}
+
+TEST_F(MomentsTable, AnEmptyTableTellsLoadingFromEmpty) {
+    makeView();
+    EXPECT_EQ(view->dockedTable()->emptyText(), QStringLiteral("Loading moments..."));
+    reloadView();
+    EXPECT_EQ(view->dockedTable()->emptyText(), QStringLiteral("No moments found"));
 }
 
 TEST_F(MomentsTable, ASelectionChangeRedrawsOnlyTheRowsWhoseFlagsChanged) {
