@@ -311,9 +311,20 @@ void PlaybackView::popOutMomentsTable() {
     dockedTable_->hide();
 }
 
+void PlaybackView::closePanelWindows() {
+    for (QPointer<QWidget>* window : {&momentsWindow_, &eventLogWindow_})
+        if (QWidget* open = std::exchange(*window, nullptr).data()) {
+            open->hide();
+            delete open;
+        }
+    poppedOutTable_ = nullptr;
+}
+
+// The window goes once the current event is over: its own Dock button may be what asked.
 void PlaybackView::dockMomentsTable() {
     if (QWidget* window = momentsWindow_.data()) {
         momentsWindow_ = nullptr;
+        if (poppedOutTable_) poppedOutTable_->detach();
         poppedOutTable_ = nullptr;
         window->close();
         window->deleteLater();
@@ -353,6 +364,7 @@ void PlaybackView::popOutEventLog() {
 void PlaybackView::dockEventLog() {
     if (QWidget* window = eventLogWindow_.data()) {
         eventLogWindow_ = nullptr;
+        for (auto* log : window->findChildren<PoppedOutEventLog*>()) log->detach();
         window->close();
         window->deleteLater();
     }

@@ -184,6 +184,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
 
 PlaybackView::~PlaybackView() {
     qApp->removeEventFilter(this);
+    closePanelWindows();
     leaveScreen(true);
     // The controller goes before the states it works on.
     controller_.reset();

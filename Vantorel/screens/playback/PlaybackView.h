@@ -153,6 +153,8 @@ private:
     void syncTableColumns();
     void resortTable();
     bool handleTableKey(const RoutedKey& key);
+    // The popped-out table and event log go with the screen: they show its state.
+    void closePanelWindows();
     std::unique_ptr<FloatingPanelBridge> bridge_;
     TableColumnOperations* columnOps_ = nullptr;
     MomentsTableView* dockedTable_ = nullptr;

@@ -511,8 +511,17 @@ void MomentsTableView::rebuildSoon() {
     }, Qt::QueuedConnection);
 }
 
+void MomentsTableView::detach() {
+    detached_ = true;
+    disconnect(&tableData_, nullptr, this, nullptr);
+    disconnect(&selection_, nullptr, this, nullptr);
+    disconnect(&session_, nullptr, this, nullptr);
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    if (playerPopup_) playerPopup_->close();
+}
+
 void MomentsTableView::rebuild() {
-    if (rebuilding_) return;
+    if (rebuilding_ || detached_) return;
     rebuildPending_ = false;
     rebuilding_ = true;
     QSettings settings;

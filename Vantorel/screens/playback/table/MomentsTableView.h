@@ -50,6 +50,8 @@ public:
     const TableEditState& editState() const { return edits_; }
     int lastChangedRows() const { return lastChanged_; }
 
+    // Stops following the shared objects (the window is going; they may go first).
+    void detach();
     // Rebuilds every row's data; only rows that changed are drawn again.
     void rebuild();
     // The same once the current batch of changes is over (many published values change at once).
@@ -120,6 +122,7 @@ private:
     std::optional<std::vector<MomentsTableData::SortKey>> sortStackBeforeHeaderClick_;
     bool rebuilding_ = false;
     bool rebuildPending_ = false;
+    bool detached_ = false;
 };
 
 } // namespace vantorel

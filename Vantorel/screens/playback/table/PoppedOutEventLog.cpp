@@ -184,6 +184,12 @@ PoppedOutEventLog::PoppedOutEventLog(MomentsTableData& tableData, PlaybackSelect
     refresh();
 }
 
+void PoppedOutEventLog::detach() {
+    disconnect(&tableData_, nullptr, this, nullptr);
+    disconnect(&selection_, nullptr, this, nullptr);
+    list_->setModel(nullptr);
+}
+
 void PoppedOutEventLog::refresh() {
     model_->reset();
     const bool empty = tableData_.eventLogRows->empty();

@@ -24,6 +24,8 @@ public:
 
     QListView* list() const { return list_; }
     void fillRowMenu(QMenu& menu, const Moment& clicked);
+    // Stops following the shared objects (the window is going; they may go first).
+    void detach();
 
 private:
     void refresh();
