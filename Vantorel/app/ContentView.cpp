@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenPlaceholder.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
+#include "screens/wizard/VideoImportProgress.h"
 #include "app/ShellLog.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
@@ -109,6 +110,10 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
 
     toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
+    new VideoImportProgress(ProjectManager::shared(), [navigation = navigation_]() -> std::optional<std::string> {
+        if (const auto& project = navigation->currentProject()) return project->id;
+        return std::nullopt;
+    }, this);
 
     updateOverlay();
     evaluateSlots();

@@ -17,6 +17,7 @@
 #include "keys/KeyText.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectImportExport.h"
+#include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"
 
@@ -238,6 +239,10 @@ std::vector<MenuEntry> VantorelCommands::importMenuItems(const FocusedValues& f)
             if (go) go(resolvedContext());
             else runImport(Request::synergyFolder());
         }),
+        // Analysis packages
+        item(tr("Import Analysis Package..."), true, [open = a.openRecent] {
+            AnalysisPackageFlow::importPackage(QApplication::activeWindow(), open);
+        }),
         MenuEntry::separator(),
         item(tr("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
         item(tr("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
@@ -256,6 +261,10 @@ std::vector<MenuEntry> VantorelCommands::exportMenuItems(const FocusedValues& f)
         }),
         item(tr("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
         item(tr("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
+        item(tr("Export Analysis Package..."), project, [] {
+            if (ProjectContext* context = resolvedContext())
+                AnalysisPackageFlow::exportAnalysis(*context, context->window ? context->window.data() : QApplication::activeWindow());
+        }),
         MenuEntry::separator(),
         item(tr("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
              [go = a.exportCurrentPlaylist] { if (go) go(); }),
