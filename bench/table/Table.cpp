@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QSignalSpy>
+#include <QSettings>
 #include <QTableView>
 
 #include <sqlite3.h>
@@ -78,6 +78,7 @@ struct Table {
         env.currentGameId = [this] { return std::optional(gameId); };
         env.bundlePath = [this] { return std::optional(root.path()); };
         PlaybackView::pictureFactory = nullptr;
+        QSettings().setValue(PlaybackView::kLayoutKey, QStringLiteral("table"));
         view = std::make_unique<PlaybackView>(std::move(env), nullptr);
         QObject::connect(&view->controller(), &PlaybackController::dataReloaded, [this] { ++reloads; });
         view->resize(1600, 900);
@@ -129,6 +130,7 @@ void PaintVisibleViewport(benchmark::State& state) {
     ensureGuiApplication();
     Table table(10'000);
     auto* grid = table.view->dockedTable()->tableView();
+    bench::runUntil([&] { return grid->viewport()->height() > 100 && grid->model()->rowCount() > 0; }, 60'000);
     int visible = 0;
     for (int c = 0; c < grid->model()->columnCount(); ++c) visible += grid->isColumnHidden(c) ? 0 : 1;
     QImage image(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -178,12 +180,14 @@ void ColourColumnAgainstSqliteLoop(benchmark::State& state) {
     auto& ops = table.view->columnOperations();
     double ours = 0, plain = 0;
     int rounds = 0;
+    int finished = 0;
+    QObject::connect(&ops, &TableColumnOperations::finished, [&finished] { ++finished; });
     for (auto _ : state) {
-        QSignalSpy done(&ops, &TableColumnOperations::finished);
+        const int before = finished;
         QElapsedTimer timer;
         timer.start();
         ops.applyColumnColor("notes", rounds % 2 ? "ff5252" : "4caf50");
-        bench::runUntil([&] { return done.count() > 0; }, 120'000);
+        bench::runUntil([&] { return finished > before; }, 120'000);
         ours += timer.nsecsElapsed() / 1e6;
         plain += plainSqliteColumnColourMs(table.path, ids);
         ++rounds;
