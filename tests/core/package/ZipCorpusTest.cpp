@@ -5,6 +5,7 @@
 
 #include "fuzz/ZipFuzzCheck.h"
 #include "testing/TempDir.h"
+#include "testing/SourceTree.h"
 
 namespace vantorel {
 namespace {
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 // The fuzzer's fixed corpus of crafted archives, run through the same check under the sanitizers.
 TEST(ZipArchiveCorpus, NoArchiveWritesOutsideItsFolderOrCrashes) {
-    const fs::path corpus = fs::path(VANTOREL_RESOURCES_DIR).parent_path() / "tests/fuzz/corpus/zip";
+    const fs::path corpus = test::sourceRoot() / "tests/fuzz/corpus/zip";
     test::TempDir dir;
     size_t checked = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {

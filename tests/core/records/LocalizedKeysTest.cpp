@@ -12,12 +12,13 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "testing/SourceTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceRoot = fs::path(VANTOREL_RESOURCES_DIR).parent_path();
+const fs::path kSourceRoot = vantorel::test::sourceRoot();
 
 std::string read(const fs::path& file) {
     std::ifstream in(file);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "testing/SourceTree.h"
 
 using namespace vantorel;
 
@@ -63,7 +64,7 @@ protected:
 } // namespace
 
 TEST(Localized, ShippedLanguagesTranslateEveryEnglishKeyWithTheSamePlaceholders) {
-    const auto root = std::filesystem::path(VANTOREL_RESOURCES_DIR) / "l10n/core";
+    const auto root = test::sourceRoot() / "resources/l10n/core";
     const auto english = readLanguage(root / "en");
     ASSERT_FALSE(english.empty());
     for (const char* language : {"fr", "es"}) {
