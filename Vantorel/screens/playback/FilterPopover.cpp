@@ -1,9 +1,11 @@
 #include "screens/playback/FilterPopover.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -82,7 +84,14 @@ QSizeF FilterPopover::storedSize() {
 }
 
 void FilterPopover::popUp(QWidget* anchor) {
-    move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    // Below the button, kept inside the screen.
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(at);
     show();
 }
 

@@ -121,7 +121,7 @@ FilterChipList::FilterChipList(bool twoColumns, QWidget* parent)
     : QListView(parent), model_(new QStandardItemModel(this)), twoColumns_(twoColumns) {
     setModel(model_);
     setItemDelegate(new ChipDelegate(this));
-    setViewMode(QListView::IconMode);
+    setViewMode(QListView::ListMode);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
@@ -133,6 +133,7 @@ FilterChipList::FilterChipList(bool twoColumns, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
@@ -178,13 +179,18 @@ bool FilterChipList::viewportEvent(QEvent* event) {
 
 void FilterChipList::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    fitToContent();
+}
+
+void FilterChipList::fitToContent() {
     if (twoColumns_) {
-        const int cell = std::max(10, viewport()->width() / 2 - 2 * spacing());
-        setGridSize(QSize(cell + 2 * spacing(), 24));
+        const QSize cell(std::max(10, viewport()->width() / 2 - 2 * spacing()), 22);
         for (int row = 0; row < model_->rowCount(); ++row)
-            model_->item(row)->setSizeHint(QSize(cell, 22));
+            if (model_->item(row)->sizeHint() != cell) model_->item(row)->setSizeHint(cell);
     }
-    updateGeometry();
+    // As tall as its chips: the sidebar scrolls, not the list.
+    const int height = sizeHint().height();
+    if (height != this->height()) setFixedHeight(height);
 }
 
 // ---- FilterSidebar ----
@@ -316,7 +322,7 @@ void FilterSidebar::fillChips(FilterChipList* list, bool categories) {
         item->setData(static_cast<int>(mode), FilterChipList::kModeRole);
     }
     list->setVisible(!names.empty());
-    list->updateGeometry();
+    list->fitToContent();
     list->viewport()->update();
 }
 

@@ -31,6 +31,8 @@ public:
     QStandardItemModel* chips() const { return model_; }
     static FilterKey keyOf(const QModelIndex& index);
     QSize sizeHint() const override;
+    // Takes the height of its chips at the current width.
+    void fitToContent();
 
 signals:
     void chipClicked(const vantorel::FilterKey& key, Qt::KeyboardModifiers modifiers);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "engines/MomentClipboard.h"
+#include "engines/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyChord.h"
 #include "keys/ShortcutStore.h"
@@ -120,6 +121,11 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     };
     env.isShown = [nav] { return nav && nav->currentScreen() == AppScreen::playback; };
     env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
+    env.blueprintLayerButtons = [ctx]() -> std::vector<LayerButton> {
+        if (!ctx || !ctx->projectBlueprint().blueprint()) return {};
+        return ctx->projectBlueprint().blueprint()->layers;
+    };
+    // The application-wide roster comes with the teams database; until then it is empty.
     auto* view = new PlaybackView(std::move(env), &navigation, parent);
     view->ownStates_ = std::move(ownStates);
     view->ownUndo_ = std::move(ownUndo);
