@@ -110,7 +110,22 @@ void PlaybackController::setSortStarredFirst(bool on) {
 }
 
 void PlaybackController::handleFilterChipClick(const FilterKey& key, Qt::KeyboardModifiers modifiers) {
-    clickChip(session().filterModel, session().filterClicks, key, FilterClickWindow::Clock::now(), modifiers);
+    auto& model = session().filterModel;
+    const bool wasReference = model.mode(key) == FilterChipMode::reference;
+    const auto click = session().filterClicks.registerClick(key, FilterClickWindow::Clock::now(), modifiers);
+    if (click == FilterClickWindow::Click::double_) {
+        // A reference chip's tooltip promises that a double click removes it: the pair's first
+        // click made it a union chip, the second takes it out.
+        if (chipPairFromReference_ == key) {
+            if (model.mode(key) == FilterChipMode::union_) model.toggleUnion(key);
+        } else {
+            model.toggleReference(key);
+        }
+        chipPairFromReference_.reset();
+    } else {
+        chipPairFromReference_ = wasReference ? std::optional(key) : std::nullopt;
+        model.toggleUnion(key);
+    }
     applyFilters();
 }
 

@@ -35,7 +35,6 @@ class DatabaseManager;
 class MediaPlayer;
 class MomentsTableData;
 class WindowUndoStack;
-struct FilterKey;
 
 // The application-wide roster as the playback screen reads it.
 struct PlaybackRoster {
@@ -309,6 +308,8 @@ private:
     std::chrono::steady_clock::time_point lastShiftTab_{};
     FilterClickWindow::Clock::time_point lastRowClickAt_{};
     std::optional<std::string> lastRowClickId_;
+    // The chip whose click pair began on a reference chip: its double click removes it.
+    std::optional<FilterKey> chipPairFromReference_;
 };
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -105,6 +106,12 @@ TEST_F(PanelsGame, ChipsPlayersSearchAndManualOrderShapeTheRows) {
     EXPECT_EQ(table.cachedCategoryCounts->at("A"), 1);
     EXPECT_EQ(table.cachedCategoryCounts->at("C"), 0);
     EXPECT_EQ(session.filterModel.mode(FilterKey::layerValue("Made")), FilterChipMode::reference);
+    // A double click on a reference chip removes it, as its tooltip says.
+    settleFor(QApplication::doubleClickInterval() + 50);
+    controller->handleFilterChipClick(FilterKey::layerValue("Made"), Qt::NoModifier);
+    controller->handleFilterChipClick(FilterKey::layerValue("Made"), Qt::NoModifier);
+    EXPECT_EQ(session.filterModel.mode(FilterKey::layerValue("Made")), FilterChipMode::inactive);
+    EXPECT_EQ(ids(table.eventLogRows), (std::vector<std::string>{"A", "B"}));
     // A Shift-click never completes a double click.
     controller->handleFilterChipClick(FilterKey::category("D"), Qt::ShiftModifier);
     controller->handleFilterChipClick(FilterKey::category("D"), Qt::ShiftModifier);
