@@ -153,6 +153,25 @@ MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMome
     return fields;
 }
 
+namespace {
+
+// The same texts as playbackSearchTexts, read in place: a keystroke copies no strings.
+bool matchesSearch(const MomentSearch::Query& query, const Moment& moment, const NotesByMoment& notes) {
+    if (query.matchesText(moment.momentCategory)) return true;
+    if (moment.notes && query.matchesText(*moment.notes)) return true;
+    for (const Layer& layer : moment.layers) {
+        const bool valued = layer.value && !layer.value->empty();
+        if (query.matchesText(valued ? std::string_view(layer.layerType) : kLayerUngroupedName)) return true;
+        if (query.matchesText(valued ? std::string_view(*layer.value) : std::string_view(layer.layerType))) return true;
+    }
+    if (const auto cached = notes.find(moment.id); cached != notes.end())
+        for (const Note& note : cached->second)
+            if (query.matchesText(note.content)) return true;
+    return false;
+}
+
+} // namespace
+
 bool PlaybackRowFilter::isActive() const {
     return chipsActive || playerMomentIds != nullptr || category != kAllCategoriesName || starredOnly ||
            !search.empty();
@@ -169,7 +188,7 @@ std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const
         if (filter.playerMomentIds && !filter.playerMomentIds->contains(moment.id)) continue;
         if (!anyCategory && moment.momentCategory != filter.category) continue;
         if (filter.starredOnly && !moment.isStarred) continue;
-        if (!query.isEmpty() && !query.matches(playbackSearchTexts(moment, notes))) continue;
+        if (!query.isEmpty() && !matchesSearch(query, moment, notes)) continue;
         kept.push_back(moment);
     }
     return kept;
