@@ -11,30 +11,14 @@
 #include "records/Moment.h"
 #include "records/MomentSearch.h"
 #include "records/Note.h"
+#include "records/PlaybackColumns.h"
+#include "records/PlaybackRows.h"
 #include "records/PlayerInfo.h"
 #include "records/Roster.h"
 #include "state/MomentFilterModel.h"
 #include "state/Published.h"
 
 namespace vantorel {
-
-// A column of the moments table; a layer-type column carries its type.
-struct PlaybackTableColumn {
-    enum class Kind { momentName, startTime, duration, layers, notes, originalMomentNum, layerType };
-    Kind kind = Kind::startTime;
-    std::string layerType;
-
-    static PlaybackTableColumn of(Kind kind) { return {kind, {}}; }
-    bool operator==(const PlaybackTableColumn&) const = default;
-};
-
-struct TableColumnDef {
-    std::string id;
-    double width = 0;
-    double minWidth = 0;
-    double maxWidth = 0;
-    bool operator==(const TableColumnDef&) const = default;
-};
 
 // What the moments table and event log show besides the moments: the rows after filtering and
 // ordering, each moment's number in its category, the chip caches, the column layout and sort,

@@ -556,6 +556,21 @@ std::vector<Moment> DatabaseManager::getMoments(const std::string& gameId) {
     });
 }
 
+std::expected<std::vector<Moment>, DatabaseError> DatabaseManager::fetchMoments(const std::string& gameId) {
+    return queue().sync([&]() -> std::expected<std::vector<Moment>, DatabaseError> {
+        sqlite3* db = connection();
+        if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
+        Statement st(db, "SELECT " + SQLiteRow::momentColumnList() +
+                             " FROM tags WHERE game_id = ? ORDER BY start_timestamp_ms ASC");
+        if (!st.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        st.bindText(1, gameId);
+        auto moments = readMoments(st);
+        st.finalize();
+        attachLayersOf(db, kGameLayersSql, gameId, moments, true);
+        return moments;
+    });
+}
+
 std::optional<Moment> DatabaseManager::getActiveMoment(const std::string& gameId) {
     return queue().sync([&]() -> std::optional<Moment> {
         sqlite3* db = connection();

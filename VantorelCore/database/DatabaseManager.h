@@ -355,6 +355,8 @@ public:
     static std::optional<Moment> getMoment(sqlite3* db, const std::string& momentId);
     // In start order, ties by id, so equal starts keep one order on every read.
     std::vector<Moment> getMoments(const std::string& gameId);
+    // The same, telling a failed read apart from a game without moments.
+    std::expected<std::vector<Moment>, DatabaseError> fetchMoments(const std::string& gameId);
     // The open moment with the latest start (greatest id among equal starts).
     std::optional<Moment> getActiveMoment(const std::string& gameId);
     std::vector<Moment> getMomentsForProject(const std::string& projectId);

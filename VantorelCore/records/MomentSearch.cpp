@@ -135,8 +135,8 @@ std::string_view MomentSearch::trimmed(std::string_view query) {
     return query.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
-MomentSearch::Query::Query(std::string_view query, std::string_view locale) {
-    const auto text = trimmed(query);
+MomentSearch::Query::Query(std::string_view query, std::string_view locale, Trim trim) {
+    const auto text = trim == Trim::trimmed ? trimmed(query) : query;
     empty_ = text.empty();
     if (empty_) return;
     const auto language = Localized::languageCode(locale);

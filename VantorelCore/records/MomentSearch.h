@@ -14,11 +14,13 @@ namespace vantorel {
 // canonically equivalent spellings match).
 struct MomentSearch {
     using Fields = std::vector<std::optional<std::string>>;
+    // Whether the query loses its white space at both ends before matching.
+    enum class Trim { trimmed, asTyped };
 
     // A query folded once, to test many moments with.
     class Query {
     public:
-        Query(std::string_view query, std::string_view locale);
+        Query(std::string_view query, std::string_view locale, Trim trim = Trim::trimmed);
         bool isEmpty() const { return empty_; }
         bool matchesText(std::string_view field) const;
         bool matches(const Fields& fields) const;

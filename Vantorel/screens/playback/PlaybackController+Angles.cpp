@@ -231,6 +231,7 @@ void PlaybackController::applyAngleSound(MediaPlayer* player, size_t index, size
     const double volume = session().isMuted ? 0.0 : static_cast<double>(session().volume.get());
     player->setMuted(false);
     player->setVolume(index == 0 || count < 2 ? volume * 100 : 0);
+    player->setSoundSilenced(!isAudibleRate(playbackRate(session().playbackSpeed)));
 }
 
 void PlaybackController::setSelectedAngles(const std::set<std::string>& angles) {

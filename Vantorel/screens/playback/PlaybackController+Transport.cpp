@@ -178,22 +178,29 @@ void PlaybackController::previousMomentOrRestart() {
 }
 
 void PlaybackController::setSpeed(double speed) {
+    const double oldRate = playbackRate(session().playbackSpeed);
     session().playbackSpeed = speed;
-    if (!session().isPlaying) return;
     const double rate = playbackRate(speed);
-    for (auto& [angle, player] : session().anglePlayers)
-        if (player) player->setRate(rate);
+    // Sound goes off above a rate the ear follows, and comes back below it; tracks are touched
+    // only when that changes.
+    if (isAudibleRate(rate) != isAudibleRate(oldRate)) applySoundForRate(isAudibleRate(rate));
+    if (session().isPlaying) startAll(rate);
 }
 
 void PlaybackController::setVolume(float volume) {
+    // While muted the players stay silent until the user unmutes.
     session().volume = volume;
-    if (volume > 0) session().isMuted = false;
     applySound();
 }
 
 void PlaybackController::toggleMute() {
-    if (!session().isMuted) session().previousVolume = session().volume.get();
-    session().isMuted = !session().isMuted;
+    if (session().isMuted) {
+        session().isMuted = false;
+        session().volume = session().previousVolume.get();
+    } else {
+        session().previousVolume = session().volume.get();
+        session().isMuted = true;
+    }
     applySound();
 }
 

@@ -9,6 +9,8 @@
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticLog.h"
+#include "records/Localized.h"
+#include "records/PlaybackRows.h"
 #include "engines/playback/PlaybackObservers.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/shell/Alerts.h"
@@ -114,7 +116,8 @@ void PlaybackController::reloadData() {
     const auto gameId = env_.currentGameId();
     const uint64_t generation = ++reloadGeneration_;
     if (!gameId || db() == nullptr) {
-        applyReload(generation, {}, {}, {}, {}, {});
+        // Nothing to read: what is on screen stays.
+        session().momentsLoadedForGameId = gameId;
         return;
     }
     const std::string path = db()->databasePath();
@@ -125,18 +128,19 @@ void PlaybackController::reloadData() {
     (void)QtConcurrent::run([self, path, game, generation] {
         DatabaseManager database(path);
         auto moments = database.getMoments(game);
-        auto players = database.getMomentPlayers(game);
+        auto columns = database.getCustomColumns(game);
         auto colours = database.getCellTextColors(game);
         std::unordered_map<std::string, std::vector<Note>> notes;
         for (Note& note : database.getAllNotes(game))
             if (!note.momentId.empty()) notes[note.momentId].push_back(std::move(note));
+        auto players = database.getMomentPlayers(game);
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, game, moments = std::move(moments), players = std::move(players),
-             colours = std::move(colours), notes = std::move(notes)]() mutable {
+             colours = std::move(colours), notes = std::move(notes), columns = std::move(columns)]() mutable {
                 if (self)
                     self->applyReload(generation, game, std::move(moments), std::move(players), std::move(colours),
-                                      std::move(notes));
+                                      std::move(notes), std::move(columns));
             },
             Qt::QueuedConnection);
     });
@@ -145,15 +149,16 @@ void PlaybackController::reloadData() {
 void PlaybackController::applyReload(uint64_t generation, const std::string& gameId, std::vector<Moment> moments,
                                      std::unordered_map<std::string, std::vector<std::string>> players,
                                      std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours,
-                                     std::unordered_map<std::string, std::vector<Note>> notes) {
+                                     std::unordered_map<std::string, std::vector<Note>> notes,
+                                     std::vector<CustomColumn> customColumns) {
     if (generation != reloadGeneration_) return;
-    session().momentsLoadedForGameId = gameId.empty() ? std::nullopt : std::optional(gameId);
     session().needsRefreshOnActivation = false;
-    tableData().momentPlayerIds = std::move(players);
+    session().customColumns = std::move(customColumns);
     tableData().cellTextColors = std::move(colours);
     tableData().momentNotesCache = std::move(notes);
+    tableData().momentPlayerIds = std::move(players);
     session().allMoments = std::move(moments);
-    tableData().refreshCaches(session().allMoments);
+    reloadRoster();
     // A selected moment follows its stored form; a deleted one leaves the selection.
     if (const auto& selected = selection().selectedMoment.get()) {
         const auto& all = session().allMoments.get();
@@ -166,24 +171,38 @@ void PlaybackController::applyReload(uint64_t generation, const std::string& gam
             return std::ranges::find(session().allMoments.get(), id, &Moment::id) == session().allMoments->end();
         });
     });
+    refreshFilterCaches();
     applyFilters();
-    if (!selection().selectedMoment.get() && !tableData().tableRows->empty())
-        selectMoment(tableData().tableRows->front());
+    syncColumns();
+    if (!selection().selectedMoment.get() && !session().allMoments->empty()) {
+        selectMoment(session().allMoments->front());
+        session().revealSelectionTrigger = QUuid::createUuid();
+    }
+    session().momentsLoadedForGameId = gameId;
     emit dataReloaded();
 }
 
 void PlaybackController::applyFilters() {
-    PlaybackFilterInputs inputs;
-    inputs.reference = session().filterModel.reference;
-    inputs.union_ = session().filterModel.union_;
-    inputs.playerMomentIds = session().playerFilterMomentIds;
-    inputs.category = session().filterCategory;
-    inputs.starred = tableData().showOnlyStarred;
-    inputs.search = session().searchText;
-    std::vector<std::string> snapshot = session().sortedOrderSnapshot;
-    tableData().applyFilters(session().allMoments, session().filterModel, inputs, session().sortStarredFirst, snapshot,
-                             session().playerFilterMomentIds->has_value());
-    session().sortedOrderSnapshot = std::move(snapshot);
+    auto& data = tableData();
+    auto& model = session().filterModel;
+    model.apply(session().allMoments);
+    const auto& working = model.workingSetIds.get();
+    PlaybackRowFilter filter;
+    filter.chipsActive = model.isActive();
+    filter.workingSet = &working;
+    const auto& playerIds = session().playerFilterMomentIds.get();
+    filter.playerMomentIds = playerIds ? &*playerIds : nullptr;
+    filter.category = session().filterCategory;
+    filter.starredOnly = data.showOnlyStarred;
+    filter.search = session().searchText;
+    auto rows = filterPlaybackRows(session().allMoments, filter, data.momentNotesCache, Localized::currentLocale());
+    auto counts =
+        playbackChipCounts(session().allMoments, working, data.cachedAvailableCategories, data.cachedAvailableLayerValues);
+    data.cachedCategoryCounts = std::move(counts.categories);
+    data.cachedLayerValueCounts = std::move(counts.labels);
+    if (session().sortStarredFirst) putStarredFirst(rows);
+    data.eventLogRows = std::move(rows);
+    applyRowOrder();
 }
 
 bool PlaybackController::isNarrowed() const {

@@ -18,6 +18,10 @@
 #include "engines/MomentAlignment.h"
 #include "engines/playback/FootageVideo.h"
 #include "records/Clip.h"
+#include "records/CustomColumn.h"
+#include "records/LayerButton.h"
+#include "records/PlayerInfo.h"
+#include "records/Roster.h"
 #include "records/Moment.h"
 #include "records/Note.h"
 #include "screens/playback/PlaybackRules.h"
@@ -31,6 +35,12 @@ class DatabaseManager;
 class MediaPlayer;
 class MomentsTableData;
 class WindowUndoStack;
+
+// The application-wide roster as the playback screen reads it.
+struct PlaybackRoster {
+    std::vector<Team> teams;        // by name
+    std::vector<PlayerInfo> players; // team by team
+};
 
 // What the playback screen does, apart from how it looks: selection, loading a clip on every
 // chosen angle with a player each, the transport, the clip end, and the moment actions with their
@@ -52,6 +62,11 @@ public:
         std::function<std::optional<std::filesystem::path>()> bundlePath;
         std::function<bool()> isShown;             // the playback screen is its window's shown screen
         std::function<bool()> confirmBeforeDelete;
+        // ---- Panels ----
+        // The layer buttons of the window's blueprint, in its order; none without a blueprint.
+        std::function<std::vector<LayerButton>()> blueprintLayerButtons;
+        // The application-wide teams and players; empty until the teams database exists.
+        std::function<PlaybackRoster()> roster;
     };
 
     explicit PlaybackController(Environment environment, QObject* parent = nullptr);
@@ -165,7 +180,74 @@ public:
     // A notes cell: false keeps the cell open with the text (the save failed).
     bool commitNotesEdit(const Moment& moment, const std::string& text, const std::string& original);
 
+    // ---- Panels: rows, chips and columns ----
+    // The teams and players of the roster, read again.
+    void reloadRoster();
+    // Chip lists, colours, counts and original numbers from the moments held.
+    void refreshFilterCaches();
+    // Sorts the filtered rows by the sort stack and records the order.
+    void sortTableRows();
+    // The table rows from the filtered ones: the recorded order, else a sort.
+    void applyRowOrder();
+    // A row dropped onto another row's place.
+    void moveMoment(const std::string& dragged, const std::string& target);
+    void setManualOrder(std::vector<std::string> order);
+    void setSortStarredFirst(bool on);
+    // A chip click: the second of a double click cross-references, any other toggles the union.
+    void handleFilterChipClick(const FilterKey& key, Qt::KeyboardModifiers modifiers);
+    void selectFilterPlayer(const PlayerInfo& player);
+    void clearPlayerFilter();
+    // The roster players linked to the moment, in link order.
+    std::vector<PlayerInfo> linkedPlayers(const std::string& momentId) const;
+    // The new columns of the data join the table's columns; the first load builds the defaults.
+    void syncColumns();
+    void toggleColumnVisibility(const std::string& key);
+    void toggleAllBaseColumns();
+    void toggleAllLayerColumns();
+    // The layer groups, then the custom columns not among them.
+    std::vector<std::string> configurableLayerColumns() const;
+    // A custom column of the current game; a blank name takes the first free "Column N".
+    // Refusals are shown. None when nothing was made.
+    std::optional<CustomColumn> createCustomColumn(const std::string& name);
+    // "Add Column": a new column whose header opens for renaming.
+    void addColumnFromConfiguration();
+
+    // ---- Panels: the selected moment ----
+    // Reads the game's moments again; false (and an error shown) when the read failed, the
+    // list then stays as it was.
+    bool refreshMoments();
+    void reloadMomentNotes(const std::string& momentId, const std::string& gameId);
+    void requestNoteEditor(const Moment& moment);
+    // Reads again, tells the other screens and shows the confirmation for 1.5 s.
+    void syncChangesToSource();
+    static constexpr int kSyncConfirmationMs = 1500;
+    void addPlayerToMomentUI(const std::string& momentId, const PlayerInfo& player);
+    void removePlayerFromMoment(const std::string& momentId, const std::string& playerId);
+    void selectTeamForNote(const Team& team);
+    // The chosen team when it is still loaded.
+    std::optional<std::string> resolvedTeamId() const;
+    std::vector<PlayerInfo> teamPlayers() const;
+    // Blueprint categories, layer types of the moments, custom columns and "Ungrouped", sorted.
+    std::vector<std::string> layerCategoryOptions() const;
+    void toggleCategoryDropdown();
+    void selectNewLayerCategory(const std::string& category);
+    void createNewLayerCategory();
+    // A layer from the add-layer inputs at the playhead.
+    void addLayerToMoment(const Moment& moment);
+    // Deleted with an undo step that puts it back.
+    void deleteLayer(const Layer& layer);
+    // The colour of a layer's dot: its type as a blueprint category, then as a layer type.
+    std::string layerColorHex(const Layer& layer) const;
+    // The notes of the selected moment that concern its linked players.
+    std::vector<Note> playerNotesOfSelectedMoment() const;
+
+    // ---- Panels: transport ----
+    void seekFromProgressBar(double footageSeconds);
+    void setClipPlaybackMode(ClipPlaybackMode mode);
+
 signals:
+    // The header of this column opens its rename field (the table acts on it).
+    void headerRenameRequested(const QString& columnName);
     // A new angle player, before it loads: the view shows its picture.
     void anglePlayerCreated(const QString& angle, vantorel::MediaPlayer* player);
     void dataReloaded();
@@ -201,7 +283,8 @@ private:
     void applyReload(uint64_t generation, const std::string& gameId, std::vector<Moment> moments,
                      std::unordered_map<std::string, std::vector<std::string>> players,
                      std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours,
-                     std::unordered_map<std::string, std::vector<Note>> notes);
+                     std::unordered_map<std::string, std::vector<Note>> notes,
+                     std::vector<CustomColumn> customColumns);
     void refreshAfterChange(); // reload and tell the others
     void toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity = DiagnosticSeverity::info);
     void showFailure(const ToastText& text);
@@ -214,6 +297,10 @@ private:
     std::vector<DeletedMoment> takeAway(const std::vector<std::string>& ids);
     void setStarred(const std::string& momentId, bool starred, const std::optional<std::string>& colour);
 
+    // ---- Panels ----
+    void applySoundForRate(bool audible);
+    std::vector<LayerButton> blueprintButtons() const;
+
     Environment env_;
     QTimer reloadTimer_;
     uint64_t reloadGeneration_ = 0;
@@ -221,6 +308,8 @@ private:
     std::chrono::steady_clock::time_point lastShiftTab_{};
     FilterClickWindow::Clock::time_point lastRowClickAt_{};
     std::optional<std::string> lastRowClickId_;
+    // The chip whose click pair began on a reference chip: its double click removes it.
+    std::optional<FilterKey> chipPairFromReference_;
 };
 
 } // namespace vantorel

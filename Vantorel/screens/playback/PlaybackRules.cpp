@@ -229,4 +229,29 @@ double resizedColumnWidth(double startWidth, double translation, double minWidth
     return std::min(maxWidth, std::max(minWidth, startWidth + translation));
 }
 
+// ---- Panels ----
+
+bool isAudibleRate(double rate) { return rate <= kMaxAudibleRate; }
+
+QString playbackSpeedLabel(double speed) { return QStringLiteral("%1\u00d7").arg(speed); }
+
+QString volumeSymbolName(float volume, bool muted) {
+    if (muted || volume <= 0) return QStringLiteral("speaker.slash.fill");
+    if (volume < 0.33f) return QStringLiteral("speaker.wave.1.fill");
+    if (volume < 0.66f) return QStringLiteral("speaker.wave.2.fill");
+    return QStringLiteral("speaker.wave.3.fill");
+}
+
+double clipPositionAfterSeek(double footageSeconds, int64_t clipStartMs, int64_t clipEndMs) {
+    const double start = static_cast<double>(clipStartMs) / 1000;
+    const double length = static_cast<double>(clipEndMs - clipStartMs) / 1000;
+    return std::max(0.0, std::min(length, footageSeconds - start));
+}
+
+double detailsHeaderInset(double width) { return 6 + 6 * std::clamp((width - 220) / 120, 0.0, 1.0); }
+
+QSizeF clampedFilterPopoverSize(double width, double height) {
+    return {std::min(520.0, std::max(260.0, width)), std::min(720.0, std::max(220.0, height))};
+}
+
 } // namespace vantorel

@@ -118,4 +118,23 @@ bool moveOnto(std::vector<T>& items, const Id& dragged, const Id& target, Id T::
 // A column width during a resize drag: within the bounds, the maximum winning.
 double resizedColumnWidth(double startWidth, double translation, double minWidth, double maxWidth);
 
+// ---- Panels ----
+// The speeds offered, slowest first.
+inline constexpr double kPlaybackSpeeds[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8};
+// Sound stays on up to this player rate.
+inline constexpr double kMaxAudibleRate = 2.5;
+bool isAudibleRate(double rate);
+// "0.25×", "1×", "1.5×".
+QString playbackSpeedLabel(double speed);
+// The speaker symbol of a volume: off, then one, two and three waves from 0.33 and 0.66.
+QString volumeSymbolName(float volume, bool muted);
+// The clock after a seek to the footage time: within the clip, from its start.
+double clipPositionAfterSeek(double footageSeconds, int64_t clipStartMs, int64_t clipEndMs);
+// The details panel's side inset: 6 at 220 wide or less, 12 at 340 or more, linear between.
+double detailsHeaderInset(double width);
+// The filter popover's size within its limits.
+QSizeF clampedFilterPopoverSize(double width, double height);
+inline constexpr double kFilterPopoverDefaultWidth = 300;
+inline constexpr double kFilterPopoverDefaultHeight = 480;
+
 } // namespace vantorel

@@ -1,4 +1,5 @@
 #include "screens/playback/PlaybackView.h"
+#include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
 
 namespace vantorel {
@@ -21,7 +22,14 @@ void PlaybackView::renameColumn(const std::string& oldName, const std::string& n
 }
 
 std::optional<std::string> PlaybackView::createCustomColumn(const std::string& name) {
-    return columnOps_->createCustomColumn(name);
+    if (const auto created = controller_->createCustomColumn(name)) return created->name;
+    return std::nullopt;
+}
+
+// The sheet's rename happens in the table's header, so the table layout comes forward first.
+void PlaybackView::beginColumnRename(const std::string& name) {
+    if (layout_ != PlaybackLayout::table) toggleLayout();
+    if (dockedTable_) dockedTable_->beginHeaderRename(name);
 }
 
 void PlaybackView::applyColumnColor(const std::string& columnKey, const std::string& colorHex) {

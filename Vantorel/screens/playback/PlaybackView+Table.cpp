@@ -8,6 +8,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "records/MomentPreview.h"
 #include "screens/notes/NoteBrowse.h"
+#include "screens/playback/EventLogPanel.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentsTableView.h"
@@ -239,14 +240,14 @@ void PlaybackView::connectPanelBridge() {
         if (const auto name = createCustomColumn({}); name && dockedTable_) dockedTable_->beginHeaderRename(*name);
     };
     b.unstarAllMoments = [&c] { c.requestUnstarAll(); };
-    b.showColumnConfiguration = notYet;
+    b.showColumnConfiguration = [this] { openColumnConfiguration(); };
     b.onDockInTable = [this] { dockMomentsTable(); };
     b.onDockInEventLog = [this] { dockEventLog(); };
     b.onToggleStarFilter = [&c] {
         c.tableData().showOnlyStarred = !c.tableData().showOnlyStarred;
         c.applyFilters();
     };
-    b.onShowFilter = notYet;
+    b.onShowFilter = [this] { openFilterPopover(); };
     b.setClipboardEmpty(MomentClipboard::shared().moments().empty());
 }
 
@@ -358,7 +359,7 @@ void PlaybackView::popOutEventLog() {
     };
     c.session().isLeftSidebarPoppedOut = true;
     eventLogWindow_ = openPanelWindow(std::move(request));
-    eventLog_->hide();
+    eventLogPanel_->hide();
 }
 
 void PlaybackView::dockEventLog() {

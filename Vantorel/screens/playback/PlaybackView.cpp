@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "engines/MomentClipboard.h"
+#include "engines/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyChord.h"
 #include "keys/ShortcutStore.h"
@@ -27,6 +29,10 @@
 #include "records/TimeFormat.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/AnglePicture.h"
+#include "screens/playback/ColumnConfiguration.h"
+#include "screens/playback/DetailsPanel.h"
+#include "screens/playback/EventLogPanel.h"
+#include "screens/playback/FilterPopover.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackControls.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
@@ -59,7 +65,29 @@ QToolButton* toolButton(const QString& symbol, const QString& tip, QWidget* pare
     return button;
 }
 
-constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 1.5, 2.0};
+struct ClipEndText {
+    ClipPlaybackMode mode;
+    const char* symbol;
+    const char* item;
+    const char* shortLabel;
+};
+constexpr ClipEndText kClipEndModes[] = {
+    {ClipPlaybackMode::loop, "repeat", "Loop Clip", "Loop"},
+    {ClipPlaybackMode::stopAtEnd, "stop.circle", "Stop at End", "Stop"},
+    {ClipPlaybackMode::autoPlayNext, "forward.end", "Auto-Play Next", "Auto"},
+};
+
+QToolButton* capsule(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const ThemeColors theme = ThemeColors::current();
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 11px; padding: 3px 10px; }"
+                                         "QToolButton::menu-indicator { image: none; }")
+                              .arg(theme.inputBackground.name(), theme.secondaryText.name()));
+    return button;
+}
 
 } // namespace
 
@@ -96,6 +124,11 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     };
     env.isShown = [nav] { return nav && nav->currentScreen() == AppScreen::playback; };
     env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
+    env.blueprintLayerButtons = [ctx]() -> std::vector<LayerButton> {
+        if (!ctx || !ctx->projectBlueprint().blueprint()) return {};
+        return ctx->projectBlueprint().blueprint()->layers;
+    };
+    // The application-wide roster comes with the teams database; until then it is empty.
     auto* view = new PlaybackView(std::move(env), &navigation, parent);
     view->ownStates_ = std::move(ownStates);
     view->ownUndo_ = std::move(ownUndo);
@@ -117,15 +150,14 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     column->addWidget(buildHeader());
     videoPane_ = buildVideoPane();
     table_ = buildMomentsTable();
-    eventLog_ = buildTable(true);
-    details_ = new QLabel(this);
-    details_->setObjectName(QStringLiteral("playbackDetails"));
-    details_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    details_->setWordWrap(true);
-    details_->setMargin(12);
-    details_->setMinimumWidth(260);
-    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    eventLog_->setMinimumWidth(260);
+    eventLogPanel_ = new EventLogPanel(*controller_, this);
+    eventLogPanel_->setMinimumWidth(260);
+    connect(eventLogPanel_, &EventLogPanel::rowClicked, this, [this](const Moment& moment, Qt::KeyboardModifiers modifiers) {
+        controller_->handleRowTap(moment, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier));
+    });
+    connect(eventLogPanel_, &EventLogPanel::contextMenuRequested, this, &PlaybackView::showMomentMenu);
+    detailsPanel_ = new DetailsPanel(*controller_, this);
+    detailsPanel_->setMinimumWidth(260);
     body_ = new QSplitter(this);
     body_->setChildrenCollapsible(false);
     column->addWidget(body_, 1);
@@ -140,6 +172,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
         refreshTransport();
         refreshAngles();
         refreshDetails();
+        refreshPanels();
         // The overlay settings are kept per project whenever they change.
         if (const auto& overlay = controller_->session().overlayConfig.get(); overlay != savedOverlay_) {
             savedOverlay_ = overlay;
@@ -150,6 +183,11 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     connect(&controller_->selection(), &SessionObject::changed, this, &PlaybackView::refreshDetails);
     connect(&controller_->tableData(), &SessionObject::changed, this, &PlaybackView::refreshHeader);
     connect(controller_.get(), &PlaybackController::anglePlayerCreated, this, &PlaybackView::addPicture);
+    // "Configure Columns" renames and deletes through the table's undoable column steps.
+    renameColumnHook = [this](const std::string& name) { beginColumnRename(name); };
+    deleteColumnHook = [this](const std::string& name) { deleteCustomColumn(name); };
+    connect(controller_.get(), &PlaybackController::headerRenameRequested, this,
+            [this](const QString& name) { beginColumnRename(name.toStdString()); });
     connect(controller_.get(), &PlaybackController::dataReloaded, this, [this] {
         refreshHeader();
         refreshDetails();
@@ -180,6 +218,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     refreshHeader();
     refreshTransport();
     refreshDetails();
+    refreshPanels();
 }
 
 PlaybackView::~PlaybackView() {
@@ -237,7 +276,7 @@ QWidget* PlaybackView::buildHeader() {
     search_->setPlaceholderText(tr("Search moments"));
     search_->setClearButtonEnabled(true);
     search_->setMaximumWidth(260);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         controller_->session().searchText = text.toStdString();
         controller_->applyFilters();
     });
@@ -249,12 +288,6 @@ QWidget* PlaybackView::buildHeader() {
         controller_->applyFilters();
     });
     row->addWidget(starredOnly_);
-    layoutButton_ = new QPushButton(header);
-    layoutButton_->setObjectName(QStringLiteral("layoutButton"));
-    layoutButton_->setToolTip(tr("Toggle Layout"));
-    layoutButton_->setFocusPolicy(Qt::NoFocus);
-    connect(layoutButton_, &QPushButton::clicked, this, &PlaybackView::toggleLayout);
-    row->addWidget(layoutButton_);
     // Moves the moments list of the current layout into a window of its own.
     auto* popOut = new QToolButton(header);
     popOut->setObjectName(QStringLiteral("popOutListButton"));
@@ -266,6 +299,17 @@ QWidget* PlaybackView::buildHeader() {
         else popOutEventLog();
     });
     row->addWidget(popOut);
+    filterButton_ = toolButton(QStringLiteral("line.3.horizontal.decrease.circle"), tr("Filters"), header);
+    filterButton_->setObjectName(QStringLiteral("filterButton"));
+    filterButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(filterButton_, &QToolButton::clicked, this, &PlaybackView::openFilterPopover);
+    row->addWidget(filterButton_);
+    columnsButton_ = toolButton(QStringLiteral("tablecells"), tr("Configure Columns"), header);
+    columnsButton_->setObjectName(QStringLiteral("columnsButton"));
+    columnsButton_->setText(tr("Columns"));
+    columnsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(columnsButton_, &QToolButton::clicked, this, &PlaybackView::openColumnConfiguration);
+    row->addWidget(columnsButton_);
     return header;
 }
 
@@ -276,6 +320,7 @@ QWidget* PlaybackView::buildVideoPane() {
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    column->addWidget(buildVideoToolbar());
     pictures_ = new QWidget(pane);
     pictures_->setObjectName(QStringLiteral("videoPictures"));
     pictures_->setAttribute(Qt::WA_StyledBackground);
@@ -304,44 +349,66 @@ QWidget* PlaybackView::buildTransport() {
         row->addWidget(button);
         return button;
     };
-    add(QStringLiteral("gobackward.1"), tr("Back 1 second"), [&c] { c.skip(-1); });
-    add(QStringLiteral("backward.frame"), tr("Previous frame"), [&c] { c.stepFrame(-1); });
+    add(QStringLiteral("backward.fill"), tr("Previous frame"), [&c] { c.stepFrames(-1); });
+    add(QStringLiteral("gobackward"), tr("Back 1 second"), [&c] { c.skip(-1); });
     playButton_ = add(QStringLiteral("play.fill"), tr("Play"), [&c] { c.togglePlayback(); });
     playButton_->setObjectName(QStringLiteral("playButton"));
-    add(QStringLiteral("forward.frame"), tr("Next frame"), [&c] { c.stepFrame(1); });
-    add(QStringLiteral("goforward.1"), tr("Forward 1 second"), [&c] { c.skip(1); });
+    add(QStringLiteral("goforward"), tr("Forward 1 second"), [&c] { c.skip(1); });
+    add(QStringLiteral("forward.fill"), tr("Next frame"), [&c] { c.stepFrames(1); });
     progress_ = new PlaybackProgressBar(bar);
-    progress_->onSeek = [&c](double fraction) { c.seekInClip(fraction); };
+    progress_->onSeek = [&c](double fraction) {
+        const auto clip = c.selection().selectedClip.get();
+        if (!clip) return c.seekInClip(fraction);
+        c.seekFromProgressBar(static_cast<double>(clip->startTimeMs) / 1000 + std::clamp(fraction, 0.0, 1.0) * clip->duration());
+    };
     row->addWidget(progress_, 1);
-    muteButton_ = add(QStringLiteral("speaker.wave.2.fill"), tr("Mute"), [&c] { c.toggleMute(); });
+    speedButton_ = capsule(bar);
+    speedButton_->setObjectName(QStringLiteral("speedButton"));
+    auto* speeds = new QMenu(speedButton_);
+    for (double speed : kPlaybackSpeeds) {
+        QAction* action = speeds->addAction(playbackSpeedLabel(speed), this, [this, speed] { controller_->setSpeed(speed); });
+        action->setCheckable(true);
+        action->setData(speed);
+    }
+    speedButton_->setMenu(speeds);
+    row->addWidget(speedButton_);
+    clipEndButton_ = capsule(bar);
+    clipEndButton_->setObjectName(QStringLiteral("clipEndButton"));
+    auto* modes = new QMenu(clipEndButton_);
+    for (const ClipEndText& mode : kClipEndModes) {
+        QAction* action = modes->addAction(Symbols::icon(QString::fromUtf8(mode.symbol)), tr(mode.item), this,
+                                           [this, m = mode.mode] { controller_->setClipPlaybackMode(m); });
+        action->setCheckable(true);
+        action->setData(static_cast<int>(mode.mode));
+    }
+    clipEndButton_->setMenu(modes);
+    row->addWidget(clipEndButton_);
+    muteButton_ = add(QStringLiteral("speaker.wave.3.fill"), tr("Mute"), [&c] { c.toggleMute(); });
+    muteButton_->setObjectName(QStringLiteral("muteButton"));
     volume_ = new PlaybackVolumeSlider(bar);
     volume_->setRange(0, 1);
+    volume_->setFixedWidth(70);
     volume_->onChange = [&c](double value) { c.setVolume(static_cast<float>(value)); };
     row->addWidget(volume_);
-    speed_ = new QComboBox(bar);
-    speed_->setFocusPolicy(Qt::NoFocus);
-    for (double speed : kSpeeds) speed_->addItem(QStringLiteral("%1\u00d7").arg(speed), speed);
-    speed_->setCurrentIndex(2);
-    connect(speed_, &QComboBox::activated, this, [this](int index) {
-        controller_->setSpeed(speed_->itemData(index).toDouble());
-    });
-    row->addWidget(speed_);
-    clipMode_ = new QComboBox(bar);
-    clipMode_->setObjectName(QStringLiteral("clipMode"));
-    clipMode_->setFocusPolicy(Qt::NoFocus);
-    clipMode_->addItem(tr("Stop at End"), static_cast<int>(ClipPlaybackMode::stopAtEnd));
-    clipMode_->addItem(tr("Loop"), static_cast<int>(ClipPlaybackMode::loop));
-    clipMode_->addItem(tr("Play Next"), static_cast<int>(ClipPlaybackMode::autoPlayNext));
-    connect(clipMode_, &QComboBox::activated, this, [this](int index) {
-        controller_->session().clipPlaybackMode = static_cast<ClipPlaybackMode>(clipMode_->itemData(index).toInt());
-    });
-    row->addWidget(clipMode_);
+    auto* previous = capsule(bar);
+    previous->setPopupMode(QToolButton::DelayedPopup);
+    previous->setIcon(Symbols::icon(QStringLiteral("chevron.left")));
+    previous->setText(tr("Prev"));
+    connect(previous, &QToolButton::clicked, this, [&c] { c.selectAdjacentMoment(-1, NavigationDirection::up); });
+    row->addWidget(previous);
+    auto* next = capsule(bar);
+    next->setPopupMode(QToolButton::DelayedPopup);
+    next->setIcon(Symbols::icon(QStringLiteral("chevron.right")));
+    next->setText(tr("Next"));
+    next->setLayoutDirection(Qt::RightToLeft);
+    connect(next, &QToolButton::clicked, this, [&c] { c.selectAdjacentMoment(1, NavigationDirection::down); });
+    row->addWidget(next);
     angles_ = toolButton(QStringLiteral("video"), tr("Camera Angles"), bar);
     angles_->setText(tr("Angles"));
     angles_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     angles_->setPopupMode(QToolButton::InstantPopup);
     angles_->setMenu(new QMenu(angles_));
-    row->addWidget(angles_);
+    angles_->hide(); // the toolbar's chips choose the angles
     starButton_ = add(QStringLiteral("star"), tr("Star"), [this] {
         if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->toggleStar(*moment);
     });
@@ -353,31 +420,6 @@ QWidget* PlaybackView::buildTransport() {
     });
     remove->setObjectName(QStringLiteral("deleteButton"));
     return bar;
-}
-
-QTableView* PlaybackView::buildTable(bool compact) {
-    auto* view = new QTableView(this);
-    view->setObjectName(compact ? QStringLiteral("eventLog") : QStringLiteral("momentsTable"));
-    view->setModel(rows_);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setFocusPolicy(Qt::ClickFocus);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(26);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSectionsMovable(!compact);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->setColumnWidth(MomentRowsModel::star, 28);
-    view->setColumnWidth(MomentRowsModel::number, 40);
-    view->setColumnWidth(MomentRowsModel::moment, 150);
-    if (compact)
-        for (int column : {MomentRowsModel::duration, MomentRowsModel::layers, MomentRowsModel::notes})
-            view->setColumnHidden(column, true);
-    connect(view, &QTableView::pressed, this, [this, view](const QModelIndex& index) { rowClicked(view, index); });
-    connect(view, &QTableView::customContextMenuRequested, this,
-            [this, view](const QPoint& at) { showContextMenu(view, at); });
-    return view;
 }
 
 // ---- Layout ----
@@ -394,7 +436,7 @@ void PlaybackView::toggleLayout() {
 
 void PlaybackView::applyLayout() {
     const bool table = layout_ == PlaybackLayout::table;
-    for (QWidget* widget : std::initializer_list<QWidget*>{eventLog_, videoPane_, details_, table_})
+    for (QWidget* widget : std::initializer_list<QWidget*>{eventLogPanel_, videoPane_, detailsPanel_, table_})
         widget->setParent(this);
     body_->setOrientation(table ? Qt::Vertical : Qt::Horizontal);
     if (table) {
@@ -405,23 +447,23 @@ void PlaybackView::applyLayout() {
             available, controller_->session().momentsTableHeight, controller_->session().isMomentsTableCollapsed,
             controller_->session().isMomentsTablePoppedOut));
         body_->setSizes({std::max(200, static_cast<int>(available) - tableHeight), tableHeight});
-        eventLog_->hide();
-        details_->hide();
+        eventLogPanel_->hide();
+        detailsPanel_->hide();
     } else {
-        body_->addWidget(eventLog_);
+        body_->addWidget(eventLogPanel_);
         body_->addWidget(videoPane_);
-        body_->addWidget(details_);
+        body_->addWidget(detailsPanel_);
         body_->setStretchFactor(1, 1);
         body_->setSizes({static_cast<int>(controller_->session().leftSidebarWidth.get()), 800,
                          static_cast<int>(controller_->session().rightSidebarWidth.get())});
         table_->hide();
     }
-    for (QWidget* widget : std::initializer_list<QWidget*>{videoPane_, table ? static_cast<QWidget*>(table_) : eventLog_})
+    for (QWidget* widget : std::initializer_list<QWidget*>{videoPane_, table ? static_cast<QWidget*>(table_) : eventLogPanel_})
         widget->show();
     // A panel in a window of its own stays there.
     if (momentsWindow_) table_->hide();
-    if (eventLogWindow_) eventLog_->hide();
-    if (!table) details_->show();
+    if (eventLogWindow_) eventLogPanel_->hide();
+    if (!table) detailsPanel_->show();
     // The button offers the other layout.
     layoutButton_->setText(table ? tr("3-Panel") : tr("Table"));
     layoutButton_->setIcon(Symbols::icon(table ? QStringLiteral("rectangle.split.2x1") : QStringLiteral("rectangle.split.3x1")));
@@ -433,7 +475,7 @@ void PlaybackView::revealSelection() {
     const int row = rows_->rowOf(selected->id);
     if (row < 0) return;
     if (layout_ == PlaybackLayout::table) return; // the table reveals its own rows
-    eventLog_->scrollTo(rows_->index(row, 0));
+    eventLogPanel_->revealSelection(true);
 }
 
 // ---- Refreshing ----
@@ -457,13 +499,17 @@ void PlaybackView::refreshTransport() {
     playButton_->setToolTip(session.isPlaying ? tr("Pause") : tr("Play"));
     progress_->setTimes(session.timeState.currentTime, session.timeState.duration);
     if (!volume_->isDragging()) volume_->setValue(session.isMuted ? 0 : session.volume.get());
-    muteButton_->setIcon(Symbols::icon(session.isMuted ? QStringLiteral("speaker.slash.fill")
-                                                       : QStringLiteral("speaker.wave.2.fill")));
-    const int mode = clipMode_->findData(static_cast<int>(session.clipPlaybackMode.get()));
-    if (mode >= 0 && mode != clipMode_->currentIndex()) clipMode_->setCurrentIndex(mode);
-    for (int i = 0; i < speed_->count(); ++i)
-        if (speed_->itemData(i).toDouble() == session.playbackSpeed.get() && speed_->currentIndex() != i)
-            speed_->setCurrentIndex(i);
+    muteButton_->setIcon(Symbols::icon(volumeSymbolName(session.volume, session.isMuted)));
+    speedButton_->setText(tr("Speed") + QStringLiteral(" ") + playbackSpeedLabel(session.playbackSpeed) + QStringLiteral(" ▾"));
+    for (QAction* action : speedButton_->menu()->actions())
+        action->setChecked(action->data().toDouble() == session.playbackSpeed.get());
+    for (const ClipEndText& mode : kClipEndModes)
+        if (mode.mode == session.clipPlaybackMode.get()) {
+            clipEndButton_->setIcon(Symbols::icon(QString::fromUtf8(mode.symbol)));
+            clipEndButton_->setText(tr(mode.shortLabel) + QStringLiteral(" ▾"));
+        }
+    for (QAction* action : clipEndButton_->menu()->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(session.clipPlaybackMode.get()));
 }
 
 void PlaybackView::refreshAngles() {
@@ -508,20 +554,6 @@ void PlaybackView::refreshDetails() {
     if (selected)
         if (auto it = std::ranges::find(all, selected->id, &Moment::id); it != all.end()) moment = &*it;
     starButton_->setIcon(Symbols::icon(moment && moment->isStarred ? QStringLiteral("star.fill") : QStringLiteral("star")));
-    if (!moment) {
-        details_->setText(tr("No moment selected"));
-        return;
-    }
-    QString text = QStringLiteral("<h3>%1</h3><p>%2 \u2013 %3</p>")
-                       .arg(QString::fromStdString(moment->momentCategory).toHtmlEscaped(),
-                            QString::fromStdString(TimeFormat::clock(moment->startTimestampMs)),
-                            moment->endTimestampMs ? QString::fromStdString(TimeFormat::clock(*moment->endTimestampMs))
-                                                   : QStringLiteral("\u2026"));
-    if (!moment->layers.empty())
-        text += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(tr("Layers"), MomentRowsModel::layersText(*moment).toHtmlEscaped());
-    if (const auto note = NoteBrowse::noteText(*moment, controller_->tableData().momentNotesCache.get()))
-        text += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(tr("Notes"), QString::fromStdString(*note).toHtmlEscaped());
-    details_->setText(text);
 }
 
 // ---- Pictures ----
@@ -574,7 +606,10 @@ void PlaybackView::rowClicked(QTableView*, const QModelIndex& index) {
 void PlaybackView::showContextMenu(QTableView* view, const QPoint& at) {
     const Moment* clickedRow = rows_->momentAt(view->indexAt(at).row());
     if (!clickedRow) return;
-    const Moment clicked = *clickedRow;
+    showMomentMenu(*clickedRow, view->viewport()->mapToGlobal(at));
+}
+
+void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPosition) {
     auto& c = *controller_;
     std::vector<Moment> chosen = c.selectedMoments();
     const bool inSelection = chosen.size() > 1 && std::ranges::find(chosen, clicked.id, &Moment::id) != chosen.end();
@@ -622,7 +657,7 @@ void PlaybackView::showContextMenu(QTableView* view, const QPoint& at) {
                        if (inSelection) c.requestDeleteSelection();
                        else c.requestDeleteMoment(chosen.front());
                    });
-    menu.exec(view->viewport()->mapToGlobal(at));
+    menu.exec(globalPosition);
 }
 
 // ---- Keys ----

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QGridLayout;
+class QListView;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -25,6 +26,10 @@ class QToolButton;
 namespace vantorel {
 
 class FloatingPanelBridge;
+class ColumnConfigurationDialog;
+class DetailsPanel;
+class EventLogPanel;
+class FilterPopover;
 class MediaPlayer;
 class MomentRowsModel;
 class MomentsTableView;
@@ -67,7 +72,7 @@ public:
     QLabel* titleLabel() const { return title_; }
     QPushButton* layoutButton() const { return layoutButton_; }
     QTableView* momentsTable() const;
-    QTableView* eventLog() const { return eventLog_; }
+    QListView* eventLog() const;
     MomentRowsModel* rowsModel() const { return rows_; }
     ToastManager& toasts() const { return *toasts_; }
     WindowUndoStack* undoStack() const { return controller_->environment().undoStack; }
@@ -91,6 +96,7 @@ public:
     void deleteCustomColumn(const std::string& columnName);
     void renameColumn(const std::string& oldName, const std::string& newText);
     std::optional<std::string> createCustomColumn(const std::string& name);
+    void beginColumnRename(const std::string& name);
     void applyColumnColor(const std::string& columnKey, const std::string& colorHex);
     void resetColumnColor(const std::string& columnKey);
 
@@ -103,7 +109,6 @@ private:
     QWidget* buildHeader();
     QWidget* buildVideoPane();
     QWidget* buildTransport();
-    QTableView* buildTable(bool compact);
     void applyLayout();
     void refreshHeader();
     void refreshTransport();
@@ -137,14 +142,10 @@ private:
     std::map<QString, QPointer<QWidget>> pictureWidgets_;
     QLabel* noVideo_ = nullptr;
     QWidget* table_ = nullptr;
-    QTableView* eventLog_ = nullptr;
-    QLabel* details_ = nullptr;
     QToolButton* playButton_ = nullptr;
     PlaybackProgressBar* progress_ = nullptr;
     PlaybackVolumeSlider* volume_ = nullptr;
     QToolButton* muteButton_ = nullptr;
-    QComboBox* speed_ = nullptr;
-    QComboBox* clipMode_ = nullptr;
     QToolButton* angles_ = nullptr;
     QToolButton* starButton_ = nullptr;
     // ---- Moments table ----
@@ -166,6 +167,38 @@ private:
     bool shown_ = false;
     bool skipNextPress_ = false;
     OverlayConfig savedOverlay_;
+
+    // ---- Panels (event log, details, filters, columns, video toolbar, transport) ----
+public:
+    EventLogPanel* eventLogPanel() const { return eventLogPanel_; }
+    DetailsPanel* detailsPanel() const { return detailsPanel_; }
+    QToolButton* filterButton() const { return filterButton_; }
+    QToolButton* speedButton() const { return speedButton_; }
+    QToolButton* clipEndButton() const { return clipEndButton_; }
+    QPushButton* syncButton() const { return syncButton_; }
+    // Opens the popover of the filters at their button; the sheet of the columns.
+    FilterPopover* openFilterPopover();
+    ColumnConfigurationDialog* openColumnConfiguration();
+    // Rename and delete of custom columns, as the moments table provides them.
+    std::function<void(const std::string& columnName)> renameColumnHook;
+    std::function<void(const std::string& columnName)> deleteColumnHook;
+
+private:
+    QWidget* buildVideoToolbar();
+    void showMomentMenu(const Moment& clicked, const QPoint& globalPosition);
+    void refreshPanels();
+
+    EventLogPanel* eventLogPanel_ = nullptr;
+    DetailsPanel* detailsPanel_ = nullptr;
+    QToolButton* filterButton_ = nullptr;
+    QToolButton* columnsButton_ = nullptr;
+    QToolButton* speedButton_ = nullptr;
+    QToolButton* clipEndButton_ = nullptr;
+    QPushButton* syncButton_ = nullptr;
+    QWidget* angleChips_ = nullptr;
+    QPointer<FilterPopover> filterPopover_;
+    QPointer<ColumnConfigurationDialog> columnDialog_;
+    QUuid shownRevealTrigger_;
 };
 
 } // namespace vantorel

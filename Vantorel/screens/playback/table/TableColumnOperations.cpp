@@ -278,33 +278,6 @@ bool TableColumnOperations::renameColumn(const std::string& oldName, const std::
     return true;
 }
 
-std::optional<std::string> TableColumnOperations::createCustomColumn(const std::string& requested) {
-    const auto gameId = env_.currentGameId();
-    if (!gameId || db() == nullptr) return std::nullopt;
-    std::string name = trimmed(requested);
-    if (name.empty()) {
-        // The next "Column N" no column of the game carries yet.
-        for (size_t n = env_.session->customColumns->size() + 1;; ++n) {
-            name = "Column " + std::to_string(n);
-            if (!hasCustomColumn(name) &&
-                !holds(env_.tableData->cachedAvailableLayerTypes.get(), name))
-                break;
-        }
-    }
-    auto created = db()->createCustomColumn(*gameId, name, "9a9a9a");
-    if (!created) {
-        fail("Failed to add a custom column", created.error().message(),
-             ToastText::key("Couldn't add the column \u201C%@\u201D", {name}));
-        return std::nullopt;
-    }
-    env_.session->customColumns.modify([&](auto& list) { list.push_back(*created); });
-    env_.tableData->columnOrder.modify([&](auto& order) {
-        const auto notes = std::ranges::find(order, std::string("notes"), &TableColumnDef::id);
-        order.insert(notes, layerColumnDef(name));
-    });
-    return name;
-}
-
 bool TableColumnOperations::applyCellColor(const std::string& momentId, const std::string& columnKey,
                                            const std::string& colorHex) {
     if (db() == nullptr) return false;

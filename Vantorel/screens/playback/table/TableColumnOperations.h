@@ -57,8 +57,6 @@ public:
     // Renames a custom column (trimmed; empty or unchanged text changes nothing); the column keeps
     // its place, widths, colours, sort entry, sort mode and hidden state.
     bool renameColumn(const std::string& oldName, const std::string& newText);
-    // A new custom column ("Column N" for an empty name) before the notes column; none on failure.
-    std::optional<std::string> createCustomColumn(const std::string& name);
 
     // Every cell of the column, hidden moments included; a toast when done. Async: `finished`
     // fires once the result is applied.

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "records/Moment.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vantorel {
+
+class FilterSidebar;
+class PlaybackController;
+
+// The right "Details" panel of the playback screen: pill tabs Notes, Layers and Filters over the
+// selected moment (its players, notes and layers, adding and deleting layers) or the filters.
+class DetailsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit DetailsPanel(PlaybackController& controller, QWidget* parent = nullptr);
+
+    void refresh();
+
+    // For tests and the screen.
+    QToolButton* addPlayerButton() const { return addPlayer_; }
+    QToolButton* teamButton() const { return team_; }
+    QPushButton* categoryButton() const { return categoryTrigger_; }
+    QListWidget* categoryOptions() const { return categoryList_; }
+    QLineEdit* newCategoryField() const { return newCategory_; }
+    QLineEdit* layerValueField() const { return layerValue_; }
+    QPushButton* addLayerButton() const { return addLayer_; }
+    QWidget* layerList() const { return layerRows_; }
+    QLabel* layersTitle() const { return layersTitle_; }
+    QWidget* playerChips() const { return playerChips_; }
+    QStackedWidget* pages() const { return pages_; }
+    // The "Add player" menu's entries as they would be offered now.
+    QStringList addPlayerMenuTexts() const;
+
+private:
+    QWidget* buildNotesTab();
+    QWidget* buildLayersTab();
+    void refreshNotesTab(const Moment& moment);
+    void refreshLayersTab(const Moment& moment);
+    void fillAddPlayerMenu();
+    void fillTeamMenu();
+
+    PlaybackController& controller_;
+    QButtonGroup* tabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    // Notes tab
+    QLabel* notesHeaderTime_ = nullptr;
+    QWidget* playerChips_ = nullptr;
+    QToolButton* team_ = nullptr;
+    QToolButton* addPlayer_ = nullptr;
+    QLabel* notesText_ = nullptr;
+    // Layers tab
+    QLabel* layersHeaderTime_ = nullptr;
+    QPushButton* categoryTrigger_ = nullptr;
+    QWidget* dropdown_ = nullptr;
+    QListWidget* categoryList_ = nullptr;
+    QLineEdit* newCategory_ = nullptr;
+    QPushButton* createCategory_ = nullptr;
+    QLineEdit* layerValue_ = nullptr;
+    QPushButton* addLayer_ = nullptr;
+    QLabel* layersTitle_ = nullptr;
+    QLabel* noLayers_ = nullptr;
+    QWidget* layerRows_ = nullptr;
+    QVBoxLayout* layerRowsLayout_ = nullptr;
+    std::string shownLayersKey_;
+    std::string shownPlayersKey_;
+    FilterSidebar* filters_ = nullptr;
+};
+
+} // namespace vantorel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QWidget>
+
+#include "records/Moment.h"
+
+class QLineEdit;
+
+namespace vantorel {
+
+class PlaybackController;
+
+// The event log's rows: the filtered moments in list order, with their drag data.
+class EventLogModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr const char* kReorderMime = "com.vantorel.moment-reorder";
+    static constexpr int kMomentIdRole = Qt::UserRole + 1;
+
+    explicit EventLogModel(PlaybackController& controller, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+    const Moment* momentAt(int row) const;
+    int rowOf(const std::string& momentId) const;
+    // The second line: the layers' labels joined by " • ", else the moment's note.
+    QString secondLine(const Moment& moment) const;
+
+private:
+    void rowsChanged();
+
+    PlaybackController& controller_;
+    std::vector<Moment> shown_;
+};
+
+// The left panel: "EVENT LOG", the search field, and the list of moments; a click selects, the
+// row number drags the row into a manual order shared with the table.
+class EventLogPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit EventLogPanel(PlaybackController& controller, QWidget* parent = nullptr);
+
+    QListView* list() const { return list_; }
+    EventLogModel* model() const { return model_; }
+    QLineEdit* searchField() const { return search_; }
+    // Scrolls the selected moment into view: just enough, or to the centre.
+    void revealSelection(bool centre);
+
+signals:
+    void rowClicked(const vantorel::Moment& moment, Qt::KeyboardModifiers modifiers);
+    void contextMenuRequested(const vantorel::Moment& moment, const QPoint& globalPosition);
+
+private:
+    PlaybackController& controller_;
+    EventLogModel* model_ = nullptr;
+    QListView* list_ = nullptr;
+    QLineEdit* search_ = nullptr;
+};
+
+} // namespace vantorel

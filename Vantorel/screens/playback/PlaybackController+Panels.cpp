@@ -1,0 +1,443 @@
+#include "screens/playback/PlaybackController.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+#include "database/DatabaseManager.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "platform/media/MediaPlayer.h"
+#include "records/MomentPreview.h"
+#include "records/PlaybackColumns.h"
+#include "records/PlaybackRows.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "state/MomentsTableData.h"
+#include "state/WindowUndoStack.h"
+
+namespace vantorel {
+
+namespace {
+
+const QString kTagCreated = QStringLiteral("TagCreated");
+const QString kEditMomentNote = QStringLiteral("EditMomentNote");
+
+std::string trimmedBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+// ---- Rows, chips and columns ----
+
+std::vector<LayerButton> PlaybackController::blueprintButtons() const {
+    return env_.blueprintLayerButtons ? env_.blueprintLayerButtons() : std::vector<LayerButton>{};
+}
+
+void PlaybackController::reloadRoster() {
+    PlaybackRoster roster = env_.roster ? env_.roster() : PlaybackRoster{};
+    tableData().allPlayers = std::move(roster.players);
+    tableData().rebuildPlayersById();
+    tableData().allTeams = std::move(roster.teams);
+}
+
+void PlaybackController::refreshFilterCaches() {
+    auto caches = PlaybackFilterCaches::build(session().allMoments, blueprintButtons(), session().customColumns);
+    auto& data = tableData();
+    data.cachedAvailableCategories = std::move(caches.categories);
+    data.cachedAvailableLayerTypes = std::move(caches.layerGroups);
+    data.cachedAvailableLayerValues = std::move(caches.layerLabels);
+    data.cachedLayerValueColors = std::move(caches.labelColors);
+    data.cachedCategoryCounts = std::move(caches.categoryCounts);
+    data.cachedLayerValueCounts = std::move(caches.labelCounts);
+    data.cachedLayerTypeColors = std::move(caches.groupColors);
+    data.originalMomentNumbers = std::move(caches.originalNumbers);
+}
+
+void PlaybackController::sortTableRows() {
+    auto& data = tableData();
+    PlaybackSortSettings settings;
+    settings.stack = data.sortStack;
+    const auto modes = session().columnSortModes.get();
+    settings.isFrequency = [modes](const std::string& key) {
+        const auto it = modes.find(key);
+        return it != modes.end() && it->second == ColumnSortMode::frequency;
+    };
+    settings.starredFirst = session().sortStarredFirst;
+    settings.originalNumbers = &data.originalMomentNumbers.get();
+    settings.notes = &data.momentNotesCache.get();
+    auto rows = sortPlaybackRows(data.eventLogRows, settings);
+    std::vector<std::string> order;
+    order.reserve(rows.size());
+    for (const Moment& m : rows) order.push_back(m.id);
+    data.tableRows = std::move(rows);
+    session().sortedOrderSnapshot = std::move(order);
+    const int starred = starredMomentCount();
+    if (data.starredCount != starred) data.starredCount = starred;
+    if (data.activeFilterCount != activeFilterCount()) data.activeFilterCount = activeFilterCount();
+}
+
+void PlaybackController::applyRowOrder() {
+    auto& data = tableData();
+    if (session().sortedOrderSnapshot->empty()) {
+        sortTableRows();
+        return;
+    }
+    data.tableRows = rowsInRecordedOrder(data.eventLogRows, session().sortedOrderSnapshot);
+    const int starred = starredMomentCount();
+    if (data.starredCount != starred) data.starredCount = starred;
+    if (data.activeFilterCount != activeFilterCount()) data.activeFilterCount = activeFilterCount();
+}
+
+void PlaybackController::moveMoment(const std::string& dragged, const std::string& target) {
+    auto order = orderAfterMove(dragged, target, session().sortedOrderSnapshot, tableData().tableRows);
+    if (order == session().sortedOrderSnapshot.get()) return;
+    setManualOrder(std::move(order));
+}
+
+void PlaybackController::setManualOrder(std::vector<std::string> order) {
+    session().sortedOrderSnapshot = std::move(order);
+    applyRowOrder();
+}
+
+void PlaybackController::setSortStarredFirst(bool on) {
+    if (session().sortStarredFirst == on) return;
+    session().sortStarredFirst = on;
+    applyFilters();
+    sortTableRows();
+}
+
+void PlaybackController::handleFilterChipClick(const FilterKey& key, Qt::KeyboardModifiers modifiers) {
+    auto& model = session().filterModel;
+    const bool wasReference = model.mode(key) == FilterChipMode::reference;
+    const auto click = session().filterClicks.registerClick(key, FilterClickWindow::Clock::now(), modifiers);
+    if (click == FilterClickWindow::Click::double_) {
+        // A reference chip's tooltip promises that a double click removes it: the pair's first
+        // click made it a union chip, the second takes it out.
+        if (chipPairFromReference_ == key) {
+            if (model.mode(key) == FilterChipMode::union_) model.toggleUnion(key);
+        } else {
+            model.toggleReference(key);
+        }
+        chipPairFromReference_.reset();
+    } else {
+        chipPairFromReference_ = wasReference ? std::optional(key) : std::nullopt;
+        model.toggleUnion(key);
+    }
+    applyFilters();
+}
+
+void PlaybackController::selectFilterPlayer(const PlayerInfo& player) {
+    session().selectedFilterPlayer = player.name;
+    session().selectedFilterPlayerId = player.id;
+    std::unordered_set<std::string> ids;
+    if (db() != nullptr)
+        for (const std::string& id : db()->getMomentIdsForPlayer(player.id)) ids.insert(id);
+    session().playerFilterMomentIds = std::move(ids);
+    applyFilters();
+}
+
+void PlaybackController::clearPlayerFilter() {
+    session().selectedFilterPlayer = PlaybackSession::kAnyPlayer;
+    session().selectedFilterPlayerId = std::nullopt;
+    session().playerFilterMomentIds = std::nullopt;
+    applyFilters();
+}
+
+std::vector<PlayerInfo> PlaybackController::linkedPlayers(const std::string& momentId) const {
+    // The stored link ids are matched as stored (any case, any form), not through the resolved
+    // project players, whose ids are re-written.
+    const auto& links = tableData().momentPlayerIds.get();
+    const auto it = links.find(momentId);
+    if (it == links.end()) return {};
+    return linkedRosterPlayers(it->second, tableData().allPlayers);
+}
+
+void PlaybackController::syncColumns() {
+    auto& data = tableData();
+    if (data.columnOrder->empty()) {
+        data.columnOrder = PlaybackColumns::defaults(data.cachedAvailableLayerTypes, session().customColumns);
+        return;
+    }
+    auto order = data.columnOrder.get();
+    if (PlaybackColumns::syncLayerColumns(order, data.cachedAvailableLayerTypes, session().customColumns))
+        data.columnOrder = std::move(order);
+}
+
+void PlaybackController::toggleColumnVisibility(const std::string& key) {
+    auto order = tableData().columnOrder.get();
+    auto hidden = tableData().hiddenColumnKeys.get();
+    PlaybackColumns::toggleVisibility(order, hidden, key);
+    tableData().hiddenColumnKeys = std::move(hidden);
+    if (order != tableData().columnOrder.get()) tableData().columnOrder = std::move(order);
+}
+
+std::vector<std::string> PlaybackController::configurableLayerColumns() const {
+    return PlaybackColumns::layerColumnNames(tableData().cachedAvailableLayerTypes, session().customColumns);
+}
+
+namespace {
+
+// All shown: hide every one; otherwise show the hidden ones only.
+void toggleGroup(PlaybackController& controller, const std::vector<std::string>& keys) {
+    const auto& hidden = controller.tableData().hiddenColumnKeys.get();
+    const bool allVisible = std::ranges::none_of(keys, [&](const std::string& k) { return hidden.contains(k); });
+    std::vector<std::string> toggled;
+    for (const std::string& key : keys)
+        if (allVisible || hidden.contains(key)) toggled.push_back(key);
+    for (const std::string& key : toggled) controller.toggleColumnVisibility(key);
+}
+
+} // namespace
+
+void PlaybackController::toggleAllBaseColumns() { toggleGroup(*this, PlaybackColumns::baseKeys()); }
+
+void PlaybackController::toggleAllLayerColumns() {
+    std::vector<std::string> keys;
+    for (const std::string& name : configurableLayerColumns()) keys.push_back(PlaybackColumns::layerKey(name));
+    toggleGroup(*this, keys);
+}
+
+std::optional<CustomColumn> PlaybackController::createCustomColumn(const std::string& name) {
+    const auto gameId = env_.currentGameId();
+    if (!gameId || db() == nullptr) return std::nullopt;
+    const std::string columnName =
+        PlaybackColumns::newColumnName(name, session().customColumns, tableData().cachedAvailableLayerTypes);
+    auto created = db()->createCustomColumn(*gameId, columnName, PlaybackColumns::kNewColumnColorHex);
+    if (!created) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+                           "Failed to create column: " + created.error().message());
+        showFailure(ToastText::key("Couldn't add the column \u201c%@\u201d.", {columnName}));
+        return std::nullopt;
+    }
+    session().customColumns.modify([&](std::vector<CustomColumn>& columns) { columns.push_back(*created); });
+    auto order = tableData().columnOrder.get();
+    PlaybackColumns::insertLayerColumn(order, created->name);
+    tableData().columnOrder = std::move(order);
+    return *created;
+}
+
+void PlaybackController::addColumnFromConfiguration() {
+    if (const auto column = createCustomColumn(std::string()))
+        emit headerRenameRequested(QString::fromStdString(column->name));
+}
+
+// ---- The selected moment ----
+
+bool PlaybackController::refreshMoments() {
+    if (!env_.currentProjectId() || db() == nullptr) return false;
+    const auto gameId = env_.currentGameId();
+    if (!gameId) return false;
+    auto moments = db()->fetchMoments(*gameId);
+    if (!moments) {
+        // A failed read must not look like an empty game.
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+                           "Failed to refresh moments: " + moments.error().message());
+        showFailure(ToastText::key("Couldn't read the moments again."));
+        return false;
+    }
+    session().allMoments = std::move(*moments);
+    std::unordered_map<std::string, std::vector<Note>> notes;
+    for (Note& note : db()->getAllNotes(*gameId))
+        if (!note.momentId.empty()) notes[note.momentId].push_back(std::move(note));
+    tableData().momentNotesCache = std::move(notes);
+    refreshFilterCaches();
+    applyFilters();
+    if (const auto& selected = selection().selectedMoment.get()) {
+        const auto& all = session().allMoments.get();
+        if (const auto it = std::ranges::find(all, selected->id, &Moment::id); it != all.end() && !(*it == *selected))
+            selection().selectedMoment = *it;
+    }
+    return true;
+}
+
+void PlaybackController::reloadMomentNotes(const std::string& momentId, const std::string& gameId) {
+    refreshMoments();
+    if (db() == nullptr) return;
+    auto notes = db()->getNotes(momentId, gameId);
+    tableData().momentNotesCache.modify([&](auto& cache) { cache[momentId] = std::move(notes); });
+}
+
+void PlaybackController::requestNoteEditor(const Moment& moment) {
+    session().isRightSidebarCollapsed = false;
+    session().selectedRightTab = RightPanelTab::notes;
+    session().noteExpandRequest = NoteExpandRequest{moment.id, std::nullopt};
+}
+
+void PlaybackController::syncChangesToSource() {
+    // A failed read is told as such: no "TagCreated" and no green confirmation.
+    if (!refreshMoments()) return;
+    NotificationCenter::shared().post(kTagCreated);
+    session().showSyncConfirmation = true;
+    QPointer<PlaybackSession> owner(&session());
+    QTimer::singleShot(kSyncConfirmationMs, &session(), [owner] {
+        if (owner) owner->showSyncConfirmation = false;
+    });
+}
+
+void PlaybackController::addPlayerToMomentUI(const std::string& momentId, const PlayerInfo& player) {
+    if (db() == nullptr) return;
+    if (!db()->addPlayerToMoment(momentId, player.id)) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add player");
+        emit session().toastRequested(ToastText::key("Failed to add player"),
+                                      QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("ff5252"));
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to add player to moment");
+        return;
+    }
+    tableData().linkPlayer(player.id, momentId);
+    session().notesEditorRefreshTrigger = session().notesEditorRefreshTrigger + 1;
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::roster, "player added to moment");
+    emit session().toastRequested(ToastText::key("Added %@", {player.name}), QStringLiteral("person.fill.checkmark"),
+                                  QStringLiteral("2979ff"));
+    if (const auto gameId = env_.currentGameId())
+        NotificationCenter::shared().post(kEditMomentNote, QVariantMap{{QStringLiteral("momentId"), QString::fromStdString(momentId)},
+                                                                       {QStringLiteral("gameId"), QString::fromStdString(*gameId)},
+                                                                       {QStringLiteral("expandPlayerId"), QString::fromStdString(player.id)}});
+}
+
+void PlaybackController::removePlayerFromMoment(const std::string& momentId, const std::string& playerId) {
+    if (db() == nullptr) return;
+    if (!db()->removePlayerFromMoment(momentId, playerId)) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to remove player from moment");
+        return;
+    }
+    tableData().unlinkPlayer(playerId, momentId);
+    session().notesEditorRefreshTrigger = session().notesEditorRefreshTrigger + 1;
+    toast(ToastText::key("Player removed"), QStringLiteral("checkmark.circle.fill"), DiagnosticSeverity::success);
+}
+
+void PlaybackController::selectTeamForNote(const Team& team) {
+    session().selectedTeamForNote = team.id;
+    session().selectedPlayerForNote = std::nullopt;
+}
+
+std::optional<std::string> PlaybackController::resolvedTeamId() const {
+    const auto& chosen = session().selectedTeamForNote.get();
+    if (!chosen) return std::nullopt;
+    const auto& teams = tableData().allTeams.get();
+    if (std::ranges::find(teams, *chosen, &Team::id) == teams.end()) return std::nullopt;
+    return chosen;
+}
+
+std::vector<PlayerInfo> PlaybackController::teamPlayers() const {
+    std::vector<PlayerInfo> players;
+    const auto team = resolvedTeamId();
+    if (!team) return players;
+    for (const PlayerInfo& player : tableData().allPlayers.get())
+        if (player.teamId == *team) players.push_back(player);
+    return players;
+}
+
+std::vector<std::string> PlaybackController::layerCategoryOptions() const {
+    std::set<std::string> names;
+    for (const LayerButton& button : blueprintButtons())
+        if (!button.category.empty()) names.insert(button.category);
+    for (const Moment& moment : session().allMoments.get())
+        for (const Layer& layer : moment.layers) names.insert(layer.layerType);
+    for (const CustomColumn& column : session().customColumns.get()) names.insert(column.name);
+    names.insert(std::string(kLayerUngroupedName));
+    return {names.begin(), names.end()};
+}
+
+void PlaybackController::toggleCategoryDropdown() { session().showCategoryDropdown = !session().showCategoryDropdown; }
+
+void PlaybackController::selectNewLayerCategory(const std::string& category) {
+    session().selectedNewLayerCategory = category;
+    session().showCategoryDropdown = false;
+}
+
+void PlaybackController::createNewLayerCategory() {
+    const std::string name = trimmedBlanks(session().newCategoryName);
+    if (name.empty()) return;
+    const auto column = createCustomColumn(name);
+    if (!column) return; // the field keeps its text and the list stays open
+    session().selectedNewLayerCategory = column->name;
+    session().newCategoryName = std::string();
+    session().showCategoryDropdown = false;
+}
+
+void PlaybackController::addLayerToMoment(const Moment& moment) {
+    const std::string value = trimmedBlanks(session().newLayerValue);
+    const std::string category = session().selectedNewLayerCategory;
+    if (value.empty() || category.empty() || db() == nullptr) return;
+    const int64_t at = playheadMilliseconds(session().timeState.currentTime).value_or(0) + moment.startTimestampMs;
+    const bool ungrouped = category == kLayerUngroupedName;
+    const auto added = db()->addLayer(moment.id, ungrouped ? value : category,
+                                      ungrouped ? std::nullopt : std::optional<std::string>(value), at);
+    if (!added) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+                           "Failed to add layer: " + added.error().message());
+        showFailure(ToastText::key("Failed to add layer"));
+        return;
+    }
+    toast(ToastText::key("Layer added"), QStringLiteral("checkmark.circle.fill"), DiagnosticSeverity::success);
+    refreshMoments();
+    session().newLayerValue = std::string();
+}
+
+void PlaybackController::deleteLayer(const Layer& layer) {
+    if (db() == nullptr) return;
+    if (const auto deleted = db()->deleteLayer(layer.id); !deleted) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+                           "Failed to delete layer: " + deleted.error().message());
+        showFailure(ToastText::key("Failed to delete layer"));
+        return;
+    }
+    toast(ToastText::key("Layer deleted"), QStringLiteral("checkmark.circle.fill"), DiagnosticSeverity::success);
+    refreshMoments();
+    if (!env_.undoStack) return;
+    // One click no longer loses a layer for good: the step puts it back with its id and time.
+    QPointer<PlaybackController> self(this);
+    env_.undoStack->registerStep(
+        AppLanguage::string("Delete Layer"),
+        [self, layer] {
+            if (!self || self->db() == nullptr) return false;
+            const bool ok = static_cast<bool>(self->db()->restoreLayers({layer}));
+            if (!ok) self->showFailure(ToastText::key("Couldn't restore the layer."));
+            self->refreshMoments();
+            return ok;
+        },
+        [self, layer] {
+            if (!self || self->db() == nullptr) return false;
+            const bool ok = static_cast<bool>(self->db()->deleteLayer(layer.id));
+            if (!ok) self->showFailure(ToastText::key("Failed to delete layer"));
+            self->refreshMoments();
+            return ok;
+        });
+}
+
+std::string PlaybackController::layerColorHex(const Layer& layer) const {
+    const auto buttons = blueprintButtons();
+    for (const LayerButton& button : buttons)
+        if (button.category == layer.layerType) return button.color;
+    for (const LayerButton& button : buttons)
+        if (button.layerType == layer.layerType) return button.color;
+    return std::string(kDefaultLayerColorHex);
+}
+
+std::vector<Note> PlaybackController::playerNotesOfSelectedMoment() const {
+    const auto& selected = selection().selectedMoment.get();
+    if (!selected) return {};
+    return tableData().playerNotes(selected->id);
+}
+
+// ---- Transport ----
+
+void PlaybackController::seekFromProgressBar(double footageSeconds) {
+    seekAllAngles(footageSeconds);
+    if (const auto clip = selection().selectedClip.get())
+        session().timeState.currentTime = clipPositionAfterSeek(footageSeconds, clip->startTimeMs, clip->endTimeMs);
+}
+
+void PlaybackController::setClipPlaybackMode(ClipPlaybackMode mode) { session().clipPlaybackMode = mode; }
+
+void PlaybackController::applySoundForRate(bool audible) {
+    MediaPlayer* main = session().player;
+    if (main) main->setSoundSilenced(!audible);
+    for (auto& [angle, player] : session().anglePlayers)
+        if (player && player != main) player->setSoundSilenced(!audible);
+}
+
+} // namespace vantorel

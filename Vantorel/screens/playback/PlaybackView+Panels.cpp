@@ -1,0 +1,134 @@
+#include "screens/playback/PlaybackView.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "screens/playback/ColumnConfiguration.h"
+#include "screens/playback/DetailsPanel.h"
+#include "screens/playback/EventLogPanel.h"
+#include "screens/playback/FilterPopover.h"
+#include "services/AppLanguage.h"
+#include "state/MomentsTableData.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+QString tr(const char* key) { return AppLanguage::string(key); }
+
+QString toolbarStyle(const QString& colour) {
+    return QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,38); border: none; border-radius: 6px;"
+                          " padding: 4px 8px; }")
+        .arg(colour);
+}
+
+} // namespace
+
+QListView* PlaybackView::eventLog() const { return eventLogPanel_->list(); }
+
+QWidget* PlaybackView::buildVideoToolbar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("videoToolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 4, 12, 4);
+    row->setSpacing(6);
+    row->addStretch();
+    angleChips_ = new QWidget(bar);
+    auto* chips = new QHBoxLayout(angleChips_);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    row->addWidget(angleChips_);
+    row->addStretch();
+    syncButton_ = new QPushButton(Symbols::icon(QStringLiteral("arrow.triangle.2.circlepath")), tr("Sync"), bar);
+    syncButton_->setObjectName(QStringLiteral("syncButton"));
+    syncButton_->setToolTip(tr("Sync changes to source"));
+    syncButton_->setFocusPolicy(Qt::NoFocus);
+    syncButton_->setStyleSheet(toolbarStyle(QStringLiteral("rgba(255,255,255,178)")));
+    connect(syncButton_, &QPushButton::clicked, this, [this] { controller_->syncChangesToSource(); });
+    row->addWidget(syncButton_);
+    layoutButton_ = new QPushButton(bar);
+    layoutButton_->setObjectName(QStringLiteral("layoutButton"));
+    layoutButton_->setToolTip(tr("Toggle Layout"));
+    layoutButton_->setFocusPolicy(Qt::NoFocus);
+    layoutButton_->setStyleSheet(toolbarStyle(QStringLiteral("rgba(255,255,255,178)")));
+    connect(layoutButton_, &QPushButton::clicked, this, &PlaybackView::toggleLayout);
+    row->addWidget(layoutButton_);
+    return bar;
+}
+
+void PlaybackView::refreshPanels() {
+    auto& session = controller_->session();
+    syncButton_->setStyleSheet(
+        toolbarStyle(session.showSyncConfirmation ? QStringLiteral("#5adc8c") : QStringLiteral("rgba(255,255,255,178)")));
+    if (const QString text = QString::fromStdString(session.searchText.get()); search_->text() != text) search_->setText(text);
+    const int active = controller_->activeFilterCount();
+    filterButton_->setText(active > 0 ? AppLanguage::string("Filters (%lld)", std::nullopt, {static_cast<long long>(active)})
+                                      : tr("Filters"));
+    if (session.revealSelectionTrigger.get() != shownRevealTrigger_) {
+        shownRevealTrigger_ = session.revealSelectionTrigger;
+        revealSelection();
+    }
+
+    // One numbered chip per camera angle; "Sequential" gets none.
+    std::vector<std::string> angles;
+    for (const std::string& angle : session.availableAngles.get())
+        if (angle != PlaybackController::kSequentialAngle) angles.push_back(angle);
+    auto* chips = static_cast<QHBoxLayout*>(angleChips_->layout());
+    if (chips->count() != static_cast<int>(angles.size())) {
+        while (QLayoutItem* item = chips->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (size_t i = 0; i < angles.size(); ++i) {
+            auto* chip = new QToolButton(angleChips_);
+            chip->setText(QString::number(i + 1));
+            chip->setFixedSize(22, 22);
+            chip->setFocusPolicy(Qt::NoFocus);
+            chips->addWidget(chip);
+        }
+    }
+    const ThemeColors theme = ThemeColors::current();
+    for (size_t i = 0; i < angles.size(); ++i) {
+        auto* chip = static_cast<QToolButton*>(chips->itemAt(static_cast<int>(i))->widget());
+        const std::string angle = angles[i];
+        const bool chosen = session.selectedAngles->contains(angle);
+        chip->setToolTip(QString::fromStdString(angle));
+        chip->setStyleSheet(QStringLiteral("QToolButton { border-radius: 11px; color: white; font-weight: 600; background: %1; }")
+                                .arg(chosen ? theme.accent.name() : QStringLiteral("rgba(255,255,255,51)")));
+        chip->disconnect(this);
+        connect(chip, &QToolButton::clicked, this, [this, angle] {
+            // The last chosen angle stays.
+            auto chosen = controller_->session().selectedAngles.get();
+            if (chosen.contains(angle)) {
+                if (chosen.size() > 1) chosen.erase(angle);
+            } else {
+                chosen.insert(angle);
+            }
+            controller_->setSelectedAngles(chosen);
+        });
+    }
+}
+
+FilterPopover* PlaybackView::openFilterPopover() {
+    if (!filterPopover_) filterPopover_ = new FilterPopover(*controller_, this);
+    filterPopover_->popUp(filterButton_);
+    return filterPopover_;
+}
+
+ColumnConfigurationDialog* PlaybackView::openColumnConfiguration() {
+    if (!columnDialog_) {
+        ColumnEditing editing{renameColumnHook, deleteColumnHook};
+        columnDialog_ = new ColumnConfigurationDialog(*controller_, std::move(editing), this);
+        columnDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    columnDialog_->show();
+    columnDialog_->raise();
+    return columnDialog_;
+}
+
+} // namespace vantorel

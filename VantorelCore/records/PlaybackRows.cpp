@@ -1,0 +1,392 @@
+#include "records/PlaybackRows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include "records/ListReorder.h"
+#include "records/MomentLanes.h"
+#include "records/MomentPreview.h"
+
+namespace vantorel {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The canonical (NFC) form; ASCII is its own. UTF-8 byte order is code point order.
+std::string canonical(std::string_view text) {
+    if (isAscii(text)) return std::string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(text);
+    const auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString normal = nfc->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
+std::string_view trimmedView(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\n\r\v\f");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\n\r\v\f");
+    return text.substr(first, last - first + 1);
+}
+
+// One row's value in one sort column, read once per sort.
+struct SortCell {
+    int64_t number = 0;
+    std::string text; // canonical form
+    int frequency = 0;
+};
+
+} // namespace
+
+std::string PlaybackTableColumn::sortModeKey() const {
+    switch (kind) {
+    case Kind::momentName: return "momentName";
+    case Kind::notes: return "notes";
+    case Kind::layerType: return "layer_" + layerType;
+    default: return {};
+    }
+}
+
+bool canonicalLess(std::string_view a, std::string_view b) {
+    if (isAscii(a) && isAscii(b)) return a < b;
+    return canonical(a) < canonical(b);
+}
+
+bool canonicalEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return canonical(a) == canonical(b);
+}
+
+void sortCanonically(std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, size_t>> keyed;
+    keyed.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) keyed.emplace_back(canonical(texts[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(texts.size());
+    for (const auto& entry : keyed) sorted.push_back(std::move(texts[entry.second]));
+    texts = std::move(sorted);
+}
+
+std::unordered_map<std::string, int> originalMomentNumbers(const std::vector<Moment>& moments) {
+    std::vector<MomentNumbering::Entry> entries;
+    entries.reserve(moments.size());
+    for (const Moment& moment : moments) entries.push_back({moment.id, moment.momentCategory, moment.startTimestampMs});
+    return MomentNumbering::numbers(entries);
+}
+
+PlaybackFilterCaches PlaybackFilterCaches::build(const std::vector<Moment>& moments,
+                                                 const std::vector<LayerButton>& buttons,
+                                                 const std::vector<CustomColumn>& customColumns) {
+    std::map<std::string, std::string> byCategory, byLayerType;
+    for (const LayerButton& button : buttons) {
+        byCategory.try_emplace(button.category, button.color);
+        byLayerType.try_emplace(button.layerType, button.color);
+    }
+    const auto colourOf = [&](const std::string& key) -> const std::string* {
+        if (const auto it = byCategory.find(key); it != byCategory.end()) return &it->second;
+        if (const auto it = byLayerType.find(key); it != byLayerType.end()) return &it->second;
+        return nullptr;
+    };
+
+    PlaybackFilterCaches caches;
+    std::set<std::string> categories, groups, labels;
+    for (const Moment& moment : moments) {
+        categories.insert(moment.momentCategory);
+        ++caches.categoryCounts[moment.momentCategory];
+        for (const Layer& layer : moment.layers) {
+            std::string group = layerGroupName(layer);
+            std::string label = layerDisplayName(layer);
+            ++caches.labelCounts[label];
+            if (!caches.labelColors.contains(label)) {
+                const std::string* colour = colourOf(layer.layerType);
+                caches.labelColors.emplace(label, colour ? *colour : std::string(kDefaultLayerColorHex));
+            }
+            if (!caches.groupColors.contains(group))
+                if (const std::string* colour = colourOf(group)) caches.groupColors.emplace(group, *colour);
+            groups.insert(std::move(group));
+            labels.insert(std::move(label));
+        }
+    }
+    for (const CustomColumn& column : customColumns) caches.groupColors.try_emplace(column.name, column.colorHex);
+
+    caches.categories.assign(categories.begin(), categories.end());
+    caches.layerGroups.assign(groups.begin(), groups.end());
+    caches.layerLabels.assign(labels.begin(), labels.end());
+    sortCanonically(caches.categories);
+    sortCanonically(caches.layerGroups);
+    sortCanonically(caches.layerLabels);
+    caches.originalNumbers = originalMomentNumbers(moments);
+    return caches;
+}
+
+MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes) {
+    MomentSearch::Fields fields;
+    fields.reserve(2 + moment.layers.size() * 2);
+    fields.emplace_back(moment.momentCategory);
+    if (moment.notes) fields.emplace_back(*moment.notes);
+    for (const Layer& layer : moment.layers) {
+        fields.emplace_back(layerGroupName(layer));
+        fields.emplace_back(layerDisplayName(layer));
+    }
+    if (const auto cached = notes.find(moment.id); cached != notes.end())
+        for (const Note& note : cached->second) fields.emplace_back(note.content);
+    return fields;
+}
+
+namespace {
+
+// The same texts as playbackSearchTexts, read in place: a keystroke copies no strings.
+bool matchesSearch(const MomentSearch::Query& query, const Moment& moment, const NotesByMoment& notes) {
+    if (query.matchesText(moment.momentCategory)) return true;
+    if (moment.notes && query.matchesText(*moment.notes)) return true;
+    for (const Layer& layer : moment.layers) {
+        const bool valued = layer.value && !layer.value->empty();
+        if (query.matchesText(valued ? std::string_view(layer.layerType) : kLayerUngroupedName)) return true;
+        if (query.matchesText(valued ? std::string_view(*layer.value) : std::string_view(layer.layerType))) return true;
+    }
+    if (const auto cached = notes.find(moment.id); cached != notes.end())
+        for (const Note& note : cached->second)
+            if (query.matchesText(note.content)) return true;
+    return false;
+}
+
+} // namespace
+
+bool PlaybackRowFilter::isActive() const {
+    return chipsActive || playerMomentIds != nullptr || category != kAllCategoriesName || starredOnly ||
+           !search.empty();
+}
+
+std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
+                                       const NotesByMoment& notes, std::string_view locale) {
+    if (!filter.isActive()) return moments;
+    const bool anyCategory = filter.category == kAllCategoriesName;
+    const MomentSearch::Query query(filter.search, locale, MomentSearch::Trim::asTyped);
+    std::vector<Moment> kept;
+    for (const Moment& moment : moments) {
+        if (filter.chipsActive && (filter.workingSet == nullptr || !filter.workingSet->contains(moment.id))) continue;
+        if (filter.playerMomentIds && !filter.playerMomentIds->contains(moment.id)) continue;
+        if (!anyCategory && moment.momentCategory != filter.category) continue;
+        if (filter.starredOnly && !moment.isStarred) continue;
+        if (!query.isEmpty() && !matchesSearch(query, moment, notes)) continue;
+        kept.push_back(moment);
+    }
+    return kept;
+}
+
+void putStarredFirst(std::vector<Moment>& rows) {
+    std::stable_partition(rows.begin(), rows.end(), [](const Moment& m) { return m.isStarred; });
+}
+
+PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
+                                      const std::unordered_set<std::string>& workingSet,
+                                      const std::vector<std::string>& categories,
+                                      const std::vector<std::string>& labels) {
+    PlaybackChipCounts counts;
+    for (const std::string& category : categories) counts.categories.emplace(category, 0);
+    for (const std::string& label : labels) counts.labels.emplace(label, 0);
+    std::unordered_set<std::string> seen;
+    for (const Moment& moment : moments) {
+        if (!workingSet.contains(moment.id)) continue;
+        if (const auto it = counts.categories.find(moment.momentCategory); it != counts.categories.end()) ++it->second;
+        seen.clear();
+        for (const Layer& layer : moment.layers) {
+            std::string label = layerDisplayName(layer);
+            if (!seen.insert(label).second) continue; // a moment counts once per label
+            if (const auto it = counts.labels.find(label); it != counts.labels.end()) ++it->second;
+        }
+    }
+    return counts;
+}
+
+std::string playbackNotesText(const Moment& moment, const NotesByMoment& notes) {
+    if (const auto cached = notes.find(moment.id); cached != notes.end() && !cached->second.empty()) {
+        std::vector<const Note*> ordered;
+        for (const Note& note : cached->second) ordered.push_back(&note);
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const Note* a, const Note* b) { return b->createdAt < a->createdAt; });
+        std::string text;
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            if (i > 0) text += ", ";
+            text += ordered[i]->content;
+        }
+        return text;
+    }
+    return moment.notes.value_or(std::string());
+}
+
+std::string playbackLayerText(const Moment& moment, std::string_view group) {
+    std::string text;
+    bool first = true;
+    for (const Layer& layer : moment.layers) {
+        if (layerGroupName(layer) != group) continue;
+        if (!first) text += ", ";
+        text += layerDisplayName(layer);
+        first = false;
+    }
+    return text;
+}
+
+std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const PlaybackSortSettings& settings) {
+    using Kind = PlaybackTableColumn::Kind;
+    static const NotesByMoment kNoNotes;
+    static const std::unordered_map<std::string, int> kNoNumbers;
+    const NotesByMoment& notes = settings.notes ? *settings.notes : kNoNotes;
+    const auto& numbers = settings.originalNumbers ? *settings.originalNumbers : kNoNumbers;
+    const size_t n = rows.size();
+
+    struct Column {
+        PlaybackTableColumn column;
+        bool ascending = true;
+        bool frequency = false;
+        std::vector<SortCell> cells;
+    };
+    std::vector<Column> columns;
+    columns.reserve(settings.stack.size());
+    for (const auto& [column, ascending] : settings.stack) {
+        Column entry{column, ascending, false, std::vector<SortCell>(n)};
+        const std::string modeKey = column.sortModeKey();
+        entry.frequency = !modeKey.empty() && settings.isFrequency && settings.isFrequency(modeKey);
+        for (size_t i = 0; i < n; ++i) {
+            const Moment& m = rows[i];
+            SortCell& cell = entry.cells[i];
+            switch (column.kind) {
+            case Kind::startTime: cell.number = m.startTimestampMs; break;
+            case Kind::duration: cell.number = m.endTimestampMs ? *m.endTimestampMs - m.startTimestampMs : 0; break;
+            case Kind::layers: cell.number = static_cast<int64_t>(m.layers.size()); break;
+            case Kind::originalMomentNum: {
+                const auto it = numbers.find(m.id);
+                cell.number = it == numbers.end() ? 0 : it->second;
+                cell.text = canonical(m.momentCategory);
+                break;
+            }
+            case Kind::momentName: cell.text = canonical(m.momentCategory); break;
+            case Kind::notes: cell.text = canonical(playbackNotesText(m, notes)); break;
+            case Kind::layerType: cell.text = canonical(playbackLayerText(m, column.layerType)); break;
+            }
+        }
+        if (entry.frequency) {
+            std::unordered_map<std::string_view, int> table;
+            for (const SortCell& cell : entry.cells) ++table[cell.text];
+            for (SortCell& cell : entry.cells) cell.frequency = table[cell.text];
+        }
+        columns.push_back(std::move(entry));
+    }
+
+    // -1: a first, 1: b first, 0: tie.
+    const auto decide = [](const Column& c, const SortCell& a, const SortCell& b) -> int {
+        const auto inDirection = [&](bool aSmaller) { return (aSmaller == c.ascending) ? -1 : 1; };
+        switch (c.column.kind) {
+        case Kind::startTime:
+        case Kind::duration:
+        case Kind::layers:
+            return a.number == b.number ? 0 : inDirection(a.number < b.number);
+        case Kind::originalMomentNum:
+            if (a.text != b.text) return inDirection(a.text < b.text);
+            return a.number == b.number ? 0 : inDirection(a.number < b.number);
+        case Kind::momentName:
+        case Kind::notes:
+        case Kind::layerType:
+            break;
+        }
+        const bool emptyLast = c.frequency || c.column.kind == Kind::layerType;
+        if (emptyLast && a.text.empty() != b.text.empty()) return a.text.empty() ? 1 : -1;
+        if (a.text == b.text) return 0;
+        if (c.frequency) {
+            if (a.frequency != b.frequency) return inDirection(a.frequency < b.frequency);
+            return a.text < b.text ? -1 : 1;
+        }
+        return inDirection(a.text < b.text);
+    };
+
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Moment& ma = rows[a];
+        const Moment& mb = rows[b];
+        if (settings.starredFirst && ma.isStarred != mb.isStarred) return ma.isStarred;
+        for (const Column& c : columns) {
+            if (const int d = decide(c, c.cells[a], c.cells[b]); d != 0) return d < 0;
+        }
+        return ma.startTimestampMs < mb.startTimestampMs;
+    });
+    std::vector<Moment> sorted;
+    sorted.reserve(n);
+    for (size_t i : order) sorted.push_back(rows[i]);
+    return sorted;
+}
+
+std::vector<Moment> rowsInRecordedOrder(const std::vector<Moment>& rows, const std::vector<std::string>& recorded) {
+    if (recorded.empty()) return rows;
+    return ListReorder::apply<Moment, std::string>(
+        rows, recorded, [](const Moment& m) -> const std::string& { return m.id; },
+        [](const Moment& a, const Moment& b) { return a.startTimestampMs < b.startTimestampMs; });
+}
+
+std::vector<std::string> orderAfterMove(const std::string& dragged, const std::string& target,
+                                        const std::vector<std::string>& recorded,
+                                        const std::vector<Moment>& visibleRows) {
+    std::vector<std::string> visible;
+    visible.reserve(visibleRows.size());
+    for (const Moment& m : visibleRows) visible.push_back(m.id);
+    return ListReorder::move(dragged, target, recorded, visible);
+}
+
+namespace {
+
+// Code points of UTF-8 text (a malformed byte counts as one).
+std::vector<std::string_view> codePoints(std::string_view text) {
+    std::vector<std::string_view> points;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        length = std::min(length, text.size() - i);
+        points.push_back(text.substr(i, length));
+        i += length;
+    }
+    return points;
+}
+
+} // namespace
+
+bool chipLabelIsCut(std::string_view label) { return codePoints(label).size() >= kChipLabelCutAt; }
+
+std::string chipLabelText(std::string_view label) {
+    const auto points = codePoints(label);
+    if (points.size() < kChipLabelCutAt) return std::string(label);
+    std::string head;
+    for (size_t i = 0; i < kChipLabelCutAt - 2; ++i) head += points[i];
+    return std::string(trimmedView(head)) + "\u2026";
+}
+
+std::vector<PlayerInfo> linkedRosterPlayers(const std::vector<std::string>& linkIds,
+                                            const std::vector<PlayerInfo>& allPlayers) {
+    std::unordered_map<std::string, const PlayerInfo*> byId;
+    for (const PlayerInfo& player : allPlayers) byId.try_emplace(asciiLower(player.id), &player);
+    std::vector<PlayerInfo> linked;
+    for (const std::string& id : linkIds)
+        if (const auto it = byId.find(asciiLower(id)); it != byId.end()) linked.push_back(*it->second);
+    return linked;
+}
+
+} // namespace vantorel

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "records/CustomColumn.h"
+#include "records/LayerButton.h"
+#include "records/Moment.h"
+#include "records/MomentSearch.h"
+#include "records/Note.h"
+#include "records/PlayerInfo.h"
+
+namespace vantorel {
+
+// The playback screen's rows without any widget: the chip caches of a game, the row filter and
+// search, the sort by a stack of columns and the recorded manual order.
+
+using NotesByMoment = std::unordered_map<std::string, std::vector<Note>>;
+
+// A column the rows can be sorted by; a layer-type column carries its type.
+struct PlaybackTableColumn {
+    enum class Kind { momentName, startTime, duration, layers, notes, originalMomentNum, layerType };
+    Kind kind = Kind::startTime;
+    std::string layerType;
+
+    static PlaybackTableColumn of(Kind kind) { return {kind, {}}; }
+    static PlaybackTableColumn layer(std::string type) { return {Kind::layerType, std::move(type)}; }
+    // The key its sort mode is kept under: "momentName", "notes", "layer_<type>"; empty for the
+    // columns that always compare values.
+    std::string sortModeKey() const;
+    bool operator==(const PlaybackTableColumn&) const = default;
+};
+using PlaybackSortKey = std::pair<PlaybackTableColumn, bool>; // column, ascending
+
+inline constexpr std::string_view kDefaultLayerColorHex = "2979ff";
+inline constexpr std::string_view kAllCategoriesName = "All";
+
+// Plain text order: Unicode code points after canonical normalisation, case-sensitive.
+bool canonicalLess(std::string_view a, std::string_view b);
+bool canonicalEqual(std::string_view a, std::string_view b);
+// Sorted in that order.
+void sortCanonically(std::vector<std::string>& texts);
+
+// What the chips and the table read about a game, rebuilt together whenever its moments change.
+struct PlaybackFilterCaches {
+    std::vector<std::string> categories;  // sorted
+    std::vector<std::string> layerGroups; // sorted
+    std::vector<std::string> layerLabels; // sorted
+    std::map<std::string, std::string> labelColors;
+    std::map<std::string, std::string> groupColors;
+    std::map<std::string, int> categoryCounts; // moments per category
+    std::map<std::string, int> labelCounts;    // layers per label
+    std::unordered_map<std::string, int> originalNumbers;
+
+    // Colours come from the blueprint's layer buttons (first button of a key wins), then from the
+    // custom columns for groups still without one.
+    static PlaybackFilterCaches build(const std::vector<Moment>& moments, const std::vector<LayerButton>& buttons,
+                                      const std::vector<CustomColumn>& customColumns);
+};
+
+// Each moment's 1-based place among the moments of its category by start time; equal starts keep
+// the given order.
+std::unordered_map<std::string, int> originalMomentNumbers(const std::vector<Moment>& moments);
+
+// What a moment is searched in: its category, its own notes, each layer's group then label, then
+// the cached notes of the moment; empty texts included.
+MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes);
+
+// Every filter but the chips' own sets, which arrive as their working set.
+struct PlaybackRowFilter {
+    bool chipsActive = false;
+    const std::unordered_set<std::string>* workingSet = nullptr;         // used while chips are active
+    const std::unordered_set<std::string>* playerMomentIds = nullptr;    // none: no player filter
+    std::string category = std::string(kAllCategoriesName);
+    bool starredOnly = false;
+    std::string search; // matched as typed, not trimmed
+
+    bool isActive() const;
+};
+
+// The moments that pass, in their given order; the input as it is when no filter is active.
+std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
+                                       const NotesByMoment& notes, std::string_view locale);
+// Starred moments first, each group in its previous order.
+void putStarredFirst(std::vector<Moment>& rows);
+
+// The chip counts follow the chips only: moments of the working set per category and per label.
+struct PlaybackChipCounts {
+    std::map<std::string, int> categories;
+    std::map<std::string, int> labels;
+};
+PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
+                                      const std::unordered_set<std::string>& workingSet,
+                                      const std::vector<std::string>& categories,
+                                      const std::vector<std::string>& labels);
+
+// The notes column's text: the cached notes newest first joined by ", ", else the moment's notes.
+std::string playbackNotesText(const Moment& moment, const NotesByMoment& notes);
+// A layer column's text: the labels of the layers of that group, joined by ", ".
+std::string playbackLayerText(const Moment& moment, std::string_view group);
+
+// How the rows are sorted.
+struct PlaybackSortSettings {
+    std::vector<PlaybackSortKey> stack;
+    std::function<bool(const std::string& sortModeKey)> isFrequency; // none: all alphabetical
+    bool starredFirst = false;
+    const std::unordered_map<std::string, int>* originalNumbers = nullptr;
+    const NotesByMoment* notes = nullptr;
+};
+// A stable sort by the stack, start time ascending breaking the last ties.
+std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const PlaybackSortSettings& settings);
+
+// The rows laid out in the recorded order; rows it does not know follow by start time.
+std::vector<Moment> rowsInRecordedOrder(const std::vector<Moment>& rows, const std::vector<std::string>& recorded);
+// The recorded order after dropping `dragged` onto `target`; unchanged when nothing moves.
+std::vector<std::string> orderAfterMove(const std::string& dragged, const std::string& target,
+                                        const std::vector<std::string>& recorded,
+                                        const std::vector<Moment>& visibleRows);
+
+// A chip's label: 43 characters or more are cut to 41, trimmed, and followed by "…".
+std::string chipLabelText(std::string_view label);
+bool chipLabelIsCut(std::string_view label);
+inline constexpr size_t kChipLabelCutAt = 43;
+
+// The roster players that the link ids name, in link order; ids compare without letter case.
+std::vector<PlayerInfo> linkedRosterPlayers(const std::vector<std::string>& linkIds,
+                                            const std::vector<PlayerInfo>& allPlayers);
+
+} // namespace vantorel

@@ -1,0 +1,296 @@
+#include "records/MomentFilterEngine.h"
+#include "records/PlaybackColumns.h"
+#include "records/PlaybackRows.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantorel;
+
+namespace {
+
+Layer layer(std::string type, std::optional<std::string> value = std::nullopt) {
+    Layer l;
+    l.layerType = std::move(type);
+    l.value = std::move(value);
+    return l;
+}
+
+Moment moment(std::string id, std::string category, int64_t startMs, std::vector<Layer> layers = {},
+              std::optional<int64_t> endMs = std::nullopt) {
+    Moment m;
+    m.id = std::move(id);
+    m.momentCategory = std::move(category);
+    m.startTimestampMs = startMs;
+    m.endTimestampMs = endMs ? endMs : std::optional<int64_t>(startMs + 1000);
+    m.layers = std::move(layers);
+    return m;
+}
+
+std::vector<std::string> ids(const std::vector<Moment>& rows) {
+    std::vector<std::string> out;
+    for (const Moment& m : rows) out.push_back(m.id);
+    return out;
+}
+
+std::vector<std::string> categories(const std::vector<Moment>& rows) {
+    std::vector<std::string> out;
+    for (const Moment& m : rows) out.push_back(m.momentCategory);
+    return out;
+}
+
+LayerButton button(std::string category, std::string type, std::string colour) {
+    LayerButton b;
+    b.category = std::move(category);
+    b.layerType = std::move(type);
+    b.color = std::move(colour);
+    return b;
+}
+
+CustomColumn column(std::string name, int64_t sortOrder = 0) {
+    CustomColumn c;
+    c.name = std::move(name);
+    c.sortOrder = sortOrder;
+    c.colorHex = "9a9a9a";
+    return c;
+}
+
+std::vector<std::string> keys(const std::vector<TableColumnDef>& order) {
+    std::vector<std::string> out;
+    for (const auto& c : order) out.push_back(c.id);
+    return out;
+}
+
+} // namespace
+
+TEST(PlaybackFilterCaches, LabelsGroupsColoursAndOriginalNumbers) {
+    const std::vector<Moment> moments = {
+        moment("1", "Rebound", 5000, {layer("Fast break"), layer("Result", "Made"), layer("Result", "Made")}),
+        moment("2", "assist", 1000),
+        moment("3", "Rebound", 1000),
+        moment("4", "Rebound", 1000, {layer("Zone", "")}),
+    };
+    const auto caches = PlaybackFilterCaches::build(
+        moments, {button("Fast break", "Fast break", "ff0000"), button("Result", "Result", "00ff00"),
+                  button("Result", "Other", "0000ff")},
+        {column("Focus"), column("Result")});
+    EXPECT_EQ(caches.categories, (std::vector<std::string>{"Rebound", "assist"}));
+    EXPECT_EQ(caches.layerGroups, (std::vector<std::string>{"Result", "Ungrouped"}));
+    EXPECT_EQ(caches.layerLabels, (std::vector<std::string>{"Fast break", "Made", "Zone"}));
+    // A layer without a value is labelled by its type, and its colour follows the type's button.
+    EXPECT_EQ(caches.labelColors.at("Fast break"), "ff0000");
+    EXPECT_EQ(caches.labelColors.at("Made"), "00ff00"); // the first button of a key wins
+    EXPECT_EQ(caches.labelColors.at("Zone"), "2979ff");
+    EXPECT_EQ(caches.groupColors.at("Result"), "00ff00");
+    EXPECT_EQ(caches.groupColors.at("Focus"), "9a9a9a");
+    EXPECT_FALSE(caches.groupColors.contains("Ungrouped"));
+    EXPECT_EQ(caches.labelCounts.at("Made"), 2); // layers are counted here
+    // Equal starts keep the database order.
+    EXPECT_EQ(caches.originalNumbers.at("3"), 1);
+    EXPECT_EQ(caches.originalNumbers.at("4"), 2);
+    EXPECT_EQ(caches.originalNumbers.at("1"), 3);
+    EXPECT_EQ(caches.originalNumbers.at("2"), 1);
+
+    const auto empty = PlaybackFilterCaches::build({}, {}, {});
+    EXPECT_TRUE(empty.categories.empty());
+    EXPECT_TRUE(empty.layerLabels.empty());
+}
+
+TEST(PlaybackRowFilter, ChipsPlayersCategoryAndStars) {
+    std::vector<Moment> moments = {
+        moment("a1", "A", 1, {layer("Result", "C")}), moment("a2", "A", 2), moment("b1", "B", 3, {layer("Result", "C")}),
+        moment("d1", "D", 4, {layer("Result", "C")}),
+    };
+    moments[1].isStarred = true;
+    // Union A, B with reference C: a moment carries C and belongs to A or B.
+    const MomentFilterEngine::IdSet all = {"a1", "a2", "b1", "d1"};
+    const auto working = MomentFilterEngine::workingSet(all, {{"a1", "b1", "d1"}}, {{"a1", "a2"}, {"b1"}});
+    PlaybackRowFilter chips;
+    chips.chipsActive = true;
+    chips.workingSet = &working;
+    EXPECT_EQ(ids(filterPlaybackRows(moments, chips, {}, "en")), (std::vector<std::string>{"a1", "b1"}));
+
+    const std::unordered_set<std::string> nobody;
+    PlaybackRowFilter players;
+    players.playerMomentIds = &nobody;
+    EXPECT_TRUE(filterPlaybackRows(moments, players, {}, "en").empty());
+
+    PlaybackRowFilter category;
+    category.category = "Zone";
+    EXPECT_TRUE(filterPlaybackRows(moments, category, {}, "en").empty());
+
+    PlaybackRowFilter starred;
+    starred.starredOnly = true;
+    EXPECT_EQ(ids(filterPlaybackRows(moments, starred, {}, "en")), (std::vector<std::string>{"a2"}));
+
+    EXPECT_EQ(ids(filterPlaybackRows(moments, PlaybackRowFilter{}, {}, "en")), ids(moments));
+
+    const auto counts = playbackChipCounts(moments, working, {"A", "B", "D", "Z"}, {"C", "Y"});
+    EXPECT_EQ(counts.categories, (std::map<std::string, int>{{"A", 1}, {"B", 1}, {"D", 0}, {"Z", 0}}));
+    EXPECT_EQ(counts.labels, (std::map<std::string, int>{{"C", 2}, {"Y", 0}}));
+}
+
+TEST(PlaybackRowFilter, SearchFoldsCaseAndKeepsTheQueryAsTyped) {
+    Note note;
+    note.momentId = "note";
+    note.content = "MADE it";
+    const NotesByMoment notes = {{"note", {note}}};
+    const std::vector<Moment> moments = {
+        moment("layer", "Shot", 1, {layer("Result", "Made")}), moment("note", "Shot", 2),
+        moment("category", "Unmade", 3), moment("other", "Rebound", 4, {layer("Fast break")}),
+        moment("spaced", "Tip in", 5),
+    };
+    const auto search = [&](std::string query) {
+        PlaybackRowFilter filter;
+        filter.search = std::move(query);
+        return ids(filterPlaybackRows(moments, filter, notes, "en"));
+    };
+    EXPECT_EQ(search("made"), (std::vector<std::string>{"layer", "note", "category"}));
+    EXPECT_EQ(search(" "), (std::vector<std::string>{"note", "other", "spaced"}));
+    EXPECT_EQ(search("ungrouped"), (std::vector<std::string>{"other"}));
+}
+
+TEST(PlaybackRowSort, AlphabeticalFrequencyAndLayerColumns) {
+    using Kind = PlaybackTableColumn::Kind;
+    std::vector<Moment> rows = {moment("1", "Zone", 1), moment("2", "assist", 2), moment("3", "Block", 3),
+                                moment("4", "Rebound", 4)};
+    PlaybackSortSettings byName;
+    byName.stack = {{PlaybackTableColumn::of(Kind::momentName), true}};
+    EXPECT_EQ(categories(sortPlaybackRows(rows, byName)),
+              (std::vector<std::string>{"Block", "Rebound", "Zone", "assist"}));
+
+    // Empty layer cells go last in both directions.
+    rows = {moment("e", "X", 1), moment("b", "X", 2, {layer("Result", "B")}), moment("a", "X", 3, {layer("Result", "A")})};
+    for (bool ascending : {true, false}) {
+        PlaybackSortSettings byLayer;
+        byLayer.stack = {{PlaybackTableColumn::layer("Result"), ascending}};
+        EXPECT_EQ(ids(sortPlaybackRows(rows, byLayer)),
+                  ascending ? (std::vector<std::string>{"a", "b", "e"}) : (std::vector<std::string>{"b", "a", "e"}));
+    }
+
+    // By frequency: 5 before 2 descending; equal counts alphabetical whatever the direction.
+    rows.clear();
+    int start = 0;
+    for (auto [name, count] : std::vector<std::pair<std::string, int>>{{"Two", 2}, {"Five", 5}, {"Cb", 3}, {"Ca", 3}})
+        for (int i = 0; i < count; ++i) rows.push_back(moment(name + std::to_string(i), name, start++));
+    for (bool ascending : {true, false}) {
+        PlaybackSortSettings byFrequency;
+        byFrequency.stack = {{PlaybackTableColumn::of(Kind::momentName), ascending}};
+        byFrequency.isFrequency = [](const std::string& key) { return key == "momentName"; };
+        auto order = categories(sortPlaybackRows(rows, byFrequency));
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        EXPECT_EQ(order, ascending ? (std::vector<std::string>{"Two", "Ca", "Cb", "Five"})
+                                   : (std::vector<std::string>{"Five", "Ca", "Cb", "Two"}));
+    }
+}
+
+TEST(PlaybackRowSort, NumbersStarsAndTheLastTie) {
+    using Kind = PlaybackTableColumn::Kind;
+    std::vector<Moment> rows = {moment("long", "B", 10, {}, 5000), moment("open", "A", 20), moment("short", "A", 30, {}, 31)};
+    rows[1].endTimestampMs.reset();
+    PlaybackSortSettings byDuration;
+    byDuration.stack = {{PlaybackTableColumn::of(Kind::duration), true}};
+    EXPECT_EQ(ids(sortPlaybackRows(rows, byDuration)), (std::vector<std::string>{"open", "short", "long"}));
+
+    const std::unordered_map<std::string, int> numbers = {{"long", 1}, {"open", 2}, {"short", 1}};
+    PlaybackSortSettings byNumber;
+    byNumber.stack = {{PlaybackTableColumn::of(Kind::originalMomentNum), true}};
+    byNumber.originalNumbers = &numbers;
+    EXPECT_EQ(ids(sortPlaybackRows(rows, byNumber)), (std::vector<std::string>{"short", "open", "long"}));
+
+    rows[2].isStarred = true;
+    PlaybackSortSettings starred;
+    starred.stack = {{PlaybackTableColumn::of(Kind::startTime), false}};
+    starred.starredFirst = true;
+    EXPECT_EQ(ids(sortPlaybackRows(rows, starred)), (std::vector<std::string>{"short", "open", "long"}));
+
+    std::reverse(rows.begin(), rows.end());
+    EXPECT_EQ(ids(sortPlaybackRows(rows, PlaybackSortSettings{})), (std::vector<std::string>{"long", "open", "short"}));
+}
+
+TEST(PlaybackRowOrder, DragsAndRowsTheRecordDoesNotKnow) {
+    const std::vector<Moment> rows = {moment("A", "X", 1), moment("B", "X", 2), moment("C", "X", 3), moment("D", "X", 4)};
+    EXPECT_EQ(orderAfterMove("A", "C", {}, rows), (std::vector<std::string>{"B", "C", "A", "D"}));
+    EXPECT_EQ(orderAfterMove("D", "B", {"A", "B", "C", "D"}, rows), (std::vector<std::string>{"A", "D", "B", "C"}));
+    EXPECT_EQ(orderAfterMove("B", "B", {"A", "B", "C", "D"}, rows), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+    // A moment pasted after the sort follows the recorded rows, though it starts earlier.
+    auto withPasted = rows;
+    withPasted.insert(withPasted.begin(), moment("P", "X", 0));
+    EXPECT_EQ(ids(rowsInRecordedOrder(withPasted, {"D", "C", "B", "A", "gone"})),
+              (std::vector<std::string>{"D", "C", "B", "A", "P"}));
+}
+
+TEST(PlaybackChips, LongLabelsAreCutAndLinkedPlayersMatchWithoutCase) {
+    const std::string fortyTwo(42, 'x');
+    EXPECT_EQ(chipLabelText(fortyTwo), fortyTwo);
+    EXPECT_FALSE(chipLabelIsCut(fortyTwo));
+    const std::string fortyThree = std::string(40, 'y') + " zz";
+    EXPECT_TRUE(chipLabelIsCut(fortyThree));
+    EXPECT_EQ(chipLabelText(fortyThree), std::string(40, 'y') + "\u2026"); // 41 kept, blank trimmed
+    EXPECT_EQ(chipLabelText(std::string(43, 'e') + "\u00e9"), std::string(41, 'e') + "\u2026");
+
+    PlayerInfo lower, named, unlinked;
+    lower.id = "a1b2c3d4-0000-4000-8000-000000000001";
+    named.id = "roster-7";
+    unlinked.id = "other";
+    const auto linked = linkedRosterPlayers({"roster-7", "A1B2C3D4-0000-4000-8000-000000000001", "missing"},
+                                            {unlinked, lower, named});
+    ASSERT_EQ(linked.size(), 2u);
+    EXPECT_EQ(linked[0].id, named.id);
+    EXPECT_EQ(linked[1].id, lower.id);
+}
+
+TEST(PlaybackColumns, DefaultSetAndLayerSync) {
+    EXPECT_EQ(keys(PlaybackColumns::defaults({"Result", "Ungrouped"}, {column("Focus"), column("Result")})),
+              (std::vector<std::string>{"moment", "originalMomentNum", "startTime", "duration", "player", "layer:Result",
+                                        "layer:Ungrouped", "layer:Focus", "notes", "actions"}));
+    EXPECT_EQ(PlaybackColumns::layerColumnNames({"Result"}, {column("Z", 2), column("Result"), column("Y", 1)}),
+              (std::vector<std::string>{"Result", "Y", "Z"}));
+
+    auto order = PlaybackColumns::defaults({"Old"}, {});
+    EXPECT_TRUE(PlaybackColumns::syncLayerColumns(order, {"b", "a"}, {}));
+    EXPECT_EQ(keys(order), (std::vector<std::string>{"moment", "originalMomentNum", "startTime", "duration", "player",
+                                                     "layer:Old", "layer:a", "layer:b", "notes", "actions"}));
+    EXPECT_FALSE(PlaybackColumns::syncLayerColumns(order, {"a"}, {column("b")}));
+
+    std::vector<TableColumnDef> noNotes = {PlaybackColumns::make("moment")};
+    PlaybackColumns::syncLayerColumns(noNotes, {"a"}, {});
+    EXPECT_EQ(keys(noNotes), (std::vector<std::string>{"moment", "layer:a"}));
+    EXPECT_EQ(noNotes[1].width, 130);
+}
+
+TEST(PlaybackColumns, HidingShowingWidthsAndNewNames) {
+    auto order = PlaybackColumns::defaults({}, {});
+    order.erase(order.begin() + 5, order.end()); // moment … player
+    std::set<std::string> hidden;
+    PlaybackColumns::toggleVisibility(order, hidden, "startTime");
+    std::vector<size_t> shown;
+    for (const auto& c : PlaybackColumns::visible(order, hidden)) shown.push_back(c.index);
+    EXPECT_EQ(shown, (std::vector<size_t>{0, 1, 3, 4}));
+    PlaybackColumns::toggleVisibility(order, hidden, "startTime");
+    EXPECT_EQ(PlaybackColumns::visible(order, hidden).size(), 5u);
+
+    // A column neither listed nor hidden is hidden by its first toggle and added by the second.
+    order.push_back(PlaybackColumns::make("actions"));
+    PlaybackColumns::toggleVisibility(order, hidden, "notes");
+    EXPECT_EQ(order.size(), 6u);
+    PlaybackColumns::toggleVisibility(order, hidden, "notes");
+    EXPECT_EQ(order[5].id, "notes");
+    EXPECT_EQ(order[5].width, 200);
+    PlaybackColumns::toggleVisibility(order, hidden, "starred");
+    PlaybackColumns::toggleVisibility(order, hidden, "starred");
+    EXPECT_EQ(order.front().id, "starred");
+
+    EXPECT_EQ(PlaybackColumns::width(order, "layer:nothing"), 100);
+    const auto before = order;
+    PlaybackColumns::setWidth(order, "layer:nothing", 300);
+    EXPECT_EQ(order, before);
+    PlaybackColumns::setWidth(order, "notes", 300);
+    EXPECT_EQ(PlaybackColumns::width(order, "notes"), 300);
+
+    EXPECT_EQ(PlaybackColumns::newColumnName("  Focus ", {}, {}), "Focus");
+    EXPECT_EQ(PlaybackColumns::newColumnName(" ", {column("Column 1"), column("Column 2")}, {}), "Column 3");
+    // After deleting "Column 1" of two, the next one takes the free name, not a second "Column 2".
+    EXPECT_EQ(PlaybackColumns::newColumnName("", {column("Column 2")}, {}), "Column 1");
+    EXPECT_EQ(PlaybackColumns::newColumnName("", {}, {"Column 1"}), "Column 2");
+}
