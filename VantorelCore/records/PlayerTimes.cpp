@@ -24,7 +24,7 @@ int64_t wholeSeconds(double seconds) {
 
 } // namespace
 
-int64_t frameCount(double seconds, double frameRate) {
+int64_t VideoTransportKeys::frameCount(double seconds, double frameRate) {
     const double rate = frameRate > 0 ? frameRate : kDefaultFrameRate;
     double n = std::round(std::abs(seconds) * rate);
     if (!(n >= 1)) n = 1; // NaN too

@@ -6,9 +6,11 @@
 
 namespace vantorel {
 
-// Whole frames of a time step: |seconds| × rate (30 when the rate is not positive) to the
-// nearest, halves away from zero, at least one, with the step's sign.
-int64_t frameCount(double seconds, double frameRate);
+struct VideoTransportKeys {
+    // Whole frames of a time step: |seconds| × rate (30 when the rate is not positive) to the
+    // nearest, halves away from zero, at least one, with the step's sign.
+    static int64_t frameCount(double seconds, double frameRate);
+};
 
 // A player's time display: "%02d:%02d" below an hour, "%d:%02d:%02d" from an hour on; a time
 // that is not finite reads "00:00" and a negative one 00:00.

@@ -72,7 +72,7 @@ TEST(PlayerTimes, FrameCountsRoundHalvesAwayAndStepAtLeastOneFrame) {
         int64_t frames;
     } cases[] = {{0, 30, 1}, {0.001, 30, 1}, {-0.25, 30, -8}, {1, 29.97, 30}, {0.1, 0, 3},
                  {0.01, 30, 1}, {-1, 30, -30}, {0.025, 30, 1}, {std::nan(""), 30, 1}};
-    for (const auto& c : cases) EXPECT_EQ(frameCount(c.seconds, c.rate), c.frames) << c.seconds << " @ " << c.rate;
+    for (const auto& c : cases) EXPECT_EQ(VideoTransportKeys::frameCount(c.seconds, c.rate), c.frames) << c.seconds << " @ " << c.rate;
 }
 
 TEST(PlayerTimes, TimeTextsSwitchToHoursAndNeverFail) {
