@@ -221,7 +221,7 @@ void UnifiedVideoPlayer::setupPlayer() {
     if (externalPlayer_) {
         MediaPlayer* player = externalPlayer_;
         player_ = player;
-        owned_.reset();
+        if (owned_) owned_.release()->deleteLater();
         view_->setPlayer(player);
         state_.setError(false, std::nullopt);
         player->setVolume(state_.volume() * 100.0);
@@ -256,6 +256,7 @@ void UnifiedVideoPlayer::setupPlayer() {
     }
     state_.setLoading(true);
     state_.setError(false, std::nullopt);
+    if (owned_) owned_.release()->deleteLater();
     owned_ = std::make_unique<MediaPlayer>(playerOptions());
     MediaPlayer* player = owned_.get();
     player->setVolume(state_.volume() * 100.0);
@@ -288,7 +289,8 @@ void UnifiedVideoPlayer::teardownPlayer() {
     if (MediaPlayer* player = player_) player->pause();
     player_ = nullptr;
     view_->picture().show(externalPlayer_, false);
-    owned_.reset();
+    // A stop can come from the player's own signal: it goes once that has returned.
+    if (owned_) owned_.release()->deleteLater();
     ++scrubGeneration_;
     scrubProgress_.reset();
     isDraggingTimeline_ = false;
