@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "diagnostics/DiagnosticEvent.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectContext.h"
 #include "screens/velview/VideoGridViewer.h"
 #include "state/NavigationState.h"

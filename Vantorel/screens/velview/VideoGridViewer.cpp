@@ -20,6 +20,7 @@
 #include "keys/KeyHandlers.h"
 #include "project/ProjectContext.h"
 #include "screens/timeline/PlaybackControls.h"
+#include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/video/VideoPanel.h"
@@ -199,7 +200,7 @@ void VideoGridViewer::refreshHeader() {
     for (size_t i = 0; i < layoutButtons_.size(); ++i) {
         const GridLayout layout = kGridLayouts[i];
         const bool selected = layout == selectedLayout_;
-        const bool enabled = isEnabled(layout, n);
+        const bool enabled = vantorel::isEnabled(layout, n);
         QColor text = selected ? QColor(Qt::white) : theme.tertiaryText;
         if (!selected && !enabled) text.setAlphaF(0.3f);
         layoutButtons_[i]->setEnabled(enabled);
@@ -332,7 +333,7 @@ void VideoGridViewer::handleJumpToTag(const QVariantMap& info) {
 }
 
 void VideoGridViewer::selectLayout(GridLayout layout) {
-    if (!isEnabled(layout, static_cast<int>(videoAngles_.size()))) return;
+    if (!vantorel::isEnabled(layout, static_cast<int>(videoAngles_.size()))) return;
     selectedLayout_ = layout;
     refreshPanels();
 }

@@ -84,7 +84,7 @@ VideoPanel::VideoPanel(QWidget* parent) : QWidget(parent) {
     decor_ = new Decor(this);
 }
 
-void VideoPanel::setAngle(const VideoAngle& angle) {
+void VideoPanel::setAngle(const video::VideoAngle& angle) {
     angle_ = angle;
     decor_->update();
 }
