@@ -131,10 +131,20 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     connect(&navigation_, &NavigationState::screenDidChange, this, &VideoGridViewer::handleScreenChange);
     connect(&navigation_, &NavigationState::currentProjectChanged, this, &VideoGridViewer::refreshGrid);
     connect(&navigation_, &NavigationState::currentGameChanged, this, &VideoGridViewer::loadVideos);
+    // New angle players get their picture before they open their footage.
+    QPointer<VideoGridViewer> self(this);
+    players().preparePlayer = [self](int index, AnglePlayer* player) {
+        auto* angle = qobject_cast<MpvAnglePlayer*>(player);
+        if (self && angle && index >= 0 && index < kMaxCells)
+            self->panels_[static_cast<size_t>(index)]->setPlayer(&angle->media());
+    };
+    preparing_ = true;
     handleAppear();
 }
 
-VideoGridViewer::~VideoGridViewer() = default;
+VideoGridViewer::~VideoGridViewer() {
+    if (preparing_) players().preparePlayer = nullptr;
+}
 
 SyncedVideoPlayerManager& VideoGridViewer::players() const { return context_.playerManager(); }
 
@@ -469,21 +479,21 @@ void VideoGridViewer::toggleOverlayConfig() {
 void VideoGridViewer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!keys_) {
-        QPointer<VideoGridViewer> self(this);
+        QPointer<VideoGridViewer> keySelf(this);
         HandlesKeysOptions options;
-        options.escapeFirst = [self] {
-            if (!self) return false;
-            const VelViewKeys keys = self->velViewKeys();
+        options.escapeFirst = [keySelf] {
+            if (!keySelf) return false;
+            const VelViewKeys keys = keySelf->velViewKeys();
             return keys.inProgress(false) || keys.leaveDrawing();
         };
         WindowKeyRouter* router = nullptr;
         if (WindowState* state = WindowState::of(context_)) router = &state->keyRouter();
         if (router)
             keys_ = new HandlesKeys(this, router, AppScreen::velView,
-                                    [self](const RoutedKey& key) {
+                                    [keySelf](const RoutedKey& key) {
                                         // The form holds the screen's keys back while it is open.
-                                        if (!self || self->isClipModalShown()) return false;
-                                        return self->velViewKeys().handle(bundleKey(key));
+                                        if (!keySelf || keySelf->isClipModalShown()) return false;
+                                        return keySelf->velViewKeys().handle(bundleKey(key));
                                     },
                                     options);
     }

@@ -147,6 +147,7 @@ private:
     QPointer<QWidget> clipModal_;
     QSet<MediaPlayer*> latePlayers_;
     HandlesKeys* keys_ = nullptr;
+    bool preparing_ = false;
 };
 
 } // namespace vantorel
