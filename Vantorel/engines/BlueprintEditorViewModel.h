@@ -13,7 +13,7 @@
 
 #include "engines/BlueprintEditorDatabase.h"
 #include "engines/BlueprintStore.h"
-#include "engines/EngineScheduler.h"
+#include "services/EngineScheduler.h"
 #include "engines/EngineToast.h"
 #include "records/Blueprint.h"
 #include "records/LocalizedFailure.h"

@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "engines/EngineScheduler.h"
+#include "services/EngineScheduler.h"
 #include "records/Blueprint.h"
 
 namespace vantorel {

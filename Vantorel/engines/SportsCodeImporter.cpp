@@ -12,14 +12,14 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
-#include "database/Statement.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
+#include "import/AnalysisImportWriter.h"
+#include "import/ImportedMomentRows.h"
 #include "import/Sportscode.h"
 #include "import/TimestampParsing.h"
 #include "records/Blueprint.h"
 #include "records/FootageLength.h"
-#include "records/Note.h"
 #include "services/AppLanguage.h"
 #include "support/Date.h"
 #include "support/Uuid.h"
@@ -163,18 +163,8 @@ SportsCodeImporter::importToProject(const ParseResult& result, const std::string
     int64_t created = 0;
     // All or nothing, in one unit on the database queue.
     auto written = db_.transaction("import sportscode xml", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
-        Statement tag(c, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, end_timestamp_ms, "
-                         "duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Statement layer(c, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
-                           "VALUES (?, ?, ?, ?, ?, ?)");
-        Statement note(c, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
-                          "VALUES (?, ?, ?, ?, ?, NULL, ?)");
-        if (!tag.ok() || !layer.ok() || !note.ok()) return std::unexpected(prepareFailedOn(c));
-        const auto run = [](Statement& st) {
-            const bool done = st.step() == SQLITE_DONE;
-            st.reset();
-            return done;
-        };
+        ImportedMomentRows rows(c);
+        if (!rows.ok()) return std::unexpected(prepareFailedOn(c));
         const int64_t now = nowStoredMilliseconds();
         for (size_t i = 0; i < result.instances.size(); ++i) {
             const auto& instance = result.instances[i];
@@ -184,37 +174,17 @@ SportsCodeImporter::importToProject(const ParseResult& result, const std::string
             const std::optional<std::string> notes =
                 instance.freeText && !instance.freeText->empty() ? instance.freeText : std::nullopt;
             const auto color = colors.find(instance.code);
-            tag.bindText(1, momentId);
-            tag.bindText(2, gameId);
-            tag.bindText(3, instance.code);
-            tag.bindText(4, color == colors.end() ? std::optional<std::string>() : std::optional(color->second));
-            tag.bindInt64(5, start);
-            tag.bindInt64(6, end);
-            tag.bindInt64(7, subtractSaturating(end, start));
-            tag.bindText(8, notes);
-            tag.bindInt64(9, now);
-            if (!run(tag)) {
+            if (!rows.insertMoment(momentId, gameId, instance.code,
+                                   color == colors.end() ? std::optional<std::string>() : std::optional(color->second),
+                                   start, end, notes, now)) {
                 logStorageError("Failed to create tag for an imported instance: " + Connection::errorMessage(c));
                 return std::unexpected(executionFailedOn(c));
             }
-            for (const auto& label : instance.labels) {
-                layer.bindText(1, newUuidString());
-                layer.bindText(2, momentId);
-                layer.bindText(3, label.group);
-                layer.bindInt64(4, start);
-                layer.bindText(5, label.text);
-                layer.bindInt64(6, now);
-                if (!run(layer)) return std::unexpected(executionFailedOn(c));
-            }
-            if (notes) {
-                note.bindText(1, newUuidString());
-                note.bindText(2, momentId);
-                note.bindText(3, gameId);
-                note.bindText(4, *notes);
-                note.bindText(5, Note::attachmentsText({NoteAttachment{NoteAttachmentType::moment, momentId}}));
-                note.bindInt64(6, now);
-                if (!run(note)) return std::unexpected(executionFailedOn(c));
-            }
+            for (const auto& label : instance.labels)
+                if (!rows.insertLayer(momentId, label.group, start, label.text, now))
+                    return std::unexpected(executionFailedOn(c));
+            if (notes && !rows.insertMomentNote(momentId, gameId, *notes, now))
+                return std::unexpected(executionFailedOn(c));
             ++created;
         }
         return {};
@@ -232,10 +202,7 @@ SportsCodeImporter::importToProject(const ParseResult& result, const std::string
         blueprint.id = newUuidString();
         blueprint.name = blueprintName;
         for (const auto& code : result.codes)
-            blueprint.moments.push_back(MomentButton::make(
-                newUuidString(), code, code, colors.at(code), std::nullopt, false, MomentDurationType::eventBased,
-                std::nullopt, MomentEventTrigger::manual(), MomentEventTrigger::manual(), std::nullopt, std::nullopt,
-                std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+            blueprint.moments.push_back(AnalysisImportWriter::importedMomentButton(code, colors));
         for (size_t i = 0; i < result.labelPairs.size(); ++i) {
             LayerButton button;
             button.id = newUuidString();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <utility>
 
 #include "diagnostics/DiagnosticEvent.h"
 
@@ -15,6 +16,12 @@ struct ProjectLog {
     static void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, std::string message,
                     std::optional<std::string> hint = std::nullopt,
                     std::source_location where = std::source_location::current());
+
+    // An event of the project subsystem, without a hint.
+    static void project(DiagnosticSeverity severity, std::string message,
+                        std::source_location where = std::source_location::current()) {
+        log(severity, DiagnosticSubsystem::project, std::move(message), std::nullopt, where);
+    }
 
     // The application-wide toast with a ready-worded text, posted on the main thread.
     static void toast(const std::string& text, DiagnosticSeverity severity);

@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void logProject(DiagnosticSeverity severity, std::string message,
-                std::source_location where = std::source_location::current()) {
-    ProjectLog::log(severity, DiagnosticSubsystem::project, std::move(message), std::nullopt, where);
-}
-
 bool pathExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -38,7 +33,7 @@ fs::path ProjectManager::uniqueMigrationTarget(const fs::path& legacy) const {
 
 std::expected<fs::path, ProjectError> ProjectManager::migrateProject(const fs::path& legacy) {
     if (legacy.extension() != ".proj") {
-        logProject(DiagnosticSeverity::error, "Not a .proj bundle, skipping migration");
+        ProjectLog::project(DiagnosticSeverity::error, "Not a .proj bundle, skipping migration");
         return std::unexpected(ProjectError::invalidProjectBundle());
     }
     const bool accessing = ProjectBookmark::startAccessing(legacy);
@@ -59,7 +54,7 @@ std::expected<fs::path, ProjectError> ProjectManager::migrateProject(const fs::p
         const auto legacyId = ProjectBookmark::bundleProjectId(legacy);
         const auto twinId = ProjectBookmark::bundleProjectId(target);
         if (legacyId && twinId && idsEqual(*legacyId, *twinId)) {
-            logProject(DiagnosticSeverity::warning, ".vantorel version already exists, removing old .proj");
+            ProjectLog::project(DiagnosticSeverity::warning, ".vantorel version already exists, removing old .proj");
             std::error_code ignored;
             fs::remove_all(legacy, ignored);
             return target;
@@ -69,7 +64,7 @@ std::expected<fs::path, ProjectError> ProjectManager::migrateProject(const fs::p
     std::error_code error;
     fs::rename(legacy, target, error);
     if (error) {
-        logProject(DiagnosticSeverity::error, "Migration failed: " + logSafeDescription(error));
+        ProjectLog::project(DiagnosticSeverity::error, "Migration failed: " + logSafeDescription(error));
         return std::unexpected(ProjectError::databaseError(
             Localized::formatted("Migration failed: %@", Localized::currentLocale(), {error.message()})));
     }
@@ -83,12 +78,12 @@ void ProjectManager::migrateAllLegacyProjects() {
     for (fs::directory_iterator it(projectsDirectory_, error), end; !error && it != end; it.increment(error))
         if (it->path().extension() == ".proj") legacy.push_back(it->path());
     if (error) {
-        logProject(DiagnosticSeverity::error, "Error scanning for legacy projects: " + logSafeDescription(error));
+        ProjectLog::project(DiagnosticSeverity::error, "Error scanning for legacy projects: " + logSafeDescription(error));
         return;
     }
     for (const auto& item : legacy)
         if (auto migrated = migrateProject(item); !migrated)
-            logProject(DiagnosticSeverity::warning,
+            ProjectLog::project(DiagnosticSeverity::warning,
                        "Failed to migrate " + logSafeName(item) + ": " + logSafeDescription(migrated.error()));
 }
 
@@ -98,14 +93,14 @@ int ProjectManager::clearAllProjects() {
     auto removeBundle = [&](const fs::path& folder, const std::string& projectId) {
         // Only a folder that is this analysis's bundle is deleted, whatever the registry says.
         if (!isBundleOf(folder, projectId)) {
-            logProject(DiagnosticSeverity::warning, "Not deleting " + logSafeName(folder) + ": not a project bundle");
+            ProjectLog::project(DiagnosticSeverity::warning, "Not deleting " + logSafeName(folder) + ": not a project bundle");
             return;
         }
         DatabaseManager::shared().closeConnection((folder / ProjectBundle::databaseFileName).string());
         std::error_code failed;
         fs::remove_all(folder, failed);
         if (failed)
-            logProject(DiagnosticSeverity::warning,
+            ProjectLog::project(DiagnosticSeverity::warning,
                        "Failed to delete " + logSafeName(folder) + ": " + logSafeDescription(failed));
         else
             ++count;
@@ -129,12 +124,12 @@ int ProjectManager::clearAllProjects() {
         if (const auto extension = it->path().extension(); extension == ".velproj" || extension == ".proj")
             legacy.push_back(it->path());
     if (error)
-        logProject(DiagnosticSeverity::warning, "Error scanning projects directory: " + logSafeDescription(error));
+        ProjectLog::project(DiagnosticSeverity::warning, "Error scanning projects directory: " + logSafeDescription(error));
     for (const auto& item : legacy) {
         std::error_code failed;
         fs::remove_all(item, failed);
         if (failed)
-            logProject(DiagnosticSeverity::warning,
+            ProjectLog::project(DiagnosticSeverity::warning,
                        "Failed to delete " + logSafeName(item) + ": " + logSafeDescription(failed));
         else
             ++count;

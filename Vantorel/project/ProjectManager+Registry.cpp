@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void logProject(DiagnosticSeverity severity, std::string message,
-                std::source_location where = std::source_location::current()) {
-    ProjectLog::log(severity, DiagnosticSubsystem::project, std::move(message), std::nullopt, where);
-}
-
 bool pathExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
@@ -71,7 +66,7 @@ std::optional<std::string> ProjectManager::makeBookmark(const fs::path& bundle, 
     std::error_code error;
     auto bookmark = ProjectBookmark::make(bundle, projectId, error);
     if (!bookmark && failureLine != nullptr)
-        logProject(DiagnosticSeverity::warning, std::string(failureLine) + logSafeDescription(error));
+        ProjectLog::project(DiagnosticSeverity::warning, std::string(failureLine) + logSafeDescription(error));
     return bookmark;
 }
 
@@ -165,10 +160,10 @@ std::optional<fs::path> ProjectManager::findProjectBundlePath(const std::string&
     if (!entry) return std::nullopt;
     if (entry->bookmarkData) {
         if (const auto resolved = ProjectBookmark::resolve(*entry->bookmarkData, bookmarkSearchFolders())) {
-            if (resolved->stale) logProject(DiagnosticSeverity::warning, "Bookmark is stale for project: " + projectId);
+            if (resolved->stale) ProjectLog::project(DiagnosticSeverity::warning, "Bookmark is stale for project: " + projectId);
             if (pathExists(resolved->url)) return resolved->url;
         } else {
-            logProject(DiagnosticSeverity::warning,
+            ProjectLog::project(DiagnosticSeverity::warning,
                        "Failed to resolve bookmark: " +
                            logSafeDescription(std::make_error_code(std::errc::no_such_file_or_directory)));
         }
@@ -184,7 +179,7 @@ std::expected<void, ProjectError> ProjectManager::removeProject(const std::strin
         projectId, readRegistry(), [this](const auto& remaining) { return saveProjectRegistry(remaining); },
         [this](const Entry& entry) { return deleteBundle(entry); });
     if (!result && result.error().kind() == ProjectError::Kind::projectNotFound)
-        logProject(DiagnosticSeverity::error, "Project not found in registry");
+        ProjectLog::project(DiagnosticSeverity::error, "Project not found in registry");
     return result;
 }
 
@@ -194,14 +189,14 @@ std::expected<void, ProjectError> ProjectManager::deleteBundle(const Entry& entr
         if (bundle.accessing) ProjectBookmark::stopAccessing(bundle.url);
     };
     if (!pathExists(bundle.url)) {
-        logProject(DiagnosticSeverity::warning, "Project bundle not found: " + logSafeName(bundle.url));
+        ProjectLog::project(DiagnosticSeverity::warning, "Project bundle not found: " + logSafeName(bundle.url));
         leave();
         return {};
     }
     // Only a folder that is this analysis's bundle is ever deleted: a registry entry may be stale or
     // edited, and its path may now hold something else entirely.
     if (!isBundleOf(bundle.url, entry.projectId)) {
-        logProject(DiagnosticSeverity::error, "Refusing to delete " + logSafeName(bundle.url) +
+        ProjectLog::project(DiagnosticSeverity::error, "Refusing to delete " + logSafeName(bundle.url) +
                                                   ": not the bundle of project " + entry.projectId);
         leave();
         return std::unexpected(ProjectError::notAProjectBundle());
@@ -211,9 +206,9 @@ std::expected<void, ProjectError> ProjectManager::deleteBundle(const Entry& entr
     fs::remove_all(bundle.url, error);
     leave();
     if (!error) return {};
-    logProject(DiagnosticSeverity::error, "Failed to delete project bundle: " + logSafeDescription(error));
+    ProjectLog::project(DiagnosticSeverity::error, "Failed to delete project bundle: " + logSafeDescription(error));
     if (isPermissionError(error))
-        logProject(DiagnosticSeverity::warning,
+        ProjectLog::project(DiagnosticSeverity::warning,
                    "Permission error - project removed from list but files may remain on disk");
     // Reported, not swallowed: the list no longer shows the analysis, and the user learns its files remain.
     return std::unexpected(ProjectError::databaseError(

@@ -26,11 +26,6 @@ namespace {
 constexpr const char* kMetadataVersion = "1.0";
 constexpr const char* kBundleFormat = "folder";
 
-void logProject(DiagnosticSeverity severity, std::string message,
-                std::source_location where = std::source_location::current()) {
-    ProjectLog::log(severity, DiagnosticSubsystem::project, std::move(message), std::nullopt, where);
-}
-
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string trimmed(const std::string& text) {
@@ -101,17 +96,17 @@ std::string ProjectManager::bundleFileName(const std::string& name) {
 std::expected<ProjectBundle, ProjectError> ProjectManager::readBundle(const fs::path& bundle) {
     const auto read = readJsonFile(bundle / ProjectBundle::metadataFileName);
     if (!read) {
-        logProject(DiagnosticSeverity::error, "Project metadata could not be read: " + read.error().reason);
+        ProjectLog::project(DiagnosticSeverity::error, "Project metadata could not be read: " + read.error().reason);
         return std::unexpected(ProjectError::databaseError(read.error().reason));
     }
     const nlohmann::json& metadata = *read;
     if (!metadata.is_object()) {
-        logProject(DiagnosticSeverity::error, "Project metadata is not a JSON object");
+        ProjectLog::project(DiagnosticSeverity::error, "Project metadata is not a JSON object");
         return std::unexpected(ProjectError::invalidProjectBundle());
     }
     for (const char* key : {"project_id", "name", "sport"})
         if (!metadata.contains(key) || !metadata[key].is_string()) {
-            logProject(DiagnosticSeverity::error, fmt::format("Project metadata lacks the text \"{}\"", key));
+            ProjectLog::project(DiagnosticSeverity::error, fmt::format("Project metadata lacks the text \"{}\"", key));
             return std::unexpected(ProjectError::invalidProjectBundle());
         }
 
@@ -152,13 +147,13 @@ ProjectManager::createProject(const std::string& name, const std::string& sport,
     const fs::path bundle = base / bundleFileName(name);
     std::error_code error;
     if (fs::exists(fs::symlink_status(bundle, error))) {
-        logProject(DiagnosticSeverity::error, "A project already exists at the chosen location");
+        ProjectLog::project(DiagnosticSeverity::error, "A project already exists at the chosen location");
         return std::unexpected(ProjectError::projectAlreadyExists());
     }
     const fs::path databasePath = bundle / ProjectBundle::databaseFileName;
 
     auto cleanUp = [&](const std::string& logDetail, const ProjectError& failure) {
-        logProject(DiagnosticSeverity::error, "Error creating project: " + logDetail);
+        ProjectLog::project(DiagnosticSeverity::error, "Error creating project: " + logDetail);
         DatabaseManager::shared().closeConnection(databasePath.string());
         std::error_code ignored;
         fs::remove_all(bundle, ignored);
@@ -172,7 +167,7 @@ ProjectManager::createProject(const std::string& name, const std::string& sport,
     if (!fs::create_directories(base, error) && error) return cleanUpFileError(error);
     if (!fs::create_directory(bundle, error)) {
         if (!error) error = std::make_error_code(std::errc::file_exists);
-        logProject(DiagnosticSeverity::error, "Error creating project: " + logSafeDescription(error));
+        ProjectLog::project(DiagnosticSeverity::error, "Error creating project: " + logSafeDescription(error));
         return std::unexpected(ProjectError::databaseError(error.message()));
     }
     for (const fs::path sub : {"videos", "thumbnails", "exports", "exports/clips"}) {
@@ -222,7 +217,7 @@ ProjectManager::createProject(const std::string& name, const std::string& sport,
 }
 
 std::expected<ProjectBundle, ProjectError> ProjectManager::openProject(const fs::path& bundle) {
-    logProject(DiagnosticSeverity::info, "openProject: " + logSafeName(bundle));
+    ProjectLog::project(DiagnosticSeverity::info, "openProject: " + logSafeName(bundle));
     const bool accessing = ProjectBookmark::startAccessing(bundle);
     auto fail = [&](ProjectError error) {
         if (accessing) ProjectBookmark::stopAccessing(bundle);
@@ -230,17 +225,17 @@ std::expected<ProjectBundle, ProjectError> ProjectManager::openProject(const fs:
     };
     std::error_code error;
     if (!fs::exists(bundle, error)) {
-        logProject(DiagnosticSeverity::error, "Project bundle not found");
+        ProjectLog::project(DiagnosticSeverity::error, "Project bundle not found");
         return fail(ProjectError::projectNotFound());
     }
     if (!fs::exists(bundle / ProjectBundle::databaseFileName, error) ||
         !fs::exists(bundle / ProjectBundle::metadataFileName, error)) {
-        logProject(DiagnosticSeverity::error, "Invalid project bundle - missing required files");
+        ProjectLog::project(DiagnosticSeverity::error, "Invalid project bundle - missing required files");
         return fail(ProjectError::invalidProjectBundle());
     }
     auto read = readBundle(bundle);
     if (!read) {
-        logProject(DiagnosticSeverity::error, "Error opening project: " + logSafeDescription(read.error()));
+        ProjectLog::project(DiagnosticSeverity::error, "Error opening project: " + logSafeDescription(read.error()));
         if (read.error().kind() == ProjectError::Kind::invalidProjectBundle)
             return fail(ProjectError::databaseError(read.error().message()));
         return fail(read.error());
@@ -248,7 +243,7 @@ std::expected<ProjectBundle, ProjectError> ProjectManager::openProject(const fs:
     // A database that cannot be opened is not an open analysis.
     DatabaseManager& database = ProjectContext::activeDatabase();
     if (auto opened = database.openProjectConnection(read->databasePath.string()); !opened) {
-        logProject(DiagnosticSeverity::error, "Error opening project database: " + opened.error().message());
+        ProjectLog::project(DiagnosticSeverity::error, "Error opening project database: " + opened.error().message());
         return fail(ProjectError::databaseError(opened.error().message()));
     }
     currentProject_ = *read;

@@ -1,23 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <map>
-
-class QTimer;
+#include "services/EngineScheduler.h"
 
 namespace vantorel {
 
 // The time and the delayed main-thread work of toasts and tooltips; tests drive their own.
-class UiClock {
+class UiClock : public EngineScheduler {
 public:
-    using TaskId = uint64_t;
-
-    virtual ~UiClock() = default;
     virtual double now() const = 0; // seconds on a monotonic clock
-    // Runs `task` once, `delaySeconds` from now; a cancelled task never runs.
-    virtual TaskId schedule(double delaySeconds, std::function<void()> task) = 0;
-    virtual void cancel(TaskId id) = 0;
 
     // The application's clock: steady time and precise single-shot QTimers on the main thread.
     static UiClock& main();
@@ -25,14 +15,12 @@ public:
 
 class QtUiClock final : public UiClock {
 public:
-    ~QtUiClock() override;
     double now() const override;
     TaskId schedule(double delaySeconds, std::function<void()> task) override;
     void cancel(TaskId id) override;
 
 private:
-    TaskId nextId_ = 1;
-    std::map<TaskId, QTimer*> timers_;
+    QtEngineScheduler timers_;
 };
 
 } // namespace vantorel

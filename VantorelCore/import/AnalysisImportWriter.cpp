@@ -12,8 +12,8 @@
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
 #include "import/AnalysisRoster.h"
+#include "import/ImportedMomentRows.h"
 #include "records/Blueprint.h"
-#include "records/Note.h"
 #include "support/Date.h"
 #include "support/Uuid.h"
 
@@ -48,15 +48,12 @@ struct Statements {
         : video(db, "INSERT INTO videos (video_id, game_id, file_path, camera_angle, duration_ms, frame_rate, "
                     "resolution_width, resolution_height, codec, import_date, thumbnail_path, sequence_order) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'unknown', ?, NULL, ?)"),
-          tag(db, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, end_timestamp_ms, "
-                  "duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?)"),
-          layer(db, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
-                    "VALUES (?, ?, ?, ?, ?, ?)"),
           player(db, "INSERT OR IGNORE INTO moment_players (moment_id, player_id, created_at) VALUES (?, ?, ?)"),
-          note(db, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
-                   "VALUES (?, ?, ?, ?, ?, NULL, ?)"),
+          rows(db),
           momentNotes(db, "UPDATE tags SET notes = ?, modified_at = ? WHERE tag_id = ?") {}
-    Statement video, tag, layer, player, note, momentNotes;
+    Statement video, player;
+    ImportedMomentRows rows;
+    Statement momentNotes;
 
     static bool run(Statement& st) {
         const bool done = st.step() == SQLITE_DONE;
@@ -70,30 +67,15 @@ void writeEvent(Statements& st, const ParsedEvent& event, const std::string& gam
                 int64_t now, WriteOutcome& out) {
     const std::string momentId = newUuidString();
     const auto color = colors.find(event.category);
-    int64_t duration = 0;
-    if (__builtin_sub_overflow(event.endMs, event.startMs, &duration)) duration = 0;
-    st.tag.bindText(1, momentId);
-    st.tag.bindText(2, gameId);
-    st.tag.bindText(3, event.category);
-    st.tag.bindText(4, color == colors.end() ? std::optional<std::string>() : std::optional(color->second));
-    st.tag.bindInt64(5, event.startMs);
-    st.tag.bindInt64(6, event.endMs);
-    st.tag.bindInt64(7, duration);
-    st.tag.bindInt64(8, now);
-    if (!Statements::run(st.tag)) {
+    if (!st.rows.insertMoment(momentId, gameId, event.category,
+                              color == colors.end() ? std::optional<std::string>() : std::optional(color->second),
+                              event.startMs, event.endMs, std::nullopt, now)) {
         ++out.failedEvents;
         return;
     }
     ++out.moments;
-    for (const auto& layer : event.layers) {
-        st.layer.bindText(1, newUuidString());
-        st.layer.bindText(2, momentId);
-        st.layer.bindText(3, layer.group);
-        st.layer.bindInt64(4, event.startMs);
-        st.layer.bindText(5, layer.value);
-        st.layer.bindInt64(6, now);
-        if (Statements::run(st.layer)) ++out.layers;
-    }
+    for (const auto& layer : event.layers)
+        if (st.rows.insertLayer(momentId, layer.group, event.startMs, layer.value, now)) ++out.layers;
     for (const auto& name : AnalysisImportResult::playerNames(event.player)) {
         const auto found = players.find(name);
         if (found == players.end()) continue;
@@ -103,13 +85,7 @@ void writeEvent(Statements& st, const ParsedEvent& event, const std::string& gam
         Statements::run(st.player);
     }
     if (event.notes && !event.notes->empty()) {
-        st.note.bindText(1, newUuidString());
-        st.note.bindText(2, momentId);
-        st.note.bindText(3, gameId);
-        st.note.bindText(4, *event.notes);
-        st.note.bindText(5, Note::attachmentsText({NoteAttachment{NoteAttachmentType::moment, momentId}}));
-        st.note.bindInt64(6, now);
-        if (Statements::run(st.note)) ++out.notes;
+        if (st.rows.insertMomentNote(momentId, gameId, *event.notes, now)) ++out.notes;
         st.momentNotes.bindText(1, *event.notes);
         st.momentNotes.bindInt64(2, now);
         st.momentNotes.bindText(3, momentId);
@@ -126,7 +102,7 @@ WriteOutcome writeAll(DatabaseManager& db, const AnalysisImportResult& result, c
     // its rollback.
     auto written = db.transaction("import analysis", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
         Statements st(c);
-        if (!st.video.ok() || !st.tag.ok() || !st.layer.ok() || !st.player.ok() || !st.note.ok() || !st.momentNotes.ok()) {
+        if (!st.video.ok() || !st.player.ok() || !st.rows.ok() || !st.momentNotes.ok()) {
             out.failure = AnalysisImportError::writeFailed(total, total);
             return std::unexpected(prepareFailedOn(c));
         }

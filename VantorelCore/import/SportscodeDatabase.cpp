@@ -6,11 +6,10 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
-#include "database/Statement.h"
 #include "database/StorageLog.h"
 #include "database/StoredTime.h"
+#include "import/ImportedMomentRows.h"
 #include "records/Localized.h"
-#include "records/Note.h"
 #include "support/Uuid.h"
 
 namespace vantorel::SportscodeDatabase {
@@ -43,55 +42,25 @@ std::expected<ImportSummary, ImportError> importFile(DatabaseManager& db, const 
     const auto colors = file.colors();
     ImportSummary summary;
     auto written = db.transaction("import sportscode", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
-        Statement tag(c, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, end_timestamp_ms, "
-                         "duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Statement layer(c, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
-                           "VALUES (?, ?, ?, ?, ?, ?)");
-        Statement note(c, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
-                          "VALUES (?, ?, ?, ?, ?, NULL, ?)");
-        if (!tag.ok() || !layer.ok() || !note.ok()) return std::unexpected(prepareFailedOn(c));
-        const auto run = [](Statement& st) {
-            const bool done = st.step() == SQLITE_DONE;
-            st.reset();
-            return done;
-        };
+        ImportedMomentRows rows(c);
+        if (!rows.ok()) return std::unexpected(prepareFailedOn(c));
         const int64_t now = nowStoredMilliseconds();
         for (const auto& instance : file.instances) {
             const std::string momentId = newUuidString();
             const auto color = colors.find(instance.code);
-            int64_t duration = 0;
-            if (__builtin_sub_overflow(instance.endMs, instance.startMs, &duration)) duration = 0;
-            tag.bindText(1, momentId);
-            tag.bindText(2, gameId);
-            tag.bindText(3, instance.code);
-            tag.bindText(4, color == colors.end() ? std::optional<std::string>() : std::optional(color->second));
-            tag.bindInt64(5, instance.startMs);
-            tag.bindInt64(6, instance.endMs);
-            tag.bindInt64(7, duration);
-            tag.bindText(8, instance.freeText);
-            tag.bindInt64(9, now);
-            if (!run(tag)) {
+            if (!rows.insertMoment(momentId, gameId, instance.code,
+                                   color == colors.end() ? std::optional<std::string>() : std::optional(color->second),
+                                   instance.startMs, instance.endMs, instance.freeText, now)) {
                 logStorageError("Failed to import a SportsCode instance: " + Connection::errorMessage(c));
                 return std::unexpected(executionFailedOn(c));
             }
-            for (const auto& label : instance.labels) {
-                layer.bindText(1, newUuidString());
-                layer.bindText(2, momentId);
-                layer.bindText(3, label.group);
-                layer.bindInt64(4, instance.startMs);
-                layer.bindText(5, label.text);
-                layer.bindInt64(6, now);
-                if (!run(layer)) return std::unexpected(executionFailedOn(c));
-            }
+            for (const auto& label : instance.labels)
+                if (!rows.insertLayer(momentId, label.group, instance.startMs, label.text, now))
+                    return std::unexpected(executionFailedOn(c));
             summary.layers += static_cast<int64_t>(instance.labels.size());
             if (instance.freeText) {
-                note.bindText(1, newUuidString());
-                note.bindText(2, momentId);
-                note.bindText(3, gameId);
-                note.bindText(4, *instance.freeText);
-                note.bindText(5, Note::attachmentsText({NoteAttachment{NoteAttachmentType::moment, momentId}}));
-                note.bindInt64(6, now);
-                if (!run(note)) return std::unexpected(executionFailedOn(c));
+                if (!rows.insertMomentNote(momentId, gameId, *instance.freeText, now))
+                    return std::unexpected(executionFailedOn(c));
                 ++summary.notes;
             }
         }

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "engines/EngineScheduler.h"
+#include "services/EngineScheduler.h"
 
 namespace vantorel::test {
 
@@ -13,6 +13,8 @@ namespace vantorel::test {
 // ties in the order they were scheduled.
 class ManualScheduler final : public EngineScheduler {
 public:
+    explicit ManualScheduler(double start = 0) : now_(start) {}
+
     TaskId schedule(double delaySeconds, std::function<void()> task) override {
         const TaskId id = next_++;
         tasks_.emplace(id, Task{now_ + (delaySeconds > 0 ? delaySeconds : 0.0), std::move(task)});

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "engines/EngineScheduler.h"
+#include "services/EngineScheduler.h"
 
 namespace vantorel {
 namespace {

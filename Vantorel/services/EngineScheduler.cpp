@@ -1,4 +1,4 @@
-#include "engines/EngineScheduler.h"
+#include "services/EngineScheduler.h"
 
 #include <algorithm>
 #include <cmath>
