@@ -10,6 +10,8 @@
 
 namespace vantorel {
 
+int PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
+
 PlayerPicture::PlayerPicture(QObject* parent) : QObject(parent), current_(std::make_unique<Layer>()) {}
 
 PlayerPicture::~PlayerPicture() = default;
@@ -66,7 +68,7 @@ void PlayerPicture::show(MediaPlayer* player, bool smoothly) {
         incoming_ = makeLayer(player);
         const uint64_t generation = ++incomingGeneration_;
         QPointer<PlayerPicture> self(this);
-        QTimer::singleShot(kSwapFallbackMs, this, [self, generation] {
+        QTimer::singleShot(swapFallbackMs, this, [self, generation] {
             if (self) self->promoteIncoming(generation);
         });
         if (incoming_ && !incoming_->frame.isNull()) promoteIncoming(generation);

@@ -22,6 +22,8 @@ class PlayerPicture : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSwapFallbackMs = 1500;
+    // The time-out of a swap whose player shows no frame; tests that load slowly raise it.
+    static int swapFallbackMs;
 
     explicit PlayerPicture(QObject* parent = nullptr);
     ~PlayerPicture() override;

@@ -16,6 +16,8 @@ using test::waitVideo;
 MediaPlayer::Options silentPicture() { return {MediaPlayer::VideoOutput::render, QStringLiteral("null")}; }
 
 TEST(PlayerPicture, SwapKeepsTheOldFrameUntilTheNewPlayerHasOneAndIgnoresStaleReadiness) {
+    // A loaded machine may take longer than the fallback to open a file; this test is about the frame.
+    PlayerPicture::swapFallbackMs = 20'000;
     const auto first = test::videoClip("picture_a.mp4", 2);
     const auto second = test::videoClip("picture_b.mp4", 2, "testsrc");
     PlayerPicture picture;
@@ -56,6 +58,22 @@ TEST(PlayerPicture, SwapKeepsTheOldFrameUntilTheNewPlayerHasOneAndIgnoresStaleRe
     picture.show(nullptr, true);
     EXPECT_EQ(picture.currentPlayer(), nullptr);
     EXPECT_TRUE(picture.image().isNull());
+    PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
+}
+
+TEST(PlayerPicture, ASwapWhoseFrameNeverComesHappensAfterTheFallback) {
+    const auto first = test::videoClip("picture_a.mp4", 2);
+    PlayerPicture::swapFallbackMs = 100;
+    PlayerPicture picture;
+    MediaPlayer p1(silentPicture());
+    picture.show(&p1, false);
+    p1.load(QString::fromStdString(first.string()));
+    ASSERT_TRUE(waitVideo([&] { return !picture.image().isNull(); }));
+    MediaPlayer idle(silentPicture()); // never opens a file
+    picture.show(&idle, true);
+    EXPECT_EQ(picture.currentPlayer(), &p1);
+    EXPECT_TRUE(waitVideo([&] { return picture.currentPlayer() == &idle; }, 2000));
+    PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
 }
 
 TEST(PlayerPicture, APlayerOpenedBeforeItsPictureIsReportedLate) {
