@@ -114,12 +114,7 @@ Application::~Application() {
 }
 
 void Application::installMenuActions() {
-    AppMenuActions actions;
-    actions.openAnalysisPicker = [](ProjectContext* context) {
-        QWidget* window = context ? context->window.data() : nullptr;
-        ShellMenuActions::openAnalysisPicker(window ? window : QApplication::activeWindow());
-    };
-    actions.showProjectInFinder = [](ProjectContext* context) { ShellMenuActions::showProjectInFolder(context); };
+    AppMenuActions actions = ShellMenuActions::table();
     actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
     MenuBar::setCommands(VantorelCommands(std::move(actions)));
     ProjectWindow::showConfiguration = [](ContentView& content) {

@@ -9,7 +9,9 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenPlaceholder.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
+#include "screens/wizard/VideoImportProgress.h"
 #include "app/ShellLog.h"
+#include "engines/annotation/AnnotationWindowServices.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
@@ -24,6 +26,8 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/MomentsSession.h"
 #include "state/NavigationState.h"
+#include "state/PlaybackSession.h"
+#include "services/SettingsManager.h"
 #include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
@@ -48,11 +52,17 @@ std::function<QWidget*(AppScreen, ContentView&)> ContentView::screenFactory;
 
 ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* parent)
     : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
+    // New playback sessions start from the user's sound and loop settings.
+    PlaybackSession::settings = [] {
+        const SettingsManager& settings = SettingsManager::shared();
+        return PlaybackSessionSettings{static_cast<float>(settings.audioVolume()), settings.audioEnabled(),
+                                       settings.loopPlayback()};
+    };
     auto navigation = std::make_unique<NavigationState>();
     navigation_ = navigation.get();
     NavigationState* screenSource = navigation_;
     auto state = std::make_unique<WindowState>(
-        nullptr, [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
+        std::make_unique<AnnotationWindowServices>(), [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
     windowState_ = state.get();
     context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation),
                                                 std::move(state));
@@ -110,6 +120,10 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
 
     toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
+    new VideoImportProgress(ProjectManager::shared(), [navigation = navigation_]() -> std::optional<std::string> {
+        if (const auto& project = navigation->currentProject()) return project->id;
+        return std::nullopt;
+    }, this);
 
     updateOverlay();
     evaluateSlots();

@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/commands/MenuBar.h"
 #include "app/ContentView.h"
+#include "app/ShellMenuActions.h"
 #include "keys/KeyDispatcher.h"
 #include "state/WindowState.h"
 #include "project/ProjectContext.h"
@@ -37,11 +38,7 @@ QToolButton* toolButton(const QString& glyph, const char* tip, QWidget* parent) 
     return button;
 }
 
-void notAvailable(const char* what, QWidget* window) {
-    Alerts::tell(AppLanguage::string(what),
-                 AppLanguage::string("“%@” is not available in this version yet.", std::nullopt, {AppLanguage::lookup(what)}),
-                 Alert::Style::informational, window);
-}
+void notAvailable(const char* what, QWidget* window) { ShellMenuActions::tellNotAvailable(what, window); }
 
 } // namespace
 
@@ -108,7 +105,13 @@ FocusedValues ProjectWindow::focusedValues() const {
     values.navigation = std::move(menu);
 
     WindowState& state = content_->windowState();
-    if (state.momentMenu) values.moments = state.momentMenu();
+    values.moments = state.currentMomentMenu();
+    if (const auto target = state.activeTrimTarget()) {
+        TrimFocus trim;
+        trim.canTrim = target->canTrim();
+        trim.run = [target = *target](TrimShortcut shortcut) { target.run(shortcut); };
+        values.trim = std::move(trim);
+    }
     if (state.playlistMenu) values.playlist = state.playlistMenu();
 
     WindowUndoStack& stack = state.undoStack();

@@ -1,12 +1,15 @@
 #include "app/ShellMenuActions.h"
 
+#include <QApplication>
 #include <QPointer>
 
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
+#include "state/NavigationState.h"
 
 namespace vantorel {
 
@@ -18,7 +21,37 @@ ProjectContext* contextOf(QWidget* window) {
     return ProjectContext::active();
 }
 
+QWidget* windowOf(ProjectContext* context) {
+    QWidget* window = context ? context->window.data() : nullptr;
+    return window ? window : QApplication::activeWindow();
+}
+
 } // namespace
+
+AppMenuActions ShellMenuActions::table() {
+    AppMenuActions actions;
+    actions.openAnalysisPicker = [](ProjectContext* context) { openAnalysisPicker(windowOf(context)); };
+    actions.showProjectInFinder = [](ProjectContext* context) { showProjectInFolder(context); };
+    actions.importFromSportscode = [](ProjectContext* context) {
+        runImport(ProjectImportExport::ImportRequest::sportscodeXML(), context);
+    };
+    actions.importGenericAnalysis = [](const std::vector<std::string>& contentTypes, const std::string& formatName,
+                                       ProjectContext* context) {
+        const QString name = QString::fromStdString(formatName);
+        // The desktop knows files by pattern: a JSON import reads .json, any other named format
+        // plain text files.
+        const bool json = std::ranges::find(contentTypes, "public.json") != contentTypes.end();
+        const QStringList filters{json ? name + QStringLiteral(" (*.json)") : name + QStringLiteral(" (*.csv *.txt)")};
+        runImport(ProjectImportExport::ImportRequest::namedFile(name, filters), context);
+    };
+    actions.importSynergyFolder = [](ProjectContext* context) {
+        runImport(ProjectImportExport::ImportRequest::synergyFolder(), context);
+    };
+    actions.exportToSportscode = [](ProjectContext* context) { exportToSportscode(context); };
+    actions.exportGameData = [](GameDataFormat format, ProjectContext* context) { exportGameData(format, context); };
+    actions.importReferencePlaylist = [] { importReferencePlaylist(); };
+    return actions;
+}
 
 void ShellMenuActions::openAnalysisPicker(QWidget* window) {
     FilePanel panel;
@@ -37,6 +70,52 @@ void ShellMenuActions::openAnalysisPicker(QWidget* window) {
 
 void ShellMenuActions::showProjectInFolder(ProjectContext* context) {
     if (context && context->projectBundle()) ProjectImportExport::showInFolder(context->projectBundle()->bundlePath);
+}
+
+void ShellMenuActions::runImport(const ProjectImportExport::ImportRequest& request, ProjectContext* context) {
+    if (context) {
+        context->importExport().beginImport(request);
+        return;
+    }
+    Alerts::tell(request.resultTitle, request.noProjectMessage, Alert::Style::informational,
+                 QApplication::activeWindow());
+}
+
+void ShellMenuActions::exportToSportscode(ProjectContext* context) {
+    if (context) {
+        context->importExport().exportToSportscode();
+        return;
+    }
+    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No project or game open for export");
+}
+
+void ShellMenuActions::exportGameData(GameDataFormat, ProjectContext* context) {
+    const NavigationState* navigation = context ? NavigationState::of(*context) : nullptr;
+    if (!navigation || !navigation->currentProject() || !navigation->currentGame()) {
+        Alerts::tell(AppLanguage::string("No Project Open"),
+                     AppLanguage::string("Please open a project and game first before exporting."),
+                     Alert::Style::informational, windowOf(context));
+        return;
+    }
+    // The export job runs in the export pipeline, which this version does not have yet.
+    tellNotAvailable("Export", windowOf(context));
+}
+
+void ShellMenuActions::importReferencePlaylist() {
+    // No playbook can be open before playbooks exist, so the user is always asked to open one.
+    Alert alert;
+    alert.title = AppLanguage::string("No Playbook Open");
+    alert.text = AppLanguage::string(
+        "Please open or create a Playbook first. A Reference Playlist imports its metadata structure into the active Playbook.");
+    alert.buttons = {AppLanguage::string("Open Playbook"), AppLanguage::string("Cancel")};
+    alert.parent = QApplication::activeWindow();
+    if (Alerts::present(alert) == 0) tellNotAvailable("Open Playbook", alert.parent);
+}
+
+void ShellMenuActions::tellNotAvailable(const char* what, QWidget* window) {
+    Alerts::tell(AppLanguage::string(what),
+                 AppLanguage::string("“%@” is not available in this version yet.", std::nullopt, {AppLanguage::lookup(what)}),
+                 Alert::Style::informational, window);
 }
 
 } // namespace vantorel

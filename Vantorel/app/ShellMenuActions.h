@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/commands/AppMenuActions.h"
+#include "project/ProjectImportExport.h"
+
 class QWidget;
 
 namespace vantorel {
@@ -9,11 +12,24 @@ class ProjectContext;
 // The implementations of the menu actions whose code lives with the application; the menu model
 // calls them through its own table of actions.
 struct ShellMenuActions {
+    // The table the application hands the menu model (file-level actions only).
+    static AppMenuActions table();
+
     // Asks for an analysis bundle and opens it in the window of `context`, else routes it as a
     // document opened from outside.
     static void openAnalysisPicker(QWidget* window);
     // Shows the analysis bundle of the window's context in the file manager.
     static void showProjectInFolder(ProjectContext* context);
+    // Runs an import in the context's window; without one, says that an analysis must be open.
+    static void runImport(const ProjectImportExport::ImportRequest& request, ProjectContext* context);
+    // The SportsCode export of the context; without one only a log line.
+    static void exportToSportscode(ProjectContext* context);
+    // Exports the current game's moments; refuses without an open analysis and game.
+    static void exportGameData(GameDataFormat format, ProjectContext* context);
+    // Opens a playlist file into the open playbook; says so when no playbook is open.
+    static void importReferencePlaylist();
+    // Tells the user `what` (an English menu title) is not in this version yet.
+    static void tellNotAvailable(const char* what, QWidget* window);
 };
 
 } // namespace vantorel

@@ -112,12 +112,13 @@ std::function<void(const fs::path&)> ProjectImportExport::showInFolder = default
 std::function<void(const QString&)> ProjectImportExport::post = [](const QString& name) {
     NotificationCenter::shared().post(name);
 };
+std::function<void(ProjectImportExport&, ProjectContext&)> ProjectImportExport::presenter;
 
 // ---- Requests ----
 
 ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::analysisFile() {
     ImportRequest r;
-    r.nameFilters = {QStringLiteral("Analysis files (*.xml *.csv *.json *.tsv)")};
+    r.nameFilters = {QStringLiteral("Analysis files (*.xml *.csv *.json *.zip *.tsv *.txt)")};
     r.choosesFiles = true;
     r.choosesDirectories = true;
     r.message = tr("Select an analysis file (CSV, JSON, XML) or folder to import");
@@ -176,7 +177,9 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::synergyFo
 // ---- Imports ----
 
 ProjectImportExport::ProjectImportExport(ProjectContext* context)
-    : resultTitle(tr("Import Result")), context_(context) {}
+    : resultTitle(tr("Import Result")), context_(context) {
+    if (presenter && context) presenter(*this, *context);
+}
 
 void ProjectImportExport::report(const QString& title, const QString& message) {
     resultTitle = title;

@@ -101,6 +101,9 @@ public:
     static std::function<void(const std::filesystem::path&)> showInFolder;
     // Posts a named notification ("TagCreated", "BlueprintChanged").
     static std::function<void(const QString&)> post;
+    // Attaches what shows the controller's questions and outcomes on its window; called once per
+    // controller. None in tests that drive the controller alone.
+    static std::function<void(ProjectImportExport&, ProjectContext&)> presenter;
 
     explicit ProjectImportExport(ProjectContext* context);
 

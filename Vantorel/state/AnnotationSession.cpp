@@ -18,6 +18,7 @@ void AnnotationSession::popOutTimeline(QWidget* window) {
 void AnnotationSession::dockTimeline() {
     if (timelineWindow) timelineWindow->close();
     timelineWindow = nullptr;
+    timelineHostingView = nullptr;
     isTimelinePoppedOut = false;
     if (timelineExpandedBeforePopOut) {
         isTimelineExpanded = *timelineExpandedBeforePopOut;
@@ -29,7 +30,9 @@ void AnnotationSession::closePoppedOutWindows() {
     if (rightSidebarWindow) rightSidebarWindow->close();
     if (timelineWindow) timelineWindow->close();
     rightSidebarWindow = nullptr;
+    rightSidebarHostingView = nullptr;
     timelineWindow = nullptr;
+    timelineHostingView = nullptr;
     isRightSidebarPoppedOut = false;
     isTimelinePoppedOut = false;
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "services/SettingsManager.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/Published.h"
 
 namespace vantorel {
@@ -25,12 +26,14 @@ struct AnnotationVideo {
 };
 
 // The per-window state of the annotation screen: sidebar and timeline layout, the current game's
-// videos and the pop-out windows. The freeze-frame hold runtime joins it with the annotation work.
+// videos, the pop-out windows and the freeze-frame hold runtime that the screen's drawings drive.
 class AnnotationSession : public SessionObject {
     Q_OBJECT
 public:
     explicit AnnotationSession(QObject* parent = nullptr) : SessionObject(parent) {}
 
+    // Freeze-frame holds and player cut-outs of the annotation screen.
+    AnnotationHoldRuntime holdRuntime;
     Published<double> rightSidebarWidth{this, 320};
     Published<bool> isRightSidebarCollapsed{this, false};
     Published<double> timelineHeight{this, 210};
@@ -42,7 +45,9 @@ public:
     Published<bool> isRightSidebarPoppedOut{this, false};
     Published<bool> isTimelinePoppedOut{this, false};
     QPointer<QWidget> rightSidebarWindow;
+    QPointer<QWidget> rightSidebarHostingView; // the sidebar content in that window
     QPointer<QWidget> timelineWindow;
+    QPointer<QWidget> timelineHostingView;
 
     // Pops the timeline out: it shows expanded in its window; docking restores what it was.
     void popOutTimeline(QWidget* window);

@@ -13,6 +13,7 @@ LiveCaptureSession::LiveCaptureSession(QObject* parent) : SessionObject(parent) 
 void LiveCaptureSession::closeLeftSidebarWindow() {
     if (leftSidebarWindow) leftSidebarWindow->close();
     leftSidebarWindow = nullptr;
+    leftSidebarHostingView = nullptr;
     isLeftSidebarPoppedOut = false;
 }
 

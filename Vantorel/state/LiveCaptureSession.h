@@ -41,6 +41,7 @@ public:
     Published<double> timelineViewportWidth{this, 600};
     Published<bool> isLeftSidebarPoppedOut{this, false};
     QPointer<QWidget> leftSidebarWindow;
+    QPointer<QWidget> leftSidebarHostingView; // the sidebar content in that window
 
     void closeLeftSidebarWindow();
 };

@@ -9,6 +9,7 @@ void MomentsSession::closePoppedOutWindows() {
     if (poppedOutWindow) poppedOutWindow->close();
     if (timelinePoppedOutWindow) timelinePoppedOutWindow->close();
     poppedOutWindow = nullptr;
+    poppedOutHostingController = nullptr;
     timelinePoppedOutWindow = nullptr;
     isMomentsPanelPoppedOut = false;
     isTimelinePoppedOut = false;

@@ -51,6 +51,7 @@ public:
     Published<bool> isMomentsPanelPoppedOut{this, false};
     Published<bool> isTimelinePoppedOut{this, false};
     QPointer<QWidget> poppedOutWindow;
+    QPointer<QWidget> poppedOutHostingController; // the panel content in that window
     QPointer<QWidget> timelinePoppedOutWindow;
     MomentFilterModel filterModel;
 

@@ -77,6 +77,7 @@ void NotesSession::reload(const std::optional<std::string>& projectId, DatabaseM
 void NotesSession::closeLeftSidebarWindow() {
     if (leftSidebarWindow) leftSidebarWindow->close();
     leftSidebarWindow = nullptr;
+    leftSidebarHostingView = nullptr;
     isLeftSidebarPoppedOut = false;
 }
 

@@ -67,6 +67,7 @@ public:
     Published<bool> isLeftSidebarCollapsed{this, false};
     Published<bool> isLeftSidebarPoppedOut{this, false};
     QPointer<QWidget> leftSidebarWindow;
+    QPointer<QWidget> leftSidebarHostingView; // the sidebar content in that window
 
     // No project: the list empties and the index stays.
     void reload(const std::optional<std::string>& projectId, DatabaseManager& database);

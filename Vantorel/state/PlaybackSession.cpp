@@ -101,6 +101,9 @@ void PlaybackSession::closeAllPoppedOutWindows() {
         if (*window) (*window)->close();
         *window = nullptr;
     }
+    for (QPointer<QWidget>* hosted : {&momentsTableHostingController, &videoHostingController,
+                                      &leftSidebarHostingController, &rightSidebarHostingController})
+        *hosted = nullptr;
     isMomentsTablePoppedOut = false;
     isVideoPoppedOut = false;
     isLeftSidebarPoppedOut = false;

@@ -143,6 +143,11 @@ public:
     QPointer<QWidget> videoPoppedOutWindow;
     QPointer<QWidget> leftSidebarPoppedOutWindow;
     QPointer<QWidget> rightSidebarPoppedOutWindow;
+    // The panel content each window hosts, kept to dock it back.
+    QPointer<QWidget> momentsTableHostingController;
+    QPointer<QWidget> videoHostingController;
+    QPointer<QWidget> leftSidebarHostingController;
+    QPointer<QWidget> rightSidebarHostingController;
 
     // Stops every player; a clip load that finishes afterwards does not start playing.
     void pauseEverything();

@@ -11,13 +11,16 @@
 
 #include "records/OverlayConfig.h"
 #include "records/PlaylistFilters.h"
+#include "state/LaserPointerState.h"
 #include "state/Published.h"
 #include "state/ScreenCompanions.h"
+#include "state/SlidePresentationTimer.h"
 
 namespace vantorel {
 
 // The per-window state of the playlist screen with the companions it shares with the audience
-// display: projector, imported-video stage, compare host and an open voice-note take.
+// display: projector, slide timer, laser pointer, imported-video stage, compare host and an open
+// voice-note take.
 class PlaylistSession : public SessionObject {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
 
     std::shared_ptr<AudienceProjector> projector = std::make_shared<AudienceProjector>();
     const QUuid owner = QUuid::createUuid();
+    SlidePresentationTimer slideTimer;
+    LaserPointerState laserState;
     std::shared_ptr<FootageStage> importedVideo = std::make_shared<FootageStage>();
     bool isScreenShowing = false;
     Published<std::optional<std::string>> lastLoadedClipId{this};

@@ -33,6 +33,39 @@ void WindowState::clearTimeline() {
     timeline_.clearForAnalysisChange();
 }
 
+namespace {
+
+// Drops the entries of publishers that are gone, and `publisher`'s own, before adding anew.
+template <typename Entries>
+void replaceEntry(Entries& entries, QObject* publisher, typename Entries::value_type::second_type value) {
+    std::erase_if(entries, [publisher](const auto& entry) { return !entry.first || entry.first == publisher; });
+    entries.emplace_back(publisher, std::move(value));
+}
+
+} // namespace
+
+void WindowState::publishMomentMenu(QObject* publisher, MomentMenuSource source) {
+    replaceEntry(momentMenus_, publisher, std::move(source));
+}
+
+std::optional<MomentMenuContext> WindowState::currentMomentMenu() const {
+    for (auto it = momentMenus_.rbegin(); it != momentMenus_.rend(); ++it) {
+        if (!it->first || !it->second) continue;
+        if (auto context = it->second()) return context;
+    }
+    return momentMenu ? momentMenu() : std::nullopt;
+}
+
+void WindowState::publishTrimTarget(QObject* publisher, TrimTarget target) {
+    replaceEntry(trimTargets_, publisher, std::move(target));
+}
+
+std::optional<TrimTarget> WindowState::activeTrimTarget() const {
+    for (auto it = trimTargets_.rbegin(); it != trimTargets_.rend(); ++it)
+        if (it->first && (!it->second.active || it->second.active())) return it->second;
+    return std::nullopt;
+}
+
 bool WindowState::takeIsUnderWay() const {
     if (others_->takeIsUnderWay()) return true;
     const LiveCaptureSession* capture = screens_->liveCaptureIfMade();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <QPointer>
 
 #include "keys/WindowKeyRouter.h"
 #include "project/ProjectContext.h"
@@ -9,6 +13,7 @@
 #include "state/ScreenCovers.h"
 #include "state/ScreenStates.h"
 #include "state/TimelineStateManager.h"
+#include "state/TrimTarget.h"
 #include "state/WindowUndoStack.h"
 
 namespace vantorel {
@@ -39,6 +44,17 @@ public:
     std::function<std::optional<MomentMenuContext>()> momentMenu;
     std::function<std::optional<PlaylistMenuContext>()> playlistMenu;
 
+    // A view's moment commands, offered while `publisher` lives (publishing again replaces them).
+    // The newest publisher that offers a context wins; without one, `momentMenu` answers.
+    using MomentMenuSource = std::function<std::optional<MomentMenuContext>()>;
+    void publishMomentMenu(QObject* publisher, MomentMenuSource source);
+    std::optional<MomentMenuContext> currentMomentMenu() const;
+
+    // A screen that offers the trim commands while `publisher` lives and the target is active.
+    void publishTrimTarget(QObject* publisher, TrimTarget target);
+    // The newest live target that is active now.
+    std::optional<TrimTarget> activeTrimTarget() const;
+
     // ---- What the context asks ----
     void flushPendingSaves() override { others_->flushPendingSaves(); }
     void resetPlaylists() override { others_->resetPlaylists(); }
@@ -59,6 +75,8 @@ private:
     TimelineStateManager timeline_;
     WindowKeyRouter::CurrentScreen currentScreen_;
     std::unique_ptr<WindowKeyRouter> keyRouter_;
+    std::vector<std::pair<QPointer<QObject>, MomentMenuSource>> momentMenus_;
+    std::vector<std::pair<QPointer<QObject>, TrimTarget>> trimTargets_;
 };
 
 } // namespace vantorel

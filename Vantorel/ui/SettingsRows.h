@@ -5,13 +5,18 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QFont>
+#include <QFrame>
 #include <QString>
 #include <QWidget>
 
 #include "ui/Binding.h"
 
 class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace vantorel {
 
@@ -59,5 +64,36 @@ Binding<double> clampedBinding(Binding<double> value, double low, double high);
 QString optionLabel(const QString& key, const std::optional<std::vector<QString>>& labels,
                     const std::vector<QString>& keys);
 
+// The settings window's texts: a key in the chosen language, and one filled with ready-made texts.
+QString l10n(const char* key);
+QString l10nf(const char* key, const std::vector<QString>& arguments);
+QString css(const QColor& color);
+
+// The pieces a settings tab is made of: a scrolling column of titled sections of rows. Texts
+// handed in are already in the chosen language; colours are the theme's at the time of building.
+struct SettingsRows {
+    // A scroll area whose column (returned) is padded 24 by 20 with 20 between sections.
+    static QWidget* scrollingColumn(QVBoxLayout** column);
+    // A section: the title in upper case, then its rows 12 apart.
+    static QVBoxLayout* section(QVBoxLayout* column, const QString& title);
+    // A row's band (padded 14 by 10, rounded 6, the tertiary background) holding `content`.
+    static QFrame* card(QWidget* content = nullptr);
+    // Title over detail; no detail line when it is empty.
+    static QWidget* label(const QString& title, const QString& detail);
+    static QLabel* text(const QString& text, int size, QFont::Weight weight, const QColor& color);
+    // Title and detail, then the kit's switch.
+    static QFrame* toggleRow(const QString& title, const QString& detail, bool value, std::function<void(bool)> set);
+    // Equal-width option buttons named "chip:<option>"; a label left empty is the option looked up.
+    static QWidget* chips(const std::vector<std::pair<QString, QString>>& optionsAndLabels, const QString& selected,
+                          std::function<void(const QString&)> choose);
+    static QFrame* chipRow(const QString& title, const QString& detail,
+                           const std::vector<std::pair<QString, QString>>& optionsAndLabels, const QString& selected,
+                           std::function<void(const QString&)> choose);
+    // A value header and a slider over [minimum, maximum] in steps; reads clamp to the range.
+    static QFrame* sliderRow(const QString& title, std::function<QString()> valueText, double value, double minimum,
+                             double maximum, double step, std::function<void(double)> set);
+    static QPushButton* plainButton(const QString& title, const QColor& background, const QColor& foreground);
+    static QFrame* line(bool vertical = false);
+};
 
 } // namespace vantorel

@@ -57,6 +57,14 @@ const std::unordered_map<QString, QString>& table() {
         {"star.slash", "rating-unrated"},
         {"rectangle.split.3x1", "view-split-left-right"},
         {"rectangle.split.2x1", "view-split-top-bottom"},
+        {"chevron.down", "arrow-down"},
+        {"chevron.right", "arrow-right"},
+        {"pencil", "document-edit"},
+        {"plus", "list-add"},
+        {"plus.circle.fill", "list-add"},
+        {"film.stack", "view-media-playlist"},
+        {"rectangle.3.group", "view-grid"},
+        {"arrow.right.arrow.left", "exchange-positions"},
     };
     return names;
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "database/AnnotationRowsLoad.h"
 #include "database/ConsoleLine.h"
 #include "database/DatabaseDiagnostics.h"
 #include "database/DatabaseManager.h"
@@ -103,17 +104,25 @@ std::expected<void, DatabaseError> DatabaseManager::saveAnnotations(const std::v
 }
 
 std::vector<nlohmann::json> DatabaseManager::loadAnnotations(const std::string& projectId) {
-    return queue().sync([&]() -> std::vector<nlohmann::json> {
-        sqlite3* db = connection();
+    auto rows = loadAnnotationsChecked(*this, projectId);
+    return rows ? std::move(*rows) : std::vector<nlohmann::json>{};
+}
+
+std::expected<std::vector<nlohmann::json>, DatabaseError> loadAnnotationsChecked(DatabaseManager& database,
+                                                                                const std::string& projectId) {
+    return DatabaseManager::queue().sync([&]() -> std::expected<std::vector<json>, DatabaseError> {
+        sqlite3* db = database.connection();
         if (db == nullptr) {
             logStorageError("DatabaseManager.loadAnnotations: No database connection");
-            return {};
+            return std::unexpected(DatabaseError::noDatabase());
         }
-        if (Statement check(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='annotations';");
-            check.ok() && check.step() != SQLITE_ROW) {
+        Statement check(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='annotations';");
+        if (!check.ok())
+            return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
+        if (check.step() != SQLITE_ROW) {
             CoreDiagnostics::database(DiagnosticSeverity::warning,
                                       "DatabaseManager.loadAnnotations: Annotations table doesn't exist yet");
-            return {};
+            return std::vector<json>{};
         }
         // Every save stamps all rows with the same second, so the insertion order (rowid) is what
         // keeps the saved stacking order.
@@ -121,14 +130,15 @@ std::vector<nlohmann::json> DatabaseManager::loadAnnotations(const std::string& 
                          "end_time_ms, color, stroke_width, opacity, is_visible, is_locked, created_at "
                          "FROM annotations WHERE project_id = ? ORDER BY created_at ASC, rowid ASC");
         if (!st.ok()) {
-            logStorageError("DatabaseManager.loadAnnotations: Failed to prepare query: " +
-                            Connection::errorMessage(db));
-            printConsoleLine("   Database: " + DatabaseDiagnostics::logName(databasePath()));
-            return {};
+            const std::string message = Connection::errorMessage(db);
+            logStorageError("DatabaseManager.loadAnnotations: Failed to prepare query: " + message);
+            printConsoleLine("   Database: " + DatabaseDiagnostics::logName(database.databasePath()));
+            return std::unexpected(DatabaseError::prepareFailed(message));
         }
         st.bindText(1, projectId);
         std::vector<json> rows;
-        while (st.step() == SQLITE_ROW) {
+        int step = SQLITE_ROW;
+        while ((step = st.step()) == SQLITE_ROW) {
             json row = json::object();
             putText(row, "id", st, 0);
             putText(row, "videoId", st, 1);
@@ -144,6 +154,8 @@ std::vector<nlohmann::json> DatabaseManager::loadAnnotations(const std::string& 
             row["isLocked"] = !st.isNull(11) && st.int64(11) == 1;
             rows.push_back(std::move(row));
         }
+        if (step != SQLITE_DONE)
+            return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
         printConsoleLine(fmt::format("✅ DatabaseManager.loadAnnotations: Loaded {} annotations for project {}",
                                      rows.size(), projectId));
         return rows;

@@ -4,7 +4,9 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,10 +14,16 @@
 
 #include "support/Date.h"
 
+struct sqlite3;
+
 namespace vantorel {
 
+class DatabaseManager;
+
 // The folder one analysis travels in: a trimmed "project.db", "metadata.json" (written last) and
-// the media the analysis uses. The core offers writing and copying; the application calls none of it.
+// the media the analysis uses: writing, copying, preparing an incoming one, importing it and
+// making a second copy under a new name. Every operation here blocks its caller; those that touch
+// a DatabaseManager run their statements on the database queue, so never call them from it.
 namespace AnalysisPackage {
 
 inline constexpr const char* kDatabaseName = "project.db";
@@ -40,6 +48,8 @@ struct Failure {
     Place place = Place::thisDevice; // full, readOnly, disconnected, notAllowed
     std::string file;                // missingFile, unreadableFile
     bool operator==(const Failure&) const;
+    // A failure that names no place and no file.
+    static Failure plain(Kind kind) { return {kind, Place::thisDevice, {}}; }
 
     std::string message(std::string_view locale) const;
     // A file-system error (errno values) as the failure the user reads.
@@ -116,5 +126,120 @@ void removeQuietly(const std::filesystem::path& path);
 std::error_code copyDatabaseFiles(const std::filesystem::path& from, const std::filesystem::path& to);
 std::error_code removeDatabaseFiles(const std::filesystem::path& database, bool includingDatabase);
 
+// ---- Writing ----
+
+// One stored media path and the path that replaced it in the package.
+struct FileEntry {
+    std::string storedPath;
+    std::string packagePath;
+    bool operator==(const FileEntry&) const = default;
+};
+
+// A new SQLite file at `target` holding exactly the analysis `projectId` of `database`, media
+// paths rewritten to package paths; the media the caller must copy in. Nothing may exist at
+// `target`; a failed write leaves the file for the caller to remove.
+std::expected<std::vector<FileEntry>, Failure> writeDatabase(DatabaseManager& database, const std::string& projectId,
+                                                             const std::filesystem::path& target);
+// On the queue: `body(schema)` with `file` attached as "package"; `unreadable` when it cannot attach.
+template <typename Body>
+auto attached(const std::filesystem::path& file, sqlite3* db, Body&& body)
+    -> std::expected<typename std::invoke_result_t<Body&, const std::string&>::value_type, Failure>;
+bool attach(const std::filesystem::path& file, sqlite3* db);
+void detach(sqlite3* db);
+bool copyProjectRows(const std::string& projectId, std::string_view schema, sqlite3* db);
+std::optional<std::vector<FileEntry>> rewriteStoredPaths(std::string_view schema, sqlite3* db);
+// The columns of `table` in schema `a`, in a's order, that `b`'s table also has.
+std::vector<std::string> sharedColumns(std::string_view table, std::string_view a, std::string_view b, sqlite3* db);
+
+// ---- Preparing an incoming package ----
+
+struct SchemaSummary {
+    std::set<std::string> migrations;
+    std::map<std::string, std::set<std::string>> columns;
+    // A migration or table this build does not know.
+    bool isNewerThan(const SchemaSummary& reference) const;
+};
+
+struct PackagedFile {
+    enum class Kind { footage, playlistPicture, playlistVideo, voiceNote };
+    struct Row {
+        enum class Kind { video, playlistMedia, playlistThumbnail, voiceNote };
+        Kind kind = Kind::video;
+        std::string id;
+        bool operator==(const Row&) const = default;
+        auto operator<=>(const Row&) const = default;
+    };
+    std::string storedPath;
+    Kind kind = Kind::footage;
+    Row row;
+    std::optional<std::filesystem::path> location;
+    int64_t bytes = 0;
+    bool operator==(const PackagedFile&) const = default;
+    std::string displayName() const;
+};
+
+struct Prepared {
+    std::filesystem::path folder;
+    std::filesystem::path databaseCopy;
+    Metadata metadata;
+    std::string projectId;
+    std::string name;
+    std::optional<std::string> season;
+    int64_t gameCount = 0;
+    int64_t momentCount = 0;
+    std::vector<PackagedFile> files;
+    std::vector<CarriedFile> carriedFiles;
+
+    std::vector<PackagedFile> missingFiles() const;
+    int64_t totalBytes() const;
+    // A copy of the working database in which every row of the analysis has a new id and the
+    // analysis the new name; this one is left as it is.
+    std::expected<Prepared, Failure> preparingSecondCopy(const std::string& name) const;
+};
+
+// Reads `folder` and makes a working copy of its database in a new folder under `scratch`,
+// brought to this build's schema. The working folder is the caller's to remove.
+std::expected<Prepared, Failure> prepare(const std::filesystem::path& folder, const std::filesystem::path& scratch);
+bool isMadeByNewerVersion(const std::filesystem::path& database);
+std::optional<SchemaSummary> readSchema(sqlite3* db);
+std::optional<SchemaSummary> referenceSchema(const std::filesystem::path& folder);
+std::optional<std::vector<PackagedFile>> packagedFiles(const std::string& projectId, sqlite3* db,
+                                                       const std::filesystem::path& folder);
+
+// ---- Importing ----
+
+struct AnalysisConflict {
+    enum class Kind { none, sameAnalysis, sameName };
+    Kind kind = Kind::none;
+    std::string currentName; // sameAnalysis
+    bool operator==(const AnalysisConflict&) const = default;
+};
+
+struct ImportedAnalysis {
+    std::string projectId;
+    std::vector<std::string> gameIds;
+    std::vector<std::string> replacedFiles;
+    bool operator==(const ImportedAnalysis&) const = default;
+};
+
+AnalysisConflict analysisConflict(DatabaseManager& database, const Prepared& prepared);
+std::string unusedAnalysisName(DatabaseManager& database, const std::string& name,
+                               const std::optional<std::string>& season,
+                               const std::optional<std::string>& replacing = std::nullopt);
+// The analysis's rows copied into `database`, each packaged file's stored path replaced by what
+// `storedPaths` maps it to; all or nothing.
+std::expected<ImportedAnalysis, Failure> importAnalysis(DatabaseManager& database, const Prepared& prepared,
+                                                        const std::string& name, bool replacing,
+                                                        const std::map<std::string, std::string>& storedPaths);
+// A stored path that no map covers may stay only when it names something inside the bundle.
+bool isSafeStoredPath(std::string_view path);
+
+// ---- Second copy ----
+
+std::optional<std::map<std::string, std::string>> renewIdentifiers(const std::string& projectId,
+                                                                   const std::string& name, sqlite3* db);
+
 } // namespace AnalysisPackage
 } // namespace vantorel
+
+#include "package/AnalysisPackage+Attached.h"

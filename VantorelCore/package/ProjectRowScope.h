@@ -49,6 +49,9 @@ const std::vector<ReferencedTable>& referencedTables();
 const OwnedTable* ownedTable(std::string_view name);
 std::string scopeCondition(const OwnedTable& table, std::string_view schema);
 std::string referencedCondition(const ReferencedTable& table, std::string_view schema);
+// `value`, an id-holding text of its kind, with each id that `ids` maps replaced; unchanged when
+// it does not have the kind's shape.
+std::string rewrite(EncodedIds kind, const std::string& value, const std::map<std::string, std::string>& ids);
 
 } // namespace ProjectRowScope
 } // namespace vantorel

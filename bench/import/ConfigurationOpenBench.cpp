@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "../database/BenchProject.h"
+#include "database/MomentSpanReader.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 
 using namespace vantorel;
@@ -46,5 +47,27 @@ void BM_OpenConfigurationOf100kMoments(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenConfigurationOf100kMoments)->Unit(benchmark::kMillisecond);
+
+// The two ways of reading the moments' times for the footage check, in the same run: whole moments
+// with their layers, and the times alone.
+void BM_MomentTimesFromWholeMoments(benchmark::State& state) {
+    auto& seeded = project();
+    for (auto _ : state) {
+        std::vector<MomentSpan> spans;
+        for (const auto& m : seeded.db().getMoments("G"))
+            spans.push_back({m.startTimestampMs, m.endTimestampMs.value_or(m.startTimestampMs)});
+        benchmark::DoNotOptimize(spans.data());
+    }
+}
+BENCHMARK(BM_MomentTimesFromWholeMoments)->Unit(benchmark::kMillisecond);
+
+void BM_MomentTimesAlone(benchmark::State& state) {
+    auto& seeded = project();
+    for (auto _ : state) {
+        auto spans = readMomentSpans(seeded.db(), "G");
+        benchmark::DoNotOptimize(spans.data());
+    }
+}
+BENCHMARK(BM_MomentTimesAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
 #include "app/AppDelegate.h"
@@ -16,7 +15,7 @@
 #include "diagnostics/WhatsNewController.h"
 #include "keys/KeyText.h"
 #include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
+#include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"
 
@@ -54,20 +53,6 @@ bool hasProject(const FocusedValues& f) { return f.navigation && f.navigation->h
 // The project context of the key window, looked up when an action runs.
 ProjectContext* resolvedContext() { return VantorelCommands::keyWindowContext(); }
 
-// Tells the user an import needs an open analysis, under the import's own title.
-void importNeedsProject(const ProjectImportExport::ImportRequest& request) {
-    QMessageBox box(QMessageBox::Information, request.resultTitle, request.resultTitle, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setInformativeText(request.noProjectMessage);
-    box.exec();
-}
-
-void runImport(const ProjectImportExport::ImportRequest& request) {
-    if (ProjectContext* context = resolvedContext())
-        context->importExport().beginImport(request);
-    else
-        importNeedsProject(request);
-}
 
 struct ScreenItem {
     MenuShortcut shortcut;
@@ -220,23 +205,18 @@ std::vector<MenuEntry> VantorelCommands::fileMenuItems(const FocusedValues& f) c
 std::vector<MenuEntry> VantorelCommands::importMenuItems(const FocusedValues& f) const {
     const AppMenuActions& a = actions_;
     const bool project = hasProject(f);
-    using Request = ProjectImportExport::ImportRequest;
     return {
-        item(tr("Import Sportscode XML..."), project, [go = a.importFromSportscode] {
-            if (go) go(resolvedContext());
-            else runImport(Request::sportscodeXML());
-        }),
+        item(tr("Import Sportscode XML..."), project, [go = a.importFromSportscode] { if (go) go(resolvedContext()); }),
         item(tr("Import CSV..."), project, [go = a.importGenericAnalysis] {
             if (go) go({"public.comma-separated-values-text", "public.plain-text"}, "CSV", resolvedContext());
-            else runImport(Request::namedFile("CSV", {"CSV (*.csv *.txt)"}));
         }),
         item(tr("Import JSON..."), project, [go = a.importGenericAnalysis] {
             if (go) go({"public.json"}, "JSON", resolvedContext());
-            else runImport(Request::namedFile("JSON", {"JSON (*.json)"}));
         }),
-        item(tr("Import Synergy..."), project, [go = a.importSynergyFolder] {
-            if (go) go(resolvedContext());
-            else runImport(Request::synergyFolder());
+        item(tr("Import Synergy..."), project, [go = a.importSynergyFolder] { if (go) go(resolvedContext()); }),
+        // Analysis packages
+        item(tr("Import Analysis Package..."), true, [open = a.openRecent] {
+            AnalysisPackageFlow::importPackage(QApplication::activeWindow(), open);
         }),
         MenuEntry::separator(),
         item(tr("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
@@ -250,12 +230,13 @@ std::vector<MenuEntry> VantorelCommands::exportMenuItems(const FocusedValues& f)
     const AppMenuActions& a = actions_;
     const bool project = hasProject(f);
     return {
-        item(tr("Export Sportscode XML..."), project, [go = a.exportToSportscode] {
-            if (go) go(resolvedContext());
-            else if (ProjectContext* context = resolvedContext()) context->importExport().exportToSportscode();
-        }),
+        item(tr("Export Sportscode XML..."), project, [go = a.exportToSportscode] { if (go) go(resolvedContext()); }),
         item(tr("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
         item(tr("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
+        item(tr("Export Analysis Package..."), project, [] {
+            if (ProjectContext* context = resolvedContext())
+                AnalysisPackageFlow::exportAnalysis(*context, context->window ? context->window.data() : QApplication::activeWindow());
+        }),
         MenuEntry::separator(),
         item(tr("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
              [go = a.exportCurrentPlaylist] { if (go) go(); }),

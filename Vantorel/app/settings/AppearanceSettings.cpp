@@ -11,7 +11,8 @@
 
 #include "app/AppRelaunch.h"
 #include "app/settings/SettingsPresentation.h"
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
 
 namespace vantorel {
@@ -53,7 +54,7 @@ AppearanceSettings::AppearanceSettings(SettingsManager& settings, SettingsPresen
 }
 
 void AppearanceSettings::rebuild() {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     QLayout* outer = layout();
     while (QLayoutItem* item = outer->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();

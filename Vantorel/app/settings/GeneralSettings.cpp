@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "services/SettingsManager.h"
 
@@ -42,7 +43,7 @@ QString normalisedHex(QString text) {
 GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAllData, AfterClearing afterClearing,
                                  QWidget* parent)
     : QWidget(parent), settings_(settings), clearAllData_(std::move(clearAllData)), afterClearing_(std::move(afterClearing)) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     QVBoxLayout* column = nullptr;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +178,7 @@ void GeneralSettings::clearAllConfirmed() {
 }
 
 QWidget* GeneralSettings::annotationColorRow() {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     QFrame* card = SettingsRows::card();
     auto* row = new QHBoxLayout;
     row->addWidget(SettingsRows::label(l10n("Default Annotation Color"), l10n("The colour new drawings start with")), 1);

@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 
 #include "keys/KeycapView.h"
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "app/settings/ShortcutRecorderField.h"
 #include "keys/ShortcutStore.h"
 
@@ -113,7 +114,7 @@ void KeyboardShortcutsSettings::rebuild() {
         }
         delete item;
     }
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     const Keymap& keymap = store_.keymap();
 
     auto* header = new QWidget;
@@ -187,7 +188,7 @@ void KeyboardShortcutsSettings::rebuild() {
 }
 
 QWidget* KeyboardShortcutsSettings::row(KeyAction action) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     const Keymap& keymap = store_.keymap();
     const auto binding = keymap.binding(action);
     const bool changed = keymap.overrides.contains(action);

@@ -9,7 +9,8 @@
 
 #include <unistd.h>
 
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "services/SettingsManager.h"
 
 namespace vantorel {
@@ -38,7 +39,7 @@ QString PerformanceSettings::frameCacheUsageText() const {
 }
 
 PerformanceSettings::PerformanceSettings(SettingsManager& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;

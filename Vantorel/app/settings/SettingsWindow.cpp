@@ -9,7 +9,8 @@
 #include "app/settings/GeneralSettings.h"
 #include "app/settings/KeyboardShortcutsSettings.h"
 #include "app/settings/PerformanceSettings.h"
-#include "app/settings/SettingsRows.h"
+#include "ui/SettingsRows.h"
+#include "ui/ThemeColors.h"
 #include "keys/ShortcutStore.h"
 #include "services/SettingsManager.h"
 #include "ui/ScaledFont.h"
@@ -22,7 +23,7 @@ constexpr const char* kTabSymbols[] = {"⚙", "◐", "◷", "⌨"};
 
 SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
     : QDialog(owner), presentation_(presentation), offersClearAllData_(offersClearAllData) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     setWindowTitle(l10n("Settings"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
@@ -85,7 +86,7 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
 }
 
 void SettingsWindow::selectTab(SettingsTab tab) {
-    const auto& p = SettingsPalette::current();
+    const ThemeColors p = ThemeColors::current();
     selected_ = tab;
     for (int i = 0; i < 4; ++i) {
         const bool on = static_cast<int>(tab) == i;

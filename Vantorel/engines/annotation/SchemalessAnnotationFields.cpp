@@ -46,28 +46,37 @@ std::string SchemalessAnnotationFields::stampSharedFields(std::string_view data,
     nlohmann::json object = nlohmann::json::parse(data, nullptr, false);
     if (object.is_discarded() || !object.is_object()) return std::string(data);
     try {
-        nlohmann::json block = nlohmann::json::object();
-        if (const auto it = object.find(key(Key::shared)); it != object.end() && it->is_object()) block = *it;
-        block[key(Key::name)] = name;
-        block[key(Key::strokeStyle)] = std::string(toString(strokeStyle));
-        block[key(Key::holdMs)] = holdMs;
-        if (keyframes.empty()) {
-            block.erase(key(Key::keyframes));
-        } else {
-            auto& list = block[key(Key::keyframes)] = nlohmann::json::array();
-            for (const auto& k : keyframes) list.push_back(keyframeObject(k));
-        }
-        block.erase(key(Key::calibration));
-        if (calibration) block[key(Key::calibration)] = nlohmann::json(*calibration);
-        else if (unreadCalibration) block[key(Key::calibration)] = *unreadCalibration;
-        if (gameId) block[key(Key::gameId)] = *gameId;
-        else block.erase(key(Key::gameId));
-        object[key(Key::shared)] = std::move(block);
+        stampSharedFields(object, name, strokeStyle, keyframes, holdMs, calibration, gameId, unreadCalibration);
         // nlohmann keeps object keys sorted; dump() writes them compactly.
         return object.dump();
     } catch (const nlohmann::json::exception&) {
         return std::string(data); // text that is not valid UTF-8 cannot be written back
     }
+}
+
+void SchemalessAnnotationFields::stampSharedFields(nlohmann::json& object, const std::string& name,
+                                                   AnnotationStrokeStyle strokeStyle,
+                                                   const std::vector<Keyframe>& keyframes, int64_t holdMs,
+                                                   const std::optional<CourtCalibration>& calibration,
+                                                   const std::optional<std::string>& gameId,
+                                                   const std::optional<nlohmann::json>& unreadCalibration) {
+    nlohmann::json block = nlohmann::json::object();
+    if (const auto it = object.find(key(Key::shared)); it != object.end() && it->is_object()) block = *it;
+    block[key(Key::name)] = name;
+    block[key(Key::strokeStyle)] = std::string(toString(strokeStyle));
+    block[key(Key::holdMs)] = holdMs;
+    if (keyframes.empty()) {
+        block.erase(key(Key::keyframes));
+    } else {
+        auto& list = block[key(Key::keyframes)] = nlohmann::json::array();
+        for (const auto& k : keyframes) list.push_back(keyframeObject(k));
+    }
+    block.erase(key(Key::calibration));
+    if (calibration) block[key(Key::calibration)] = nlohmann::json(*calibration);
+    else if (unreadCalibration) block[key(Key::calibration)] = *unreadCalibration;
+    if (gameId) block[key(Key::gameId)] = *gameId;
+    else block.erase(key(Key::gameId));
+    object[key(Key::shared)] = std::move(block);
 }
 
 SchemalessAnnotationFields::SharedFields SchemalessAnnotationFields::readSharedFields(const nlohmann::json& data) {

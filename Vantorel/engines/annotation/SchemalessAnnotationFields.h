@@ -41,6 +41,13 @@ struct SchemalessAnnotationFields {
                                          const std::optional<std::string>& gameId,
                                          const std::optional<nlohmann::json>& unreadCalibration = std::nullopt);
 
+    // The same block stamped into a data object in place, for writers that serialise once.
+    static void stampSharedFields(nlohmann::json& data, const std::string& name, AnnotationStrokeStyle strokeStyle,
+                                  const std::vector<Keyframe>& keyframes, int64_t holdMs,
+                                  const std::optional<CourtCalibration>& calibration,
+                                  const std::optional<std::string>& gameId,
+                                  const std::optional<nlohmann::json>& unreadCalibration = std::nullopt);
+
     static SharedFields readSharedFields(const nlohmann::json& data);
     // Logs a warning when a calibration is there but cannot be read.
     static CalibrationReading readCalibration(const nlohmann::json& data);

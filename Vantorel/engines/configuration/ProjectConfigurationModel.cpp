@@ -3,12 +3,15 @@
 #include <QPointer>
 
 #include "container/BundleVideoPath.h"
+#include "database/MomentSpanReader.h"
 #include "engines/playback/FootageChecks.h"
 #include "engines/wizard/WizardState.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "support/Uuid.h"
+#include "project/WindowEnvironment.h"
 #include "state/WindowUndoStack.h"
 #include "ui/GlobalToast.h"
 
@@ -34,7 +37,11 @@ ProjectConfigurationModel::ProjectConfigurationModel(DatabaseManager& database, 
                                                      std::function<std::optional<ProjectBundle>()> bundle,
                                                      WindowUndoStack* undo, std::string locale, QObject* parent)
     : QObject(parent), database_(database), projectId_(std::move(projectId)), bundle_(std::move(bundle)), undo_(undo),
-      locale_(std::move(locale)) {}
+      locale_(std::move(locale)) {
+    importWizard = std::make_unique<WizardState>();
+}
+
+ProjectConfigurationModel::~ProjectConfigurationModel() = default;
 
 void ProjectConfigurationModel::report(bool success, const std::string& key, const std::string& function,
                                        DiagnosticSubsystem area) {
@@ -57,8 +64,8 @@ void ProjectConfigurationModel::loadVideos(const std::string& gameId) {
     auto videos = database_.getVideosForGame(gameId).value_or(std::vector<DatabaseManager::VideoInfo>{});
     std::vector<FootageVideo> rows;
     for (const auto& v : videos) rows.push_back(footageVideo(v));
-    std::vector<MomentSpan> spans;
-    for (const auto& m : database_.getMoments(gameId)) spans.push_back({m.startTimestampMs, m.endTimestampMs.value_or(m.startTimestampMs)});
+    // Only the times: a game may hold a hundred thousand moments, and the check needs no more.
+    auto spans = readMomentSpans(database_, gameId);
     const auto bundle = bundle_ ? bundle_() : std::nullopt;
     footage.insert_or_assign(gameId, ConfigurationFootage(std::move(rows), std::move(spans),
                                                           bundle ? std::optional(bundle->bundlePath) : std::nullopt));
@@ -99,6 +106,27 @@ void ProjectConfigurationModel::deleteVideo(const DatabaseManager::VideoInfo& vi
     report(true, "Video removed", "deleteVideo(_:fromGameId:)");
     loadVideos(gameId);
     post("RefreshVideoGrid");
+}
+
+int ProjectConfigurationModel::videoCount(const std::string& gameId) const {
+    const auto it = videosByGame.find(gameId);
+    return it == videosByGame.end() ? 0 : int(it->second.size());
+}
+
+void ProjectConfigurationModel::startRename(const std::string& gameId) {
+    const auto game = std::ranges::find(games, gameId, &Game::id);
+    if (game == games.end()) return;
+    editingGameId = gameId;
+    editingGameName = game->name ? *game->name : game->displayName();
+    emit changed();
+}
+
+void ProjectConfigurationModel::saveGameName(const std::string& gameId) {
+    const std::string name = editingGameName;
+    editingGameId.reset();
+    if (name.empty()) return void(emit changed());
+    renameGame(gameId, name);
+    emit changed();
 }
 
 void ProjectConfigurationModel::renameGame(const std::string& gameId, const std::string& name) {
@@ -202,6 +230,62 @@ void ProjectConfigurationModel::setArrangement(const std::string& gameId, bool s
     post("RefreshVideoGrid");
 }
 
+ProjectConfigurationModel::ArrangementControl ProjectConfigurationModel::arrangementControl(const std::string& gameId,
+                                                                                            int videoCount) {
+    ArrangementControl control;
+    control.merged = isMerged(gameId);
+    control.enabled = videoCount > 0;
+    control.mergeEnabled = videoCount >= 2;
+    control.label = AppLanguage::string(control.merged ? "Timeline" : "Angles");
+    control.symbol = control.merged ? "film.stack" : "rectangle.3.group";
+    control.tip = AppLanguage::string(videoCount >= 2 ? "How this game's videos are arranged"
+                                                      : "A merged timeline needs at least two videos");
+    return control;
+}
+
+void ProjectConfigurationModel::prepareImport(const std::string& gameId) {
+    WizardState& sheet = *importWizard;
+    sheet.clearVideos();
+    sheet.gameMode = ProjectGameMode::multipleGames;
+    sheet.multiGameOrganization = MultiGameOrganization::separate;
+    const auto game = std::ranges::find(games, gameId, &Game::id);
+    sheet.games = {WizardGame{newUuidString(), game != games.end() ? game->displayName() : std::string(), Date::now(),
+                              std::string(), isMerged(gameId)}};
+    importWizardGameIds = {{0, gameId}};
+    sheet.notify();
+}
+
+std::optional<std::string> ProjectConfigurationModel::importTargetLine() {
+    const auto target = importWizardGameIds.find(0);
+    if (target == importWizardGameIds.end()) return std::nullopt;
+    const auto game = std::ranges::find(games, target->second, &Game::id);
+    if (game == games.end()) return std::nullopt;
+    // Not translated: the line names the game and how its footage is laid out.
+    return "Adding to " + game->displayName() + " \u2014 " +
+           (isMerged(game->id) ? "one merged timeline" : "camera angles");
+}
+
+std::vector<int> ProjectConfigurationModel::newImportGames() const {
+    std::vector<int> out;
+    for (int i = 0; i < int(importWizard->games.size()); ++i)
+        if (!importWizardGameIds.contains(i)) out.push_back(i);
+    return out;
+}
+
+bool ProjectConfigurationModel::newGamesArrangement() const {
+    const auto fresh = newImportGames();
+    return !fresh.empty() && importWizard->games[size_t(fresh.front())].isSequential;
+}
+
+void ProjectConfigurationModel::setNewGamesArrangement(bool sequential) {
+    for (const int i : newImportGames()) importWizard->games[size_t(i)].isSequential = sequential;
+    importWizard->notify();
+}
+
+void ProjectConfigurationModel::confirmImportWizard(std::function<void()> done) {
+    confirmImport(*importWizard, importWizardGameIds, std::move(done));
+}
+
 } // namespace vantorel
 
 namespace vantorel {
@@ -211,76 +295,102 @@ namespace {
 // One file of an import, with where it goes.
 struct ImportItem {
     fs::path file;
-    std::string name;
     std::string gameId;
-    std::string angle;                  // the sheet's angle key, empty when none was chosen
-    std::optional<int64_t> sequenceOrder; // set when the game is one merged timeline
+    std::string angle; // the sheet's angle text, empty when none was chosen
+    int merge = -1;    // index of its merged timeline, -1 for a camera angle
 };
+
+// A merged game of an import: its videos before, then the ones added, in sheet order.
+struct MergedTimeline {
+    std::string gameId;
+    std::vector<std::string> existingIds;
+    std::vector<std::string> newIds;
+};
+
+std::string databaseErrorCode(const DatabaseError& error) {
+    return "DatabaseError " + std::to_string(static_cast<int>(error.kind));
+}
 
 } // namespace
 
 struct ImportRun {
     std::vector<ImportItem> items;
-    std::vector<std::string> mergedGames;
+    std::vector<MergedTimeline> merged;
     size_t next = 0;
     long long added = 0;
-    std::vector<std::string> failures;
+    std::vector<std::string> gameFailures;
+    std::vector<std::string> videoFailures;
     ProjectBundle bundle;
+    std::string language;
     std::function<void()> done;
 };
 
 void ProjectConfigurationModel::confirmImport(WizardState& wizard, const std::map<int, std::string>& gameIds,
                                               std::function<void()> done) {
-    const auto bundle = bundle_ ? bundle_() : std::nullopt;
-    if (!bundle || projectId_.empty()) {
-        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+    if (projectId_.empty()) {
+        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
                         "confirmImportWizard: no navigationState.currentProject");
         postGlobalToast(ToastText::key("Couldn't add videos \u2014 no analysis is open."), DiagnosticSeverity::error);
         return;
     }
+    emit importStarted();
+    const auto bundle = requireProjectBundle(bundle_, BundleAction::addVideos);
+    if (!bundle) return;
+    const std::string language = AppLanguage::currentLocale();
     std::map<int, std::vector<int64_t>> existing;
-    std::map<int, bool> merged;
     for (const auto& [index, gameId] : gameIds) {
         const auto videos = database_.getVideosForGame(gameId).value_or(std::vector<DatabaseManager::VideoInfo>{});
-        merged[index] = std::ranges::any_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); });
-        if (!merged[index]) existing[index] = lengths(videos);
+        // A merged game takes any length; its parts are no camera angles to compare.
+        if (std::ranges::none_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); }))
+            existing[index] = lengths(videos);
     }
-    if (const auto warning = wizard.footageWarning(existing, locale_)) {
+    if (const auto warning = wizard.footageWarning(existing, language)) {
         emit importRefused(QString::fromStdString(*warning));
         return;
     }
 
+    ++importsRunning_;
     auto run = std::make_shared<ImportRun>();
     run->bundle = *bundle;
+    run->language = language;
     run->done = std::move(done);
-    int newGames = 0;
-    for (const auto& [g, entries] : wizard.videosByGame()) {
-        std::string gameId;
-        bool sequential = false;
-        int64_t order = 0;
-        if (const auto it = gameIds.find(g); it != gameIds.end()) {
-            gameId = it->second;
-            sequential = merged[g];
-            if (sequential)
-                for (const auto& v : database_.getVideosForGame(gameId).value_or(std::vector<DatabaseManager::VideoInfo>{}))
-                    order += v.sequenceOrder ? 1 : 0;
-        } else {
-            const WizardGame* planned = g >= 0 && g < int(wizard.games.size()) ? &wizard.games[size_t(g)] : nullptr;
-            const std::string name = planned ? planned->name : "Game " + std::to_string(g + 1);
-            const auto created = database_.createGame(projectId_, name, int64_t(games.size()) + newGames++,
-                                                      planned ? planned->date : Date::now(), GameVideoMode::angles);
-            if (!created) {
-                run->failures.push_back(name + ": " + created.error().message());
-                continue;
-            }
-            gameId = *created;
-            sequential = planned && planned->isSequential;
+    std::vector<std::string> targets;
+    for (int i = 0; i < int(wizard.games.size()); ++i) {
+        if (const auto it = gameIds.find(i); it != gameIds.end()) {
+            targets.push_back(it->second);
+            continue;
         }
-        if (sequential) run->mergedGames.push_back(gameId);
+        const WizardGame& planned = wizard.games[size_t(i)];
+        const auto created = database_.createGame(projectId_, planned.name, int64_t(games.size()) + i, planned.date,
+                                                  GameVideoMode::angles);
+        if (created) {
+            ProjectLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::project, "import wizard: created game " + *created);
+            targets.push_back(*created);
+        } else {
+            run->gameFailures.push_back(planned.name + ": " + created.error().message());
+            ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
+                            "import wizard: couldn't create game at index " + std::to_string(i) + ": " +
+                                databaseErrorCode(created.error()));
+            targets.emplace_back();
+        }
+    }
+    // Taken once: the sheet may be edited again while the files are copied.
+    const auto planned = wizard.games;
+    const auto angles = wizard.angleAssignments;
+    for (const auto& [g, entries] : wizard.videosByGame()) {
+        if (g < 0 || g >= int(targets.size()) || targets[size_t(g)].empty()) continue;
+        const std::string& gameId = targets[size_t(g)];
+        int merge = -1;
+        if (g < int(planned.size()) && planned[size_t(g)].isSequential) {
+            MergedTimeline timeline{gameId, {}, {}};
+            for (const auto& v : database_.getVideosForGame(gameId).value_or(std::vector<DatabaseManager::VideoInfo>{}))
+                timeline.existingIds.push_back(v.videoId);
+            run->merged.push_back(std::move(timeline));
+            merge = int(run->merged.size()) - 1;
+        }
         for (const auto& [index, video] : entries)
-            run->items.push_back({video.url, video.name, gameId,
-                                  size_t(index) < wizard.angleAssignments.size() ? wizard.angleAssignments[size_t(index)] : "",
-                                  sequential ? std::optional(order++) : std::nullopt});
+            run->items.push_back({video.url, gameId,
+                                  size_t(index) < angles.size() ? angles[size_t(index)] : std::string(), merge});
     }
 
     QPointer<ProjectConfigurationModel> self(this);
@@ -291,21 +401,31 @@ void ProjectConfigurationModel::confirmImport(WizardState& wizard, const std::ma
         if (run->next == run->items.size()) return self->finishImport(*run);
         auto step = weak.lock();
         const ImportItem item = run->items[run->next++];
+        std::optional<int64_t> order;
+        if (item.merge >= 0) {
+            const auto& timeline = run->merged[size_t(item.merge)];
+            order = int64_t(timeline.existingIds.size() + timeline.newIds.size());
+        }
         ProjectManager& manager = self->projects ? *self->projects : ProjectManager::shared();
-        manager.importVideos({item.file}, item.gameId, run->bundle, self->database_, VideoImportMode::copy,
-                             item.sequenceOrder, [self, run, step, item](ProjectManager::ImportResult result) {
+        manager.importVideos({item.file}, item.gameId, run->bundle, self->database_, VideoImportMode::copy, order,
+                             [self, run, step, item](ProjectManager::ImportResult result) {
             if (!self) return;
-            if (!result || result->empty()) {
-                const std::string why = result ? std::string("nothing was recorded") : result.error().message();
-                ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
-                                "confirmImportWizard: " + logSafeName(std::string_view(item.name)) + " not added: " + why);
-                run->failures.push_back(item.name + ": " + why);
+            const std::string name = item.file.filename().string();
+            if (!result) {
+                run->videoFailures.push_back(name + ": " + result.error().message(run->language));
+            } else if (item.merge >= 0) {
+                auto& ids = run->merged[size_t(item.merge)].newIds;
+                ids.insert(ids.end(), result->begin(), result->end());
+                run->added += static_cast<long long>(result->size());
+            } else if (result->empty()) {
+                run->videoFailures.push_back(name + ": saved no row");
             } else {
+                const CameraAngle angle = cameraAngleFromLooseName(item.angle).value_or(CameraAngle::baseline);
+                if (const auto set = self->database_.setVideoCameraAngle(result->front(), std::string(slug(angle))); !set)
+                    ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
+                                    "import wizard: couldn't set angle for " + result->front() + ": " +
+                                        databaseErrorCode(set.error()));
                 ++run->added;
-                if (!item.sequenceOrder) {
-                    const CameraAngle angle = cameraAngleFromLooseName(item.angle).value_or(CameraAngle::baseline);
-                    (void)self->database_.setVideoCameraAngle(result->front(), std::string(slug(angle)));
-                }
             }
             // The next file starts from the event loop, so the stack never grows with the list.
             QMetaObject::invokeMethod(self, [step] { (*step)(); }, Qt::QueuedConnection);
@@ -315,31 +435,48 @@ void ProjectConfigurationModel::confirmImport(WizardState& wizard, const std::ma
 }
 
 void ProjectConfigurationModel::finishImport(ImportRun& run) {
-    // Merged timelines are numbered 0, 1, 2 … again with the new parts last.
-    for (const auto& gameId : run.mergedGames) {
-        std::vector<std::string> ids;
-        for (const auto& v : database_.getVideosForGame(gameId).value_or(std::vector<DatabaseManager::VideoInfo>{}))
-            if (v.sequenceOrder) ids.push_back(v.videoId);
-        (void)database_.setVideoSequenceOrder(ids);
+    // Each merged game's timeline: its earlier videos in their order, then the new ones.
+    for (const auto& timeline : run.merged) {
+        if (timeline.newIds.empty()) continue;
+        std::vector<std::string> ids = timeline.existingIds;
+        ids.insert(ids.end(), timeline.newIds.begin(), timeline.newIds.end());
+        if (const auto set = database_.setVideoSequenceOrder(ids); !set)
+            run.videoFailures.push_back("couldn't merge into one timeline: " + set.error().message());
     }
-    const long long failed = static_cast<long long>(run.failures.size());
-    const std::string locale = AppLanguage::currentLocale();
-    if (run.added > 0 && failed == 0) {
-        ProjectLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::project,
-                        "confirmImportWizard: added " + std::to_string(run.added) + " video(s)");
-        emit toast(AppLanguage::string("Added %lld videos", locale, {run.added}), kSuccessIcon, kSuccessColor);
-    } else if (run.added > 0) {
-        emit toast(AppLanguage::string("Added %1$lld videos; %2$lld couldn't be added", locale, {run.added, failed}),
-                   kWarningIcon, kWarningColor);
-    } else {
-        ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::project, "confirmImportWizard: added nothing");
-        emit toast(AppLanguage::string("Couldn't add any videos%@", locale,
-                                       {run.failures.empty() ? std::string() : " \u2014 " + run.failures.front()}),
+    std::vector<std::string> failures = run.gameFailures;
+    failures.insert(failures.end(), run.videoFailures.begin(), run.videoFailures.end());
+    const long long failed = static_cast<long long>(failures.size());
+    const std::string games = std::to_string(run.gameFailures.size());
+    const std::string videos = std::to_string(run.videoFailures.size());
+    const std::string added = std::to_string(run.added);
+    const auto log = [](DiagnosticSeverity severity, DiagnosticSubsystem area, const std::string& message) {
+        ProjectLog::log(severity, area, message);
+    };
+    if (run.added == 0) {
+        log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
+            "import wizard: added nothing (" + games + " game, " + videos + " video failures)");
+        emit toast(AppLanguage::string("Couldn't add any videos%@", run.language,
+                                       {failures.empty() ? std::string() : " \u2014 " + failures.front()}),
                    kFailureIcon, kFailureColor);
+        log(DiagnosticSeverity::error, DiagnosticSubsystem::project,
+            "import wizard: added nothing \u2014 " + games + " game(s) and " + videos + " video(s) failed");
+    } else if (failed == 0) {
+        log(DiagnosticSeverity::success, DiagnosticSubsystem::app,
+            ToastText::key("Added %lld videos", {run.added}).logText());
+        emit toast(AppLanguage::string("Added %lld videos", run.language, {run.added}), kSuccessIcon, kSuccessColor);
+    } else {
+        log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
+            "import wizard: " + added + " added, " + std::to_string(failed) + " failed");
+        emit toast(AppLanguage::string("Added %1$lld videos; %2$lld couldn't be added", run.language, {run.added, failed}),
+                   kWarningIcon, kWarningColor);
+        log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
+            "import wizard: partial \u2014 " + added + " added, " + std::to_string(failed) + " failed");
     }
     loadGames();
     post("RefreshVideoGrid");
+    --importsRunning_;
     if (run.done) run.done();
+    emit importFinished();
 }
 
 } // namespace vantorel

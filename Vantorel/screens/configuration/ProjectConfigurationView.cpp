@@ -1,14 +1,11 @@
 #include "screens/configuration/ProjectConfigurationView.h"
 
-#include <QDateEdit>
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -19,26 +16,73 @@
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/wizard/WizardState.h"
 #include "records/TimeFormat.h"
-#include "screens/wizard/VideoAssignmentSection.h"
+#include "screens/configuration/ImportVideosSheet.h"
+#include "screens/shell/Alerts.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
-#include "support/Uuid.h"
+#include "ui/CustomDatePicker.h"
+#include "ui/DismissableSheet.h"
+#include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
+#include "ui/StandardDialog.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 
 namespace {
 
-constexpr int kToastMs = 2500;
+constexpr int kWidth = 700;
+constexpr int kMaxHeight = 600;
+constexpr const char* kWarningHex = "f5c14e";
+constexpr const char* kDeleteHex = "ff5252";
 
-QPushButton* plain(const QString& text, const QString& tip, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
+QToolButton* symbolButton(const char* symbol, int size, const QColor& color, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setIcon(Symbols::tinted(symbol, size + 3, color));
+    b->setIconSize(QSize(size + 3, size + 3));
+    if (b->icon().isNull()) b->setText(QString::fromLatin1(symbol));
     b->setToolTip(tip);
-    b->setAccessibleName(tip.isEmpty() ? text : tip);
+    b->setAccessibleName(tip);
     b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton{border:none; background:transparent;}"));
+    return b;
+}
+
+// "Delete" or "Cancel"; true for "Delete".
+bool confirmDeletion(QWidget* parent, const QString& title, const QString& message) {
+    Alert alert;
+    alert.title = title;
+    alert.text = message;
+    alert.style = Alert::Style::warning;
+    alert.buttons = {AppLanguage::string("Delete"), AppLanguage::string("Cancel")};
+    alert.defaultButton = 1;
+    alert.parent = parent;
+    return Alerts::present(alert) == 0;
+}
+
+
+// A menu button drawn as a small rounded pill.
+QToolButton* pillMenu(const QString& text, const QPixmap& icon, const ThemeColors& c, int radius, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    if (!icon.isNull()) {
+        b->setIcon(icon);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    b->setFont(scaledSystemFont(11));
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QString("QToolButton{color:%1; background:%2; border:none; border-radius:%3px; padding:3px 8px;}"
+                             "QToolButton::menu-indicator{image:none; width:0;}"
+                             "QToolButton:disabled{color:%4;}")
+                         .arg(WizardStyle::css(c.secondaryText), WizardStyle::css(c.surfaceBackground))
+                         .arg(radius)
+                         .arg(WizardStyle::css(c.tertiaryText)));
     return b;
 }
 
@@ -46,73 +90,160 @@ QPushButton* plain(const QString& text, const QString& tip, QWidget* parent) {
 
 ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& model, const std::string& projectName,
                                                    QWidget* parent)
-    : QDialog(parent), model_(model), importWizard_(std::make_unique<WizardState>()) {
+    : QDialog(parent), model_(model), toasts_(std::make_unique<ToastManager>()) {
     const ThemeColors& c = ThemeManager::shared().colors();
+    setObjectName(QStringLiteral("projectConfiguration"));
     setWindowTitle(AppLanguage::string("Project Configuration"));
-    resize(700, 600);
+    setFixedWidth(kWidth);
+    setMaximumHeight(kMaxHeight);
+    resize(kWidth, kMaxHeight);
+    setStyleSheet("#projectConfiguration{background:" + WizardStyle::css(c.primaryBackground) + ";}");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(20, 16, 20, 16);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("configurationHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet("#configurationHeader{background:" + WizardStyle::css(c.secondaryBackground) + ";}");
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 16, 20, 16);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(WizardStyle::heading(AppLanguage::string("Project Configuration"), 18, WizardStyle::css(c.primaryText), true, this));
-    titles->addWidget(WizardStyle::heading(QString::fromStdString(projectName), 13, WizardStyle::css(c.tertiaryText), false, this));
-    header->addLayout(titles, 1);
-    auto* done = new QPushButton(AppLanguage::string("Done"), this);
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    header->addWidget(done);
-    column->addLayout(header);
-
-    toast_ = new QLabel(this);
-    toast_->setAlignment(Qt::AlignCenter);
-    toast_->hide();
-    column->addWidget(toast_);
+    titles->addWidget(WizardStyle::heading(AppLanguage::string("Project Configuration"), 18, WizardStyle::css(c.primaryText), true, header));
+    if (!projectName.empty())
+        titles->addWidget(WizardStyle::heading(QString::fromStdString(projectName), 13, WizardStyle::css(c.tertiaryText), false, header));
+    headerRow->addLayout(titles, 1);
+    auto* done = new QPushButton(AppLanguage::string("Done"), header);
+    done->setAutoDefault(false);
+    done->setStyleSheet("QPushButton{background:" + WizardStyle::css(c.accent) +
+                        "; color:white; border-radius:6px; padding:5px 16px;}");
+    connect(done, &QPushButton::clicked, this, &ProjectConfigurationView::finish);
+    headerRow->addWidget(done);
+    column->addWidget(header);
+    column->addWidget(WizardStyle::divider(c.secondaryBorder, this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("configurationCards"));
+    inner->setStyleSheet("#configurationCards{background:" + WizardStyle::css(c.primaryBackground) + ";}");
     cards_ = new QVBoxLayout(inner);
     cards_->setContentsMargins(20, 20, 20, 20);
     cards_->setSpacing(16);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
+    column->addWidget(WizardStyle::divider(c.secondaryBorder, this));
 
-    auto* addGame = new QPushButton("+ " + AppLanguage::string("Add Game"), this);
-    addGame->setStyleSheet("color:" + WizardStyle::css(c.accent) + "; padding:12px;");
-    connect(addGame, &QPushButton::clicked, this, [this] {
-        QDialog sheet(this);
-        sheet.setWindowTitle(AppLanguage::string("Add New Game"));
-        auto* form = new QFormLayout(&sheet);
-        auto* name = new QLineEdit(&sheet);
+    auto* footer = new QWidget(this);
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(20, 12, 20, 12);
+    auto* addGame = new QPushButton(Symbols::tinted("plus.circle.fill", 14, c.accent), AppLanguage::string("Add Game"), footer);
+    addGame->setObjectName(QStringLiteral("addGameFooter"));
+    addGame->setFont(scaledSystemFont(13, QFont::Medium));
+    addGame->setCursor(Qt::PointingHandCursor);
+    addGame->setStyleSheet("QPushButton{color:" + WizardStyle::css(c.accent) + "; background:" +
+                           WizardStyle::css(c.secondaryBackground) + "; border:none; border-radius:8px; padding:12px;}");
+    connect(addGame, &QPushButton::clicked, this, &ProjectConfigurationView::openAddGameSheet);
+    footerRow->addWidget(addGame);
+    column->addWidget(footer);
+
+    toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 12);
+
+    addGameSheet_ = new DismissableSheet(this, Binding<bool>{[this] { return showAddGame_; }, [this](bool open) {
+        showAddGame_ = open;
+        if (!open) {
+            newGameName_.clear();
+            newGameDate_ = QDateTime::currentDateTime();
+        }
+    }}, [this]() -> QWidget* {
+        const ThemeColors& c = ThemeManager::shared().colors();
+        auto* form = new QWidget;
+        auto* fields = new QVBoxLayout(form);
+        fields->setContentsMargins(20, 20, 20, 20);
+        fields->setSpacing(20);
+        auto* nameField = new QVBoxLayout;
+        nameField->setSpacing(8);
+        nameField->addWidget(WizardStyle::heading(AppLanguage::string("Game Name"), 12, WizardStyle::css(c.tertiaryText), false, form));
+        auto* name = new QLineEdit(newGameName_, form);
+        name->setObjectName(QStringLiteral("newGameName"));
         name->setPlaceholderText(AppLanguage::string("e.g., Game 2, vs Team Name"));
-        auto* date = new QDateEdit(QDate::currentDate(), &sheet);
-        form->addRow(AppLanguage::string("Game Name"), name);
-        form->addRow(AppLanguage::string("Game Date"), date);
-        auto* buttons = new QDialogButtonBox(&sheet);
-        auto* confirm = buttons->addButton(AppLanguage::string("Add Game"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(AppLanguage::string("Cancel"), QDialogButtonBox::RejectRole);
-        confirm->setEnabled(false);
-        connect(name, &QLineEdit::textChanged, confirm, [confirm](const QString& t) { confirm->setEnabled(!t.isEmpty()); });
-        connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-        connect(buttons, &QDialogButtonBox::accepted, &sheet, [&] {
-            const QDateTime when(date->date(), QTime::currentTime());
-            if (model_.addGame(name->text().toStdString(), Date::fromUnixSeconds(when.toSecsSinceEpoch()))) sheet.accept();
+        nameField->addWidget(name);
+        fields->addLayout(nameField);
+        auto* dateField = new QVBoxLayout;
+        dateField->setSpacing(8);
+        dateField->addWidget(WizardStyle::heading(AppLanguage::string("Game Date"), 12, WizardStyle::css(c.tertiaryText), false, form));
+        dateField->addWidget(new CustomDatePicker(Binding<QDateTime>::of(newGameDate_), nullptr, form));
+        fields->addLayout(dateField);
+        StandardDialog::Options options;
+        options.title = QStringLiteral("Add New Game");
+        options.width = 480;
+        options.cancelTitle = AppLanguage::string("Cancel");
+        options.confirmTitle = AppLanguage::string("Add Game");
+        options.confirmDisabled = newGameName_.isEmpty();
+        options.scrollsContent = true;
+        options.onClose = [this] {
+            showAddGame_ = false;
+            newGameName_.clear();
+            newGameDate_ = QDateTime::currentDateTime();
+            addGameSheet_->refresh();
+        };
+        options.onConfirm = [this] {
+            if (!model_.addGame(newGameName_.toStdString(), Date::fromUnixSeconds(double(newGameDate_.toSecsSinceEpoch()))))
+                return;
+            showAddGame_ = false;
+            newGameName_.clear();
+            newGameDate_ = QDateTime::currentDateTime();
+            addGameSheet_->refresh();
+        };
+        auto* dialog = new StandardDialog(options, form);
+        // Spaces count: the name is stored exactly as typed.
+        connect(name, &QLineEdit::textChanged, dialog, [this, dialog](const QString& text) {
+            newGameName_ = text;
+            dialog->footer()->setConfirmDisabled(text.isEmpty());
         });
-        form->addRow(buttons);
-        sheet.exec();
+        // Typing goes to the name once the sheet is on screen.
+        QTimer::singleShot(0, name, [name] { name->setFocus(); });
+        return dialog;
     });
-    column->addWidget(addGame);
+
+    importSheet_ = new DismissableSheet(this, Binding<bool>::of(showImportWizard_), [this]() -> QWidget* {
+        return new ImportVideosSheet(
+            model_,
+            [this] {
+                showImportWizard_ = false;
+                importSheet_->refresh();
+            },
+            [this] { model_.confirmImportWizard(); });
+    });
 
     connect(&model_, &ProjectConfigurationModel::changed, this, [this] {
         QMetaObject::invokeMethod(this, &ProjectConfigurationView::rebuild, Qt::QueuedConnection);
     });
     connect(&model_, &ProjectConfigurationModel::toast, this,
-            [this](const QString& text, const QString&, const QString& color) { showToast(text, color); });
+            [this](const QString& text, const QString& icon, const QString& color) {
+        // Once the sheet is closed, a late result still reaches the user in the window.
+        if (!isVisible() && closeWhenImported_) {
+            const auto severity = color == ProjectConfigurationModel::kSuccessColor ? DiagnosticSeverity::success
+                                  : color == ProjectConfigurationModel::kWarningColor ? DiagnosticSeverity::warning
+                                                                                      : DiagnosticSeverity::error;
+            return postGlobalToast(ToastText::verbatim(text.toStdString()), severity);
+        }
+        toasts_->display(text, icon, QColor("#" + color));
+    });
+    connect(&model_, &ProjectConfigurationModel::importStarted, this, [this] {
+        showImportWizard_ = false;
+        importSheet_->refresh();
+    });
+    connect(&model_, &ProjectConfigurationModel::importFinished, this, [this] {
+        if (closeWhenImported_ && model_.importsRunning() == 0) accept();
+    });
     connect(&model_, &ProjectConfigurationModel::importRefused, this, [this](const QString& message) {
-        QMessageBox::warning(this, AppLanguage::string("Add Videos"), message);
+        showImportWizard_ = true;
+        importSheet_->refresh(true);
+        Alerts::tell(AppLanguage::string("These can't be camera angles of one game"), message, Alert::Style::warning, this);
     });
     model_.loadGames();
     rebuild();
@@ -120,110 +251,203 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
 
 ProjectConfigurationView::~ProjectConfigurationView() = default;
 
-void ProjectConfigurationView::showToast(const QString& text, const QString& color) {
-    toast_->setText(text);
-    toast_->setStyleSheet("color:#" + color + "; padding:6px;");
-    toast_->show();
-    const int generation = ++toastGeneration_;
-    QTimer::singleShot(kToastMs, this, [this, generation] { if (generation == toastGeneration_) toast_->hide(); });
+void ProjectConfigurationView::finish() {
+    if (model_.importsRunning() == 0) return accept();
+    // The files still being copied are finished first; the window's banner shows how far.
+    closeWhenImported_ = true;
+    hide();
 }
 
-bool ProjectConfigurationView::confirm(const QString& title, const QString& message) {
-    if (!SettingsManager::shared().confirmBeforeDelete()) return true;
-    return QMessageBox::warning(this, title, message, QMessageBox::Cancel | QMessageBox::Discard, QMessageBox::Cancel) ==
-           QMessageBox::Discard;
+void ProjectConfigurationView::keyPressEvent(QKeyEvent* event) {
+    // Return belongs to the field that has it (the rename field submits on it); it never closes the sheet.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return event->accept();
+    QDialog::keyPressEvent(event);
+}
+
+void ProjectConfigurationView::reject() {
+    if (model_.importsRunning() == 0) return QDialog::reject();
+    closeWhenImported_ = true;
+    hide();
+}
+
+void ProjectConfigurationView::openAddGameSheet() {
+    showAddGame_ = true;
+    addGameSheet_->refresh(true);
+}
+
+void ProjectConfigurationView::openImportSheet(const std::string& gameId) {
+    model_.prepareImport(gameId);
+    showImportWizard_ = true;
+    importSheet_->refresh(true);
+}
+
+QLineEdit* ProjectConfigurationView::renameField() const { return findChild<QLineEdit*>(QStringLiteral("renameField")); }
+
+void ProjectConfigurationView::requestDeleteGame(const std::string& gameId) {
+    const auto game = std::ranges::find(model_.games, gameId, &Game::id);
+    if (game == model_.games.end()) return;
+    if (SettingsManager::shared().confirmBeforeDelete() &&
+        !confirmDeletion(this, AppLanguage::string("Delete Game"),
+                         AppLanguage::string("Are you sure you want to delete \"%@\"? This will also delete all videos and moments for this game.",
+                                             std::nullopt, {game->displayName()})))
+        return;
+    model_.deleteGame(gameId);
 }
 
 void ProjectConfigurationView::rebuild() {
     while (QLayoutItem* item = cards_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     for (size_t i = 0; i < model_.games.size(); ++i) cards_->addWidget(gameCard(i));
     cards_->addStretch();
+    if (QLineEdit* field = renameField()) field->setFocus();
+}
+
+QWidget* ProjectConfigurationView::arrangementMenu(const std::string& gameId, int videoCount, QWidget* parent) {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    const auto control = model_.arrangementControl(gameId, videoCount);
+    auto* button = pillMenu(control.label, Symbols::tinted(control.symbol, 12, c.secondaryText), c, 999, parent);
+    button->setObjectName(QStringLiteral("arrangementMenu"));
+    button->setToolTip(control.tip);
+    button->setEnabled(control.enabled);
+    auto* menu = new QMenu(button);
+    const QIcon check(Symbols::tinted("checkmark", 14, c.primaryText));
+    auto* angles = menu->addAction(control.merged ? QIcon() : check, AppLanguage::string("Camera angles"));
+    connect(angles, &QAction::triggered, this, [this, gameId] { model_.setArrangement(gameId, false); });
+    auto* merged = menu->addAction(control.merged ? check : QIcon(), AppLanguage::string("One merged timeline"));
+    merged->setEnabled(control.mergeEnabled);
+    connect(merged, &QAction::triggered, this, [this, gameId] { model_.setArrangement(gameId, true); });
+    button->setMenu(menu);
+    return button;
+}
+
+QWidget* ProjectConfigurationView::headerRow(size_t index, QWidget* card) {
+    const ThemeColors& c = ThemeManager::shared().colors();
+    const Game game = model_.games[index];
+    auto* header = new QWidget(card);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 10, 12, 10);
+    const bool open = expanded_.contains(game.id);
+    auto* expand = symbolButton(open ? "chevron.down" : "chevron.right", 11, c.tertiaryText,
+                                AppLanguage::string(open ? "Hide videos" : "Show videos"), header);
+    expand->setFixedSize(20, 20);
+    connect(expand, &QToolButton::clicked, this, [this, id = game.id] {
+        if (!expanded_.erase(id)) expanded_.insert(id);
+        rebuild();
+    });
+    row->addWidget(expand);
+    if (model_.editingGameId == game.id) {
+        auto* field = new QLineEdit(QString::fromStdString(model_.editingGameName), header);
+        field->setObjectName(QStringLiteral("renameField"));
+        field->setPlaceholderText(AppLanguage::string("Game Name"));
+        field->setFont(scaledSystemFont(14, QFont::DemiBold));
+        field->setStyleSheet("QLineEdit{color:" + WizardStyle::css(c.primaryText) + "; background:" +
+                             WizardStyle::css(c.surfaceBackground) + "; border:none; border-radius:4px; padding:4px 8px;}");
+        connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { model_.editingGameName = text.toStdString(); });
+        connect(field, &QLineEdit::returnPressed, this, [this, id = game.id] { model_.saveGameName(id); });
+        row->addWidget(field, 1);
+    } else {
+        row->addWidget(WizardStyle::heading(QString::fromStdString(game.displayName()), 14, WizardStyle::css(c.primaryText), true, header));
+        auto* rename = symbolButton("pencil", 11, c.tertiaryText, AppLanguage::string("Rename"), header);
+        rename->setObjectName(QStringLiteral("renameGame"));
+        connect(rename, &QToolButton::clicked, this, [this, id = game.id] { model_.startRename(id); });
+        row->addWidget(rename);
+        row->addStretch(1);
+    }
+    const int count = model_.videoCount(game.id);
+    row->addWidget(WizardStyle::heading(AppLanguage::string("%lld videos", std::nullopt, {static_cast<long long>(count)}), 12,
+                                        WizardStyle::css(c.tertiaryText), false, header));
+    row->addWidget(arrangementMenu(game.id, count, header));
+    auto* add = symbolButton("plus", 11, c.accent, AppLanguage::string("Add videos to this game"), header);
+    add->setObjectName(QStringLiteral("addVideos"));
+    connect(add, &QToolButton::clicked, this, [this, id = game.id] { openImportSheet(id); });
+    row->addWidget(add);
+    // The last game of an analysis cannot be deleted from its card.
+    if (model_.games.size() >= 2) {
+        auto* remove = symbolButton("trash", 11, QColor(QStringLiteral("#") + kDeleteHex),
+                                    AppLanguage::string("Delete this game"), header);
+        remove->setObjectName(QStringLiteral("deleteGame"));
+        connect(remove, &QToolButton::clicked, this, [this, id = game.id] { requestDeleteGame(id); });
+        row->addWidget(remove);
+    }
+    return header;
 }
 
 QWidget* ProjectConfigurationView::gameCard(size_t index) {
     const ThemeColors& c = ThemeManager::shared().colors();
     const Game game = model_.games[index];
-    const auto& videos = model_.videosByGame[game.id];
     auto* card = new QFrame;
     card->setObjectName("gameCard");
     card->setStyleSheet("#gameCard{background:" + WizardStyle::css(c.secondaryBackground) + "; border-radius:8px;}");
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 10, 12, 10);
-    const bool open = expanded_.contains(game.id);
-    auto* expand = plain(open ? "\u25BE" : "\u25B8", AppLanguage::string("Show videos"), card);
-    connect(expand, &QPushButton::clicked, this, [this, id = game.id] {
-        if (!expanded_.erase(id)) expanded_.insert(id);
-        rebuild();
-    });
-    header->addWidget(expand);
-    header->addWidget(WizardStyle::heading(QString::fromStdString(game.displayName()), 14, WizardStyle::css(c.primaryText), true, card));
-    auto* rename = plain("\u270E", AppLanguage::string("Rename"), card);
-    connect(rename, &QPushButton::clicked, this, [this, game] {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, AppLanguage::string("Game Name"), AppLanguage::string("Game Name"),
-                                                   QLineEdit::Normal, QString::fromStdString(game.name.value_or(game.displayName())), &ok);
-        if (ok) model_.renameGame(game.id, name.toStdString());
-    });
-    header->addWidget(rename);
-    header->addStretch();
-    header->addWidget(WizardStyle::heading(AppLanguage::string("%lld videos", std::nullopt, {static_cast<long long>(videos.size())}),
-                                           12, WizardStyle::css(c.tertiaryText), false, card));
-    const bool merged = std::ranges::any_of(videos, [](const auto& v) { return v.sequenceOrder.has_value(); });
-    if (videos.size() >= 2 || merged) {
-        auto* arrangement = plain(AppLanguage::string(merged ? "One timeline" : "Camera angles"),
-                                  AppLanguage::string(merged ? "Split Into Angles" : "Merge Into Timeline"), card);
-        connect(arrangement, &QPushButton::clicked, this, [this, id = game.id, merged] { model_.setArrangement(id, !merged); });
-        header->addWidget(arrangement);
+    column->addWidget(headerRow(index, card));
+
+    if (const auto problems = model_.problems(game.id); !problems.empty()) {
+        auto* warning = new QWidget(card);
+        warning->setObjectName(QStringLiteral("footageWarning"));
+        warning->setAttribute(Qt::WA_StyledBackground);
+        warning->setStyleSheet("#footageWarning{background:rgba(245,193,78,20);}");
+        auto* lines = new QVBoxLayout(warning);
+        lines->setContentsMargins(44, 8, 44, 8);
+        lines->setSpacing(6);
+        for (const auto& problem : problems) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(8);
+            auto* icon = new QLabel(warning);
+            icon->setPixmap(Symbols::tinted("exclamationmark.triangle.fill", 12, QColor(QStringLiteral("#") + kWarningHex)));
+            line->addWidget(icon, 0, Qt::AlignTop);
+            auto* text = WizardStyle::heading(QString::fromStdString(problem), 11, WizardStyle::css(c.secondaryText), false, warning);
+            text->setWordWrap(true);
+            line->addWidget(text, 1);
+            lines->addLayout(line);
+        }
+        column->addWidget(warning);
     }
-    auto* add = plain("+", AppLanguage::string("Add videos to this game"), card);
-    connect(add, &QPushButton::clicked, this, [this, id = game.id] { openImportSheet(id); });
-    header->addWidget(add);
-    if (model_.games.size() >= 2) {
-        auto* remove = plain("\U0001F5D1", AppLanguage::string("Delete this game"), card);
-        connect(remove, &QPushButton::clicked, this, [this, game] {
-            if (confirm(AppLanguage::string("Delete Game"),
-                        AppLanguage::string("Are you sure you want to delete \"%@\"? This will also delete all videos and moments for this game.",
-                                            std::nullopt, {game.displayName()})))
-                model_.deleteGame(game.id);
-        });
-        header->addWidget(remove);
+    if (!expanded_.contains(game.id)) return card;
+
+    const auto videos = model_.videosByGame[game.id];
+    auto* list = new QWidget(card);
+    list->setObjectName(QStringLiteral("videoList"));
+    list->setAttribute(Qt::WA_StyledBackground);
+    list->setStyleSheet("#videoList{background:" + WizardStyle::css(c.primaryBackground) + ";}");
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    if (videos.empty()) {
+        auto* none = WizardStyle::heading(AppLanguage::string("No videos"), 12, WizardStyle::css(c.tertiaryText), false, list);
+        none->setContentsMargins(44, 12, 44, 12);
+        rows->addWidget(none);
     }
-    column->addLayout(header);
-    for (const auto& problem : model_.problems(game.id)) {
-        auto* line = WizardStyle::heading("\u26A0 " + QString::fromStdString(problem), 11, WizardStyle::css(c.secondaryText), false, card);
-        line->setContentsMargins(44, 8, 44, 8);
-        line->setStyleSheet(line->styleSheet() + "background:rgba(245,193,78,20);");
-        column->addWidget(line);
-    }
-    if (!open) return card;
-    if (videos.empty())
-        column->addWidget(WizardStyle::heading(AppLanguage::string("No videos"), 12, WizardStyle::css(c.tertiaryText), false, card));
-    const auto& footage = model_.footage;
+    const auto footage = model_.footage.find(game.id);
     for (const auto& video : videos) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(44, 8, 44, 8);
         row->setSpacing(12);
         row->addWidget(WizardStyle::heading(QString::fromStdString(BundleVideoPath::displayName(video.filePath)), 12,
-                                            WizardStyle::css(c.primaryText), false, card));
-        const auto it = footage.find(game.id);
-        if (it != footage.end() && it->second.missingVideoIds.contains(video.videoId)) {
-            auto* missing = WizardStyle::heading("\u26A0 " + AppLanguage::string("File not found"), 11, "#f5c14e", false, card);
+                                            WizardStyle::css(c.primaryText), false, list));
+        if (footage != model_.footage.end() && footage->second.missingVideoIds.contains(video.videoId)) {
+            auto* missing = new QLabel(list);
+            missing->setText(AppLanguage::string("File not found"));
+            missing->setFont(scaledSystemFont(11));
+            missing->setStyleSheet(QStringLiteral("color:#") + kWarningHex + ";");
             missing->setToolTip(AppLanguage::string("This video isn't in the analysis on this computer \u2014 it was moved or deleted."));
+            auto* icon = new QLabel(list);
+            icon->setPixmap(Symbols::tinted("exclamationmark.triangle.fill", 12, QColor(QStringLiteral("#") + kWarningHex)));
+            row->addWidget(icon);
             row->addWidget(missing);
         }
         row->addStretch();
         row->addWidget(WizardStyle::heading(QString::fromStdString(TimeFormat::clock(video.durationMs)), 11,
-                                            WizardStyle::css(c.tertiaryText), false, card));
-        auto* angle = new QToolButton(card);
+                                            WizardStyle::css(c.tertiaryText), false, list));
         const auto current = cameraAngleFromLooseName(video.cameraAngle);
-        angle->setText(QString::fromStdString(current ? localizedName(*current) : video.cameraAngle) + " \u25BE");
-        angle->setPopupMode(QToolButton::InstantPopup);
+        auto* angle = pillMenu(QString::fromStdString(current ? localizedName(*current) : video.cameraAngle) + QStringLiteral("  \u25BE"),
+                               QPixmap(), c, 4, list);
         auto* angles = new QMenu(angle);
         for (const CameraAngle a : kAllCameraAngles)
             angles->addAction(QString::fromStdString(localizedName(a)), this, [this, video, a, id = game.id] {
@@ -232,10 +456,9 @@ QWidget* ProjectConfigurationView::gameCard(size_t index) {
         angle->setMenu(angles);
         row->addWidget(angle);
         if (model_.games.size() >= 2) {
-            auto* move = new QToolButton(card);
-            move->setText("\u21C4");
-            move->setToolTip(AppLanguage::string("Move to another game"));
+            auto* move = symbolButton("arrow.right.arrow.left", 11, c.tertiaryText, AppLanguage::string("Move to another game"), list);
             move->setPopupMode(QToolButton::InstantPopup);
+            move->setStyleSheet(move->styleSheet() + "QToolButton::menu-indicator{image:none; width:0;}");
             auto* targets = new QMenu(move);
             for (const auto& other : model_.games)
                 if (other.id != game.id)
@@ -244,58 +467,19 @@ QWidget* ProjectConfigurationView::gameCard(size_t index) {
             move->setMenu(targets);
             row->addWidget(move);
         }
-        auto* remove = plain("\u2715", AppLanguage::string("Remove video"), card);
-        connect(remove, &QPushButton::clicked, this, [this, video, id = game.id] {
-            if (confirm(AppLanguage::string("Delete Video"),
-                        AppLanguage::string("Are you sure you want to delete this video? This cannot be undone.")))
-                model_.deleteVideo(video, id);
+        auto* remove = symbolButton("xmark", 10, c.tertiaryText, AppLanguage::string("Remove video"), list);
+        connect(remove, &QToolButton::clicked, this, [this, video, id = game.id] {
+            if (SettingsManager::shared().confirmBeforeDelete() &&
+                !confirmDeletion(this, AppLanguage::string("Delete Video"),
+                                 AppLanguage::string("Are you sure you want to delete this video? This cannot be undone.")))
+                return;
+            model_.deleteVideo(video, id);
         });
         row->addWidget(remove);
-        column->addLayout(row);
+        rows->addLayout(row);
     }
+    column->addWidget(list);
     return card;
-}
-
-void ProjectConfigurationView::openImportSheet(const std::string& gameId) {
-    WizardState& sheetState = *importWizard_;
-    sheetState.clearVideos();
-    sheetState.gameMode = ProjectGameMode::multipleGames;
-    sheetState.multiGameOrganization = MultiGameOrganization::separate;
-    const auto game = std::ranges::find(model_.games, gameId, &Game::id);
-    sheetState.games = {WizardGame{newUuidString(), game != model_.games.end() ? game->displayName() : "Game 1", Date::now(),
-                                   {}, model_.isMerged(gameId)}};
-    QDialog sheet(this);
-    sheet.setWindowTitle(AppLanguage::string("Add Videos"));
-    sheet.resize(680, 560);
-    auto* column = new QVBoxLayout(&sheet);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(WizardStyle::heading(AppLanguage::string("Add Videos"), 16, WizardStyle::css(ThemeManager::shared().colors().primaryText), true, &sheet), 1);
-    auto* cancel = new QPushButton(AppLanguage::string("Cancel"), &sheet);
-    auto* add = new QPushButton(&sheet);
-    add->setDefault(true);
-    bar->addWidget(cancel);
-    bar->addWidget(add);
-    column->addLayout(bar);
-    column->addWidget(new QLabel(QString::fromStdString("Adding to " + sheetState.games[0].name + " \u2014 " +
-                                                        (sheetState.games[0].isSequential ? "one merged timeline" : "camera angles")),
-                                 &sheet));
-    auto* section = new VideoAssignmentSection(sheetState, &sheet);
-    auto* scroll = new QScrollArea(&sheet);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(section);
-    column->addWidget(scroll, 1);
-    auto update = [&] {
-        const long long n = static_cast<long long>(sheetState.importedVideos.size());
-        add->setText(AppLanguage::string("Add %lld Video%@", std::nullopt, {n, std::string(n == 1 ? "" : "s")}));
-        add->setEnabled(n > 0 && sheetState.videosBeingRead == 0);
-        section->refresh();
-    };
-    connect(&sheetState, &WizardState::changed, &sheet, update);
-    update();
-    connect(cancel, &QPushButton::clicked, &sheet, &QDialog::reject);
-    connect(add, &QPushButton::clicked, &sheet, &QDialog::accept);
-    if (sheet.exec() != QDialog::Accepted) return;
-    model_.confirmImport(sheetState, {{0, gameId}}, [] {});
 }
 
 } // namespace vantorel

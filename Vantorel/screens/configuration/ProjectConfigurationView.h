@@ -1,20 +1,23 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include <QDateTime>
 #include <QDialog>
 
-class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace vantorel {
 
+class DismissableSheet;
+class ImportVideosSheet;
 class ProjectConfigurationModel;
-class WizardState;
+class ToastContainer;
+class ToastManager;
 
 // The configuration sheet of an open analysis: one card per game with its videos, footage
 // warnings and edits, "Add Game", and the import sheet. The model does the work; this shows it.
@@ -24,19 +27,41 @@ public:
     ProjectConfigurationView(ProjectConfigurationModel& model, const std::string& projectName, QWidget* parent = nullptr);
     ~ProjectConfigurationView() override;
 
+    // The add-videos action of a game's card: the import sheet for that game.
+    void openImportSheet(const std::string& gameId);
+    void openAddGameSheet();
+    // "Done": closes now, or once a running import has handled its last file.
+    void finish();
+
+    DismissableSheet* addGameSheet() const { return addGameSheet_; }
+    DismissableSheet* importSheet() const { return importSheet_; }
+    ToastManager& toasts() const { return *toasts_; }
+    // The rename field of the game being renamed, when its card shows one.
+    QLineEdit* renameField() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
 private:
     void rebuild();
     QWidget* gameCard(size_t index);
-    void openImportSheet(const std::string& gameId);
-    void showToast(const QString& text, const QString& color);
-    bool confirm(const QString& title, const QString& message);
+    QWidget* headerRow(size_t index, QWidget* card);
+    QWidget* arrangementMenu(const std::string& gameId, int videoCount, QWidget* parent);
+    void requestDeleteGame(const std::string& gameId);
 
     ProjectConfigurationModel& model_;
-    std::unique_ptr<WizardState> importWizard_;
+    std::unique_ptr<ToastManager> toasts_;
+    ToastContainer* toastContainer_ = nullptr;
     std::set<std::string> expanded_;
     QVBoxLayout* cards_;
-    QLabel* toast_;
-    int toastGeneration_ = 0;
+    bool showAddGame_ = false;
+    QString newGameName_;
+    QDateTime newGameDate_ = QDateTime::currentDateTime();
+    bool showImportWizard_ = false;
+    DismissableSheet* addGameSheet_ = nullptr;
+    DismissableSheet* importSheet_ = nullptr;
+    bool closeWhenImported_ = false;
 };
 
 } // namespace vantorel

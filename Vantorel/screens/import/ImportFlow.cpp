@@ -1,11 +1,6 @@
 #include "screens/import/ImportFlow.h"
 
-#include <thread>
-
 #include <QApplication>
-#include <QEventLoop>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QTimer>
 
 #include "database/DatabaseManager.h"
@@ -14,7 +9,9 @@
 #include "import/SportscodeDatabase.h"
 #include "movie/MediaProbe.h"
 #include "project/ProjectImportExport.h"
+#include "screens/import/ImportExportPresenter.h"
 #include "screens/import/ImportQuestions.h"
+#include "screens/import/WorkerProgress.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {
@@ -25,24 +22,11 @@ AnalysisRoster* ImportFlow::roster = nullptr;
 
 namespace {
 
-// Runs `work` on a worker thread; the main thread keeps painting behind a modal progress window
-// until it is done.
+// Runs `work` off the main thread behind the import's progress window.
 template <class Work>
 auto offMainThread(Work work, QWidget* parent) -> decltype(work()) {
-    std::optional<decltype(work())> result;
-    QEventLoop loop;
-    QProgressDialog progress(AppLanguage::string("Importing…"), QString(), 0, 0, parent);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(400);
-    progress.setCancelButton(nullptr);
-    QPointer<QEventLoop> waiting(&loop);
-    std::thread worker([&] {
-        result.emplace(work());
-        QMetaObject::invokeMethod(qApp, [waiting] { if (waiting) waiting->quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    return std::move(*result);
+    WorkerProgress progress(AppLanguage::string("Importing…"), parent);
+    return progress.run(std::move(work));
 }
 
 std::optional<ImportMediaFacts> probedFacts(const fs::path& file) {
@@ -114,6 +98,9 @@ std::expected<QString, QString> ImportFlow::importSportsCode(DatabaseManager& db
 }
 
 void ImportFlow::install() {
+    ProjectImportExport::presenter = [](ProjectImportExport& model, ProjectContext& context) {
+        new ImportExportPresenter(model, context); // owned by the controller
+    };
     AnalysisImport::mediaFacts = probedFacts;
     ProjectImportExport::analysisImporter = [](DatabaseManager& db, const fs::path& url, const std::string& gameId,
                                                const ProjectImportExport::ImportRequest& request) {

@@ -29,6 +29,9 @@
 #include "screens/playback/AnglePicture.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackControls.h"
+#include "screens/playback/table/FloatingPanelBridge.h"
+#include "screens/playback/table/MomentsTableView.h"
+#include "screens/playback/table/TableColumnOperations.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/NavigationState.h"
@@ -113,7 +116,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     column->setSpacing(8);
     column->addWidget(buildHeader());
     videoPane_ = buildVideoPane();
-    table_ = buildTable(false);
+    table_ = buildMomentsTable();
     eventLog_ = buildTable(true);
     details_ = new QLabel(this);
     details_->setObjectName(QStringLiteral("playbackDetails"));
@@ -181,6 +184,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
 
 PlaybackView::~PlaybackView() {
     qApp->removeEventFilter(this);
+    closePanelWindows();
     leaveScreen(true);
     // The controller goes before the states it works on.
     controller_.reset();
@@ -251,6 +255,17 @@ QWidget* PlaybackView::buildHeader() {
     layoutButton_->setFocusPolicy(Qt::NoFocus);
     connect(layoutButton_, &QPushButton::clicked, this, &PlaybackView::toggleLayout);
     row->addWidget(layoutButton_);
+    // Moves the moments list of the current layout into a window of its own.
+    auto* popOut = new QToolButton(header);
+    popOut->setObjectName(QStringLiteral("popOutListButton"));
+    popOut->setIcon(Symbols::icon(QStringLiteral("pip.enter")));
+    popOut->setToolTip(tr("Pop out panel"));
+    popOut->setFocusPolicy(Qt::NoFocus);
+    connect(popOut, &QToolButton::clicked, this, [this] {
+        if (layout_ == PlaybackLayout::table) popOutMomentsTable();
+        else popOutEventLog();
+    });
+    row->addWidget(popOut);
     return header;
 }
 
@@ -403,6 +418,9 @@ void PlaybackView::applyLayout() {
     }
     for (QWidget* widget : std::initializer_list<QWidget*>{videoPane_, table ? static_cast<QWidget*>(table_) : eventLog_})
         widget->show();
+    // A panel in a window of its own stays there.
+    if (momentsWindow_) table_->hide();
+    if (eventLogWindow_) eventLog_->hide();
     if (!table) details_->show();
     // The button offers the other layout.
     layoutButton_->setText(table ? tr("3-Panel") : tr("Table"));
@@ -414,8 +432,8 @@ void PlaybackView::revealSelection() {
     if (!selected) return;
     const int row = rows_->rowOf(selected->id);
     if (row < 0) return;
-    QTableView* view = layout_ == PlaybackLayout::table ? table_ : eventLog_;
-    view->scrollTo(rows_->index(row, 0));
+    if (layout_ == PlaybackLayout::table) return; // the table reveals its own rows
+    eventLog_->scrollTo(rows_->index(row, 0));
 }
 
 // ---- Refreshing ----
@@ -637,6 +655,7 @@ bool PlaybackView::handleKey(const RoutedKey& key) {
     const auto* named = std::get_if<NamedKey>(&key.chord.key);
     const bool shift = key.chord.modifiers.contains(KeyModifiers::shift);
     const bool command = key.chord.modifiers.contains(KeyModifiers::command);
+    if (handleTableKey(key)) return true;
     if (key.isTyping) return false;
     if (named && *named == NamedKey::tab) {
         if (shift) c.previousMomentOrRestart();

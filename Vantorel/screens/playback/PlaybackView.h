@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +24,11 @@ class QToolButton;
 
 namespace vantorel {
 
+class FloatingPanelBridge;
 class MediaPlayer;
 class MomentRowsModel;
+class MomentsTableView;
+class TableColumnOperations;
 class NavigationState;
 class PlaybackProgressBar;
 class PlaybackVolumeSlider;
@@ -61,11 +66,33 @@ public:
     // For tests and the shell.
     QLabel* titleLabel() const { return title_; }
     QPushButton* layoutButton() const { return layoutButton_; }
-    QTableView* momentsTable() const { return table_; }
+    QTableView* momentsTable() const;
     QTableView* eventLog() const { return eventLog_; }
     MomentRowsModel* rowsModel() const { return rows_; }
     ToastManager& toasts() const { return *toasts_; }
     WindowUndoStack* undoStack() const { return controller_->environment().undoStack; }
+
+    // ---- Moments table (PlaybackView+Table.cpp) ----
+    MomentsTableView* dockedTable() const { return dockedTable_; }
+    MomentsTableView* poppedOutTable() const { return poppedOutTable_; }
+    FloatingPanelBridge& panelBridge() const { return *bridge_; }
+    void popOutMomentsTable();
+    void dockMomentsTable();
+    void popOutEventLog();
+    void dockEventLog();
+    QWidget* momentsWindow() const { return momentsWindow_; }
+    QWidget* eventLogWindow() const { return eventLogWindow_; }
+
+    // ---- Column operations (PlaybackView+Columns.cpp): both tables and "Configure Columns" ----
+    TableColumnOperations& columnOperations() const { return *columnOps_; }
+    bool hasCustomColumn(const std::string& name) const;
+    void toggleColumnVisibility(const std::string& columnKey);
+    void clearColumnData(const std::string& columnName);
+    void deleteCustomColumn(const std::string& columnName);
+    void renameColumn(const std::string& oldName, const std::string& newText);
+    std::optional<std::string> createCustomColumn(const std::string& name);
+    void applyColumnColor(const std::string& columnKey, const std::string& colorHex);
+    void resetColumnColor(const std::string& columnKey);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,7 +136,7 @@ private:
     QGridLayout* picturesGrid_ = nullptr;
     std::map<QString, QPointer<QWidget>> pictureWidgets_;
     QLabel* noVideo_ = nullptr;
-    QTableView* table_ = nullptr;
+    QWidget* table_ = nullptr;
     QTableView* eventLog_ = nullptr;
     QLabel* details_ = nullptr;
     QToolButton* playButton_ = nullptr;
@@ -120,6 +147,22 @@ private:
     QComboBox* clipMode_ = nullptr;
     QToolButton* angles_ = nullptr;
     QToolButton* starButton_ = nullptr;
+    // ---- Moments table ----
+    QWidget* buildMomentsTable();
+    void connectPanelBridge();
+    void syncTableColumns();
+    void resortTable();
+    bool handleTableKey(const RoutedKey& key);
+    // The popped-out table and event log go with the screen: they show its state.
+    void closePanelWindows();
+    std::unique_ptr<FloatingPanelBridge> bridge_;
+    TableColumnOperations* columnOps_ = nullptr;
+    MomentsTableView* dockedTable_ = nullptr;
+    MomentsTableView* poppedOutTable_ = nullptr;
+    QPointer<QWidget> momentsWindow_;
+    QPointer<QWidget> eventLogWindow_;
+    std::optional<std::string> columnsLoadedForGame_;
+
     bool shown_ = false;
     bool skipNextPress_ = false;
     OverlayConfig savedOverlay_;

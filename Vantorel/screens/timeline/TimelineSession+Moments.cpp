@@ -16,6 +16,7 @@
 #include "services/NotificationCenter.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
+#include "state/WindowState.h"
 
 namespace vantorel {
 
@@ -288,6 +289,43 @@ std::optional<TimelineSession::MomentMenu> TimelineSession::momentMenu() const {
     if (currentGameId()) menu.align = [self](MomentAlignment::Mode mode) { self->alignToPlayhead(mode, self->alignChoice()); };
     menu.alignChoice = alignChoice();
     return menu;
+}
+
+void TimelineSession::publishTo(WindowState& window) {
+    QPointer<TimelineSession> self(this);
+    window.publishMomentMenu(this, [self]() -> std::optional<MomentMenuContext> {
+        const auto menu = self ? self->momentMenu() : std::nullopt;
+        if (!menu) return std::nullopt;
+        MomentMenuContext context;
+        context.publisher = menu->publisher;
+        context.selection = menu->selection;
+        context.editNote = menu->editNote;
+        context.addToPlaylist = menu->addToPlaylist;
+        context.duplicate = menu->duplicate;
+        context.clearLayers = menu->clearLayers;
+        context.remove = menu->remove;
+        if (menu->align) context.align = menu->align;
+        context.alignChoice = menu->alignChoice;
+        return context;
+    });
+    TrimTarget target;
+    target.owner = "timeline";
+    target.active = [self] { return self && self->isActive(); };
+    target.subject = [self]() -> std::optional<vantorel::TrimSubject> {
+        const auto own = self ? self->trimSubject() : std::nullopt;
+        if (!own) return std::nullopt;
+        vantorel::TrimSubject subject;
+        subject.startMs = own->startMs;
+        subject.endMs = own->endMs;
+        subject.playheadMs = own->playheadMs;
+        subject.apply = own->apply; // records its own undo step
+        subject.noun = TrimNoun::moment;
+        subject.isReady = [ready = own->isReady] { return ready; };
+        subject.isLoading = [loading = own->isLoading] { return loading; };
+        return subject;
+    };
+    target.announce = announceTrim;
+    window.publishTrimTarget(this, std::move(target));
 }
 
 std::optional<TimelineSession::TrackSelectionFocus> TimelineSession::trackSelectionFocus() const {

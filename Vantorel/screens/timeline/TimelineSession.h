@@ -37,6 +37,7 @@ class MomentFilterModel;
 class NavigationState;
 class ProjectContext;
 class SyncedVideoPlayerManager;
+class WindowState;
 class WindowUndoStack;
 struct TimelineServices;
 
@@ -224,6 +225,8 @@ public:
         std::set<std::string> alignChoice;
     };
     std::optional<MomentMenu> momentMenu() const;
+    // Offers the moment commands and trimming to `window`'s menus for as long as this session lives.
+    void publishTo(WindowState& window);
     // The row commands of the menu bar; none unless active. `owner` is the host screen's name.
     struct TrackSelectionFocus {
         std::string owner;

@@ -18,6 +18,7 @@
 #include "services/NotificationCenter.h"
 #include "state/MomentFilterModel.h"
 #include "state/NavigationState.h"
+#include "state/WindowState.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -84,7 +85,9 @@ TimelineViewer::TimelineViewer(TimelineWindow window, std::optional<AppScreen> h
 }
 
 TimelineViewer* TimelineViewer::forContext(ProjectContext& context, std::optional<AppScreen> hostScreen, QWidget* parent) {
-    return new TimelineViewer(TimelineWindow::of(context), hostScreen, parent);
+    auto* viewer = new TimelineViewer(TimelineWindow::of(context), hostScreen, parent);
+    if (WindowState* state = WindowState::of(context)) viewer->session_.publishTo(*state);
+    return viewer;
 }
 
 TimelineViewer::~TimelineViewer() = default;

@@ -1,6 +1,7 @@
 #include "screens/wizard/WizardStyle.h"
 
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,6 +54,13 @@ QPushButton* WizardStyle::optionCard(const QString& title, const QString& subtit
     for (auto* child : button->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     button->setMinimumHeight(54);
     return button;
+}
+
+QFrame* WizardStyle::divider(const QColor& color, QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet("background:" + css(color) + "; border:none;");
+    return line;
 }
 
 } // namespace vantorel

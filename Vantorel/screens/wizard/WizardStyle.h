@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -18,6 +19,8 @@ struct WizardStyle {
     // A plain button that looks like an option card with a radio mark.
     static QPushButton* optionCard(const QString& title, const QString& subtitle, bool chosen, QWidget* parent);
     static QString css(const QColor& color);
+    // A one-pixel line across its parent.
+    static QFrame* divider(const QColor& color, QWidget* parent);
 };
 
 } // namespace vantorel

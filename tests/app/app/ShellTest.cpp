@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/ShellMenuActions.h"
 #include "app/AppDelegate.h"
 #include "app/AppRelaunch.h"
 #include "app/Application.h"
@@ -267,6 +268,28 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     ASSERT_TRUE(MenuFocus::forWindow(&window).moments);
     EXPECT_EQ(MenuFocus::forWindow(&window).moments->selection.size(), 2u);
 
+    // So do the trim commands of the screen that owns trimming.
+    EXPECT_FALSE(MenuFocus::forWindow(&window).trim);
+    std::pair<int64_t, int64_t> trimmed;
+    auto screen = std::make_unique<QObject>();
+    TrimTarget target;
+    target.owner = "playback";
+    target.subject = [&] {
+        TrimSubject subject;
+        subject.startMs = 1000;
+        subject.endMs = 5000;
+        subject.playheadMs = [] { return std::optional<int64_t>(3000); };
+        subject.apply = [&](int64_t start, int64_t end) { trimmed = {start, end}; };
+        return std::optional(subject);
+    };
+    content.windowState().publishTrimTarget(screen.get(), target);
+    auto trim = MenuFocus::forWindow(&window).trim;
+    ASSERT_TRUE(trim && trim->canTrim);
+    trim->run(TrimShortcut::trimOut);
+    EXPECT_EQ(trimmed, (std::pair<int64_t, int64_t>{1000, 3000}));
+    screen.reset();
+    EXPECT_FALSE(MenuFocus::forWindow(&window).trim);
+
     const auto registration = KeyDispatcher::registration(&window);
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->router, &content.windowState().keyRouter());
@@ -277,6 +300,28 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     const auto capsules = content.findChildren<ToastNotification*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(capsules.size(), 1);
     EXPECT_TRUE(waitFor([&] { return capsules.front()->isVisible(); }));
+}
+
+TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {
+    using Request = ProjectImportExport::ImportRequest;
+    ShellMenuActions::runImport(Request::sportscodeXML(), nullptr);
+    ShellMenuActions::exportGameData(GameDataFormat::csv, nullptr);
+    EXPECT_EQ(alerts, (std::vector<QString>{Request::sportscodeXML().resultTitle, AppLanguage::string("No Project Open")}));
+    ShellMenuActions::exportToSportscode(nullptr); // only a log line
+    EXPECT_EQ(alerts.size(), 2u);
+
+    alerts.clear();
+    answers = {1}; // Cancel
+    ShellMenuActions::importReferencePlaylist();
+    EXPECT_EQ(alerts, (std::vector<QString>{AppLanguage::string("No Playbook Open")}));
+    answers = {0}; // Open Playbook: not in this version yet
+    ShellMenuActions::importReferencePlaylist();
+    EXPECT_EQ(alerts.back(), AppLanguage::string("Open Playbook"));
+
+    // The menu's table runs the same actions.
+    alerts.clear();
+    ShellMenuActions::table().importGenericAnalysis({"public.json"}, "JSON", nullptr);
+    EXPECT_EQ(alerts, (std::vector<QString>{Request::namedFile("JSON", {}).resultTitle}));
 }
 
 TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {

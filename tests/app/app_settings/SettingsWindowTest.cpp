@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -62,7 +63,7 @@ TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
     presentation.present(SettingsTab::appearance);
     auto* appearance = tab<AppearanceSettings>();
     ASSERT_NE(appearance, nullptr);
-    auto* french = appearance->findChild<QPushButton*>("chip:french");
+    auto* french = appearance->findChild<QAbstractButton*>("chip:french");
     ASSERT_NE(french, nullptr);
     french->click();
     ASSERT_NE(appearance->restartAlert(), nullptr);
@@ -80,7 +81,7 @@ TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
 
     // A later open and close relaunches nothing; pressing the chosen language again offers nothing.
     presentation.present(SettingsTab::appearance);
-    tab<AppearanceSettings>()->findChild<QPushButton*>("chip:french")->click();
+    tab<AppearanceSettings>()->findChild<QAbstractButton*>("chip:french")->click();
     EXPECT_EQ(tab<AppearanceSettings>()->restartAlert(), nullptr);
     presentation.dismiss();
     QTest::qWait(1);

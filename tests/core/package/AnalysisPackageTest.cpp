@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "package/AnalysisPackage.h"
+#include "PackageFiles.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {
@@ -12,17 +13,8 @@ namespace fs = std::filesystem;
 using namespace AnalysisPackage;
 using Kind = Failure::Kind;
 
-fs::path write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-}
-
-bool anyPartial(const fs::path& folder) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().string().ends_with(".partial")) return true;
-    return false;
-}
+using test::anyPartial;
+using test::write;
 
 TEST(AnalysisPackageMetadata, EncodesSortedAndDecodesStrictly) {
     const auto made = Metadata::make("ID", "Team", "Basketball", std::nullopt, Maker::desktop, "1.2",

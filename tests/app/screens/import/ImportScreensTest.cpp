@@ -99,6 +99,7 @@ struct HomeImport : HomeFixture {
     void TearDown() override {
         ProjectImportExport::analysisImporter = previousAnalysis;
         ProjectImportExport::sportscodeImporter = previousSportscode;
+        ProjectImportExport::presenter = nullptr;
         AnalysisImport::mediaFacts = nullptr;
         HomeFixture::TearDown();
     }

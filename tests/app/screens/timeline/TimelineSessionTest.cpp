@@ -3,6 +3,7 @@
 #include "TimelineTestSupport.h"
 #include "database/MomentRemoval.h"
 #include "screens/shell/Alerts.h"
+#include "state/WindowState.h"
 
 using namespace vantorel;
 using test::Posted;
@@ -351,7 +352,26 @@ TEST(TimelineMomentMenu, MenuBarValuesFollowTheSelectionAndActivity) {
     EXPECT_EQ(menu->selection, (std::set<std::string>{a}));
     EXPECT_TRUE(static_cast<bool>(menu->align));
 
+    // The window's menus see the same commands, and trim the selected moment.
+    WindowState window;
+    rig.session->publishTo(window);
+    const auto published = window.currentMomentMenu();
+    ASSERT_TRUE(published.has_value());
+    EXPECT_EQ(published->publisher, menu->publisher);
+    EXPECT_EQ(published->selection, (std::set<std::string>{a}));
+    EXPECT_TRUE(published->align.has_value());
+    EXPECT_EQ(published->alignChoice, (std::set<std::string>{a}));
+    auto trim = window.activeTrimTarget();
+    ASSERT_TRUE(trim.has_value());
+    EXPECT_EQ(trim->owner, "timeline");
+    rig.playerTime = 1.5;
+    trim->run(TrimShortcut::trimOut);
+    EXPECT_EQ(rig.database->getMoment(a)->endTimestampMs, 1'500);
+    EXPECT_EQ(rig.undo.undoTitle(), std::optional<QString>("Trim Moment"));
+
     rig.session->hostScreen.reset(); // a popped-out timeline never publishes
     EXPECT_FALSE(rig.session->trackSelectionFocus().has_value());
     EXPECT_FALSE(rig.session->momentMenu().has_value());
+    EXPECT_FALSE(window.currentMomentMenu().has_value());
+    EXPECT_FALSE(window.activeTrimTarget().has_value());
 }

@@ -1,0 +1,127 @@
+#include "engines/annotation/AnnotationManager.h"
+
+#include "engines/annotation/MeasurableAnnotation.h"
+#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/RulerAnnotation.h"
+
+#include <cmath>
+
+namespace vantorel {
+
+void AnnotationManager::setCalibrating(std::optional<CourtCalibrationSession> session) {
+    if (session == calibrating_) return;
+    calibrating_ = std::move(session);
+    emit calibratingChanged();
+}
+
+std::vector<std::vector<QPointF>> AnnotationManager::measuredSpans(const Annotation& a, double atMs) const {
+    switch (a.kind()) {
+    case AnnotationKind::ruler: {
+        const auto& r = static_cast<const RulerAnnotation&>(a);
+        return {{r.startPoint, r.endPoint}};
+    }
+    case AnnotationKind::playerLink:
+        return {static_cast<const PlayerLinkAnnotation&>(a).nodePoints(animateKeyframes, atMs)};
+    case AnnotationKind::playerMove: return {static_cast<const PlayerMoveAnnotation&>(a).pathPoints};
+    default: return {};
+    }
+}
+
+void AnnotationManager::beginCalibration(MeasuredFrame frame, CourtRules defaultRules, DrawingHost host) {
+    const AnnotationPtr a = selectedAnnotation();
+    if (!a || !a->measurable() || a->isLocked) return;
+    resetPending();
+    CourtRules rules = defaultRules;
+    // A project keeps one set of rules: the first stored calibration's.
+    for (const auto& other : annotations_) {
+        const MeasurableAnnotation* m = other->measurable();
+        if (!m || !m->calibration()) continue;
+        if (const auto named = courtRulesFromString(m->calibration()->rules)) {
+            rules = *named;
+            break;
+        }
+    }
+    CourtCalibrationSession session;
+    session.shapeId = a->id();
+    session.angleId = a->angleId;
+    session.host = host;
+    session.frame = frame;
+    session.spans = measuredSpans(*a, static_cast<double>(currentTimeMs_));
+    session.rules = rules;
+    setCalibrating(std::move(session));
+}
+
+std::optional<CourtCalibrationSession> AnnotationManager::activeCalibrationSession() const {
+    if (calibrating_ && indexOf(calibrating_->shapeId)) return calibrating_;
+    return std::nullopt;
+}
+
+std::optional<CourtCalibrationSession> AnnotationManager::calibrationSession(DrawingHost host) const {
+    const auto session = activeCalibrationSession();
+    if (session && session->host == host) return session;
+    return std::nullopt;
+}
+
+std::optional<CourtCalibrationSession> AnnotationManager::calibrationSession(const DrawingPlace& place) const {
+    if (!calibrating_ || calibrating_->host != place.host) return std::nullopt;
+    const auto index = indexOf(calibrating_->shapeId);
+    if (!index) return std::nullopt;
+    const Annotation& a = *annotations_[*index];
+    if (a.angleId != place.surface.angleId) return std::nullopt;
+    if (a.gameId && place.surface.gameId && *a.gameId != *place.surface.gameId) return std::nullopt;
+    return calibrating_;
+}
+
+bool AnnotationManager::placeCalibrationPoint(const DrawingPlace& place, double x, double y) {
+    auto session = calibrationSession(place);
+    if (!session) return false;
+    const int64_t t = currentTimeMs_;
+    const int64_t s = session->frame.startMs - 1;
+    if (t < s || !(static_cast<double>(t - s) < session->frame.durationMs) || !std::isfinite(x) || !std::isfinite(y)) {
+        session->isOffFrame = true;
+    } else {
+        session->isOffFrame = false;
+        const auto landmark = calibrationFit_ ? calibrationFit_->nextLandmark(*session)
+                                              : std::optional<std::string>(std::to_string(session->order.size()));
+        if (landmark) {
+            session->placed[*landmark] = QPointF(x, y);
+            std::erase(session->order, *landmark);
+            session->order.push_back(*landmark);
+            session->chosen.reset();
+        }
+    }
+    setCalibrating(std::move(session));
+    return true;
+}
+
+void AnnotationManager::finishCalibration(bool saveAnyway) {
+    if (!calibrating_) return;
+    const auto built = calibrationFit_ ? calibrationFit_->build(*calibrating_) : std::nullopt;
+    if (!built) return; // too few usable points: the session stays open
+    if (!saveAnyway && !calibrationFit_->agrees(*built, *calibrating_)) return;
+    const std::string shapeId = calibrating_->shapeId;
+    if (!indexOf(shapeId)) {
+        setCalibrating(std::nullopt);
+        return;
+    }
+    setCalibrating(std::nullopt);
+    setSelectedAnnotationId(shapeId);
+    editSelectedAnnotation(StyleEditCoalescer::Property::measurement, false, [&](Annotation& a) {
+        if (auto* m = a.measurable()) m->setCalibration(*built);
+    });
+}
+
+void AnnotationManager::useCalibration(const CourtCalibration& calibration) {
+    if (!selectedAnnotationId_) return;
+    editSelectedAnnotation(StyleEditCoalescer::Property::measurement, false, [&](Annotation& a) {
+        if (auto* m = a.measurable()) m->setCalibration(calibration);
+    });
+}
+
+void AnnotationManager::removeCalibration() {
+    if (!selectedAnnotationId_) return;
+    applyCalibration(std::nullopt);
+}
+
+} // namespace vantorel

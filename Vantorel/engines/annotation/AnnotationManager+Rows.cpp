@@ -1,0 +1,571 @@
+#include "engines/annotation/AnnotationManager.h"
+
+#include "engines/annotation/CircleAnnotation.h"
+#include "engines/annotation/CurveAnnotation.h"
+#include "engines/annotation/FreehandAnnotation.h"
+#include "engines/annotation/GridAnnotation.h"
+#include "engines/annotation/HighlightAnnotation.h"
+#include "engines/annotation/LineOfSightAnnotation.h"
+#include "engines/annotation/MagnifierAnnotation.h"
+#include "engines/annotation/MeasurableAnnotation.h"
+#include "engines/annotation/PlayerIconAnnotation.h"
+#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/PolygonAnnotation.h"
+#include "engines/annotation/RectangleAnnotation.h"
+#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/SchemalessAnnotationFields.h"
+#include "engines/annotation/SpotlightAnnotation.h"
+#include "engines/annotation/TextAnnotation.h"
+#include "support/Uuid.h"
+#include "ui/HexColor.h"
+
+#include <cmath>
+
+#include <QUuid>
+
+namespace vantorel {
+
+namespace {
+
+using nlohmann::json;
+
+json pointObject(QPointF p) { return json{{"x", p.x()}, {"y", p.y()}}; }
+
+json pointList(const std::vector<QPointF>& points) {
+    json list = json::array();
+    for (const QPointF& p : points) list.push_back(pointObject(p));
+    return list;
+}
+
+const json* member(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<QPointF> point(const json* value) {
+    if (!value || !value->is_object()) return std::nullopt;
+    const json* x = member(*value, "x");
+    const json* y = member(*value, "y");
+    if (!x || !y || !x->is_number() || !y->is_number()) return std::nullopt;
+    return QPointF(x->get<double>(), y->get<double>());
+}
+
+// A JSON array of objects, its non-point elements dropped; none for anything else.
+std::optional<std::vector<QPointF>> points(const json* value) {
+    if (!value || !value->is_array()) return std::nullopt;
+    for (const json& element : *value)
+        if (!element.is_object()) return std::nullopt;
+    std::vector<QPointF> result;
+    for (const json& element : *value)
+        if (const auto p = point(&element)) result.push_back(*p);
+    return result;
+}
+
+std::optional<double> number(const json* value) {
+    if (!value || !value->is_number()) return std::nullopt;
+    return value->get<double>();
+}
+
+std::optional<std::string> text(const json* value) {
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<bool> flag(const json* value) {
+    if (!value || !value->is_boolean()) return std::nullopt;
+    return value->get<bool>();
+}
+
+// A whole number, written as an integer or as a real without fraction.
+std::optional<int64_t> integer(const json* value) {
+    if (!value) return std::nullopt;
+    if (value->is_number_integer()) return value->get<int64_t>();
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.2e18) return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<QPointF>> fourCorners(const json& data) {
+    const auto corners = points(member(data, "corners"));
+    if (!corners || corners->size() != 4) return std::nullopt;
+    return corners;
+}
+
+bool hasCornerList(const json& data) {
+    const json* corners = member(data, "corners");
+    if (!corners || !corners->is_array()) return false;
+    for (const json& element : *corners)
+        if (!element.is_object()) return false;
+    return true;
+}
+
+std::vector<QPointF> squareAround(QPointF c, double r) {
+    return {{c.x() - r, c.y() - r}, {c.x() + r, c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}};
+}
+
+void writeFloorMarker(json& data, const FloorMarkedAnnotation& marked) {
+    data["markerShape"] = std::string(toString(marked.markerShape()));
+    data["spin"] = std::string(toString(marked.spin()));
+}
+
+FloorMarkerShape readMarkerShape(const json& data) {
+    return text(member(data, "markerShape")) == std::optional<std::string>("hexagon") ? FloorMarkerShape::hexagon
+                                                                                      : FloorMarkerShape::ring;
+}
+
+FloorMarkerSpin readSpin(const json& data) {
+    const auto raw = text(member(data, "spin"));
+    return raw ? floorMarkerSpinFromString(*raw).value_or(FloorMarkerSpin::off) : FloorMarkerSpin::off;
+}
+
+// The kind's own members of the data object.
+json kindData(const Annotation& a) {
+    json data = json::object();
+    switch (a.kind()) {
+    case AnnotationKind::arrow: {
+        const auto& arrow = static_cast<const ArrowAnnotation&>(a);
+        data["startPoint"] = pointObject(arrow.startPoint);
+        data["endPoint"] = pointObject(arrow.endPoint);
+        data["endCapStyle"] = std::string(toString(arrow.endCapStyle));
+        break;
+    }
+    case AnnotationKind::circle:
+        data["corners"] = pointList(static_cast<const CircleAnnotation&>(a).corners);
+        break;
+    case AnnotationKind::rectangle:
+        data["corners"] = pointList(static_cast<const RectangleAnnotation&>(a).corners);
+        break;
+    case AnnotationKind::curve: {
+        const auto& curve = static_cast<const CurveAnnotation&>(a);
+        data["startPoint"] = pointObject(curve.startPoint);
+        data["endPoint"] = pointObject(curve.endPoint);
+        data["controlPoint1"] = pointObject(curve.controlPoint1);
+        data["controlPoint2"] = curve.controlPoint2 ? pointObject(*curve.controlPoint2) : json(nullptr);
+        data["hasStartArrow"] = curve.hasStartArrow;
+        data["hasEndArrow"] = curve.hasEndArrow;
+        break;
+    }
+    case AnnotationKind::freehand:
+        data["points"] = pointList(static_cast<const FreehandAnnotation&>(a).points);
+        break;
+    case AnnotationKind::polygon: {
+        const auto& polygon = static_cast<const PolygonAnnotation&>(a);
+        data["vertices"] = pointList(polygon.vertices);
+        data["isClosed"] = polygon.isClosed;
+        data["fillOpacity"] = polygon.fillOpacity;
+        break;
+    }
+    case AnnotationKind::grid: {
+        const auto& grid = static_cast<const GridAnnotation&>(a);
+        data["corners"] = pointList(grid.corners);
+        data["gridType"] = std::string(GridAnnotation::toString(grid.gridType));
+        break;
+    }
+    case AnnotationKind::text: {
+        const auto& t = static_cast<const TextAnnotation&>(a);
+        data["position"] = pointObject(t.position);
+        data["text"] = t.text;
+        data["fontSize"] = t.fontSize;
+        break;
+    }
+    case AnnotationKind::highlight: {
+        const auto& h = static_cast<const HighlightAnnotation&>(a);
+        data["center"] = pointObject(h.center);
+        data["radius"] = h.radius;
+        break;
+    }
+    case AnnotationKind::spotlight: {
+        const auto& s = static_cast<const SpotlightAnnotation&>(a);
+        data["center"] = pointObject(s.center);
+        data["radius"] = s.radius;
+        break;
+    }
+    case AnnotationKind::ruler: {
+        const auto& r = static_cast<const RulerAnnotation&>(a);
+        data["startPoint"] = pointObject(r.startPoint);
+        data["endPoint"] = pointObject(r.endPoint);
+        break;
+    }
+    case AnnotationKind::lineOfSight: {
+        const auto& l = static_cast<const LineOfSightAnnotation&>(a);
+        data["origin"] = pointObject(l.origin);
+        data["target"] = pointObject(l.target);
+        data["spreadAngle"] = l.spreadAngle;
+        break;
+    }
+    case AnnotationKind::magnifier: {
+        const auto& m = static_cast<const MagnifierAnnotation&>(a);
+        data["corners"] = pointList(m.corners);
+        data["zoomFactor"] = m.zoomFactor;
+        break;
+    }
+    case AnnotationKind::playerIcon: {
+        const auto& icon = static_cast<const PlayerIconAnnotation&>(a);
+        data["corners"] = pointList(icon.corners);
+        data["playerNumber"] = icon.playerNumber;
+        writeFloorMarker(data, icon);
+        break;
+    }
+    case AnnotationKind::playerLink: {
+        const auto& link = static_cast<const PlayerLinkAnnotation&>(a);
+        json nodes = json::array();
+        for (const auto& node : link.nodes) nodes.push_back(json{{"position", pointObject(node.position)}, {"label", node.label}});
+        data["nodes"] = std::move(nodes);
+        data["iconSize"] = link.iconSize;
+        data["isClosed"] = link.isClosed;
+        data["fillOpacity"] = link.fillOpacity;
+        writeFloorMarker(data, link);
+        break;
+    }
+    case AnnotationKind::playerMove: {
+        const auto& move = static_cast<const PlayerMoveAnnotation&>(a);
+        data["pathPoints"] = pointList(move.pathPoints);
+        data["runMs"] = move.runMs();
+        data["cutout"] = move.storedCutout();
+        break;
+    }
+    }
+    return data;
+}
+
+// The drawing of a kind from its data object; none when a required member is missing.
+AnnotationPtr kindFromData(AnnotationKind kind, AnnotationCommon common, const json& data) {
+    switch (kind) {
+    case AnnotationKind::arrow: {
+        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+        const auto cap = text(member(data, "endCapStyle"));
+        if (!start || !end || !cap) return nullptr;
+        return std::make_shared<ArrowAnnotation>(std::move(common), *start, *end, endCapStyleFromStored(*cap));
+    }
+    case AnnotationKind::circle: {
+        if (hasCornerList(data)) {
+            const auto corners = fourCorners(data);
+            return corners ? std::make_shared<CircleAnnotation>(std::move(common), *corners) : nullptr;
+        }
+        const auto center = point(member(data, "center"));
+        const auto radius = number(member(data, "radius"));
+        if (!center || !radius) return nullptr;
+        return std::make_shared<CircleAnnotation>(std::move(common), squareAround(*center, *radius));
+    }
+    case AnnotationKind::rectangle: {
+        if (hasCornerList(data)) {
+            const auto corners = fourCorners(data);
+            return corners ? std::make_shared<RectangleAnnotation>(std::move(common), *corners) : nullptr;
+        }
+        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+        if (!start || !end) return nullptr;
+        return std::make_shared<RectangleAnnotation>(std::move(common), RectangleAnnotation::cornersFrom(*start, *end));
+    }
+    case AnnotationKind::freehand: {
+        const auto pts = points(member(data, "points"));
+        if (!pts) return nullptr;
+        return std::make_shared<FreehandAnnotation>(std::move(common), *pts);
+    }
+    case AnnotationKind::ruler: {
+        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+        if (!start || !end) return nullptr;
+        return std::make_shared<RulerAnnotation>(std::move(common), *start, *end);
+    }
+    case AnnotationKind::grid: {
+        const auto type = text(member(data, "gridType"));
+        if (!type) return nullptr;
+        std::vector<QPointF> corners;
+        if (hasCornerList(data)) {
+            const auto four = fourCorners(data);
+            if (!four) return nullptr;
+            corners = *four;
+        } else {
+            const auto origin = point(member(data, "origin"));
+            const json* size = member(data, "size");
+            if (!origin || !size || !size->is_object()) return nullptr;
+            const auto w = number(member(*size, "width")), h = number(member(*size, "height"));
+            if (!w || !h) return nullptr;
+            const QPointF o = *origin;
+            corners = {o, {o.x() + *w, o.y()}, {o.x() + *w, o.y() + *h}, {o.x(), o.y() + *h}};
+        }
+        return std::make_shared<GridAnnotation>(std::move(common), corners, GridAnnotation::gridTypeFromStored(*type));
+    }
+    case AnnotationKind::polygon: {
+        const auto vertices = points(member(data, "vertices"));
+        if (!vertices) return nullptr;
+        return std::make_shared<PolygonAnnotation>(std::move(common), *vertices,
+                                                   flag(member(data, "isClosed")).value_or(true),
+                                                   number(member(data, "fillOpacity")).value_or(0.2));
+    }
+    case AnnotationKind::curve: {
+        const auto start = point(member(data, "startPoint")), end = point(member(data, "endPoint"));
+        const auto control1 = point(member(data, "controlPoint1"));
+        if (!start || !end || !control1) return nullptr;
+        return std::make_shared<CurveAnnotation>(std::move(common), *start, *end, *control1,
+                                                 point(member(data, "controlPoint2")),
+                                                 flag(member(data, "hasStartArrow")).value_or(false),
+                                                 flag(member(data, "hasEndArrow")).value_or(true));
+    }
+    case AnnotationKind::text: {
+        const auto position = point(member(data, "position"));
+        if (!position) return nullptr;
+        return std::make_shared<TextAnnotation>(std::move(common), *position,
+                                                text(member(data, "text")).value_or("Text"),
+                                                number(member(data, "fontSize")).value_or(24));
+    }
+    case AnnotationKind::spotlight:
+    case AnnotationKind::highlight: {
+        const auto center = point(member(data, "center"));
+        const auto radius = number(member(data, "radius"));
+        if (!center || !radius) return nullptr;
+        if (kind == AnnotationKind::spotlight)
+            return std::make_shared<SpotlightAnnotation>(std::move(common), *center, *radius);
+        return std::make_shared<HighlightAnnotation>(std::move(common), *center, *radius);
+    }
+    case AnnotationKind::lineOfSight: {
+        const auto origin = point(member(data, "origin")), target = point(member(data, "target"));
+        if (!origin || !target) return nullptr;
+        return std::make_shared<LineOfSightAnnotation>(
+            std::move(common), *origin, *target,
+            number(member(data, "spreadAngle")).value_or(LineOfSightAnnotation::kStoredSpread));
+    }
+    case AnnotationKind::magnifier: {
+        double zoom = MagnifierAnnotation::kDefaultZoom;
+        if (const auto z = number(member(data, "zoomFactor")); z && *z > 0) zoom = *z;
+        if (hasCornerList(data)) {
+            const auto corners = fourCorners(data);
+            return corners ? std::make_shared<MagnifierAnnotation>(std::move(common), *corners, zoom) : nullptr;
+        }
+        const auto position = point(member(data, "position"));
+        if (!position) return nullptr;
+        const double radius = number(member(data, "radius")).value_or(80);
+        return std::make_shared<MagnifierAnnotation>(std::move(common), squareAround(*position, radius), zoom);
+    }
+    case AnnotationKind::playerIcon: {
+        std::vector<QPointF> corners;
+        if (hasCornerList(data)) {
+            const auto four = fourCorners(data);
+            if (!four) return nullptr;
+            corners = *four;
+        } else {
+            const auto position = point(member(data, "position"));
+            if (!position) return nullptr;
+            const auto size = number(member(data, "iconSize"));
+            corners = squareAround(*position, size ? *size * 0.5 : 40);
+        }
+        return std::make_shared<PlayerIconAnnotation>(std::move(common), corners,
+                                                      text(member(data, "playerNumber")).value_or("0"),
+                                                      readMarkerShape(data), readSpin(data));
+    }
+    case AnnotationKind::playerLink: {
+        const json* nodes = member(data, "nodes");
+        if (!nodes || !nodes->is_array()) return nullptr;
+        std::vector<PlayerLinkAnnotation::LinkNode> links;
+        for (const json& element : *nodes) {
+            if (!element.is_object()) return nullptr;
+            if (const auto p = point(member(element, "position")))
+                links.push_back({*p, text(member(element, "label")).value_or("")});
+        }
+        if (links.size() < 2) return nullptr;
+        return std::make_shared<PlayerLinkAnnotation>(
+            std::move(common), std::move(links), number(member(data, "iconSize")).value_or(32),
+            flag(member(data, "isClosed")).value_or(false), number(member(data, "fillOpacity")).value_or(0),
+            readMarkerShape(data), readSpin(data));
+    }
+    case AnnotationKind::playerMove: {
+        const auto path = points(member(data, "pathPoints"));
+        if (!path || path->size() < 2) return nullptr;
+        int64_t runMs = PlayerMoveAnnotation::kDefaultRunMs;
+        if (const auto run = number(member(data, "runMs")); run && std::isfinite(*run) && std::abs(*run) < 9e18)
+            runMs = static_cast<int64_t>(std::trunc(*run));
+        auto move = std::make_shared<PlayerMoveAnnotation>(std::move(common), *path, runMs, std::nullopt);
+        move->readStoredCutout(member(data, "cutout"));
+        return move;
+    }
+    }
+    return nullptr;
+}
+
+std::string defaultName(AnnotationKind kind) {
+    switch (kind) {
+    case AnnotationKind::arrow: return "Arrow";
+    case AnnotationKind::circle: return "Circle";
+    case AnnotationKind::rectangle: return "Rectangle";
+    case AnnotationKind::curve: return "Curve";
+    case AnnotationKind::freehand: return "Freehand";
+    case AnnotationKind::polygon: return "Polygon";
+    case AnnotationKind::grid: return "Grid";
+    case AnnotationKind::text: return "Text";
+    case AnnotationKind::highlight: return "Spotlight";
+    case AnnotationKind::ruler: return "Ruler";
+    case AnnotationKind::lineOfSight: return "Line of Sight";
+    case AnnotationKind::spotlight: return "Highlight";
+    case AnnotationKind::magnifier: return "Magnifier";
+    case AnnotationKind::playerIcon: return "Player";
+    case AnnotationKind::playerLink: return "Player Link";
+    case AnnotationKind::playerMove: return "Player Move";
+    }
+    return {};
+}
+
+} // namespace
+
+double AnnotationManager::finiteNumber(const json& value, double fallback) {
+    if (!value.is_number()) return fallback;
+    const double d = value.get<double>();
+    return std::isfinite(d) ? d : fallback;
+}
+
+std::string AnnotationManager::keyframeText(const Keyframe& k) {
+    return json{{"timestamp", k.timestamp},
+                {"position", pointObject(k.properties.position)},
+                {"scale", k.properties.scale},
+                {"rotation", k.properties.rotation},
+                {"opacity", k.properties.opacity}}
+        .dump();
+}
+
+std::vector<Keyframe> AnnotationManager::keyframes(const json& rowKeyframes) {
+    std::vector<Keyframe> result;
+    if (!rowKeyframes.is_array()) return result;
+    for (const json& element : rowKeyframes) {
+        if (!element.is_object()) continue;
+        const auto t = number(member(element, "timestamp"));
+        const auto p = point(member(element, "position"));
+        const auto s = number(member(element, "scale")), r = number(member(element, "rotation"));
+        const auto o = number(member(element, "opacity"));
+        if (!t || !p || !s || !r || !o) continue;
+        result.push_back({newUuidString(), *t, {*p, *s, *r, *o, std::nullopt}});
+    }
+    return result;
+}
+
+std::string AnnotationManager::rowId(const json* value, std::set<std::string>& takenIds) {
+    std::string id;
+    if (value && value->is_string()) {
+        const QUuid uuid(QString::fromStdString(value->get<std::string>()));
+        if (!uuid.isNull()) id = uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    }
+    if (id.empty() || takenIds.contains(id)) id = newUuidString();
+    takenIds.insert(id);
+    return id;
+}
+
+std::optional<AnnotationRow> AnnotationManager::encodeAnnotation(const Annotation& a) const {
+    json row = json::object();
+    row["id"] = a.id();
+    row["angleId"] = a.angleId;
+    row["startTimeMs"] = a.startTimeMs;
+    row["endTimeMs"] = a.endTimeMs;
+    // Always reals: the database binds these two only from reals.
+    row["strokeWidth"] = std::isfinite(a.strokeWidth) ? a.strokeWidth : 2.0;
+    row["opacity"] = std::isfinite(a.opacity) ? a.opacity : 1.0;
+    row["isVisible"] = a.isVisible;
+    row["isLocked"] = a.isLocked;
+    row["name"] = a.name;
+    row["color"] = HexColor::hexString(a.color).value_or(QStringLiteral("#FFFFFF")).toStdString();
+    if (!a.keyframes.empty()) {
+        std::string text = "[";
+        for (size_t i = 0; i < a.keyframes.size(); ++i) text += (i ? ", " : "") + keyframeText(a.keyframes[i]);
+        row["keyframes"] = text + "]";
+    }
+    row["type"] = std::string(typeName(a.kind()));
+    std::optional<CourtCalibration> calibration;
+    std::optional<json> unreadCalibration;
+    if (const MeasurableAnnotation* m = a.measurable()) {
+        calibration = m->calibration();
+        unreadCalibration = m->unreadCalibration();
+    }
+    json data = kindData(a);
+    SchemalessAnnotationFields::stampSharedFields(data, a.name, a.strokeStyle, a.keyframes, a.holdMs, calibration,
+                                                  a.gameId, unreadCalibration);
+    try {
+        row["data"] = data.dump(); // keys sorted, compact: "_shared" first
+    } catch (const json::exception&) {
+        // Text that is not valid UTF-8 has no JSON form; it is written with its bytes replaced.
+        row["data"] = data.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return row;
+}
+
+AnnotationSnapshot AnnotationManager::encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const {
+    AnnotationSnapshot rows;
+    rows.reserve(annotations.size());
+    for (const auto& a : annotations)
+        if (auto row = encodeAnnotation(*a)) rows.push_back(std::move(*row));
+    return rows;
+}
+
+AnnotationPtr AnnotationManager::annotation(const AnnotationRow& row, std::set<std::string>& takenIds) {
+    if (!row.is_object()) return nullptr;
+    const auto type = text(member(row, "type"));
+    const auto angleId = text(member(row, "angleId"));
+    const auto start = integer(member(row, "startTimeMs")), end = integer(member(row, "endTimeMs"));
+    const auto color = text(member(row, "color"));
+    const auto width = number(member(row, "strokeWidth")), alpha = number(member(row, "opacity"));
+    const auto dataText = text(member(row, "data"));
+    if (!type || !angleId || !start || !end || !color || !width || !alpha || !dataText) return nullptr;
+    const json data = json::parse(*dataText, nullptr, false);
+    if (data.is_discarded() || !data.is_object()) return nullptr;
+    const auto kind = annotationKindFromTypeName(*type);
+    if (!kind) return nullptr;
+
+    const auto shared = SchemalessAnnotationFields::readSharedFields(data);
+    std::string name;
+    if (shared.name) name = *shared.name;
+    else if (const auto rowName = text(member(row, "name"))) name = *rowName;
+    if (name.empty()) name = defaultName(*kind);
+
+    // The id is taken only once the row has given a drawing.
+    std::string id;
+    if (const json* value = member(row, "id"); value && value->is_string()) {
+        const QUuid uuid(QString::fromStdString(value->get_ref<const std::string&>()));
+        if (!uuid.isNull()) id = uuid.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    }
+    if (id.empty() || takenIds.contains(id)) id = newUuidString();
+    AnnotationCommon common{id, name, *angleId, HexColor::color(QString::fromStdString(*color)), *width, *alpha,
+                            *start, *end};
+    AnnotationPtr a = kindFromData(*kind, std::move(common), data);
+    if (!a) return nullptr;
+    takenIds.insert(id);
+
+    a->isVisible = flag(member(row, "isVisible")).value_or(true);
+    a->isLocked = flag(member(row, "isLocked")).value_or(false);
+    a->strokeStyle = shared.strokeStyle.value_or(AnnotationStrokeStyle::solid);
+    if (shared.holdMs) {
+        a->holdMs = *shared.holdMs;
+    } else {
+        const double seconds = std::max(freezeDuration, 0.0);
+        a->holdMs = std::isfinite(seconds) ? static_cast<int64_t>(std::min(seconds * 1000, 9e18)) : 0;
+        sawLegacyHold_ = true;
+    }
+    if (!shared.keyframes.empty()) {
+        a->keyframes = shared.keyframes;
+    } else if (const auto rowKeyframes = text(member(row, "keyframes"))) {
+        const json parsed = json::parse(*rowKeyframes, nullptr, false);
+        if (!parsed.is_discarded()) a->keyframes = keyframes(parsed);
+    }
+    a->gameId = SchemalessAnnotationFields::readGameId(data);
+    if (MeasurableAnnotation* m = a->measurable()) {
+        auto reading = SchemalessAnnotationFields::readCalibration(data);
+        if (reading.calibration) m->setCalibration(std::move(reading.calibration));
+        else if (reading.unread) m->keepUnreadCalibration(std::move(*reading.unread));
+    }
+    return a;
+}
+
+std::vector<AnnotationPtr> AnnotationManager::decodeAnnotations(const std::vector<AnnotationRow>& rows,
+                                                                std::set<std::string> takenIds,
+                                                                std::vector<AnnotationRow>* unread) {
+    std::vector<AnnotationPtr> result;
+    result.reserve(rows.size());
+    for (const auto& row : rows) {
+        AnnotationPtr a = annotation(row, takenIds);
+        if (!a) {
+            if (unread) unread->push_back(row);
+            continue;
+        }
+        result.push_back(std::move(a));
+    }
+    return result;
+}
+
+} // namespace vantorel

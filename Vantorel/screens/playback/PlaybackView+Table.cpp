@@ -1,0 +1,375 @@
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTableView>
+
+#include "database/DatabaseManager.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/MomentClipboard.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "records/MomentPreview.h"
+#include "screens/notes/NoteBrowse.h"
+#include "screens/playback/PlaybackView.h"
+#include "screens/playback/table/FloatingPanelBridge.h"
+#include "screens/playback/table/MomentsTableView.h"
+#include "screens/playback/table/PoppedOutEventLog.h"
+#include "screens/playback/table/TableColumnOperations.h"
+#include "screens/playback/table/TableRules.h"
+#include "screens/shell/PanelWindow.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
+#include "state/MomentsTableData.h"
+#include "state/PlaybackSelection.h"
+#include "state/PlaybackSession.h"
+#include "state/NavigationState.h"
+#include "ui/ThemeManager.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+
+QTableView* PlaybackView::momentsTable() const { return dockedTable_ ? dockedTable_->tableView() : nullptr; }
+
+// The docked table, the bridge both tables act through and the column operations behind it.
+QWidget* PlaybackView::buildMomentsTable() {
+    auto& c = *controller_;
+    bridge_ = std::make_unique<FloatingPanelBridge>();
+    TableColumnOperations::Environment ops;
+    ops.database = [&c] { return c.db(); };
+    ops.session = &c.session();
+    ops.tableData = &c.tableData();
+    ops.undoStack = c.environment().undoStack;
+    ops.currentGameId = c.environment().currentGameId;
+    ops.confirmBeforeDelete = c.environment().confirmBeforeDelete;
+    ops.confirm = [&c](const ConfirmationText& text) { return !c.confirm || c.confirm(text); };
+    ops.reload = [&c] { c.reloadData(); };
+    ops.resort = [this] { resortTable(); };
+    columnOps_ = new TableColumnOperations(std::move(ops), this);
+    connectPanelBridge();
+    dockedTable_ = new MomentsTableView(MomentsTableView::Kind::docked, c.tableData(), c.selection(), c.session(),
+                                        *bridge_, this);
+    connect(&c, &PlaybackController::dataReloaded, this, &PlaybackView::syncTableColumns);
+    connect(&MomentClipboard::shared(), &MomentClipboard::changed, this,
+            [this] { bridge_->setClipboardEmpty(MomentClipboard::shared().moments().empty()); });
+    syncTableColumns();
+    return dockedTable_;
+}
+
+// The column order holds the built-in columns, every layer group of the game and its custom
+// columns; a column the user hid or moved keeps its state.
+void PlaybackView::syncTableColumns() {
+    auto& c = *controller_;
+    const auto gameId = c.environment().currentGameId();
+    if (gameId != columnsLoadedForGame_ && c.db() != nullptr) {
+        columnsLoadedForGame_ = gameId;
+        c.session().customColumns = gameId ? c.db()->getCustomColumns(*gameId) : std::vector<CustomColumn>{};
+    }
+    std::vector<std::string> wanted;
+    for (const Moment& moment : c.session().allMoments.get())
+        for (const Layer& layer : moment.layers) {
+            std::string group = layerGroupName(layer);
+            if (!holds(wanted, group)) wanted.push_back(std::move(group));
+        }
+    for (const CustomColumn& column : c.session().customColumns.get())
+        if (!holds(wanted, column.name)) wanted.push_back(column.name);
+    auto order = c.tableData().columnOrder.get();
+    if (order.empty()) order = defaultTableColumns();
+    bool changed = false;
+    for (const std::string& type : wanted)
+        if (!holds(order, layerColumnKey(type), &TableColumnDef::id)) {
+            const auto notes = std::ranges::find(order, std::string("notes"), &TableColumnDef::id);
+            order.insert(notes, layerColumnDef(type));
+            changed = true;
+        }
+    if (changed || c.tableData().columnOrder->empty()) c.tableData().columnOrder = std::move(order);
+}
+
+// A header sort ends a manual row order.
+void PlaybackView::resortTable() {
+    controller_->session().sortedOrderSnapshot = {};
+    controller_->applyFilters();
+}
+
+void PlaybackView::connectPanelBridge() {
+    auto& c = *controller_;
+    auto& b = *bridge_;
+    auto notYet = [this] {
+        toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
+    };
+    b.handleRowTap = [&c](const Moment& m, bool command, bool shift) { c.handleRowTap(m, command, shift); };
+    b.selectMoment = [&c](const Moment& m) { c.selectMoment(m); };
+    b.playMoment = [&c](const Moment& m) {
+        const auto& selected = c.selection().selectedMoment.get();
+        if (selected && selected->id == m.id && c.selection().selectedClip.get()) {
+            if (!c.session().isPlaying) c.togglePlayback();
+        } else {
+            c.selectMoment(m, true);
+        }
+    };
+    b.deleteMoment = [&c](const Moment& m) { c.requestDeleteMoment(m); };
+    b.deleteMoments = [&c](const std::vector<Moment>& chosen) {
+        if (chosen.size() == 1) c.requestDeleteMoment(chosen.front());
+        else if (!chosen.empty()) c.requestDeleteSelection();
+    };
+    b.toggleStar = [&c](const Moment& m) { c.toggleStar(m); };
+    b.toggleStarForMoments = [&c](const std::vector<Moment>& chosen) {
+        if (chosen.size() == 1) c.toggleStar(chosen.front());
+        else c.toggleStarForMoments(chosen);
+    };
+    b.setStarColorForMoments = [&c](const std::vector<Moment>& chosen, const std::optional<std::string>& hex) {
+        if (c.db() == nullptr) return;
+        for (const Moment& m : chosen) (void)c.db()->setMomentStarColor(m.id, hex);
+        c.reloadData();
+    };
+    b.copyMoments = [&c](const std::vector<Moment>& chosen) { c.copyMoments(chosen); };
+    b.cutMoments = [&c](const std::vector<Moment>& chosen) { c.cutMoments(chosen); };
+    b.pasteMoments = [&c] { c.pasteMoments(); };
+    b.duplicateMoments = [&c](const std::vector<Moment>& chosen) { c.duplicateMoments(chosen); };
+    b.addMomentsToPlaylist = [notYet](const std::vector<Moment>&) { notYet(); };
+    b.openClipPlayer = [notYet](const Moment&) { notYet(); };
+    b.openNoteEditor = [notYet](const std::string&) { notYet(); };
+    b.moveMoment = [&c](const std::string& dragged, const std::string& target) {
+        std::vector<std::string> order;
+        for (const Moment& m : c.tableData().tableRows.get()) order.push_back(m.id);
+        const auto from = std::ranges::find(order, dragged);
+        const auto to = std::ranges::find(order, target);
+        if (from == order.end() || to == order.end() || from == to) return;
+        const auto toIndex = to - order.begin();
+        std::string moving = *from;
+        order.erase(from);
+        order.insert(order.begin() + toIndex, std::move(moving));
+        c.session().sortedOrderSnapshot = std::move(order);
+        c.applyFilters();
+    };
+    b.findMoment = [&c](const std::string& id) -> std::optional<Moment> {
+        const auto& all = c.session().allMoments.get();
+        const auto it = std::ranges::find(all, id, &Moment::id);
+        return it == all.end() ? std::nullopt : std::optional(*it);
+    };
+    b.isLoadingMoments = [&c] {
+        const auto gameId = c.environment().currentGameId();
+        return gameId && c.session().momentsLoadedForGameId.get() != gameId;
+    };
+    b.colorForCategory = [](const std::string& category) {
+        const QString accent = ThemeManager::shared().colors().accent.name().mid(1);
+        return QColor(QStringLiteral("#") + QString::fromStdString(categoryColorHex(category, accent.toStdString())));
+    };
+    b.colorForLayerType = [&c](const std::string& type) -> std::optional<QColor> {
+        const auto& colours = c.tableData().cachedLayerTypeColors.get();
+        const auto it = colours.find(type);
+        if (it == colours.end()) return std::nullopt;
+        return QColor(QStringLiteral("#") + QString::fromStdString(it->second));
+    };
+    b.effectiveColumn = [](const Layer& layer) { return layerGroupName(layer); };
+    b.effectiveValue = [](const Layer& layer) { return layerDisplayName(layer); };
+    b.noteText = [&c](const Moment& m) { return NoteBrowse::noteText(m, c.tableData().momentNotesCache.get()); };
+    b.commitLayerEdit = [&c](const Moment& m, const std::string& type, const std::string& text,
+                             const std::string& original) { c.commitLayerEdit(m, type, text, original); };
+    b.commitNotesEdit = [&c](const Moment& m, const std::string& text, const std::string& original) {
+        (void)c.commitNotesEdit(m, text, original);
+    };
+    b.editLost = [&c](const std::string&) {
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::app,
+                           "A cell edit was not saved: its moment is gone");
+        emit c.session().toastRequested(ToastText::key("The edit was not saved: the moment no longer exists"),
+                                        QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("f5c14e"));
+    };
+    b.setCellColor = [this](const std::string& id, const std::string& key, const std::string& hex) {
+        columnOps_->applyCellColor(id, key, hex);
+    };
+    b.clearCellColor = [this](const std::string& id, const std::string& key) { columnOps_->clearCellColor(id, key); };
+    b.getLinkedPlayers = [&c](const std::string& momentId) {
+        std::vector<PlayerInfo> linked;
+        const auto links = c.tableData().momentPlayerIds->find(momentId);
+        if (links == c.tableData().momentPlayerIds->end()) return linked;
+        for (const std::string& id : links->second)
+            if (const auto it = c.tableData().playersById.find(id); it != c.tableData().playersById.end())
+                linked.push_back(it->second);
+        return linked;
+    };
+    b.addPlayerToMoment = [&c](const std::string& momentId, const PlayerInfo& player) {
+        if (c.db() == nullptr || !c.db()->addPlayerToMoment(momentId, player.id)) {
+            emit c.session().toastRequested(ToastText::key("Failed to add player"),
+                                            QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("ff5252"));
+            return;
+        }
+        c.tableData().linkPlayer(player.id, momentId);
+        emit c.session().toastRequested(ToastText::key("Added %@", {player.name}),
+                                        QStringLiteral("person.fill.checkmark"), QStringLiteral("2979ff"));
+    };
+    b.removePlayerFromMoment = [&c](const std::string& momentId, const std::string& playerId) {
+        if (c.db() == nullptr || !c.db()->removePlayerFromMoment(momentId, playerId)) return;
+        c.tableData().unlinkPlayer(playerId, momentId);
+        emit c.session().toastRequested(ToastText::key("Player removed"), QStringLiteral("checkmark.circle.fill"),
+                                        QStringLiteral("5adc8c"));
+    };
+
+    b.onSort = [this, &c](const PlaybackTableColumn& column) {
+        auto stack = c.tableData().sortStack.get();
+        clickSortStack(stack, column);
+        c.tableData().sortStack = std::move(stack);
+        resortTable();
+    };
+    b.setSortMode = [this, &c](const std::string& key, ColumnSortMode mode) {
+        c.session().columnSortModes.modify([&](auto& modes) { modes[key] = mode; });
+        resortTable();
+    };
+    b.restoreSortStack = [this, &c](std::vector<MomentsTableData::SortKey> stack) {
+        c.tableData().sortStack = std::move(stack);
+        resortTable();
+    };
+    b.toggleStarredFirst = [this, &c] {
+        c.session().sortStarredFirst = !c.session().sortStarredFirst;
+        resortTable();
+    };
+    b.setColumnWidth = [&c](const std::string& key, double width) {
+        auto order = c.tableData().columnOrder.get();
+        const auto it = std::ranges::find(order, key, &TableColumnDef::id);
+        if (it == order.end() || it->width == width) return;
+        it->width = std::clamp(width, it->minWidth, it->maxWidth);
+        c.tableData().columnOrder = std::move(order);
+    };
+    b.setColumnOrder = [&c](std::vector<TableColumnDef> order) { c.tableData().columnOrder = std::move(order); };
+    b.clearColumnData = [this](const std::string& name) { clearColumnData(name); };
+    b.deleteCustomColumn = [this](const std::string& name) { deleteCustomColumn(name); };
+    b.renameColumn = [this](const std::string& from, const std::string& to) { renameColumn(from, to); };
+    b.setColumnTextColor = [this](const std::string& key, const std::string& hex) { applyColumnColor(key, hex); };
+    b.clearColumnTextColor = [this](const std::string& key) { resetColumnColor(key); };
+    b.hideColumn = [this](const std::string& key) { toggleColumnVisibility(key); };
+    b.isCustomColumn = [this](const std::string& name) { return hasCustomColumn(name); };
+    b.addCustomColumn = [this] {
+        if (const auto name = createCustomColumn({}); name && dockedTable_) dockedTable_->beginHeaderRename(*name);
+    };
+    b.unstarAllMoments = [&c] { c.requestUnstarAll(); };
+    b.showColumnConfiguration = notYet;
+    b.onDockInTable = [this] { dockMomentsTable(); };
+    b.onDockInEventLog = [this] { dockEventLog(); };
+    b.onToggleStarFilter = [&c] {
+        c.tableData().showOnlyStarred = !c.tableData().showOnlyStarred;
+        c.applyFilters();
+    };
+    b.onShowFilter = notYet;
+    b.setClipboardEmpty(MomentClipboard::shared().moments().empty());
+}
+
+// Tab and Return reach the open cell, or the popped-out table when it is the key's window.
+bool PlaybackView::handleTableKey(const RoutedKey& key) {
+    const auto* named = std::get_if<NamedKey>(&key.chord.key);
+    if (!named) return false;
+    const bool shift = key.chord.modifiers.contains(KeyModifiers::shift);
+    const bool inPoppedOut = momentsWindow_ && key.window == momentsWindow_.data();
+    if (*named == NamedKey::tab) {
+        if (inPoppedOut) {
+            FloatingPanelBridge::call(shift ? bridge_->moveToPreviousCellRequested : bridge_->moveToNextCellRequested);
+            return true;
+        }
+        if (dockedTable_ && dockedTable_->isEditingCell()) {
+            dockedTable_->moveCellEdit(shift);
+            return true;
+        }
+        return false;
+    }
+    if (*named == NamedKey::returnKey && !key.isTyping) {
+        if (inPoppedOut) {
+            FloatingPanelBridge::call(bridge_->editFirstCellRequested);
+            return true;
+        }
+        if (dockedTable_ && dockedTable_->isEditingCell()) {
+            dockedTable_->commitCellEdit();
+            return true;
+        }
+        if (!controller_->selection().selectedMoment.get()) return false;
+        if (layout_ == PlaybackLayout::table) dockedTable_->editFirstCell();
+        return true;
+    }
+    return false;
+}
+
+// ---- Pop-out windows ----
+
+void PlaybackView::popOutMomentsTable() {
+    if (momentsWindow_) {
+        momentsWindow_->raise();
+        return;
+    }
+    auto& c = *controller_;
+    poppedOutTable_ = new MomentsTableView(MomentsTableView::Kind::poppedOut, c.tableData(), c.selection(), c.session(),
+                                           *bridge_);
+    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRectF(0, 0, 1600, 1000);
+    PanelWindowRequest request;
+    request.title = AppLanguage::string("Moments");
+    request.placement = PanelWindowPlacement::frame(panelWindowRect(PanelWindow::moments, available).toRect());
+    request.minSize = QSize(600, 300);
+    request.localUndo = true;
+    request.navigation = navigation_;
+    request.content = poppedOutTable_;
+    QPointer<PlaybackView> self(this);
+    request.onClose = [self] {
+        if (self) self->dockMomentsTable();
+    };
+    c.session().isMomentsTablePoppedOut = true;
+    momentsWindow_ = openPanelWindow(std::move(request));
+    dockedTable_->hide();
+}
+
+void PlaybackView::closePanelWindows() {
+    for (QPointer<QWidget>* window : {&momentsWindow_, &eventLogWindow_})
+        if (QWidget* open = std::exchange(*window, nullptr).data()) {
+            open->hide();
+            delete open;
+        }
+    poppedOutTable_ = nullptr;
+}
+
+// The window goes once the current event is over: its own Dock button may be what asked.
+void PlaybackView::dockMomentsTable() {
+    if (QWidget* window = momentsWindow_.data()) {
+        momentsWindow_ = nullptr;
+        if (poppedOutTable_) poppedOutTable_->detach();
+        poppedOutTable_ = nullptr;
+        window->close();
+        window->deleteLater();
+    }
+    bridge_->editFirstCellRequested = nullptr;
+    bridge_->moveToNextCellRequested = nullptr;
+    bridge_->moveToPreviousCellRequested = nullptr;
+    controller_->session().isMomentsTablePoppedOut = false;
+    applyLayout();
+}
+
+void PlaybackView::popOutEventLog() {
+    if (eventLogWindow_) {
+        eventLogWindow_->raise();
+        return;
+    }
+    auto& c = *controller_;
+    auto* content = new PoppedOutEventLog(c.tableData(), c.selection(), *bridge_);
+    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRectF(0, 0, 1600, 1000);
+    PanelWindowRequest request;
+    request.title = AppLanguage::string("Event Log");
+    request.placement = PanelWindowPlacement::frame(panelWindowRect(PanelWindow::eventLog, available).toRect());
+    request.minSize = QSize(280, 300);
+    request.localUndo = true;
+    request.navigation = navigation_;
+    request.content = content;
+    QPointer<PlaybackView> self(this);
+    request.onClose = [self] {
+        if (self) self->dockEventLog();
+    };
+    c.session().isLeftSidebarPoppedOut = true;
+    eventLogWindow_ = openPanelWindow(std::move(request));
+    eventLog_->hide();
+}
+
+void PlaybackView::dockEventLog() {
+    if (QWidget* window = eventLogWindow_.data()) {
+        eventLogWindow_ = nullptr;
+        for (auto* log : window->findChildren<PoppedOutEventLog*>()) log->detach();
+        window->close();
+        window->deleteLater();
+    }
+    controller_->session().isLeftSidebarPoppedOut = false;
+    applyLayout();
+}
+
+} // namespace vantorel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QObject>
+
+#include "records/Moment.h"
+#include "records/PlayerInfo.h"
+#include "state/MomentsTableData.h"
+#include "state/PlaybackSession.h"
+
+namespace vantorel {
+
+// How a window's panels act on the screen that owns them: the screen fills the closures before a
+// panel shows, and a panel (docked or popped out) only calls them; an unset closure does nothing.
+// One per window.
+class FloatingPanelBridge : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    template <typename F, typename... Args>
+    static void call(const std::function<F>& action, Args&&... args) {
+        if (action) action(std::forward<Args>(args)...);
+    }
+
+    // ---- Rows ----
+    std::function<void(const Moment&, bool commandDown, bool shiftDown)> handleRowTap;
+    std::function<void(const Moment&)> selectMoment;
+    std::function<void(bool backward)> tabToMoment;
+    std::function<void(const Moment&)> playMoment;
+    std::function<void(const Moment&)> deleteMoment;
+    std::function<void(const std::vector<Moment>&)> deleteMoments;
+    std::function<void(const Moment&)> toggleStar;
+    std::function<void(const std::vector<Moment>&)> toggleStarForMoments;
+    std::function<void(const std::vector<Moment>&, const std::optional<std::string>& hex)> setStarColorForMoments;
+    std::function<void(const std::vector<Moment>&)> copyMoments, cutMoments, duplicateMoments, addMomentsToPlaylist;
+    std::function<void()> pasteMoments;
+    std::function<void(const Moment&)> openClipPlayer;
+    std::function<void(const std::string& momentId)> openNoteEditor;
+    std::function<void(const std::string& dragged, const std::string& target)> moveMoment; // docked only
+    std::function<std::optional<Moment>(const std::string& momentId)> findMoment;        // among the game's moments
+    std::function<bool()> isLoadingMoments; // a current game whose moments are not loaded yet
+
+    // ---- Cells ----
+    std::function<QColor(const std::string& category)> colorForCategory;
+    std::function<std::optional<QColor>(const std::string& layerType)> colorForLayerType;
+    std::function<std::string(const Layer&)> effectiveColumn, effectiveValue;
+    std::function<std::optional<std::string>(const Moment&)> noteText;
+    std::function<void(const Moment&, const std::string& layerType, const std::string& text, const std::string& original)>
+        commitLayerEdit;
+    std::function<void(const Moment&, const std::string& text, const std::string& original)> commitNotesEdit;
+    std::function<void(const std::string& momentId)> editLost; // a commit found its moment gone
+    std::function<void(const std::string& momentId, const std::string& columnKey, const std::string& hex)> setCellColor;
+    std::function<void(const std::string& momentId, const std::string& columnKey)> clearCellColor;
+    std::function<std::vector<PlayerInfo>(const std::string& momentId)> getLinkedPlayers;
+    std::function<void(const std::string& momentId, const PlayerInfo&)> addPlayerToMoment;
+    std::function<void(const std::string& momentId, const std::string& playerId)> removePlayerFromMoment;
+
+    // ---- Columns ----
+    std::function<void(const PlaybackTableColumn&)> onSort;
+    std::function<void(const std::string& modeKey, ColumnSortMode)> setSortMode; // docked only
+    std::function<void()> toggleStarredFirst;                                      // docked only
+    std::function<void(std::vector<MomentsTableData::SortKey>)> restoreSortStack; // docked only
+    std::function<void(const std::string& columnKey, double width)> setColumnWidth;
+    std::function<void(std::vector<TableColumnDef>)> setColumnOrder;
+    std::function<void(const std::string& name)> clearColumnData, deleteCustomColumn;
+    std::function<void(const std::string& oldName, const std::string& newText)> renameColumn;
+    std::function<void(const std::string& columnKey, const std::string& hex)> setColumnTextColor;
+    std::function<void(const std::string& columnKey)> clearColumnTextColor, hideColumn;
+    std::function<bool(const std::string& name)> isCustomColumn;
+    std::function<void()> addCustomColumn, unstarAllMoments, showColumnConfiguration;
+
+    // ---- Panels ----
+    std::function<void()> onDockInTable, onDockInEventLog, onToggleStarFilter, onShowFilter;
+    // Raised by the screen's keys for the popped-out table, which installs them.
+    std::function<void()> editFirstCellRequested, moveToNextCellRequested, moveToPreviousCellRequested;
+
+    bool clipboardEmpty() const { return clipboardEmpty_; }
+    void setClipboardEmpty(bool empty) {
+        if (empty == clipboardEmpty_) return;
+        clipboardEmpty_ = empty;
+        emit clipboardEmptyChanged(empty);
+    }
+
+signals:
+    void clipboardEmptyChanged(bool empty);
+
+private:
+    bool clipboardEmpty_ = true;
+};
+
+} // namespace vantorel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QHeaderView>
+
+namespace vantorel {
+
+class MomentTableModel;
+class MomentsTableData;
+class PlaybackSession;
+
+// The column headers: titles with the layer colour dot, sort chevrons numbered by their place in
+// the sort stack, the sort-mode label, a click that sorts and a secondary click that opens the
+// column's menu. Resizing keeps each column within its limits; dragging reorders.
+class MomentTableHeader : public QHeaderView {
+public:
+    MomentTableHeader(MomentTableModel& model, const MomentsTableData& tableData, const PlaybackSession& session,
+                      bool showsSecondary, QWidget* parent);
+
+    std::function<void(int section)> onClick;
+    std::function<void(int section, const QPoint& global)> onModeClick; // the "(A-Z)" label
+    std::function<void(int section, const QPoint& global)> onMenu;
+    std::function<QColor(const std::string& layerType)> layerDotColor;
+
+    // The header's title of a column ("Moment", a layer type, ...).
+    static QString title(const std::string& columnKey, bool poppedOut);
+    QRect modeLabelRect(int section) const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    MomentTableModel& model_;
+    const MomentsTableData& tableData_;
+    const PlaybackSession& session_;
+    bool showsSecondary_;
+    QPoint pressAt_;
+    int pressed_ = -1;
+};
+
+// The pinned gutter at the left of the rows: number and star, tinted like its row.
+class MomentTableGutter : public QHeaderView {
+public:
+    static constexpr int kNumberWidth = 36, kStarWidth = 26, kLeadingInset = 4;
+
+    MomentTableGutter(MomentTableModel& model, QWidget* parent);
+
+    std::function<void(int row)> onSelect;
+    std::function<void(int row)> onStar;
+    std::function<void(int row)> onDragStart; // none: rows do not drag
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sizeHint() const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    MomentTableModel& model_;
+    QPoint pressAt_;
+    int pressedRow_ = -1;
+    bool dragged_ = false;
+};
+
+} // namespace vantorel

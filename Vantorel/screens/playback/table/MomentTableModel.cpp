@@ -1,0 +1,130 @@
+#include "screens/playback/table/MomentTableModel.h"
+
+#include <algorithm>
+
+#include "records/MomentLanes.h"
+#include "records/TimeFormat.h"
+#include "screens/playback/table/TableRules.h"
+#include "services/AppLanguage.h"
+
+namespace vantorel {
+
+int MomentTableModel::setRows(std::vector<MomentRowData> rows, std::vector<MomentRowColumn> columns) {
+    // Widths alone do not change the shape: a resize drag must not reset the view under it.
+    const bool sameColumns = columns.size() == columns_.size() &&
+                             std::equal(columns.begin(), columns.end(), columns_.begin(), [](const auto& a, const auto& b) {
+                                 return a.index == b.index && a.def.id == b.def.id;
+                             });
+    const bool sameRows = rows.size() == rows_.size() &&
+                          std::equal(rows.begin(), rows.end(), rows_.begin(),
+                                     [](const auto& a, const auto& b) { return a.moment.id == b.moment.id; });
+    if (!sameColumns || !sameRows) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        columns_ = std::move(columns);
+        endResetModel();
+        return static_cast<int>(rows_.size());
+    }
+    columns_ = std::move(columns);
+    std::vector<int> changed;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == rows_[i]) continue;
+        rows_[i] = std::move(rows[i]);
+        changed.push_back(static_cast<int>(i));
+    }
+    const int last = static_cast<int>(columns_.size()) - 1;
+    if (last < 0 || changed.empty()) return static_cast<int>(changed.size());
+    // Many changed rows are one announcement; a few are told one by one.
+    if (changed.size() > kSeparateAnnouncements) {
+        emit dataChanged(index(changed.front(), 0), index(changed.back(), last));
+        emit headerDataChanged(Qt::Vertical, changed.front(), changed.back());
+    } else {
+        for (int row : changed) {
+            emit dataChanged(index(row, 0), index(row, last));
+            emit headerDataChanged(Qt::Vertical, row, row); // the pinned gutter draws from the row too
+        }
+    }
+    return static_cast<int>(changed.size());
+}
+
+int MomentTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int MomentTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+const MomentRowData* MomentTableModel::row(int index) const {
+    return index >= 0 && index < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(index)] : nullptr;
+}
+
+const MomentRowColumn* MomentTableModel::column(int index) const {
+    return index >= 0 && index < static_cast<int>(columns_.size()) ? &columns_[static_cast<size_t>(index)] : nullptr;
+}
+
+int MomentTableModel::rowOf(const std::string& momentId) const {
+    const auto it = std::ranges::find_if(rows_, [&](const MomentRowData& r) { return r.moment.id == momentId; });
+    return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
+}
+
+QString MomentTableModel::cellText(const MomentRowData& row, const MomentRowColumn& column) {
+    const std::string& key = column.def.id;
+    const Moment& m = row.moment;
+    if (isLayerColumnKey(key)) {
+        const std::string text = row.layerText(layerTypeOfKey(key));
+        return text.empty() ? QStringLiteral("-") : QString::fromStdString(text);
+    }
+    if (key == "moment") return QString::fromStdString(m.momentCategory);
+    if (key == "originalMomentNum") return QString::fromStdString(MomentNumbering::label(m.momentCategory, row.originalNumber));
+    if (key == "startTime") return QString::fromStdString(TimeFormat::clock(m.startTimestampMs));
+    if (key == "duration") {
+        if (!m.endTimestampMs) return AppLanguage::string("Active");
+        return QString::fromStdString(momentDurationText(static_cast<double>(*m.endTimestampMs - m.startTimestampMs) / 1000.0));
+    }
+    if (key == "player") {
+        if (row.players.empty()) return QStringLiteral("-");
+        QStringList names;
+        for (const auto& name : row.players) names << QString::fromStdString(name);
+        return names.join(QStringLiteral(", "));
+    }
+    if (key == "notes") return row.noteText && !row.noteText->empty() ? QString::fromStdString(*row.noteText) : QStringLiteral("-");
+    return {};
+}
+
+QColor MomentTableModel::cellColor(const MomentRowData& row, const MomentRowColumn& column) {
+    const std::string& key = column.def.id;
+    const auto& p = row.palette;
+    const QString text = cellText(row, column);
+    if (text == QStringLiteral("-")) return p.quaternaryText; // placeholders keep their colour
+    if (isLayerColumnKey(key)) {
+        const auto it = row.layerColors.find(layerTypeOfKey(key));
+        return row.textColor(key, it != row.layerColors.end() ? it->second : p.secondaryText);
+    }
+    if (key == "moment") return row.textColor(key, p.primaryText);
+    if (key == "duration" && !row.moment.endTimestampMs) return row.textColor(key, p.activeDuration);
+    return row.textColor(key, p.secondaryText);
+}
+
+QVariant MomentTableModel::data(const QModelIndex& index, int role) const {
+    const MomentRowData* r = row(index.row());
+    const MomentRowColumn* c = column(index.column());
+    if (!r || !c) return {};
+    switch (role) {
+    case Qt::DisplayRole: return cellText(*r, *c);
+    case Qt::ToolTipRole: return c->def.id == "notes" && r->noteText ? QString::fromStdString(*r->noteText) : QVariant();
+    case Qt::ForegroundRole: return cellColor(*r, *c);
+    case kColumnKeyRole: return QString::fromStdString(c->def.id);
+    case kMomentIdRole: return QString::fromStdString(r->moment.id);
+    default: return {};
+    }
+}
+
+QVariant MomentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    const MomentRowColumn* c = column(section);
+    return c ? QString::fromStdString(c->def.id) : QVariant();
+}
+
+} // namespace vantorel

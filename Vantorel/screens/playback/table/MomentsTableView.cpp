@@ -1,0 +1,952 @@
+#include "screens/playback/table/MomentsTableView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "screens/playback/PlaybackRules.h"
+#include "screens/playback/table/FloatingPanelBridge.h"
+#include "screens/playback/table/MomentTableHeader.h"
+#include "screens/playback/table/MomentTableModel.h"
+#include "screens/playback/table/TableRules.h"
+#include "services/AppLanguage.h"
+#include "state/MomentsTableData.h"
+#include "state/PlaybackSelection.h"
+#include "state/TimelineStateManager.h"
+#include "state/PlaybackSession.h"
+#include "ui/ColorControls.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
+constexpr int kRowHeight = 30;
+constexpr int kCellTrailing = 6;
+
+QString tr(const char* key) { return AppLanguage::string(key); }
+
+// Paints a cell from its row data: the row's tint, the category dot, stars, the two action
+// icons, and every text in the colour its cell rule gives.
+class MomentCellDelegate : public QStyledItemDelegate {
+public:
+    explicit MomentCellDelegate(MomentTableModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const MomentRowData* row = model_.row(index.row());
+        const MomentRowColumn* column = model_.column(index.column());
+        if (!row || !column) return;
+        const auto& theme = ThemeManager::shared().colors();
+        painter->save();
+        QColor tint = row->isSelected        ? row->palette.selectedBackground
+                      : row->isInSelection   ? row->palette.inSelectionBackground
+                      : index.row() % 2 == 1 ? theme.hover
+                                             : QColor(Qt::transparent);
+        if (!row->isSelected && !row->isInSelection && index.row() % 2 == 1) tint.setAlphaF(0.3);
+        painter->fillRect(option.rect, tint);
+        const std::string& key = column->def.id;
+        QRect r = option.rect.adjusted(4, 0, -6, 0);
+        QFont font = option.font;
+        font.setPointSizeF(key == "moment" || key == "originalMomentNum" ? 10 : 9);
+        painter->setFont(font);
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (key == "starred") {
+            const bool starred = row->moment.isStarred;
+            painter->setPen(starred ? QColor(QStringLiteral("#") + QString::fromStdString(row->moment.displayStarColor()))
+                                    : row->palette.quaternaryText);
+            painter->drawText(r, Qt::AlignCenter, starred ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+        } else if (key == "actions") {
+            painter->setPen(row->palette.accent);
+            painter->drawText(QRect(r.center().x() - 20, r.top(), 20, r.height()), Qt::AlignCenter, QStringLiteral("\u25B6"));
+            const QRect trash(r.center().x() + 4, r.center().y() - 7, 14, 14);
+            const QIcon icon = Symbols::icon(QStringLiteral("trash"));
+            if (icon.isNull()) {
+                painter->setPen(row->palette.quaternaryText);
+                painter->drawText(trash, Qt::AlignCenter, QStringLiteral("\u2715"));
+            } else {
+                icon.paint(painter, trash);
+            }
+        } else {
+            if (key == "moment" || key == "originalMomentNum") {
+                painter->setBrush(row->categoryColor);
+                painter->setPen(Qt::NoPen);
+                painter->drawEllipse(QRectF(r.left(), r.center().y() - 4, 8, 8));
+                r.setLeft(r.left() + 14);
+            }
+            const QString text = MomentTableModel::cellText(*row, *column);
+            painter->setPen(MomentTableModel::cellColor(*row, *column));
+            QString shown = text;
+            if (!row->wrapsText) shown = option.fontMetrics.elidedText(text.section(QLatin1Char('\n'), 0, 0),
+                                                                          Qt::ElideRight, r.width() - (key == "player" ? 12 : 0));
+            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | (row->wrapsText ? Qt::TextWordWrap : 0), shown);
+            if (key == "player") {
+                painter->setPen(row->palette.quaternaryText);
+                painter->drawText(r, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("\u02C5"));
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    MomentTableModel& model_;
+};
+
+// A popup at a cell: closing it by a click outside stores the edit, Escape drops it.
+class CellEditorPopup : public QFrame {
+public:
+    CellEditorPopup(MomentsTableView& table, const TableCellEdit& edit, QWidget* parent)
+        : QFrame(parent, Qt::Popup), table_(table) {
+        setFrameShape(QFrame::StyledPanel);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(10, 10, 10, 10);
+        if (const auto* notes = std::get_if<TableCellEdit::Notes>(&edit.content)) {
+            notes_ = new QPlainTextEdit(this);
+            notes_->setObjectName(QStringLiteral("noteCellEditor"));
+            notes_->setPlaceholderText(tr("Add note\u2026"));
+            notes_->setPlainText(QString::fromStdString(notes->text));
+            notes_->setFixedWidth(280);
+            notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 6 + 12);
+            notes_->moveCursor(QTextCursor::End);
+            notes_->installEventFilter(this);
+            QObject::connect(notes_, &QPlainTextEdit::textChanged, this, [this, edit] {
+                table_.updateDraft(TableCellEdit::Notes{std::get<TableCellEdit::Notes>(edit.content).original,
+                                                        notes_->toPlainText().toStdString()});
+            });
+            layout->addWidget(notes_);
+        } else {
+            const auto& layer = std::get<TableCellEdit::Layer>(edit.content);
+            line_ = new QLineEdit(this);
+            line_->setObjectName(QStringLiteral("layerCellEditor"));
+            line_->setMinimumWidth(240);
+            line_->setText(QString::fromStdString(layer.draft.committedText()));
+            line_->installEventFilter(this);
+            QObject::connect(line_, &QLineEdit::textEdited, this, [this, layer](const QString& text) {
+                LayerDraft draft{layer.draft.original, {}, text.toStdString()};
+                table_.updateDraft(TableCellEdit::Layer{layer.layerType, draft});
+            });
+            layout->addWidget(line_);
+        }
+    }
+
+    QWidget* field() const { return notes_ ? static_cast<QWidget*>(notes_) : line_; }
+    void closeQuietly() {
+        quiet_ = true;
+        close();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (notes_ && shift) return false; // a new line
+            finish([this] { table_.commitCellEdit(); });
+            return true;
+        case Qt::Key_Escape:
+            finish([this] { table_.cancelCellEdit(); });
+            return true;
+        case Qt::Key_Tab:
+            finish([this] { table_.moveCellEdit(false); });
+            return true;
+        case Qt::Key_Backtab:
+            finish([this] { table_.moveCellEdit(true); });
+            return true;
+        default:
+            return false;
+        }
+    }
+    // Closed by a click outside: the edit is stored.
+    void hideEvent(QHideEvent* event) override {
+        QFrame::hideEvent(event);
+        if (!quiet_) {
+            quiet_ = true;
+            QPointer<MomentsTableView> table(&table_);
+            QMetaObject::invokeMethod(qApp, [table] { if (table) table->commitCellEdit(); }, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    void finish(const std::function<void()>& step) {
+        quiet_ = true;
+        QPointer<MomentsTableView> table(&table_);
+        close();
+        if (table) step();
+    }
+
+    MomentsTableView& table_;
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    bool quiet_ = false;
+};
+
+// Escape in the header's rename field: nothing is renamed.
+class HeaderRenameEscape : public QObject {
+public:
+    explicit HeaderRenameEscape(MomentsTableView* table) : QObject(table), table_(table) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        table_->cancelHeaderRename();
+        watched->deleteLater();
+        return true;
+    }
+
+private:
+    MomentsTableView* table_;
+};
+
+QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, MomentsTableData& data,
+                       PlaybackSession& session, const std::string& momentId, QWidget* parent) {
+    auto* popup = new QFrame(parent, Qt::Popup);
+    popup->setObjectName(QStringLiteral("playerPopover"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFixedWidth(240);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    auto* title = new QLabel(tr("Players"), popup);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    const auto linked = bridge.getLinkedPlayers ? bridge.getLinkedPlayers(momentId) : std::vector<PlayerInfo>{};
+    for (const PlayerInfo& player : linked) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromStdString(player.jerseyText()), popup));
+        row->addWidget(new QLabel(QString::fromStdString(player.name), popup), 1);
+        auto* remove = new QToolButton(popup);
+        remove->setText(QStringLiteral("\u2715"));
+        remove->setAutoRaise(true);
+        QObject::connect(remove, &QToolButton::clicked, popup, [&bridge, momentId, id = player.id, popup] {
+            FloatingPanelBridge::call(bridge.removePlayerFromMoment, momentId, id);
+            popup->close();
+        });
+        row->addWidget(remove);
+        layout->addLayout(row);
+    }
+    auto* teams = new QComboBox(popup);
+    teams->addItem(tr("Select team"));
+    const auto teamId = session.selectedTeamForNote.get();
+    for (const Team& team : data.allTeams.get()) {
+        teams->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
+        if (teamId && team.id == *teamId) teams->setCurrentIndex(teams->count() - 1);
+    }
+    layout->addWidget(teams);
+    auto* add = new QToolButton(popup);
+    add->setText(tr("Add player"));
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(add);
+    auto fill = [&data, &bridge, menu, momentId, linked, teams] {
+        menu->clear();
+        const QVariant chosen = teams->currentData();
+        const auto offer = offeredPlayers(chosen.isValid() ? std::optional(chosen.toString().toStdString()) : std::nullopt,
+                                          data.allPlayers.get(), linked);
+        if (offer.message) menu->addAction(tr(offer.message->c_str()))->setEnabled(false);
+        for (const PlayerInfo& player : offer.players)
+            menu->addAction(QString::fromStdString(player.jerseyLabel()), menu, [&bridge, momentId, player] {
+                FloatingPanelBridge::call(bridge.addPlayerToMoment, momentId, player);
+            });
+    };
+    fill();
+    QObject::connect(teams, &QComboBox::currentIndexChanged, popup, [&session, teams, fill] {
+        const QVariant chosen = teams->currentData();
+        session.selectedTeamForNote = chosen.isValid() ? std::optional(chosen.toString().toStdString()) : std::nullopt;
+        session.selectedPlayerForNote = std::nullopt;
+        fill();
+    });
+    add->setMenu(menu);
+    layout->addWidget(add);
+    QObject::connect(popup, &QObject::destroyed, &table, [&table] { table.setPlayerPopover(std::nullopt); });
+    return popup;
+}
+
+} // namespace
+
+MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, PlaybackSelection& selection,
+                                   PlaybackSession& session, FloatingPanelBridge& bridge, QWidget* parent)
+    : QWidget(parent), kind_(kind), tableData_(tableData), selection_(selection), session_(session), bridge_(bridge) {
+    setObjectName(kind == Kind::docked ? QStringLiteral("momentsTable") : QStringLiteral("poppedOutMomentsTable"));
+    model_ = new MomentTableModel(this);
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("momentsTableGrid"));
+    view_->setModel(model_);
+    view_->setItemDelegate(new MomentCellDelegate(*model_, view_));
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setShowGrid(false);
+    view_->setWordWrap(true);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->setCornerButtonEnabled(false);
+    header_ = new MomentTableHeader(*model_, tableData_, session_, kind == Kind::docked, view_);
+    view_->setHorizontalHeader(header_);
+    gutter_ = new MomentTableGutter(*model_, view_);
+    view_->setVerticalHeader(gutter_);
+    gutter_->setDefaultSectionSize(kRowHeight);
+
+    header_->layerDotColor = [this](const std::string& type) {
+        const auto colour = bridge_.colorForLayerType ? bridge_.colorForLayerType(type) : std::nullopt;
+        return colour.value_or(ThemeManager::shared().colors().tertiaryText);
+    };
+    header_->onClick = [this](int section) {
+        const auto modifiers = QApplication::keyboardModifiers();
+        headerClicked(section, modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::ControlModifier));
+    };
+    headerClicks_.window = QApplication::doubleClickInterval() / 1000.0;
+    header_->onModeClick = [this](int section, const QPoint& at) {
+        const MomentRowColumn* column = model_->column(section);
+        const auto modeKey = column ? sortModeKeyForColumn(column->def.id) : std::nullopt;
+        if (!modeKey) return;
+        const auto it = session_.columnSortModes->find(*modeKey);
+        const bool frequency = it != session_.columnSortModes->end() && it->second == ColumnSortMode::frequency;
+        QMenu menu(this);
+        QAction* alpha = menu.addAction(tr("Alphabetical"), this, [this, key = *modeKey] {
+            FloatingPanelBridge::call(bridge_.setSortMode, key, ColumnSortMode::alphabetical);
+        });
+        QAction* freq = menu.addAction(tr("Frequency"), this, [this, key = *modeKey] {
+            FloatingPanelBridge::call(bridge_.setSortMode, key, ColumnSortMode::frequency);
+        });
+        alpha->setCheckable(true);
+        freq->setCheckable(true);
+        (frequency ? freq : alpha)->setChecked(true);
+        menu.exec(at);
+    };
+    header_->onMenu = [this](int section, const QPoint& at) {
+        const MomentRowColumn* column = model_->column(section);
+        if (!column) return;
+        QMenu menu(this);
+        fillColumnMenu(menu, column->def.id);
+        if (!menu.isEmpty()) menu.exec(at);
+    };
+    connect(header_, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const MomentRowColumn* column = model_->column(section);
+        if (rebuilding_ || !column) return;
+        const double width = std::clamp<double>(size - kCellTrailing, column->def.minWidth, column->def.maxWidth);
+        if (width + kCellTrailing != size) {
+            rebuilding_ = true;
+            header_->resizeSection(section, static_cast<int>(width) + kCellTrailing);
+            rebuilding_ = false;
+        }
+        FloatingPanelBridge::call(bridge_.setColumnWidth, column->def.id, width);
+    });
+    connect(header_, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (rebuilding_) return;
+        // The model holds the order: put the header back and move the column there.
+        rebuilding_ = true;
+        header_->moveSection(to, from);
+        rebuilding_ = false;
+        const MomentRowColumn* dragged = model_->column(from);
+        const MomentRowColumn* target = model_->column(to);
+        if (!dragged || !target) return;
+        auto order = tableData_.columnOrder.get();
+        if (!moveOnto(order, dragged->def.id, target->def.id, &TableColumnDef::id)) return;
+        FloatingPanelBridge::call(bridge_.setColumnOrder, order);
+    });
+
+    gutter_->onSelect = [this](int row) {
+        if (const MomentRowData* data = model_->row(row)) {
+            const auto modifiers = QApplication::keyboardModifiers();
+            FloatingPanelBridge::call(bridge_.handleRowTap, data->moment, modifiers.testFlag(Qt::ControlModifier),
+                                      modifiers.testFlag(Qt::ShiftModifier));
+        }
+    };
+    gutter_->onStar = [this](int row) {
+        if (const MomentRowData* data = model_->row(row)) FloatingPanelBridge::call(bridge_.toggleStar, data->moment);
+    };
+    if (kind == Kind::docked)
+        gutter_->onDragStart = [this](int row) {
+            const MomentRowData* data = model_->row(row);
+            if (!data) return;
+            auto* drag = new QDrag(this);
+            auto* mime = new QMimeData;
+            mime->setData(QString::fromLatin1(kMomentReorderType), QByteArray::fromStdString(data->moment.id));
+            drag->setMimeData(mime);
+            drag->exec(Qt::MoveAction);
+        };
+    view_->viewport()->setAcceptDrops(kind == Kind::docked);
+    view_->viewport()->installEventFilter(this);
+    if (kind == Kind::poppedOut) {
+        view_->setTabKeyNavigation(false);
+        view_->installEventFilter(this);
+    }
+
+    connect(view_, &QTableView::customContextMenuRequested, this, &MomentsTableView::showRowMenu);
+    empty_ = new QLabel(view_->viewport());
+    empty_->setObjectName(QStringLiteral("momentsEmptyState"));
+    empty_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    empty_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeManager::shared().colors().tertiaryText.name()));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildBar());
+    column->addWidget(view_, 1);
+
+    auto changed = [this] { rebuildSoon(); };
+    connect(&tableData_, &SessionObject::changed, this, changed);
+    connect(&selection_, &SessionObject::changed, this, changed);
+    connect(&session_, &SessionObject::changed, this, [this] { header_->viewport()->update(); });
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, changed);
+    if (kind == Kind::poppedOut) {
+        bridge_.editFirstCellRequested = [this] { editFirstCell(); };
+        bridge_.moveToNextCellRequested = [this] { moveToAdjacentCell(false); };
+        bridge_.moveToPreviousCellRequested = [this] { moveToAdjacentCell(true); };
+    }
+    rebuild();
+}
+
+MomentsTableView::~MomentsTableView() {
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+}
+
+QWidget* MomentsTableView::buildBar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(6);
+    auto button = [bar](const QString& symbol, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(bar);
+        b->setIcon(Symbols::icon(symbol));
+        if (!text.isEmpty()) {
+            b->setText(text);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        return b;
+    };
+    if (kind_ == Kind::poppedOut) {
+        auto* dock = button(QStringLiteral("pip.exit"), tr("Dock"), {});
+        connect(dock, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onDockInTable); });
+        row->addWidget(dock);
+        title_ = new QLabel(bar);
+        title_->setObjectName(QStringLiteral("poppedOutTitle"));
+        row->addWidget(title_);
+    }
+    row->addStretch(1);
+    if (kind_ == Kind::poppedOut) {
+        starFilter_ = button(QStringLiteral("star"), {}, tr("Starred only"));
+        starFilter_->setCheckable(true);
+        connect(starFilter_, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onToggleStarFilter); });
+        row->addWidget(starFilter_);
+    }
+    // Table text: wrapping and colour, shared by both tables.
+    auto* text = button(QStringLiteral("textformat"), {}, tr("Table text: wrapping and color"));
+    text->setObjectName(QStringLiteral("tableTextMenu"));
+    text->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(text);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        QSettings settings;
+        const QString mode = settings.value(kTableTextColorModeKey, QStringLiteral("default")).toString();
+        QAction* wrap = menu->addAction(tr("Wrap Text"), this, [this](bool on) {
+            QSettings().setValue(kTableWrapsTextKey, on);
+            rebuild();
+        });
+        wrap->setCheckable(true);
+        wrap->setChecked(settings.value(kTableWrapsTextKey, false).toBool());
+        menu->addSeparator();
+        for (auto [key, label] : {std::pair{"default", "Themed (default)"}, {"white", "All White"}, {"black", "All Black"}}) {
+            QAction* item = menu->addAction(tr(label), this, [this, key] {
+                QSettings().setValue(kTableTextColorModeKey, QString::fromLatin1(key));
+                rebuild();
+            });
+            item->setCheckable(true);
+            item->setChecked(mode == QLatin1String(key));
+        }
+    });
+    text->setMenu(menu);
+    row->addWidget(text);
+    if (kind_ == Kind::poppedOut) {
+        auto* filter = button(QStringLiteral("line.3.horizontal.decrease.circle"), {}, tr("Filters"));
+        connect(filter, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onShowFilter); });
+        row->addWidget(filter);
+        auto* add = button(QStringLiteral("plus"), {}, tr("Add column"));
+        add->setObjectName(QStringLiteral("addColumnButton"));
+        connect(add, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.addCustomColumn); });
+        row->addWidget(add);
+        search_ = new QLineEdit(bar);
+        search_->setObjectName(QStringLiteral("poppedOutSearch"));
+        search_->setPlaceholderText(tr("Search moments..."));
+        search_->setFixedWidth(160);
+        search_->setClearButtonEnabled(true);
+        connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+        row->addWidget(search_);
+    } else {
+        auto* configure = button(QStringLiteral("slider.horizontal.3"), {}, tr("Configure columns"));
+        connect(configure, &QToolButton::clicked, this,
+                [this] { FloatingPanelBridge::call(bridge_.showColumnConfiguration); });
+        row->insertWidget(0, configure);
+    }
+    return bar;
+}
+
+void MomentsTableView::rebuildSoon() {
+    if (std::exchange(rebuildPending_, true)) return;
+    QPointer<MomentsTableView> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (self && self->rebuildPending_) self->rebuild();
+    }, Qt::QueuedConnection);
+}
+
+void MomentsTableView::detach() {
+    detached_ = true;
+    disconnect(&tableData_, nullptr, this, nullptr);
+    disconnect(&selection_, nullptr, this, nullptr);
+    disconnect(&session_, nullptr, this, nullptr);
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    if (playerPopup_) playerPopup_->close();
+}
+
+void MomentsTableView::rebuild() {
+    if (rebuilding_ || detached_) return;
+    rebuildPending_ = false;
+    rebuilding_ = true;
+    QSettings settings;
+    MomentTableRows builder{tableData_, selection_, bridge_, ThemeManager::shared().colors(),
+                            ThemeManager::shared().isLightMode()};
+    builder.textColorMode = settings.value(kTableTextColorModeKey, QStringLiteral("default")).toString().toStdString();
+    builder.wrapsText = settings.value(kTableWrapsTextKey, false).toBool();
+    builder.editing = edits_.editing;
+    builder.playerPopoverMomentId = playerPopoverMomentId_;
+    if (search_) builder.searchText = search_->text().toStdString();
+    auto columns = builder.visibleColumns();
+    const bool columnsChanged = columns != model_->columns();
+    lastChanged_ = model_->setRows(builder.build(), std::move(columns));
+    (void)columnsChanged;
+    // Every cell is its column's width and 6 points of trailing space.
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const int size = static_cast<int>(model_->column(i)->def.width) + kCellTrailing;
+        if (header_->sectionSize(i) != size) header_->resizeSection(i, size);
+    }
+    rebuilding_ = false;
+    if (model_->rowCount() == 0) {
+        empty_->setText(emptyText());
+        empty_->setGeometry(0, 40, view_->viewport()->width(), 80);
+        empty_->show();
+    } else {
+        empty_->hide();
+    }
+    if (title_)
+        title_->setText(AppLanguage::string("Moments (%lld)", std::nullopt, {static_cast<long long>(model_->rowCount())}));
+    if (starFilter_) starFilter_->setChecked(tableData_.showOnlyStarred);
+    if (edits_.editing && !editorPopup_) showEditor();
+    if (playerPopoverMomentId_ && !playerPopup_) showPlayerPopover();
+    revealSelectedRow();
+}
+
+QString MomentsTableView::emptyText() const {
+    if (model_->rowCount() > 0) return {};
+    const bool loading = bridge_.isLoadingMoments && bridge_.isLoadingMoments();
+    return AppLanguage::string(loading ? "Loading moments..." : "No moments found");
+}
+
+// ---- Clicks ----
+
+bool MomentsTableView::eventFilter(QObject* watched, QEvent* event) {
+    // In its own window the table takes Tab and Return itself: the screen's keys do not reach it.
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            moveToAdjacentCell(key == Qt::Key_Backtab);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            editFirstCell();
+            return true;
+        }
+        return false;
+    }
+    if (watched != view_->viewport()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = view_->indexAt(at);
+        if (index.isValid()) cellPressed(index, at);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasFormat(QString::fromLatin1(kMomentReorderType))) return false;
+        drag->acceptProposedAction();
+        const QModelIndex index = view_->indexAt(drag->position().toPoint());
+        const MomentRowData* target = model_->row(index.row());
+        const std::string dragged = drag->mimeData()->data(QString::fromLatin1(kMomentReorderType)).toStdString();
+        if (target && target->moment.id != dragged) FloatingPanelBridge::call(bridge_.moveMoment, dragged, target->moment.id);
+        return true;
+    }
+    case QEvent::Drop:
+        static_cast<QDropEvent*>(event)->acceptProposedAction();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MomentsTableView::cellPressed(const QModelIndex& index, const QPoint& at) {
+    const MomentRowData* row = model_->row(index.row());
+    const MomentRowColumn* column = model_->column(index.column());
+    if (!row || !column) return;
+    const Moment moment = row->moment;
+    const std::string key = column->def.id;
+    if (key == "starred") {
+        FloatingPanelBridge::call(bridge_.toggleStar, moment);
+        return;
+    }
+    if (key == "actions") {
+        const QRect cell = view_->visualRect(index);
+        if (at.x() < cell.center().x()) FloatingPanelBridge::call(bridge_.playMoment, moment);
+        else if (row->isSelected && row->isInSelection && selection_.selectedMomentIds->size() > 1)
+            FloatingPanelBridge::call(bridge_.deleteMoments,
+                                      chosenMoments(moment, selection_.selectedMomentIds.get(), tableData_.tableRows.get()));
+        else FloatingPanelBridge::call(bridge_.deleteMoment, moment);
+        return;
+    }
+    if (key == "player") {
+        setPlayerPopover(row->isPlayerPopoverOpen ? std::nullopt : std::optional(moment.id));
+        return;
+    }
+    if (isLayerColumnKey(key) || key == "notes") {
+        openCell(moment, column->index);
+        return;
+    }
+    commitCellEdit();
+    const auto modifiers = QApplication::keyboardModifiers();
+    FloatingPanelBridge::call(bridge_.handleRowTap, moment, modifiers.testFlag(Qt::ControlModifier),
+                              modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void MomentsTableView::headerClicked(int section, bool modified) {
+    const MomentRowColumn* column = model_->column(section);
+    if (!column) return;
+    const std::string key = column->def.id;
+    if (key == "starred") {
+        FloatingPanelBridge::call(bridge_.toggleStarredFirst);
+        return;
+    }
+    const auto sortKey = sortColumnForKey(key);
+    if (!sortKey) return;
+    if (kind_ == Kind::docked && isLayerColumnKey(key)) {
+        const std::string type = layerTypeOfKey(key);
+        const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        if (headerClicks_.registerClick(type, now, modified)) {
+            if (isCustomColumn(type)) {
+                if (sortStackBeforeHeaderClick_)
+                    FloatingPanelBridge::call(bridge_.restoreSortStack, *sortStackBeforeHeaderClick_);
+                beginHeaderRename(type);
+                return;
+            }
+        } else {
+            sortStackBeforeHeaderClick_ = tableData_.sortStack.get();
+        }
+    }
+    FloatingPanelBridge::call(bridge_.onSort, *sortKey);
+}
+
+void MomentsTableView::setPlayerPopover(const std::optional<std::string>& momentId) {
+    if (playerPopoverMomentId_ == momentId) return;
+    playerPopoverMomentId_ = momentId;
+    if (playerPopup_ && !momentId) playerPopup_->close();
+    rebuild();
+}
+
+void MomentsTableView::showPlayerPopover() {
+    const int row = model_->rowOf(*playerPopoverMomentId_);
+    int playerColumn = -1;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->column(c)->def.id == "player") playerColumn = c;
+    // Without a player column the popover never shows.
+    if (row < 0 || playerColumn < 0) return;
+    QWidget* popup = playerPopover(*this, bridge_, tableData_, session_, *playerPopoverMomentId_, this);
+    playerPopup_ = popup;
+    const QRect cell = view_->visualRect(model_->index(row, playerColumn));
+    popup->adjustSize();
+    popup->move(view_->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() - popup->height())));
+    popup->show();
+}
+
+// ---- Editing ----
+
+TableCellEditor MomentsTableView::cellEditor() const {
+    TableCellEditor editor;
+    editor.columns = tableData_.columnOrder.get();
+    editor.hiddenKeys = tableData_.hiddenColumnKeys.get();
+    editor.moment = [this](const std::string& id) -> std::optional<Moment> {
+        if (bridge_.findMoment) return bridge_.findMoment(id);
+        const auto& rows = tableData_.tableRows.get();
+        const auto it = std::ranges::find(rows, id, &Moment::id);
+        return it == rows.end() ? std::nullopt : std::optional(*it);
+    };
+    editor.layerColumn = [this](const Layer& layer) {
+        return bridge_.effectiveColumn ? bridge_.effectiveColumn(layer) : std::string();
+    };
+    editor.layerValue = [this](const Layer& layer) {
+        return bridge_.effectiveValue ? bridge_.effectiveValue(layer) : std::string();
+    };
+    editor.noteContent = [this](const Moment& m) { return bridge_.noteText ? bridge_.noteText(m) : m.notes; };
+    editor.applyLayer = [this](const Moment& m, const std::string& type, const std::string& text, const std::string& original) {
+        FloatingPanelBridge::call(bridge_.commitLayerEdit, m, type, text, original);
+    };
+    editor.applyNotes = [this](const Moment& m, const std::string& text, const std::string& original) {
+        FloatingPanelBridge::call(bridge_.commitNotesEdit, m, text, original);
+    };
+    editor.onLost = [this](const TableCellEdit& edit) { FloatingPanelBridge::call(bridge_.editLost, edit.momentId); };
+    return editor;
+}
+
+void MomentsTableView::openCell(const Moment& moment, int columnIndex) {
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    if (edits_.open(cellEditor(), moment, columnIndex)) rebuild();
+}
+
+std::optional<TableCellEdit> MomentsTableView::commitCellEdit(const std::optional<TableCellEdit::ID>& id) {
+    if (!edits_.editing || (id && *id != edits_.editing->id())) return std::nullopt;
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    auto committed = edits_.commit(cellEditor(), id);
+    rebuild();
+    return committed;
+}
+
+void MomentsTableView::cancelCellEdit() {
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    edits_.cancel();
+    rebuild();
+}
+
+void MomentsTableView::moveCellEdit(bool backward) {
+    if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    edits_.move(cellEditor(), backward);
+    rebuild();
+}
+
+void MomentsTableView::updateDraft(const TableCellEdit::Content& content) {
+    if (edits_.editing) edits_.editing->content = content;
+}
+
+void MomentsTableView::editFirstCell() {
+    const auto& selected = selection_.selectedMoment.get();
+    if (!selected) return;
+    const auto editable = editableColumns(tableData_.columnOrder.get(), tableData_.hiddenColumnKeys.get());
+    if (editable.empty()) return;
+    openCell(*selected, editable.front());
+}
+
+void MomentsTableView::moveToAdjacentCell(bool backward) {
+    if (edits_.editing) {
+        moveCellEdit(backward);
+        return;
+    }
+    const auto& selected = selection_.selectedMoment.get();
+    if (selected && bridge_.tabToMoment) {
+        bridge_.tabToMoment(backward);
+        return;
+    }
+    const auto& rows = tableData_.tableRows.get();
+    if (rows.empty()) return;
+    size_t target = 0;
+    if (selected)
+        if (const auto it = std::ranges::find(rows, selected->id, &Moment::id); it != rows.end()) {
+            const size_t i = static_cast<size_t>(it - rows.begin());
+            target = backward ? (i == 0 ? 0 : i - 1) : std::min(i + 1, rows.size() - 1);
+        }
+    FloatingPanelBridge::call(bridge_.selectMoment, rows[target]);
+}
+
+void MomentsTableView::showEditor() {
+    const auto& edit = *edits_.editing;
+    const int row = model_->rowOf(edit.momentId);
+    int column = -1;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->column(c)->index == edit.columnIndex) column = c;
+    if (row < 0 || column < 0) return;
+    const QModelIndex index = model_->index(row, column);
+    view_->scrollTo(index);
+    auto* popup = new CellEditorPopup(*this, edit, this);
+    editorPopup_ = popup;
+    const QRect cell = view_->visualRect(index);
+    popup->adjustSize();
+    QPoint at = view_->viewport()->mapToGlobal(QPoint(cell.left(), cell.top() - popup->height()));
+    if (at.y() < 0) at = view_->viewport()->mapToGlobal(cell.bottomLeft());
+    popup->move(at);
+    popup->show();
+    popup->field()->setFocus();
+}
+
+// ---- Header rename ----
+
+bool MomentsTableView::isCustomColumn(const std::string& name) const {
+    return bridge_.isCustomColumn && bridge_.isCustomColumn(name);
+}
+
+void MomentsTableView::beginHeaderRename(const std::string& name) {
+    renaming_ = name;
+    int section = -1;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->column(c)->def.id == layerColumnKey(name)) section = c;
+    if (section < 0) return;
+    auto* field = new QLineEdit(header_);
+    field->setObjectName(QStringLiteral("headerRenameField"));
+    field->setPlaceholderText(tr("Column name"));
+    field->setText(QString::fromStdString(name));
+    field->setGeometry(header_->sectionViewportPosition(section) + 2, 2, header_->sectionSize(section) - 8,
+                       header_->height() - 4);
+    field->selectAll();
+    field->show();
+    field->setFocus();
+    connect(field, &QLineEdit::returnPressed, this, [this, field] {
+        const std::string text = field->text().toStdString();
+        field->deleteLater();
+        commitHeaderRename(text);
+    });
+    field->installEventFilter(new HeaderRenameEscape(this));
+}
+
+void MomentsTableView::commitHeaderRename(const std::string& text) {
+    if (!renaming_) return;
+    const std::string old = *std::exchange(renaming_, std::nullopt);
+    FloatingPanelBridge::call(bridge_.renameColumn, old, text);
+}
+
+void MomentsTableView::cancelHeaderRename() { renaming_.reset(); }
+
+// ---- Menus ----
+
+void MomentsTableView::fillColumnMenu(QMenu& menu, const std::string& key) {
+    const bool docked = kind_ == Kind::docked;
+    if (key == "actions") return;
+    if (key == "starred") {
+        const long long starred = tableData_.starredCount;
+        QAction* unstar = menu.addAction(AppLanguage::string("Unstar All (%lld)", std::nullopt, {starred}), this,
+                                         [this] { FloatingPanelBridge::call(bridge_.unstarAllMoments); });
+        unstar->setEnabled(starred > 0);
+        return;
+    }
+    if (isLayerColumnKey(key)) {
+        const std::string type = layerTypeOfKey(key);
+        menu.addAction(tr("Clear Column Data"), this, [this, type] { FloatingPanelBridge::call(bridge_.clearColumnData, type); });
+        if (isCustomColumn(type)) {
+            menu.addAction(tr("Rename Column"), this, [this, type] { beginHeaderRename(type); });
+            menu.addSeparator();
+            menu.addAction(tr("Delete Column"), this,
+                           [this, type] { FloatingPanelBridge::call(bridge_.deleteCustomColumn, type); });
+        }
+        menu.addSeparator();
+    }
+    QMenu* colours = menu.addMenu(tr("Column Text Color"));
+    for (const NamedColor& swatch : columnTextColorPalette()) {
+        if (!docked && std::string_view(swatch.name) == "Black") continue;
+        QPixmap dot(10, 10);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(QStringLiteral("#") + QLatin1String(swatch.hex)));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(0, 0, 10, 10);
+        painter.end();
+        colours->addAction(QIcon(dot), QString::fromLatin1(swatch.name), this, [this, key, hex = std::string(swatch.hex)] {
+            FloatingPanelBridge::call(bridge_.setColumnTextColor, key, hex);
+        });
+    }
+    colours->addSeparator();
+    colours->addAction(tr("Reset All to Default"), this,
+                       [this, key] { FloatingPanelBridge::call(bridge_.clearColumnTextColor, key); });
+    menu.addSeparator();
+    menu.addAction(tr("Hide Column"), this, [this, key] { FloatingPanelBridge::call(bridge_.hideColumn, key); });
+    if (docked) {
+        const auto hidden = static_cast<long long>(tableData_.hiddenColumnKeys->size());
+        menu.addAction(hidden > 0 ? AppLanguage::string("Show Hidden Columns (%lld)\u2026", std::nullopt, {hidden})
+                                  : tr("Configure Columns\u2026"),
+                       this, [this] { FloatingPanelBridge::call(bridge_.showColumnConfiguration); });
+    }
+}
+
+void MomentsTableView::fillRowMenu(QMenu& menu, const Moment& clicked) {
+    const auto chosen = chosenMoments(clicked, selection_.selectedMomentIds.get(), tableData_.tableRows.get());
+    const auto n = static_cast<long long>(chosen.size());
+    auto label = [n](const char* one, const char* many) {
+        return n > 1 ? AppLanguage::string(many, std::nullopt, {n}) : AppLanguage::string(one);
+    };
+    menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), label("Copy", "Copy %lld Moments"), this,
+                   [this, chosen] { FloatingPanelBridge::call(bridge_.copyMoments, chosen); });
+    menu.addAction(Symbols::icon(QStringLiteral("scissors")), label("Cut", "Cut %lld Moments"), this,
+                   [this, chosen] { FloatingPanelBridge::call(bridge_.cutMoments, chosen); });
+    if (!bridge_.clipboardEmpty())
+        menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), tr("Paste"), this,
+                       [this] { FloatingPanelBridge::call(bridge_.pasteMoments); });
+    menu.addSeparator();
+    menu.addAction(Symbols::icon(QStringLiteral("plus.square.on.square")), label("Duplicate", "Duplicate %lld Moments"),
+                   this, [this, chosen] { FloatingPanelBridge::call(bridge_.duplicateMoments, chosen); });
+    menu.addSeparator();
+    const bool anyUnstarred = std::ranges::any_of(chosen, [](const Moment& m) { return !m.isStarred; });
+    menu.addAction(Symbols::icon(anyUnstarred ? QStringLiteral("star.fill") : QStringLiteral("star.slash")),
+                   anyUnstarred ? tr("Star") : tr("Unstar"), this,
+                   [this, chosen] { FloatingPanelBridge::call(bridge_.toggleStarForMoments, chosen); });
+    QMenu* starColours = menu.addMenu(label("Star Color", "Star Color (%lld)"));
+    addStarColorItems(starColours, [this, chosen](std::optional<QString> hex) {
+        FloatingPanelBridge::call(bridge_.setStarColorForMoments, chosen,
+                                  hex ? std::optional(hex->toStdString()) : std::nullopt);
+    });
+    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this,
+                   [this, chosen] { FloatingPanelBridge::call(bridge_.addMomentsToPlaylist, chosen); });
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this,
+                   [this, clicked] { FloatingPanelBridge::call(bridge_.openClipPlayer, clicked); });
+    menu.addAction(Symbols::icon(QStringLiteral("note.text.badge.plus")), tr("Add Note to Moment"), this,
+                   [this, id = clicked.id] { FloatingPanelBridge::call(bridge_.openNoteEditor, id); });
+    menu.addSeparator();
+    menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,
+                   [this, chosen] { FloatingPanelBridge::call(bridge_.deleteMoments, chosen); });
+}
+
+void MomentsTableView::showRowMenu(const QPoint& at) {
+    const MomentRowData* row = model_->row(view_->indexAt(at).row());
+    if (!row) return;
+    const Moment clicked = row->moment;
+    QMenu menu(this);
+    fillRowMenu(menu, clicked);
+    menu.exec(view_->viewport()->mapToGlobal(at));
+}
+
+// Only a keyboard move brings the row into view: 55 below the header or 30 above the bottom.
+void MomentsTableView::revealSelectedRow() {
+    const auto& selected = selection_.selectedMoment.get();
+    const std::optional<std::string> id = selected ? std::optional(selected->id) : std::nullopt;
+    if (id == lastSelectedId_) return;
+    lastSelectedId_ = id;
+    if (!id || selection_.lastNavigationDirection.get() == NavigationDirection::none) return;
+    const int row = model_->rowOf(*id);
+    if (row < 0) return;
+    const QRect rect = view_->visualRect(model_->index(row, 0));
+    const int height = view_->viewport()->height();
+    const double headerHeight = header_->height();
+    const auto anchor = revealAnchorY(rect.top() + headerHeight, rect.bottom() + headerHeight, height + headerHeight);
+    if (!anchor) return;
+    const int wantedTop = static_cast<int>(*anchor * (height + headerHeight)) - static_cast<int>(headerHeight);
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + rect.top() - wantedTop);
+}
+
+} // namespace vantorel

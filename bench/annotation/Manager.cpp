@@ -1,0 +1,134 @@
+// The annotation manager with 5 000 drawings of a project. Goals: a clock tick's visibility check
+// under 1 ms; an undo snapshot under 20 ms; a save under 100 ms, its encoding no slower than the
+// database write alone (both measured here); a load under 100 ms; a pick under 1 ms.
+#include "database/DatabaseManager.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "services/SettingsManager.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+
+#include <memory>
+#include <random>
+
+#include <QGuiApplication>
+#include <QSettings>
+#include <benchmark/benchmark.h>
+
+namespace vantorel::bench {
+
+constexpr int kDrawings = 5000;
+
+const AnnotationToolType kTools[] = {AnnotationToolType::arrow,     AnnotationToolType::circle,
+                                     AnnotationToolType::rectangle, AnnotationToolType::curve,
+                                     AnnotationToolType::ruler,     AnnotationToolType::grid2,
+                                     AnnotationToolType::spotlight, AnnotationToolType::magnifier,
+                                     AnnotationToolType::lineOfSight, AnnotationToolType::highlight,
+                                     AnnotationToolType::playerIcon};
+
+// A project with 5 000 drawings over ten minutes of video, one in ten keyframed.
+struct Project {
+    test::TempDir dir;
+    std::optional<DatabaseManager> db;
+    std::string projectId;
+    std::unique_ptr<SettingsManager> settings;
+    std::unique_ptr<AnnotationManager> manager;
+
+    Project() {
+        test::makeAnalysisDatabase(dir / "project.db");
+        db.emplace(std::move(*DatabaseManager::leasing((dir / "project.db").string())));
+        projectId = *db->createProject("Bench", "basketball", std::nullopt);
+        settings = std::make_unique<SettingsManager>(
+            std::make_unique<QSettings>(QString::fromStdString((dir / "s.ini").string()), QSettings::IniFormat));
+        manager = std::make_unique<AnnotationManager>(&*db, settings.get());
+        manager->setCurrentProjectId(projectId);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(0, 1920), y(0, 1080), t(0, 600000);
+        std::vector<AnnotationPtr> drawings;
+        for (int i = 0; i < kDrawings; ++i) {
+            manager->setCurrentTool(kTools[i % std::size(kTools)]);
+            manager->setCurrentTimeMs(static_cast<int64_t>(t(random)));
+            const QPointF from(x(random), y(random));
+            auto a = manager->createAnnotation("angle_" + std::to_string(i % 2), from, from + QPointF(60, 40));
+            if (i % 10 == 0)
+                a->keyframes = {{"k1", double(a->startTimeMs), AnnotationProperties::neutral(from)},
+                                {"k2", double(a->startTimeMs) + 2000, AnnotationProperties::neutral(from + QPointF(200, 0))}};
+            drawings.push_back(std::move(a));
+        }
+        manager->setAnnotations(std::move(drawings));
+    }
+};
+
+std::unique_ptr<Project>& sharedProject() {
+    static std::unique_ptr<Project> shared;
+    return shared;
+}
+
+Project& project() {
+    if (!sharedProject()) sharedProject() = std::make_unique<Project>();
+    return *sharedProject();
+}
+
+void ClockTick(benchmark::State& state) {
+    auto& m = *project().manager;
+    int64_t time = 300000;
+    for (auto _ : state) m.setCurrentTimeMs(time += 33);
+}
+BENCHMARK(ClockTick)->Unit(benchmark::kMicrosecond);
+
+void UndoSnapshot(benchmark::State& state) {
+    auto& m = *project().manager;
+    for (auto _ : state) m.pushUndoSnapshot(m.encodeAnnotations(m.annotations()));
+}
+BENCHMARK(UndoSnapshot)->Unit(benchmark::kMillisecond);
+
+// The whole guarded save: encoding and the database write.
+void Save(benchmark::State& state) {
+    auto& p = project();
+    for (auto _ : state)
+        if (!p.manager->saveAnnotations(p.projectId)) state.SkipWithError("save failed");
+}
+BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+
+// Its two halves, for the ratio: encoding alone, then the database write of rows made once.
+void SaveEncodingOnly(benchmark::State& state) {
+    auto& m = *project().manager;
+    for (auto _ : state) benchmark::DoNotOptimize(m.encodeAnnotations(m.annotations()));
+}
+BENCHMARK(SaveEncodingOnly)->Unit(benchmark::kMillisecond);
+
+void SaveDatabaseWriteOnly(benchmark::State& state) {
+    auto& p = project();
+    const auto rows = p.manager->encodeAnnotations(p.manager->annotations());
+    for (auto _ : state)
+        if (!p.db->saveAnnotations(rows, p.projectId)) state.SkipWithError("write failed");
+}
+BENCHMARK(SaveDatabaseWriteOnly)->Unit(benchmark::kMillisecond);
+
+void Load(benchmark::State& state) {
+    auto& p = project();
+    (void)p.manager->saveAnnotations(p.projectId);
+    for (auto _ : state) p.manager->loadAnnotations(p.projectId);
+    if (p.manager->annotations().size() != kDrawings) state.SkipWithError("load lost drawings");
+}
+BENCHMARK(Load)->Unit(benchmark::kMillisecond);
+
+void Pick(benchmark::State& state) {
+    auto& m = *project().manager;
+    m.setCurrentTimeMs(300000);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+    for (auto _ : state) benchmark::DoNotOptimize(m.annotation(QPointF(x(random), y(random)), "angle_0", std::nullopt));
+}
+BENCHMARK(Pick)->Unit(benchmark::kMicrosecond);
+
+} // namespace vantorel::bench
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    vantorel::bench::sharedProject().reset(); // before the database queue and the application go
+    return 0;
+}

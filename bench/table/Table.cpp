@@ -1,0 +1,204 @@
+// The moments table: a layer-cell commit at 10 000 moments until its row shows the new value
+// (100 000 reported); painting the visible viewport of twelve columns; colouring a column of
+// 10 000 cells against a plain sqlite3 loop in one transaction, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+#include <QTableView>
+
+#include <sqlite3.h>
+
+#include "../media/BenchSupport.h"
+#include "database/DatabaseManager.h"
+#include "screens/playback/PlaybackView.h"
+#include "screens/playback/table/MomentTableModel.h"
+#include "screens/playback/table/MomentsTableView.h"
+#include "screens/playback/table/TableColumnOperations.h"
+#include "state/MomentsTableData.h"
+#include "state/PlaybackSelection.h"
+#include "state/PlaybackSession.h"
+#include "support/Uuid.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+
+using namespace vantorel;
+
+namespace {
+
+void ensureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+}
+
+// A game of `count` moments, each with layers in four types, and the playback screen over it in
+// its table layout.
+struct Table {
+    test::TempDir root;
+    std::string path;
+    std::optional<DatabaseManager> database;
+    std::string gameId;
+    PlaybackSession session;
+    PlaybackSelection selection;
+    MomentsTableData data;
+    std::unique_ptr<PlaybackView> view;
+    int reloads = 0;
+
+    explicit Table(int count) {
+        path = (root / "project.db").string();
+        test::makeAnalysisDatabase(path);
+        database.emplace(DatabaseManager::leasing(path).value());
+        const auto project = database->createProject("Bench", "basketball", std::nullopt).value();
+        gameId = database->createGame(project, "Game", 0, Date::now(), GameVideoMode::angles).value();
+        const char* categories[] = {"Drive", "Post", "Press", "Transition", "Shot"};
+        const char* types[] = {"Result", "Play", "Zone", "Defense"};
+        database->beginTransaction();
+        for (int i = 0; i < count; ++i) {
+            const int64_t start = 1000 + static_cast<int64_t>(i) * 5;
+            auto moment = database->createTag(newUuidString(), gameId, categories[i % 5], start, start + 2000,
+                                              std::nullopt, std::nullopt);
+            if (moment)
+                for (const char* type : types)
+                    (void)database->addLayer(moment->id, type, std::string(type) + " " + std::to_string(i % 7),
+                                             std::nullopt);
+        }
+        database->commitTransaction();
+        PlaybackController::Environment env;
+        env.database = &*database;
+        env.session = &session;
+        env.selection = &selection;
+        env.tableData = &data;
+        env.currentGameId = [this] { return std::optional(gameId); };
+        env.bundlePath = [this] { return std::optional(root.path()); };
+        PlaybackView::pictureFactory = nullptr;
+        QSettings().setValue(PlaybackView::kLayoutKey, QStringLiteral("table"));
+        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
+        QObject::connect(&view->controller(), &PlaybackController::dataReloaded, [this] { ++reloads; });
+        view->resize(1600, 900);
+        view->show();
+        reload();
+    }
+    ~Table() {
+        view.reset();
+        session.tearDownPlayback();
+        DatabaseManager::queue().sync([] {});
+        database.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+    void reload() {
+        const int before = reloads;
+        view->controller().reloadData();
+        bench::runUntil([&] { return reloads > before; }, 120'000);
+    }
+};
+
+void LayerCellCommitToRedrawnRow(benchmark::State& state) {
+    ensureGuiApplication();
+    Table table(static_cast<int>(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        const Moment moment = table.data.tableRows->front();
+        const std::string token = "New " + std::to_string(round++);
+        auto* grid = table.view->dockedTable();
+        const int columnIndex = [&] {
+            const auto& order = table.data.columnOrder.get();
+            return static_cast<int>(std::ranges::find(order, std::string("layer:Result"), &TableColumnDef::id) -
+                                    order.begin());
+        }();
+        grid->openCell(moment, columnIndex);
+        const auto& edit = std::get<TableCellEdit::Layer>(grid->editState().editing->content);
+        grid->updateDraft(TableCellEdit::Layer{"Result", LayerDraft{edit.draft.original, {}, edit.draft.original + ", " + token}});
+        grid->commitCellEdit();
+        bench::runUntil(
+            [&] {
+                const MomentRowData* row = grid->model()->row(0);
+                return row && row->layerText("Result").find(token) != std::string::npos;
+            },
+            120'000);
+    }
+    state.counters["rows"] = static_cast<double>(table.data.tableRows->size());
+}
+
+void PaintVisibleViewport(benchmark::State& state) {
+    ensureGuiApplication();
+    Table table(10'000);
+    auto* grid = table.view->dockedTable()->tableView();
+    bench::runUntil([&] { return grid->viewport()->height() > 100 && grid->model()->rowCount() > 0; }, 60'000);
+    int visible = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) visible += grid->isColumnHidden(c) ? 0 : 1;
+    QImage image(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        grid->viewport()->render(&painter);
+    }
+    state.counters["columns"] = visible;
+    state.counters["viewport_w"] = image.width();
+    state.counters["viewport_h"] = image.height();
+}
+
+// One transaction writing one row per moment, the statement reset between ids.
+double plainSqliteColumnColourMs(const std::string& path, const std::vector<std::string>& ids) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO cell_text_colors (id, tag_id, column_key, color_hex) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT(tag_id, column_key) DO UPDATE SET color_hex = excluded.color_hex",
+                       -1, &st, nullptr);
+    for (const std::string& id : ids) {
+        sqlite3_reset(st);
+        const std::string rowId = newUuidString();
+        sqlite3_bind_text(st, 1, rowId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, "moment", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 4, "2979ff", -1, SQLITE_STATIC);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+void ColourColumnAgainstSqliteLoop(benchmark::State& state) {
+    ensureGuiApplication();
+    Table table(10'000);
+    std::vector<std::string> ids;
+    for (const Moment& m : table.session.allMoments.get()) ids.push_back(m.id);
+    auto& ops = table.view->columnOperations();
+    double ours = 0, plain = 0;
+    int rounds = 0;
+    int finished = 0;
+    QObject::connect(&ops, &TableColumnOperations::finished, [&finished] { ++finished; });
+    for (auto _ : state) {
+        const int before = finished;
+        QElapsedTimer timer;
+        timer.start();
+        ops.applyColumnColor("notes", rounds % 2 ? "ff5252" : "4caf50");
+        bench::runUntil([&] { return finished > before; }, 120'000);
+        ours += timer.nsecsElapsed() / 1e6;
+        plain += plainSqliteColumnColourMs(table.path, ids);
+        ++rounds;
+    }
+    state.counters["ours_ms"] = ours / rounds;
+    state.counters["sqlite_loop_ms"] = plain / rounds;
+    state.counters["ratio"] = ours / plain;
+}
+
+} // namespace
+
+BENCHMARK(LayerCellCommitToRedrawnRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PaintVisibleViewport)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(ColourColumnAgainstSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(5);

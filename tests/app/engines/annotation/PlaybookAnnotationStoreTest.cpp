@@ -1,0 +1,154 @@
+#include "AnnotationManagerFixture.h"
+
+#include "engines/annotation/PlaybookAnnotationStore.h"
+
+#include <fstream>
+
+using namespace vantorel;
+using namespace vantorel::testing;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The real store, with its reads and writes counted.
+class CountedStore : public AnnotationStore {
+public:
+    explicit CountedStore(fs::path file) : store(std::move(file), [this] { ++edits; }) {}
+    std::optional<Contents> read() override {
+        ++reads;
+        return store.read();
+    }
+    bool write(const std::vector<AnnotationRow>& rows, bool carriedOver) override {
+        writes.push_back(store.fileURL());
+        return store.write(rows, carriedOver);
+    }
+    void noteEdit() override { store.noteEdit(); }
+
+    PlaybookAnnotationStore store;
+    int reads = 0;
+    int edits = 0;
+    std::vector<fs::path> writes;
+};
+
+json fileContents(const fs::path& file) {
+    std::ifstream in(file);
+    return json::parse(in);
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+} // namespace
+
+class PlaybookStoreTest : public AnnotationManagerTest {
+protected:
+    fs::path playlist(const std::string& name) {
+        fs::create_directories(dir_ / name);
+        return dir_ / name / PlaybookAnnotationStore::kFileName;
+    }
+};
+
+TEST_F(PlaybookStoreTest, FiveChangesHalfASecondApartWriteOnceASecondAfterTheLast) {
+    auto store = std::make_shared<CountedStore>(playlist("one"));
+    m().attachStore(store);
+    m().setCurrentTool(AnnotationToolType::arrow);
+    Posts saved("annotationsSaved");
+    for (int i = 0; i < 5; ++i) {
+        m().addAnnotation(m().createAnnotation("item_1", {0, 0}, {10.0 * i, 5}));
+        QTest::qWait(500);
+    }
+    EXPECT_TRUE(store->writes.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->writes.empty(); }, 2000));
+    QTest::qWait(200);
+    EXPECT_EQ(store->writes.size(), 1u);
+    EXPECT_EQ(store->edits, 5);
+    EXPECT_TRUE(saved.seen.empty()); // the project database is never touched
+    const auto file = fileContents(store->store.fileURL());
+    EXPECT_EQ(file["version"], 1);
+    EXPECT_EQ(file["carriedOver"], false);
+    EXPECT_EQ(file["annotations"].size(), 5u);
+}
+
+TEST_F(PlaybookStoreTest, SwitchingPlaylistsWritesTheFirstFileBeforeReadingTheNext) {
+    auto first = std::make_shared<CountedStore>(playlist("one"));
+    auto second = std::make_shared<CountedStore>(playlist("two"));
+    m().attachStore(first);
+    draw(AnnotationToolType::circle, {10, 10}, {20, 20}, "item_1");
+    m().attachStore(second);
+    ASSERT_EQ(first->writes.size(), 1u);
+    EXPECT_EQ(second->reads, 1);
+    EXPECT_EQ(fileContents(first->store.fileURL())["annotations"].size(), 1u);
+    EXPECT_TRUE(m().annotations().empty());
+    EXPECT_TRUE(m().undoStack().empty());
+
+    m().attachStore(first);
+    EXPECT_EQ(m().annotations().size(), 1u);
+    m().attachStore(nullptr);
+    EXPECT_TRUE(m().annotations().empty());
+}
+
+TEST_F(PlaybookStoreTest, AnUnreadableFileIsCopiedAsideBeforeTheFirstWrite) {
+    const auto file = playlist("one");
+    writeText(file, "{\"annotations\": [ truncated");
+    auto store = std::make_shared<CountedStore>(file);
+    m().attachStore(store);
+    EXPECT_TRUE(m().annotations().empty());
+    draw(AnnotationToolType::arrow, {0, 0}, {10, 0}, "item_1");
+    m().flushPendingSaves();
+    const auto aside = file.parent_path() / "annotations.unreadable.json";
+    ASSERT_TRUE(fs::exists(aside));
+    std::ifstream in(aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"annotations\": [ truncated");
+    EXPECT_EQ(fileContents(file)["annotations"].size(), 1u);
+}
+
+TEST_F(PlaybookStoreTest, CarriedOverStaysTrueThroughSavesAndAFailedRead) {
+    const auto file = playlist("one");
+    writeText(file, R"({"version":1,"carriedOver":true,"annotations":[]})");
+    auto store = std::make_shared<CountedStore>(file);
+    m().attachStore(store);
+    draw(AnnotationToolType::arrow, {0, 0}, {10, 0}, "item_1");
+    m().flushPendingSaves();
+    EXPECT_EQ(fileContents(file)["carriedOver"], true);
+
+    writeText(file, "not json"); // something else broke the file meanwhile
+    draw(AnnotationToolType::arrow, {0, 0}, {20, 0}, "item_1");
+    m().flushPendingSaves();
+    EXPECT_EQ(fileContents(file)["carriedOver"], true);
+    EXPECT_EQ(fileContents(file)["annotations"].size(), 2u);
+}
+
+TEST_F(PlaybookStoreTest, LegacyRowsAreRewrittenAndUnreadRowsKept) {
+    const auto file = playlist("one");
+    const json legacy{{"id", "1B0C61A4-5B1E-4C3E-8E0B-0F6E7A1C2D3E"}, {"type", "ruler"}, {"angleId", "item_1"},
+                      {"startTimeMs", 0}, {"endTimeMs", 0}, {"color", "#00FF00"}, {"strokeWidth", 2.0},
+                      {"opacity", 1.0}, {"data", R"({"startPoint":{"x":0,"y":0},"endPoint":{"x":5,"y":0}})"}};
+    const json foreign{{"type", "hologram"}, {"data", "{}"}};
+    writeText(file, json{{"version", 1}, {"carriedOver", false}, {"annotations", {legacy, foreign}}}.dump());
+    auto store = std::make_shared<CountedStore>(file);
+    m().attachStore(store);
+    ASSERT_EQ(m().annotations().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->writes.empty(); }, 3000));
+    const auto rows = fileContents(file)["annotations"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(json::parse(rows[0]["data"].get<std::string>())["_shared"]["holdMs"], 2000);
+    EXPECT_EQ(rows[1], foreign);
+}
+
+TEST_F(PlaybookStoreTest, AppendedDrawingsGetFreshIdsAndSurviveUndo) {
+    auto store = std::make_shared<CountedStore>(playlist("one"));
+    m().attachStore(store);
+    auto mine = draw(AnnotationToolType::arrow, {0, 0}, {10, 0}, "item_1");
+    auto rows = m().encodeAnnotations(m().annotations());
+    rows.push_back(rows[0]);
+    m().appendAnnotations(rows);
+    ASSERT_EQ(m().annotations().size(), 3u);
+    EXPECT_EQ(m().annotations()[0]->id(), mine->id());
+    EXPECT_NE(m().annotations()[1]->id(), mine->id());
+    EXPECT_NE(m().annotations()[2]->id(), m().annotations()[1]->id());
+    while (!m().undoStack().empty()) m().undo(DrawingHost::playbook);
+    EXPECT_EQ(m().annotations().size(), 2u); // my own drawing is undone, the appended two stay
+}

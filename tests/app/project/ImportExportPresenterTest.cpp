@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+#include "database/DatabaseManager.h"
+#include "database/SQLiteQuery.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectImportExport.h"
+#include "ProjectTestSupport.h"
+#include "screens/import/ImportExportPresenter.h"
+#include "screens/import/ImportGamePickerSheet.h"
+#include "screens/shell/Alerts.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A window's controller with the presenter the application attaches, over an analysis of two games.
+struct PresentedImport : ::testing::Test {
+    test::TempDir root;
+    test::FakeNavigation* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+    std::vector<QString> told;
+    std::vector<std::string> importedInto;
+    decltype(Alerts::present) previousAlerts = Alerts::present;
+    decltype(ProjectImportExport::chooseImportSource) previousChoose = ProjectImportExport::chooseImportSource;
+    ProjectImportExport::Importer previousImporter = ProjectImportExport::sportscodeImporter;
+
+    void SetUp() override {
+        ProjectImportExport::presenter = [](ProjectImportExport& model, ProjectContext& context) {
+            new ImportExportPresenter(model, context);
+        };
+        Alerts::present = [this](const Alert& alert) {
+            told.push_back(alert.title + ": " + alert.text);
+            return 0;
+        };
+        ProjectImportExport::chooseImportSource = [this](const auto&, auto done) { done(root / "game.xml"); };
+        ProjectImportExport::sportscodeImporter = [this](DatabaseManager&, const fs::path&, const std::string& gameId,
+                                                         const auto&) -> std::expected<QString, QString> {
+            importedInto.push_back(gameId);
+            return QStringLiteral("Imported 1 clips, 1 moment types, and 0 layer types.");
+        };
+        auto fake = std::make_unique<test::FakeNavigation>();
+        navigation = fake.get();
+        navigation->projectId = "P";
+        navigation->gameId = "G1";
+        navigation->severalGames = true;
+        context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(fake));
+        const fs::path db = root / "P.db";
+        test::makeAnalysisDatabase(db);
+        context->adopt("P", db.string(), std::nullopt);
+        DatabaseManager::queue().sync([&] {
+            ASSERT_TRUE(SQLiteQuery::rows(context->database().connection(),
+                                          "INSERT INTO projects (project_id, name, created_at, modified_at) VALUES ('P', 'P', 1, 1);"));
+            ASSERT_TRUE(SQLiteQuery::rows(context->database().connection(),
+                                          "INSERT INTO games (game_id, project_id, name, display_order, game_date, created_at, modified_at)"
+                                          " VALUES ('G1', 'P', 'First', 0, 0, 1, 1), ('G2', 'P', 'Second', 1, 0, 1, 1);"));
+        });
+    }
+    void TearDown() override {
+        context.reset();
+        ProjectImportExport::presenter = nullptr;
+        Alerts::present = previousAlerts;
+        ProjectImportExport::chooseImportSource = previousChoose;
+        ProjectImportExport::sportscodeImporter = previousImporter;
+    }
+    ImportGamePickerSheet* picker() {
+        auto* presenter = context->importExport().findChild<ImportExportPresenter*>();
+        return presenter ? qobject_cast<ImportGamePickerSheet*>(presenter->gamePicker()) : nullptr;
+    }
+};
+
+TEST_F(PresentedImport, APendingImportAsksForTheGameAndGoesIntoTheOneChosen) {
+    context->importExport().beginImport(ProjectImportExport::ImportRequest::sportscodeXML());
+    ASSERT_NE(picker(), nullptr);
+    ASSERT_EQ(picker()->rows().size(), 2u);
+    picker()->rows()[1]->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(importedInto, std::vector<std::string>{"G2"});
+    EXPECT_EQ(told, std::vector<QString>{"Sportscode Import: Imported 1 clips, 1 moment types, and 0 layer types."});
+    EXPECT_FALSE(context->importExport().pendingImport);
+
+    context->importExport().beginImport(ProjectImportExport::ImportRequest::sportscodeXML());
+    ASSERT_NE(picker(), nullptr);
+    picker()->cancelButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(context->importExport().pendingImport);
+    EXPECT_EQ(importedInto.size(), 1u);
+}
+
+} // namespace
+} // namespace vantorel
