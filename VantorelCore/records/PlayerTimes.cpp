@@ -40,7 +40,7 @@ std::string playerTimeText(std::optional<double> seconds) {
     return fmt::format("{}:{:02d}:{:02d}", s / 3600, minutes, s % 60);
 }
 
-std::string clockText(double seconds) {
+std::string markClockText(double seconds) {
     const int64_t s = wholeSeconds(seconds);
     return fmt::format("{:02d}:{:02d}:{:02d}", s / 3600, (s % 3600) / 60, s % 60);
 }

@@ -17,7 +17,7 @@ struct VideoTransportKeys {
 std::string playerTimeText(std::optional<double> seconds);
 
 // "%02d:%02d:%02d" of the whole seconds (truncated), hours uncapped; quick-clip titles and marks.
-std::string clockText(double seconds);
+std::string markClockText(double seconds);
 
 // "%d:%02d" of whole minutes and seconds (truncated), minutes uncapped; a negative span reads
 // with a leading minus.

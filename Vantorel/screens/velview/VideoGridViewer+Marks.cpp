@@ -108,7 +108,7 @@ void VideoGridViewer::createQuickClipFromMarkers() {
                         DiagnosticSeverity::warning);
         return;
     }
-    const std::string title = "Quick Clip at " + clockText(static_cast<double>(span->startMs) / 1000.0);
+    const std::string title = "Quick Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0);
     auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, "", {});
     if (!stored) {
         log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create quick clip: " + failureText(stored.error()));
@@ -136,7 +136,7 @@ void VideoGridViewer::createClipFromMarkers() {
         return;
     }
     const std::string title = clipTitle.isEmpty()
-                                  ? "Clip at " + clockText(static_cast<double>(span->startMs) / 1000.0)
+                                  ? "Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0)
                                   : clipTitle.toStdString();
     auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, clipNotes.toStdString(), {});
     if (!stored) {
@@ -211,10 +211,10 @@ void VideoGridViewer::showClipModal() {
         auto* marks = new QHBoxLayout();
         auto* inBox = new QVBoxLayout();
         inBox->addWidget(label(AppLanguage::string("IN POINT"), 10, QFont::DemiBold, theme.accent));
-        inBox->addWidget(label(QString::fromStdString(clockText(in)), 16, QFont::Medium, theme.secondaryText));
+        inBox->addWidget(label(QString::fromStdString(markClockText(in)), 16, QFont::Medium, theme.secondaryText));
         auto* outBox = new QVBoxLayout();
         outBox->addWidget(label(AppLanguage::string("OUT POINT"), 10, QFont::DemiBold, QColor(0xff, 0x52, 0x52)));
-        outBox->addWidget(label(QString::fromStdString(clockText(out)), 16, QFont::Medium, theme.secondaryText));
+        outBox->addWidget(label(QString::fromStdString(markClockText(out)), 16, QFont::Medium, theme.secondaryText));
         marks->addLayout(inBox);
         marks->addWidget(label(QStringLiteral("\u2192"), 14, QFont::Normal, theme.tertiaryText));
         marks->addLayout(outBox);

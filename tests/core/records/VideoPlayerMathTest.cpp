@@ -84,9 +84,9 @@ TEST(PlayerTimes, TimeTextsSwitchToHoursAndNeverFail) {
     EXPECT_EQ(playerTimeText(3600), "1:00:00");
     EXPECT_EQ(playerTimeText(3725), "1:02:05");
     EXPECT_EQ(playerTimeText(1e300), playerTimeText(9e18)); // held within 64 bits
-    EXPECT_EQ(clockText(65.9), "00:01:05");
-    EXPECT_EQ(clockText(3725.9), "01:02:05");
-    EXPECT_EQ(clockText(360000), "100:00:00");
+    EXPECT_EQ(markClockText(65.9), "00:01:05");
+    EXPECT_EQ(markClockText(3725.9), "01:02:05");
+    EXPECT_EQ(markClockText(360000), "100:00:00");
     EXPECT_EQ(spanText(75 * 60 + 3.9), "75:03");
 }
 
