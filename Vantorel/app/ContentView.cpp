@@ -20,6 +20,7 @@
 #include "screens/shell/Alerts.h"
 #include "screens/tagging/CodeWindowView.h"
 #include "screens/tagging/MomentsView.h"
+#include "screens/velview/VelViewScreen.h"
 #include "screens/timeline/TimelineViewer.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -241,6 +242,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
     }
     if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
     if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);
+    if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

@@ -1,20 +1,9 @@
 #include "engines/annotation/DrawingLayerPlacement.h"
 
 #include "platform/media/MediaPlayer.h"
+#include "records/VideoGeometry.h"
 
 namespace vantorel {
-
-QRectF videoFitRect(QSizeF video, const QRectF& container) {
-    if (!(video.width() > 0 && video.height() > 0) || !(container.width() > 0 && container.height() > 0)) return container;
-    const double videoAspect = video.width() / video.height();
-    const double containerAspect = container.width() / container.height();
-    if (videoAspect > containerAspect) {
-        const double height = container.width() / videoAspect;
-        return {container.x(), container.y() + (container.height() - height) / 2, container.width(), height};
-    }
-    const double width = container.height() * videoAspect;
-    return {container.x() + (container.width() - width) / 2, container.y(), width, container.height()};
-}
 
 void VideoPresentationSize::observe(MediaPlayer* player) {
     if (!player) {
@@ -47,7 +36,9 @@ void DrawingLayerPlacement::setContent(QWidget* canvas) {
 }
 
 QRectF DrawingLayerPlacement::contentRect() const {
-    return videoFitRect(picture_.size().value_or(QSizeF(0, 0)), QRectF(QPointF(0, 0), QSizeF(size())));
+    const QSizeF video = picture_.size().value_or(QSizeF(0, 0));
+    const VideoRect fit = videoFitRect({video.width(), video.height()}, {0, 0, double(width()), double(height())});
+    return {fit.x, fit.y, fit.width, fit.height};
 }
 
 void DrawingLayerPlacement::resizeEvent(QResizeEvent* event) {

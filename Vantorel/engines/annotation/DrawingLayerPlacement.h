@@ -12,10 +12,6 @@ namespace vantorel {
 
 class MediaPlayer;
 
-// The largest rectangle of the video's proportions centred in `container`; the container itself
-// when the video or the container has no width or height.
-QRectF videoFitRect(QSizeF video, const QRectF& container);
-
 // Follows the shown size of a player's picture. Keeps the last positive size when the player
 // loads another file or goes away, and announces only a real change.
 class VideoPresentationSize : public QObject {

@@ -153,6 +153,7 @@ void SyncedVideoPlayerManager::setupPlayers(std::vector<AngleAssetPtr> assets, s
     for (size_t i = 0; i < assets.size(); ++i) {
         auto player = factory_();
         player->setMuted(true);
+        if (preparePlayer) preparePlayer(static_cast<int>(i), player.get());
         // Every angle gets its footage, also in single-angle mode: only the active one starts.
         player->setAsset(assets[i], opening > 0 ? opening : 0);
         waiting.push_back(player.get());

@@ -56,6 +56,9 @@ public:
     BuiltGameFootage::Notice toasts;
     // Monotonic seconds; tests replace it to drive fast-forward.
     std::function<double()> now;
+    // Told of each new angle player before it opens its footage, so that a picture can attach
+    // first: mpv sets up its picture when a file opens.
+    std::function<void(int index, AnglePlayer* player)> preparePlayer;
 
     // Loads run one after another; `done` runs once the game is in place (or the load ended).
     void ensureGameLoaded(const std::string& gameId, const GameVideoSource& source, const std::filesystem::path& bundle,

@@ -2,6 +2,7 @@
 #include "engines/annotation/DrawingLayerPlacement.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
+#include "records/VideoGeometry.h"
 #include "testing/TestMedia.h"
 
 #include "../PlaybackTestSupport.h"
@@ -24,11 +25,11 @@ QString clip(int width, int height) {
 }
 
 TEST(DrawingLayerPlacement, FitRectLetterAndPillarBoxes) {
-    EXPECT_EQ(videoFitRect({1440, 1080}, {0, 0, 1920, 1080}), QRectF(240, 0, 1440, 1080));
-    const QRectF wide = videoFitRect({1920, 800}, {0, 0, 1000, 1000});
-    EXPECT_NEAR(wide.height(), 1000 / 2.4, 1e-9);
-    EXPECT_NEAR(wide.center().y(), 500, 1e-9);
-    EXPECT_EQ(videoFitRect({0, 0}, {0, 0, 300, 200}), QRectF(0, 0, 300, 200));
+    EXPECT_EQ(videoFitRect({1440, 1080}, {0, 0, 1920, 1080}), (VideoRect{240, 0, 1440, 1080}));
+    const VideoRect wide = videoFitRect({1920, 800}, {0, 0, 1000, 1000});
+    EXPECT_NEAR(wide.height, 1000 / 2.4, 1e-9);
+    EXPECT_NEAR(wide.y + wide.height / 2, 500, 1e-9);
+    EXPECT_EQ(videoFitRect({0, 0}, {0, 0, 300, 200}), (VideoRect{0, 0, 300, 200}));
 }
 
 TEST(DrawingLayerPlacement, FollowsThePlayersPictureAndKeepsItsLastSize) {

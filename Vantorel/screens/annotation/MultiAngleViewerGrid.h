@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/playback/FootageVideo.h"
+
+class QLabel;
+
+namespace vantorel {
+
+class NavigationState;
+class ProjectContext;
+class VideoPlayerView;
+
+// The annotation screen's footage: the active angle of the game being drawn on, its camera name
+// and a box with the video's size and frame rate. Loads the game into the window's player manager
+// and puts the playhead on an arriving clip unless it already stands within it.
+class MultiAngleViewerGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int64_t kArrivalMarginMs = 40;
+
+    MultiAngleViewerGrid(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
+
+    void loadVideos();
+    const std::vector<FootageVideo>& videos() const { return videos_; }
+    int shownIndex() const;
+    QString angleLabel() const;
+    QString infoText() const;
+    bool isEmptyStateShown() const;
+    // Whether an arriving clip moves the playhead (outside its span widened by 40 ms).
+    static bool needsArrivalSeek(int64_t playheadMs, int64_t startMs, int64_t endMs);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void arrive(const std::string& gameId);
+
+    ProjectContext& context_;
+    NavigationState& navigation_;
+    std::vector<FootageVideo> videos_;
+    VideoPlayerView* picture_;
+    QLabel* label_;
+    QLabel* info_;
+    QWidget* empty_;
+    bool loadedOnce_ = false;
+};
+
+} // namespace vantorel

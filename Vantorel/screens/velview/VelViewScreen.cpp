@@ -1,0 +1,64 @@
+#include "screens/velview/VelViewScreen.h"
+
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include "diagnostics/DiagnosticEvent.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "project/ProjectContext.h"
+#include "screens/velview/VideoGridViewer.h"
+#include "state/NavigationState.h"
+#include "state/ScreenStates.h"
+#include "state/VelViewSession.h"
+#include "state/WindowState.h"
+
+namespace vantorel {
+
+namespace {
+
+// The window's VelView session, or one of the screen's own where the window has none.
+VelViewSession& sessionFor(ProjectContext& context, QObject* owner) {
+    if (WindowState* state = WindowState::of(context)) return state->screens().velView();
+    return *new VelViewSession(owner);
+}
+
+} // namespace
+
+VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent)
+    : QWidget(parent), navigation_(navigation) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    grid_ = new VideoGridViewer(context, navigation, sessionFor(context, this), this);
+    column->addWidget(grid_);
+    grid_->onOverlayConfigChanged = [this](const OverlayConfig& config) {
+        if (const auto game = navigation_.currentGameId()) storeOverlay(*game, config);
+    };
+    connect(&navigation_, &NavigationState::currentGameChanged, this, &VelViewScreen::loadOverlay);
+    loadOverlay();
+}
+
+void VelViewScreen::loadOverlay() {
+    const auto game = navigation_.currentGameId();
+    grid_->setOverlay(game ? storedOverlay(*game) : OverlayConfig{}, std::nullopt, {});
+}
+
+OverlayConfig VelViewScreen::storedOverlay(const std::string& gameId) {
+    const QString text = QSettings().value(QString::fromLatin1(kOverlayKeyPrefix) + QString::fromStdString(gameId)).toString();
+    if (text.isEmpty()) return {};
+    try {
+        return nlohmann::json::parse(text.toStdString()).get<OverlayConfig>();
+    } catch (const std::exception& error) {
+        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+                                std::string("VelView: unreadable overlay settings, using the defaults: ") + error.what());
+        return {};
+    }
+}
+
+void VelViewScreen::storeOverlay(const std::string& gameId, const OverlayConfig& config) {
+    QSettings().setValue(QString::fromLatin1(kOverlayKeyPrefix) + QString::fromStdString(gameId),
+                         QString::fromStdString(nlohmann::json(config).dump()));
+}
+
+} // namespace vantorel

@@ -1,0 +1,262 @@
+#include "screens/velview/VideoGridViewer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "database/DatabaseManager.h"
+#include "diagnostics/DiagnosticEvent.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "project/ProjectContext.h"
+#include "records/PlayerTimes.h"
+#include "records/VideoGridLayout.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "state/NavigationState.h"
+#include "state/VelViewSession.h"
+#include "ui/GlobalToast.h"
+#include "ui/ScaledFont.h"
+#include "ui/StandardDialog.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
+    CoreDiagnostics::report(severity, subsystem, message);
+}
+
+std::string failureText(const DatabaseError& error) {
+    return "vantorel::DatabaseError " + std::to_string(static_cast<int>(error.kind));
+}
+
+MediaTime markAt(double seconds) { return {millisecondsFromSeconds(seconds), 1000}; }
+
+QVariantMap clipInfo(const Clip& clip) {
+    return {{QStringLiteral("id"), QString::fromStdString(clip.id)},
+            {QStringLiteral("gameId"), QString::fromStdString(clip.gameId)},
+            {QStringLiteral("startTimeMs"), QVariant::fromValue<qlonglong>(clip.startTimeMs)},
+            {QStringLiteral("endTimeMs"), QVariant::fromValue<qlonglong>(clip.endTimeMs)},
+            {QStringLiteral("title"), QString::fromStdString(clip.title)}};
+}
+
+// A dark scrim over the grid that holds the form and closes it on a click outside.
+class ClipScrim : public QWidget {
+public:
+    ClipScrim(QWidget* host, std::function<void()> dismiss) : QWidget(host), dismiss_(std::move(dismiss)) {
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 153));
+    }
+    void mousePressEvent(QMouseEvent*) override {
+        if (dismiss_) dismiss_();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> dismiss_;
+};
+
+} // namespace
+
+void VideoGridViewer::mark(const std::string& action) {
+    if (action == "markIn") {
+        clipMarker_.inPoint = markAt(players().currentTime());
+    } else if (action == "markOut") {
+        clipMarker_.outPoint = markAt(players().currentTime());
+        if (clipMarker_.isComplete()) createQuickClipFromMarkers();
+    } else if (action == "createClip") {
+        if (!clipMarker_.isComplete()) {
+            log(DiagnosticSeverity::warning, DiagnosticSubsystem::video, "Need both In and Out points to create a clip");
+            return;
+        }
+        showClipModal();
+    } else if (action == "clearMarks") {
+        clipMarker_.reset();
+    } else {
+        return;
+    }
+    refreshPanels();
+}
+
+void VideoGridViewer::createQuickClipFromMarkers() {
+    const auto& project = navigation_.currentProject();
+    const auto game = gameId();
+    if (!clipMarker_.isComplete() || !project || !game) {
+        const auto said = [](bool b) { return std::string(b ? "true" : "false"); };
+        log(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+            "createQuickClipFromMarkers: Missing required data - inPoint: " + said(clipMarker_.hasIn()) +
+                ", outPoint: " + said(clipMarker_.hasOut()) + ", project: " + said(project.has_value()) +
+                ", gameId: " + game.value_or("nil"));
+        return;
+    }
+    const auto span = markedSpan(clipMarker_.inPoint->seconds(), clipMarker_.outPoint->seconds());
+    if (!span) {
+        // An empty clip helps nobody: the marks stay for the user to move one.
+        postGlobalToast(ToastText::key("In and Out are at the same time \u2014 move one of them to make a clip"),
+                        DiagnosticSeverity::warning);
+        return;
+    }
+    const std::string title = "Quick Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0);
+    auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, "", {});
+    if (!stored) {
+        log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create quick clip: " + failureText(stored.error()));
+        postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);
+        return;
+    }
+    clipMarker_.reset();
+    // No window playlist manager exists yet: the clip is stored and announced, not filed.
+    log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist, "Quick Edit: no window playlist manager");
+    NotificationCenter::shared().post(QStringLiteral("ClipCreated"));
+    NotificationCenter::shared().post(QStringLiteral("QuickClipCreated"), {{QStringLiteral("clip"), clipInfo(*stored)}});
+    refreshPanels();
+}
+
+void VideoGridViewer::createClipFromMarkers() {
+    const auto game = gameId();
+    if (!clipMarker_.isComplete() || !navigation_.currentProject() || !game) {
+        log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Cannot create clip: missing data");
+        return;
+    }
+    const auto span = markedSpan(clipMarker_.inPoint->seconds(), clipMarker_.outPoint->seconds());
+    if (!span) {
+        postGlobalToast(ToastText::key("In and Out are at the same time \u2014 move one of them to make a clip"),
+                        DiagnosticSeverity::warning);
+        return;
+    }
+    const std::string title = clipTitle.isEmpty()
+                                  ? "Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0)
+                                  : clipTitle.toStdString();
+    auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, clipNotes.toStdString(), {});
+    if (!stored) {
+        log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create clip: " + failureText(stored.error()));
+        postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);
+        return;
+    }
+    clipMarker_.reset();
+    clipTitle.clear();
+    clipNotes.clear();
+    NotificationCenter::shared().post(QStringLiteral("ClipCreated"));
+    refreshPanels();
+}
+
+VelViewKeys VideoGridViewer::velViewKeys() {
+    VelViewKeys keys;
+    QPointer<VideoGridViewer> self(this);
+    SyncedVideoPlayerManager* manager = &players();
+    keys.transport.isPlaying = [manager] { return manager->isPlaying(); };
+    keys.transport.togglePlayPause = [manager] { manager->togglePlayPause(); };
+    keys.transport.seekBy = [manager](double seconds) { manager->skip(seconds); };
+    keys.transport.stepByTime = [manager](double seconds) {
+        manager->step(static_cast<int>(VideoTransportKeys::frameCount(seconds, manager->detectedFrameRate())));
+    };
+    keys.transport.toggleMute = [manager] { manager->toggleMute(); };
+    keys.deleteSelectedDrawing = [] { return false; }; // no drawings on the grid until the annotation manager lands
+    keys.mark = [self](const std::string& action) {
+        if (self) self->mark(action);
+    };
+    keys.leaveDrawing = [self] {
+        if (!self || !self->velView_.isAnnotating.get()) return false;
+        self->velView_.exitAnnotating(*self->drawing_, self->players());
+        return true;
+    };
+    keys.inProgress = [](bool) { return false; };
+    return keys;
+}
+
+void VideoGridViewer::closeClipModal() {
+    if (!clipModal_) return;
+    QWidget* scrim = clipModal_;
+    clipModal_ = nullptr;
+    scrim->hide();
+    scrim->deleteLater();
+}
+
+void VideoGridViewer::showClipModal() {
+    if (clipModal_) return;
+    const auto theme = ThemeColors::current();
+    QPointer<VideoGridViewer> self(this);
+    auto* scrim = new ClipScrim(this, [self] {
+        if (self) self->closeClipModal();
+    });
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    const auto label = [&](const QString& text, double size, QFont::Weight weight, const QColor& colour) {
+        auto* l = new QLabel(text, body);
+        l->setFont(scaledSystemFont(size, weight));
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        return l;
+    };
+    column->addWidget(label(AppLanguage::string("Mark a moment from your game footage"), 13, QFont::Normal, theme.tertiaryText));
+    if (clipMarker_.isComplete()) {
+        const double in = clipMarker_.inPoint->seconds();
+        const double out = clipMarker_.outPoint->seconds();
+        column->addWidget(label(AppLanguage::string("Duration").toUpper(), 11, QFont::Medium, theme.tertiaryText));
+        auto* duration = label(QString::fromStdString(spanText(out - in)), 24, QFont::DemiBold, theme.primaryText);
+        duration->setObjectName(QStringLiteral("clipDuration"));
+        column->addWidget(duration);
+        auto* marks = new QHBoxLayout();
+        auto* inBox = new QVBoxLayout();
+        inBox->addWidget(label(AppLanguage::string("IN POINT"), 10, QFont::DemiBold, theme.accent));
+        inBox->addWidget(label(QString::fromStdString(markClockText(in)), 16, QFont::Medium, theme.secondaryText));
+        auto* outBox = new QVBoxLayout();
+        outBox->addWidget(label(AppLanguage::string("OUT POINT"), 10, QFont::DemiBold, QColor(0xff, 0x52, 0x52)));
+        outBox->addWidget(label(QString::fromStdString(markClockText(out)), 16, QFont::Medium, theme.secondaryText));
+        marks->addLayout(inBox);
+        marks->addWidget(label(QStringLiteral("\u2192"), 14, QFont::Normal, theme.tertiaryText));
+        marks->addLayout(outBox);
+        column->addLayout(marks);
+        column->addWidget(label(AppLanguage::string("Title").toUpper(), 11, QFont::Medium, theme.tertiaryText));
+        auto* title = new QLineEdit(clipTitle, body);
+        title->setObjectName(QStringLiteral("clipTitle"));
+        title->setPlaceholderText(AppLanguage::string("Enter clip title (e.g., Pick and Roll Defense)"));
+        connect(title, &QLineEdit::textChanged, this, [this](const QString& text) { clipTitle = text; });
+        column->addWidget(title);
+        column->addWidget(label(AppLanguage::string("Notes (Optional)").toUpper(), 11, QFont::Medium, theme.tertiaryText));
+        auto* notes = new QPlainTextEdit(clipNotes, body);
+        notes->setObjectName(QStringLiteral("clipNotes"));
+        notes->setPlaceholderText(AppLanguage::string("Add notes, observations, or coaching points..."));
+        notes->setFixedHeight(80);
+        connect(notes, &QPlainTextEdit::textChanged, this, [this, notes] { clipNotes = notes->toPlainText(); });
+        column->addWidget(notes);
+    }
+    StandardDialog::Options options;
+    options.title = QStringLiteral("Create Clip");
+    options.width = 480;
+    options.cancelTitle = AppLanguage::string("Cancel");
+    options.confirmTitle = AppLanguage::string("Create Clip");
+    options.scrollsContent = true;
+    options.onClose = [self] {
+        if (self) self->closeClipModal();
+    };
+    options.onConfirm = [self] {
+        if (!self) return;
+        self->createClipFromMarkers();
+        self->closeClipModal();
+    };
+    auto* dialog = new StandardDialog(options, body, nullptr, scrim);
+    dialog->setObjectName(QStringLiteral("createClipDialog"));
+    dialog->adjustSize();
+    auto* center = new QVBoxLayout(scrim);
+    center->addStretch();
+    center->addWidget(dialog, 0, Qt::AlignHCenter);
+    center->addStretch();
+    clipModal_ = scrim;
+    scrim->show();
+    scrim->raise();
+}
+
+} // namespace vantorel

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/ClipMarker.h"
+#include "records/Moment.h"
+#include "records/OverlayConfig.h"
+#include "records/VideoGridLayout.h"
+#include "screens/video/VideoAngle.h"
+#include "state/AppScreen.h"
+#include "state/KeyBundles.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vantorel {
+
+class HandlesKeys;
+class MediaPlayer;
+class NavigationState;
+class PlaybackControls;
+class ProjectContext;
+class SyncedVideoPlayerManager;
+class VelViewDrawing;
+class VelViewSession;
+class VideoPanel;
+struct GameAngle;
+
+// The centre of the VelView screen: every camera angle of the open game side by side, played
+// together by the window's player manager, with a layout picker, fullscreen on one angle,
+// In/Out quick clips and the "Create Clip" form. The grid owns no players.
+class VideoGridViewer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeaderCompactWidth = 500;
+
+    VideoGridViewer(ProjectContext& context, NavigationState& navigation, VelViewSession& velView,
+                    QWidget* parent = nullptr);
+    ~VideoGridViewer() override;
+
+    // Loading and the events it follows.
+    void loadVideos();
+    void refreshGrid();
+    void handleAppear();
+    void handleScreenChange(AppScreen screen);
+    void handleJumpToClip(const QVariantMap& info);
+    void handleJumpToTag(const QVariantMap& info);
+    static video::VideoAngle makeAngle(int index, const GameAngle& angle, const std::string& bundlePath);
+    static video::VideoAngle emptySlot();
+
+    // Layout, cells and fullscreen.
+    GridLayout selectedLayout() const { return selectedLayout_; }
+    void selectLayout(GridLayout layout);
+    const std::vector<video::VideoAngle>& videoAngles() const { return videoAngles_; }
+    video::VideoAngle angle(int index) const;
+    QString activeAngleName() const;
+    QString titleText() const;
+    void selectAngle(int index);
+    void enterFullscreen(int index);
+    void exitFullscreen();
+    bool isFullscreenMode() const { return isFullscreenMode_; }
+    int fullscreenVideoIndex() const { return fullscreenVideoIndex_; }
+    int focusedAngleIndex() const { return focusedAngleIndex_; }
+    // The panels on screen with their frames in the content area.
+    std::vector<GridCell> shownCells() const;
+    VideoPanel* panel(int index) const;
+    bool isEmptyStateShown() const;
+    bool annotationsVisible() const { return annotationsVisible_; }
+    void toggleAnnotationsVisible();
+    void togglePresentation();
+
+    // In/Out marks and clips.
+    void mark(const std::string& action);
+    void createQuickClipFromMarkers();
+    void createClipFromMarkers();
+    const ClipMarker& clipMarker() const { return clipMarker_; }
+    bool isClipModalShown() const { return clipModal_ != nullptr; }
+    QWidget* clipModal() const { return clipModal_; }
+    void closeClipModal();
+    QString clipTitle;
+    QString clipNotes;
+    VelViewKeys velViewKeys();
+
+    // The overlay the cells show, kept by the screen.
+    void setOverlay(OverlayConfig config, std::optional<Moment> moment, std::vector<std::string> layerTypes);
+    const OverlayConfig& overlayConfig() const { return overlayConfig_; }
+    std::function<void(const OverlayConfig&)> onOverlayConfigChanged;
+    void toggleOverlayConfig();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void refreshHeader();
+    void layoutContent();
+    void assignPlayers();
+    void reopenLatePlayers();
+    void refreshPanels();
+    void showClipModal();
+    MediaPlayer* playerAt(int index) const;
+    SyncedVideoPlayerManager& players() const;
+    std::optional<std::string> gameId() const;
+
+    ProjectContext& context_;
+    NavigationState& navigation_;
+    VelViewSession& velView_;
+    std::unique_ptr<VelViewDrawing> drawing_;
+
+    GridLayout selectedLayout_ = GridLayout::quad;
+    std::vector<video::VideoAngle> videoAngles_;
+    bool annotationsVisible_ = true;
+    int focusedAngleIndex_ = 0;
+    bool isFullscreenMode_ = false;
+    int fullscreenVideoIndex_ = 0;
+    ClipMarker clipMarker_;
+    OverlayConfig overlayConfig_;
+    std::optional<Moment> overlayMoment_;
+    std::vector<std::string> overlayLayerTypes_;
+    uint64_t loadGeneration_ = 0;
+
+    QWidget* header_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* active_ = nullptr;
+    std::vector<QPushButton*> layoutButtons_;
+    QPushButton* annotationsButton_ = nullptr;
+    QPushButton* overlayButton_ = nullptr;
+    QPushButton* presentButton_ = nullptr;
+    QWidget* content_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    QPushButton* closeFullscreen_ = nullptr;
+    std::vector<VideoPanel*> panels_;
+    PlaybackControls* transport_ = nullptr;
+    QPointer<QWidget> overlayPopup_;
+    QPointer<QWidget> clipModal_;
+    QSet<MediaPlayer*> latePlayers_;
+    HandlesKeys* keys_ = nullptr;
+    bool preparing_ = false;
+};
+
+} // namespace vantorel

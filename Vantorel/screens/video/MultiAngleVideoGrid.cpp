@@ -1,0 +1,96 @@
+#include "screens/video/MultiAngleVideoGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "records/VideoGridLayout.h"
+#include "screens/video/VideoPlayerView.h"
+#include "ui/ScaledFont.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kGap = 2;
+
+} // namespace
+
+MultiAngleVideoGrid::MultiAngleVideoGrid(QWidget* parent) : QWidget(parent) {}
+
+VideoPlayerView* MultiAngleVideoGrid::cell(const std::string& angle) const {
+    const auto it = cells_.find(angle);
+    return it == cells_.end() ? nullptr : it->second.data();
+}
+
+void MultiAngleVideoGrid::setAngles(const std::set<std::string>& selectedAngles,
+                                    const std::map<std::string, MediaPlayer*>& anglePlayers,
+                                    MediaPlayer* fallbackPlayer) {
+    for (auto it = cells_.begin(); it != cells_.end();) {
+        if (!selectedAngles.contains(it->first)) {
+            delete it->second.data();
+            it = cells_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::vector<std::string> order(selectedAngles.begin(), selectedAngles.end()); // sorted
+    rows_.clear();
+    for (const auto& row : angleGridRows(static_cast<int>(order.size()))) {
+        std::vector<std::string> ids;
+        for (int i : row) {
+            const std::string& id = order[static_cast<size_t>(i)];
+            const auto found = anglePlayers.find(id);
+            MediaPlayer* player = found != anglePlayers.end() ? found->second : fallbackPlayer;
+            if (!player) {
+                delete cells_[id].data();
+                cells_.erase(id);
+                continue; // an angle without any player has no cell; its row's others take the space
+            }
+            auto& view = cells_[id];
+            if (!view) {
+                view = new VideoPlayerView(this);
+                view->installEventFilter(this);
+                auto* label = new QLabel(QString::fromStdString(id), view);
+                label->setFont(scaledSystemFont(11, QFont::DemiBold));
+                label->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,179); border-radius: 4px; padding: 4px 8px;"));
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+                label->move(8, 8);
+                view->show();
+            }
+            view->setPlayer(player);
+            ids.push_back(id);
+        }
+        rows_.push_back(std::move(ids));
+    }
+    place();
+}
+
+void MultiAngleVideoGrid::place() {
+    const int rowCount = static_cast<int>(rows_.size());
+    if (rowCount == 0) return;
+    const int rowHeight = (height() - kGap * (rowCount - 1)) / rowCount;
+    for (int r = 0; r < rowCount; ++r) {
+        const auto& row = rows_[static_cast<size_t>(r)];
+        if (row.empty()) continue;
+        const int n = static_cast<int>(row.size());
+        const int cellWidth = (width() - kGap * (n - 1)) / n;
+        for (int c = 0; c < n; ++c)
+            if (VideoPlayerView* view = cell(row[static_cast<size_t>(c)]))
+                view->setGeometry(c * (cellWidth + kGap), r * (rowHeight + kGap), cellWidth, rowHeight);
+    }
+}
+
+void MultiAngleVideoGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool MultiAngleVideoGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
+            focused->clearFocus(); // ends text editing; nothing else happens
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vantorel

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+namespace vantorel {
+
+class MediaPlayer;
+class SoftwareVideoRenderer;
+
+// Keeps a player's picture steady while the player behind it changes: a new player is drawn on
+// an incoming layer under the current one, and the two swap only when the incoming layer has
+// its first frame, or after 1.5 s. The picture draws on the CPU; mpv sets up its picture when a
+// file opens, so a player whose renderer came after its file opened reports `attachedLate` and
+// must open its file again to be seen.
+class PlayerPicture : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSwapFallbackMs = 1500;
+    // The time-out of a swap whose player shows no frame; tests that load slowly raise it.
+    static int swapFallbackMs;
+
+    explicit PlayerPicture(QObject* parent = nullptr);
+    ~PlayerPicture() override;
+
+    // Shows `player` (null shows none). Smoothly: swaps on the new player's first frame while
+    // the old frame stays; otherwise at once.
+    void show(MediaPlayer* player, bool smoothly);
+    void dropIncoming();
+    // Promotes the swap begun as `generation`; a stale generation does nothing.
+    void promoteIncoming(uint64_t generation);
+
+    MediaPlayer* currentPlayer() const;
+    MediaPlayer* incomingPlayer() const;
+    bool isSwapping() const { return incoming_ != nullptr; }
+    uint64_t incomingGeneration() const { return incomingGeneration_; }
+    // The frame on screen: the current layer's last frame; null when it has none.
+    QImage image() const;
+    // Draw at this size (device pixels); empty follows the video.
+    void setTargetSize(QSize size);
+
+signals:
+    void changed();
+    void attachedLate(vantorel::MediaPlayer* player);
+
+private:
+    struct Layer {
+        QPointer<MediaPlayer> player;
+        std::unique_ptr<SoftwareVideoRenderer> renderer;
+        QImage frame;
+    };
+
+    std::unique_ptr<Layer> makeLayer(MediaPlayer* player);
+    void clearCurrent();
+
+    std::unique_ptr<Layer> current_;
+    std::unique_ptr<Layer> incoming_;
+    uint64_t incomingGeneration_ = 0;
+    QSize targetSize_;
+};
+
+} // namespace vantorel

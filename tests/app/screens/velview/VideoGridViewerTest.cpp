@@ -1,0 +1,233 @@
+// The VelView grid over a real analysis: layouts by angle count, a click opening an angle in
+// fullscreen, jumps from this and other windows, quick clips from In and Out marks.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "database/DatabaseManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "project/ProjectBundle.h"
+#include "project/ProjectContext.h"
+#include "screens/velview/VelViewScreen.h"
+#include "screens/velview/VideoGridViewer.h"
+#include "screens/video/VideoPanel.h"
+#include "services/NotificationCenter.h"
+#include "state/NavigationState.h"
+#include "state/WindowState.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+#include "../video/VideoTestSupport.h"
+
+namespace vantorel {
+namespace {
+
+using test::waitVideo;
+
+struct GridFixture : ::testing::Test {
+    test::TempDir root;
+    std::filesystem::path bundle = root / "Grid.vantorel";
+    std::string projectId, gameId;
+    NavigationState* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+    std::vector<std::pair<QString, QVariantMap>> posted;
+    QMetaObject::Connection listening;
+
+    void open(int angles, bool realFiles = true) {
+        std::filesystem::create_directories(bundle);
+        const auto dbPath = bundle / "project.db";
+        test::makeAnalysisDatabase(dbPath);
+        {
+            auto db = DatabaseManager::leasing(dbPath.string());
+            ASSERT_TRUE(db.has_value());
+            projectId = db->createProject("Grid", "Basketball", std::nullopt).value();
+            gameId = db->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+            const auto clip = test::videoClip("grid_angle.mp4", 4);
+            const char* cameras[] = {"baseline", "sideline", "elevated", "broadcast", "bench"};
+            for (int i = 0; i < angles; ++i)
+                ASSERT_TRUE(db->saveVideo(gameId, realFiles ? clip.string() : (root / "gone.mp4").string(), cameras[i],
+                                          4000, 25, 320, 180, "h264", std::nullopt, std::nullopt));
+        }
+        auto nav = std::make_unique<NavigationState>();
+        navigation = nav.get();
+        NavigationState* n = navigation;
+        auto state = std::make_unique<WindowState>(nullptr, [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
+        context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(state));
+        ProjectBundle opened;
+        opened.projectId = projectId;
+        opened.bundlePath = bundle;
+        opened.databasePath = dbPath;
+        context->adopt(projectId, dbPath.string(), opened);
+        navigation->setCurrentProject(OpenedProject{projectId, "Grid", "Basketball", std::nullopt, {}});
+        navigation->navigate(AppScreen::velView);
+        listening = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                     [this](const QString& name, const QVariantMap& info) {
+                                         if (name.contains("Clip")) posted.push_back({name, info});
+                                     });
+    }
+    void TearDown() override {
+        QObject::disconnect(listening);
+        context.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+    std::unique_ptr<VelViewScreen> screen() {
+        auto made = std::make_unique<VelViewScreen>(*context, *navigation);
+        made->resize(1100, 760);
+        made->show();
+        return made;
+    }
+    bool playersLoaded(int count) {
+        auto& players = context->playerManager();
+        return waitVideo([&] {
+            if (players.playerCount() != count) return false;
+            for (int i = 0; i < count; ++i)
+                if (players.player(i)->status() != AnglePlayer::Status::ready) return false;
+            return true;
+        });
+    }
+};
+
+TEST_F(GridFixture, LayoutsFollowTheAngleCount) {
+    const struct {
+        int angles;
+        GridLayout layout;
+        size_t cells;
+    } cases[] = {{0, GridLayout::quad, 0}, {1, GridLayout::single, 1}, {3, GridLayout::quad, 3}, {5, GridLayout::quad, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angles);
+        TearDown();
+        std::filesystem::remove_all(bundle);
+        open(c.angles, false);
+        auto view = screen();
+        auto& grid = view->grid();
+        EXPECT_EQ(grid.videoAngles().size(), static_cast<size_t>(c.angles));
+        EXPECT_EQ(grid.selectedLayout(), c.layout);
+        EXPECT_EQ(grid.shownCells().size(), c.cells);
+        EXPECT_EQ(grid.isEmptyStateShown(), c.angles == 0);
+        if (c.angles == 3) {
+            grid.selectLayout(GridLayout::quad); // disabled with three angles: still drawn selected
+            EXPECT_EQ(grid.titleText(), "Viewer \u2022 Quad");
+            grid.selectLayout(GridLayout::single);
+            EXPECT_EQ(grid.shownCells().size(), 1u);
+            EXPECT_EQ(grid.angle(7).name, "Empty Slot");
+        }
+    }
+}
+
+TEST_F(GridFixture, AClickSwitchesTheAngleAndGoesFullscreen) {
+    open(2);
+    auto view = screen();
+    auto& grid = view->grid();
+    ASSERT_TRUE(playersLoaded(2));
+    EXPECT_EQ(grid.selectedLayout(), GridLayout::dual);
+    EXPECT_EQ(grid.activeAngleName(), "baseline");
+    grid.panel(1)->onClick();
+    EXPECT_EQ(context->playerManager().activePlayerIndex(), 1);
+    EXPECT_TRUE(grid.isFullscreenMode());
+    EXPECT_EQ(grid.fullscreenVideoIndex(), 1);
+    EXPECT_EQ(navigation->selectedAngleIndex(), 1);
+    EXPECT_EQ(grid.shownCells().size(), 1u);
+    grid.exitFullscreen();
+    EXPECT_EQ(grid.shownCells().size(), 2u);
+    EXPECT_EQ(grid.focusedAngleIndex(), 1);
+    EXPECT_TRUE(grid.panel(1)->isActive());
+    EXPECT_FALSE(grid.panel(0)->isActive());
+}
+
+TEST_F(GridFixture, JumpsSeekAllAnglesAndIgnoreOtherWindows) {
+    open(1);
+    auto view = screen();
+    auto& manager = context->playerManager();
+    ASSERT_TRUE(playersLoaded(1));
+    NotificationCenter::shared().post("JumpToClip", {{"startTimeMs", QVariant::fromValue<qlonglong>(2500)}});
+    ASSERT_TRUE(waitVideo([&] { return std::abs(manager.currentTime() - 2.5) < 0.05; }));
+    NavigationState other;
+    NotificationCenter::shared().post("JumpToTag", {{"timestampMs", QVariant::fromValue<qlonglong>(1000)},
+                                                    {"object", QVariant::fromValue<QObject*>(&other)}});
+    NotificationCenter::shared().post("JumpToClip", {{"startTimeMs", QStringLiteral("1500")}});
+    test::waitVideo([] { return false; }, 300);
+    EXPECT_NEAR(manager.currentTime(), 2.5, 0.05);
+    NotificationCenter::shared().post("JumpToTag", {{"timestampMs", QVariant::fromValue<qlonglong>(1234)}});
+    ASSERT_TRUE(waitVideo([&] { return std::abs(manager.currentTime() - 740.0 / 600.0) < 0.05; }));
+}
+
+TEST_F(GridFixture, InThenOutStoresAQuickClipAndReversedOrEqualMarksAreHandled) {
+    open(1);
+    auto view = screen();
+    auto& grid = view->grid();
+    auto& manager = context->playerManager();
+    ASSERT_TRUE(playersLoaded(1));
+    const auto markAt = [&](const std::string& action, double seconds) {
+        bool landed = false;
+        manager.seek(seconds, true, [&](bool) { landed = true; });
+        ASSERT_TRUE(waitVideo([&] { return landed && std::abs(manager.currentTime() - seconds) < 0.001; }));
+        grid.mark(action);
+    };
+    markAt("markIn", 1.0);
+    markAt("markOut", 3.0);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].first, "ClipCreated");
+    EXPECT_EQ(posted[1].first, "QuickClipCreated");
+    const QVariantMap clip = posted[1].second.value("clip").toMap();
+    EXPECT_EQ(clip.value("title").toString(), "Quick Clip at 00:00:01");
+    EXPECT_EQ(clip.value("startTimeMs").toLongLong(), 1000);
+    EXPECT_EQ(clip.value("endTimeMs").toLongLong(), 3000);
+    EXPECT_FALSE(grid.clipMarker().hasIn());
+
+    posted.clear();
+    markAt("markIn", 3.0);
+    markAt("markOut", 2.0); // Out before In: the earlier mark starts the clip
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[1].second.value("clip").toMap().value("startTimeMs").toLongLong(), 2000);
+    EXPECT_EQ(posted[1].second.value("clip").toMap().value("endTimeMs").toLongLong(), 3000);
+
+    posted.clear();
+    markAt("markIn", 2.0);
+    markAt("markOut", 2.0); // equal marks: refused, kept
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(grid.clipMarker().isComplete());
+
+    grid.mark("clearMarks");
+    grid.mark("createClip"); // no marks: only a warning
+    EXPECT_FALSE(grid.isClipModalShown());
+}
+
+TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
+    open(1);
+    auto view = screen();
+    auto& grid = view->grid();
+    auto& manager = context->playerManager();
+    ASSERT_TRUE(playersLoaded(1));
+    const auto seekTo = [&](double seconds) {
+        bool landed = false;
+        manager.seek(seconds, true, [&](bool) { landed = true; });
+        ASSERT_TRUE(waitVideo([&] { return landed; }));
+    };
+    seekTo(2.5);
+    grid.mark("markOut"); // Out first, then In: no quick clip
+    seekTo(0.5);
+    grid.mark("markIn");
+    EXPECT_TRUE(posted.empty());
+    grid.mark("createClip");
+    ASSERT_TRUE(grid.isClipModalShown());
+    auto* title = grid.clipModal()->findChild<QLineEdit*>("clipTitle");
+    ASSERT_NE(title, nullptr);
+    title->setText("Pick and Roll");
+    grid.createClipFromMarkers();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first, "ClipCreated");
+    EXPECT_TRUE(grid.clipTitle.isEmpty());
+}
+
+TEST_F(GridFixture, OverlayConfigurationIsKeptPerGame) {
+    open(1, false);
+    OverlayConfig config;
+    config.fields = {"moment", "notes"};
+    config.position = OverlayConfig::OverlayPosition::top;
+    VelViewScreen::storeOverlay(gameId, config);
+    auto view = screen();
+    EXPECT_EQ(view->grid().overlayConfig(), config);
+    EXPECT_EQ(VelViewScreen::storedOverlay("another-game"), OverlayConfig{});
+}
+
+} // namespace
+} // namespace vantorel
