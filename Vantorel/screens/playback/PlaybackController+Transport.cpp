@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <QTimer>
 
 #include "platform/media/MediaPlayer.h"
+#include "records/PlayerTimes.h"
 #include "screens/playback/PlaybackController.h"
 #include "state/MomentsTableData.h"
 
@@ -108,7 +110,10 @@ void PlaybackController::stepFrames(int frames) {
     fastForwardBookkeeping(c);
 }
 
-void PlaybackController::stepBySeconds(double seconds) { stepFrames(frameCount(seconds, currentFrameRate())); }
+void PlaybackController::stepBySeconds(double seconds) {
+    stepFrames(static_cast<int>(
+        std::clamp<int64_t>(VideoTransportKeys::frameCount(seconds, currentFrameRate()), -1'000'000, 1'000'000)));
+}
 
 double PlaybackController::currentFrameRate() const {
     const double rate = session().player ? session().player->frameRate() : 0;

@@ -45,12 +45,6 @@ std::optional<double> effectiveClipEnd(double clipStartSeconds, double clipEndSe
     return clipEndSeconds;
 }
 
-int frameCount(double seconds, double frameRate) {
-    const double rate = frameRate > 0 ? frameRate : 30;
-    const int frames = std::max(1, static_cast<int>(std::lround(std::fabs(seconds) * rate)));
-    return seconds < 0 ? -frames : frames;
-}
-
 double momentsPanelHeight(double available, double stored, bool collapsed, bool poppedOut) {
     if (poppedOut) return 0;
     if (collapsed) return 44;

@@ -39,9 +39,6 @@ std::optional<double> effectiveClipEnd(double clipStartSeconds, double clipEndSe
 inline constexpr double kClipEndLead = 0.05;     // the end counts as reached this early
 inline constexpr double kFootageEndMargin = 0.1; // a clip ending this near the footage end ends with it
 
-// Frames in a time step: |seconds| × rate rounded, at least 1, signed; rate 30 when not positive.
-int frameCount(double seconds, double frameRate);
-
 // The moments panel's height in the table layout.
 double momentsPanelHeight(double available, double stored, bool collapsed, bool poppedOut);
 inline constexpr double kMinMomentsTableHeight = 120;

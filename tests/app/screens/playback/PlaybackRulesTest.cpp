@@ -92,10 +92,7 @@ TEST(PlaybackRules, ClipEndsWithTheFootageWhenItEndsNearItsEnd) {
     EXPECT_DOUBLE_EQ(clipRelativeTime(3.5, 2.0, 2.0), 1.5);
 }
 
-TEST(PlaybackRules, TimeStepsAndBars) {
-    EXPECT_EQ(frameCount(0.1, 30), 3);
-    EXPECT_EQ(frameCount(-0.1, 0), -3);
-    EXPECT_EQ(frameCount(0.001, 30), 1);
+TEST(PlaybackRules, Bars) {
     EXPECT_DOUBLE_EQ(thumbOffset(100, 1, 10), 90);
     EXPECT_DOUBLE_EQ(thumbOffset(100, 0.02, 10), 0);
     EXPECT_EQ(progressSeekTarget(-1, 0, std::nullopt, std::nullopt), std::nullopt);
