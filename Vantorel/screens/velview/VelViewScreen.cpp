@@ -30,7 +30,10 @@ VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigatio
     : QWidget(parent), navigation_(navigation) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    grid_ = new VideoGridViewer(context, navigation, sessionFor(context, this), this);
+    VelViewSession& session = sessionFor(context, this);
+    grid_ = new VideoGridViewer(context, navigation, session, this);
+    // Adopting another analysis replaces the session before this screen is rebuilt.
+    connect(&session, &QObject::destroyed, this, [this] { navigation_.disconnect(this); });
     column->addWidget(grid_);
     grid_->onOverlayConfigChanged = [this](const OverlayConfig& config) {
         if (const auto game = navigation_.currentGameId()) storeOverlay(*game, config);

@@ -131,6 +131,12 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     connect(&navigation_, &NavigationState::screenDidChange, this, &VideoGridViewer::handleScreenChange);
     connect(&navigation_, &NavigationState::currentProjectChanged, this, &VideoGridViewer::refreshGrid);
     connect(&navigation_, &NavigationState::currentGameChanged, this, &VideoGridViewer::loadVideos);
+    // Adopting another analysis replaces the window's sessions before the screens are rebuilt:
+    // from then on this grid must not react to the window, or it would read a session that is gone.
+    connect(&velView_, &QObject::destroyed, this, [this] {
+        navigation_.disconnect(this);
+        NotificationCenter::shared().disconnect(this);
+    });
     // New angle players get their picture before they open their footage.
     QPointer<VideoGridViewer> self(this);
     players().preparePlayer = [self](int index, AnglePlayer* player) {
