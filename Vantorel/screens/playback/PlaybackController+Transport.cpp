@@ -100,12 +100,17 @@ void PlaybackController::stepFrames(int frames) {
     MediaPlayer* main = session().player;
     if (!main) return;
     main->stepFrames(frames);
-    for (auto& [angle, player] : session().anglePlayers)
-        if (player && player != main) player->stepFrames(frames);
     const auto [lower, upper] = stepBounds();
     const double t = main->currentTime();
     const double c = std::min(std::max(t, lower), upper);
-    if (std::fabs(c - t) > kClampTolerance) seekAllAngles(c);
+    if (std::fabs(c - t) > kClampTolerance) {
+        seekAllAngles(c);
+    } else {
+        // The other angles land on the main angle's frame rather than stepping from the time each
+        // last reported, which can lag behind a seek that just finished.
+        for (auto& [angle, player] : session().anglePlayers)
+            if (player && player != main) player->seek(t, MediaPlayer::SeekMode::exact);
+    }
     setClock(c);
     fastForwardBookkeeping(c);
 }
