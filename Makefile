@@ -10,11 +10,12 @@ GENERATOR  := -G Ninja
 deps:
 	bash scripts/install-deps.sh
 
-$(DEBUG_DIR)/build.ninja: | deps
-	cmake -S . -B $(DEBUG_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON
+$(DEBUG_DIR)/build.ninja: Makefile | deps
+	cmake -S . -B $(DEBUG_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON -DVANTOREL_SHARED_LIBS=ON
 
-$(REL_DIR)/build.ninja: | deps
-	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_BUILD_BENCH=ON
+$(REL_DIR)/build.ninja: Makefile | deps
+	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVANTOREL_BUILD_BENCH=ON \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 
 build-debug: deps $(DEBUG_DIR)/build.ninja
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
