@@ -177,25 +177,77 @@ bool PlaybackRowFilter::isActive() const {
            !search.empty();
 }
 
-std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
-                                       const NotesByMoment& notes, std::string_view locale) {
-    if (!filter.isActive()) return moments;
+std::vector<size_t> filterPlaybackRowIndices(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
+                                             const NotesByMoment& notes, std::string_view locale) {
+    std::vector<size_t> kept;
+    kept.reserve(moments.size());
+    if (!filter.isActive()) {
+        kept.resize(moments.size());
+        std::iota(kept.begin(), kept.end(), size_t{0});
+        return kept;
+    }
     const bool anyCategory = filter.category == kAllCategoriesName;
     const MomentSearch::Query query(filter.search, locale, MomentSearch::Trim::asTyped);
-    std::vector<Moment> kept;
-    for (const Moment& moment : moments) {
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const Moment& moment = moments[i];
         if (filter.chipsActive && (filter.workingSet == nullptr || !filter.workingSet->contains(moment.id))) continue;
         if (filter.playerMomentIds && !filter.playerMomentIds->contains(moment.id)) continue;
         if (!anyCategory && moment.momentCategory != filter.category) continue;
         if (filter.starredOnly && !moment.isStarred) continue;
         if (!query.isEmpty() && !matchesSearch(query, moment, notes)) continue;
-        kept.push_back(moment);
+        kept.push_back(i);
     }
+    return kept;
+}
+
+std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
+                                       const NotesByMoment& notes, std::string_view locale) {
+    if (!filter.isActive()) return moments;
+    std::vector<Moment> kept;
+    syncRows(kept, moments, filterPlaybackRowIndices(moments, filter, notes, locale));
     return kept;
 }
 
 void putStarredFirst(std::vector<Moment>& rows) {
     std::stable_partition(rows.begin(), rows.end(), [](const Moment& m) { return m.isStarred; });
+}
+
+void putStarredFirst(std::vector<size_t>& rows, const std::vector<Moment>& moments) {
+    std::stable_partition(rows.begin(), rows.end(), [&](size_t i) { return moments[i].isStarred; });
+}
+
+bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order) {
+    if (rows.size() != order.size()) return false;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!(rows[i] == source[order[i]])) return false;
+    return true;
+}
+
+void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order) {
+    std::vector<Moment> held = std::move(rows);
+    std::unordered_map<std::string_view, size_t> heldAt;
+    heldAt.reserve(held.size());
+    for (size_t i = 0; i < held.size(); ++i) heldAt.try_emplace(held[i].id, i);
+    // Matched first, moved after: the keys look into the held rows' ids.
+    constexpr size_t kCopy = static_cast<size_t>(-1);
+    std::vector<bool> taken(held.size(), false);
+    std::vector<size_t> from(order.size(), kCopy);
+    for (size_t j = 0; j < order.size(); ++j) {
+        const Moment& wanted = source[order[j]];
+        if (const auto it = heldAt.find(wanted.id);
+            it != heldAt.end() && !taken[it->second] && held[it->second] == wanted) {
+            taken[it->second] = true;
+            from[j] = it->second;
+        }
+    }
+    heldAt.clear();
+    std::vector<Moment> next;
+    next.reserve(order.size());
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (from[j] == kCopy) next.push_back(source[order[j]]);
+        else next.push_back(std::move(held[from[j]]));
+    }
+    rows = std::move(next);
 }
 
 PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
@@ -334,6 +386,14 @@ std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const Play
     sorted.reserve(n);
     for (size_t i : order) sorted.push_back(rows[i]);
     return sorted;
+}
+
+std::vector<size_t> rowIndicesInRecordedOrder(const std::vector<Moment>& moments, const std::vector<size_t>& rows,
+                                              const std::vector<std::string>& recorded) {
+    if (recorded.empty()) return rows;
+    return ListReorder::apply<size_t, std::string>(
+        rows, recorded, [&](size_t i) -> const std::string& { return moments[i].id; },
+        [&](size_t a, size_t b) { return moments[a].startTimestampMs < moments[b].startTimestampMs; });
 }
 
 std::vector<Moment> rowsInRecordedOrder(const std::vector<Moment>& rows, const std::vector<std::string>& recorded) {

@@ -91,6 +91,19 @@ std::vector<Moment> filterPlaybackRows(const std::vector<Moment>& moments, const
 // Starred moments first, each group in its previous order.
 void putStarredFirst(std::vector<Moment>& rows);
 
+// The same rows as positions in `moments`, so that filtering and ordering copy no moment.
+std::vector<size_t> filterPlaybackRowIndices(const std::vector<Moment>& moments, const PlaybackRowFilter& filter,
+                                             const NotesByMoment& notes, std::string_view locale);
+void putStarredFirst(std::vector<size_t>& rows, const std::vector<Moment>& moments);
+// Positions in `moments` laid out as rowsInRecordedOrder lays out those moments.
+std::vector<size_t> rowIndicesInRecordedOrder(const std::vector<Moment>& moments, const std::vector<size_t>& rows,
+                                              const std::vector<std::string>& recorded);
+// True when `rows` already hold exactly the moments at `order` in `source`.
+bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order);
+// Makes `rows` the moments at `order` in `source`, moving the rows it already holds unchanged
+// instead of copying them again.
+void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order);
+
 // The chip counts follow the chips only: moments of the working set per category and per label.
 struct PlaybackChipCounts {
     std::map<std::string, int> categories;

@@ -1,10 +1,12 @@
 // The playback screen's panels at size: a search keystroke over 10 000 moments (3 layers and 2
-// notes each) until the rows are filtered and ordered and the chips counted (goal 16 ms); a
+// notes each) until the rows are filtered and ordered and the chips counted (goal 16 ms), the
+// copying way against the screen's way by positions; a
 // three-key sort of 100 000 rows against a plain stable sort by start in the same run (goal
 // within 10x); the event log painting one frame while scrolling through 10 000 rows (goal 16 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include <QApplication>
 #include <QImage>
@@ -70,30 +72,70 @@ const Game& game(int count) {
     return it->second;
 }
 
-// One keystroke of the search field: filter, count the chips, lay out the recorded order.
-void BM_SearchKeystroke(benchmark::State& state) {
+// Keystrokes that every row matches (argument 0), and keystrokes that narrow and widen the rows
+// by turns (argument 1).
+const std::vector<const char*>& keystrokes(int64_t kind) {
+    static const std::vector<const char*> allMatch = {"t", "ta", "tal", "talk", "talk ", "talk a"};
+    static const std::vector<const char*> changing = {"talk about the screen 1", "talk about the screen 12",
+                                                      "talk about the screen 1", "t"};
+    return kind == 0 ? allMatch : changing;
+}
+
+struct Keystrokes {
     const Game& g = game(10'000);
-    const auto caches = PlaybackFilterCaches::build(g.moments, {}, {});
+    PlaybackFilterCaches caches = PlaybackFilterCaches::build(g.moments, {}, {});
     std::unordered_set<std::string> all;
-    for (const Moment& m : g.moments) all.insert(m.id);
-    PlaybackSortSettings sort;
-    sort.stack = {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::startTime), true}};
     std::vector<std::string> recorded;
-    for (const Moment& m : sortPlaybackRows(g.moments, sort)) recorded.push_back(m.id);
-    const char* queries[] = {"t", "ta", "tal", "talk", "talk ", "talk a"};
+
+    Keystrokes() {
+        for (const Moment& m : g.moments) all.insert(m.id);
+        PlaybackSortSettings sort;
+        sort.stack = {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::startTime), true}};
+        for (const Moment& m : sortPlaybackRows(g.moments, sort)) recorded.push_back(m.id);
+    }
+};
+
+// One keystroke of the search field: filter, count the chips, lay out the recorded order, each
+// step copying the moments (the baseline of the next case).
+void BM_SearchKeystroke(benchmark::State& state) {
+    const Keystrokes k;
+    const auto& queries = keystrokes(state.range(0));
     size_t q = 0, shown = 0;
     for (auto _ : state) {
         PlaybackRowFilter filter;
-        filter.search = queries[q++ % std::size(queries)];
-        auto rows = filterPlaybackRows(g.moments, filter, g.notes, "en_US");
-        auto counts = playbackChipCounts(g.moments, all, caches.categories, caches.layerLabels);
-        auto ordered = rowsInRecordedOrder(rows, recorded);
+        filter.search = queries[q++ % queries.size()];
+        auto rows = filterPlaybackRows(k.g.moments, filter, k.g.notes, "en_US");
+        auto counts = playbackChipCounts(k.g.moments, k.all, k.caches.categories, k.caches.layerLabels);
+        auto ordered = rowsInRecordedOrder(rows, k.recorded);
         shown = ordered.size();
         benchmark::DoNotOptimize(counts);
     }
     state.counters["rows"] = static_cast<double>(shown);
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The screen's way: filter and order as positions, then bring the two held row lists up to
+// date, copying only the moments they do not hold yet.
+void BM_SearchKeystrokeByPositions(benchmark::State& state) {
+    const Keystrokes k;
+    const auto& queries = keystrokes(state.range(0));
+    std::vector<Moment> eventLog, table;
+    size_t q = 0;
+    for (auto _ : state) {
+        PlaybackRowFilter filter;
+        filter.search = queries[q++ % queries.size()];
+        const auto rows = filterPlaybackRowIndices(k.g.moments, filter, k.g.notes, "en_US");
+        auto counts = playbackChipCounts(k.g.moments, k.all, k.caches.categories, k.caches.layerLabels);
+        if (!rowsMatch(eventLog, k.g.moments, rows)) syncRows(eventLog, k.g.moments, rows);
+        std::vector<size_t> positions(eventLog.size());
+        std::iota(positions.begin(), positions.end(), size_t{0});
+        const auto ordered = rowIndicesInRecordedOrder(eventLog, positions, k.recorded);
+        if (!rowsMatch(table, eventLog, ordered)) syncRows(table, eventLog, ordered);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.counters["rows"] = static_cast<double>(table.size());
+}
+BENCHMARK(BM_SearchKeystrokeByPositions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Category by frequency, a layer column, then start; against a plain stable sort by start.
 void BM_ThreeKeySort(benchmark::State& state) {

@@ -78,6 +78,11 @@ DetailsPanel::DetailsPanel(PlaybackController& controller, QWidget* parent) : QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(9, 12, 9, 0);
     column->setSpacing(8);
+    header_ = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header_);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(8);
+    column->addWidget(header_);
 
     auto* pills = new QHBoxLayout;
     pills->setSpacing(4);

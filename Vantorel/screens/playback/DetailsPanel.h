@@ -78,6 +78,13 @@ private:
     std::string shownLayersKey_;
     std::string shownPlayersKey_;
     FilterSidebar* filters_ = nullptr;
+
+    // ---- Header row (collapse and dock buttons, put there by the screen) ----
+public:
+    QWidget* header() const { return header_; }
+
+private:
+    QWidget* header_ = nullptr;
 };
 
 } // namespace vantorel

@@ -246,7 +246,12 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     title->setStyleSheet(QStringLiteral("color: %1; padding-left: 8px;").arg(theme.tertiaryText.name()));
-    column->addWidget(title);
+    header_ = new QHBoxLayout;
+    header_->setContentsMargins(0, 0, 8, 0);
+    header_->setSpacing(8);
+    header_->addWidget(title);
+    header_->addStretch();
+    column->addLayout(header_);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("eventLogSearch"));
     search_->setPlaceholderText(AppLanguage::string("Search moments..."));

@@ -8,6 +8,8 @@
 
 class QLineEdit;
 
+class QHBoxLayout;
+
 namespace vantorel {
 
 class PlaybackController;
@@ -56,6 +58,8 @@ public:
     QLineEdit* searchField() const { return search_; }
     // Scrolls the selected moment into view: just enough, or to the centre.
     void revealSelection(bool centre);
+    // The title row, where the screen puts the panel's dock and collapse buttons.
+    QHBoxLayout* header() const { return header_; }
 
 signals:
     void rowClicked(const vantorel::Moment& moment, Qt::KeyboardModifiers modifiers);
@@ -66,6 +70,7 @@ private:
     EventLogModel* model_ = nullptr;
     QListView* list_ = nullptr;
     QLineEdit* search_ = nullptr;
+    QHBoxLayout* header_ = nullptr;
 };
 
 } // namespace vantorel

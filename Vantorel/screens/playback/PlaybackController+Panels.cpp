@@ -1,11 +1,14 @@
 #include "screens/playback/PlaybackController.h"
 
+#include <numeric>
+
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticLog.h"
+#include "engines/wizard/ProjectRosterChoices.h"
 #include "platform/media/MediaPlayer.h"
 #include "records/MomentPreview.h"
 #include "records/PlaybackColumns.h"
@@ -85,7 +88,12 @@ void PlaybackController::applyRowOrder() {
         sortTableRows();
         return;
     }
-    data.tableRows = rowsInRecordedOrder(data.eventLogRows, session().sortedOrderSnapshot);
+    const auto& rows = data.eventLogRows.get();
+    std::vector<size_t> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), size_t{0});
+    const auto ordered = rowIndicesInRecordedOrder(rows, positions, session().sortedOrderSnapshot);
+    if (!rowsMatch(data.tableRows, rows, ordered))
+        data.tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, rows, ordered); });
     const int starred = starredMomentCount();
     if (data.starredCount != starred) data.starredCount = starred;
     if (data.activeFilterCount != activeFilterCount()) data.activeFilterCount = activeFilterCount();
@@ -313,12 +321,20 @@ void PlaybackController::selectTeamForNote(const Team& team) {
     session().selectedPlayerForNote = std::nullopt;
 }
 
+// The team chosen in this session wins; else the one the analysis was made with.
 std::optional<std::string> PlaybackController::resolvedTeamId() const {
-    const auto& chosen = session().selectedTeamForNote.get();
-    if (!chosen) return std::nullopt;
+    if (const auto& chosen = session().selectedTeamForNote.get()) return chosen;
+    return savedProjectTeamId();
+}
+
+std::optional<std::string> PlaybackController::savedProjectTeamId() const {
+    const auto projectId = env_.currentProjectId ? env_.currentProjectId() : std::nullopt;
+    if (!projectId) return std::nullopt;
+    const auto saved = ProjectRosterChoices().teamId(*projectId);
+    if (!saved) return std::nullopt;
     const auto& teams = tableData().allTeams.get();
-    if (std::ranges::find(teams, *chosen, &Team::id) == teams.end()) return std::nullopt;
-    return chosen;
+    if (std::ranges::find(teams, *saved, &Team::id) == teams.end()) return std::nullopt;
+    return saved;
 }
 
 std::vector<PlayerInfo> PlaybackController::teamPlayers() const {
@@ -438,6 +454,29 @@ void PlaybackController::applySoundForRate(bool audible) {
     if (main) main->setSoundSilenced(!audible);
     for (auto& [angle, player] : session().anglePlayers)
         if (player && player != main) player->setSoundSilenced(!audible);
+}
+
+// ---- Moment menu and trim ----
+
+std::optional<TrimSubject> PlaybackController::trimSubject() const {
+    const auto& ids = selection().selectedMomentIds.get();
+    if (ids.size() != 1) return std::nullopt;
+    const std::string id = *ids.begin();
+    const auto& all = session().allMoments.get();
+    const auto it = std::ranges::find(all, id, &Moment::id);
+    if (it == all.end()) return std::nullopt;
+    auto* self = const_cast<PlaybackController*>(this);
+    QPointer<PlaybackController> guard(self);
+    TrimSubject subject;
+    subject.startMs = it->startTimestampMs;
+    subject.endMs = it->endTimestampMs.value_or(it->startTimestampMs);
+    subject.playheadMs = [guard]() -> std::optional<int64_t> { return guard ? guard->currentPlayheadMs() : std::nullopt; };
+    subject.apply = [guard, id](int64_t startMs, int64_t endMs) {
+        if (guard) guard->applyTrim(id, startMs, endMs);
+    };
+    subject.noun = TrimNoun::moment;
+    subject.undoStack = env_.undoStack;
+    return subject;
 }
 
 } // namespace vantorel

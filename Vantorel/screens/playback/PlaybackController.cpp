@@ -195,13 +195,16 @@ void PlaybackController::applyFilters() {
     filter.category = session().filterCategory;
     filter.starredOnly = data.showOnlyStarred;
     filter.search = session().searchText;
-    auto rows = filterPlaybackRows(session().allMoments, filter, data.momentNotesCache, Localized::currentLocale());
-    auto counts =
-        playbackChipCounts(session().allMoments, working, data.cachedAvailableCategories, data.cachedAvailableLayerValues);
-    data.cachedCategoryCounts = std::move(counts.categories);
-    data.cachedLayerValueCounts = std::move(counts.labels);
-    if (session().sortStarredFirst) putStarredFirst(rows);
-    data.eventLogRows = std::move(rows);
+    // Rows travel as positions; only rows that changed are copied into the state, and a state
+    // field that stays the same is not announced again.
+    const auto& all = session().allMoments.get();
+    auto rows = filterPlaybackRowIndices(all, filter, data.momentNotesCache, Localized::currentLocale());
+    auto counts = playbackChipCounts(all, working, data.cachedAvailableCategories, data.cachedAvailableLayerValues);
+    if (data.cachedCategoryCounts.get() != counts.categories) data.cachedCategoryCounts = std::move(counts.categories);
+    if (data.cachedLayerValueCounts.get() != counts.labels) data.cachedLayerValueCounts = std::move(counts.labels);
+    if (session().sortStarredFirst) putStarredFirst(rows, all);
+    if (!rowsMatch(data.eventLogRows, all, rows))
+        data.eventLogRows.modify([&](std::vector<Moment>& held) { syncRows(held, all, rows); });
     applyRowOrder();
 }
 

@@ -27,6 +27,7 @@
 #include "screens/playback/PlaybackRules.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
+#include "state/TrimTarget.h"
 
 namespace vantorel {
 
@@ -244,6 +245,13 @@ public:
     // ---- Panels: transport ----
     void seekFromProgressBar(double footageSeconds);
     void setClipPlaybackMode(ClipPlaybackMode mode);
+
+    // ---- Moment menu and trim (the menu bar and the transport's trim controls) ----
+    // The one selected moment's span, written through applyTrim; none unless exactly one
+    // selected moment is held.
+    std::optional<TrimSubject> trimSubject() const;
+    // The roster team saved for the open project, when it is among the loaded teams.
+    std::optional<std::string> savedProjectTeamId() const;
 
 signals:
     // The header of this column opens its rename field (the table acts on it).

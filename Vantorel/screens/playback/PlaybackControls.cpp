@@ -1,10 +1,17 @@
 #include "screens/playback/PlaybackControls.h"
 
+#include <map>
+
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
+#include "keys/MenuShortcut.h"
 #include "screens/playback/PlaybackRules.h"
+#include "ui/Symbols.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -114,6 +121,139 @@ void PlaybackVolumeSlider::dragTo(double x) {
     value_ = lower_ + (upper_ - lower_) * barFraction(x, width());
     update();
     if (onChange) onChange(value_);
+}
+
+// ---- Icons ----
+
+QIcon screenIcon(const QString& symbol) {
+    // Symbols of these controls that the icon theme knows by other names.
+    static const std::map<QString, QString> aliases{
+        {QStringLiteral("backward.fill"), QStringLiteral("media-skip-backward")},
+        {QStringLiteral("forward.fill"), QStringLiteral("media-skip-forward")},
+        {QStringLiteral("gobackward"), QStringLiteral("media-seek-backward")},
+        {QStringLiteral("goforward"), QStringLiteral("media-seek-forward")},
+        {QStringLiteral("chevron.left"), QStringLiteral("arrow-left")},
+        {QStringLiteral("speaker.wave.1.fill"), QStringLiteral("audio-volume-low")},
+        {QStringLiteral("speaker.wave.3.fill"), QStringLiteral("audio-volume-high")},
+        {QStringLiteral("stop.circle"), QStringLiteral("media-playback-stop")},
+        {QStringLiteral("repeat"), QStringLiteral("media-playlist-repeat")},
+        {QStringLiteral("forward.end"), QStringLiteral("media-skip-forward")},
+    };
+    const auto alias = aliases.find(symbol);
+    const QString name = alias == aliases.end() ? symbol : alias->second;
+    const QPixmap pixmap = Symbols::tinted(name, 32, ThemeColors::current().primaryText);
+    return pixmap.isNull() ? Symbols::icon(name) : QIcon(pixmap);
+}
+
+// ---- Forms that fit ----
+
+size_t firstFittingForm(const std::vector<int>& widths, int available) {
+    for (size_t i = 0; i < widths.size(); ++i)
+        if (widths[i] <= available) return i;
+    return widths.empty() ? 0 : widths.size() - 1;
+}
+
+FormChoiceBox::FormChoiceBox(QWidget* parent) : QWidget(parent) {
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(8);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FormChoiceBox::setForms(std::vector<std::function<void()>> forms) {
+    forms_ = std::move(forms);
+    remeasure();
+}
+
+void FormChoiceBox::apply(size_t form) {
+    if (form < forms_.size()) forms_[form]();
+    current_ = form;
+}
+
+void FormChoiceBox::remeasure() {
+    if (forms_.empty() || measuring_) return;
+    measuring_ = true;
+    widths_.clear();
+    height_ = 0;
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        apply(i);
+        row_->invalidate();
+        const QSize hint = row_->sizeHint();
+        widths_.push_back(hint.width());
+        height_ = std::max(height_, hint.height());
+    }
+    measuring_ = false;
+    updateGeometry();
+    choose();
+}
+
+void FormChoiceBox::choose() {
+    if (forms_.empty() || measuring_) return;
+    const size_t form = firstFittingForm(widths_, width());
+    measuring_ = true;
+    apply(form);
+    measuring_ = false;
+}
+
+QSize FormChoiceBox::sizeHint() const {
+    if (widths_.empty()) return QWidget::sizeHint();
+    return {widths_.front(), height_};
+}
+
+QSize FormChoiceBox::minimumSizeHint() const {
+    if (widths_.empty()) return QWidget::minimumSizeHint();
+    return {widths_.back(), height_};
+}
+
+void FormChoiceBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    choose();
+}
+
+// ---- Trim buttons ----
+
+TrimControls::TrimControls(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const ThemeColors theme = ThemeColors::current();
+    auto make = [&](const char* symbol, TrimShortcut shortcut, bool out) {
+        auto* button = new QToolButton(this);
+        button->setIcon(screenIcon(QString::fromUtf8(symbol)));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QString::fromStdString(MenuShortcuts::title(shortcut)));
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 11px; padding: 3px 10px; }")
+                                  .arg(theme.inputBackground.name(), theme.secondaryText.name()));
+        connect(button, &QToolButton::clicked, this, [this, out] { run(out); });
+        row->addWidget(button);
+        return button;
+    };
+    trimIn_ = make("go-first", TrimShortcut::trimIn, false);
+    trimIn_->setObjectName(QStringLiteral("trimInButton"));
+    trimOut_ = make("go-last", TrimShortcut::trimOut, true);
+    trimOut_->setObjectName(QStringLiteral("trimOutButton"));
+    setShowLabels(true);
+    refresh();
+}
+
+void TrimControls::setShowLabels(bool show) {
+    for (auto [button, shortcut] : {std::pair{trimIn_, TrimShortcut::trimIn}, std::pair{trimOut_, TrimShortcut::trimOut}}) {
+        button->setToolButtonStyle(show ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        button->setText(show ? QString::fromStdString(MenuShortcuts::title(shortcut)) : QString());
+    }
+}
+
+void TrimControls::refresh() {
+    const bool enabled = subject && subject().has_value();
+    trimIn_->setEnabled(enabled);
+    trimOut_->setEnabled(enabled);
+}
+
+void TrimControls::run(bool out) {
+    const auto now = subject ? subject() : std::nullopt;
+    if (!now) return;
+    if (const auto message = now->trim(out); message && announce) announce(*message);
+    refresh();
 }
 
 } // namespace vantorel

@@ -1,8 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QWidget>
+
+#include "state/TrimTarget.h"
+
+class QHBoxLayout;
+class QIcon;
+class QToolButton;
 
 namespace vantorel {
 
@@ -58,6 +66,69 @@ private:
     double upper_ = 1;
     double value_ = 1;
     bool dragging_ = false;
+};
+
+// A symbol of the screen's controls drawn in the theme's text colour, light on the dark panels.
+QIcon screenIcon(const QString& symbol);
+
+// Of forms measured at these widths, tried in order, the first that fits the width available;
+// the last when none does.
+size_t firstFittingForm(const std::vector<int>& widths, int available);
+
+// A group offered in several forms, widest first (expanded, then compact): each form is a way of
+// setting up the same row of widgets. The box asks its layout for the first form's width, accepts
+// down to the last's, and shows the first form that fits the width it gets, chosen again on every
+// resize. Call `remeasure` after the row's contents change.
+class FormChoiceBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormChoiceBox(QWidget* parent = nullptr);
+
+    QHBoxLayout* row() const { return row_; }
+    void setForms(std::vector<std::function<void()>> forms);
+    void remeasure();
+    size_t currentForm() const { return current_; }
+    const std::vector<int>& formWidths() const { return widths_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void apply(size_t form);
+    void choose();
+
+    QHBoxLayout* row_ = nullptr;
+    std::vector<std::function<void()>> forms_;
+    std::vector<int> widths_;
+    int height_ = 0;
+    size_t current_ = 0;
+    bool measuring_ = false;
+};
+
+// The trim buttons of one moment: trim its start or its end to the playhead. Enabled while
+// `subject` gives a span; the outcome goes to `announce`.
+class TrimControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrimControls(QWidget* parent = nullptr);
+
+    std::function<std::optional<TrimSubject>()> subject;
+    std::function<void(const TrimMessage&)> announce;
+
+    void setShowLabels(bool show);
+    // Enables the buttons by whether there is a subject now.
+    void refresh();
+    QToolButton* trimInButton() const { return trimIn_; }
+    QToolButton* trimOutButton() const { return trimOut_; }
+
+private:
+    void run(bool out);
+
+    QToolButton* trimIn_ = nullptr;
+    QToolButton* trimOut_ = nullptr;
 };
 
 } // namespace vantorel

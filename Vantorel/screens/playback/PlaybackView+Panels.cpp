@@ -1,6 +1,8 @@
 #include "screens/playback/PlaybackView.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/FilterPopover.h"
+#include "screens/playback/PlaybackControls.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "ui/Symbols.h"
@@ -31,34 +34,72 @@ QString toolbarStyle(const QString& colour) {
 
 QListView* PlaybackView::eventLog() const { return eventLogPanel_->list(); }
 
+// Dock button (Table layout), title and game menu; the angle chips; overlay settings, Sync and
+// the layout switch. Offered with the title and, when that does not fit, without it.
 QWidget* PlaybackView::buildVideoToolbar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("videoToolbar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 4, 12, 4);
-    row->setSpacing(6);
+    videoToolbar_ = new FormChoiceBox(this);
+    videoToolbar_->setObjectName(QStringLiteral("videoToolbar"));
+    videoToolbar_->setAttribute(Qt::WA_StyledBackground);
+    videoToolbar_->setStyleSheet(QStringLiteral("#videoToolbar { background: rgba(0,0,0,128); }"));
+    QHBoxLayout* row = videoToolbar_->row();
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(0);
+    dockVideoButton_ = new QToolButton(videoToolbar_);
+    dockVideoButton_->setObjectName(QStringLiteral("dockVideoButton"));
+    dockVideoButton_->setAutoRaise(true);
+    dockVideoButton_->setFocusPolicy(Qt::NoFocus);
+    connect(dockVideoButton_, &QToolButton::clicked, this, [this] {
+        if (controller_->session().isVideoPoppedOut) dockVideoPlayer();
+        else popOutVideoPlayer();
+    });
+    row->addWidget(dockVideoButton_);
+    // The screen's title and game menu sit in the toolbar; the title goes first when narrow.
+    title_->setParent(videoToolbar_);
+    QFont font = title_->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Normal);
+    title_->setFont(font);
+    title_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,153);"));
+    row->addWidget(title_);
+    gamePicker_->setParent(videoToolbar_);
+    row->addSpacing(12);
+    row->addWidget(gamePicker_);
+    row->addSpacing(8);
     row->addStretch();
-    angleChips_ = new QWidget(bar);
+    angleChips_ = new QWidget(videoToolbar_);
     auto* chips = new QHBoxLayout(angleChips_);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
     row->addWidget(angleChips_);
+    row->addSpacing(8);
     row->addStretch();
-    syncButton_ = new QPushButton(Symbols::icon(QStringLiteral("arrow.triangle.2.circlepath")), tr("Sync"), bar);
+    auto* trailing = new QHBoxLayout;
+    trailing->setSpacing(6);
+    overlayButton_ = new QToolButton(videoToolbar_);
+    overlayButton_->setObjectName(QStringLiteral("overlayButton"));
+    overlayButton_->setIcon(screenIcon(QStringLiteral("configure")));
+    overlayButton_->setToolTip(tr("Configure Video Overlay"));
+    overlayButton_->setAutoRaise(true);
+    overlayButton_->setFocusPolicy(Qt::NoFocus);
+    connect(overlayButton_, &QToolButton::clicked, this, &PlaybackView::toggleOverlayConfig);
+    trailing->addWidget(overlayButton_);
+    syncButton_ = new QPushButton(screenIcon(QStringLiteral("arrow.triangle.2.circlepath")), tr("Sync"), videoToolbar_);
     syncButton_->setObjectName(QStringLiteral("syncButton"));
     syncButton_->setToolTip(tr("Sync changes to source"));
     syncButton_->setFocusPolicy(Qt::NoFocus);
     syncButton_->setStyleSheet(toolbarStyle(QStringLiteral("rgba(255,255,255,178)")));
     connect(syncButton_, &QPushButton::clicked, this, [this] { controller_->syncChangesToSource(); });
-    row->addWidget(syncButton_);
-    layoutButton_ = new QPushButton(bar);
+    trailing->addWidget(syncButton_);
+    layoutButton_ = new QPushButton(videoToolbar_);
     layoutButton_->setObjectName(QStringLiteral("layoutButton"));
     layoutButton_->setToolTip(tr("Toggle Layout"));
     layoutButton_->setFocusPolicy(Qt::NoFocus);
     layoutButton_->setStyleSheet(toolbarStyle(QStringLiteral("rgba(255,255,255,178)")));
     connect(layoutButton_, &QPushButton::clicked, this, &PlaybackView::toggleLayout);
-    row->addWidget(layoutButton_);
-    return bar;
+    trailing->addWidget(layoutButton_);
+    row->addLayout(trailing);
+    videoToolbar_->setForms({[this] { title_->setVisible(true); }, [this] { title_->setVisible(false); }});
+    return videoToolbar_;
 }
 
 void PlaybackView::refreshPanels() {
@@ -91,6 +132,7 @@ void PlaybackView::refreshPanels() {
             chip->setFocusPolicy(Qt::NoFocus);
             chips->addWidget(chip);
         }
+        videoToolbar_->remeasure();
     }
     const ThemeColors theme = ThemeColors::current();
     for (size_t i = 0; i < angles.size(); ++i) {

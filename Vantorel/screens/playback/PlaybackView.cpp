@@ -58,24 +58,12 @@ QString tr(const char* key) { return AppLanguage::string(key); }
 
 QToolButton* toolButton(const QString& symbol, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(Symbols::icon(symbol));
+    button->setIcon(screenIcon(symbol));
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
-
-struct ClipEndText {
-    ClipPlaybackMode mode;
-    const char* symbol;
-    const char* item;
-    const char* shortLabel;
-};
-constexpr ClipEndText kClipEndModes[] = {
-    {ClipPlaybackMode::loop, "repeat", "Loop Clip", "Loop"},
-    {ClipPlaybackMode::stopAtEnd, "stop.circle", "Stop at End", "Stop"},
-    {ClipPlaybackMode::autoPlayNext, "forward.end", "Auto-Play Next", "Auto"},
-};
 
 QToolButton* capsule(QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -132,6 +120,7 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     auto* view = new PlaybackView(std::move(env), &navigation, parent);
     view->ownStates_ = std::move(ownStates);
     view->ownUndo_ = std::move(ownUndo);
+    if (WindowState* window = WindowState::of(context)) view->publishTo(*window);
     return view;
 }
 
@@ -161,6 +150,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     body_ = new QSplitter(this);
     body_->setChildrenCollapsible(false);
     column->addWidget(body_, 1);
+    buildPanelChrome();
     applyLayout();
 
     toastContainer_ = new ToastContainer(this, *toasts_, ToastEdge::top, 80);
@@ -223,6 +213,7 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
 
 PlaybackView::~PlaybackView() {
     qApp->removeEventFilter(this);
+    closeMovedPanelWindows();
     closePanelWindows();
     leaveScreen(true);
     // The controller goes before the states it works on.
@@ -264,13 +255,11 @@ QWidget* PlaybackView::buildHeader() {
     font.setPointSizeF(font.pointSizeF() * 1.25);
     font.setWeight(QFont::DemiBold);
     title_->setFont(font);
-    row->addWidget(title_);
     gamePicker_ = new QComboBox(header);
     gamePicker_->setFocusPolicy(Qt::NoFocus);
     connect(gamePicker_, &QComboBox::activated, this, [this](int index) {
         if (navigation_ && index >= 0) navigation_->selectGame(gamePicker_->itemData(index).toString().toStdString());
     });
-    row->addWidget(gamePicker_);
     row->addStretch();
     search_ = new QLineEdit(header);
     search_->setPlaceholderText(tr("Search moments"));
@@ -291,7 +280,7 @@ QWidget* PlaybackView::buildHeader() {
     // Moves the moments list of the current layout into a window of its own.
     auto* popOut = new QToolButton(header);
     popOut->setObjectName(QStringLiteral("popOutListButton"));
-    popOut->setIcon(Symbols::icon(QStringLiteral("pip.enter")));
+    popOut->setIcon(screenIcon(QStringLiteral("pip.enter")));
     popOut->setToolTip(tr("Pop out panel"));
     popOut->setFocusPolicy(Qt::NoFocus);
     connect(popOut, &QToolButton::clicked, this, [this] {
@@ -337,32 +326,61 @@ QWidget* PlaybackView::buildVideoPane() {
     return pane;
 }
 
+// The progress bar over the transport row: the step, skip and play buttons, the playback options
+// and the moment group, the last two each in the first of their forms that fits.
 QWidget* PlaybackView::buildTransport() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("transportPanel"));
+    auto* stack = new QVBoxLayout(panel);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
     auto& c = *controller_;
-    auto add = [&](const QString& symbol, const QString& tip, std::function<void()> action) {
-        auto* button = toolButton(symbol, tip, bar);
-        connect(button, &QToolButton::clicked, this, std::move(action));
-        row->addWidget(button);
-        return button;
-    };
-    add(QStringLiteral("backward.fill"), tr("Previous frame"), [&c] { c.stepFrames(-1); });
-    add(QStringLiteral("gobackward"), tr("Back 1 second"), [&c] { c.skip(-1); });
-    playButton_ = add(QStringLiteral("play.fill"), tr("Play"), [&c] { c.togglePlayback(); });
-    playButton_->setObjectName(QStringLiteral("playButton"));
-    add(QStringLiteral("goforward"), tr("Forward 1 second"), [&c] { c.skip(1); });
-    add(QStringLiteral("forward.fill"), tr("Next frame"), [&c] { c.stepFrames(1); });
-    progress_ = new PlaybackProgressBar(bar);
+    progress_ = new PlaybackProgressBar(panel);
     progress_->onSeek = [&c](double fraction) {
         const auto clip = c.selection().selectedClip.get();
         if (!clip) return c.seekInClip(fraction);
         c.seekFromProgressBar(static_cast<double>(clip->startTimeMs) / 1000 + std::clamp(fraction, 0.0, 1.0) * clip->duration());
     };
-    row->addWidget(progress_, 1);
-    speedButton_ = capsule(bar);
+    stack->addWidget(progress_);
+
+    auto* bar = new QWidget(panel);
+    bar->setObjectName(QStringLiteral("transportRow"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    stack->addWidget(bar);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    row->addLayout(buttons);
+    auto add = [&](QBoxLayout* into, QWidget* parent, const QString& symbol, const QString& tip,
+                   std::function<void()> action) {
+        auto* button = toolButton(symbol, tip, parent);
+        connect(button, &QToolButton::clicked, this, std::move(action));
+        into->addWidget(button);
+        return button;
+    };
+    add(buttons, bar, QStringLiteral("backward.fill"), tr("Previous frame"), [&c] { c.stepFrames(-1); });
+    add(buttons, bar, QStringLiteral("gobackward"), tr("Back 1 second"), [&c] { c.skip(-1); });
+    playButton_ = add(buttons, bar, QStringLiteral("play.fill"), tr("Play"), [&c] { c.togglePlayback(); });
+    playButton_->setObjectName(QStringLiteral("playButton"));
+    add(buttons, bar, QStringLiteral("goforward"), tr("Forward 1 second"), [&c] { c.skip(1); });
+    add(buttons, bar, QStringLiteral("forward.fill"), tr("Next frame"), [&c] { c.stepFrames(1); });
+    starButton_ = add(buttons, bar, QStringLiteral("star"), tr("Star"), [this] {
+        if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->toggleStar(*moment);
+    });
+    starButton_->setObjectName(QStringLiteral("starButton"));
+    auto* remove = add(buttons, bar, QStringLiteral("trash"), tr("Delete"), [this] {
+        const auto chosen = controller_->selectedMoments();
+        if (chosen.size() > 1) controller_->requestDeleteSelection();
+        else if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->requestDeleteMoment(*moment);
+    });
+    remove->setObjectName(QStringLiteral("deleteButton"));
+
+    // Playback options: speed, clip end and volume; the compact form drops the texts.
+    playbackOptions_ = new FormChoiceBox(bar);
+    playbackOptions_->setObjectName(QStringLiteral("playbackOptions"));
+    QHBoxLayout* options = playbackOptions_->row();
+    speedButton_ = capsule(playbackOptions_);
     speedButton_->setObjectName(QStringLiteral("speedButton"));
     auto* speeds = new QMenu(speedButton_);
     for (double speed : kPlaybackSpeeds) {
@@ -371,8 +389,8 @@ QWidget* PlaybackView::buildTransport() {
         action->setData(speed);
     }
     speedButton_->setMenu(speeds);
-    row->addWidget(speedButton_);
-    clipEndButton_ = capsule(bar);
+    options->addWidget(speedButton_);
+    clipEndButton_ = capsule(playbackOptions_);
     clipEndButton_->setObjectName(QStringLiteral("clipEndButton"));
     auto* modes = new QMenu(clipEndButton_);
     for (const ClipEndText& mode : kClipEndModes) {
@@ -382,44 +400,64 @@ QWidget* PlaybackView::buildTransport() {
         action->setData(static_cast<int>(mode.mode));
     }
     clipEndButton_->setMenu(modes);
-    row->addWidget(clipEndButton_);
-    muteButton_ = add(QStringLiteral("speaker.wave.3.fill"), tr("Mute"), [&c] { c.toggleMute(); });
+    options->addWidget(clipEndButton_);
+    auto* sound = new QHBoxLayout;
+    sound->setSpacing(6);
+    muteButton_ = add(sound, playbackOptions_, QStringLiteral("speaker.wave.3.fill"), tr("Mute"), [&c] { c.toggleMute(); });
     muteButton_->setObjectName(QStringLiteral("muteButton"));
-    volume_ = new PlaybackVolumeSlider(bar);
+    volume_ = new PlaybackVolumeSlider(playbackOptions_);
     volume_->setRange(0, 1);
     volume_->setFixedWidth(70);
     volume_->onChange = [&c](double value) { c.setVolume(static_cast<float>(value)); };
-    row->addWidget(volume_);
-    auto* previous = capsule(bar);
-    previous->setPopupMode(QToolButton::DelayedPopup);
-    previous->setIcon(Symbols::icon(QStringLiteral("chevron.left")));
-    previous->setText(tr("Prev"));
-    connect(previous, &QToolButton::clicked, this, [&c] { c.selectAdjacentMoment(-1, NavigationDirection::up); });
-    row->addWidget(previous);
-    auto* next = capsule(bar);
-    next->setPopupMode(QToolButton::DelayedPopup);
-    next->setIcon(Symbols::icon(QStringLiteral("chevron.right")));
-    next->setText(tr("Next"));
-    next->setLayoutDirection(Qt::RightToLeft);
-    connect(next, &QToolButton::clicked, this, [&c] { c.selectAdjacentMoment(1, NavigationDirection::down); });
-    row->addWidget(next);
+    sound->addWidget(volume_);
+    options->addLayout(sound);
+    options->addStretch();
+    playbackOptions_->setForms({[this] { setPlaybackOptionLabels(true); }, [this] { setPlaybackOptionLabels(false); }});
+    row->addWidget(playbackOptions_);
+    row->addStretch();
+
+    // The moment group: previous and next, trim, present.
+    momentGroup_ = new FormChoiceBox(bar);
+    momentGroup_->setObjectName(QStringLiteral("momentGroup"));
+    QHBoxLayout* moment = momentGroup_->row();
+    moment->addStretch(); // the group keeps to the row's end
+    auto* steps = new QHBoxLayout;
+    steps->setSpacing(6);
+    previousButton_ = capsule(momentGroup_);
+    previousButton_->setObjectName(QStringLiteral("previousButton"));
+    previousButton_->setPopupMode(QToolButton::DelayedPopup);
+    previousButton_->setIcon(screenIcon(QStringLiteral("chevron.left")));
+    connect(previousButton_, &QToolButton::clicked, this, [&c] { c.selectAdjacentMoment(-1, NavigationDirection::up); });
+    steps->addWidget(previousButton_);
+    nextButton_ = capsule(momentGroup_);
+    nextButton_->setObjectName(QStringLiteral("nextButton"));
+    nextButton_->setPopupMode(QToolButton::DelayedPopup);
+    nextButton_->setIcon(screenIcon(QStringLiteral("chevron.right")));
+    nextButton_->setLayoutDirection(Qt::RightToLeft);
+    connect(nextButton_, &QToolButton::clicked, this, [&c] { c.selectAdjacentMoment(1, NavigationDirection::down); });
+    steps->addWidget(nextButton_);
+    moment->addLayout(steps);
+    trimControls_ = new TrimControls(momentGroup_);
+    trimControls_->subject = [this] { return controller_->trimSubject(); };
+    trimControls_->announce = [this](const TrimMessage& message) { announceTrim(message); };
+    moment->addWidget(trimControls_);
+    presentButton_ = capsule(momentGroup_);
+    presentButton_->setObjectName(QStringLiteral("presentButton"));
+    presentButton_->setPopupMode(QToolButton::DelayedPopup);
+    presentButton_->setIcon(screenIcon(QStringLiteral("video-television")));
+    presentButton_->setToolTip(tr("Present this moment on the audience display"));
+    connect(presentButton_, &QToolButton::clicked, this, &PlaybackView::togglePresentation);
+    moment->addWidget(presentButton_);
+    momentGroup_->setForms({[this] { setMomentGroupLabels(true); }, [this] { setMomentGroupLabels(false); }});
+    row->addWidget(momentGroup_);
+
     angles_ = toolButton(QStringLiteral("video"), tr("Camera Angles"), bar);
     angles_->setText(tr("Angles"));
     angles_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     angles_->setPopupMode(QToolButton::InstantPopup);
     angles_->setMenu(new QMenu(angles_));
     angles_->hide(); // the toolbar's chips choose the angles
-    starButton_ = add(QStringLiteral("star"), tr("Star"), [this] {
-        if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->toggleStar(*moment);
-    });
-    starButton_->setObjectName(QStringLiteral("starButton"));
-    auto* remove = add(QStringLiteral("trash"), tr("Delete"), [this] {
-        const auto chosen = controller_->selectedMoments();
-        if (chosen.size() > 1) controller_->requestDeleteSelection();
-        else if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->requestDeleteMoment(*moment);
-    });
-    remove->setObjectName(QStringLiteral("deleteButton"));
-    return bar;
+    return panel;
 }
 
 // ---- Layout ----
@@ -436,11 +474,16 @@ void PlaybackView::toggleLayout() {
 
 void PlaybackView::applyLayout() {
     const bool table = layout_ == PlaybackLayout::table;
-    for (QWidget* widget : std::initializer_list<QWidget*>{eventLogPanel_, videoPane_, detailsPanel_, table_})
+    for (QWidget* widget : std::initializer_list<QWidget*>{eventLogPanel_, videoPane_, detailsPanel_, table_, leftStrip_,
+                                                           rightStrip_, videoPlaceholder_}) {
+        // A panel in a window of its own stays there.
+        if ((widget == videoPane_ && videoWindow_) || (widget == detailsPanel_ && detailsWindow_)) continue;
         widget->setParent(this);
+        widget->hide();
+    }
     body_->setOrientation(table ? Qt::Vertical : Qt::Horizontal);
     if (table) {
-        body_->addWidget(videoPane_);
+        body_->addWidget(videoWindow_ ? videoPlaceholder_ : videoPane_);
         body_->addWidget(table_);
         const double available = body_->height() > 0 ? body_->height() : 700;
         const int tableHeight = static_cast<int>(momentsPanelHeight(
@@ -450,23 +493,32 @@ void PlaybackView::applyLayout() {
         eventLogPanel_->hide();
         detailsPanel_->hide();
     } else {
-        body_->addWidget(eventLogPanel_);
-        body_->addWidget(videoPane_);
-        body_->addWidget(detailsPanel_);
-        body_->setStretchFactor(1, 1);
-        body_->setSizes({static_cast<int>(controller_->session().leftSidebarWidth.get()), 800,
-                         static_cast<int>(controller_->session().rightSidebarWidth.get())});
-        table_->hide();
+        // A collapsed panel leaves its strip at the screen's edge; a popped-out one leaves nothing.
+        const auto& session = controller_->session();
+        QList<int> sizes;
+        if (!eventLogWindow_) {
+            const bool collapsed = session.isLeftSidebarCollapsed;
+            body_->addWidget(collapsed ? leftStrip_ : eventLogPanel_);
+            sizes << (collapsed ? leftStrip_->width() : static_cast<int>(session.leftSidebarWidth.get()));
+        }
+        body_->addWidget(videoWindow_ ? videoPlaceholder_ : videoPane_);
+        body_->setStretchFactor(body_->indexOf(videoWindow_ ? videoPlaceholder_ : videoPane_), 1);
+        sizes << 800;
+        if (!detailsWindow_) {
+            const bool collapsed = session.isRightSidebarCollapsed;
+            body_->addWidget(collapsed ? rightStrip_ : detailsPanel_);
+            sizes << (collapsed ? rightStrip_->width() : static_cast<int>(session.rightSidebarWidth.get()));
+        }
+        body_->setSizes(sizes);
     }
-    for (QWidget* widget : std::initializer_list<QWidget*>{videoPane_, table ? static_cast<QWidget*>(table_) : eventLogPanel_})
-        widget->show();
+    for (int i = 0; i < body_->count(); ++i) body_->widget(i)->show();
     // A panel in a window of its own stays there.
     if (momentsWindow_) table_->hide();
     if (eventLogWindow_) eventLogPanel_->hide();
-    if (!table) detailsPanel_->show();
     // The button offers the other layout.
     layoutButton_->setText(table ? tr("3-Panel") : tr("Table"));
-    layoutButton_->setIcon(Symbols::icon(table ? QStringLiteral("rectangle.split.2x1") : QStringLiteral("rectangle.split.3x1")));
+    layoutButton_->setIcon(screenIcon(table ? QStringLiteral("rectangle.split.2x1") : QStringLiteral("rectangle.split.3x1")));
+    refreshChrome();
 }
 
 void PlaybackView::revealSelection() {
@@ -482,6 +534,9 @@ void PlaybackView::revealSelection() {
 
 void PlaybackView::refreshHeader() {
     title_->setText(controller_->headerTitle());
+    // The game menu is offered from two games on.
+    gamePicker_->setVisible(navigation_ && navigation_->projectGames().size() >= 2);
+    if (videoToolbar_) videoToolbar_->remeasure();
     if (!navigation_) return;
     const QSignalBlocker block(gamePicker_);
     gamePicker_->clear();
@@ -495,19 +550,13 @@ void PlaybackView::refreshHeader() {
 
 void PlaybackView::refreshTransport() {
     const auto& session = controller_->session();
-    playButton_->setIcon(Symbols::icon(session.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+    playButton_->setIcon(screenIcon(session.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
     playButton_->setToolTip(session.isPlaying ? tr("Pause") : tr("Play"));
     progress_->setTimes(session.timeState.currentTime, session.timeState.duration);
     if (!volume_->isDragging()) volume_->setValue(session.isMuted ? 0 : session.volume.get());
-    muteButton_->setIcon(Symbols::icon(volumeSymbolName(session.volume, session.isMuted)));
-    speedButton_->setText(tr("Speed") + QStringLiteral(" ") + playbackSpeedLabel(session.playbackSpeed) + QStringLiteral(" ▾"));
+    muteButton_->setIcon(screenIcon(volumeSymbolName(session.volume, session.isMuted)));
     for (QAction* action : speedButton_->menu()->actions())
         action->setChecked(action->data().toDouble() == session.playbackSpeed.get());
-    for (const ClipEndText& mode : kClipEndModes)
-        if (mode.mode == session.clipPlaybackMode.get()) {
-            clipEndButton_->setIcon(Symbols::icon(QString::fromUtf8(mode.symbol)));
-            clipEndButton_->setText(tr(mode.shortLabel) + QStringLiteral(" ▾"));
-        }
     for (QAction* action : clipEndButton_->menu()->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(session.clipPlaybackMode.get()));
 }
@@ -553,7 +602,7 @@ void PlaybackView::refreshDetails() {
     const Moment* moment = nullptr;
     if (selected)
         if (auto it = std::ranges::find(all, selected->id, &Moment::id); it != all.end()) moment = &*it;
-    starButton_->setIcon(Symbols::icon(moment && moment->isStarred ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    starButton_->setIcon(screenIcon(moment && moment->isStarred ? QStringLiteral("star.fill") : QStringLiteral("star")));
 }
 
 // ---- Pictures ----

@@ -12,6 +12,8 @@
 #include "keys/RoutedKey.h"
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackRules.h"
+#include "state/MomentMenuContext.h"
+#include "state/TrimTarget.h"
 
 class QComboBox;
 class QLabel;
@@ -30,6 +32,8 @@ class ColumnConfigurationDialog;
 class DetailsPanel;
 class EventLogPanel;
 class FilterPopover;
+class FormChoiceBox;
+class TrimControls;
 class MediaPlayer;
 class MomentRowsModel;
 class MomentsTableView;
@@ -41,7 +45,21 @@ class ProjectContext;
 class ScreenStates;
 class ToastContainer;
 class ToastManager;
+class WindowState;
 class WindowUndoStack;
+
+// The clip-end modes as the transport offers them: symbol, menu item and short label.
+struct ClipEndText {
+    ClipPlaybackMode mode;
+    const char* symbol;
+    const char* item;
+    const char* shortLabel;
+};
+inline constexpr ClipEndText kClipEndModes[] = {
+    {ClipPlaybackMode::loop, "repeat", "Loop Clip", "Loop"},
+    {ClipPlaybackMode::stopAtEnd, "stop.circle", "Stop at End", "Stop"},
+    {ClipPlaybackMode::autoPlayNext, "forward.end", "Auto-Play Next", "Auto"},
+};
 
 // The playback screen: the header (title, game, search, starred-only), the video of every
 // chosen angle with its transport, and the moments in an event log or a table, in two layouts.
@@ -199,6 +217,72 @@ private:
     QPointer<FilterPopover> filterPopover_;
     QPointer<ColumnConfigurationDialog> columnDialog_;
     QUuid shownRevealTrigger_;
+
+    // ---- Moment menu and trim target (PlaybackView+Menu.cpp) ----
+public:
+    // Offers the window's menu bar this screen's moment commands and trim target, both only
+    // while the screen is shown and no compare covers it.
+    void publishTo(WindowState& window);
+    std::optional<MomentMenuContext> momentMenuContext() const;
+    TrimTarget trimTarget();
+    // A trim outcome, logged and shown on the screen's own toast.
+    void announceTrim(const TrimMessage& message);
+
+private:
+    bool offersMomentMenu() const;
+    QUuid menuPublisher_ = QUuid::createUuid();
+
+    // ---- Screen chrome: forms that fit, overlay, trim, present, collapse and dock ----
+public:
+    FormChoiceBox* videoToolbar() const { return videoToolbar_; }
+    FormChoiceBox* playbackOptions() const { return playbackOptions_; }
+    FormChoiceBox* momentGroup() const { return momentGroup_; }
+    QToolButton* previousButton() const { return previousButton_; }
+    QToolButton* nextButton() const { return nextButton_; }
+    QToolButton* presentButton() const { return presentButton_; }
+    QToolButton* overlayButton() const { return overlayButton_; }
+    QToolButton* dockVideoButton() const { return dockVideoButton_; }
+    TrimControls* trimControls() const { return trimControls_; }
+    QLabel* videoPlaceholder() const { return noVideo_; }
+    QWidget* overlayPopup() const { return overlayPopup_; }
+    QWidget* videoWindow() const { return videoWindow_; }
+    QWidget* detailsWindow() const { return detailsWindow_; }
+    // The audience display is not built: the toggle says so.
+    void togglePresentation();
+    void toggleOverlayConfig();
+    void toggleLeftPanelCollapsed();
+    void toggleRightPanelCollapsed();
+    void popOutVideoPlayer();
+    void dockVideoPlayer();
+    void popOutDetailsPanel();
+    void dockRightSidebar();
+
+private:
+    void setPlaybackOptionLabels(bool expanded);
+    void setMomentGroupLabels(bool expanded);
+    void refreshChrome();
+    void buildPanelChrome();
+    // The video pane and details panel come back from their windows, which go.
+    void closeMovedPanelWindows();
+    QWidget* buildDockedOutVideoPlaceholder();
+
+    FormChoiceBox* videoToolbar_ = nullptr;
+    FormChoiceBox* playbackOptions_ = nullptr;
+    FormChoiceBox* momentGroup_ = nullptr;
+    QToolButton* previousButton_ = nullptr;
+    QToolButton* nextButton_ = nullptr;
+    QToolButton* presentButton_ = nullptr;
+    QToolButton* overlayButton_ = nullptr;
+    QToolButton* dockVideoButton_ = nullptr;
+    QToolButton* gameMenu_ = nullptr;
+    TrimControls* trimControls_ = nullptr;
+    QWidget* leftStrip_ = nullptr;
+    QWidget* rightStrip_ = nullptr;
+    QWidget* videoPlaceholder_ = nullptr;
+    QPointer<QWidget> overlayPopup_;
+    QPointer<QWidget> videoWindow_;
+    QPointer<QWidget> detailsWindow_;
+    QString optionLabelsShown_;
 };
 
 } // namespace vantorel

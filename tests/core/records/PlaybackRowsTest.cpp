@@ -220,6 +220,52 @@ TEST(PlaybackRowOrder, DragsAndRowsTheRecordDoesNotKnow) {
               (std::vector<std::string>{"D", "C", "B", "A", "P"}));
 }
 
+TEST(PlaybackRowOrder, PositionsLayOutAsTheMomentsDo) {
+    std::vector<Moment> all = {moment("A", "X", 4), moment("B", "Y", 1), moment("C", "X", 3), moment("P", "X", 0)};
+    all[2].isStarred = true;
+    PlaybackRowFilter category;
+    category.category = "X";
+    auto kept = filterPlaybackRowIndices(all, category, {}, "en");
+    EXPECT_EQ(kept, (std::vector<size_t>{0, 2, 3}));
+    putStarredFirst(kept, all);
+    EXPECT_EQ(kept, (std::vector<size_t>{2, 0, 3}));
+    for (const std::vector<std::string>& recorded : {std::vector<std::string>{}, {"C", "A"}, {"gone", "P", "C"}}) {
+        auto rows = filterPlaybackRows(all, category, {}, "en");
+        putStarredFirst(rows);
+        std::vector<std::string> laidOut;
+        for (size_t i : rowIndicesInRecordedOrder(all, kept, recorded)) laidOut.push_back(all[i].id);
+        EXPECT_EQ(laidOut, ids(rowsInRecordedOrder(rows, recorded)));
+    }
+}
+
+// Rows held from before are reused only while they equal the moment wanted now.
+TEST(PlaybackRowOrder, SyncedRowsAreExactlyTheWantedMoments) {
+    std::vector<Moment> source = {moment("A", "X", 1), moment("B", "X", 2), moment("C", "X", 3), moment("D", "X", 4)};
+    Moment staleB = source[1];
+    staleB.momentCategory = "Old";
+    struct Case {
+        std::vector<Moment> held;
+        std::vector<size_t> order;
+    };
+    const Case cases[] = {
+        {{}, {0, 1, 2, 3}},                               // nothing held
+        {source, {3, 1}},                                 // narrowed and reordered
+        {{source[2]}, {0, 1, 2, 3}},                      // widened
+        {{staleB, source[0]}, {0, 1}},                    // a held row changed since
+        {{source[0], source[0]}, {0, 0, 1}},              // a moment twice
+        {source, {}},                                     // nothing left
+    };
+    for (const Case& c : cases) {
+        std::vector<Moment> rows = c.held;
+        std::vector<Moment> wanted;
+        for (size_t i : c.order) wanted.push_back(source[i]);
+        EXPECT_EQ(rowsMatch(rows, source, c.order), rows == wanted);
+        syncRows(rows, source, c.order);
+        EXPECT_EQ(rows, wanted);
+        EXPECT_TRUE(rowsMatch(rows, source, c.order));
+    }
+}
+
 TEST(PlaybackChips, LongLabelsAreCutAndLinkedPlayersMatchWithoutCase) {
     const std::string fortyTwo(42, 'x');
     EXPECT_EQ(chipLabelText(fortyTwo), fortyTwo);

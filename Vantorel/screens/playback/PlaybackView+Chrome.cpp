@@ -1,0 +1,325 @@
+#include "screens/playback/PlaybackView.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "platform/media/MediaPlayer.h"
+#include "screens/playback/DetailsPanel.h"
+#include "screens/playback/EventLogPanel.h"
+#include "screens/playback/PlaybackControls.h"
+#include "screens/shell/PanelWindow.h"
+#include "screens/video/VideoOverlayConfigPanel.h"
+#include "services/AppLanguage.h"
+#include "state/MomentsTableData.h"
+#include "state/NavigationState.h"
+#include "ui/ResizableSidebarLayout.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+
+namespace {
+
+QString tr(const char* key) { return AppLanguage::string(key); }
+
+QToolButton* dockButton(QWidget* parent, const QString& name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void showDockState(QToolButton* button, bool poppedOut) {
+    button->setIcon(screenIcon(poppedOut ? QStringLiteral("pip.exit") : QStringLiteral("pip.enter")));
+    button->setToolTip(poppedOut ? tr("Dock panel") : tr("Pop out panel"));
+}
+
+// The strip a collapsed sidebar leaves at the screen's edge.
+QWidget* collapsedStrip(CollapseSidebarButton::Direction direction, std::function<void()> expand, QWidget* parent) {
+    auto* strip = new QWidget(parent);
+    strip->setFixedWidth(24);
+    auto* column = new QVBoxLayout(strip);
+    column->setContentsMargins(3, 12, 3, 0);
+    column->addWidget(new CollapseSidebarButton(direction, std::move(expand), nullptr, strip), 0, Qt::AlignHCenter);
+    column->addStretch();
+    return strip;
+}
+
+} // namespace
+
+void PlaybackView::buildPanelChrome() {
+    using Direction = CollapseSidebarButton::Direction;
+    leftStrip_ = collapsedStrip(Direction::right, [this] { toggleLeftPanelCollapsed(); }, this);
+    leftStrip_->setObjectName(QStringLiteral("leftPanelStrip"));
+    rightStrip_ = collapsedStrip(Direction::left, [this] { toggleRightPanelCollapsed(); }, this);
+    rightStrip_->setObjectName(QStringLiteral("rightPanelStrip"));
+    videoPlaceholder_ = buildDockedOutVideoPlaceholder();
+
+    // The event log's title row: pop out, then collapse towards the left edge.
+    auto* logDock = dockButton(eventLogPanel_, QStringLiteral("eventLogDockButton"));
+    showDockState(logDock, false);
+    connect(logDock, &QToolButton::clicked, this, [this] { popOutEventLog(); });
+    eventLogPanel_->header()->addWidget(logDock);
+    auto* logCollapse = new CollapseSidebarButton(Direction::left, [this] { toggleLeftPanelCollapsed(); }, nullptr,
+                                                  eventLogPanel_);
+    logCollapse->setObjectName(QStringLiteral("eventLogCollapseButton"));
+    eventLogPanel_->header()->addWidget(logCollapse);
+
+    // The details panel's header: collapse towards the right edge, then pop out or dock.
+    auto* header = static_cast<QHBoxLayout*>(detailsPanel_->header()->layout());
+    auto* detailsCollapse = new CollapseSidebarButton(Direction::right, [this] { toggleRightPanelCollapsed(); }, nullptr,
+                                                      detailsPanel_->header());
+    detailsCollapse->setObjectName(QStringLiteral("detailsCollapseButton"));
+    header->addWidget(detailsCollapse);
+    auto* detailsDock = dockButton(detailsPanel_->header(), QStringLiteral("detailsDockButton"));
+    connect(detailsDock, &QToolButton::clicked, this, [this] {
+        if (detailsWindow_) dockRightSidebar();
+        else popOutDetailsPanel();
+    });
+    header->addWidget(detailsDock);
+    header->addStretch();
+
+    connect(&controller_->selection(), &SessionObject::changed, this, &PlaybackView::refreshChrome);
+    connect(&controller_->session(), &SessionObject::changed, this, &PlaybackView::refreshChrome);
+    connect(controller_.get(), &PlaybackController::dataReloaded, this, &PlaybackView::refreshChrome);
+}
+
+QWidget* PlaybackView::buildDockedOutVideoPlaceholder() {
+    const ThemeColors theme = ThemeColors::current();
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("dockedOutVideo"));
+    placeholder->setAttribute(Qt::WA_StyledBackground);
+    placeholder->setStyleSheet(
+        QStringLiteral("#dockedOutVideo { background: %1; border-radius: 8px; }").arg(theme.secondaryBackground.name()));
+    auto* column = new QVBoxLayout(placeholder);
+    column->setSpacing(12);
+    column->addStretch();
+    auto* icon = new QLabel(placeholder);
+    QColor faint = theme.tertiaryText;
+    faint.setAlphaF(0.5);
+    icon->setPixmap(Symbols::tinted(QStringLiteral("play.rectangle"), 36, faint));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* text = new QLabel(tr("Video Player \u2014 Docked Out"), placeholder);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(theme.tertiaryText.name()));
+    column->addWidget(text);
+    auto* dockIn = new QPushButton(screenIcon(QStringLiteral("pip.exit")), tr("Dock In"), placeholder);
+    dockIn->setObjectName(QStringLiteral("dockInButton"));
+    dockIn->setFocusPolicy(Qt::NoFocus);
+    dockIn->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
+                                         " padding: 6px 12px; }")
+                              .arg(theme.primaryText.name(), theme.primaryBorder.name()));
+    connect(dockIn, &QPushButton::clicked, this, &PlaybackView::dockVideoPlayer);
+    column->addWidget(dockIn, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return placeholder;
+}
+
+// ---- Forms ----
+
+void PlaybackView::setPlaybackOptionLabels(bool expanded) {
+    const auto& session = controller_->session();
+    const QString speed = playbackSpeedLabel(session.playbackSpeed);
+    speedButton_->setText(expanded ? tr("Speed") + QStringLiteral(" ") + speed + QStringLiteral(" ▾")
+                                   : speed + QStringLiteral(" ▾"));
+    for (const ClipEndText& mode : kClipEndModes)
+        if (mode.mode == session.clipPlaybackMode.get()) {
+            clipEndButton_->setIcon(screenIcon(QString::fromUtf8(mode.symbol)));
+            clipEndButton_->setText(expanded ? tr(mode.shortLabel) + QStringLiteral(" ▾") : QStringLiteral("▾"));
+            clipEndButton_->setToolTip(tr(mode.item));
+        }
+}
+
+void PlaybackView::setMomentGroupLabels(bool expanded) {
+    const auto style = expanded ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    previousButton_->setToolButtonStyle(style);
+    previousButton_->setText(tr("Prev"));
+    nextButton_->setToolButtonStyle(style);
+    nextButton_->setText(tr("Next"));
+    trimControls_->setShowLabels(expanded);
+    presentButton_->setToolButtonStyle(style);
+    presentButton_->setText(tr("Present"));
+}
+
+// ---- State shown by the chrome ----
+
+void PlaybackView::refreshChrome() {
+    if (!videoToolbar_ || !leftStrip_) return;
+    const auto& session = controller_->session();
+    const bool table = layout_ == PlaybackLayout::table;
+
+    // The speed and clip-end labels changed: both forms are measured again.
+    const QString labels = playbackSpeedLabel(session.playbackSpeed) +
+                           QString::number(static_cast<int>(session.clipPlaybackMode.get()));
+    if (labels != optionLabelsShown_) {
+        optionLabelsShown_ = labels;
+        playbackOptions_->remeasure();
+    }
+
+    // While another game's moments load and nothing is selected, the picture says so.
+    const auto gameId = controller_->environment().currentGameId ? controller_->environment().currentGameId() : std::nullopt;
+    const bool loading = !controller_->selection().selectedClip.get() && gameId &&
+                         session.momentsLoadedForGameId.get() != gameId;
+    noVideo_->setText(loading ? tr("Loading moments...") : tr("Select a moment to play it"));
+
+    // The video's dock button: only in the Table layout, never in the video's own window.
+    const bool dockShown = table && !videoWindow_;
+    showDockState(dockVideoButton_, session.isVideoPoppedOut);
+    if (dockVideoButton_->isHidden() == dockShown) {
+        dockVideoButton_->setVisible(dockShown);
+        videoToolbar_->remeasure();
+    }
+
+    // The overlay button is lit while the overlay shows any field.
+    const bool overlayActive = !session.overlayConfig->fields.empty();
+    overlayButton_->setStyleSheet(overlayActive ? QStringLiteral("QToolButton { color: white; background: %1; border-radius: 4px; }")
+                                                      .arg(ThemeColors::current().accent.name())
+                                                : QString());
+    overlayButton_->setProperty("hasActiveFields", overlayActive);
+
+    presentButton_->setEnabled(session.player != nullptr);
+    trimControls_->refresh();
+
+    if (auto* dock = detailsPanel_->header()->findChild<QToolButton*>(QStringLiteral("detailsDockButton")))
+        showDockState(dock, detailsWindow_ != nullptr);
+    // In its own window the panel shows neither button.
+    detailsPanel_->header()->setVisible(!detailsWindow_);
+}
+
+// ---- Actions ----
+
+void PlaybackView::togglePresentation() {
+    const char* key = "The audience display is not available yet";
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, key);
+    toasts_->show(tr(key), DiagnosticSeverity::info);
+}
+
+void PlaybackView::toggleOverlayConfig() {
+    if (overlayPopup_) {
+        overlayPopup_->close();
+        return;
+    }
+    auto& session = controller_->session();
+    auto* panel = new VideoOverlayConfigPanel(session.overlayConfig, controller_->tableData().cachedAvailableLayerTypes, this);
+    panel->setObjectName(QStringLiteral("overlayPopover"));
+    panel->setWindowFlags(Qt::Popup);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFixedWidth(300 + 2 * 12);
+    panel->setContentsMargins(12, 12, 12, 12);
+    QPointer<PlaybackController> controller(controller_.get());
+    panel->onChange = [controller](const OverlayConfig& config) {
+        if (controller) controller->session().overlayConfig = config; // saved per project on change
+    };
+    QPointer<VideoOverlayConfigPanel> weak(panel);
+    panel->onClose = [weak] {
+        if (weak) weak->close();
+    };
+    overlayPopup_ = panel;
+    panel->adjustSize();
+    panel->move(overlayButton_->mapToGlobal(QPoint(overlayButton_->width() - panel->width(), overlayButton_->height())));
+    panel->show();
+}
+
+void PlaybackView::toggleLeftPanelCollapsed() {
+    auto& session = controller_->session();
+    session.isLeftSidebarCollapsed = !session.isLeftSidebarCollapsed;
+    applyLayout();
+}
+
+void PlaybackView::toggleRightPanelCollapsed() {
+    auto& session = controller_->session();
+    session.isRightSidebarCollapsed = !session.isRightSidebarCollapsed;
+    applyLayout();
+}
+
+void PlaybackView::popOutVideoPlayer() {
+    if (videoWindow_) {
+        videoWindow_->raise();
+        return;
+    }
+    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRectF(0, 0, 1600, 1000);
+    PanelWindowRequest request;
+    request.title = panelWindowTitle(PanelWindow::video);
+    request.placement = PanelWindowPlacement::frame(panelWindowRect(PanelWindow::video, available).toRect());
+    request.minSize = panelWindowMinimumSize(PanelWindow::video).toSize();
+    request.localUndo = true;
+    request.navigation = navigation_;
+    request.content = videoPane_;
+    QPointer<PlaybackView> self(this);
+    request.onClose = [self] {
+        if (self) self->dockVideoPlayer();
+    };
+    controller_->session().isVideoPoppedOut = true;
+    videoWindow_ = openPanelWindow(std::move(request));
+    applyLayout();
+}
+
+// The pane comes back before its window goes: the window may be closing itself.
+void PlaybackView::dockVideoPlayer() {
+    if (QWidget* window = videoWindow_.data()) {
+        videoWindow_ = nullptr;
+        videoPane_->setParent(this);
+        window->close();
+        window->deleteLater();
+    }
+    controller_->session().isVideoPoppedOut = false;
+    applyLayout();
+}
+
+void PlaybackView::closeMovedPanelWindows() {
+    for (auto [window, content] : {std::pair{&videoWindow_, videoPane_}, std::pair{&detailsWindow_, static_cast<QWidget*>(detailsPanel_)}})
+        if (QWidget* open = std::exchange(*window, nullptr).data()) {
+            content->setParent(this);
+            open->hide();
+            delete open;
+        }
+}
+
+void PlaybackView::popOutDetailsPanel() {
+    if (detailsWindow_) {
+        detailsWindow_->raise();
+        return;
+    }
+    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRectF(0, 0, 1600, 1000);
+    PanelWindowRequest request;
+    request.title = panelWindowTitle(PanelWindow::details);
+    request.placement = PanelWindowPlacement::frame(panelWindowRect(PanelWindow::details, available).toRect());
+    request.minSize = panelWindowMinimumSize(PanelWindow::details).toSize();
+    request.localUndo = true;
+    request.navigation = navigation_;
+    request.content = detailsPanel_;
+    QPointer<PlaybackView> self(this);
+    request.onClose = [self] {
+        if (self) self->dockRightSidebar();
+    };
+    controller_->session().isRightSidebarPoppedOut = true;
+    detailsWindow_ = openPanelWindow(std::move(request));
+    applyLayout();
+}
+
+void PlaybackView::dockRightSidebar() {
+    if (QWidget* window = detailsWindow_.data()) {
+        detailsWindow_ = nullptr;
+        detailsPanel_->setParent(this);
+        window->close();
+        window->deleteLater();
+    }
+    controller_->session().isRightSidebarPoppedOut = false;
+    applyLayout();
+}
+
+} // namespace vantorel

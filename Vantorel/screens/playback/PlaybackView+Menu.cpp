@@ -1,0 +1,81 @@
+#include "screens/playback/PlaybackView.h"
+
+#include "diagnostics/DiagnosticLog.h"
+#include "services/AppLanguage.h"
+#include "state/ScreenCompanions.h"
+#include "state/WindowState.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+
+bool PlaybackView::offersMomentMenu() const {
+    const auto& env = controller_->environment();
+    const bool shown = env.isShown && env.isShown();
+    return shown && !controller_->session().compare->hasSession();
+}
+
+std::optional<MomentMenuContext> PlaybackView::momentMenuContext() const {
+    auto& c = *controller_;
+    const auto& env = c.environment();
+    const bool shown = env.isShown && env.isShown();
+    QPointer<PlaybackController> guard(&c);
+    MomentMenuActions actions;
+    actions.editNote = [guard] {
+        if (!guard) return;
+        const auto& ids = guard->selection().selectedMomentIds.get();
+        if (ids.empty()) return;
+        for (const Moment& moment : guard->session().allMoments.get())
+            if (moment.id == *ids.begin()) return guard->requestNoteEditor(moment);
+    };
+    QPointer<ToastManager> toasts(toasts_.get());
+    actions.addToPlaylist = [toasts] {
+        if (toasts) toasts->show(AppLanguage::string("Not available yet"), DiagnosticSeverity::info);
+    };
+    actions.duplicate = [guard] {
+        if (guard) guard->duplicateMoments(guard->selectedMoments());
+    };
+    actions.clearLayers = [guard] {
+        if (guard) guard->requestClearLayers();
+    };
+    actions.remove = [guard] {
+        if (guard) guard->requestDeleteSelection();
+    };
+    std::optional<std::function<void(MomentAlignment::Mode)>> align;
+    if (env.currentGameId && env.currentGameId()) {
+        align = [guard](MomentAlignment::Mode mode) {
+            if (guard) guard->alignToPlayhead(mode, guard->selection().selectedMomentIds.get());
+        };
+    }
+    // Side-by-side compare comes with the compare cover; until then it is never offered.
+    return playbackMomentMenu(menuPublisher_, shown ? AppScreen::playback : AppScreen::home, *c.session().compare,
+                              c.selection().selectedMomentIds.get(), actions, {}, {}, std::move(align));
+}
+
+TrimTarget PlaybackView::trimTarget() {
+    QPointer<PlaybackView> self(this);
+    TrimTarget target;
+    target.owner = "playback";
+    target.active = [self] { return self && self->offersMomentMenu(); };
+    target.subject = [self]() -> std::optional<TrimSubject> {
+        return self ? self->controller_->trimSubject() : std::nullopt;
+    };
+    target.announce = [self](const TrimMessage& message) {
+        if (self) self->announceTrim(message);
+    };
+    return target;
+}
+
+void PlaybackView::announceTrim(const TrimMessage& message) {
+    DiagnosticLog::log(message.severity(), DiagnosticSubsystem::app, message.logText());
+    toasts_->show(message.displayText(), message.severity());
+}
+
+void PlaybackView::publishTo(WindowState& window) {
+    QPointer<PlaybackView> self(this);
+    window.publishMomentMenu(this, [self]() -> std::optional<MomentMenuContext> {
+        return self ? self->momentMenuContext() : std::nullopt;
+    });
+    window.publishTrimTarget(this, trimTarget());
+}
+
+} // namespace vantorel

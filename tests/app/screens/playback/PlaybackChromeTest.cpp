@@ -1,0 +1,276 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include "PlaybackTestSupport.h"
+#include "engines/wizard/ProjectRosterChoices.h"
+#include "screens/playback/DetailsPanel.h"
+#include "screens/playback/EventLogPanel.h"
+#include "screens/playback/MomentRowsModel.h"
+#include "screens/playback/PlaybackControls.h"
+#include "screens/playback/PlaybackView.h"
+#include "screens/video/VideoOverlayConfigPanel.h"
+#include "state/ScreenCompanions.h"
+#include "state/WindowState.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+namespace {
+
+using test::waitFor;
+
+struct OpenCompare : CompareHost {
+    bool hasSession() const override { return true; }
+};
+
+// The screen over a real game, publishing to a real window state; no pictures.
+struct PlaybackChrome : test::PlaybackGame {
+    WindowState window;
+    std::unique_ptr<PlaybackView> view;
+
+    void SetUp() override {
+        PlaybackGame::SetUp();
+        QSettings().remove(PlaybackView::kLayoutKey);
+        QSettings().remove(ProjectRosterChoices::kKey);
+        QSettings().remove(QString::fromStdString(PlaybackController::overlayConfigKey(projectId)));
+        PlaybackView::pictureFactory = nullptr;
+    }
+    void TearDown() override {
+        view.reset();
+        QSettings().remove(PlaybackView::kLayoutKey);
+        QSettings().remove(ProjectRosterChoices::kKey);
+        QSettings().remove(QString::fromStdString(PlaybackController::overlayConfigKey(projectId)));
+        PlaybackGame::TearDown();
+    }
+    void makeView(int width = 1400) {
+        PlaybackController::Environment env = controller->environment();
+        controller.reset();
+        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
+        view->controller().makePlayer = [](const std::string&, QObject* owner) {
+            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
+        };
+        view->controller().confirm = [](const ConfirmationText&) { return true; };
+        view->publishTo(window);
+        view->resize(width, 800);
+        view->show();
+    }
+    int64_t storedEnd(const std::string& id) {
+        for (const Moment& m : database->getMoments(gameId))
+            if (m.id == id) return m.endTimestampMs.value_or(-1);
+        return -1;
+    }
+};
+
+TEST_F(PlaybackChrome, TheMenuBarActsOnTheSelectionOnlyWhileTheScreenIsShownAndUncovered) {
+    const Moment a = addMoment("Drive", 1000, 3000);
+    const Moment b = addMoment("Post", 5000, 7000);
+    makeView();
+    ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 2; }));
+    ASSERT_EQ(selection.selectedMomentIds.get(), std::set<std::string>{a.id});
+
+    auto menu = window.currentMomentMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->selection, std::set<std::string>{a.id});
+    EXPECT_TRUE(menu->align.has_value());
+    EXPECT_FALSE(menu->compare.has_value());
+    auto target = window.activeTrimTarget();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->owner, "playback");
+    // The menu's Extend End writes the moment, as one undo step.
+    target->run(TrimShortcut::extendEnd);
+    EXPECT_EQ(storedEnd(a.id), 4000);
+    undo.undo();
+    EXPECT_EQ(storedEnd(a.id), 3000);
+
+    shown = false;
+    EXPECT_FALSE(window.currentMomentMenu());
+    EXPECT_FALSE(window.activeTrimTarget());
+    shown = true;
+    auto plain = session.compare;
+    session.compare = std::make_shared<OpenCompare>();
+    EXPECT_FALSE(window.currentMomentMenu());
+    EXPECT_FALSE(window.activeTrimTarget());
+    session.compare = plain;
+
+    // Two moments: no trim subject; Delete removes both.
+    selection.selectedMomentIds = std::set<std::string>{a.id, b.id};
+    ASSERT_TRUE(window.activeTrimTarget());
+    EXPECT_FALSE(window.activeTrimTarget()->canTrim());
+    menu = window.currentMomentMenu();
+    ASSERT_TRUE(menu);
+    menu->remove();
+    EXPECT_TRUE(database->getMoments(gameId).empty());
+    view.reset();
+    EXPECT_FALSE(window.currentMomentMenu());
+}
+
+TEST(FirstFittingForm, TakesTheFirstFormThatFitsElseTheLast) {
+    struct Case {
+        std::vector<int> widths;
+        int available;
+        size_t form;
+    };
+    const Case cases[] = {
+        {{300, 120}, 400, 0}, {{300, 120}, 300, 0}, {{300, 120}, 299, 1}, {{300, 120}, 50, 1}, {{}, 10, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstFittingForm(c.widths, c.available), c.form) << c.available;
+}
+
+TEST_F(PlaybackChrome, ToolbarAndTransportGroupsShowTheFirstFormThatFitsTheirWidth) {
+    QSettings().setValue(PlaybackView::kLayoutKey, QStringLiteral("table"));
+    addMoment("Drive", 1000, 3000);
+    makeView(1900);
+    ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 1; }));
+    for (FormChoiceBox* box : {view->videoToolbar(), view->playbackOptions(), view->momentGroup()}) {
+        ASSERT_EQ(box->formWidths().size(), 2u);
+        EXPECT_GT(box->formWidths()[0], box->formWidths()[1]) << box->objectName().toStdString();
+    }
+    for (int width : {1900, 1100, 800, 600}) {
+        view->resize(width, 800);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (FormChoiceBox* box : {view->videoToolbar(), view->playbackOptions(), view->momentGroup()}) {
+            EXPECT_EQ(box->currentForm(), firstFittingForm(box->formWidths(), box->width()))
+                << box->objectName().toStdString() << " at " << width;
+        }
+        if (width == 1900) {
+            EXPECT_EQ(view->momentGroup()->currentForm(), 0u);
+            EXPECT_EQ(view->previousButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+            EXPECT_TRUE(view->titleLabel()->isVisible());
+            EXPECT_THAT(view->speedButton()->text().toStdString(), testing::StartsWith("Speed "));
+        }
+        if (width == 600) { // as narrow as the screen goes
+            EXPECT_EQ(view->playbackOptions()->currentForm(), 1u);
+            EXPECT_EQ(view->momentGroup()->currentForm(), 1u);
+            EXPECT_EQ(view->previousButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_EQ(view->trimControls()->trimInButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_THAT(view->speedButton()->text().toStdString(), testing::Not(testing::StartsWith("Speed ")));
+        }
+    }
+    // The toolbar drops the title first when it gets narrower than its form with the title.
+    FormChoiceBox* toolbar = view->videoToolbar();
+    toolbar->resize(toolbar->formWidths()[0] - 1, toolbar->height());
+    EXPECT_FALSE(view->titleLabel()->isVisible());
+    toolbar->resize(toolbar->formWidths()[0], toolbar->height());
+    EXPECT_TRUE(view->titleLabel()->isVisible());
+}
+
+TEST_F(PlaybackChrome, TrimPresentOverlayAndLoadingFollowTheScreenState) {
+    const Moment a = addMoment("Drive", 1000, 3000);
+    makeView();
+    ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !view->controller().isLoading(); }));
+    // One selected moment with a player: it can be trimmed and presented.
+    EXPECT_TRUE(view->trimControls()->trimInButton()->isEnabled());
+    EXPECT_EQ(view->presentButton()->isEnabled(), session.player != nullptr);
+    session.player = nullptr;
+    selection.selectedMomentIds = std::set<std::string>{};
+    EXPECT_FALSE(view->trimControls()->trimInButton()->isEnabled());
+    EXPECT_FALSE(view->presentButton()->isEnabled());
+
+    // The audience display is not built: the toggle says so.
+    view->togglePresentation();
+    EXPECT_EQ(view->toasts().toastMessage(), QStringLiteral("The audience display is not available yet"));
+
+    // Overlay settings: the popover writes the session, which is kept for the project.
+    QTest::mouseClick(view->overlayButton(), Qt::LeftButton);
+    auto* panel = qobject_cast<VideoOverlayConfigPanel*>(view->overlayPopup());
+    ASSERT_NE(panel, nullptr);
+    panel->setField("moment", true);
+    EXPECT_TRUE(session.overlayConfig->fields.contains("moment"));
+    EXPECT_TRUE(view->overlayButton()->property("hasActiveFields").toBool());
+    EXPECT_TRUE(QSettings().contains(QString::fromStdString(PlaybackController::overlayConfigKey(projectId))));
+    panel->close();
+
+    // Another game's moments not in yet and nothing selected: "Loading moments...".
+    selection.selectedClip = std::nullopt;
+    session.momentsLoadedForGameId = std::optional<std::string>("another game");
+    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Loading moments..."));
+    session.momentsLoadedForGameId = std::optional(gameId);
+    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Select a moment to play it"));
+    EXPECT_EQ(storedEnd(a.id), 3000);
+}
+
+TEST_F(PlaybackChrome, SidebarsCollapseToTheirStripsAndPanelsDockInAndOut) {
+    makeView();
+    auto* body = view->findChild<QSplitter*>();
+    ASSERT_NE(body, nullptr);
+    auto* strip = view->findChild<QWidget*>(QStringLiteral("leftPanelStrip"));
+    auto* collapse = view->eventLogPanel()->findChild<QAbstractButton*>(QStringLiteral("eventLogCollapseButton"));
+    ASSERT_TRUE(strip && collapse);
+    QTest::mouseClick(collapse, Qt::LeftButton);
+    EXPECT_TRUE(session.isLeftSidebarCollapsed);
+    EXPECT_FALSE(view->eventLogPanel()->isVisible());
+    EXPECT_TRUE(strip->isVisible());
+    view->toggleLeftPanelCollapsed();
+    EXPECT_TRUE(view->eventLogPanel()->isVisible());
+    EXPECT_FALSE(strip->isVisible());
+
+    auto* detailsCollapse = view->detailsPanel()->findChild<QAbstractButton*>(QStringLiteral("detailsCollapseButton"));
+    ASSERT_NE(detailsCollapse, nullptr);
+    QTest::mouseClick(detailsCollapse, Qt::LeftButton);
+    EXPECT_TRUE(session.isRightSidebarCollapsed);
+    EXPECT_FALSE(view->detailsPanel()->isVisible());
+    view->toggleRightPanelCollapsed();
+
+    // The details panel in its own window, without its header; closing the window docks it.
+    auto* detailsDock = view->detailsPanel()->findChild<QToolButton*>(QStringLiteral("detailsDockButton"));
+    QTest::mouseClick(detailsDock, Qt::LeftButton);
+    ASSERT_TRUE(view->detailsWindow());
+    EXPECT_TRUE(session.isRightSidebarPoppedOut);
+    EXPECT_EQ(view->detailsPanel()->window(), view->detailsWindow());
+    EXPECT_FALSE(view->detailsPanel()->header()->isVisibleTo(view->detailsPanel()));
+    view->detailsWindow()->close();
+    ASSERT_TRUE(waitFor([&] { return !view->detailsWindow(); }));
+    EXPECT_FALSE(session.isRightSidebarPoppedOut);
+    EXPECT_EQ(view->detailsPanel()->window(), view->window());
+    EXPECT_TRUE(view->detailsPanel()->isVisible());
+
+    // The video's dock button belongs to the Table layout.
+    EXPECT_FALSE(view->dockVideoButton()->isVisible());
+    view->toggleLayout();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->dockVideoButton()->isVisible());
+    QTest::mouseClick(view->dockVideoButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->videoWindow());
+    EXPECT_TRUE(session.isVideoPoppedOut);
+    EXPECT_FALSE(view->dockVideoButton()->isVisibleTo(view->videoWindow()));
+    QApplication::processEvents();
+    auto* dockIn = view->findChild<QPushButton*>(QStringLiteral("dockInButton"));
+    ASSERT_TRUE(dockIn && dockIn->isVisible());
+    QTest::mouseClick(dockIn, Qt::LeftButton);
+    EXPECT_FALSE(view->videoWindow());
+    EXPECT_FALSE(session.isVideoPoppedOut);
+    EXPECT_FALSE(dockIn->isVisible());
+    EXPECT_EQ(view->videoToolbar()->window(), view->window());
+}
+
+TEST_F(PlaybackChrome, TheProjectsSavedTeamServesUntilTheSessionChoosesOne) {
+    makeView();
+    auto& c = view->controller();
+    table.allTeams = std::vector<Team>{{.id = "team-a", .name = "A"}, {.id = "team-b", .name = "B"}};
+    table.allPlayers = std::vector<PlayerInfo>{{.id = "p1", .teamId = "team-a", .name = "Ann"},
+                                               {.id = "p2", .teamId = "team-b", .name = "Bea"}};
+    EXPECT_EQ(c.resolvedTeamId(), std::nullopt);
+    ProjectRosterChoices().setTeams("team-b", projectId);
+    EXPECT_EQ(c.resolvedTeamId(), std::optional<std::string>("team-b"));
+    ASSERT_EQ(c.teamPlayers().size(), 1u);
+    EXPECT_EQ(c.teamPlayers()[0].id, "p2");
+    // A saved team that is not loaded is none; the session's choice wins over the saved one.
+    ProjectRosterChoices().setTeams("gone", projectId);
+    EXPECT_EQ(c.resolvedTeamId(), std::nullopt);
+    c.selectTeamForNote(Team{.id = "team-a", .name = "A"});
+    EXPECT_EQ(c.resolvedTeamId(), std::optional<std::string>("team-a"));
+    ProjectRosterChoices().setTeams("team-b", "another project");
+    session.selectedTeamForNote = std::nullopt;
+    EXPECT_EQ(c.resolvedTeamId(), std::nullopt);
+}
+
+} // namespace
+} // namespace vantorel
