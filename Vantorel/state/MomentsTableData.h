@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "records/Moment.h"
-#include "records/MomentSearch.h"
 #include "records/Note.h"
 #include "records/PlaybackColumns.h"
 #include "records/PlaybackRows.h"
@@ -61,20 +60,10 @@ public:
     // The moment's notes that concern one of its linked players.
     std::vector<Note> playerNotes(const std::string& momentId) const;
 
-    // ---- What the playback screen runs over them ----
-    // What a moment is searched in: its category, notes, each layer's group and shown value, and
-    // the notes cached for it.
-    MomentSearch::Fields searchableTexts(const Moment& moment) const;
-    // Chip lists and original numbers from all moments of the game.
-    void refreshCaches(const std::vector<Moment>& allMoments);
-    // Working set, event-log rows and chip counts; the rows are then ordered.
-    void applyFilters(const std::vector<Moment>& allMoments, MomentFilterModel& filterModel,
-                      const PlaybackFilterInputs& inputs, bool sortStarredFirst,
-                      std::vector<std::string>& sortedOrderSnapshot, bool playerFilterSet);
-    // Sorted by the sort stack (and recorded as the snapshot) or arranged in the snapshot's order.
-    // `activeFilters`: chips, player filter and starred-only, one each when set.
-    void orderRows(std::vector<std::string>& sortedOrderSnapshot, const std::vector<Moment>& allMoments,
-                   int activeFilters);
+    // The stored form of one moment in place of its copies among the rows, each keeping its
+    // place, with the chip counts it changed; announced once. Rows are filtered, ordered and
+    // counted by the playback screen (its controller), over the core's rules.
+    void replaceMoment(const Moment& moment, std::map<std::string, int> layerValueCounts);
 };
 
 // Each moment's number within its category, in start order; equal starts keep the given order.

@@ -1,12 +1,13 @@
-// The playback screen's table work over a game of 100k moments with 3 layers and 2 notes each:
-// chip filtering (200 chips) with a search, sorting with the original numbering, and the full
-// reload that stores a game's data and rebuilds every cache, filter and row order. The database
-// reads of a reload are measured in bench/database.
+// The playback screen's table work over a game of 100k moments with 3 layers and 2 notes each,
+// through the rules its controller runs: chip filtering (200 chips) with a search, sorting with
+// the original numbering, and the full reload that stores a game's data and rebuilds every cache,
+// filter and row order. The database reads of a reload are measured in bench/database.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "records/PlaybackRows.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSession.h"
 
@@ -69,35 +70,35 @@ void setChips(MomentFilterModel& chips) {
     chips.toggleReference(FilterKey::layerValue("Value 99"));
 }
 
+// The rows that pass 199 union chips, one reference chip and the search.
+std::vector<Moment> filtered(MomentFilterModel& chips, const std::vector<Moment>& moments, const NotesByMoment& notes,
+                             const std::string& search) {
+    chips.apply(moments);
+    PlaybackRowFilter filter;
+    filter.chipsActive = chips.isActive();
+    filter.workingSet = &chips.workingSetIds.get();
+    filter.search = search;
+    return filterPlaybackRows(moments, filter, notes, "en");
+}
+
 void ChipFilteringWithSearch(benchmark::State& state) {
     const Game& g = game();
-    MomentsTableData table;
-    table.momentNotesCache = g.notes;
     MomentFilterModel chips;
     setChips(chips);
-    PlaybackFilterInputs inputs{chips.reference, chips.union_, std::nullopt, "All", false, "SPACING"};
-    for (auto _ : state) {
-        chips.apply(g.moments);
-        auto rows = inputs.filter(g.moments, chips.workingSetIds, [&](const Moment& m) { return table.searchableTexts(m); });
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["kept"] = static_cast<double>(
-        inputs.filter(g.moments, chips.workingSetIds, [&](const Moment& m) { return table.searchableTexts(m); }).size());
+    for (auto _ : state) benchmark::DoNotOptimize(filtered(chips, g.moments, g.notes, "SPACING"));
+    state.counters["kept"] = static_cast<double>(filtered(chips, g.moments, g.notes, "SPACING").size());
 }
 BENCHMARK(ChipFilteringWithSearch)->Unit(benchmark::kMillisecond);
 
 void SortingWithOriginalNumbering(benchmark::State& state) {
     const Game& g = game();
-    MomentsTableData table;
-    table.eventLogRows = g.moments;
-    table.sortStack = std::vector<MomentsTableData::SortKey>{
-        {PlaybackTableColumn::of(PlaybackTableColumn::Kind::originalMomentNum), false},
-        {PlaybackTableColumn::of(PlaybackTableColumn::Kind::momentName), true}};
+    PlaybackSortSettings settings;
+    settings.stack = {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::originalMomentNum), false},
+                      {PlaybackTableColumn::of(PlaybackTableColumn::Kind::momentName), true}};
     for (auto _ : state) {
-        table.originalMomentNumbers = originalNumbers(g.moments);
-        std::vector<std::string> snapshot;
-        table.orderRows(snapshot, g.moments, 0);
-        benchmark::DoNotOptimize(snapshot);
+        const auto numbers = originalMomentNumbers(g.moments);
+        settings.originalNumbers = &numbers;
+        benchmark::DoNotOptimize(sortPlaybackRows(g.moments, settings));
     }
 }
 BENCHMARK(SortingWithOriginalNumbering)->Unit(benchmark::kMillisecond);
@@ -112,15 +113,28 @@ void FullReload(benchmark::State& state) {
         table.momentPlayerIds = g.links;
         table.allPlayers = g.players;
         table.rebuildPlayersById();
-        table.refreshCaches(session.allMoments);
+        auto caches = PlaybackFilterCaches::build(session.allMoments, {}, {});
+        table.cachedAvailableCategories = std::move(caches.categories);
+        table.cachedAvailableLayerTypes = std::move(caches.layerGroups);
+        table.cachedAvailableLayerValues = std::move(caches.layerLabels);
+        table.originalMomentNumbers = std::move(caches.originalNumbers);
         setChips(session.filterModel);
         session.searchText = std::string("spacing");
-        const PlaybackFilterInputs inputs{session.filterModel.reference, session.filterModel.union_,
-                                          session.playerFilterMomentIds, session.filterCategory, table.showOnlyStarred,
-                                          session.searchText};
-        std::vector<std::string> snapshot;
-        table.applyFilters(session.allMoments, session.filterModel, inputs, session.sortStarredFirst, snapshot, false);
-        session.sortedOrderSnapshot = std::move(snapshot);
+        auto rows = filtered(session.filterModel, session.allMoments, g.notes, session.searchText);
+        auto counts = playbackChipCounts(session.allMoments, session.filterModel.workingSetIds,
+                                         table.cachedAvailableCategories, table.cachedAvailableLayerValues);
+        table.cachedCategoryCounts = std::move(counts.categories);
+        table.cachedLayerValueCounts = std::move(counts.labels);
+        PlaybackSortSettings settings;
+        settings.stack = table.sortStack.get();
+        settings.originalNumbers = &table.originalMomentNumbers.get();
+        settings.notes = &table.momentNotesCache.get();
+        auto sorted = sortPlaybackRows(rows, settings);
+        std::vector<std::string> order;
+        for (const Moment& m : sorted) order.push_back(m.id);
+        table.eventLogRows = std::move(rows);
+        table.tableRows = std::move(sorted);
+        session.sortedOrderSnapshot = std::move(order);
         session.momentsLoadedForGameId = std::string("G");
         benchmark::DoNotOptimize(table.tableRows.get());
     }

@@ -1,5 +1,6 @@
 // The moments table: a layer-cell commit at 10 000 moments until its row shows the new value
-// (100 000 reported); painting the visible viewport of twelve columns; colouring a column of
+// (100 000 reported), beside the same change shown through a reload of the whole game, as the
+// commit once did; painting the visible viewport of twelve columns; colouring a column of
 // 10 000 cells against a plain sqlite3 loop in one transaction, measured in the same run.
 #include <benchmark/benchmark.h>
 
@@ -126,6 +127,27 @@ void LayerCellCommitToRedrawnRow(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(table.data.tableRows->size());
 }
 
+// The baseline: the layer is stored and the whole game read again and shown.
+void WholeGameReloadToRedrawnRow(benchmark::State& state) {
+    ensureGuiApplication();
+    Table table(static_cast<int>(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        const Moment moment = table.data.tableRows->front();
+        const std::string token = "Reloaded " + std::to_string(round++);
+        auto* grid = table.view->dockedTable();
+        (void)table.database->addLayer(moment.id, "Result", token, std::nullopt);
+        table.view->controller().reloadData();
+        bench::runUntil(
+            [&] {
+                const MomentRowData* row = grid->model()->row(0);
+                return row && row->layerText("Result").find(token) != std::string::npos;
+            },
+            120'000);
+    }
+    state.counters["rows"] = static_cast<double>(table.data.tableRows->size());
+}
+
 void PaintVisibleViewport(benchmark::State& state) {
     ensureGuiApplication();
     Table table(10'000);
@@ -200,5 +222,6 @@ void ColourColumnAgainstSqliteLoop(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(LayerCellCommitToRedrawnRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WholeGameReloadToRedrawnRow)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PaintVisibleViewport)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ColourColumnAgainstSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -224,7 +224,7 @@ void PlaybackController::deleteMoment(const Moment& given) {
     std::vector<DeletedMoment> kept;
     if (deleteAll(kept, {moment}).empty()) return;
     registerDeleteUndo(std::move(kept));
-    tableData().refreshCaches(session().allMoments);
+    refreshFilterCaches();
     applyFilters();
     if (const auto& selected = selection().selectedMoment.get(); selected && selected->id == moment.id) {
         const auto& all = session().allMoments.get();
@@ -239,7 +239,7 @@ void PlaybackController::deleteSelectedMoments() {
     deleteAll(kept, selectedMoments());
     registerDeleteUndo(std::move(kept));
     selection().selectedMomentIds = {};
-    tableData().refreshCaches(session().allMoments);
+    refreshFilterCaches();
     applyFilters();
     if (!session().allMoments->empty()) {
         const Moment first = session().allMoments->front();

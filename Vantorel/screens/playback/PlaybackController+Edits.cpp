@@ -139,7 +139,7 @@ void PlaybackController::commitLayerEdit(const Moment& moment, const std::string
                 self->reloadData();
             });
     }
-    reloadData();
+    refreshMoment(moment.id);
 }
 
 bool PlaybackController::commitNotesEdit(const Moment& moment, const std::string& text, const std::string& original) {

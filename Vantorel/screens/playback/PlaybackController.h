@@ -181,6 +181,11 @@ public:
     // A notes cell: false keeps the cell open with the text (the save failed).
     bool commitNotesEdit(const Moment& moment, const std::string& text, const std::string& original);
 
+    // ---- Moments table: an edited moment in place ----
+    // Reads the one moment again and puts it in place of its copies: rows keep their order and
+    // only the chip counts it changes move; the whole game is read again when it is gone.
+    void refreshMoment(const std::string& momentId);
+
     // ---- Panels: rows, chips and columns ----
     // The teams and players of the roster, read again.
     void reloadRoster();
@@ -304,6 +309,10 @@ private:
     void removeMoments(const std::vector<std::string>& ids);
     std::vector<DeletedMoment> takeAway(const std::vector<std::string>& ids);
     void setStarred(const std::string& momentId, bool starred, const std::optional<std::string>& colour);
+
+    // ---- Moments table ----
+    // The chips and columns stay as they are after `before` became `after`.
+    bool layerChipsStay(const Moment& before, const Moment& after) const;
 
     // ---- Panels ----
     void applySoundForRate(bool audible);

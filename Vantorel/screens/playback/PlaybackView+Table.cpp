@@ -1,4 +1,5 @@
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -6,6 +7,7 @@
 #include "diagnostics/DiagnosticLog.h"
 #include "engines/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/ShortcutStore.h"
 #include "records/MomentPreview.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/EventLogPanel.h"
@@ -19,9 +21,11 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/MomentsTableData.h"
+#include "state/KeyBundles.h"
+#include "state/NavigationState.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
-#include "state/NavigationState.h"
+#include "ui/TextEntry.h"
 #include "ui/ThemeManager.h"
 #include "ui/ToastManager.h"
 
@@ -251,38 +255,101 @@ void PlaybackView::connectPanelBridge() {
     b.setClipboardEmpty(MomentClipboard::shared().moments().empty());
 }
 
-// Tab and Return reach the open cell, or the popped-out table when it is the key's window.
+// The screen's key bundle: Tab and Return choose between the popped-out table, the open cell and
+// the selected moment; the other entries are the screen's transport, moment steps and clipboard.
+PlaybackKeys PlaybackView::playbackKeys() {
+    auto& c = *controller_;
+    PlaybackKeys keys;
+    keys.poppedOutTable = [this]() -> QWidget* { return momentsWindow_.data(); };
+    keys.poppedOutTab = [this](bool backward) {
+        FloatingPanelBridge::call(backward ? bridge_->moveToPreviousCellRequested : bridge_->moveToNextCellRequested);
+    };
+    keys.poppedOutEditFirstCell = [this] { FloatingPanelBridge::call(bridge_->editFirstCellRequested); };
+    keys.isEditingCell = [this] { return dockedTable_ && dockedTable_->isEditingCell(); };
+    keys.moveEditingCell = [this](bool backward) { dockedTable_->moveCellEdit(backward); };
+    keys.commitOpenCell = [this] { dockedTable_->commitCellEdit(); };
+    keys.tabToMoment = [&c](bool backward) {
+        if (backward) c.previousMomentOrRestart();
+        else c.selectAdjacentMoment(1, NavigationDirection::down);
+    };
+    keys.transport.isPlaying = [&c] { return c.session().isPlaying.get(); };
+    keys.transport.togglePlayPause = [&c] { c.togglePlayback(); };
+    keys.transport.seekBy = [&c](double seconds) { c.skip(seconds); };
+    keys.transport.stepByTime = [&c](double seconds) { c.stepBySeconds(seconds); };
+    keys.transport.toggleMute = [&c] { c.toggleMute(); };
+    keys.previousMoment = [&c] { c.selectAdjacentMoment(-1, NavigationDirection::up); };
+    keys.nextMoment = [&c] { c.selectAdjacentMoment(1, NavigationDirection::down); };
+    // The table layout opens the moment's first editable cell, the three-panel layout its note.
+    keys.editSelectedMoment = [this, &c] {
+        const auto& selected = c.selection().selectedMoment.get();
+        if (!selected) return false;
+        if (layout_ == PlaybackLayout::table) dockedTable_->editFirstCell();
+        else c.requestNoteEditor(*selected);
+        return true;
+    };
+    keys.deleteSelection = [&c] {
+        if (c.selection().selectedMomentIds->empty()) return false;
+        c.requestDeleteSelection();
+        return true;
+    };
+    keys.copySelection = [&c] {
+        const auto chosen = c.selectedMoments();
+        if (!chosen.empty()) c.copyMoments(chosen);
+        return !chosen.empty();
+    };
+    keys.cutSelection = [&c] {
+        const auto chosen = c.selectedMoments();
+        if (!chosen.empty()) c.cutMoments(chosen);
+        return !chosen.empty();
+    };
+    keys.paste = [&c] {
+        if (MomentClipboard::shared().moments().empty() || !c.environment().currentGameId()) return false;
+        c.pasteMoments();
+        return true;
+    };
+    return keys;
+}
+
+// Tab and Return go through the key bundle, from the screen and from the popped-out table alike.
 bool PlaybackView::handleTableKey(const RoutedKey& key) {
     const auto* named = std::get_if<NamedKey>(&key.chord.key);
-    if (!named) return false;
-    const bool shift = key.chord.modifiers.contains(KeyModifiers::shift);
-    const bool inPoppedOut = momentsWindow_ && key.window == momentsWindow_.data();
-    if (*named == NamedKey::tab) {
-        if (inPoppedOut) {
-            FloatingPanelBridge::call(shift ? bridge_->moveToPreviousCellRequested : bridge_->moveToNextCellRequested);
-            return true;
-        }
-        if (dockedTable_ && dockedTable_->isEditingCell()) {
-            dockedTable_->moveCellEdit(shift);
-            return true;
-        }
-        return false;
-    }
-    if (*named == NamedKey::returnKey && !key.isTyping) {
-        if (inPoppedOut) {
-            FloatingPanelBridge::call(bridge_->editFirstCellRequested);
-            return true;
-        }
-        if (dockedTable_ && dockedTable_->isEditingCell()) {
-            dockedTable_->commitCellEdit();
-            return true;
-        }
-        if (!controller_->selection().selectedMoment.get()) return false;
-        if (layout_ == PlaybackLayout::table) dockedTable_->editFirstCell();
-        return true;
-    }
-    return false;
+    if (!named || (*named != NamedKey::tab && *named != NamedKey::returnKey)) return false;
+    return playbackKeys().handle(bundleKey(key));
 }
+
+namespace {
+
+// Hands the keys typed in the popped-out table's window to the screen, as if typed there; it
+// goes with the window. The window's cell editors are windows of their own and keep their keys.
+class PoppedOutTableKeys : public QObject {
+public:
+    PoppedOutTableKeys(QWidget* window, std::function<bool(const RoutedKey&)> handle)
+        : QObject(window), window_(window), handle_(std::move(handle)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_) return false;
+        const auto chord = KeyChord::fromEvent(*static_cast<QKeyEvent*>(event));
+        if (!chord) return false;
+        RoutedKey routed;
+        routed.chord = *chord;
+        routed.window = window_;
+        routed.windowChain = {window_};
+        routed.isTyping = isEditingText(window_);
+        routed.keymap = ShortcutStore::shared().keymap();
+        return handle_(routed);
+    }
+
+private:
+    QWidget* window_;
+    std::function<bool(const RoutedKey&)> handle_;
+};
+
+} // namespace
 
 // ---- Pop-out windows ----
 
@@ -309,6 +376,8 @@ void PlaybackView::popOutMomentsTable() {
     };
     c.session().isMomentsTablePoppedOut = true;
     momentsWindow_ = openPanelWindow(std::move(request));
+    if (momentsWindow_)
+        new PoppedOutTableKeys(momentsWindow_, [self](const RoutedKey& key) { return self && self->handleTableKey(key); });
     dockedTable_->hide();
 }
 

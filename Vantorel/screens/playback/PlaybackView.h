@@ -172,6 +172,7 @@ private:
     void syncTableColumns();
     void resortTable();
     bool handleTableKey(const RoutedKey& key);
+    struct PlaybackKeys playbackKeys();
     // The popped-out table and event log go with the screen: they show its state.
     void closePanelWindows();
     std::unique_ptr<FloatingPanelBridge> bridge_;

@@ -92,7 +92,7 @@ TEST(MomentFilterModel, ReferenceChipsJoinByAndUnionChipsByOr) {
 TEST(PlaybackFilterInputs, TheOtherFiltersAndTheSearchNarrowInOrder) {
     MomentsTableData table;
     table.momentNotesCache = {{"1", {Note{"n", "1", "g", "Great SPACING", {}, std::nullopt, {}, std::nullopt}}}};
-    const auto texts = [&](const Moment& m) { return table.searchableTexts(m); };
+    const auto texts = [&](const Moment& m) { return playbackSearchTexts(m, table.momentNotesCache); };
     const auto filtered = [&](PlaybackFilterInputs inputs) { return ids(inputs.filter(game(), {}, texts)); };
 
     EXPECT_THAT(filtered({}), ElementsAre("1", "2", "3", "4"));

@@ -90,28 +90,27 @@ TEST(MomentsTableData, NumbersSortsAndArrangesRows) {
                                      moment("d1", "Drive", 500, true), moment("d0", "Drive", 0)};
     EXPECT_EQ(originalNumbers(all), (std::unordered_map<std::string, int>{{"d0", 1}, {"d2", 2}, {"d1", 3}, {"p1", 1}}));
 
-    MomentsTableData table;
-    MomentFilterModel chips;
-    std::vector<std::string> snapshot;
-    table.refreshCaches(all);
-    table.showOnlyStarred = false;
-    table.applyFilters(all, chips, PlaybackFilterInputs{}, false, snapshot, false);
+    // A new table sorts by start time ascending, ties in game order, by the screen's rules.
+    PlaybackSortSettings settings;
+    settings.stack = MomentsTableData().sortStack.get();
     std::vector<std::string> rows;
-    for (const auto& m : table.tableRows.get()) rows.push_back(m.id);
-    EXPECT_THAT(rows, ElementsAre("d0", "p1", "d2", "d1")); // start time, ties in game order
-    EXPECT_THAT(snapshot, ElementsAre("d0", "p1", "d2", "d1"));
-    EXPECT_EQ(table.starredCount, 1);
+    for (const auto& m : sortPlaybackRows(all, settings)) rows.push_back(m.id);
+    EXPECT_THAT(rows, ElementsAre("d0", "p1", "d2", "d1"));
 
     // A manual order stays while the filters change.
-    snapshot = {"d1", "d0", "p1", "d2"};
+    MomentFilterModel chips;
     chips.toggleUnion(FilterKey::category("Drive"));
-    table.applyFilters(all, chips, PlaybackFilterInputs{chips.reference, chips.union_, std::nullopt, "All", false, ""},
-                       true, snapshot, false);
+    chips.apply(all);
+    PlaybackRowFilter filter;
+    filter.chipsActive = chips.isActive();
+    filter.workingSet = &chips.workingSetIds.get();
+    auto filtered = filterPlaybackRows(all, filter, {}, "en");
+    putStarredFirst(filtered);
     rows.clear();
-    for (const auto& m : table.tableRows.get()) rows.push_back(m.id);
+    for (const auto& m : rowsInRecordedOrder(filtered, {"d1", "d0", "p1", "d2"})) rows.push_back(m.id);
     EXPECT_THAT(rows, ElementsAre("d1", "d0", "d2"));
-    EXPECT_EQ(table.activeFilterCount, 1);
-    EXPECT_EQ(table.cachedCategoryCounts.get(), (std::map<std::string, int>{{"Drive", 3}}));
+    EXPECT_EQ(playbackChipCounts(all, chips.workingSetIds, {"Drive", "Post"}, {}).categories,
+              (std::map<std::string, int>{{"Drive", 3}, {"Post", 0}}));
 }
 
 PlayerInfo player(std::string id, std::string name) {

@@ -183,6 +183,29 @@ TEST(PlaybackRowSort, AlphabeticalFrequencyAndLayerColumns) {
     }
 }
 
+// Rows equal in their column and their start keep the order they came in, in every mode and
+// direction; equal texts fall through to the next key first.
+TEST(PlaybackRowSort, TiesKeepTheOrderTheRowsCameIn) {
+    using Kind = PlaybackTableColumn::Kind;
+    const std::vector<Moment> rows = {
+        moment("z1", "Shot", 10, {layer("Result", "Make")}), moment("y2", "Shot", 10, {layer("Result", "Make")}),
+        moment("x3", "Shot", 10, {layer("Result", "Make")}), moment("late", "Shot", 5, {layer("Result", "Make")})};
+    for (const PlaybackTableColumn column :
+         {PlaybackTableColumn::of(Kind::momentName), PlaybackTableColumn::of(Kind::notes), PlaybackTableColumn::layer("Result")})
+        for (bool frequency : {false, true})
+            for (bool ascending : {true, false}) {
+                PlaybackSortSettings settings;
+                settings.stack = {{column, ascending}};
+                settings.isFrequency = [frequency](const std::string&) { return frequency; };
+                EXPECT_EQ(ids(sortPlaybackRows(rows, settings)), (std::vector<std::string>{"late", "z1", "y2", "x3"}))
+                    << column.sortModeKey() << (frequency ? " by frequency" : "") << (ascending ? " up" : " down");
+            }
+    // An equal name falls through to the second key before the start decides.
+    PlaybackSortSettings twoKeys;
+    twoKeys.stack = {{PlaybackTableColumn::of(Kind::momentName), true}, {PlaybackTableColumn::of(Kind::startTime), false}};
+    EXPECT_EQ(ids(sortPlaybackRows(rows, twoKeys)), (std::vector<std::string>{"z1", "y2", "x3", "late"}));
+}
+
 TEST(PlaybackRowSort, NumbersStarsAndTheLastTie) {
     using Kind = PlaybackTableColumn::Kind;
     std::vector<Moment> rows = {moment("long", "B", 10, {}, 5000), moment("open", "A", 20), moment("short", "A", 30, {}, 31)};

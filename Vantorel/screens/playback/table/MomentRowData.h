@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,14 +28,18 @@ struct MomentRowPalette {
     bool operator==(const MomentRowPalette&) const = default;
 };
 
+using MomentRowColumns = std::shared_ptr<const std::vector<MomentRowColumn>>;
+using MomentLayerColors = std::shared_ptr<const std::map<std::string, QColor>>; // layer type -> legible colour
+
 // Everything one row of a moments table shows; a row is drawn again only when this changes.
+// What every row of a build shares (the columns, the layer colours) is held once and pointed to.
 struct MomentRowData {
     Moment moment;
     int rowNumber = 0;
     int originalNumber = 0;
     bool isSelected = false;
     bool isInSelection = false;
-    std::vector<MomentRowColumn> columns;
+    MomentRowColumns columns;
     MomentRowPalette palette;
     std::vector<std::string> players;
     std::map<std::string, QColor> cellColors;  // column key -> colour, already made legible
@@ -43,14 +48,19 @@ struct MomentRowData {
     std::optional<TableCellEdit> editing;
     bool isPlayerPopoverOpen = false;
     QColor categoryColor;
-    std::map<std::string, QColor> layerColors; // layer type -> colour, already made legible
+    MomentLayerColors layerColors;
     bool wrapsText = false;
 
-    bool operator==(const MomentRowData&) const = default;
+    // Field by field; the shared lists by what they hold.
+    bool operator==(const MomentRowData& other) const { return moment == other.moment && sameLook(other); }
+    // Equal in every field but the moment itself.
+    bool sameLook(const MomentRowData& other) const;
 
     // The colour a text cell draws in: the table's mode colour, else the cell's own, else the
     // column's default.
     QColor textColor(const std::string& columnKey, const QColor& fallback) const;
+    // The colour of a layer type's column, when it has one.
+    std::optional<QColor> layerColor(const std::string& layerType) const;
     // What a layer column of the type shows: each layer's value (or its type) joined with ", ".
     std::string layerText(const std::string& layerType) const;
 };

@@ -9,42 +9,61 @@
 
 namespace vantorel {
 
-int MomentTableModel::setRows(std::vector<MomentRowData> rows, std::vector<MomentRowColumn> columns) {
+int MomentTableModel::refresh(const MomentTableRows& builder) {
+    const auto shared = builder.shared();
+    const auto shown = builder.shownMoments();
+    const auto& columns = *shared.columns;
     // Widths alone do not change the shape: a resize drag must not reset the view under it.
-    const bool sameColumns = columns.size() == columns_.size() &&
-                             std::equal(columns.begin(), columns.end(), columns_.begin(), [](const auto& a, const auto& b) {
+    const bool sameColumns = columns.size() == columns_->size() &&
+                             std::equal(columns.begin(), columns.end(), columns_->begin(), [](const auto& a, const auto& b) {
                                  return a.index == b.index && a.def.id == b.def.id;
                              });
-    const bool sameRows = rows.size() == rows_.size() &&
-                          std::equal(rows.begin(), rows.end(), rows_.begin(),
-                                     [](const auto& a, const auto& b) { return a.moment.id == b.moment.id; });
+    const bool sameRows = shown.size() == rows_.size() &&
+                          std::equal(shown.begin(), shown.end(), rows_.begin(),
+                                     [](const Moment* a, const MomentRowData& b) { return a->id == b.moment.id; });
     if (!sameColumns || !sameRows) {
         beginResetModel();
-        rows_ = std::move(rows);
-        columns_ = std::move(columns);
+        rows_.clear();
+        rows_.reserve(shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) rows_.push_back(builder.rowData(*shown[i], static_cast<int>(i), shared));
+        columns_ = shared.columns;
         endResetModel();
         return static_cast<int>(rows_.size());
     }
-    columns_ = std::move(columns);
+    columns_ = shared.columns;
     std::vector<int> changed;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == rows_[i]) continue;
-        rows_[i] = std::move(rows[i]);
+    MomentRowData next;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        builder.fillLook(next, *shown[i], static_cast<int>(i), shared);
+        MomentRowData& row = rows_[i];
+        const bool sameMoment = row.moment == *shown[i];
+        if (sameMoment && row.sameLook(next)) {
+            row.columns = shared.columns; // one list for every row, also when unchanged
+            row.layerColors = shared.layerColors;
+            continue;
+        }
+        next.moment = sameMoment ? std::move(row.moment) : *shown[i];
+        row = std::move(next);
+        next = MomentRowData();
         changed.push_back(static_cast<int>(i));
     }
-    const int last = static_cast<int>(columns_.size()) - 1;
-    if (last < 0 || changed.empty()) return static_cast<int>(changed.size());
+    announce(changed);
+    return static_cast<int>(changed.size());
+}
+
+void MomentTableModel::announce(const std::vector<int>& changed) {
+    const int last = static_cast<int>(columns_->size()) - 1;
+    if (last < 0 || changed.empty()) return;
     // Many changed rows are one announcement; a few are told one by one.
     if (changed.size() > kSeparateAnnouncements) {
         emit dataChanged(index(changed.front(), 0), index(changed.back(), last));
         emit headerDataChanged(Qt::Vertical, changed.front(), changed.back());
-    } else {
-        for (int row : changed) {
-            emit dataChanged(index(row, 0), index(row, last));
-            emit headerDataChanged(Qt::Vertical, row, row); // the pinned gutter draws from the row too
-        }
+        return;
     }
-    return static_cast<int>(changed.size());
+    for (int row : changed) {
+        emit dataChanged(index(row, 0), index(row, last));
+        emit headerDataChanged(Qt::Vertical, row, row); // the pinned gutter draws from the row too
+    }
 }
 
 int MomentTableModel::rowCount(const QModelIndex& parent) const {
@@ -52,7 +71,7 @@ int MomentTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int MomentTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    return parent.isValid() ? 0 : static_cast<int>(columns_->size());
 }
 
 const MomentRowData* MomentTableModel::row(int index) const {
@@ -60,7 +79,7 @@ const MomentRowData* MomentTableModel::row(int index) const {
 }
 
 const MomentRowColumn* MomentTableModel::column(int index) const {
-    return index >= 0 && index < static_cast<int>(columns_.size()) ? &columns_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(columns_->size()) ? &(*columns_)[static_cast<size_t>(index)] : nullptr;
 }
 
 int MomentTableModel::rowOf(const std::string& momentId) const {
@@ -98,8 +117,7 @@ QColor MomentTableModel::cellColor(const MomentRowData& row, const MomentRowColu
     const QString text = cellText(row, column);
     if (text == QStringLiteral("-")) return p.quaternaryText; // placeholders keep their colour
     if (isLayerColumnKey(key)) {
-        const auto it = row.layerColors.find(layerTypeOfKey(key));
-        return row.textColor(key, it != row.layerColors.end() ? it->second : p.secondaryText);
+        return row.textColor(key, row.layerColor(layerTypeOfKey(key)).value_or(p.secondaryText));
     }
     if (key == "moment") return row.textColor(key, p.primaryText);
     if (key == "duration" && !row.moment.endTimestampMs) return row.textColor(key, p.activeDuration);

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 
 #include "screens/playback/table/MomentRowData.h"
+#include "screens/playback/table/MomentTableRows.h"
 
 namespace vantorel {
 
@@ -19,8 +20,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Takes the rows a host built; the number of rows announced as changed.
-    int setRows(std::vector<MomentRowData> rows, std::vector<MomentRowColumn> columns);
+    // Brings the rows up to what the host's builder gives now; the number of rows announced as
+    // changed. Rows of the same moments and columns are compared before anything is copied, so
+    // a change to one moment rebuilds and announces that row alone.
+    int refresh(const MomentTableRows& builder);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,7 +32,7 @@ public:
 
     const MomentRowData* row(int index) const;
     const MomentRowColumn* column(int index) const;
-    const std::vector<MomentRowColumn>& columns() const { return columns_; }
+    const std::vector<MomentRowColumn>& columns() const { return *columns_; }
     const std::vector<MomentRowData>& rows() const { return rows_; }
     int rowOf(const std::string& momentId) const;
 
@@ -39,8 +42,10 @@ public:
     static QColor cellColor(const MomentRowData& row, const MomentRowColumn& column);
 
 private:
+    void announce(const std::vector<int>& changed);
+
     std::vector<MomentRowData> rows_;
-    std::vector<MomentRowColumn> columns_;
+    MomentRowColumns columns_ = std::make_shared<const std::vector<MomentRowColumn>>();
 };
 
 } // namespace vantorel

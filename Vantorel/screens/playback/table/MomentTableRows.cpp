@@ -62,44 +62,66 @@ std::vector<const Moment*> MomentTableRows::shownMoments() const {
     return shown;
 }
 
-MomentRowData MomentTableRows::rowData(const Moment& moment, int position, const std::vector<MomentRowColumn>& columns,
-                                       const MomentRowPalette& rowPalette) const {
-    MomentRowData row;
-    row.moment = moment;
-    row.rowNumber = position + 1;
-    const auto& numbers = tableData.originalMomentNumbers.get();
-    if (const auto it = numbers.find(moment.id); it != numbers.end()) row.originalNumber = it->second;
-    const auto& selected = selection.selectedMoment.get();
-    row.isSelected = selected && selected->id == moment.id;
-    row.isInSelection = selection.selectedMomentIds->contains(moment.id);
-    row.columns = columns;
-    row.palette = rowPalette;
-    row.players = tableData.players(moment.id);
-    if (const auto it = tableData.cellTextColors->find(moment.id); it != tableData.cellTextColors->end())
-        for (const auto& [key, hex] : it->second) row.cellColors[key] = legible(hex, isLightMode);
-    if (const auto mode = modeTextColor(textColorMode, isLightMode)) row.globalTextColor = toQColor(*mode);
-    row.noteText = bridge.noteText ? bridge.noteText(moment) : moment.notes;
-    if (row.noteText && row.noteText->empty()) row.noteText.reset();
-    if (editing && editing->momentId == moment.id) row.editing = editing;
-    row.isPlayerPopoverOpen = playerPopoverMomentId == moment.id;
-    row.categoryColor = bridge.colorForCategory ? bridge.colorForCategory(moment.momentCategory) : QColor(Qt::gray);
+MomentTableRows::Shared MomentTableRows::shared() const {
+    Shared shared;
+    auto columns = visibleColumns();
+    std::map<std::string, QColor> layerColors;
     for (const MomentRowColumn& column : columns) {
         if (!isLayerColumnKey(column.def.id)) continue;
         const std::string type = layerTypeOfKey(column.def.id);
         const auto colour = bridge.colorForLayerType ? bridge.colorForLayerType(type) : std::nullopt;
-        row.layerColors[type] = colour ? legible(*colour, isLightMode) : theme.tertiaryText;
+        layerColors[type] = colour ? legible(*colour, isLightMode) : theme.tertiaryText;
     }
+    shared.columns = std::make_shared<const std::vector<MomentRowColumn>>(std::move(columns));
+    shared.palette = palette();
+    if (const auto mode = modeTextColor(textColorMode, isLightMode)) shared.globalTextColor = toQColor(*mode);
+    shared.layerColors = std::make_shared<const std::map<std::string, QColor>>(std::move(layerColors));
+    return shared;
+}
+
+void MomentTableRows::fillLook(MomentRowData& row, const Moment& moment, int position, const Shared& shared) const {
+    row.rowNumber = position + 1;
+    const auto& numbers = tableData.originalMomentNumbers.get();
+    const auto number = numbers.find(moment.id);
+    row.originalNumber = number != numbers.end() ? number->second : 0;
+    const auto& selected = selection.selectedMoment.get();
+    row.isSelected = selected && selected->id == moment.id;
+    row.isInSelection = selection.selectedMomentIds->contains(moment.id);
+    row.columns = shared.columns;
+    row.palette = shared.palette;
+    row.players = tableData.players(moment.id);
+    row.cellColors.clear();
+    if (const auto it = tableData.cellTextColors->find(moment.id); it != tableData.cellTextColors->end())
+        for (const auto& [key, hex] : it->second) row.cellColors[key] = legible(hex, isLightMode);
+    row.globalTextColor = shared.globalTextColor;
+    row.noteText = bridge.noteText ? bridge.noteText(moment) : moment.notes;
+    if (row.noteText && row.noteText->empty()) row.noteText.reset();
+    row.editing = editing && editing->momentId == moment.id ? editing : std::nullopt;
+    row.isPlayerPopoverOpen = playerPopoverMomentId == moment.id;
+    auto colour = shared.categoryColors.find(moment.momentCategory);
+    if (colour == shared.categoryColors.end())
+        colour = shared.categoryColors
+                     .emplace(moment.momentCategory, bridge.colorForCategory ? bridge.colorForCategory(moment.momentCategory)
+                                                                             : QColor(Qt::gray))
+                     .first;
+    row.categoryColor = colour->second;
+    row.layerColors = shared.layerColors;
     row.wrapsText = wrapsText;
+}
+
+MomentRowData MomentTableRows::rowData(const Moment& moment, int position, const Shared& shared) const {
+    MomentRowData row;
+    row.moment = moment;
+    fillLook(row, moment, position, shared);
     return row;
 }
 
 std::vector<MomentRowData> MomentTableRows::build() const {
-    const auto columns = visibleColumns();
-    const auto rowPalette = palette();
+    const auto common = shared();
     const auto shown = shownMoments();
     std::vector<MomentRowData> rows;
     rows.reserve(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) rows.push_back(rowData(*shown[i], static_cast<int>(i), columns, rowPalette));
+    for (size_t i = 0; i < shown.size(); ++i) rows.push_back(rowData(*shown[i], static_cast<int>(i), common));
     return rows;
 }
 

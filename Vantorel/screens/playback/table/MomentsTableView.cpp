@@ -387,10 +387,8 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
         };
     view_->viewport()->setAcceptDrops(kind == Kind::docked);
     view_->viewport()->installEventFilter(this);
-    if (kind == Kind::poppedOut) {
-        view_->setTabKeyNavigation(false);
-        view_->installEventFilter(this);
-    }
+    // Tab and Return reach the popped-out table through the screen's keys.
+    if (kind == Kind::poppedOut) view_->setTabKeyNavigation(false);
 
     connect(view_, &QTableView::customContextMenuRequested, this, &MomentsTableView::showRowMenu);
     empty_ = new QLabel(view_->viewport());
@@ -532,10 +530,7 @@ void MomentsTableView::rebuild() {
     builder.editing = edits_.editing;
     builder.playerPopoverMomentId = playerPopoverMomentId_;
     if (search_) builder.searchText = search_->text().toStdString();
-    auto columns = builder.visibleColumns();
-    const bool columnsChanged = columns != model_->columns();
-    lastChanged_ = model_->setRows(builder.build(), std::move(columns));
-    (void)columnsChanged;
+    lastChanged_ = model_->refresh(builder);
     // Every cell is its column's width and 6 points of trailing space.
     for (int i = 0; i < model_->columnCount(); ++i) {
         const int size = static_cast<int>(model_->column(i)->def.width) + kCellTrailing;
@@ -566,19 +561,6 @@ QString MomentsTableView::emptyText() const {
 // ---- Clicks ----
 
 bool MomentsTableView::eventFilter(QObject* watched, QEvent* event) {
-    // In its own window the table takes Tab and Return itself: the screen's keys do not reach it.
-    if (watched == view_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            moveToAdjacentCell(key == Qt::Key_Backtab);
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            editFirstCell();
-            return true;
-        }
-        return false;
-    }
     if (watched != view_->viewport()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -314,14 +314,15 @@ void TableColumnOperations::colourColumn(const std::string& columnKey, const std
     DatabaseManager* database = db();
     if (database == nullptr) return;
     std::vector<std::string> ids;
+    ids.reserve(env_.session->allMoments->size());
     for (const Moment& moment : env_.session->allMoments.get()) ids.push_back(moment.id);
     QPointer<TableColumnOperations> self(this);
-    (void)QtConcurrent::run([self, database, ids, columnKey, colorHex] {
+    (void)QtConcurrent::run([self, database, ids = std::move(ids), columnKey, colorHex]() mutable {
         auto result = colorHex ? database->setCellTextColors(ids, columnKey, *colorHex)
                                : database->clearCellTextColors(ids, columnKey);
         QMetaObject::invokeMethod(
             qApp,
-            [self, ids, columnKey, colorHex, result = std::move(result)] {
+            [self, ids = std::move(ids), columnKey, colorHex, result = std::move(result)] {
                 if (!self) return;
                 if (!result) {
                     self->fail(colorHex ? "Failed to colour a column" : "Failed to reset a column's colours",

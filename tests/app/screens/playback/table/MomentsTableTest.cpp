@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "../PlaybackTestSupport.h"
 #include "database/DatabaseManager.h"
+#include "records/MomentPreview.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentTableModel.h"
@@ -280,14 +282,86 @@ TEST_F(MomentsTable, AddingATokenIsOneLayerAndOneUndoStepAndEscapeStoresNothing)
 
     docked->openCell(*held(m.id), play);
     docked->updateDraft(TableCellEdit::Layer{"Play", LayerDraft{"A, B", {}, "A, B, C"}});
-    const int before = reloads;
     docked->commitCellEdit();
-    ASSERT_TRUE(waitFor([&] { return reloads > before; }));
     EXPECT_EQ(storedLayers().size(), 3u);
+    EXPECT_EQ(held(m.id)->layers.size(), 3u) << "the screen holds the stored moment at once";
     ASSERT_TRUE(undo.canUndo());
     undo.undo();
     EXPECT_EQ(storedLayers().size(), 2u);
     EXPECT_FALSE(undo.canUndo());
+}
+
+// A layer cell's commit reads its one moment again and leaves the screen as a reload of the
+// whole game would: rows, chips, counts and the selection; the table redraws that row alone.
+TEST_F(MomentsTable, ALayerCommitUpdatesItsMomentInPlaceAsAReloadWould) {
+    auto a = addMoment("Rebound", 1000, 2000);
+    auto b = addMoment("Turnover", 3000, 4000);
+    auto c = addMoment("Rebound", 5000, 6000);
+    layer(a, "Play", "A");
+    layer(b, "Play", "A");
+    layer(c, "Play", "Solo");
+    makeView();
+    reloadView();
+    auto* docked = view->dockedTable();
+    const int play = columnIndex("layer:Play");
+    ASSERT_GE(play, 0);
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 3; }));
+
+    const auto snapshot = [&] {
+        std::vector<std::string> state;
+        for (const Moment& m : table.tableRows.get()) state.push_back("row " + m.id + " " + MomentPreview::layersText(m.layers).value_or(""));
+        for (const Moment& m : table.eventLogRows.get()) state.push_back("log " + m.id + " " + std::to_string(m.layers.size()));
+        for (const auto& v : table.cachedAvailableLayerValues.get()) state.push_back("chip " + v);
+        for (const auto& v : table.cachedAvailableLayerTypes.get()) state.push_back("type " + v);
+        for (const auto& [v, n] : table.cachedLayerValueCounts.get()) state.push_back("count " + v + "=" + std::to_string(n));
+        for (const auto& [v, n] : table.cachedCategoryCounts.get()) state.push_back("category " + v + "=" + std::to_string(n));
+        if (const auto& selected = selection.selectedMoment.get())
+            state.push_back("selected " + selected->id + " " + std::to_string(selected->layers.size()));
+        return state;
+    };
+    struct Case {
+        const char* what;
+        std::string momentId;
+        std::string original, text;
+        std::string search;
+    };
+    const Case cases[] = {
+        {"a value another moment has", a.id, "A", "A, Solo", ""},
+        {"a new value", b.id, "A", "A, Fresh", ""},
+        {"a value another moment keeps", c.id, "Solo", "", ""},
+        {"the last of a value", a.id, "A, Solo", "", ""},
+        {"under a search", b.id, "A, Fresh", "A", "Turn"},
+        {"the last of a column's values", b.id, "A", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        session.searchText = k.search;
+        view->controller().applyFilters();
+        view->controller().selectMoment(*held(k.momentId));
+        test::settleFor(20);
+        const int reloadsBefore = reloads;
+        QSignalSpy redrawn(docked->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(docked->model(), &QAbstractItemModel::modelReset);
+        docked->openCell(*held(k.momentId), play);
+        ASSERT_TRUE(docked->isEditingCell());
+        docked->updateDraft(TableCellEdit::Layer{"Play", LayerDraft{k.original, {}, k.text}});
+        docked->commitCellEdit();
+        test::settleFor(20);
+        EXPECT_EQ(reloads, reloadsBefore) << "the game was not read again";
+        const auto row = docked->model()->rowOf(k.momentId);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(docked->model()->row(row)->layerText("Play"), k.text);
+        if (k.search.empty()) {
+            std::set<int> rows;
+            for (const auto& call : redrawn)
+                for (int r = call[0].toModelIndex().row(); r <= call[1].toModelIndex().row(); ++r) rows.insert(r);
+            EXPECT_EQ(rows, std::set<int>{row});
+            EXPECT_EQ(reset.count(), 0);
+        }
+        const auto inPlace = snapshot();
+        reloadView();
+        EXPECT_EQ(inPlace, snapshot());
+    }
 }
 
 TEST_F(MomentsTable, TabSkipsHiddenColumnsAndEndsAtTheLastEditableOne) {
@@ -331,6 +405,152 @@ TEST_F(MomentsTable, ACommitWhoseMomentIsGoneSaysTheEditWasNotSaved) {
     docked->commitCellEdit();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back().text, "The edit was not saved: the moment no longer exists");
+}
+
+// Five moments whose names, Result layers and notes sort differently by text and by how often
+// they occur; every mode orders the rows of both tables, driven through the header.
+TEST_F(MomentsTable, EverySortModeOrdersTheRowsOfBothTables) {
+    struct Row {
+        const char* id;
+        const char* category;
+        const char* result; // none: no Result layer
+        const char* note;   // none: no note
+    };
+    const Row rows[] = {{"m1", "Shot", "Miss", "b"},
+                        {"m2", "Rebound", "Make", "a"},
+                        {"m3", "Shot", "Make", nullptr},
+                        {"m4", "Block", nullptr, "a"},
+                        {"m5", "Shot", "Make", "a"}};
+    std::map<std::string, std::string> names; // stored id -> short name
+    int64_t start = 1000;
+    for (const Row& r : rows) {
+        auto m = database->createTag(newUuidString(), gameId, r.category, start, start + 500, std::nullopt,
+                                     r.note ? std::optional<std::string>(r.note) : std::nullopt)
+                     .value();
+        if (r.result) layer(m, "Result", r.result);
+        names[m.id] = r.id;
+        start += 1000;
+    }
+    makeView();
+    reloadView();
+    view->popOutMomentsTable();
+    auto* docked = view->dockedTable();
+    auto* popped = view->poppedOutTable();
+    ASSERT_NE(popped, nullptr);
+    const auto order = [&](MomentsTableView* grid) {
+        std::string shown;
+        for (const MomentRowData& row : grid->model()->rows()) shown += names[row.moment.id] + " ";
+        return shown;
+    };
+    const auto section = [&](const std::string& key) {
+        for (int c = 0; c < docked->model()->columnCount(); ++c)
+            if (docked->model()->column(c)->def.id == key) return c;
+        return -1;
+    };
+
+    struct Case {
+        const char* column;
+        const char* modeKey;
+        ColumnSortMode mode;
+        const char* ascending;
+        const char* descending;
+    };
+    using enum ColumnSortMode;
+    const Case cases[] = {
+        // Texts in code point order; equal texts by start time.
+        {"moment", "momentName", alphabetical, "m4 m2 m1 m3 m5 ", "m1 m3 m5 m2 m4 "},
+        // Rarer first (or more frequent first); equal counts by text ascending either way.
+        {"moment", "momentName", frequency, "m4 m2 m1 m3 m5 ", "m1 m3 m5 m4 m2 "},
+        // An empty layer cell goes last in both directions.
+        {"layer:Result", "layer_Result", alphabetical, "m2 m3 m5 m1 m4 ", "m1 m2 m3 m5 m4 "},
+        {"layer:Result", "layer_Result", frequency, "m1 m2 m3 m5 m4 ", "m2 m3 m5 m1 m4 "},
+        // By text an empty note is the smallest; by frequency it goes last.
+        {"notes", "notes", alphabetical, "m3 m2 m4 m5 m1 ", "m1 m2 m4 m5 m3 "},
+        {"notes", "notes", frequency, "m1 m2 m4 m5 m3 ", "m2 m4 m5 m1 m3 "},
+    };
+    const std::string byStart = "m1 m2 m3 m4 m5 ";
+    ASSERT_TRUE(waitFor([&] { return order(docked) == byStart; })) << order(docked);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + (c.mode == frequency ? " by frequency" : " alphabetically"));
+        view->panelBridge().setSortMode(c.modeKey, c.mode);
+        EXPECT_EQ(order(docked), byStart) << "a mode alone does not sort";
+        const int header = section(c.column);
+        ASSERT_GE(header, 0);
+        for (const char* expected : {c.ascending, c.descending, "m1 m2 m3 m4 m5 "}) {
+            docked->headerClicked(header, false);
+            EXPECT_TRUE(waitFor([&] { return order(docked) == expected && order(popped) == expected; }, 2000))
+                << "docked " << order(docked) << "popped out " << order(popped);
+        }
+    }
+}
+
+// Tab and Return typed on the real tables: Return opens the selected moment's first editable
+// cell (its note in the three-panel layout) or commits the open one; Tab steps through the cells,
+// or to the next moment when none is open; the popped-out window edits in its own table.
+TEST_F(MomentsTable, TabAndReturnGoThroughTheScreensKeys) {
+    auto a = addMoment("Rebound", 1000, 2000);
+    auto b = addMoment("Turnover", 3000, 4000);
+    layer(a, "Play", "A");
+    layer(a, "Zone", "Left");
+    makeView();
+    reloadView();
+    auto* docked = view->dockedTable();
+    auto* grid = docked->tableView();
+    const auto editable = editableColumns(table.columnOrder.get(), table.hiddenColumnKeys.get());
+    ASSERT_GE(editable.size(), 3u);
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 2; }));
+
+    view->controller().selectMoment(*held(a.id));
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(docked->isEditingCell());
+    EXPECT_EQ(docked->editState().editing->columnIndex, editable[0]);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    ASSERT_TRUE(docked->isEditingCell());
+    EXPECT_EQ(docked->editState().editing->columnIndex, editable[1]);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(docked->isEditingCell());
+    EXPECT_EQ(docked->editState().editing->columnIndex, editable[0]);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(docked->isEditingCell()) << "Return commits the open cell";
+
+    // No cell open: Tab is the next moment.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    ASSERT_TRUE(selection.selectedMoment.get());
+    EXPECT_EQ(selection.selectedMoment.get()->id, b.id);
+
+    // Typing in a text field keeps Return for the field.
+    auto* field = new QLineEdit(view.get());
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(docked->isEditingCell());
+    delete field;
+
+    // The three-panel layout opens the moment's note in the right panel instead.
+    view->toggleLayout();
+    ASSERT_EQ(view->currentLayout(), PlaybackLayout::threePanel);
+    session.noteExpandRequest = std::nullopt;
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(session.noteExpandRequest->has_value());
+    EXPECT_EQ(session.noteExpandRequest.get()->momentId, b.id);
+    EXPECT_FALSE(docked->isEditingCell());
+    view->toggleLayout();
+
+    // In the popped-out window Return and Tab edit its own table.
+    view->popOutMomentsTable();
+    auto* popped = view->poppedOutTable();
+    ASSERT_NE(popped, nullptr);
+    view->controller().selectMoment(*held(a.id));
+    popped->tableView()->setFocus();
+    QTest::keyClick(popped->tableView(), Qt::Key_Return);
+    ASSERT_TRUE(popped->isEditingCell());
+    EXPECT_FALSE(docked->isEditingCell());
+    EXPECT_EQ(popped->editState().editing->columnIndex, editable[0]);
+    QTest::keyClick(popped->tableView(), Qt::Key_Tab);
+    ASSERT_TRUE(popped->isEditingCell());
+    EXPECT_EQ(popped->editState().editing->columnIndex, editable[1]);
+    popped->cancelCellEdit();
 }
 
 TEST_F(MomentsTable, AnEmptyTableTellsLoadingFromEmpty) {
