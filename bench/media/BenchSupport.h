@@ -5,8 +5,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -39,6 +41,36 @@ inline std::filesystem::path fullHdMinute() {
                                  "-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=60 "
                                  "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 "
                                  "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p -c:a aac -shortest");
+}
+
+// The same minute with each frame's index stamped across the top, so that the frame a picture
+// shows can be read back from it.
+inline std::filesystem::path fullHdMinuteStamped() {
+    return test::TestMedia::make("bench-1080p30-60s-stamped.mp4",
+                                 fmt::format("-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=60 "
+                                             "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=60 "
+                                             "-vf \"{}\" -c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p "
+                                             "-c:a aac -shortest",
+                                             test::TestMedia::frameIndexFilter()));
+}
+
+// Reads every angle's time as if at one instant: each reading is carried to the first one's
+// instant at the playing rate, so that the time spent reading is not taken for skew.
+template <typename Read>
+std::vector<double> timesAtOneInstant(size_t count, Read read, double rate = 1.0) {
+    std::vector<double> times;
+    double first = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto before = std::chrono::steady_clock::now();
+        const double time = read(i);
+        const auto after = std::chrono::steady_clock::now();
+        const double at = std::chrono::duration<double>((before - std::chrono::steady_clock::time_point{}) +
+                                                        (after - before) / 2)
+                              .count();
+        if (i == 0) first = at;
+        times.push_back(time - (at - first) * rate);
+    }
+    return times;
 }
 
 } // namespace vantorel::bench

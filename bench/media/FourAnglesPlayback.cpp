@@ -28,20 +28,30 @@ static void FourAnglesOfFullHdForAMinute(benchmark::State& state) {
         manager.setupPlayers(assets, {}, "bench", 0, [&] { loaded = true; });
         bench::runUntil([&] { return loaded; }, 30'000);
         manager.play();
-        double worstSkew = 0;
+        // Skew three ways: the shown frames' times read one after another (what this measured
+        // first), the same carried to one instant, and the players' running clocks at one instant.
+        double worstReadApart = 0, worstFrames = 0, worstClocks = 0;
         const QDeadlineTimer minute(60'000);
         while (!minute.hasExpired() && !manager.isAtEnd()) {
             bench::runUntil([] { return false; }, 100);
             const double active = angles[0]->currentTime();
             if (active < 1.0) continue; // the start itself is not skew
             for (size_t i = 1; i < angles.size(); ++i)
-                worstSkew = std::max(worstSkew, std::abs(angles[i]->currentTime() - active));
+                worstReadApart = std::max(worstReadApart, std::abs(angles[i]->currentTime() - active));
+            const auto frames = bench::timesAtOneInstant(angles.size(), [&](size_t i) { return angles[i]->currentTime(); });
+            const auto clocks = bench::timesAtOneInstant(angles.size(), [&](size_t i) { return angles[i]->clockTime(); });
+            for (size_t i = 1; i < angles.size(); ++i) {
+                worstFrames = std::max(worstFrames, std::abs(frames[i] - frames[0]));
+                worstClocks = std::max(worstClocks, std::abs(clocks[i] - clocks[0]));
+            }
         }
         int64_t dropped = 0;
         for (auto* angle : angles) dropped += angle->media().droppedFrames();
         manager.pause();
         state.counters["frames_dropped"] = static_cast<double>(dropped);
-        state.counters["worst_skew_ms"] = worstSkew * 1000;
+        state.counters["worst_skew_read_apart_ms"] = worstReadApart * 1000;
+        state.counters["worst_frame_skew_ms"] = worstFrames * 1000;
+        state.counters["worst_clock_skew_ms"] = worstClocks * 1000;
     }
 }
 BENCHMARK(FourAnglesOfFullHdForAMinute)->Iterations(1)->Unit(benchmark::kSecond);

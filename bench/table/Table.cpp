@@ -78,7 +78,6 @@ struct Table {
         env.tableData = &data;
         env.currentGameId = [this] { return std::optional(gameId); };
         env.bundlePath = [this] { return std::optional(root.path()); };
-        PlaybackView::pictureFactory = nullptr;
         QSettings().setValue(PlaybackView::kLayoutKey, QStringLiteral("table"));
         view = std::make_unique<PlaybackView>(std::move(env), nullptr);
         QObject::connect(&view->controller(), &PlaybackController::dataReloaded, [this] { ++reloads; });

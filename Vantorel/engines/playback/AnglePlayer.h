@@ -26,6 +26,9 @@ public:
     virtual int errorCode() const = 0;
 
     virtual double currentTime() const = 0;
+    // The position of the player's running clock this instant, for comparing angles: finer than
+    // the time of the frame shown where the player knows it.
+    virtual double clockTime() const { return currentTime(); }
     virtual double duration() const = 0;  // 0 until known
     virtual double frameRate() const = 0; // 0 when unknown
     virtual bool isAtEnd() const = 0;

@@ -1,12 +1,22 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engines/playback/PlaybackTime.h"
 #include "engines/playback/PlayerWaits.h"
 
 namespace vantorel {
+
+namespace {
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 // MARK: start and pause
 
@@ -212,27 +222,56 @@ void SyncedVideoPlayerManager::restartStoppedAngles() {
 }
 
 void SyncedVideoPlayerManager::correctDrift() {
-    // Each hidden angle follows the active one: a nudge of speed for a small drift, a seek for a
-    // large one.
+    // Each hidden angle follows the active one, which is never touched (it is the one heard): a
+    // small drift is closed by running the follower slightly faster or slower until the next
+    // check, a large one by an exact seek to where the active angle will be when it lands.
     AnglePlayer* active = activePlayer();
     if (singleAngleMode_ || !active || active->status() != AnglePlayer::Status::ready) return;
     const double rate = std::min(playbackRate_, kHighestPlayerRate);
     const double frame = 1.0 / (detectedFrameRate_ > 0 ? detectedFrameRate_ : 30.0);
-    const double reference = active->currentTime();
+    // Reading a player takes a moment; each reading is carried to one instant at the running rate,
+    // so that the time spent reading is not taken for drift.
+    const auto readAt = [](const AnglePlayer* p) {
+        const double before = steadySeconds();
+        const double time = p->clockTime();
+        return std::pair{time, (before + steadySeconds()) / 2};
+    };
+    const auto [reference, referenceRead] = readAt(active);
     for (const auto& p : players_) {
         if (p.get() == active || p->status() != AnglePlayer::Status::ready || p->rate() == 0 || p->isAtEnd()) continue;
         if (p->duration() > 0 && reference >= p->duration()) continue; // a shorter angle has simply ended
-        const double drift = p->currentTime() - reference;
-        if (std::abs(drift) > kDriftSeekFrames * frame && std::abs(drift) > 0.25) {
-            p->seek(reference, true, {});
-        } else if (std::abs(drift) > 0.5 * frame) {
-            // Close the gap over the next watchdog interval, never by more than a tenth.
+        if (driftSeeks_.contains(p.get())) continue;                     // still landing
+        const auto [time, read] = readAt(p.get());
+        const double drift = time - (reference + (read - referenceRead) * rate);
+        if (std::abs(drift) > kDriftSeekFrames * frame) {
+            seekFollower(p.get(), reference + (steadySeconds() - referenceRead) * rate);
+        } else if (std::abs(drift) > kDriftToleranceFrames * frame) {
+            // Close the gap over the next check, never by more than a tenth of the speed.
             const double correction = std::clamp(-drift / kWatchdogInterval, -0.1 * rate, 0.1 * rate);
             p->setSpeed(rate + correction);
         } else if (p->rate() != rate) {
             p->setSpeed(rate);
         }
     }
+}
+
+void SyncedVideoPlayerManager::seekFollower(AnglePlayer* follower, double activeTime) {
+    // Playing on while the seek lands: aim where the active angle will be by then, as learnt from
+    // this follower's previous seeks.
+    double& lead = followerSeekLead_[follower];
+    if (lead <= 0) lead = kInitialFollowerSeekLead;
+    const double rate = std::min(playbackRate_, kHighestPlayerRate);
+    const double issued = steadySeconds();
+    driftSeeks_.insert(follower);
+    follower->setSpeed(rate);
+    QPointer<SyncedVideoPlayerManager> self(this);
+    QPointer<AnglePlayer> watched(follower);
+    follower->seek(activeTime + lead * rate, true, [self, watched, follower, issued](bool finished) {
+        if (!self) return;
+        self->driftSeeks_.erase(follower);
+        if (finished && watched)
+            self->followerSeekLead_[follower] = std::clamp(steadySeconds() - issued, 0.0, kLongestFollowerSeekLead);
+    });
 }
 
 // MARK: rate and fast-forward

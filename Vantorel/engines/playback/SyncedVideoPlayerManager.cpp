@@ -462,6 +462,8 @@ void SyncedVideoPlayerManager::tearDownPlayers(bool keepingPlayers) {
     if (auto replaced = std::exchange(debouncedSeekAction_, nullptr)) replaced();
     pendingSeek_ = false;
     loadRetryCount_.clear();
+    driftSeeks_.clear();
+    followerSeekLead_.clear();
     for (auto& [index, connection] : retryObservers_) disconnect(connection);
     retryObservers_.clear();
     disconnect(pendingStart_);

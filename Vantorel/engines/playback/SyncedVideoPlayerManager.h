@@ -47,7 +47,12 @@ public:
     static constexpr double kReadyTimeout = 4.0;
     static constexpr double kSeekTimeout = 2.0;
     static constexpr double kFastForwardTick = 0.033;
-    static constexpr double kDriftSeekFrames = 1.5;
+    // A follower within half a frame of the active angle is in step; up to this many frames it
+    // is nudged, beyond them it seeks.
+    static constexpr double kDriftToleranceFrames = 0.5;
+    static constexpr double kDriftSeekFrames = 3;
+    static constexpr double kInitialFollowerSeekLead = 0.1;
+    static constexpr double kLongestFollowerSeekLead = 0.5;
 
     explicit SyncedVideoPlayerManager(PlayerFactory factory = {}, Settings settings = {}, QObject* parent = nullptr);
     ~SyncedVideoPlayerManager() override;
@@ -159,6 +164,7 @@ private:
     void startRateWatchdog();
     void stopRateWatchdog();
     void correctDrift();
+    void seekFollower(AnglePlayer* follower, double activeTime);
     void restartStoppedAngles();
     void performSeek(double seconds, bool exact, bool waitedForReady, SeekCompletion completion);
     void startFastForward(double rate);
@@ -213,6 +219,9 @@ private:
     int watchdogStalledTicks_ = 0;
     bool watchdogRecoveryAttempted_ = false;
     bool toldWatchdogGaveUp_ = false;
+    // Followers whose drift seek has not landed, and how long each one's last such seek took.
+    std::set<const AnglePlayer*> driftSeeks_;
+    std::map<const AnglePlayer*, double> followerSeekLead_;
 
     bool pendingSeek_ = false;
     uint64_t seekGeneration_ = 0;

@@ -152,6 +152,12 @@ double MediaPlayer::readTimeNow() const {
     return readDouble("time-pos", time_);
 }
 
+double MediaPlayer::readClockNow() const {
+    double value = 0;
+    if (mpv_get_property(handle_.get(), "audio-pts", MPV_FORMAT_DOUBLE, &value) >= 0) return value;
+    return readTimeNow();
+}
+
 void MediaPlayer::unload() {
     finishSeeksThrough(lastIssuedSeek_, false);
     loading_ = false;

@@ -90,6 +90,9 @@ public:
     int64_t droppedFrames() const;
     // The position this instant, asked of mpv rather than taken from the last time event.
     double readTimeNow() const;
+    // The playback clock this instant: the sound's position where the file has sound (the
+    // picture keeps to it, and it runs smoothly between frames), else the shown frame's time.
+    double readClockNow() const;
     double duration() const { return duration_; } // 0 until known
     // Frames per second used for stepping: the one set, else the container's; 0 when unknown.
     double frameRate() const;

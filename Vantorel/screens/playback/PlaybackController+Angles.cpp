@@ -28,6 +28,16 @@ struct PlaybackController::AngleJob {
     std::weak_ptr<LoadTask> task; // empty when no clip load runs it
     bool hadTask = false;
     std::function<void()> done;
+    // Every angle's seek or open is issued at once; the load finishes when the last one lands.
+    size_t landing = 0;
+    bool issued = false;
+    bool finished = false;
+
+    bool superseded() const {
+        if (!hadTask) return false;
+        const auto running = task.lock();
+        return !running || running->cancelled;
+    }
 };
 
 namespace {
@@ -106,20 +116,24 @@ void PlaybackController::loadMultiAngleVideos(const Clip& clip, const std::vecto
 
 void PlaybackController::handleAngle(const std::shared_ptr<AngleJob>& job, size_t index) {
     // A superseded load stops here: its seeks would move the players of the newer clip.
-    if (job->hadTask) {
-        const auto task = job->task.lock();
-        if (!task || task->cancelled) {
-            if (job->done) job->done();
-            return;
-        }
+    if (job->superseded()) {
+        if (!std::exchange(job->finished, true) && job->done) job->done();
+        return;
     }
     if (index >= job->angles.size()) {
-        finishAngles(job);
+        job->issued = true;
+        angleLanded(job);
         return;
     }
     QPointer<PlaybackController> self(this);
+    // The next angle is handled at once: the angles seek and open side by side, not in turn.
     auto next = [self, job, index] {
         if (self) self->handleAngle(job, index + 1);
+    };
+    ++job->landing;
+    auto landed = [self, job] {
+        --job->landing;
+        if (self) self->angleLanded(job);
     };
     const std::string& angle = job->angles[index];
     const auto existing = session().anglePlayers.find(angle);
@@ -127,17 +141,19 @@ void PlaybackController::handleAngle(const std::shared_ptr<AngleJob>& job, size_
         MediaPlayer* player = existing->second;
         applyAngleSound(player, index, job->angles.size());
         if (job->sync) {
+            landed();
             next();
             return;
         }
         QPointer<MediaPlayer> reused(player);
-        auto seek = [reused, target = job->target, next] {
-            if (!reused) return next();
-            afterSeek(reused, reused->seek(target, MediaPlayer::SeekMode::exact), next);
+        auto seek = [reused, job, target = job->target, landed] {
+            if (!reused || job->superseded()) return landed();
+            afterSeek(reused, reused->seek(target, MediaPlayer::SeekMode::exact), landed);
         };
         // A player still opening its file would land on the start it was opened with.
         if (player->status() == MediaPlayer::Status::loading) afterLoad(player, seek);
         else seek();
+        next();
         return;
     }
     MediaPlayer* player = nullptr;
@@ -154,6 +170,7 @@ void PlaybackController::handleAngle(const std::shared_ptr<AngleJob>& job, size_
             return !v.sequenceOrder && v.cameraAngle == angle;
         });
         if (video == job->videos.end()) {
+            landed();
             next();
             return;
         }
@@ -173,7 +190,18 @@ void PlaybackController::handleAngle(const std::shared_ptr<AngleJob>& job, size_
     }
     players[angle] = player;
     setAnglePlayers(std::move(players));
-    afterLoad(player, next);
+    afterLoad(player, landed);
+    next();
+}
+
+void PlaybackController::angleLanded(const std::shared_ptr<AngleJob>& job) {
+    if (!job->issued || job->landing > 0 || job->finished) return;
+    job->finished = true;
+    if (job->superseded()) {
+        if (job->done) job->done();
+        return;
+    }
+    finishAngles(job);
 }
 
 void PlaybackController::finishAngles(const std::shared_ptr<AngleJob>& job) {
@@ -205,9 +233,7 @@ void PlaybackController::finishAngles(const std::shared_ptr<AngleJob>& job) {
     }
     if (dropped) setAnglePlayers(std::move(players));
 
-    const auto task = job->task.lock();
-    const bool cancelled = job->hadTask && (!task || task->cancelled);
-    if (job->autoPlay && !cancelled && job->departures == session().departures && session().player) {
+    if (job->autoPlay && !job->superseded() && job->departures == session().departures && session().player) {
         startAll(playbackRate(session().playbackSpeed));
         session().isPlaying = true;
     }

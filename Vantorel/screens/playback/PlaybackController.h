@@ -284,6 +284,8 @@ private:
     void loadSelectedClipVideos(bool autoPlay, std::function<void()> done);
     void handleAngle(const std::shared_ptr<AngleJob>& job, size_t index);
     void finishAngles(const std::shared_ptr<AngleJob>& job);
+    // ---- Angle loading: the angles' seeks and opens run side by side ----
+    void angleLanded(const std::shared_ptr<AngleJob>& job);
     void setAnglePlayers(std::map<std::string, QPointer<MediaPlayer>> players);
     MediaPlayer* createAnglePlayer(const std::string& angle);
     void applyAngleSound(MediaPlayer* player, size_t index, size_t count);

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <set>
+
 #include "engines/MomentClipboard.h"
 #include "engines/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -28,7 +30,6 @@
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 #include "screens/notes/NoteBrowse.h"
-#include "screens/playback/AnglePicture.h"
 #include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
@@ -38,6 +39,8 @@
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
+#include "screens/video/MultiAngleVideoGrid.h"
+#include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/NavigationState.h"
@@ -78,10 +81,6 @@ QToolButton* capsule(QWidget* parent) {
 }
 
 } // namespace
-
-std::function<QWidget*(MediaPlayer*, QWidget*)> PlaybackView::pictureFactory = [](MediaPlayer* player, QWidget* parent) {
-    return static_cast<QWidget*>(new AnglePicture(player, parent));
-};
 
 PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent) {
     PlaybackController::Environment env;
@@ -314,13 +313,15 @@ QWidget* PlaybackView::buildVideoPane() {
     pictures_->setObjectName(QStringLiteral("videoPictures"));
     pictures_->setAttribute(Qt::WA_StyledBackground);
     pictures_->setStyleSheet(QStringLiteral("#videoPictures { background: black; border-radius: 8px; }"));
-    picturesGrid_ = new QGridLayout(pictures_);
-    picturesGrid_->setContentsMargins(0, 0, 0, 0);
-    picturesGrid_->setSpacing(2);
+    auto* stack = new QGridLayout(pictures_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    angleGrid_ = new MultiAngleVideoGrid(pictures_);
+    angleGrid_->setObjectName(QStringLiteral("angleGrid"));
+    stack->addWidget(angleGrid_, 0, 0);
     noVideo_ = new QLabel(tr("Select a moment to play it"), pictures_);
     noVideo_->setAlignment(Qt::AlignCenter);
     noVideo_->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
-    picturesGrid_->addWidget(noVideo_, 0, 0);
+    stack->addWidget(noVideo_, 0, 0);
     column->addWidget(pictures_, 1);
     column->addWidget(buildTransport());
     return pane;
@@ -583,17 +584,7 @@ void PlaybackView::refreshAngles() {
             });
         }
     }
-    // Pictures of angles no longer played go.
-    for (auto it = pictureWidgets_.begin(); it != pictureWidgets_.end();) {
-        const auto player = session.anglePlayers.find(it->first.toStdString());
-        if (it->second && player != session.anglePlayers.end() && player->second) {
-            ++it;
-            continue;
-        }
-        if (it->second) it->second->deleteLater();
-        it = pictureWidgets_.erase(it);
-        layoutPictures();
-    }
+    refreshAngleGrid();
 }
 
 void PlaybackView::refreshDetails() {
@@ -608,38 +599,26 @@ void PlaybackView::refreshDetails() {
 // ---- Pictures ----
 
 void PlaybackView::addPicture(const QString& angle, MediaPlayer* player) {
-    if (auto it = pictureWidgets_.find(angle); it != pictureWidgets_.end() && it->second) it->second->deleteLater();
-    QWidget* picture = pictureFactory ? pictureFactory(player, pictures_) : nullptr;
-    if (!picture) {
-        pictureWidgets_.erase(angle);
-        return;
-    }
-    picture->setToolTip(angle);
-    picture->setMinimumSize(160, 90);
-    pictureWidgets_[angle] = picture;
-    layoutPictures();
-    picture->show();
+    // A new angle player has not opened its file yet: its cell must draw it before it does, as
+    // mpv sets up a picture only when a file opens.
+    refreshAngleGrid(angle, player);
 }
 
-void PlaybackView::layoutPictures() {
-    for (auto& [angle, picture] : pictureWidgets_)
-        if (picture) picturesGrid_->removeWidget(picture);
-    picturesGrid_->removeWidget(noVideo_);
-    int count = 0;
-    for (auto& [angle, picture] : pictureWidgets_)
-        if (picture) ++count;
-    noVideo_->setVisible(count == 0);
-    if (count == 0) {
-        picturesGrid_->addWidget(noVideo_, 0, 0);
-        return;
+void PlaybackView::refreshAngleGrid(const QString& newAngle, MediaPlayer* newPlayer) {
+    const auto& session = controller_->session();
+    std::set<std::string> chosen = session.selectedAngles.get();
+    std::map<std::string, MediaPlayer*> players;
+    for (const auto& [angle, player] : session.anglePlayers)
+        if (player) players[angle] = player.data();
+    if (newPlayer) {
+        chosen.insert(newAngle.toStdString());
+        players[newAngle.toStdString()] = newPlayer;
     }
-    const int columns = count <= 1 ? 1 : count <= 4 ? 2 : 3;
-    int index = 0;
-    for (auto& [angle, picture] : pictureWidgets_)
-        if (picture) {
-            picturesGrid_->addWidget(picture, index / columns, index % columns);
-            ++index;
-        }
+    angleGrid_->setAngles(chosen, players, session.player.data());
+    bool anyCell = false;
+    for (const auto& row : angleGrid_->rows()) anyCell = anyCell || !row.empty();
+    noVideo_->setVisible(!anyCell);
+    angleGrid_->setVisible(anyCell);
 }
 
 // ---- Rows ----

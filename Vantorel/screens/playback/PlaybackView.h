@@ -36,6 +36,7 @@ class FormChoiceBox;
 class TrimControls;
 class MediaPlayer;
 class MomentRowsModel;
+class MultiAngleVideoGrid;
 class MomentsTableView;
 class TableColumnOperations;
 class NavigationState;
@@ -77,8 +78,9 @@ public:
     // the screen keeps its own.
     static PlaybackView* forWindow(ProjectContext& context, NavigationState& navigation, QWidget* parent);
 
-    // Makes the picture of an angle's player (drawn on the CPU by default; tests make none).
-    static std::function<QWidget*(MediaPlayer* player, QWidget* parent)> pictureFactory;
+    // ---- Angle pictures ----
+    // The chosen angles' pictures, one cell per angle with a player.
+    MultiAngleVideoGrid* angleGrid() const { return angleGrid_; }
 
     PlaybackController& controller() { return *controller_; }
     PlaybackLayout currentLayout() const { return layout_; }
@@ -135,8 +137,9 @@ private:
     void revealSelection();
     void rowClicked(QTableView* view, const QModelIndex& index);
     void showContextMenu(QTableView* view, const QPoint& at);
+    // ---- Angle pictures ----
     void addPicture(const QString& angle, MediaPlayer* player);
-    void layoutPictures();
+    void refreshAngleGrid(const QString& newAngle = {}, MediaPlayer* newPlayer = nullptr);
     void leaveScreen(bool gone);
 
     std::unique_ptr<ScreenStates> ownStates_;
@@ -155,9 +158,9 @@ private:
     QPushButton* layoutButton_ = nullptr;
     QSplitter* body_ = nullptr;
     QWidget* videoPane_ = nullptr;
+    // ---- Angle pictures ----
     QWidget* pictures_ = nullptr;
-    QGridLayout* picturesGrid_ = nullptr;
-    std::map<QString, QPointer<QWidget>> pictureWidgets_;
+    MultiAngleVideoGrid* angleGrid_ = nullptr;
     QLabel* noVideo_ = nullptr;
     QWidget* table_ = nullptr;
     QToolButton* playButton_ = nullptr;

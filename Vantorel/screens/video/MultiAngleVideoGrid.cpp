@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <set>
+
 #include "records/VideoGridLayout.h"
 #include "screens/video/VideoPlayerView.h"
 #include "ui/ScaledFont.h"
@@ -36,12 +38,19 @@ void MultiAngleVideoGrid::setAngles(const std::set<std::string>& selectedAngles,
     }
     const std::vector<std::string> order(selectedAngles.begin(), selectedAngles.end()); // sorted
     rows_.clear();
+    // A player has one picture (one renderer): the first cell to show it draws it, and another
+    // angle falling back on it keeps its place in the grid with an empty picture.
+    std::set<MediaPlayer*> drawn;
+    for (const auto& [id, player] : anglePlayers)
+        if (player && selectedAngles.contains(id)) drawn.insert(player);
     for (const auto& row : angleGridRows(static_cast<int>(order.size()))) {
         std::vector<std::string> ids;
         for (int i : row) {
             const std::string& id = order[static_cast<size_t>(i)];
             const auto found = anglePlayers.find(id);
             MediaPlayer* player = found != anglePlayers.end() ? found->second : fallbackPlayer;
+            MediaPlayer* shown = player;
+            if (found == anglePlayers.end() && player && !drawn.insert(player).second) shown = nullptr;
             if (!player) {
                 delete cells_[id].data();
                 cells_.erase(id);
@@ -58,7 +67,7 @@ void MultiAngleVideoGrid::setAngles(const std::set<std::string>& selectedAngles,
                 label->move(8, 8);
                 view->show();
             }
-            view->setPlayer(player);
+            view->setPlayer(shown);
             ids.push_back(id);
         }
         rows_.push_back(std::move(ids));

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "platform/media/SoftwareVideoRenderer.h"
+#include "testing/RenderedFrame.h"
 #include "PlaybackFixtures.h"
 #include "PlaybackTestSupport.h"
 #include "testing/TempDir.h"
@@ -27,9 +30,9 @@ struct MpvRig {
     std::map<std::string, std::vector<FootageVideo>> games;
     std::vector<ToastText> toasts;
     test::TempDir bundle;
-    SyncedVideoPlayerManager manager{[] {
-        return std::make_unique<MpvAnglePlayer>(
-            MediaPlayer::Options{MediaPlayer::VideoOutput::discard, "null"});
+    MediaPlayer::VideoOutput output = MediaPlayer::VideoOutput::discard;
+    SyncedVideoPlayerManager manager{[this] {
+        return std::make_unique<MpvAnglePlayer>(MediaPlayer::Options{output, "null"});
     }};
 
     MpvRig() {
@@ -110,6 +113,45 @@ TEST(SyncedVideoPlayerManagerWithMpv, PlayingAnglesStayWithinAFrameOfTheActiveOn
     EXPECT_GE(inStep, 4);
     rig.manager.pause();
     EXPECT_FALSE(rig.manager.isPlaying());
+}
+
+TEST(SyncedVideoPlayerManagerWithMpv, AFollowerStartedLateIsBroughtBackWithinAFrame) {
+    MpvRig rig;
+    rig.output = MediaPlayer::VideoOutput::render;
+    // Each angle's picture as drawn, so that the frames shown are compared, not reported times.
+    std::vector<std::unique_ptr<SoftwareVideoRenderer>> pictures;
+    rig.manager.preparePlayer = [&](int, AnglePlayer* player) {
+        pictures.push_back(std::make_unique<SoftwareVideoRenderer>(&static_cast<MpvAnglePlayer*>(player)->media()));
+    };
+    rig.games["g"] = {videoRow("a", test::playbackClip("angle-a-20s.mp4", 20)),
+                      videoRow("b", test::playbackClip("angle-b-20s.mp4", 20, true, "testsrc")),
+                      videoRow("c", test::playbackClip("angle-c-20s.mp4", 20, true, "smptebars"))};
+    ASSERT_TRUE(rig.load("g", 2.0));
+    ASSERT_EQ(pictures.size(), 3u);
+    // The frames on screen at one instant, less the active angle's.
+    const auto behind = [&] {
+        const int active = test::frameIndexOf(pictures[0]->image(), 640);
+        std::vector<int> lags;
+        for (size_t i = 1; i < pictures.size(); ++i) lags.push_back(active - test::frameIndexOf(pictures[i]->image(), 640));
+        return lags;
+    };
+    rig.manager.play();
+    ASSERT_TRUE(waitUntil([&] { return rig.manager.player(0)->currentTime() > 3.0; }));
+    rig.manager.player(1)->pause(); // angle b stalls for 400 ms
+    settle(400);
+    rig.manager.player(1)->play(1.0);
+    ASSERT_TRUE(waitUntil([&] { return behind()[0] >= 5; }, 2000)) << "the stall put angle b behind";
+    // Within a few checks every angle shows the active angle's frame or its neighbour, and stays so.
+    int inStep = 0;
+    const bool settled = waitUntil([&] {
+        const auto lags = behind();
+        const bool together = std::ranges::all_of(lags, [](int lag) { return std::abs(lag) <= 1; });
+        inStep = together ? inStep + 1 : 0;
+        return inStep >= 40; // 40 samples in a row, a fifth of a second or more
+    }, 6000);
+    EXPECT_TRUE(settled) << "lags " << behind()[0] << ", " << behind()[1];
+    EXPECT_EQ(rig.manager.player(0)->rate(), 1.0); // the active angle is never nudged
+    rig.manager.pause();
 }
 
 TEST(SyncedVideoPlayerManagerWithMpv, SwitchingAnglesKeepsTimeAndMovesTheSound) {

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -344,4 +347,41 @@ TEST(SyncedVideoPlayerManager, AStartWaitingForItsAnglesToLandIsNotAStall) {
     EXPECT_TRUE(rig.toasts.empty());
     for (auto& seek : rig.fakes[1]->heldSeeks) seek(true);
     ASSERT_TRUE(waitUntil([&] { return rig.fakes[0]->playing && rig.fakes[1]->playing; }));
+}
+
+TEST(SyncedVideoPlayerManager, FollowersAreNudgedOrSeekedOntoTheActiveAngleWhichIsNeverTouched) {
+    // 25 fps: a frame is 40 ms. Drift is the follower's time less the active angle's.
+    struct Case {
+        double drift;
+        int speedChange; // the follower's speed: -1 slower, 0 the rate, +1 faster
+        bool seeks;
+    };
+    for (const Case c : std::vector<Case>{{0.0, 0, false},
+                                          {0.015, 0, false},
+                                          {-0.060, +1, false},
+                                          {0.060, -1, false},
+                                          {-0.300, 0, true},
+                                          {0.300, 0, true}}) {
+        FakeRig rig(3);
+        rig.fakes[0]->time = 10.0;
+        rig.manager.play();
+        ASSERT_TRUE(waitUntil([&] { return rig.fakes[2]->playing; }));
+        for (auto* fake : rig.fakes) fake->holdSeeks = true;
+        rig.fakes[1]->time = 10.0 + c.drift;
+        rig.fakes[1]->speed = 1.05; // a nudge of an earlier check
+        rig.manager.rateWatchdogTick();
+        rig.manager.rateWatchdogTick(); // a second check before a seek lands seeks no more
+        EXPECT_EQ(rig.fakes[0]->speed, 1.0) << c.drift;
+        EXPECT_EQ(rig.fakes[0]->seekTargets.size(), 1u) << c.drift; // only the start's landing
+        EXPECT_EQ(rig.fakes[2]->speed, 1.0) << c.drift;
+        const double speed = rig.fakes[1]->speed;
+        EXPECT_EQ(speed > 1.0 ? 1 : speed < 1.0 ? -1 : 0, c.speedChange) << c.drift;
+        EXPECT_LE(std::abs(speed - 1.0), 0.1 + 1e-9) << c.drift;
+        ASSERT_EQ(rig.fakes[1]->seekTargets.size(), c.seeks ? 2u : 1u) << c.drift;
+        if (c.seeks) {
+            // Aimed ahead of the active angle by the time a seek takes while it plays on.
+            EXPECT_NEAR(rig.fakes[1]->seekTargets.back(), 10.0 + SyncedVideoPlayerManager::kInitialFollowerSeekLead, 0.01);
+            EXPECT_EQ(rig.fakes[1]->heldSeeks.size(), 1u);
+        }
+    }
 }

@@ -311,7 +311,6 @@ struct PanelsScreen : PanelsGame {
         QSettings().remove(PlaybackView::kLayoutKey);
         QSettings().remove(FilterPopover::kWidthKey);
         QSettings().remove(FilterPopover::kHeightKey);
-        PlaybackView::pictureFactory = nullptr;
     }
     void TearDown() override {
         view.reset();

@@ -8,8 +8,12 @@
 #include <QTest>
 
 #include "PlaybackTestSupport.h"
+#include "records/VideoGeometry.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackView.h"
+#include "screens/video/MultiAngleVideoGrid.h"
+#include "screens/video/VideoPlayerView.h"
+#include "testing/RenderedFrame.h"
 
 namespace vantorel {
 namespace {
@@ -23,19 +27,18 @@ struct PlaybackScreen : test::PlaybackGame {
     void SetUp() override {
         PlaybackGame::SetUp();
         QSettings().remove(PlaybackView::kLayoutKey);
-        PlaybackView::pictureFactory = nullptr;
     }
     void TearDown() override {
         view.reset();
         QSettings().remove(PlaybackView::kLayoutKey);
         PlaybackGame::TearDown();
     }
-    void makeView() {
+    void makeView(MediaPlayer::VideoOutput output = MediaPlayer::VideoOutput::discard) {
         PlaybackController::Environment env = controller->environment();
         controller.reset();
         view = std::make_unique<PlaybackView>(std::move(env), nullptr);
-        view->controller().makePlayer = [](const std::string&, QObject* owner) {
-            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
+        view->controller().makePlayer = [output](const std::string&, QObject* owner) {
+            return new MediaPlayer({output, QStringLiteral("null")}, owner);
         };
         view->controller().confirm = [](const ConfirmationText&) { return true; };
         view->resize(1200, 800);
@@ -76,6 +79,39 @@ TEST_F(PlaybackScreen, RowsFollowTheGameAndKeysActOnTheSelection) {
     QTest::keyClick(view->eventLog(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 2; }));
     EXPECT_EQ(database->getMoments(gameId).size(), 2u);
+}
+
+// The frame a grid cell shows: its picture is drawn at the cell's size, the video fitted in it.
+int shownFrame(VideoPlayerView* cell) {
+    const QImage image = cell->picture().image();
+    if (image.isNull()) return -1;
+    const VideoRect fitted = videoFitRect({640, 360}, {0, 0, double(image.width()), double(image.height())});
+    return test::frameIndexOf(image.copy(QRectF(fitted.x, fitted.y, fitted.width, fitted.height).toRect()));
+}
+
+TEST_F(PlaybackScreen, TheChosenAnglesShowInTheGridEachCellDrawingItsOwnAngle) {
+    const std::string file = test::TestMedia::standardClip().string(); // frame-stamped, 30 fps
+    for (const char* angle : {"A", "B", "C"})
+        ASSERT_TRUE(database->saveVideo(gameId, file, angle, 5000, 30, 640, 360, "h264", std::nullopt, std::nullopt));
+    session.selectedAngles = std::set<std::string>{"C", "A", "B"};
+    addMoment("Drive", 2000, 4000);
+    makeView(MediaPlayer::VideoOutput::render); // the first row is selected and its clip loaded
+    MultiAngleVideoGrid* grid = view->angleGrid();
+    ASSERT_TRUE(waitFor([&] { return session.anglePlayers.size() == 3 && session.player; }));
+    EXPECT_EQ(grid->rows(), (std::vector<std::vector<std::string>>{{"A"}, {"B", "C"}}));
+    for (const char* angle : {"A", "B", "C"}) {
+        VideoPlayerView* cell = grid->cell(angle);
+        ASSERT_NE(cell, nullptr) << angle;
+        EXPECT_EQ(cell->player(), session.anglePlayers.at(angle).data()) << angle;
+        EXPECT_TRUE(waitFor([&] { return shownFrame(cell) == 60; })) << angle << " shows " << shownFrame(cell);
+    }
+    // An angle taken out of the choice loses its cell; the others keep theirs and their players.
+    VideoPlayerView* kept = grid->cell("A");
+    view->controller().setSelectedAngles({"A", "C"});
+    ASSERT_TRUE(waitFor([&] { return grid->cell("B") == nullptr; }));
+    EXPECT_EQ(grid->rows(), (std::vector<std::vector<std::string>>{{"A", "C"}}));
+    EXPECT_EQ(grid->cell("A"), kept);
+    EXPECT_EQ(kept->player(), session.anglePlayers.at("A").data());
 }
 
 } // namespace

@@ -25,6 +25,10 @@ TEST(MultiAngleVideoGrid, AnglesAreSortedIntoRowsAndAnAngleWithoutPlayerHasNoCel
     grid.setAngles({"a", "b", "c", "d", "e"}, {{"a", &a}, {"b", &b}}, &c); // d and e show the main player
     EXPECT_EQ(grid.rows(), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d", "e"}}));
     EXPECT_EQ(grid.cell("b"), kept); // a cell keeps its identity while its angle stays
+    // A player has one picture: the first angle falling back on the main player draws it.
+    EXPECT_EQ(grid.cell("c")->player(), &c);
+    EXPECT_EQ(grid.cell("d")->player(), nullptr);
+    EXPECT_EQ(grid.cell("e")->player(), nullptr);
     grid.setAngles({"a", "z"}, {{"a", &a}}, nullptr);
     EXPECT_EQ(grid.rows(), (std::vector<std::vector<std::string>>{{"a"}}));
     EXPECT_EQ(grid.cell("z"), nullptr);

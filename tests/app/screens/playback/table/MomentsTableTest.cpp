@@ -36,7 +36,6 @@ struct MomentsTable : test::PlaybackGame {
         PlaybackGame::SetUp();
         QSettings().setValue(PlaybackView::kLayoutKey, QStringLiteral("table"));
         QSettings().remove(kTableTextColorModeKey);
-        PlaybackView::pictureFactory = nullptr;
     }
     void TearDown() override {
         view.reset();
