@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
