@@ -110,7 +110,7 @@ void MomentNotesEditorModel::toggleExpanded(const std::string& targetId) {
         commitNote(targetId);
         expandedTarget_.reset();
     } else {
-        if (expandedTarget_ && target(*expandedTarget_)) commitNote(*expandedTarget_);
+        if (const auto open = expandedTarget_; open && target(*open)) commitNote(*open); // a save closes it
         expandedTarget_ = targetId;
     }
     failedTarget_.reset();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -168,9 +169,11 @@ QWidget* DetailsPanel::buildNotesTab() {
                                          controller_.environment().undoStack, box);
     notesEditor_->setContentsMargins(0, 4, 0, 0);
     auto& notes = notesEditor_->model();
-    notes.onNotesChanged = [this] {
-        const Moment& moment = notesEditor_->model().moment();
-        controller_.reloadMomentNotes(moment.id, moment.gameId);
+    // Also run by undo steps, which may outlive the panel.
+    notes.onNotesChanged = [panel = QPointer<DetailsPanel>(this)] {
+        if (!panel) return;
+        const Moment moment = panel->notesEditor_->model().moment(); // a copy: the reload replaces it
+        panel->controller_.reloadMomentNotes(moment.id, moment.gameId);
     };
     notes.setExpandRequest(Binding<std::optional<NoteExpandRequest>>{
         [this] { return controller_.session().noteExpandRequest.get(); },
