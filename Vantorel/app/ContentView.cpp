@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppDelegate.h"
+#include "app/MomentNoteSheet.h"
 #include "app/ScreenPlaceholder.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
@@ -120,6 +121,8 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
 
     toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
+    noteSheet_ = new MomentNoteSheet(*navigation_, *this, [this] { return &context_->database(); },
+                                     &windowState_->undoStack(), this);
     new VideoImportProgress(ProjectManager::shared(), [navigation = navigation_]() -> std::optional<std::string> {
         if (const auto& project = navigation->currentProject()) return project->id;
         return std::nullopt;
@@ -136,6 +139,7 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
 }
 
 ContentView::~ContentView() {
+    delete std::exchange(noteSheet_, nullptr); // its editor reads the context's database
     // Screens go before the context whose state they show.
     for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
 }

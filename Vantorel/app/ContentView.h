@@ -19,6 +19,7 @@ class ToastContainer;
 
 namespace vantorel {
 
+class MomentNoteSheet;
 class NavigationState;
 class ProjectContext;
 class WindowState;
@@ -65,6 +66,9 @@ public:
     // Takes the documents queued before a window could take them.
     void windowDidAppear();
 
+    // The window's moment note sheet, which answers "EditMomentNote".
+    MomentNoteSheet& noteSheet() const { return *noteSheet_; }
+
     // Builds the view of a screen that exists in this version; none gives the placeholder.
     static std::function<QWidget*(AppScreen, ContentView&)> screenFactory;
 
@@ -102,6 +106,8 @@ private:
     ToastContainer* toasts_ = nullptr; // the window's toasts, over every screen
     int refreshGeneration_ = 0;
     bool askingOpenChoice_ = false;
+    // Moment note sheet
+    MomentNoteSheet* noteSheet_ = nullptr;
 };
 
 } // namespace vantorel

@@ -16,6 +16,7 @@
 
 #include "records/CustomColumn.h"
 #include "records/Moment.h"
+#include "records/MomentNoteTargets.h"
 #include "records/OverlayConfig.h"
 #include "state/MomentFilterModel.h"
 #include "state/Published.h"
@@ -31,12 +32,6 @@ class MediaPlayer;
 enum class RightPanelTab { notes, labels, filters };
 enum class ColumnSortMode { alphabetical, frequency };
 enum class ClipPlaybackMode { loop, stopAtEnd, autoPlayNext };
-
-struct NoteExpandRequest {
-    std::string momentId;
-    std::optional<std::string> targetId;
-    bool operator==(const NoteExpandRequest&) const = default;
-};
 
 // The playback clock, apart so that only time-dependent views redraw on every tick.
 class PlaybackTimeState : public SessionObject {

@@ -58,6 +58,8 @@ const std::unordered_map<QString, QString>& table() {
         {"rectangle.split.3x1", "view-split-left-right"},
         {"rectangle.split.2x1", "view-split-top-bottom"},
         {"chevron.down", "arrow-down"},
+        {"chevron.up", "arrow-up"},
+        {"note.text", "view-pim-notes"},
         {"chevron.right", "arrow-right"},
         {"pencil", "document-edit"},
         {"plus", "list-add"},

@@ -36,23 +36,33 @@ NoteBrowse::SaveOutcome NoteBrowse::saveMomentNote(const std::string& text, cons
         for (const Note& note : notes)
             if (isOwnNote(note)) (void)database.deleteNote(note.id);
         (void)database.updateMomentNotes(momentId, std::nullopt);
-        return {Kind::cleared};
+        return {Kind::cleared, false, {}};
     }
     const auto own = std::ranges::find_if(notes, isOwnNote);
     if (own == notes.end()) {
         const auto created =
             database.createNote(momentId, gameId, text, {NoteAttachment{NoteAttachmentType::moment, momentId}}, std::nullopt);
-        if (!created) return {Kind::failed, false};
+        if (!created) return {Kind::failed, false, {}};
         (void)database.updateMomentNotes(momentId, text);
-        return {Kind::created};
+        return {Kind::created, false, *created};
     }
     if (own->content == text) {
-        (void)database.updateMomentNotes(momentId, text);
-        return {Kind::unchanged};
+        if (const auto moment = database.getMoment(momentId); !moment || moment->notes != text)
+            (void)database.updateMomentNotes(momentId, text);
+        return {Kind::unchanged, false, own->id};
     }
     if (!database.updateNote(own->id, text) || !database.updateMomentNotes(momentId, text))
-        return {Kind::failed, true};
-    return {Kind::updated};
+        return {Kind::failed, true, {}};
+    return {Kind::updated, false, own->id};
+}
+
+bool NoteBrowse::deleteMomentNote(const std::string& noteId, const std::string& momentId, const std::string& gameId,
+                                  DatabaseManager& database) {
+    if (!database.deleteNote(noteId)) return false;
+    const auto remaining = database.getNotes(momentId, gameId);
+    const auto own = std::ranges::find_if(remaining, isOwnNote);
+    (void)database.updateMomentNotes(momentId, own == remaining.end() ? std::nullopt : std::optional(own->content));
+    return true;
 }
 
 } // namespace vantorel

@@ -19,7 +19,9 @@ struct NoteBrowse {
         enum class Kind { unchanged, created, updated, failed, cleared };
         Kind kind = Kind::unchanged;
         bool wasUpdate = false; // failed: an existing note was being replaced
+        std::string noteId;     // unchanged, created and updated: the moment note's id
         bool operator==(const SaveOutcome&) const = default;
+        bool succeeded() const { return kind == Kind::unchanged || kind == Kind::created || kind == Kind::updated; }
     };
 
     // The own note's text in the cache when not empty, else the moment's notes field when not
@@ -31,6 +33,11 @@ struct NoteBrowse {
     // empty text removes every own note and empties the field.
     static SaveOutcome saveMomentNote(const std::string& text, const std::string& momentId, const std::string& gameId,
                                       DatabaseManager& database);
+
+    // Deletes one of the moment's notes and mirrors the newest remaining moment note (or nothing)
+    // into the moment's notes field; false when the row could not be deleted.
+    static bool deleteMomentNote(const std::string& noteId, const std::string& momentId, const std::string& gameId,
+                                 DatabaseManager& database);
 };
 
 } // namespace vantorel

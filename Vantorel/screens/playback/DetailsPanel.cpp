@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -15,6 +16,7 @@
 
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
+#include "screens/notes/MomentNotesEditor.h"
 #include "screens/playback/FilterSidebar.h"
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
@@ -168,12 +170,20 @@ QWidget* DetailsPanel::buildNotesTab() {
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
     column->addWidget(addPlayer_);
-    // The notes are listed as text until the notes editor takes this place.
-    notesText_ = caption(QString(), 12, theme.primaryText, box);
-    notesText_->setObjectName(QStringLiteral("notesText"));
-    notesText_->setWordWrap(true);
-    notesText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(notesText_);
+    notesEditor_ = new MomentNotesEditor([&controller = controller_] { return controller.db(); },
+                                         controller_.environment().undoStack, box);
+    notesEditor_->setContentsMargins(0, 4, 0, 0);
+    auto& notes = notesEditor_->model();
+    // Also run by undo steps, which may outlive the panel.
+    notes.onNotesChanged = [panel = QPointer<DetailsPanel>(this)] {
+        if (!panel) return;
+        const Moment moment = panel->notesEditor_->model().moment(); // a copy: the reload replaces it
+        panel->controller_.reloadMomentNotes(moment.id, moment.gameId);
+    };
+    notes.setExpandRequest(Binding<std::optional<NoteExpandRequest>>{
+        [this] { return controller_.session().noteExpandRequest.get(); },
+        [this](std::optional<NoteExpandRequest> request) { controller_.session().noteExpandRequest = std::move(request); }});
+    column->addWidget(notesEditor_);
     outer->addWidget(box);
     auto* footer = new QHBoxLayout;
     footer->addWidget(caption(tr("Profile: Playback Analyst"), 11, theme.quaternaryText, page));
@@ -326,14 +336,13 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
             if (t.id == *teamId) teamName = text(t.name);
     team_->setText(teamName + QStringLiteral("   \u25be"));
 
-    QStringList notes;
-    if (const auto cached = controller_.tableData().momentNotesCache->find(moment.id);
-        cached != controller_.tableData().momentNotesCache->end())
-        for (const Note& note : cached->second)
-            if (!note.content.empty()) notes << text(note.content).toHtmlEscaped();
-    if (moment.notes && !moment.notes->empty() && notes.isEmpty()) notes << text(*moment.notes).toHtmlEscaped();
-    notesText_->setText(notes.isEmpty() ? QStringLiteral("<i>%1</i>").arg(tr("No notes yet"))
-                                        : notes.join(QStringLiteral("<br><br>")));
+    auto& editor = notesEditor_->model();
+    editor.setRefreshTrigger(controller_.session().notesEditorRefreshTrigger);
+    editor.setMoment(moment, moment.gameId);
+    const auto& cache = controller_.tableData().momentNotesCache.get();
+    const auto cached = cache.find(moment.id);
+    editor.setStoredNotes(cached == cache.end() ? std::vector<Note>{} : cached->second);
+    editor.handleExpandRequest();
 }
 
 void DetailsPanel::refreshLayersTab(const Moment& moment) {

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace vantorel {
 
 class FilterSidebar;
+class MomentNotesEditor;
 class PlaybackController;
 
 // The right "Details" panel of the playback screen: pill tabs Notes, Layers and Filters over the
@@ -42,6 +43,7 @@ public:
     QLabel* layersTitle() const { return layersTitle_; }
     QWidget* playerChips() const { return playerChips_; }
     QStackedWidget* pages() const { return pages_; }
+    MomentNotesEditor* notesEditor() const { return notesEditor_; }
     // The "Add player" menu's entries as they would be offered now.
     QStringList addPlayerMenuTexts() const;
 
@@ -61,7 +63,7 @@ private:
     QWidget* playerChips_ = nullptr;
     QToolButton* team_ = nullptr;
     QToolButton* addPlayer_ = nullptr;
-    QLabel* notesText_ = nullptr;
+    MomentNotesEditor* notesEditor_ = nullptr;
     // Layers tab
     QLabel* layersHeaderTime_ = nullptr;
     QPushButton* categoryTrigger_ = nullptr;

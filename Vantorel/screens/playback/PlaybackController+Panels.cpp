@@ -274,6 +274,23 @@ void PlaybackController::requestNoteEditor(const Moment& moment) {
     session().noteExpandRequest = NoteExpandRequest{moment.id, std::nullopt};
 }
 
+bool PlaybackController::editNoteOfSelection() {
+    const auto& selected = selection().selectedMoment.get();
+    if (!selected) return false;
+    requestNoteEditor(*selected);
+    return true;
+}
+
+void PlaybackController::openNoteEditor(const std::string& momentId, const std::optional<std::string>& expandPlayerId) {
+    const auto gameId = env_.currentGameId ? env_.currentGameId() : std::nullopt;
+    if (!gameId) return;
+    QVariantMap info{{QStringLiteral("momentId"), QString::fromStdString(momentId)},
+                     {QStringLiteral("gameId"), QString::fromStdString(*gameId)},
+                     {QStringLiteral("object"), QVariant::fromValue<QObject*>(env_.navigation.data())}};
+    if (expandPlayerId) info.insert(QStringLiteral("expandPlayerId"), QString::fromStdString(*expandPlayerId));
+    NotificationCenter::shared().post(kEditMomentNote, info);
+}
+
 void PlaybackController::syncChangesToSource() {
     // A failed read is told as such: no "TagCreated" and no green confirmation.
     if (!refreshMoments()) return;
@@ -299,10 +316,7 @@ void PlaybackController::addPlayerToMomentUI(const std::string& momentId, const 
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::roster, "player added to moment");
     emit session().toastRequested(ToastText::key("Added %@", {player.name}), QStringLiteral("person.fill.checkmark"),
                                   QStringLiteral("2979ff"));
-    if (const auto gameId = env_.currentGameId())
-        NotificationCenter::shared().post(kEditMomentNote, QVariantMap{{QStringLiteral("momentId"), QString::fromStdString(momentId)},
-                                                                       {QStringLiteral("gameId"), QString::fromStdString(*gameId)},
-                                                                       {QStringLiteral("expandPlayerId"), QString::fromStdString(player.id)}});
+    openNoteEditor(momentId, player.id);
 }
 
 void PlaybackController::removePlayerFromMoment(const std::string& momentId, const std::string& playerId) {

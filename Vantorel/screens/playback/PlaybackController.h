@@ -68,6 +68,9 @@ public:
         std::function<std::vector<LayerButton>()> blueprintLayerButtons;
         // The application-wide teams and players; empty until the teams database exists.
         std::function<PlaybackRoster()> roster;
+        // ---- Note requests ----
+        // The window's NavigationState: the object of the screen's "EditMomentNote" posts.
+        QPointer<QObject> navigation;
     };
 
     explicit PlaybackController(Environment environment, QObject* parent = nullptr);
@@ -224,6 +227,12 @@ public:
     bool refreshMoments();
     void reloadMomentNotes(const std::string& momentId, const std::string& gameId);
     void requestNoteEditor(const Moment& moment);
+    // ---- Note requests ----
+    // ⌃N: the selected moment's note opens in the Notes tab; false without a selected moment.
+    bool editNoteOfSelection();
+    // Asks the window's note sheet for the moment of the current game; nothing without a game.
+    void openNoteEditor(const std::string& momentId,
+                        const std::optional<std::string>& expandPlayerId = std::nullopt);
     // Reads again, tells the other screens and shows the confirmation for 1.5 s.
     void syncChangesToSource();
     static constexpr int kSyncConfirmationMs = 1500;

@@ -130,7 +130,7 @@ void PlaybackView::connectPanelBridge() {
     b.duplicateMoments = [&c](const std::vector<Moment>& chosen) { c.duplicateMoments(chosen); };
     b.addMomentsToPlaylist = [notYet](const std::vector<Moment>&) { notYet(); };
     b.openClipPlayer = [notYet](const Moment&) { notYet(); };
-    b.openNoteEditor = [notYet](const std::string&) { notYet(); };
+    b.openNoteEditor = [&c](const std::string& momentId) { c.openNoteEditor(momentId); };
     b.moveMoment = [&c](const std::string& dragged, const std::string& target) {
         std::vector<std::string> order;
         for (const Moment& m : c.tableData().tableRows.get()) order.push_back(m.id);

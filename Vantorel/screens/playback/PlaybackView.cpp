@@ -59,6 +59,9 @@ namespace {
 
 QString tr(const char* key) { return AppLanguage::string(key); }
 
+// ⌃N, the menu's "Edit Note".
+bool isEditNoteKey(const KeyChord& chord) { return chord == KeyChord::character("N", KeyModifiers::control); }
+
 QToolButton* toolButton(const QString& symbol, const QString& tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setIcon(screenIcon(symbol));
@@ -104,6 +107,7 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     env.databaseProvider = [ctx]() -> DatabaseManager* { return ctx ? &ctx->database() : nullptr; };
     env.footage = &context.playerManager().builtFootage();
     env.currentGameId = [nav] { return nav ? nav->currentGameId() : std::nullopt; };
+    env.navigation = &navigation;
     env.currentProjectId = [nav] { return nav ? nav->currentProjectId() : std::nullopt; };
     env.bundlePath = [ctx]() -> std::optional<std::filesystem::path> {
         if (!ctx || !ctx->projectBundle()) return std::nullopt;
@@ -740,6 +744,7 @@ bool PlaybackView::handleKey(const RoutedKey& key) {
         default: break;
         }
     }
+    if (isEditNoteKey(key.chord) && c.editNoteOfSelection()) return true;
     if (const auto* character = std::get_if<KeyChord::Character>(&key.chord.key); character && command) {
         const std::string& text = character->text;
         const auto chosen = c.selectedMoments();

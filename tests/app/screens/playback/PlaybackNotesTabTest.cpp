@@ -1,0 +1,94 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include "PlaybackTestSupport.h"
+#include "screens/notes/MomentNotesEditor.h"
+#include "screens/playback/DetailsPanel.h"
+#include "screens/playback/PlaybackView.h"
+#include "services/NotificationCenter.h"
+#include "ui/TextEntry.h"
+
+namespace vantorel {
+namespace {
+
+using test::waitFor;
+
+struct NotesTab : test::PlaybackGame {
+    std::unique_ptr<PlaybackView> view;
+
+    void SetUp() override {
+        PlaybackGame::SetUp();
+        QSettings().remove(PlaybackView::kLayoutKey);
+        PlaybackView::pictureFactory = nullptr;
+    }
+    void TearDown() override {
+        view.reset();
+        PlaybackGame::TearDown();
+    }
+    void makeView() {
+        PlaybackController::Environment env = controller->environment();
+        controller.reset();
+        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
+        view->controller().makePlayer = [](const std::string&, QObject* owner) {
+            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
+        };
+        view->resize(1400, 800);
+        view->show();
+    }
+};
+
+TEST_F(NotesTab, TheEditorSavesTheSelectedMomentsNoteAndTheScreenReadsItBack) {
+    const Moment moment = addMoment("Drive", 1000, 2000);
+    reload();
+    selection.selectedMoment = session.allMoments->front();
+    DetailsPanel panel(*controller);
+    panel.resize(340, 700);
+    panel.show();
+    MomentNotesEditor* editor = panel.notesEditor();
+    ASSERT_TRUE(editor && editor->row(moment.id));
+    QTest::mouseClick(editor->row(moment.id)->header, Qt::LeftButton);
+    QTest::keyClicks(editor->row(moment.id)->field, QStringLiteral("Ball pressure"));
+    QTest::mouseClick(editor->row(moment.id)->save, Qt::LeftButton);
+
+    // Saved, the moments re-read and the moment's notes cached for the table.
+    EXPECT_EQ(database->getMoment(moment.id)->notes, "Ball pressure");
+    ASSERT_TRUE(held(moment.id));
+    EXPECT_EQ(held(moment.id)->notes, "Ball pressure");
+    const auto& cache = table.momentNotesCache.get();
+    ASSERT_TRUE(cache.contains(moment.id));
+    ASSERT_EQ(cache.at(moment.id).size(), 1u);
+    EXPECT_EQ(cache.at(moment.id)[0].content, "Ball pressure");
+    EXPECT_TRUE(editor->row(moment.id)->noteMark->isVisibleTo(editor->row(moment.id)->header));
+
+    // Another moment selected: its own rows; the first moment's row comes back with its note.
+    const Moment other = addMoment("Closeout", 3000, 4000);
+    reload();
+    selection.selectedMoment = *held(other.id);
+    EXPECT_TRUE(editor->row(other.id));
+    selection.selectedMoment = *held(moment.id);
+    EXPECT_EQ(editor->model().noteText(moment.id), "Ball pressure");
+}
+
+TEST_F(NotesTab, ControlNOpensTheNotesTabOnTheSelectedMomentsNote) {
+    const Moment moment = addMoment("Drive", 1000, 2000);
+    makeView();
+    ASSERT_TRUE(waitFor([&] { return view->controller().selection().selectedMoment.get().has_value(); }));
+    auto& screen = view->controller().session();
+    screen.selectedRightTab = RightPanelTab::labels;
+    screen.isRightSidebarCollapsed = true;
+    view->setFocus();
+
+    QTest::keyClick(view.get(), Qt::Key_N, Qt::MetaModifier);
+    EXPECT_EQ(screen.selectedRightTab.get(), RightPanelTab::notes);
+    EXPECT_FALSE(screen.isRightSidebarCollapsed.get());
+    EXPECT_FALSE(screen.noteExpandRequest.get()); // served by the editor
+    MomentNotesEditor* editor = view->detailsPanel()->notesEditor();
+    EXPECT_EQ(editor->model().expandedTarget(), moment.id);
+    EXPECT_EQ(editor->model().focusedTargetId(), moment.id);
+    EXPECT_TRUE(waitFor([&] { return view->focusWidget() == editor->row(moment.id)->field; }, 2000));
+}
+
+} // namespace
+} // namespace vantorel
