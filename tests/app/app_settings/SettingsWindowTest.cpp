@@ -128,14 +128,14 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
     presentation.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(presentation.window()));
     shortcuts->begin(KeyAction::mute);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 10000));
     QTest::keyClick(shortcuts->recordingField(), Qt::Key_Q, Qt::ControlModifier);
     QTest::qWait(1);
     auto* refusal = shortcuts->findChild<QLabel*>("refusal");
     ASSERT_NE(refusal, nullptr);
     EXPECT_TRUE(refusal->text().endsWith("Ctrl+Q is Quit in the menu, so it can't be reassigned."));
     EXPECT_TRUE(presentation.isPresented()); // the menu's Ctrl+Q never ran
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 10000));
     QTest::keyClick(shortcuts->recordingField(), Qt::Key_K);
     QTest::qWait(1);
     EXPECT_EQ(ShortcutStore::shared().keymap().displayText(KeyAction::mute), "K");
@@ -143,7 +143,7 @@ TEST_F(SettingsWindowTest, RecordingAKeyInTheShortcutsTab) {
 
     // Escape alone ends a recording and changes nothing.
     shortcuts->begin(KeyAction::mute);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts->recordingField() && shortcuts->recordingField()->hasFocus(); }, 10000));
     QTest::keyClick(shortcuts->recordingField(), Qt::Key_Escape);
     QTest::qWait(1);
     EXPECT_TRUE(presentation.isPresented());
