@@ -1,12 +1,14 @@
 // The annotation manager with 5 000 drawings of a project. Goals: a clock tick's visibility check
-// under 1 ms; an undo snapshot under 20 ms; a save under 100 ms, its encoding no slower than the
-// database write alone (both measured here); a load under 100 ms; a pick under 1 ms.
+// under 1 ms; an undo snapshot under 20 ms (beside it, the rows of every drawing that snapshots
+// once were); a save under 100 ms, its encoding no slower than the database write alone (both
+// measured here); a load under 100 ms; a pick under 1 ms.
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "services/SettingsManager.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -77,9 +79,44 @@ BENCHMARK(ClockTick)->Unit(benchmark::kMicrosecond);
 
 void UndoSnapshot(benchmark::State& state) {
     auto& m = *project().manager;
-    for (auto _ : state) m.pushUndoSnapshot(m.encodeAnnotations(m.annotations()));
+    for (auto _ : state) m.pushUndoSnapshot(m.snapshot());
 }
 BENCHMARK(UndoSnapshot)->Unit(benchmark::kMillisecond);
+
+// The baseline: a snapshot made of every drawing's row, as the history once kept it.
+void UndoSnapshotAsRows(benchmark::State& state) {
+    auto& m = *project().manager;
+    std::vector<std::vector<AnnotationRow>> history;
+    for (auto _ : state) {
+        history.push_back(m.encodeAnnotations(m.annotations()));
+        if (history.size() > AnnotationManager::kUndoLimit) history.erase(history.begin());
+    }
+}
+BENCHMARK(UndoSnapshotAsRows)->Unit(benchmark::kMillisecond);
+
+// A drag's one step: the edit opened, one drawing among them moved, the edit closed (which
+// compares the state with the one it opened on).
+void DragStep(benchmark::State& state) {
+    auto& m = *project().manager;
+    m.setSelectedAnnotationId(m.annotations()[kDrawings / 2]->id());
+    for (auto _ : state) {
+        m.beginEdit();
+        m.moveSelected(1, 0);
+        m.endEdit();
+    }
+}
+BENCHMARK(DragStep)->Unit(benchmark::kMillisecond);
+
+// An undo and its redo: each swaps the shown state with a stored one.
+void UndoRedo(benchmark::State& state) {
+    auto& m = *project().manager;
+    m.pushUndoSnapshot(m.snapshot());
+    for (auto _ : state) {
+        m.undo(DrawingHost::annotationTab);
+        m.redo(DrawingHost::annotationTab);
+    }
+}
+BENCHMARK(UndoRedo)->Unit(benchmark::kMillisecond);
 
 // The whole guarded save: encoding and the database write.
 void Save(benchmark::State& state) {
@@ -103,6 +140,29 @@ void SaveDatabaseWriteOnly(benchmark::State& state) {
         if (!p.db->saveAnnotations(rows, p.projectId)) state.SkipWithError("write failed");
 }
 BENCHMARK(SaveDatabaseWriteOnly)->Unit(benchmark::kMillisecond);
+
+// The write of a save after one drawing changed, beside the baseline: every drawing moved in the
+// stacking order, which rewrites all rows (as every save once did).
+void SaveDatabaseWriteOneChanged(benchmark::State& state) {
+    auto& p = project();
+    auto rows = p.manager->encodeAnnotations(p.manager->annotations());
+    int64_t start = 0;
+    for (auto _ : state) {
+        rows[kDrawings / 2]["startTimeMs"] = ++start;
+        if (!p.db->saveAnnotations(rows, p.projectId)) state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(SaveDatabaseWriteOneChanged)->Unit(benchmark::kMillisecond);
+
+void SaveDatabaseWriteAllMoved(benchmark::State& state) {
+    auto& p = project();
+    auto rows = p.manager->encodeAnnotations(p.manager->annotations());
+    for (auto _ : state) {
+        std::reverse(rows.begin(), rows.end());
+        if (!p.db->saveAnnotations(rows, p.projectId)) state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(SaveDatabaseWriteAllMoved)->Unit(benchmark::kMillisecond);
 
 void Load(benchmark::State& state) {
     auto& p = project();

@@ -5,6 +5,7 @@
 #include "support/Date.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,10 +50,11 @@ struct AnnotationCommon {
 class Annotation {
 public:
     virtual ~Annotation();
-    Annotation(const Annotation&) = delete;
     Annotation& operator=(const Annotation&) = delete;
 
     virtual AnnotationKind kind() const = 0;
+    // A separate copy with every field, id and creation time included (undo keeps these).
+    virtual std::shared_ptr<Annotation> clone() const = 0;
 
     // The styles the editors offer, in order; empty when the kind offers no choice.
     virtual std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const;
@@ -91,6 +93,7 @@ public:
 
 protected:
     explicit Annotation(AnnotationCommon common);
+    Annotation(const Annotation&) = default; // for `clone()` only
 
 private:
     std::string id_;

@@ -486,8 +486,8 @@ std::optional<AnnotationRow> AnnotationManager::encodeAnnotation(const Annotatio
     return row;
 }
 
-AnnotationSnapshot AnnotationManager::encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const {
-    AnnotationSnapshot rows;
+std::vector<AnnotationRow> AnnotationManager::encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const {
+    std::vector<AnnotationRow> rows;
     rows.reserve(annotations.size());
     for (const auto& a : annotations)
         if (auto row = encodeAnnotation(*a)) rows.push_back(std::move(*row));

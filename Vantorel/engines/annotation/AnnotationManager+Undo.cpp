@@ -2,6 +2,33 @@
 
 namespace vantorel {
 
+AnnotationSnapshot::AnnotationSnapshot(const std::vector<AnnotationPtr>& drawings) { append(drawings); }
+
+std::vector<AnnotationPtr> AnnotationSnapshot::copies() const {
+    std::vector<AnnotationPtr> result;
+    result.reserve(drawings_.size());
+    for (const auto& a : drawings_) result.push_back(a->clone());
+    return result;
+}
+
+void AnnotationSnapshot::append(const std::vector<AnnotationPtr>& drawings) {
+    drawings_.reserve(drawings_.size() + drawings.size());
+    for (const auto& a : drawings) drawings_.push_back(a->clone());
+}
+
+bool AnnotationManager::matches(const AnnotationSnapshot& snapshot, std::optional<size_t> first) const {
+    const auto& before = snapshot.drawings();
+    if (before.size() != annotations_.size()) return false;
+    const auto same = [&](size_t i) {
+        return before[i]->id() == annotations_[i]->id() &&
+               encodeAnnotation(*before[i]) == encodeAnnotation(*annotations_[i]);
+    };
+    if (first && *first < before.size() && !same(*first)) return false;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (i != first && !same(i)) return false;
+    return true;
+}
+
 void AnnotationManager::pushUndoSnapshot(AnnotationSnapshot snapshot) {
     undoStack_.push_back(std::move(snapshot));
     redoStack_.clear();
@@ -10,7 +37,7 @@ void AnnotationManager::pushUndoSnapshot(AnnotationSnapshot snapshot) {
 }
 
 void AnnotationManager::beginEdit() {
-    if (!openEdit_) openEdit_ = encodeAnnotations(annotations_);
+    if (!openEdit_) openEdit_ = snapshot();
 }
 
 void AnnotationManager::endEdit() {
@@ -18,7 +45,8 @@ void AnnotationManager::endEdit() {
     AnnotationSnapshot before = std::move(*openEdit_);
     openEdit_.reset();
     // A gesture that changed nothing leaves no step.
-    if (before != encodeAnnotations(annotations_)) pushUndoSnapshot(std::move(before));
+    const auto selected = selectedAnnotationId_ ? indexOf(*selectedAnnotationId_) : std::nullopt;
+    if (!matches(before, selected)) pushUndoSnapshot(std::move(before));
 }
 
 void AnnotationManager::undo(DrawingHost host) {
@@ -28,10 +56,10 @@ void AnnotationManager::undo(DrawingHost host) {
     }
     endEdit();
     if (undoStack_.empty()) return;
-    AnnotationSnapshot snapshot = std::move(undoStack_.back());
+    AnnotationSnapshot stored = std::move(undoStack_.back());
     undoStack_.pop_back();
-    redoStack_.push_back(encodeAnnotations(annotations_));
-    restoreSnapshot(snapshot);
+    redoStack_.push_back(snapshot());
+    restoreSnapshot(stored);
     emit historyChanged();
 }
 
@@ -39,12 +67,12 @@ void AnnotationManager::redo(DrawingHost host) {
     if (hasPendingClicks(host)) return;
     endEdit();
     if (redoStack_.empty()) return;
-    AnnotationSnapshot snapshot = std::move(redoStack_.back());
+    AnnotationSnapshot stored = std::move(redoStack_.back());
     redoStack_.pop_back();
     std::set<std::string> before;
     for (const auto& a : annotations_) before.insert(a->id());
-    undoStack_.push_back(encodeAnnotations(annotations_));
-    restoreSnapshot(snapshot);
+    undoStack_.push_back(snapshot());
+    restoreSnapshot(stored);
     std::vector<std::string> added;
     for (const auto& a : annotations_)
         if (!before.contains(a->id())) added.push_back(a->id());
@@ -54,9 +82,7 @@ void AnnotationManager::redo(DrawingHost host) {
 }
 
 void AnnotationManager::restoreSnapshot(const AnnotationSnapshot& snapshot) {
-    const bool legacy = sawLegacyHold_;
-    annotations_ = decodeAnnotations(snapshot);
-    sawLegacyHold_ = legacy;
+    annotations_ = snapshot.copies();
     if (selectedAnnotationId_) {
         if (const auto selected = selectedAnnotation(); !selected) {
             setSelectedAnnotationId(std::nullopt);
@@ -79,10 +105,9 @@ void AnnotationManager::clearHistory() {
 }
 
 void AnnotationManager::mergeIntoHistory(const std::vector<AnnotationPtr>& appended) {
-    const auto rows = encodeAnnotations(appended);
-    for (auto& snapshot : undoStack_) snapshot.insert(snapshot.end(), rows.begin(), rows.end());
-    for (auto& snapshot : redoStack_) snapshot.insert(snapshot.end(), rows.begin(), rows.end());
-    if (openEdit_) openEdit_->insert(openEdit_->end(), rows.begin(), rows.end());
+    for (auto& snapshot : undoStack_) snapshot.append(appended);
+    for (auto& snapshot : redoStack_) snapshot.append(appended);
+    if (openEdit_) openEdit_->append(appended);
 }
 
 AnnotationPtr AnnotationManager::existingAnnotation(const AnnotationPtr& sameIdAs) const {

@@ -115,7 +115,7 @@ void AnnotationManager::setCurrentTimeMs(int64_t timeMs) {
 // ---- Edit steps ----
 
 void AnnotationManager::takeSnapshot() {
-    if (!openEdit_) pushUndoSnapshot(encodeAnnotations(annotations_));
+    if (!openEdit_) pushUndoSnapshot(snapshot());
 }
 
 void AnnotationManager::storeBack(size_t /*index*/) { emit annotationsChanged(); }

@@ -46,7 +46,25 @@ using AnnotationPtr = std::shared_ptr<Annotation>;
 // A drawing's flat stored form (Part of the project's `annotations` rows, undo snapshots and
 // playbook files); a snapshot is the rows of all drawings.
 using AnnotationRow = nlohmann::json;
-using AnnotationSnapshot = std::vector<AnnotationRow>;
+
+// One undo state: copies of all drawings, in drawing order. The copies are never shown or edited,
+// so later edits of the drawings cannot reach them; restoring copies them again. Copying keeps
+// every field as it was, which encoding every drawing into rows did at many times the cost.
+class AnnotationSnapshot {
+public:
+    AnnotationSnapshot() = default;
+    explicit AnnotationSnapshot(const std::vector<AnnotationPtr>& drawings);
+
+    size_t size() const { return drawings_.size(); }
+    bool empty() const { return drawings_.empty(); }
+    const std::vector<std::shared_ptr<const Annotation>>& drawings() const { return drawings_; }
+    // Editable copies of the drawings, for the list that is shown.
+    std::vector<AnnotationPtr> copies() const;
+    void append(const std::vector<AnnotationPtr>& drawings);
+
+private:
+    std::vector<std::shared_ptr<const Annotation>> drawings_;
+};
 
 // A re-cut of the picked player that is running.
 struct PlayerMoveRecut {
@@ -220,7 +238,7 @@ public:
 
     // ---- Rows ----
     std::optional<AnnotationRow> encodeAnnotation(const Annotation& annotation) const;
-    AnnotationSnapshot encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const;
+    std::vector<AnnotationRow> encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const;
     // One drawing from a row, its id chosen apart from `takenIds` (which gains it); none when the
     // row does not read. Sets `sawLegacyHold` for a row without a stored hold.
     AnnotationPtr annotation(const AnnotationRow& row, std::set<std::string>& takenIds);
@@ -305,7 +323,12 @@ public:
     void reanchorKeyframes(size_t index, std::optional<QPointF> oldAnchor);
 
     // ---- Undo ----
+    // The state of all drawings now, for the undo history.
+    AnnotationSnapshot snapshot() const { return AnnotationSnapshot(annotations_); }
     void pushUndoSnapshot(AnnotationSnapshot snapshot);
+    // Whether the drawings are as `snapshot` holds them, compared in their row form. The drawing
+    // at `first` is compared first: an edit usually changed the selected one.
+    bool matches(const AnnotationSnapshot& snapshot, std::optional<size_t> first = std::nullopt) const;
     void beginEdit();
     void endEdit();
     void undo(DrawingHost host) override;

@@ -18,6 +18,8 @@ public:
     ArrowAnnotation(AnnotationCommon common, QPointF startPoint, QPointF endPoint, EndCapStyle endCapStyle);
 
     AnnotationKind kind() const override { return AnnotationKind::arrow; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<ArrowAnnotation>(*this); }
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF startPoint;

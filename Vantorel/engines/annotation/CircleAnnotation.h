@@ -14,6 +14,8 @@ public:
     CircleAnnotation(AnnotationCommon common, QPointF center, double radius);
 
     AnnotationKind kind() const override { return AnnotationKind::circle; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<CircleAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override;
     void draw(QPainter& painter, double atMs) const override;
 

@@ -16,6 +16,8 @@ public:
                     std::optional<QPointF> controlPoint2, bool hasStartArrow, bool hasEndArrow);
 
     AnnotationKind kind() const override { return AnnotationKind::curve; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<CurveAnnotation>(*this); }
     void draw(QPainter& painter, double atMs) const override;
 
     // The bend a new curve gets: the chord's midpoint pushed sideways by 0.3 of the chord.

@@ -12,6 +12,8 @@ public:
     FreehandAnnotation(AnnotationCommon common, std::vector<QPointF> points);
 
     AnnotationKind kind() const override { return AnnotationKind::freehand; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<FreehandAnnotation>(*this); }
     void draw(QPainter& painter, double atMs) const override;
 
     std::vector<QPointF> points;

@@ -19,6 +19,8 @@ public:
     GridAnnotation(AnnotationCommon common, std::vector<QPointF> corners, GridType gridType);
 
     AnnotationKind kind() const override { return AnnotationKind::grid; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<GridAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     void draw(QPainter& painter, double atMs) const override;
 

@@ -13,6 +13,8 @@ public:
     HighlightAnnotation(AnnotationCommon common, QPointF center, double radius);
 
     AnnotationKind kind() const override { return AnnotationKind::highlight; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<HighlightAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     void draw(QPainter& painter, double atMs) const override;
 

@@ -16,6 +16,8 @@ public:
     LineOfSightAnnotation(AnnotationCommon common, QPointF origin, QPointF target, double spreadAngle);
 
     AnnotationKind kind() const override { return AnnotationKind::lineOfSight; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<LineOfSightAnnotation>(*this); }
     void draw(QPainter& painter, double atMs) const override;
 
     QPointF origin;

@@ -18,6 +18,8 @@ public:
     MagnifierAnnotation(AnnotationCommon common, QPointF center, double radius, double zoomFactor);
 
     AnnotationKind kind() const override { return AnnotationKind::magnifier; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<MagnifierAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     FrameDimmingAnnotation* frameDimming() override { return this; }
     void draw(QPainter& painter, double atMs) const override;

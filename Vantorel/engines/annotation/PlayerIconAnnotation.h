@@ -17,6 +17,8 @@ public:
                          FloorMarkerShape markerShape, FloorMarkerSpin spin);
 
     AnnotationKind kind() const override { return AnnotationKind::playerIcon; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<PlayerIconAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     FloorMarkedAnnotation* floorMarked() override { return this; }
     void draw(QPainter& painter, double atMs) const override { drawFloorMarked(painter, atMs, 0, 0, 1); }

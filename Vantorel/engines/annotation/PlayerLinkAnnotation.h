@@ -30,6 +30,8 @@ public:
                          double fillOpacity, FloorMarkerShape markerShape, FloorMarkerSpin spin);
 
     AnnotationKind kind() const override { return AnnotationKind::playerLink; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<PlayerLinkAnnotation>(*this); }
     MeasurableAnnotation* measurable() override { return this; }
     FloorMarkedAnnotation* floorMarked() override { return this; }
     void draw(QPainter& painter, double atMs) const override { drawFloorMarked(painter, atMs, 0, 0, 1); }

@@ -29,6 +29,8 @@ public:
                          std::optional<PlayerCutoutSource> cutout);
 
     AnnotationKind kind() const override { return AnnotationKind::playerMove; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<PlayerMoveAnnotation>(*this); }
     MeasurableAnnotation* measurable() override { return this; }
     RunTimedAnnotation* runTimed() override { return this; }
     void draw(QPainter& painter, double atMs) const override { draw(painter, nullptr, atMs); }

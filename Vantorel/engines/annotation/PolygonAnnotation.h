@@ -14,6 +14,8 @@ public:
     PolygonAnnotation(AnnotationCommon common, std::vector<QPointF> vertices, bool isClosed, double fillOpacity);
 
     AnnotationKind kind() const override { return AnnotationKind::polygon; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<PolygonAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override;
     void draw(QPainter& painter, double atMs) const override;
 

@@ -15,6 +15,8 @@ public:
     static std::vector<QPointF> cornersFrom(QPointF p, QPointF q);
 
     AnnotationKind kind() const override { return AnnotationKind::rectangle; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<RectangleAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override;
     void draw(QPainter& painter, double atMs) const override;
 

@@ -16,6 +16,8 @@ public:
     RulerAnnotation(AnnotationCommon common, QPointF startPoint, QPointF endPoint);
 
     AnnotationKind kind() const override { return AnnotationKind::ruler; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<RulerAnnotation>(*this); }
     MeasurableAnnotation* measurable() override { return this; }
     void draw(QPainter& painter, double atMs) const override;
 

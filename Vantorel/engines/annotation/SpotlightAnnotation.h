@@ -14,6 +14,8 @@ public:
     SpotlightAnnotation(AnnotationCommon common, QPointF center, double radius);
 
     AnnotationKind kind() const override { return AnnotationKind::spotlight; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<SpotlightAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     FrameDimmingAnnotation* frameDimming() override { return this; }
     void draw(QPainter& painter, double atMs) const override;

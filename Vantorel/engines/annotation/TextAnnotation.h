@@ -16,6 +16,8 @@ public:
     TextAnnotation(AnnotationCommon common, QPointF position, std::string text, double fontSize);
 
     AnnotationKind kind() const override { return AnnotationKind::text; }
+
+    std::shared_ptr<Annotation> clone() const override { return std::make_shared<TextAnnotation>(*this); }
     std::vector<AnnotationStrokeStyle> supportedStrokeStyles() const override { return {}; }
     void draw(QPainter& painter, double atMs) const override;
 

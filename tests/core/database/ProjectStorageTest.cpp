@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "StorageFixture.h"
+#include "support/Date.h"
+
+#include <cmath>
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -78,6 +81,78 @@ TEST_F(ProjectStorage, AFailedAnnotationSaveKeepsThePreviousDrawings) {
     EXPECT_THAT(printedBy([&] { EXPECT_TRUE(db().loadAnnotations("P").empty()); }),
                 HasSubstr("Loaded 0 annotations for project P"));
     EXPECT_TRUE(db().saveAnnotations({}, "no-project"));
+}
+
+// A save over stored drawings ends as a full rewrite would: exactly the given rows, in their
+// order, all stamped with the save's time, whatever kept, changed, left or moved.
+TEST_F(ProjectStorage, ResavingLeavesExactlyTheGivenRowsInOrderStampedWithTheSave) {
+    const auto full = [](const std::string& id, int64_t start) {
+        return json{{"id", id},           {"angleId", "angle_0"}, {"type", "arrow"},
+                    {"data", "{\"n\":" + std::to_string(start) + "}"},
+                    {"startTimeMs", start}, {"endTimeMs", start + 100}, {"color", "#2979FF"},
+                    {"strokeWidth", 4.0},  {"opacity", 0.7},          {"isVisible", true},
+                    {"isLocked", false}};
+    };
+    const auto list = [&](std::initializer_list<const char*> ids) {
+        std::vector<json> rows;
+        int64_t start = 0;
+        for (const char* id : ids) rows.push_back(full(id, start += 1000));
+        return rows;
+    };
+    const std::vector<json> stored = list({"A", "B", "C", "D"});
+    auto changed = stored;
+    changed[2]["data"] = "{\"n\":\"moved\"}";
+    changed[2]["startTimeMs"] = 2500;
+    changed[1]["isVisible"] = false;
+    changed[3]["color"] = "#FF0000";
+    struct Case {
+        const char* name;
+        std::vector<json> rows;
+    } cases[] = {
+        {"unchanged", stored},
+        {"some changed", changed},
+        {"one left the middle", list({"A", "C", "D"})},
+        {"appended", list({"A", "B", "C", "D", "E", "F"})},
+        {"left, changed and appended", [&] {
+             auto rows = list({"B", "D", "E"});
+             rows[1]["opacity"] = 0.25;
+             return rows;
+         }()},
+        {"new one in front", list({"E", "A", "B", "C", "D"})},
+        {"reordered", list({"D", "B", "C", "A"})},
+        {"all new", list({"X", "Y"})},
+        {"none", {}},
+    };
+    const std::vector<json> other{full("Q1", 1)};
+    ASSERT_TRUE(db().saveAnnotations(other, "Q"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().saveAnnotations(stored, "P"));
+        execute(file_, "UPDATE annotations SET created_at = 5, modified_at = 6");
+        const auto before = static_cast<int64_t>(std::floor(Date::now().unixSeconds()));
+        ASSERT_TRUE(db().saveAnnotations(c.rows, "P"));
+        EXPECT_EQ(quiet([&] { return db().loadAnnotations("P"); }), c.rows);
+        if (c.rows.empty()) continue;
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM annotations WHERE project_id = 'P'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM annotations WHERE project_id = 'P' AND "
+                        "(created_at <> modified_at OR created_at < " +
+                        std::to_string(before) + ")"),
+                  0);
+    }
+
+    // A failed write over stored rows keeps them all: a changed row naming no video, a new row
+    // without its angle, two rows with one id.
+    ASSERT_TRUE(db().saveAnnotations(stored, "P"));
+    auto badVideo = stored;
+    badVideo[1]["videoId"] = "no-video";
+    EXPECT_THAT(db().saveAnnotations(badVideo, "P").error().detail,
+                HasSubstr("Failed to insert annotation: FOREIGN KEY"));
+    auto noAngle = list({"A", "B", "C", "D", "E"});
+    noAngle[4].erase("angleId");
+    EXPECT_THAT(db().saveAnnotations(noAngle, "P").error().detail, HasSubstr("Failed to insert annotation: NOT NULL"));
+    EXPECT_THAT(db().saveAnnotations(list({"A", "B", "B"}), "P").error().detail, HasSubstr("UNIQUE"));
+    EXPECT_EQ(quiet([&] { return db().loadAnnotations("P"); }), stored);
+    EXPECT_EQ(quiet([&] { return db().loadAnnotations("Q"); }), other);
 }
 
 TEST_F(ProjectStorage, ReportsAreKeyedByTheSetOfGames) {

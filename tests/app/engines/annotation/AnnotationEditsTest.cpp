@@ -355,6 +355,73 @@ TEST_F(AnnotationManagerTest, UndoKeepsTwentyStepsAndRedoSelectsARecreatedDrawin
     EXPECT_TRUE(m().redoStack().empty());
 }
 
+// Each step taken on one drawing among many is undone and redone back to the exact rows of every
+// drawing, also when the edit is still open at the undo and after the restored drawing is edited.
+TEST_F(AnnotationManagerTest, UndoAndRedoRestoreEveryDrawingExactlyAfterEditsOfOneAmongMany) {
+    const AnnotationToolType tools[] = {AnnotationToolType::arrow,  AnnotationToolType::circle,
+                                        AnnotationToolType::curve,  AnnotationToolType::text,
+                                        AnnotationToolType::ruler,  AnnotationToolType::grid2,
+                                        AnnotationToolType::magnifier, AnnotationToolType::playerIcon};
+    for (int i = 0; i < 40; ++i) {
+        m().setCurrentTimeMs(1000 * i);
+        draw(tools[i % std::size(tools)], {10.0 * i, 20}, {10.0 * i + 60, 90}, "angle_" + std::to_string(i % 2));
+    }
+    const std::string target = m().annotations()[17]->id();
+    m().assignGameId("game-1", target);
+    m().setKeyframe(target, 17000, {300, 200});
+    m().clearHistory();
+    m().setSelectedAnnotationId(target);
+
+    std::vector<std::vector<AnnotationRow>> states{m().encodeAnnotations(m().annotations())};
+    const std::vector<std::function<void()>> steps = {
+        [&] { // a drag: one step however many moves
+            m().beginEdit();
+            for (int i = 0; i < 5; ++i) m().moveSelected(3, -2);
+            m().endEdit();
+        },
+        [&] { m().applyColor(QColor(255, 0, 0)); },
+        [&] { m().setActiveStrokeStyle(AnnotationStrokeStyle::dashed); },
+        [&] { m().setKeyframe(target, 18000, {320, 180}); },
+        [&] { m().setTimeRange(target, 16500, 21000); },
+        [&] { m().toggleLock(*m().annotations()[17]); },
+    };
+    for (const auto& step : steps) {
+        m().now = [t = Date::now()]() mutable { return t = t.addingSeconds(5); }; // no coalescing
+        step();
+        states.push_back(m().encodeAnnotations(m().annotations()));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << "step " << states.size() - 1 << " changed nothing";
+    }
+    ASSERT_EQ(m().undoStack().size(), steps.size());
+
+    for (size_t k = steps.size(); k-- > 0;) {
+        m().undo(DrawingHost::annotationTab);
+        EXPECT_EQ(m().encodeAnnotations(m().annotations()), states[k]) << "undo to state " << k;
+    }
+    EXPECT_EQ(m().annotations()[17]->gameId, std::optional<std::string>("game-1"));
+    for (size_t k = 1; k <= steps.size(); ++k) {
+        m().redo(DrawingHost::annotationTab);
+        EXPECT_EQ(m().encodeAnnotations(m().annotations()), states[k]) << "redo to state " << k;
+    }
+
+    // The restored drawings are the list's own: editing one leaves the stored states as they were.
+    m().toggleLock(*m().annotations()[17]);
+    m().undo(DrawingHost::annotationTab);
+    EXPECT_EQ(m().encodeAnnotations(m().annotations()), states.back());
+    m().undo(DrawingHost::annotationTab);
+    EXPECT_EQ(m().encodeAnnotations(m().annotations()), states[steps.size() - 1]);
+
+    // An edit still open at the undo becomes its own step and is undone; redo brings it back.
+    const auto before = m().encodeAnnotations(m().annotations());
+    m().setSelectedAnnotationId(m().annotations()[30]->id());
+    m().beginEdit();
+    m().moveSelected(40, 0);
+    const auto moved = m().encodeAnnotations(m().annotations());
+    m().undo(DrawingHost::annotationTab);
+    EXPECT_EQ(m().encodeAnnotations(m().annotations()), before);
+    m().redo(DrawingHost::annotationTab);
+    EXPECT_EQ(m().encodeAnnotations(m().annotations()), moved);
+}
+
 TEST_F(AnnotationManagerTest, PicksFollowTolerancesStackingAndKeyframes) {
     auto arrow = draw(AnnotationToolType::arrow, {0, 0}, {200, 0});
     EXPECT_EQ(m().annotation(QPointF(100, 19.9), "angle_0", std::nullopt), arrow);
