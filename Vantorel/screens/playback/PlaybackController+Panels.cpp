@@ -275,9 +275,9 @@ void PlaybackController::requestNoteEditor(const Moment& moment) {
 }
 
 bool PlaybackController::editNoteOfSelection() {
-    const auto& selected = selection().selectedMoment.get();
-    if (!selected) return false;
-    requestNoteEditor(*selected);
+    const auto& ids = selection().selectedMomentIds.get();
+    if (ids.empty()) return false;
+    openNoteEditor(*ids.begin());
     return true;
 }
 

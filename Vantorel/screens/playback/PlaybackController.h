@@ -228,7 +228,8 @@ public:
     void reloadMomentNotes(const std::string& momentId, const std::string& gameId);
     void requestNoteEditor(const Moment& moment);
     // ---- Note requests ----
-    // ⌃N: the selected moment's note opens in the Notes tab; false without a selected moment.
+    // ⌃N and the menu's "Edit Note": the window's note sheet opens on the first selected moment;
+    // false without a selection.
     bool editNoteOfSelection();
     // Asks the window's note sheet for the moment of the current game; nothing without a game.
     void openNoteEditor(const std::string& momentId,

@@ -21,11 +21,7 @@ std::optional<MomentMenuContext> PlaybackView::momentMenuContext() const {
     QPointer<PlaybackController> guard(&c);
     MomentMenuActions actions;
     actions.editNote = [guard] {
-        if (!guard) return;
-        const auto& ids = guard->selection().selectedMomentIds.get();
-        if (ids.empty()) return;
-        for (const Moment& moment : guard->session().allMoments.get())
-            if (moment.id == *ids.begin()) return guard->requestNoteEditor(moment);
+        if (guard) guard->editNoteOfSelection();
     };
     QPointer<ToastManager> toasts(toasts_.get());
     actions.addToPlaylist = [toasts] {

@@ -71,23 +71,22 @@ TEST_F(NotesTab, TheEditorSavesTheSelectedMomentsNoteAndTheScreenReadsItBack) {
     EXPECT_EQ(editor->model().noteText(moment.id), "Ball pressure");
 }
 
-TEST_F(NotesTab, ControlNOpensTheNotesTabOnTheSelectedMomentsNote) {
+TEST_F(NotesTab, ControlNAsksTheWindowsNoteSheetForTheSelectedMoment) {
     const Moment moment = addMoment("Drive", 1000, 2000);
     makeView();
     ASSERT_TRUE(waitFor([&] { return view->controller().selection().selectedMoment.get().has_value(); }));
-    auto& screen = view->controller().session();
-    screen.selectedRightTab = RightPanelTab::labels;
-    screen.isRightSidebarCollapsed = true;
     view->setFocus();
 
+    std::vector<QVariantMap> posts;
+    auto watch = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                  [&](const QString& name, const QVariantMap& info) {
+                                      if (name == QStringLiteral("EditMomentNote")) posts.push_back(info);
+                                  });
     QTest::keyClick(view.get(), Qt::Key_N, Qt::MetaModifier);
-    EXPECT_EQ(screen.selectedRightTab.get(), RightPanelTab::notes);
-    EXPECT_FALSE(screen.isRightSidebarCollapsed.get());
-    EXPECT_FALSE(screen.noteExpandRequest.get()); // served by the editor
-    MomentNotesEditor* editor = view->detailsPanel()->notesEditor();
-    EXPECT_EQ(editor->model().expandedTarget(), moment.id);
-    EXPECT_EQ(editor->model().focusedTargetId(), moment.id);
-    EXPECT_TRUE(waitFor([&] { return view->focusWidget() == editor->row(moment.id)->field; }, 2000));
+    QObject::disconnect(watch);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].value(QStringLiteral("momentId")).toString().toStdString(), moment.id);
+    EXPECT_EQ(posts[0].value(QStringLiteral("gameId")).toString().toStdString(), gameId);
 }
 
 } // namespace
