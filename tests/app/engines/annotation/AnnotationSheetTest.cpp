@@ -154,7 +154,9 @@ TEST(AnnotationSheet, PaintsEveryKindAndStyle) {
     }
     painter.end();
     EXPECT_NE(sheet, court);
-    if (const char* path = std::getenv("VANTOREL_ANNOTATION_SHEET")) EXPECT_TRUE(sheet.save(path));
+    if (const char* path = std::getenv("VANTOREL_ANNOTATION_SHEET")) {
+        EXPECT_TRUE(sheet.save(path));
+    }
 }
 
 } // namespace
