@@ -39,7 +39,6 @@ struct PlaybackChrome : test::PlaybackGame {
         QSettings().remove(PlaybackView::kLayoutKey);
         QSettings().remove(ProjectRosterChoices::kKey);
         QSettings().remove(QString::fromStdString(PlaybackController::overlayConfigKey(projectId)));
-        PlaybackView::pictureFactory = nullptr;
     }
     void TearDown() override {
         view.reset();

@@ -21,7 +21,6 @@ struct NotesTab : test::PlaybackGame {
     void SetUp() override {
         PlaybackGame::SetUp();
         QSettings().remove(PlaybackView::kLayoutKey);
-        PlaybackView::pictureFactory = nullptr;
     }
     void TearDown() override {
         view.reset();
