@@ -14,6 +14,8 @@
 #include "../PlaybackTestSupport.h"
 #include "database/DatabaseManager.h"
 #include "records/MomentPreview.h"
+#include "screens/notes/MomentNotesEditor.h"
+#include "screens/playback/DetailsPanel.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentTableModel.h"
@@ -529,10 +531,10 @@ TEST_F(MomentsTable, TabAndReturnGoThroughTheScreensKeys) {
     // The three-panel layout opens the moment's note in the right panel instead.
     view->toggleLayout();
     ASSERT_EQ(view->currentLayout(), PlaybackLayout::threePanel);
-    session.noteExpandRequest = std::nullopt;
+    session.selectedRightTab = RightPanelTab::labels;
     QTest::keyClick(view.get(), Qt::Key_Return);
-    ASSERT_TRUE(session.noteExpandRequest->has_value());
-    EXPECT_EQ(session.noteExpandRequest.get()->momentId, b.id);
+    EXPECT_EQ(session.selectedRightTab.get(), RightPanelTab::notes);
+    EXPECT_EQ(view->detailsPanel()->notesEditor()->model().expandedTarget(), b.id);
     EXPECT_FALSE(docked->isEditingCell());
     view->toggleLayout();
 
