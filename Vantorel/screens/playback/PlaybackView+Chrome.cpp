@@ -244,37 +244,51 @@ void PlaybackView::toggleRightPanelCollapsed() {
     applyLayout();
 }
 
+namespace {
+
+// A pane moved into a window of its own; `dock` brings it back when that window closes.
+QPointer<QWidget> openMovedPanel(PanelWindow kind, QWidget* content, NavigationState* navigation,
+                                 std::function<void()> dock) {
+    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRectF(0, 0, 1600, 1000);
+    PanelWindowRequest request;
+    request.title = panelWindowTitle(kind);
+    request.placement = PanelWindowPlacement::frame(panelWindowRect(kind, available).toRect());
+    request.minSize = panelWindowMinimumSize(kind).toSize();
+    request.localUndo = true;
+    request.navigation = navigation;
+    request.content = content;
+    request.onClose = std::move(dock);
+    return openPanelWindow(std::move(request));
+}
+
+// The pane comes back before its window goes: the window may be closing itself.
+void returnMovedPanel(QPointer<QWidget>& window, QWidget* content, QWidget* home) {
+    if (QWidget* open = window.data()) {
+        window = nullptr;
+        content->setParent(home);
+        open->close();
+        open->deleteLater();
+    }
+}
+
+} // namespace
+
 void PlaybackView::popOutVideoPlayer() {
     if (videoWindow_) {
         videoWindow_->raise();
         return;
     }
-    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                              : QRectF(0, 0, 1600, 1000);
-    PanelWindowRequest request;
-    request.title = panelWindowTitle(PanelWindow::video);
-    request.placement = PanelWindowPlacement::frame(panelWindowRect(PanelWindow::video, available).toRect());
-    request.minSize = panelWindowMinimumSize(PanelWindow::video).toSize();
-    request.localUndo = true;
-    request.navigation = navigation_;
-    request.content = videoPane_;
     QPointer<PlaybackView> self(this);
-    request.onClose = [self] {
-        if (self) self->dockVideoPlayer();
-    };
     controller_->session().isVideoPoppedOut = true;
-    videoWindow_ = openPanelWindow(std::move(request));
+    videoWindow_ = openMovedPanel(PanelWindow::video, videoPane_, navigation_, [self] {
+        if (self) self->dockVideoPlayer();
+    });
     applyLayout();
 }
 
-// The pane comes back before its window goes: the window may be closing itself.
 void PlaybackView::dockVideoPlayer() {
-    if (QWidget* window = videoWindow_.data()) {
-        videoWindow_ = nullptr;
-        videoPane_->setParent(this);
-        window->close();
-        window->deleteLater();
-    }
+    returnMovedPanel(videoWindow_, videoPane_, this);
     controller_->session().isVideoPoppedOut = false;
     applyLayout();
 }
@@ -293,31 +307,16 @@ void PlaybackView::popOutDetailsPanel() {
         detailsWindow_->raise();
         return;
     }
-    const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                              : QRectF(0, 0, 1600, 1000);
-    PanelWindowRequest request;
-    request.title = panelWindowTitle(PanelWindow::details);
-    request.placement = PanelWindowPlacement::frame(panelWindowRect(PanelWindow::details, available).toRect());
-    request.minSize = panelWindowMinimumSize(PanelWindow::details).toSize();
-    request.localUndo = true;
-    request.navigation = navigation_;
-    request.content = detailsPanel_;
     QPointer<PlaybackView> self(this);
-    request.onClose = [self] {
-        if (self) self->dockRightSidebar();
-    };
     controller_->session().isRightSidebarPoppedOut = true;
-    detailsWindow_ = openPanelWindow(std::move(request));
+    detailsWindow_ = openMovedPanel(PanelWindow::details, detailsPanel_, navigation_, [self] {
+        if (self) self->dockRightSidebar();
+    });
     applyLayout();
 }
 
 void PlaybackView::dockRightSidebar() {
-    if (QWidget* window = detailsWindow_.data()) {
-        detailsWindow_ = nullptr;
-        detailsPanel_->setParent(this);
-        window->close();
-        window->deleteLater();
-    }
+    returnMovedPanel(detailsWindow_, detailsPanel_, this);
     controller_->session().isRightSidebarPoppedOut = false;
     applyLayout();
 }

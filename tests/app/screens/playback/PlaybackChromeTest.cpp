@@ -48,12 +48,7 @@ struct PlaybackChrome : test::PlaybackGame {
         PlaybackGame::TearDown();
     }
     void makeView(int width = 1400) {
-        PlaybackController::Environment env = controller->environment();
-        controller.reset();
-        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
-        view->controller().makePlayer = [](const std::string&, QObject* owner) {
-            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
-        };
+        view = screen();
         view->controller().confirm = [](const ConfirmationText&) { return true; };
         view->publishTo(window);
         view->resize(width, 800);

@@ -319,12 +319,7 @@ struct PanelsScreen : PanelsGame {
         PanelsGame::TearDown();
     }
     void makeView() {
-        PlaybackController::Environment env = controller->environment();
-        controller.reset();
-        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
-        view->controller().makePlayer = [](const std::string&, QObject* owner) {
-            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
-        };
+        view = screen();
         view->resize(1400, 800);
         view->show();
     }

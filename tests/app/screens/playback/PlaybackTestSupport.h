@@ -12,6 +12,7 @@
 #include "database/DatabaseManager.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackView.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
@@ -99,6 +100,18 @@ struct PlaybackGame : ::testing::Test {
         const int before = reloads;
         controller->reloadData();
         ASSERT_TRUE(waitFor([&] { return reloads > before; }));
+    }
+
+    // The screen over this game: it takes over the controller's environment (the fixture's
+    // controller goes), and its players decode into `output` without sound.
+    std::unique_ptr<PlaybackView> screen(MediaPlayer::VideoOutput output = MediaPlayer::VideoOutput::discard) {
+        PlaybackController::Environment env = controller->environment();
+        controller.reset();
+        auto view = std::make_unique<PlaybackView>(std::move(env), nullptr);
+        view->controller().makePlayer = [output](const std::string&, QObject* owner) {
+            return new MediaPlayer({output, QStringLiteral("null")}, owner);
+        };
+        return view;
     }
 
     const Moment* held(const std::string& id) const {

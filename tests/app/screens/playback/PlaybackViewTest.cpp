@@ -34,12 +34,7 @@ struct PlaybackScreen : test::PlaybackGame {
         PlaybackGame::TearDown();
     }
     void makeView(MediaPlayer::VideoOutput output = MediaPlayer::VideoOutput::discard) {
-        PlaybackController::Environment env = controller->environment();
-        controller.reset();
-        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
-        view->controller().makePlayer = [output](const std::string&, QObject* owner) {
-            return new MediaPlayer({output, QStringLiteral("null")}, owner);
-        };
+        view = screen(output);
         view->controller().confirm = [](const ConfirmationText&) { return true; };
         view->resize(1200, 800);
         view->show();

@@ -45,12 +45,7 @@ struct MomentsTable : test::PlaybackGame {
         PlaybackGame::TearDown();
     }
     void makeView() {
-        PlaybackController::Environment env = controller->environment();
-        controller.reset();
-        view = std::make_unique<PlaybackView>(std::move(env), nullptr);
-        view->controller().makePlayer = [](const std::string&, QObject* owner) {
-            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
-        };
+        view = screen();
         view->controller().confirm = [this](const ConfirmationText&) {
             ++confirmations;
             return true;
