@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QScrollBar>
 
+#include "../BenchApplication.h"
 #include "records/MomentFilterEngine.h"
 #include "records/PlaybackRows.h"
 #include "screens/playback/EventLogPanel.h"
@@ -22,15 +23,6 @@
 using namespace vantorel;
 
 namespace {
-
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 struct Game {
     std::vector<Moment> moments;
@@ -163,7 +155,7 @@ BENCHMARK(BM_PlainStableSortByStart)->Unit(benchmark::kMillisecond);
 
 // One frame of the event log: scroll by a page and paint, over 10 000 rows.
 void BM_EventLogScrollFrame(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     PlaybackSession session;
     PlaybackSelection selection;
     MomentsTableData table;

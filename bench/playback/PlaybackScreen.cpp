@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "../BenchApplication.h"
 #include "../media/BenchSupport.h"
 #include "database/DatabaseManager.h"
 #include "platform/media/MediaPlayer.h"
@@ -23,15 +24,6 @@
 using namespace vantorel;
 
 namespace {
-
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 // A game of `count` moments with a layer each, and the screen's state over it.
 struct Screen {
@@ -87,7 +79,7 @@ struct Screen {
 };
 
 void TagCreatedToOrderedRows(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     Screen screen(static_cast<int>(state.range(0)));
     screen.reload();
     double applyMs = 0;
@@ -104,7 +96,7 @@ void TagCreatedToOrderedRows(benchmark::State& state) {
 BENCHMARK(TagCreatedToOrderedRows)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void NextMomentOnFourAngles(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     Screen screen(40, 4);
     std::map<std::string, SoftwareVideoRenderer*> pictures;
     screen.controller->makePlayer = [&](const std::string& angle, QObject* owner) {

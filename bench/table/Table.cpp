@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "../BenchApplication.h"
 #include "../media/BenchSupport.h"
 #include "database/DatabaseManager.h"
 #include "screens/playback/PlaybackView.h"
@@ -29,15 +30,6 @@
 using namespace vantorel;
 
 namespace {
-
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 // A game of `count` moments, each with layers in four types, and the playback screen over it in
 // its table layout.
@@ -100,7 +92,7 @@ struct Table {
 };
 
 void LayerCellCommitToRedrawnRow(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     Table table(static_cast<int>(state.range(0)));
     int round = 0;
     for (auto _ : state) {
@@ -128,7 +120,7 @@ void LayerCellCommitToRedrawnRow(benchmark::State& state) {
 
 // The baseline: the layer is stored and the whole game read again and shown.
 void WholeGameReloadToRedrawnRow(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     Table table(static_cast<int>(state.range(0)));
     int round = 0;
     for (auto _ : state) {
@@ -148,7 +140,7 @@ void WholeGameReloadToRedrawnRow(benchmark::State& state) {
 }
 
 void PaintVisibleViewport(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     Table table(10'000);
     auto* grid = table.view->dockedTable()->tableView();
     bench::runUntil([&] { return grid->viewport()->height() > 100 && grid->model()->rowCount() > 0; }, 60'000);
@@ -194,7 +186,7 @@ double plainSqliteColumnColourMs(const std::string& path, const std::vector<std:
 }
 
 void ColourColumnAgainstSqliteLoop(benchmark::State& state) {
-    ensureGuiApplication();
+    vantorel::bench::ensureGuiApplication();
     Table table(10'000);
     std::vector<std::string> ids;
     for (const Moment& m : table.session.allMoments.get()) ids.push_back(m.id);

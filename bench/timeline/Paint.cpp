@@ -10,7 +10,7 @@ using namespace vantorel;
 // One frame of the visible viewport of a three-hour game at 10k moments (goal: under 8 ms),
 // at the whole-game zoom and zoomed in.
 static void BM_PaintVisibleViewport(benchmark::State& state) {
-    bench::ensureApplication();
+    bench::ensureGuiApplication();
     bench::GameFixture game(10'000);
     bench::SessionFixture fixture(game);
     fixture.session->applyLoaded(TimelineSession::readGame(game.path, game.gameId, game.projectId, {}));

@@ -6,7 +6,7 @@ using namespace vantorel;
 
 // The part of a reload that runs off the main thread: reads and the row build.
 static void BM_ReloadRead(benchmark::State& state) {
-    bench::ensureApplication();
+    bench::ensureGuiApplication();
     bench::GameFixture game(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto loaded = TimelineSession::readGame(game.path, game.gameId, game.projectId, {});
@@ -18,7 +18,7 @@ BENCHMARK(BM_ReloadRead)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecon
 
 // The part that runs on the main thread: adopting the results and recomputing the drawn rows.
 static void BM_ReloadApply(benchmark::State& state) {
-    bench::ensureApplication();
+    bench::ensureGuiApplication();
     bench::GameFixture game(static_cast<int>(state.range(0)));
     bench::SessionFixture fixture(game);
     const auto loaded = TimelineSession::readGame(game.path, game.gameId, game.projectId, {});

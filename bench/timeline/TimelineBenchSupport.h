@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <sqlite3.h>
 
+#include "../BenchApplication.h"
 #include "database/DatabaseManager.h"
 #include "database/Statement.h"
 #include "engines/MomentClipboard.h"
@@ -19,14 +20,6 @@
 #include "testing/TempDir.h"
 
 namespace vantorel::bench {
-
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 // A three-hour game of `count` moments in twelve categories, one layer each, in a real database.
 struct GameFixture {

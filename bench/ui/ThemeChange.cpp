@@ -10,6 +10,7 @@
 #include <QBoxLayout>
 #include <QWidget>
 
+#include "../BenchApplication.h"
 #include "ui/Badges.h"
 #include "ui/SystemAppearance.h"
 #include "ui/ThemeManager.h"
@@ -20,16 +21,8 @@ constexpr int kWindows = 20;
 constexpr int kWidgetsPerWindow = 5000;
 constexpr int kColumns = 50;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 void BM_ThemeChangeAcrossWindows(benchmark::State& state) {
-    ensureApplication();
+    vantorel::bench::ensureGuiApplication();
     using namespace vantorel;
     MemoryThemeInputs settings({"Dark", "silver", "2979ff", 0});
     FixedSystemAppearance system(false);
