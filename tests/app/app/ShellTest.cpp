@@ -259,19 +259,26 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     EXPECT_EQ(steps, 0);
     EXPECT_TRUE(values.projectConfiguration);
 
-    // The current screen's moment commands reach the menu through the window state.
-    content.windowState().momentMenu = [] {
+    // The current screen's moment commands reach the menu through the window state: the playback
+    // screen's own (nothing selected yet), then those of a newer publisher.
+    ASSERT_TRUE(MenuFocus::forWindow(&window).moments);
+    EXPECT_TRUE(MenuFocus::forWindow(&window).moments->selection.empty());
+    auto screen = std::make_unique<QObject>();
+    content.windowState().publishMomentMenu(screen.get(), [] {
         MomentMenuContext moments;
         moments.selection = {"m1", "m2"};
         return std::optional(moments);
-    };
+    });
     ASSERT_TRUE(MenuFocus::forWindow(&window).moments);
     EXPECT_EQ(MenuFocus::forWindow(&window).moments->selection.size(), 2u);
 
-    // So do the trim commands of the screen that owns trimming.
-    EXPECT_FALSE(MenuFocus::forWindow(&window).trim);
+    // So do the trim commands of the screen that owns trimming; with nothing selected, none can run.
+    const auto cannotTrim = [&] {
+        const auto idle = MenuFocus::forWindow(&window).trim;
+        return !idle || !idle->canTrim;
+    };
+    EXPECT_TRUE(cannotTrim());
     std::pair<int64_t, int64_t> trimmed;
-    auto screen = std::make_unique<QObject>();
     TrimTarget target;
     target.owner = "playback";
     target.subject = [&] {
@@ -288,7 +295,7 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     trim->run(TrimShortcut::trimOut);
     EXPECT_EQ(trimmed, (std::pair<int64_t, int64_t>{1000, 3000}));
     screen.reset();
-    EXPECT_FALSE(MenuFocus::forWindow(&window).trim);
+    EXPECT_TRUE(cannotTrim());
 
     const auto registration = KeyDispatcher::registration(&window);
     ASSERT_TRUE(registration);
