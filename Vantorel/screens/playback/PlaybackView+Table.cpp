@@ -130,6 +130,8 @@ void PlaybackView::connectPanelBridge() {
     b.duplicateMoments = [&c](const std::vector<Moment>& chosen) { c.duplicateMoments(chosen); };
     b.addMomentsToPlaylist = [notYet](const std::vector<Moment>&) { notYet(); };
     b.openClipPlayer = [notYet](const Moment&) { notYet(); };
+    b.canCompareMoments = [this](const std::vector<Moment>& chosen) { return compareSources(chosen).has_value(); };
+    b.compareMoments = [this](const std::vector<Moment>& chosen) { compareMomentsFromPanel(chosen); };
     b.openNoteEditor = [&c](const std::string& momentId) { c.openNoteEditor(momentId); };
     b.moveMoment = [&c](const std::string& dragged, const std::string& target) {
         std::vector<std::string> order;

@@ -30,6 +30,7 @@
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 #include "screens/notes/NoteBrowse.h"
+#include "screens/compare/CompareView.h"
 #include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
@@ -212,6 +213,8 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     refreshTransport();
     refreshDetails();
     refreshPanels();
+    // ---- Compare ----
+    compareCover_ = new CompareCover(*controller_->session().compare, this, AppScreen::playback);
 }
 
 PlaybackView::~PlaybackView() {
@@ -679,8 +682,7 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
     };
     menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this, notYet);
     menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, notYet);
-    if (chosen.size() == 2)
-        menu.addAction(Symbols::icon(QStringLiteral("rectangle.split.2x1")), tr("Compare Side by Side"), this, notYet);
+    addCompareMenuItem(menu, compareSources(chosen).has_value(), [this, chosen] { openCompare(chosen); });
     menu.addSeparator();
     QAction* clear = menu.addAction(tr("Clear Layers"), this, [&c] { c.requestClearLayers(); });
     clear->setEnabled(inSelection || (c.selection().selectedMomentIds->contains(clicked.id) && !clicked.layers.empty()));
@@ -696,6 +698,8 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
 
 bool PlaybackView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    // An open compare covers the screen and owns its keys.
+    if (controller_->session().compare->hasSession()) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget))) return false;
     auto* key = static_cast<QKeyEvent*>(event);
