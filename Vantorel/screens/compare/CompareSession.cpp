@@ -110,8 +110,11 @@ bool CompareSession::allReady() const { return isReady(0) && isReady(1); }
 
 double CompareSession::currentTime(int side) const {
     StretchPlayer* player = sides_[side].player;
+    const auto [lower, upper] = player->range();
+    // A player stopped by the end of its range stands on that end, whatever its last tick said.
+    if (player->player().isAtEnd()) return upper;
     const double now = player->player().currentTime();
-    return std::isfinite(now) ? now : player->range().first;
+    return std::isfinite(now) ? std::clamp(now, lower, upper) : lower;
 }
 
 std::optional<size_t> CompareSession::sideOf(const StretchPlayer* player) const {

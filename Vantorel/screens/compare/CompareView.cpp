@@ -254,10 +254,16 @@ void CompareView::attach(ScreenCovers* covers, WindowKeyRouter* router) {
     }
 }
 
+void CompareView::release() {
+    released_ = true;
+    raised_.reset();
+    qApp->removeEventFilter(this);
+}
+
 void CompareView::refreshHint() { hint_->setVisible(!SettingsManager::shared().compareHintDismissed()); }
 
 bool CompareView::handleKey(const RoutedKey& key) {
-    if (session_.isTornDown()) return false;
+    if (released_ || session_.isTornDown()) return false;
     QPointer<CompareSession> guard(&session_);
     return handleCompareKey(
         bundleKey(key), session_, [guard] { return guard && guard->isProjecting(); },
@@ -350,9 +356,9 @@ void CompareView::arrange() {
 // ---- Cover ----
 
 CompareCover::CompareCover(CompareHost& host, QWidget* covered, std::optional<AppScreen> screen)
-    : QObject(covered), host_(host), covered_(covered), screen_(screen) {
+    : QObject(covered), host_(&host), covered_(covered), screen_(screen) {
     covered_->installEventFilter(this);
-    connect(&host_, &CompareHost::sessionChanged, this, &CompareCover::follow);
+    connect(&host, &CompareHost::sessionChanged, this, &CompareCover::follow);
     follow();
 }
 
@@ -365,14 +371,15 @@ void CompareCover::attach(ScreenCovers* covers, WindowKeyRouter* router) {
 }
 
 void CompareCover::follow() {
-    auto* session = qobject_cast<CompareSession*>(host_.session());
+    auto* session = host_ ? qobject_cast<CompareSession*>(host_->session()) : nullptr;
     if (view_ && (!session || &view_->session() != session)) {
+        view_->release();
         view_->hide();
         view_->deleteLater();
         view_ = nullptr;
     }
     if (!session || view_) return;
-    QPointer<CompareHost> host(&host_);
+    QPointer<CompareHost> host = host_;
     view_ = new CompareView(*session, screen_, [host] {
         if (host) host->close();
     }, covered_);

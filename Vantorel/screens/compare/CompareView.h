@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "keys/RoutedKey.h"
@@ -66,6 +67,8 @@ public:
 
     // Gives the view the window's covers and key router (none outside a project window).
     void attach(ScreenCovers* covers, WindowKeyRouter* router);
+    // Lowers the view's cover and gives up its keys: the view is going.
+    void release();
     // The compare keys; true when the key was used.
     bool handleKey(const RoutedKey& key);
 
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<RaisedCover> raised_;
     bool stacked_ = false;
     bool skipNextPress_ = false;
+    bool released_ = false;
 };
 
 // Shows a compare view over `covered` exactly while `host` holds a session; a new session gets a
@@ -118,7 +122,7 @@ protected:
 private:
     void follow();
 
-    CompareHost& host_;
+    QPointer<CompareHost> host_; // a screen may be handed another host
     QWidget* covered_;
     std::optional<AppScreen> screen_;
     CompareView* view_ = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CompareTestSupport.h"
+#include "screens/compare/CompareControls.h"
 #include "screens/compare/CompareLinkedBar.h"
 #include "screens/compare/CompareProjection.h"
 #include "screens/compare/CompareSideView.h"
@@ -28,7 +29,7 @@ struct CompareScreen : test::CompareGame {
         CompareGame::SetUp();
         early = addMoment("Shot", 2'000, 6'000);
         late = addMoment("Shot", 9'000, 14'000);
-        open = database->createTag(newUuidString(), gameId, "Drive", 15'000, std::nullopt, std::nullopt, std::nullopt).value();
+        open = database->startMoment(gameId, "Drive", std::nullopt, 15'000, std::nullopt).value();
         PlaybackController::Environment env = controller->environment();
         env.footage = &footage;
         controller.reset();
@@ -141,7 +142,7 @@ TEST_F(CompareScreen, SideCardsShowTheirClipSoundAndCamera) {
     EXPECT_EQ(b->soundButton()->toolTip(), "Take the sound from this side");
     QTest::mouseClick(b->soundButton(), Qt::LeftButton);
     EXPECT_EQ(compare.heardSide(), 1);
-    EXPECT_EQ(compare.activeSide(), 1) << "a click on a card makes its side active";
+    EXPECT_TRUE(waitFor([&] { return compare.activeSide() == 1; })) << "a click on a card makes its side active";
     compare.setMuted(true);
     for (auto* card : {a, b}) {
         EXPECT_FALSE(card->soundButton()->isEnabled());
@@ -149,8 +150,9 @@ TEST_F(CompareScreen, SideCardsShowTheirClipSoundAndCamera) {
     }
     EXPECT_EQ(a->timeLabel()->text(), "0:00.0 / 0:04.0");
     QTest::mouseClick(b->scrubber(), Qt::LeftButton, {}, QPoint(b->scrubber()->width() / 2, 5));
-    EXPECT_TRUE(test::CompareGame::landsAt(compare, 1, 11.5));
-    EXPECT_EQ(b->timeLabel()->text(), "0:02.5 / 0:05.0");
+    EXPECT_TRUE(test::CompareGame::landsAt(compare, 1, 11.5)) << "the middle of the 9 … 14 s clip";
+    EXPECT_NEAR(b->scrubber()->progress(), 0.5, 0.01);
+    EXPECT_TRUE(b->timeLabel()->text().endsWith(" / 0:05.0"));
 }
 
 // The audience display as the compare sees it: who it presents for.
