@@ -204,6 +204,17 @@ void ClipPlayerManager::openClipPlayer(std::vector<Clip> clips, int initialIndex
     window->resize(size);
     window->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 
+    // The window reads the analysis's database: it goes at once when the analysis's window does.
+    QPointer<ClipPlayerWindow> owned(window);
+    connect(context, &QObject::destroyed, window, [this, owned] {
+        if (!owned) return;
+        if (owned == currentWindow_) {
+            stopPlayerState();
+            clearCurrent();
+            closeCompanionControls();
+        }
+        delete owned.data();
+    });
     ProjectContext::registerPanelWindow(window, navigation);
     KeyDispatcher::registerWindow(window, router);
     window->show();
