@@ -38,6 +38,15 @@ namespace {
 
 using test::waitVideo;
 
+// The frame index of 320x180 footage drawn aspect-fit into a picture of any size.
+int frameIndexShown(const QImage& picture) {
+    if (picture.isNull()) return -1;
+    const double scale = std::min(picture.width() / 320.0, picture.height() / 180.0);
+    const QSize video(qRound(320 * scale), qRound(180 * scale));
+    const QRect shown(QPoint((picture.width() - video.width()) / 2, (picture.height() - video.height()) / 2), video);
+    return test::frameIndexOf(picture.copy(shown), 640);
+}
+
 // One analysis on disk with one game, its footage (6 s, 25 fps, frame index stamped), three
 // finished moments and a running one, opened in a window's context.
 struct ClipPlayerRig : ::testing::Test {
@@ -175,7 +184,7 @@ TEST_F(ClipPlayerRig, PlaysEachClipFromItsStartAndGoesRoundAtTheEnd) {
     // The picture on screen is the clip's first frame.
     EXPECT_TRUE(waitVideo([&] {
         const QImage frame = popup().player()->view()->picture().image();
-        return !frame.isNull() && test::frameIndexOf(frame, 640) == 100;
+        return frameIndexShown(frame) == 100;
     }));
 
     popup().handleClipEnd();
