@@ -49,7 +49,11 @@ void SoftwareVideoRenderer::release() {
 
 void SoftwareVideoRenderer::update() {
     if (!context_) return;
-    if (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME) render();
+    const bool newFrame = mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
+    // When this thread answers late, mpv stops waiting, makes the new frame its current one and
+    // clears the flag: only a redraw then shows it. Before the first frame a redraw would only
+    // draw black.
+    if (newFrame || frameCount_ > 0) render();
 }
 
 QSize SoftwareVideoRenderer::renderSize() const {
