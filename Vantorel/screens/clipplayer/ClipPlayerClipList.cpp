@@ -251,7 +251,7 @@ void ClipPlayerClipList::paintRows(QPainter& painter) {
         painter.setPen(current ? colors.accent : colors.tertiaryText);
         painter.drawText(QRect(x, r.top(), 20, r.height()), Qt::AlignCenter, QString::number(i + 1));
         x += 28;
-        const QRect text(x, r.top() + 8, r.right() - kPadding - kStarWidth - x, r.height() - 16);
+        const QRect text(x, r.top() + 7, r.right() - kPadding - kStarWidth - x, r.height() - 14);
         painter.setFont(scaledSystemFont(12, current ? QFont::DemiBold : QFont::Normal));
         painter.setPen(current ? colors.primaryText : colors.secondaryText);
         const QString title = painter.fontMetrics().elidedText(QString::fromStdString(clip.title), Qt::ElideRight, text.width());

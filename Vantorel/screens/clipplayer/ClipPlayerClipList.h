@@ -25,7 +25,7 @@ class ClipPlayerClipList : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 200;
-    static constexpr int kRowHeight = 46;
+    static constexpr int kRowHeight = 52;
     static constexpr int kRowSpacing = 2;
 
     // `ticking`: the list shows tick boxes and tick controls.
