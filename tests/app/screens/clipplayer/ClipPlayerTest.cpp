@@ -12,6 +12,13 @@
 #include "keys/KeyDispatcher.h"
 #include "platform/media/MediaPlayer.h"
 #include "project/ProjectBundle.h"
+#include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackView.h"
+#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/MomentsTableData.h"
+#include "state/PlaybackSelection.h"
+#include "state/PlaybackSession.h"
+#include "state/WindowUndoStack.h"
 #include "project/ProjectContext.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "records/ClipPlayerClips.h"
@@ -432,14 +439,46 @@ TEST_F(ClipPlayerRig, TheRoomPresentationPutsACompanionOnTheCoachsScreen) {
     ClipPlayerManager::isConnected = savedConnected;
 }
 
-TEST_F(ClipPlayerRig, TheTableOpensItsSelectionInTableOrder) {
-    std::vector<Moment> rows = {stored(turnover), stored(shot), stored(rebound)};
-    manager().openFromTable({shot, turnover}, rows, rebound, navigation);
-    ASSERT_EQ(clipNav().clips().size(), 2u);
-    EXPECT_EQ(clipNav().clips()[0].id, turnover);
-    EXPECT_EQ(clipNav().currentClip().id, turnover);
-    manager().openFromTable({}, rows, rebound, navigation);
-    EXPECT_EQ(clipNav().currentClip().id, rebound);
+TEST_F(ClipPlayerRig, ThePlaybackTableOpensItsSelectionInTableOrder) {
+    PlaybackSession session;
+    PlaybackSelection selection;
+    MomentsTableData table;
+    WindowUndoStack undo;
+    PlaybackController::Environment env;
+    env.database = &db();
+    env.session = &session;
+    env.selection = &selection;
+    env.tableData = &table;
+    env.undoStack = &undo;
+    env.currentGameId = [this] { return std::optional(gameId); };
+    env.currentProjectId = [this] { return std::optional(projectId); };
+    env.bundlePath = [this] { return std::optional(bundle); };
+    env.isShown = [] { return true; };
+    env.confirmBeforeDelete = [] { return false; };
+    env.navigation = navigation;
+    {
+        PlaybackView screen(std::move(env), navigation);
+        screen.controller().makePlayer = [](const std::string&, QObject* owner) {
+            return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
+        };
+        screen.resize(1200, 800);
+        screen.show();
+        screen.controller().reloadData();
+        ASSERT_TRUE(waitVideo([&] { return table.tableRows->size() == 4; }));
+        const Moment clicked = stored(rebound);
+        auto& bridge = screen.panelBridge();
+        selection.selectedMomentIds = std::set<std::string>{turnover, shot};
+        bridge.openClipPlayer(clicked);
+        ASSERT_EQ(clipNav().clips().size(), 2u);
+        EXPECT_EQ(clipNav().clips()[0].id, shot);
+        EXPECT_EQ(clipNav().clips()[1].id, turnover);
+        EXPECT_EQ(clipNav().currentClip().id, shot);
+        selection.selectedMomentIds = std::set<std::string>{};
+        bridge.openClipPlayer(clicked);
+        EXPECT_EQ(clipNav().currentClip().id, rebound);
+        ASSERT_TRUE(shown());
+    }
+    session.tearDownPlayback();
 }
 
 } // namespace
