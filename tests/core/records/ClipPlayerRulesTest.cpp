@@ -28,6 +28,16 @@ Moment moment(const std::string& id, std::optional<int64_t> end, std::string cat
     return m;
 }
 
+Note note(const std::string& id, const std::string& content, std::vector<NoteAttachment> attachedTo = {},
+          std::optional<std::string> playerId = std::nullopt) {
+    Note n;
+    n.id = id;
+    n.content = content;
+    n.attachedTo = std::move(attachedTo);
+    n.playerId = std::move(playerId);
+    return n;
+}
+
 TEST(ClipNavigation, StepsGoRoundBothEnds) {
     struct Case {
         int current, count;
@@ -118,11 +128,11 @@ TEST(ClipPlayerClips, MomentsBecomeClipsInTheAskedOrder) {
 
 TEST(ClipPlayerClips, NotesPickedForOverlayAndQuickNote) {
     const std::string player = "7d9f1a2b-0000-4000-8000-00000000abcd";
-    Note forPlayer{.id = "p", .content = "player", .attachedTo = {{NoteAttachmentType::player, player}}};
-    Note byPlayerId{.id = "q", .content = "legacy", .playerId = "7D9F1A2B-0000-4000-8000-00000000ABCD"};
-    Note own{.id = "m", .content = "own"};
-    Note quickEdit{.id = "v", .content = "qe", .attachedTo = {{NoteAttachmentType::velviewQuickEdit, "X"}}};
-    Note momentAttached{.id = "ma", .content = "attached", .attachedTo = {{NoteAttachmentType::moment, "X"}}};
+    const Note forPlayer = note("p", "player", {{NoteAttachmentType::player, player}});
+    const Note byPlayerId = note("q", "legacy", {}, "7D9F1A2B-0000-4000-8000-00000000ABCD");
+    const Note own = note("m", "own");
+    const Note quickEdit = note("v", "qe", {{NoteAttachmentType::velviewQuickEdit, "X"}});
+    const Note momentAttached = note("ma", "attached", {{NoteAttachmentType::moment, "X"}});
 
     const auto rows = playerNoteRows({own, forPlayer, byPlayerId, quickEdit}, {player});
     ASSERT_EQ(rows.size(), 2u);
@@ -149,8 +159,13 @@ TEST(ClipPlayerClips, TextsKeysAndLayerGroups) {
     EXPECT_EQ(clipClockText(75'500), "1:15");
     EXPECT_EQ(clipPlayerOverlayKey("P1"), "clipPlayerOverlayConfig_P1");
     Moment m = moment("x", 2000);
-    m.layers = {{.layerType = "Result", .value = "Made"}, {.layerType = "Tag", .value = std::nullopt},
-                {.layerType = "Result", .value = "Miss"}, {.layerType = "Area", .value = ""}};
+    for (const auto& [type, value] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {"Result", "Made"}, {"Tag", std::nullopt}, {"Result", "Miss"}, {"Area", ""}}) {
+        Layer layer;
+        layer.layerType = type;
+        layer.value = value;
+        m.layers.push_back(layer);
+    }
     EXPECT_EQ(overlayLayerTypes(m), (std::vector<std::string>{"Result", "Ungrouped"}));
     EXPECT_TRUE(overlayLayerTypes(std::nullopt).empty());
 }
