@@ -56,6 +56,12 @@ void SoftwareVideoRenderer::update() {
     if (newFrame || frameCount_ > 0) render();
 }
 
+void SoftwareVideoRenderer::setTargetSize(QSize size) {
+    if (size == targetSize_) return;
+    targetSize_ = size;
+    if (frameCount_ > 0) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+}
+
 QSize SoftwareVideoRenderer::renderSize() const {
     if (targetSize_.isValid() && !targetSize_.isEmpty()) return targetSize_;
     if (!player_) return {};

@@ -122,6 +122,15 @@ TEST(MediaPlayer, AFrameThatArrivesWhileTheMainThreadIsBusyIsStillShown) {
     }
 }
 
+TEST(MediaPlayer, ANewPictureSizeRedrawsAPausedFrame) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    ASSERT_EQ(t.shownFrame(0), 0);
+    t.renderer.setTargetSize(QSize(320, 400));
+    EXPECT_TRUE(waitUntil([&] { return t.renderer.image().size() == QSize(320, 400); }, 5'000));
+    EXPECT_TRUE(t.player.isPaused());
+}
+
 TEST(MediaPlayer, EverySeekFinishesExactlyOnceInOrderEvenWhenCombined) {
     PlayerUnderTest t;
     ASSERT_TRUE(t.loadStandardClip());
