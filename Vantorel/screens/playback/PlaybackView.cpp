@@ -29,6 +29,7 @@
 #include "project/ProjectContext.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playback/ColumnConfiguration.h"
@@ -681,7 +682,10 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
         toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
     };
     menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this, notYet);
-    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, notYet);
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, [&c, clicked] {
+        ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(),
+                                                  clicked.id, c.environment().navigation);
+    });
     addCompareMenuItem(menu, compareSources(chosen).has_value(), [this, chosen] { openCompare(chosen); });
     menu.addSeparator();
     QAction* clear = menu.addAction(tr("Clear Layers"), this, [&c] { c.requestClearLayers(); });
