@@ -190,7 +190,7 @@ void PlaybackView::refreshChrome() {
                                                 : QString());
     overlayButton_->setProperty("hasActiveFields", overlayActive);
 
-    presentButton_->setEnabled(session.player != nullptr);
+    refreshPresentButton();
     trimControls_->refresh();
 
     if (auto* dock = detailsPanel_->header()->findChild<QToolButton*>(QStringLiteral("detailsDockButton")))
@@ -246,6 +246,7 @@ void PlaybackView::resetAudienceProjector() {
 void PlaybackView::refreshPresentButton() {
     if (!presentButton_) return;
     const bool presenting = isPresenting();
+    presentButton_->setEnabled(controller_->session().player != nullptr);
     presentButton_->setPresenting(presenting);
     presentButton_->setToolTip(presenting ? tr("Stop presenting to the audience display")
                                           : tr("Present this moment on the audience display"));

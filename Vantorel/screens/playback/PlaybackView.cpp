@@ -459,6 +459,8 @@ QWidget* PlaybackView::buildTransport() {
     connect(presentButton_, &QToolButton::clicked, this, &PlaybackView::togglePresentation);
     connect(&ExternalDisplayController::shared(), &ExternalDisplayController::changed, this,
             &PlaybackView::refreshPresentButton);
+    // Presenting needs a player, which comes and goes with the session.
+    connect(&c.session(), &SessionObject::changed, this, &PlaybackView::refreshPresentButton);
     refreshPresentButton();
     moment->addWidget(presentButton_);
     momentGroup_->setForms({[this] { setMomentGroupLabels(true); }, [this] { setMomentGroupLabels(false); }});
