@@ -226,7 +226,9 @@ void PlaybackView::togglePresentation() {
         if (self) self->controller_->selectAdjacentMoment(-1, NavigationDirection::up);
     };
     presentation.onTogglePlayPause = [self] {
-        QMetaObject::invokeMethod(self, [self] { if (self) self->controller_->togglePlayback(); }, Qt::QueuedConnection);
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(), [self] { if (self) self->controller_->togglePlayback(); }, Qt::QueuedConnection);
     };
     presentation.clipBounds = presentationClipBounds();
     presentation.onSessionEnded = [self] {
