@@ -151,6 +151,7 @@ struct PartReader {
     double offset = 0;     // where the part starts on the span's output timeline (may be negative)
     double localStart = 0; // the span inside the part
     double localEnd = 0;
+    double frameSeconds = 0; // how long one frame shows
     bool videoDone = false;
     bool audioDone = false;
 };
@@ -237,6 +238,8 @@ bool FootageExportSession::writeMovie(Writer& writer) {
         }
         AVFormatContext* input = part.input.get();
         const AVStream* inVideo = input->streams[part.videoIndex];
+        for (const AVRational rate : {inVideo->avg_frame_rate, inVideo->r_frame_rate})
+            if (part.frameSeconds <= 0 && rate.num > 0 && rate.den > 0) part.frameSeconds = av_q2d(av_inv_q(rate));
 
         if (!writer.output) {
             // The first part that holds the span sets the movie's picture.
@@ -264,6 +267,7 @@ bool FootageExportSession::writeMovie(Writer& writer) {
             if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
             av_opt_set(video->priv_data, "preset", "fast", 0);
             av_opt_set(video->priv_data, "crf", "18", 0);
+            av_opt_set(video->priv_data, "x264-params", "log=0", 0); // errors only
             if (const int rc = avcodec_open2(video, h264, nullptr); rc < 0) {
                 fail(avText("cannot start the video encoder", rc));
                 return false;
@@ -360,7 +364,8 @@ bool FootageExportSession::writeMovie(Writer& writer) {
                 part.videoDone = true;
                 return 0;
             }
-            if (t < part.localStart - kEdge) return 0;
+            // A frame already on screen when the span starts opens it.
+            if (t + part.frameSeconds <= part.localStart + kEdge) return 0;
             writer.scaler = sws_getCachedContext(writer.scaler, frame->width, frame->height,
                                                  static_cast<AVPixelFormat>(frame->format), encoder->width,
                                                  encoder->height, encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -368,7 +373,7 @@ bool FootageExportSession::writeMovie(Writer& writer) {
             if (const int rc = av_frame_make_writable(writer.picture.get()); rc < 0) return rc;
             sws_scale(writer.scaler, frame->data, frame->linesize, 0, frame->height, writer.picture->data,
                       writer.picture->linesize);
-            const double outputSeconds = part.offset + t;
+            const double outputSeconds = std::max(0.0, part.offset + t);
             int64_t pts = std::llround(outputSeconds * kVideoTimeBase.den);
             if (pts <= writer.lastVideoPts) pts = writer.lastVideoPts + 1;
             writer.lastVideoPts = pts;

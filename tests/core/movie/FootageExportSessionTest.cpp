@@ -138,6 +138,8 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
     const Case cases[] = {
         {"from the start", {single}, 0, 300, {0, 1, 2}},
         {"between keyframes", {single}, 1200, 1000, range(12, 22)},
+        {"inside a frame", {single}, 1250, 950, range(12, 22)},
+        {"in the last frame", {single}, 3999, 500, {39}},
         {"past the end", {single}, 3500, 2000, range(35, 40)},
         {"across two parts of different sizes", {single, small}, 1500, 3000, across},
     };
@@ -152,11 +154,13 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
         EXPECT_EQ(session.progress(), 1.0);
         const Decoded movie = decode(session.outputURL);
         EXPECT_EQ(movie.frames, c.frames);
-        const double seconds = c.frames.size() / 10.0;
-        EXPECT_NEAR(movie.durationSeconds, seconds, 0.06);
+        double footage = 0;
+        for (const auto& part : c.parts) footage += part.durationSeconds;
+        const double seconds = std::min(c.durationMs / 1000.0, footage - c.startMs / 1000.0);
+        EXPECT_NEAR(movie.durationSeconds, seconds, 0.11); // within a frame
         ASSERT_TRUE(movie.hasAudio);
         EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, seconds, 0.05);
-        EXPECT_GT(movie.loudest, 0.05f);
+        if (seconds >= 0.1) EXPECT_GT(movie.loudest, 0.05f);
     }
 }
 
