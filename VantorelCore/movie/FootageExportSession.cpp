@@ -201,6 +201,88 @@ int writePackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* out
 
 } // namespace
 
+// Makes the movie file and its encoders after the picture of the first part that holds the span.
+bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound) {
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, "mov", outputURL.c_str()); rc < 0) {
+        fail(avText("cannot make the movie", rc));
+        return false;
+    }
+    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!h264) {
+        fail("no H.264 encoder");
+        return false;
+    }
+    writer.video.reset(avcodec_alloc_context3(h264));
+    AVCodecContext* video = writer.video.get();
+    video->width = std::max(2, decoder->width & ~1);
+    video->height = std::max(2, decoder->height & ~1);
+    video->pix_fmt = AV_PIX_FMT_YUV420P;
+    video->sample_aspect_ratio = decoder->sample_aspect_ratio;
+    video->time_base = kVideoTimeBase;
+    AVRational rate = inVideo->avg_frame_rate.num > 0 ? inVideo->avg_frame_rate : inVideo->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = {30, 1};
+    video->framerate = rate;
+    writer.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), kVideoTimeBase));
+    if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(video->priv_data, "preset", "fast", 0);
+    av_opt_set(video->priv_data, "crf", "18", 0);
+    av_opt_set(video->priv_data, "x264-params", "log=0", 0); // errors only
+    if (const int rc = avcodec_open2(video, h264, nullptr); rc < 0) {
+        fail(avText("cannot start the video encoder", rc));
+        return false;
+    }
+    writer.videoStream = avformat_new_stream(writer.output, nullptr);
+    avcodec_parameters_from_context(writer.videoStream->codecpar, video);
+    writer.videoStream->time_base = video->time_base;
+    size_t matrixSize = 0;
+    if (const uint8_t* matrix = av_stream_get_side_data(inVideo, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
+        if (uint8_t* copy = av_stream_new_side_data(writer.videoStream, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
+            std::memcpy(copy, matrix, matrixSize);
+
+    if (sound) {
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!aac) {
+            fail("no AAC encoder");
+            return false;
+        }
+        writer.audio.reset(avcodec_alloc_context3(aac));
+        AVCodecContext* audio = writer.audio.get();
+        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audio->sample_rate = kSampleRate;
+        av_channel_layout_default(&audio->ch_layout, 2);
+        audio->bit_rate = 192000;
+        audio->time_base = {1, kSampleRate};
+        if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (const int rc = avcodec_open2(audio, aac, nullptr); rc < 0) {
+            fail(avText("cannot start the sound encoder", rc));
+            return false;
+        }
+        writer.audioStream = avformat_new_stream(writer.output, nullptr);
+        avcodec_parameters_from_context(writer.audioStream->codecpar, audio);
+        writer.audioStream->time_base = audio->time_base;
+        writer.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
+    }
+    if (!(writer.output->oformat->flags & AVFMT_NOFILE))
+        if (const int rc = avio_open(&writer.output->pb, outputURL.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+            fail(avText("cannot write the movie", rc));
+            return false;
+        }
+    if (const int rc = avformat_write_header(writer.output, nullptr); rc < 0) {
+        fail(avText("cannot write the movie", rc));
+        return false;
+    }
+    writer.headerWritten = true;
+    writer.picture.reset(av_frame_alloc());
+    writer.picture->format = video->pix_fmt;
+    writer.picture->width = video->width;
+    writer.picture->height = video->height;
+    if (av_frame_get_buffer(writer.picture.get(), 0) < 0) {
+        fail("out of memory");
+        return false;
+    }
+    return true;
+}
 bool FootageExportSession::writeMovie(Writer& writer) {
     const double spanStart = static_cast<double>(startMs) / 1000.0;
     const double spanEnd = spanStart + static_cast<double>(durationMs) / 1000.0;
@@ -220,6 +302,26 @@ bool FootageExportSession::writeMovie(Writer& writer) {
         for (const auto& part : parts_) sound = sound || part.hasAudio;
 
     Frame decoded(av_frame_alloc());
+    const auto encodeSound = [&](bool flush) -> int {
+        if (!writer.audio) return 0;
+        AVCodecContext* audio = writer.audio.get();
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        while (av_audio_fifo_size(writer.fifo) >= frameSize || (flush && av_audio_fifo_size(writer.fifo) > 0)) {
+            Frame chunk(av_frame_alloc());
+            chunk->format = AV_SAMPLE_FMT_FLTP;
+            chunk->sample_rate = kSampleRate;
+            chunk->nb_samples = std::min(frameSize, av_audio_fifo_size(writer.fifo));
+            av_channel_layout_default(&chunk->ch_layout, 2);
+            if (av_frame_get_buffer(chunk.get(), 0) < 0) return AVERROR(ENOMEM);
+            av_audio_fifo_read(writer.fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
+            chunk->pts = writer.samplesEncoded;
+            writer.samplesEncoded += chunk->nb_samples;
+            if (const int rc = avcodec_send_frame(audio, chunk.get()); rc < 0) return rc;
+            if (const int rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0); rc < 0)
+                return rc;
+        }
+        return 0;
+    };
     double partOffset = 0;
     std::string error;
     for (size_t index = 0; index < parts_.size(); ++index) {
@@ -241,87 +343,7 @@ bool FootageExportSession::writeMovie(Writer& writer) {
         for (const AVRational rate : {inVideo->avg_frame_rate, inVideo->r_frame_rate})
             if (part.frameSeconds <= 0 && rate.num > 0 && rate.den > 0) part.frameSeconds = av_q2d(av_inv_q(rate));
 
-        if (!writer.output) {
-            // The first part that holds the span sets the movie's picture.
-            if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, "mov", outputURL.c_str()); rc < 0) {
-                fail(avText("cannot make the movie", rc));
-                return false;
-            }
-            const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
-            if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-            if (!h264) {
-                fail("no H.264 encoder");
-                return false;
-            }
-            writer.video.reset(avcodec_alloc_context3(h264));
-            AVCodecContext* video = writer.video.get();
-            video->width = std::max(2, part.video->width & ~1);
-            video->height = std::max(2, part.video->height & ~1);
-            video->pix_fmt = AV_PIX_FMT_YUV420P;
-            video->sample_aspect_ratio = part.video->sample_aspect_ratio;
-            video->time_base = kVideoTimeBase;
-            AVRational rate = inVideo->avg_frame_rate.num > 0 ? inVideo->avg_frame_rate : inVideo->r_frame_rate;
-            if (rate.num <= 0 || rate.den <= 0) rate = {30, 1};
-            video->framerate = rate;
-            writer.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), kVideoTimeBase));
-            if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            av_opt_set(video->priv_data, "preset", "fast", 0);
-            av_opt_set(video->priv_data, "crf", "18", 0);
-            av_opt_set(video->priv_data, "x264-params", "log=0", 0); // errors only
-            if (const int rc = avcodec_open2(video, h264, nullptr); rc < 0) {
-                fail(avText("cannot start the video encoder", rc));
-                return false;
-            }
-            writer.videoStream = avformat_new_stream(writer.output, nullptr);
-            avcodec_parameters_from_context(writer.videoStream->codecpar, video);
-            writer.videoStream->time_base = video->time_base;
-            size_t matrixSize = 0;
-            if (const uint8_t* matrix = av_stream_get_side_data(inVideo, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
-                if (uint8_t* copy = av_stream_new_side_data(writer.videoStream, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
-                    std::memcpy(copy, matrix, matrixSize);
-
-            if (sound) {
-                const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-                if (!aac) {
-                    fail("no AAC encoder");
-                    return false;
-                }
-                writer.audio.reset(avcodec_alloc_context3(aac));
-                AVCodecContext* audio = writer.audio.get();
-                audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-                audio->sample_rate = kSampleRate;
-                av_channel_layout_default(&audio->ch_layout, 2);
-                audio->bit_rate = 192000;
-                audio->time_base = {1, kSampleRate};
-                if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-                if (const int rc = avcodec_open2(audio, aac, nullptr); rc < 0) {
-                    fail(avText("cannot start the sound encoder", rc));
-                    return false;
-                }
-                writer.audioStream = avformat_new_stream(writer.output, nullptr);
-                avcodec_parameters_from_context(writer.audioStream->codecpar, audio);
-                writer.audioStream->time_base = audio->time_base;
-                writer.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
-            }
-            if (!(writer.output->oformat->flags & AVFMT_NOFILE))
-                if (const int rc = avio_open(&writer.output->pb, outputURL.c_str(), AVIO_FLAG_WRITE); rc < 0) {
-                    fail(avText("cannot write the movie", rc));
-                    return false;
-                }
-            if (const int rc = avformat_write_header(writer.output, nullptr); rc < 0) {
-                fail(avText("cannot write the movie", rc));
-                return false;
-            }
-            writer.headerWritten = true;
-            writer.picture.reset(av_frame_alloc());
-            writer.picture->format = video->pix_fmt;
-            writer.picture->width = video->width;
-            writer.picture->height = video->height;
-            if (av_frame_get_buffer(writer.picture.get(), 0) < 0) {
-                fail("out of memory");
-                return false;
-            }
-        }
+        if (!writer.output && !openWriter(writer, part.video.get(), inVideo, sound)) return false;
         AVCodecContext* encoder = writer.video.get();
 
         // Silence up to a place on the output's timeline, so sound stays with the picture.
@@ -337,26 +359,6 @@ bool FootageExportSession::writeMovie(Writer& writer) {
             av_samples_set_silence(silence->data, 0, silence->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
             av_audio_fifo_write(writer.fifo, reinterpret_cast<void**>(silence->data), silence->nb_samples);
             writer.samplesQueued = target;
-        };
-        const auto encodeSound = [&](bool flush) -> int {
-            if (!writer.audio) return 0;
-            AVCodecContext* audio = writer.audio.get();
-            const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
-            while (av_audio_fifo_size(writer.fifo) >= frameSize || (flush && av_audio_fifo_size(writer.fifo) > 0)) {
-                Frame chunk(av_frame_alloc());
-                chunk->format = AV_SAMPLE_FMT_FLTP;
-                chunk->sample_rate = kSampleRate;
-                chunk->nb_samples = std::min(frameSize, av_audio_fifo_size(writer.fifo));
-                av_channel_layout_default(&chunk->ch_layout, 2);
-                if (av_frame_get_buffer(chunk.get(), 0) < 0) return AVERROR(ENOMEM);
-                av_audio_fifo_read(writer.fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
-                chunk->pts = writer.samplesEncoded;
-                writer.samplesEncoded += chunk->nb_samples;
-                if (const int rc = avcodec_send_frame(audio, chunk.get()); rc < 0) return rc;
-                if (const int rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0); rc < 0)
-                    return rc;
-            }
-            return 0;
         };
         const auto takePicture = [&](AVFrame* frame) -> int {
             const double t = seconds(frame->best_effort_timestamp, inVideo);
@@ -515,26 +517,9 @@ bool FootageExportSession::writeMovie(Writer& writer) {
         const int64_t surplus = writer.samplesQueued - total;
         if (surplus > 0) av_audio_fifo_drain(writer.fifo, static_cast<int>(std::min<int64_t>(surplus, av_audio_fifo_size(writer.fifo))));
     }
-    int rc = 0;
+    int rc = encodeSound(true);
     if (writer.audio) {
         AVCodecContext* audio = writer.audio.get();
-        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
-        while (rc >= 0 && av_audio_fifo_size(writer.fifo) > 0) {
-            Frame chunk(av_frame_alloc());
-            chunk->format = AV_SAMPLE_FMT_FLTP;
-            chunk->sample_rate = kSampleRate;
-            chunk->nb_samples = std::min(frameSize, av_audio_fifo_size(writer.fifo));
-            av_channel_layout_default(&chunk->ch_layout, 2);
-            if (av_frame_get_buffer(chunk.get(), 0) < 0) {
-                rc = AVERROR(ENOMEM);
-                break;
-            }
-            av_audio_fifo_read(writer.fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
-            chunk->pts = writer.samplesEncoded;
-            writer.samplesEncoded += chunk->nb_samples;
-            rc = avcodec_send_frame(audio, chunk.get());
-            if (rc >= 0) rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0);
-        }
         if (rc >= 0) rc = avcodec_send_frame(audio, nullptr);
         if (rc >= 0) rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0);
     }

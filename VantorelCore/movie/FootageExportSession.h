@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+struct AVCodecContext;
+struct AVStream;
+
 namespace vantorel {
 
 // One file of the footage to cut from; parts play end to end, each starting where the previous
@@ -51,6 +54,7 @@ private:
     struct Writer;
 
     bool writeMovie(Writer& writer);
+    bool openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound);
     void fail(std::string message);
 
     std::vector<ExportFootagePart> parts_;

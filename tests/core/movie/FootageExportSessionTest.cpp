@@ -160,7 +160,9 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
         EXPECT_NEAR(movie.durationSeconds, seconds, 0.11); // within a frame
         ASSERT_TRUE(movie.hasAudio);
         EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, seconds, 0.05);
-        if (seconds >= 0.1) EXPECT_GT(movie.loudest, 0.05f);
+        if (seconds >= 0.1) {
+            EXPECT_GT(movie.loudest, 0.05f);
+        }
     }
 }
 
