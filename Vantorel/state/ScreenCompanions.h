@@ -4,9 +4,11 @@
 
 #include <QObject>
 
+#include "state/AudienceProjector.h"
+
 namespace vantorel {
 
-// What the screen states need of the companions that the compare view, the audience display, the
+// What the screen states need of the companions that the compare view, the
 // playlist player and voice notes own. Each is replaced by its real object when that part of the
 // application exists; until then the plain ones below stand in and hold nothing.
 
@@ -44,14 +46,6 @@ private:
         void operator()(CompareHostSession* session) const;
     };
     std::unique_ptr<CompareHostSession, Later> session_;
-};
-
-// Pushes a screen's renders to the audience display.
-class AudienceProjector {
-public:
-    virtual ~AudienceProjector() = default;
-    // Drops the render function and every subscription.
-    virtual void stop() {}
 };
 
 // Shows imported video items over the playlist player.

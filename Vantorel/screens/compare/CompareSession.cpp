@@ -14,6 +14,8 @@
 #include "engines/playback/StretchPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
 #include "records/PlayerTimes.h"
+#include "screens/compare/CompareProjection.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/AudienceDisplay.h"
@@ -444,7 +446,24 @@ void CompareSession::toggleProjection() {
 }
 
 void CompareSession::startProjection() {
-    if (projector()) projector()(*this);
+    if (projector()) return projector()(*this);
+    // Both sides as pictures, with the compare's own bar; the display owns both widgets.
+    QPointer<CompareSession> self(this);
+    PresentationSession presentation;
+    presentation.owner = presentationOwner_;
+    presentation.clipInfo = AppLanguage::string("Compare");
+    presentation.onTogglePlayPause = [self] {
+        if (self) self->togglePlayPause();
+    };
+    presentation.seekBy = [self](double seconds) {
+        if (self) self->skip(seconds);
+    };
+    presentation.stepByTime = [self](double seconds) {
+        if (self) self->nudge(seconds);
+    };
+    presentation.controlBar = new CompareProjectorBar(*this);
+    ExternalDisplayController::shared().startPresenting(ProjectedContent::hosted(new CompareProjectionView(*this)),
+                                                        presentation);
 }
 
 // ---- Tear-down ----

@@ -116,7 +116,7 @@ public:
     void endProjection();
     void toggleProjection();
     void startProjection();
-    // Puts a compare on the audience display; set by the display once it exists.
+    // Replaces how a compare goes on the audience display (tests); empty: the shared display.
     static std::function<void(CompareSession&)>& projector();
 
     void tearDown() override;
