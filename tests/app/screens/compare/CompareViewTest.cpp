@@ -11,6 +11,7 @@
 #include "screens/compare/CompareSideView.h"
 #include "screens/compare/CompareView.h"
 #include "services/SettingsManager.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "state/AudienceDisplay.h"
 #include "state/ScreenCovers.h"
 #include "state/WindowUndoStack.h"
@@ -164,6 +165,7 @@ struct RoomDisplay : AudienceDisplay {
 
 TEST_F(CompareScreen, EscapeEndsTheProjectionBeforeClosingTheCompare) {
     RoomDisplay room;
+    AudienceDisplay* before = &AudienceDisplay::shared();
     AudienceDisplay::setShared(&room);
     std::unique_ptr<CompareProjectionView> projected;
     CompareSession::projector() = [&](CompareSession& compare) {
@@ -192,7 +194,19 @@ TEST_F(CompareScreen, EscapeEndsTheProjectionBeforeClosingTheCompare) {
     EXPECT_FALSE(room.owner) << "closing the compare ends its projection";
     projected.reset();
     CompareSession::projector() = {};
-    AudienceDisplay::setShared(nullptr);
+    AudienceDisplay::setShared(before);
+}
+
+TEST_F(CompareScreen, ThePresentButtonPutsBothSidesOnTheAudienceDisplay) {
+    auto& display = ExternalDisplayController::shared();
+    view->openCompare({early, late});
+    auto& compare = cover()->session();
+    ASSERT_TRUE(waitFor([&] { return compare.allReady(); }));
+    QTest::mouseClick(cover()->topBar()->presentButton(), Qt::LeftButton);
+    EXPECT_TRUE(display.isPresenting(compare.presentationOwner()));
+    EXPECT_TRUE(compare.isProjecting());
+    host().close();
+    EXPECT_FALSE(display.isActive()) << "closing the compare ends its projection";
 }
 
 } // namespace
