@@ -240,6 +240,7 @@ TEST_F(Shell, PresentToExternalDisplayGoesToTheTopmostCoverAndOtherwiseNeedsVide
     const auto finals = makeAnalysis("Finals");
     WindowManager windows;
     ContentView& content = windows.openProjectWindow(finals.projectId).content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
     auto& display = ExternalDisplayController::shared();
 
     ProjectWindow::presentFromMenu(content); // an analysis without video has nothing to show
