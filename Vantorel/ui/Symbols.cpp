@@ -62,7 +62,8 @@ const std::unordered_map<QString, QString>& table() {
         {"plus.square.on.square", "edit-duplicate"},
         {"star.slash", "rating-unrated"},
         {"rectangle.split.3x1", "view-split-left-right"},
-        {"rectangle.split.2x1", "view-split-top-bottom"},
+        {"rectangle.split.2x1", "view-split-left-right"},
+        {"rectangle.split.1x2", "view-split-top-bottom"},
         {"chevron.down", "arrow-down"},
         {"chevron.up", "arrow-up"},
         {"note.text", "view-pim-notes"},
@@ -117,6 +118,17 @@ const std::unordered_map<QString, QString>& table() {
         {"square.stack.3d.up", "layer-visible-on"},
         {"tag.fill", "tag"},
         {"wifi.exclamationmark", "network-wireless-disconnected"},
+        {"backward.end.fill", "media-skip-backward"},
+        {"forward.end.fill", "media-skip-forward"},
+        {"checkmark.square.fill", "checkbox"},
+        {"exclamationmark.triangle", "dialog-warning"},
+        {"lightbulb", "help-hint"},
+        {"link.badge.plus", "insert-link"},
+        {"plus.rectangle.on.folder", "folder-new"},
+        {"speaker.slash", "audio-volume-muted"},
+        {"square.text.square", "view-list-text"},
+        {"tv", "video-display"},
+        {"tv.slash", "video-display"},
     };
     return names;
 }

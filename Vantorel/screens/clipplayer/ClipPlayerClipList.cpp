@@ -17,6 +17,7 @@
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -75,7 +76,7 @@ ClipPlayerClipList::ClipPlayerClipList(std::vector<Clip> clips, ClipNavigationSt
         controls->setSpacing(6);
         controls->setContentsMargins(0, 6, 0, 0);
         selectAll_ = new QPushButton(this);
-        starredOnly_ = new QPushButton(Symbols::icon(QStringLiteral("star.fill")), AppLanguage::string("Starred"), this);
+        starredOnly_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("star.fill"), ThemeColors::current().primaryText), AppLanguage::string("Starred"), this);
         starredOnly_->setToolTip(AppLanguage::string("Tick the starred clips"));
         for (QPushButton* b : {selectAll_, starredOnly_}) {
             b->setFlat(true);
@@ -159,7 +160,7 @@ void ClipPlayerClipList::refreshHeader() {
     if (!ticking_) return;
     const bool all = !clips_.empty() && selectedClipCount(ticked_, clips_) == static_cast<int>(clips_.size());
     selectAll_->setText(AppLanguage::string(all ? "Deselect All" : "Select All"));
-    selectAll_->setIcon(Symbols::icon(all ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square")));
+    selectAll_->setIcon(Symbols::tintedIcon(all ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), ThemeColors::current().primaryText));
     selectAll_->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(css(all ? colors.accent : colors.secondaryText)));
     const bool anyStarred = !prunedSelection(starred_, clips_).empty();
     starredOnly_->setEnabled(anyStarred);

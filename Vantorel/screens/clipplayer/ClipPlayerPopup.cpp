@@ -30,6 +30,7 @@
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 
@@ -156,13 +157,13 @@ QWidget* ClipPlayerPopup::buildBottomBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    addButton_ = new QPushButton(Symbols::icon(QStringLiteral("plus.rectangle.on.folder")), QString(), bar);
+    addButton_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("plus.rectangle.on.folder"), ThemeColors::current().primaryText), QString(), bar);
     addButton_->setFont(scaledSystemFont(11, QFont::Medium));
     addButton_->setCursor(Qt::PointingHandCursor);
     connect(addButton_, &QPushButton::clicked, this, &ClipPlayerPopup::openAddToPlaylist);
     row->addWidget(addButton_);
     if (!isPlayerMode()) {
-        overlayButton_ = new QPushButton(Symbols::icon(QStringLiteral("square.text.square")),
+        overlayButton_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("square.text.square"), ThemeColors::current().primaryText),
                                          AppLanguage::string("Overlay"), bar);
         overlayButton_->setFont(scaledSystemFont(11, QFont::Medium));
         overlayButton_->setCursor(Qt::PointingHandCursor);

@@ -15,6 +15,7 @@
 #include "services/SettingsManager.h"
 #include "ui/SegmentedChoice.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -26,7 +27,7 @@ constexpr float kSpeeds[] = {1.0f, 0.5f, 0.25f};
 QToolButton* transportButton(const char* symbol, const char* tip, std::function<void()> action, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Symbols::icon(QString::fromLatin1(symbol)));
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().primaryText));
     button->setIconSize({14, 14});
     button->setFixedSize(26, 26);
     button->setToolTip(AppLanguage::string(tip));
@@ -71,7 +72,7 @@ CompareTransportButtons::CompareTransportButtons(std::function<void()> back, std
 }
 
 void CompareTransportButtons::setPlaying(bool playing) {
-    play_->setIcon(Symbols::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+    play_->setIcon(Symbols::tintedIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), ThemeColors::current().primaryText));
     play_->setToolTip(AppLanguage::string(playing ? "Pause" : "Play"));
     play_->setProperty("playing", playing);
 }

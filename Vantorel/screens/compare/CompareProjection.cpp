@@ -12,6 +12,7 @@
 #include "services/AppLanguage.h"
 #include "ui/SegmentedChoice.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel {
 
@@ -91,7 +92,7 @@ CompareProjectorBar::CompareProjectorBar(CompareSession& session, QWidget* paren
     row->setContentsMargins(18, 10, 18, 10);
     row->setSpacing(14);
     QPointer<CompareSession> guard(&session);
-    end_ = new QPushButton(Symbols::icon(QStringLiteral("xmark")), AppLanguage::string("End"), this);
+    end_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("xmark"), ThemeColors::current().primaryText), AppLanguage::string("End"), this);
     end_->setFlat(true);
     end_->setToolTip(AppLanguage::string("End presenting (Esc)"));
     connect(end_, &QPushButton::clicked, this, [guard] {
@@ -143,7 +144,7 @@ void CompareProjectorBar::refresh() {
     side_->setVisible(!linked);
     transport_->setPlaying(session_->isPlaying());
     link_->setText(AppLanguage::string(linked ? "Linked" : "Link"));
-    link_->setIcon(Symbols::icon(linked ? QStringLiteral("link") : QStringLiteral("link.badge.plus")));
+    link_->setIcon(Symbols::tintedIcon(linked ? QStringLiteral("link") : QStringLiteral("link.badge.plus"), ThemeColors::current().primaryText));
     link_->setEnabled(session_->allReady());
     refreshCompareSpeedChoice(speed_, *session_);
 }

@@ -18,6 +18,7 @@
 #include "ui/Badges.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -138,7 +139,7 @@ CompareSideView::CompareSideView(CompareSession& session, int index, QWidget* pa
     camera_->setAutoRaise(true);
     camera_->setPopupMode(QToolButton::InstantPopup);
     camera_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    camera_->setIcon(Symbols::icon(QStringLiteral("video")));
+    camera_->setIcon(Symbols::tintedIcon(QStringLiteral("video"), ThemeColors::current().primaryText));
     camera_->setFont(scaledSystemFont(11, QFont::Medium));
     camera_->setToolTip(AppLanguage::string("Camera"));
     camera_->setMenu(new QMenu(camera_));

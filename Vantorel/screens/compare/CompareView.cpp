@@ -30,6 +30,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/SegmentedChoice.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/TextEntry.h"
 #include "ui/ThemeManager.h"
 
@@ -107,7 +108,7 @@ CompareTopBar::CompareTopBar(CompareSession& session, std::function<void()> clos
     offset_->setToolTip(AppLanguage::string("How much later in its clip side B reached the instant you linked on"));
 
     swap_ = new QToolButton(this);
-    swap_->setIcon(Symbols::icon(QStringLiteral("arrow.left.arrow.right")));
+    swap_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.left.arrow.right"), ThemeColors::current().primaryText));
     swap_->setFixedSize(28, 24);
     connect(swap_, &QToolButton::clicked, this, [this] { session_.swapSides(); });
 
@@ -146,7 +147,7 @@ void CompareTopBar::refresh() {
     const bool linked = session_.isLinked();
     const bool ready = session_.allReady();
     link_->setText(AppLanguage::string(linked ? "Linked" : "Link"));
-    link_->setIcon(Symbols::icon(linked ? QStringLiteral("link") : QStringLiteral("link.badge.plus")));
+    link_->setIcon(Symbols::tintedIcon(linked ? QStringLiteral("link") : QStringLiteral("link.badge.plus"), ThemeColors::current().primaryText));
     link_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 0 10px; }")
                              .arg(linked ? QStringLiteral("white") : colors.primaryText.name(),
                                   linked ? colors.accent.name() : colors.tertiaryBackground.name()));
@@ -168,7 +169,7 @@ void CompareTopBar::refresh() {
                     });
     const bool projecting = session_.isProjecting();
     present_->setText(AppLanguage::string(projecting ? "Stop Presenting" : "Present"));
-    present_->setIcon(Symbols::icon(projecting ? QStringLiteral("tv.slash") : QStringLiteral("tv")));
+    present_->setIcon(Symbols::tintedIcon(projecting ? QStringLiteral("tv.slash") : QStringLiteral("tv"), ThemeColors::current().primaryText));
     present_->setToolTip(QString::fromStdString(MenuShortcuts::labelled(
         MenuShortcut::presentToExternalDisplay,
         AppLanguage::utf8("Show both sides on the second display, or full screen"))));

@@ -12,6 +12,7 @@
 #include "screens/presentation/AudiencePicture.h"
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel {
 
@@ -43,7 +44,7 @@ QToolButton* overlayButton(QWidget* parent, const QString& symbol, const QString
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     button->setIconSize({22, 22});
-    button->setIcon(Symbols::icon(symbol));
+    button->setIcon(Symbols::tintedIcon(symbol, ThemeColors::current().primaryText));
     QObject::connect(button, &QToolButton::clicked, parent, std::move(action));
     return button;
 }
