@@ -22,7 +22,10 @@
 #include "support/Uuid.h"
 #include "ui/HexColor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include <QUuid>
 
@@ -263,6 +266,18 @@ AnnotationPtr kindFromData(AnnotationKind kind, AnnotationCommon common, const j
     return nullptr;
 }
 
+// "#RRGGBB" as HexColor::hexString writes it, without going through a QString.
+std::string colorText(const QColor& color) {
+    if (!color.isValid()) return "#FFFFFF";
+    const QColor rgb = color.toRgb();
+    const auto byte = [](float component) {
+        return std::clamp(static_cast<int>(std::lround(static_cast<double>(component) * 255.0)), 0, 255);
+    };
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", byte(rgb.redF()), byte(rgb.greenF()), byte(rgb.blueF()));
+    return std::string(text.data(), 7);
+}
+
 std::string defaultName(AnnotationKind kind) {
     switch (kind) {
     case AnnotationKind::arrow: return "Arrow";
@@ -322,26 +337,28 @@ std::string AnnotationManager::rowId(const json* value, std::set<std::string>& t
 }
 
 std::optional<AnnotationRow> AnnotationManager::encodeAnnotation(const Annotation& a) const {
-    json row = json::object();
-    row["id"] = a.id();
-    row["angleId"] = a.angleId;
-    row["startTimeMs"] = a.startTimeMs;
-    row["endTimeMs"] = a.endTimeMs;
-    // Always reals: the database binds these two only from reals.
-    row["strokeWidth"] = std::isfinite(a.strokeWidth) ? a.strokeWidth : 2.0;
-    row["opacity"] = std::isfinite(a.opacity) ? a.opacity : 1.0;
-    row["isVisible"] = a.isVisible;
-    row["isLocked"] = a.isLocked;
-    row["name"] = a.name;
-    row["color"] = HexColor::hexString(a.color).value_or(QStringLiteral("#FFFFFF")).toStdString();
+    // Members are placed in key order at the end of the object: a save encodes every drawing.
+    json::object_t row;
+    const auto put = [&row](const char* key, json value) { row.emplace_hint(row.end(), key, std::move(value)); };
+    put("angleId", a.angleId);
+    put("color", colorText(a.color));
+    put("data", AnnotationDataText::text(a));
+    put("endTimeMs", a.endTimeMs);
+    put("id", a.id());
+    put("isLocked", a.isLocked);
+    put("isVisible", a.isVisible);
     if (!a.keyframes.empty()) {
         std::string text = "[";
         for (size_t i = 0; i < a.keyframes.size(); ++i) text += (i ? ", " : "") + keyframeText(a.keyframes[i]);
-        row["keyframes"] = text + "]";
+        put("keyframes", text + "]");
     }
-    row["type"] = std::string(typeName(a.kind()));
-    row["data"] = AnnotationDataText::text(a);
-    return row;
+    put("name", a.name);
+    // Always reals: the database binds these two only from reals.
+    put("opacity", std::isfinite(a.opacity) ? a.opacity : 1.0);
+    put("startTimeMs", a.startTimeMs);
+    put("strokeWidth", std::isfinite(a.strokeWidth) ? a.strokeWidth : 2.0);
+    put("type", std::string(typeName(a.kind())));
+    return json(std::move(row));
 }
 
 std::vector<AnnotationRow> AnnotationManager::encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const {

@@ -18,6 +18,7 @@
 #include "engines/annotation/SpotlightAnnotation.h"
 #include "engines/annotation/TextAnnotation.h"
 #include "support/Uuid.h"
+#include "ui/HexColor.h"
 
 using namespace vantorel;
 using namespace vantorel::testing;
@@ -122,6 +123,13 @@ TEST_F(AnnotationManagerTest, AnArrowsRowHasSortedCompactDataHexColourAndRealWid
     EXPECT_LT(endPoint, startPoint);
     EXPECT_EQ(data.find(' '), std::string::npos);
     EXPECT_EQ(row["color"], "#FF0000");
+    for (const QColor colour : {QColor(10, 200, 30), QColor::fromHsvF(0.3, 0.7, 0.2, 0.4), QColor::fromRgbF(0.5, 0.502, 0.998),
+                                QColor()}) {
+        arrow->color = colour;
+        EXPECT_EQ((*m().encodeAnnotation(*arrow))["color"],
+                  HexColor::hexString(colour).value_or(QStringLiteral("#FFFFFF")).toStdString());
+    }
+    arrow->color = QColor::fromRgbF(1, 0, 0, 0.5);
     EXPECT_TRUE(row["strokeWidth"].is_number_float());
     EXPECT_TRUE(row["opacity"].is_number_float());
     EXPECT_FALSE(row.contains("keyframes"));
