@@ -57,12 +57,21 @@ struct PlaybackFilterCaches {
     std::map<std::string, std::string> groupColors;
     std::map<std::string, int> categoryCounts; // moments per category
     std::map<std::string, int> labelCounts;    // layers per label
+    std::map<std::string, int> groupCounts;    // layers per group
     std::unordered_map<std::string, int> originalNumbers;
 
     // Colours come from the blueprint's layer buttons (first button of a key wins), then from the
     // custom columns for groups still without one.
     static PlaybackFilterCaches build(const std::vector<Moment>& moments, const std::vector<LayerButton>& buttons,
                                       const std::vector<CustomColumn>& customColumns);
+
+    // After the moment at `index` of `moments` changed from `before`, the caches `build` gives for
+    // `moments`, reached by touching only the chips the moment carries: an edit of one cell must
+    // not go through every moment of the game. Returns true when the original numbers changed.
+    bool replaceMoment(const std::vector<Moment>& moments, size_t index, const Moment& before,
+                       const std::vector<LayerButton>& buttons, const std::vector<CustomColumn>& customColumns);
+
+    bool operator==(const PlaybackFilterCaches&) const = default;
 };
 
 // Each moment's 1-based place among the moments of its category by start time; equal starts keep
@@ -108,6 +117,13 @@ void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, cons
 struct PlaybackChipCounts {
     std::map<std::string, int> categories;
     std::map<std::string, int> labels;
+
+    // The counts after one moment changed from `before` to `after`, each side counted when it is in
+    // the working set; the keys follow the chips of `caches`, already brought up to date.
+    void replaceMoment(const Moment& before, bool beforeCounted, const Moment& after, bool afterCounted,
+                       const PlaybackFilterCaches& caches);
+
+    bool operator==(const PlaybackChipCounts&) const = default;
 };
 PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
                                       const std::unordered_set<std::string>& workingSet,

@@ -363,3 +363,60 @@ TEST(PlaybackColumns, HidingShowingWidthsAndNewNames) {
     EXPECT_EQ(PlaybackColumns::newColumnName("", {column("Column 2")}, {}), "Column 1");
     EXPECT_EQ(PlaybackColumns::newColumnName("", {}, {"Column 1"}), "Column 2");
 }
+
+// One moment edited at a time: the caches and chip counts brought up to date in place equal those
+// built again from every moment.
+TEST(PlaybackFilterCaches, ReplacingOneMomentGivesWhatAFullRebuildGives) {
+    const std::vector<Moment> game = {
+        moment("1", "Rebound", 5000, {layer("Fast break"), layer("Result", "Made"), layer("Result", "Made")}),
+        moment("2", "assist", 1000, {layer("Other", "Made"), layer("Zone", "Left")}),
+        moment("3", "Rebound", 1000, {layer("Result", "Miss")}),
+        moment("4", "Rebound", 1000, {layer("Zone", "")}),
+        moment("5", "Éclair", 2000, {layer("Result", "éte")}),
+    };
+    const std::vector<LayerButton> buttons = {button("Fast break", "Fast break", "ff0000"),
+                                              button("Result", "Result", "00ff00"), button("Other", "Other", "0000ff")};
+    const std::vector<CustomColumn> columns = {column("Focus"), column("Result"), column("Zone")};
+    struct Edit {
+        const char* what;
+        size_t index;
+        std::function<void(Moment&)> change;
+    };
+    const Edit edits[] = {
+        {"a new label", 2, [](Moment& m) { m.layers.push_back(layer("Result", "Block")); }},
+        {"a label's last layer goes", 2, [](Moment& m) { m.layers.clear(); }},
+        {"one of a label's layers goes", 0, [](Moment& m) { m.layers.pop_back(); }},
+        {"the first layer of a label changes type", 0,
+         [](Moment& m) { m.layers = {layer("Fast break"), layer("Other", "Made")}; }},
+        {"a label first shown earlier", 0, [](Moment& m) { m.layers.push_back(layer("Zone", "Left")); }},
+        {"a group's last layer goes", 1, [](Moment& m) { m.layers.pop_back(); }},
+        {"a custom column's group appears", 3, [](Moment& m) { m.layers.push_back(layer("Focus", "Ball")); }},
+        {"value emptied to Ungrouped", 2, [](Moment& m) { m.layers[0].value = ""; }},
+        {"non-ASCII labels in order", 3,
+         [](Moment& m) { m.layers = {layer("Result", "ete"), layer("Result", "étd"), layer("Result", "Ète")}; }},
+        {"new category", 1, [](Moment& m) { m.momentCategory = "Block"; }},
+        {"a category's last moment leaves", 4, [](Moment& m) { m.momentCategory = "Rebound"; }},
+        {"start moves", 2, [](Moment& m) { m.startTimestampMs = 9000; }},
+        {"nothing changes", 3, [](Moment&) {}},
+    };
+    for (const auto& [what, index, change] : edits) {
+        SCOPED_TRACE(what);
+        std::vector<Moment> moments = game;
+        auto caches = PlaybackFilterCaches::build(moments, buttons, columns);
+        const std::unordered_set<std::string> all = {"1", "2", "3", "4", "5"}, some = {"1", "3"};
+        auto countsAll = playbackChipCounts(moments, all, caches.categories, caches.layerLabels);
+        auto countsSome = playbackChipCounts(moments, some, caches.categories, caches.layerLabels);
+        const Moment before = moments[index];
+        change(moments[index]);
+        const bool renumbered = caches.replaceMoment(moments, index, before, buttons, columns);
+        const auto rebuilt = PlaybackFilterCaches::build(moments, buttons, columns);
+        EXPECT_EQ(caches, rebuilt);
+        EXPECT_EQ(renumbered, before.momentCategory != moments[index].momentCategory ||
+                                  before.startTimestampMs != moments[index].startTimestampMs);
+        countsAll.replaceMoment(before, true, moments[index], true, caches);
+        EXPECT_EQ(countsAll, playbackChipCounts(moments, all, rebuilt.categories, rebuilt.layerLabels));
+        const bool counted = some.contains(moments[index].id);
+        countsSome.replaceMoment(before, counted, moments[index], counted, caches);
+        EXPECT_EQ(countsSome, playbackChipCounts(moments, some, rebuilt.categories, rebuilt.layerLabels));
+    }
+}
