@@ -375,6 +375,17 @@ void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, cons
     rows = std::move(next);
 }
 
+std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector<Moment>& rows) {
+    int first = -1, last = -1;
+    for (size_t i = 0; i < held.size() && i < rows.size(); ++i) {
+        if (held[i] == rows[i]) continue;
+        held[i] = rows[i];
+        if (first < 0) first = static_cast<int>(i);
+        last = static_cast<int>(i);
+    }
+    return {first, last};
+}
+
 PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
                                       const std::unordered_set<std::string>& workingSet,
                                       const std::vector<std::string>& categories,

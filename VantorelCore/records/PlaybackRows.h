@@ -112,6 +112,9 @@ bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& sourc
 // Makes `rows` the moments at `order` in `source`, moving the rows it already holds unchanged
 // instead of copying them again.
 void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order);
+// Makes `held` equal to `rows` of the same size by copying only the rows that differ; the first
+// and last place copied, both -1 when none was.
+std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector<Moment>& rows);
 
 // The chip counts follow the chips only: moments of the working set per category and per label.
 struct PlaybackChipCounts {

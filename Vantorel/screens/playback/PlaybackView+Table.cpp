@@ -31,6 +31,16 @@
 
 namespace vantorel {
 
+namespace {
+
+// The screen's Tab step without an open cell, for its own keys and the popped-out table's.
+void tabStep(PlaybackController& c, bool backward) {
+    if (backward) c.previousMomentOrRestart();
+    else c.selectAdjacentMoment(1, NavigationDirection::down);
+}
+
+} // namespace
+
 QTableView* PlaybackView::momentsTable() const { return dockedTable_ ? dockedTable_->tableView() : nullptr; }
 
 // The docked table, the bridge both tables act through and the column operations behind it.
@@ -101,6 +111,7 @@ void PlaybackView::connectPanelBridge() {
     };
     b.handleRowTap = [&c](const Moment& m, bool command, bool shift) { c.handleRowTap(m, command, shift); };
     b.selectMoment = [&c](const Moment& m) { c.selectMoment(m); };
+    b.tabToMoment = [&c](bool backward) { tabStep(c, backward); };
     b.playMoment = [&c](const Moment& m) {
         const auto& selected = c.selection().selectedMoment.get();
         if (selected && selected->id == m.id && c.selection().selectedClip.get()) {
@@ -268,10 +279,7 @@ PlaybackKeys PlaybackView::playbackKeys() {
     keys.isEditingCell = [this] { return dockedTable_ && dockedTable_->isEditingCell(); };
     keys.moveEditingCell = [this](bool backward) { dockedTable_->moveCellEdit(backward); };
     keys.commitOpenCell = [this] { dockedTable_->commitCellEdit(); };
-    keys.tabToMoment = [&c](bool backward) {
-        if (backward) c.previousMomentOrRestart();
-        else c.selectAdjacentMoment(1, NavigationDirection::down);
-    };
+    keys.tabToMoment = [&c](bool backward) { tabStep(c, backward); };
     keys.transport.isPlaying = [&c] { return c.session().isPlaying.get(); };
     keys.transport.togglePlayPause = [&c] { c.togglePlayback(); };
     keys.transport.seekBy = [&c](double seconds) { c.skip(seconds); };

@@ -289,6 +289,27 @@ TEST(PlaybackRowOrder, SyncedRowsAreExactlyTheWantedMoments) {
     }
 }
 
+TEST(PlaybackRowOrder, OnlyChangedRowsAreCopiedAndTheirSpanTold) {
+    const std::vector<Moment> rows = {moment("A", "X", 1), moment("B", "X", 2), moment("C", "X", 3), moment("D", "X", 4)};
+    Moment other = rows[1];
+    other.momentCategory = "Y";
+    struct Case {
+        std::vector<Moment> held;
+        std::pair<int, int> span;
+    };
+    const Case cases[] = {
+        {rows, {-1, -1}},
+        {{rows[0], other, rows[2], rows[3]}, {1, 1}},
+        {{other, rows[1], rows[2], other}, {0, 3}},
+        {{rows[3], rows[2], rows[1], rows[0]}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Moment> held = c.held;
+        EXPECT_EQ(copyChangedRows(held, rows), c.span);
+        EXPECT_EQ(held, rows);
+    }
+}
+
 TEST(PlaybackChips, LongLabelsAreCutAndLinkedPlayersMatchWithoutCase) {
     const std::string fortyTwo(42, 'x');
     EXPECT_EQ(chipLabelText(fortyTwo), fortyTwo);
