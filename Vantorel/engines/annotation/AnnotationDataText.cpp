@@ -393,14 +393,16 @@ json kindData(const Annotation& a) {
 } // namespace
 
 std::string AnnotationDataText::text(const Annotation& a) {
-    std::string out;
-    out.reserve(512);
-    JsonWriter w(out);
+    // Written into a buffer that is kept, then copied out at its exact size: one allocation per
+    // drawing, and no spare capacity held by thousands of rows.
+    thread_local std::string buffer;
+    buffer.clear();
+    JsonWriter w(buffer);
     w.open();
     writeShared(w, a);
     writeKindMembers(w, a);
     w.close();
-    return out;
+    return buffer;
 }
 
 json AnnotationDataText::object(const Annotation& a) {

@@ -61,6 +61,9 @@ QWidget* PlaybackView::buildMomentsTable() {
     connectPanelBridge();
     dockedTable_ = new MomentsTableView(MomentsTableView::Kind::docked, c.tableData(), c.selection(), c.session(),
                                         *bridge_, this);
+    dockedTable_->onToggleCollapsed = [this] { toggleMomentsTableCollapsed(); };
+    dockedTable_->onToggleDock = [this] { toggleMomentsTableDock(); };
+    dockedTable_->setCollapsed(c.session().isMomentsTableCollapsed);
     connect(&c, &PlaybackController::dataReloaded, this, &PlaybackView::syncTableColumns);
     connect(&MomentClipboard::shared(), &MomentClipboard::changed, this,
             [this] { bridge_->setClipboardEmpty(MomentClipboard::shared().moments().empty()); });
@@ -412,6 +415,19 @@ void PlaybackView::dockMomentsTable() {
     bridge_->moveToPreviousCellRequested = nullptr;
     controller_->session().isMomentsTablePoppedOut = false;
     applyLayout();
+}
+
+// Collapsed, the panel keeps only its bar; the video takes the height it leaves.
+void PlaybackView::toggleMomentsTableCollapsed() {
+    auto& session = controller_->session();
+    session.isMomentsTableCollapsed = !session.isMomentsTableCollapsed;
+    dockedTable_->setCollapsed(session.isMomentsTableCollapsed);
+    applyLayout();
+}
+
+void PlaybackView::toggleMomentsTableDock() {
+    if (momentsWindow_) dockMomentsTable();
+    else popOutMomentsTable();
 }
 
 void PlaybackView::popOutEventLog() {

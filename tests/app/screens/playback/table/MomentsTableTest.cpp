@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "../PlaybackTestSupport.h"
 #include "database/DatabaseManager.h"
@@ -571,6 +572,44 @@ TEST_F(MomentsTable, TabAndReturnGoThroughTheScreensKeys) {
     EXPECT_FALSE(popped->isEditingCell());
     ASSERT_TRUE(selection.selectedMoment.get());
     EXPECT_EQ(selection.selectedMoment.get()->id, b.id);
+}
+
+// The table layout's moments panel: its bar's collapse button leaves the bar alone, 44 high, and
+// its dock button moves the table into a window of its own and back.
+TEST_F(MomentsTable, ThePanelCollapsesToItsBarAndDocksOutAndIn) {
+    addMoment("Rebound", 1000, 2000);
+    makeView();
+    reloadView();
+    auto* docked = view->dockedTable();
+    auto* collapse = docked->findChild<QToolButton*>(QStringLiteral("momentsCollapseButton"));
+    auto* dock = docked->findChild<QToolButton*>(QStringLiteral("momentsDockButton"));
+    auto* grid = docked->findChild<QTableView*>(QStringLiteral("momentsTableGrid"));
+    auto* text = docked->findChild<QToolButton*>(QStringLiteral("tableTextMenu"));
+    ASSERT_TRUE(collapse && dock && grid && text);
+    const int expandedHeight = docked->height();
+    ASSERT_GT(expandedHeight, 44);
+
+    QTest::mouseClick(collapse, Qt::LeftButton);
+    EXPECT_TRUE(session.isMomentsTableCollapsed);
+    ASSERT_TRUE(waitFor([&] { return docked->height() <= 44; })) << docked->height();
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_TRUE(collapse->isVisible() && dock->isVisible());
+    EXPECT_TRUE(docked->findChild<QLabel*>(QStringLiteral("momentsPanelTitle"))->isVisible());
+
+    QTest::mouseClick(collapse, Qt::LeftButton);
+    EXPECT_FALSE(session.isMomentsTableCollapsed);
+    ASSERT_TRUE(waitFor([&] { return docked->height() > 44; }));
+    EXPECT_TRUE(grid->isVisible());
+
+    QTest::mouseClick(dock, Qt::LeftButton);
+    EXPECT_TRUE(session.isMomentsTablePoppedOut);
+    ASSERT_NE(view->momentsWindow(), nullptr);
+    EXPECT_FALSE(docked->isVisible());
+    view->toggleMomentsTableDock();
+    EXPECT_FALSE(session.isMomentsTablePoppedOut);
+    EXPECT_EQ(view->momentsWindow(), nullptr);
+    EXPECT_TRUE(docked->isVisible());
 }
 
 TEST_F(MomentsTable, AnEmptyTableTellsLoadingFromEmpty) {
