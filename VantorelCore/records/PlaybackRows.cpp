@@ -391,17 +391,27 @@ PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
                                       const std::vector<std::string>& categories,
                                       const std::vector<std::string>& labels) {
     PlaybackChipCounts counts;
-    for (const std::string& category : categories) counts.categories.emplace(category, 0);
-    for (const std::string& label : labels) counts.labels.emplace(label, 0);
-    std::unordered_set<std::string> seen;
+    // Counted through views of the chips' own keys: a search keystroke recounts every moment, and
+    // building label strings and sets for each cost more than the filtering.
+    std::unordered_map<std::string_view, int*> categorySlots, labelSlots;
+    for (const std::string& category : categories) {
+        auto& [key, count] = *counts.categories.try_emplace(category, 0).first;
+        categorySlots.emplace(key, &count);
+    }
+    for (const std::string& label : labels) {
+        auto& [key, count] = *counts.labels.try_emplace(label, 0).first;
+        labelSlots.emplace(key, &count);
+    }
+    std::vector<std::string_view> seen;
     for (const Moment& moment : moments) {
         if (!workingSet.contains(moment.id)) continue;
-        if (const auto it = counts.categories.find(moment.momentCategory); it != counts.categories.end()) ++it->second;
+        if (const auto it = categorySlots.find(moment.momentCategory); it != categorySlots.end()) ++*it->second;
         seen.clear();
         for (const Layer& layer : moment.layers) {
-            std::string label = layerDisplayName(layer);
-            if (!seen.insert(label).second) continue; // a moment counts once per label
-            if (const auto it = counts.labels.find(label); it != counts.labels.end()) ++it->second;
+            const std::string_view label = shownLabel(layer);
+            if (std::ranges::find(seen, label) != seen.end()) continue; // a moment counts once per label
+            seen.push_back(label);
+            if (const auto it = labelSlots.find(label); it != labelSlots.end()) ++*it->second;
         }
     }
     return counts;
