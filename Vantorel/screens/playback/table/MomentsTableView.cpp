@@ -31,6 +31,7 @@
 #include "state/TimelineStateManager.h"
 #include "state/PlaybackSession.h"
 #include "ui/ColorControls.h"
+#include "screens/playback/PlaybackControls.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
@@ -444,13 +445,16 @@ QWidget* MomentsTableView::buildBar() {
         row->addWidget(title_);
     } else {
         // Collapse to this bar, pop the table out, then the panel's title.
+        // Light icons: the bar sits on the dark panel background.
         collapseButton_ = button(QStringLiteral("chevron.down"), {}, tr("Collapse"));
+        collapseButton_->setIcon(screenIcon(QStringLiteral("chevron.down")));
         collapseButton_->setObjectName(QStringLiteral("momentsCollapseButton"));
         connect(collapseButton_, &QToolButton::clicked, this, [this] {
             if (onToggleCollapsed) onToggleCollapsed();
         });
         row->addWidget(collapseButton_);
         auto* dock = button(QStringLiteral("pip.enter"), {}, tr("Pop out panel"));
+        dock->setIcon(screenIcon(QStringLiteral("pip.enter")));
         dock->setObjectName(QStringLiteral("momentsDockButton"));
         connect(dock, &QToolButton::clicked, this, [this] {
             if (onToggleDock) onToggleDock();
@@ -524,7 +528,7 @@ void MomentsTableView::setCollapsed(bool collapsed) {
     if (kind_ != Kind::docked) return;
     collapsed_ = collapsed;
     for (QWidget* widget : collapsible_) widget->setVisible(!collapsed);
-    collapseButton_->setIcon(Symbols::icon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down")));
+    collapseButton_->setIcon(screenIcon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down")));
     collapseButton_->setToolTip(collapsed ? tr("Expand") : tr("Collapse"));
 }
 
