@@ -9,6 +9,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/ShortcutStore.h"
 #include "records/MomentPreview.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/PlaybackView.h"
@@ -143,7 +144,10 @@ void PlaybackView::connectPanelBridge() {
     b.pasteMoments = [&c] { c.pasteMoments(); };
     b.duplicateMoments = [&c](const std::vector<Moment>& chosen) { c.duplicateMoments(chosen); };
     b.addMomentsToPlaylist = [notYet](const std::vector<Moment>&) { notYet(); };
-    b.openClipPlayer = [notYet](const Moment&) { notYet(); };
+    b.openClipPlayer = [&c](const Moment& m) {
+        ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(), m.id,
+                                                  c.environment().navigation);
+    };
     b.openNoteEditor = [&c](const std::string& momentId) { c.openNoteEditor(momentId); };
     b.moveMoment = [&c](const std::string& dragged, const std::string& target) {
         std::vector<std::string> order;

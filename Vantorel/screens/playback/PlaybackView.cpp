@@ -29,6 +29,7 @@
 #include "project/ProjectContext.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
@@ -680,7 +681,10 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
         toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
     };
     menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this, notYet);
-    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, notYet);
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, [&c, clicked] {
+        ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(),
+                                                  clicked.id, c.environment().navigation);
+    });
     if (chosen.size() == 2)
         menu.addAction(Symbols::icon(QStringLiteral("rectangle.split.2x1")), tr("Compare Side by Side"), this, notYet);
     menu.addSeparator();
