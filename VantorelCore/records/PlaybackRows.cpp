@@ -94,19 +94,57 @@ std::unordered_map<std::string, int> originalMomentNumbers(const std::vector<Mom
     return MomentNumbering::numbers(entries);
 }
 
+namespace {
+
+// The colour a blueprint button gives a key: the first button of that category, else of that
+// layer type.
+class ButtonColours {
+public:
+    explicit ButtonColours(const std::vector<LayerButton>& buttons) {
+        for (const LayerButton& button : buttons) {
+            byCategory_.try_emplace(button.category, button.color);
+            byLayerType_.try_emplace(button.layerType, button.color);
+        }
+    }
+    const std::string* of(const std::string& key) const {
+        if (const auto it = byCategory_.find(key); it != byCategory_.end()) return &it->second;
+        if (const auto it = byLayerType_.find(key); it != byLayerType_.end()) return &it->second;
+        return nullptr;
+    }
+
+private:
+    std::map<std::string, std::string> byCategory_, byLayerType_;
+};
+
+const std::string& shownLabel(const Layer& layer) {
+    return layer.value && !layer.value->empty() ? *layer.value : layer.layerType;
+}
+
+// The order sortCanonically gives texts that come from a set: canonical text, then bytes.
+bool chipLess(const std::string& a, const std::string& b) {
+    if (canonicalLess(a, b)) return true;
+    return !canonicalLess(b, a) && a < b;
+}
+
+void countUp(std::map<std::string, int>& counts, std::vector<std::string>& sorted, const std::string& key) {
+    if (++counts[key] > 1) return;
+    sorted.insert(std::ranges::lower_bound(sorted, key, chipLess), key);
+}
+
+void countDown(std::map<std::string, int>& counts, std::vector<std::string>& sorted, const std::string& key) {
+    const auto it = counts.find(key);
+    if (it == counts.end() || --it->second > 0) return;
+    counts.erase(it);
+    if (const auto at = std::ranges::find(sorted, key); at != sorted.end()) sorted.erase(at);
+}
+
+} // namespace
+
 PlaybackFilterCaches PlaybackFilterCaches::build(const std::vector<Moment>& moments,
                                                  const std::vector<LayerButton>& buttons,
                                                  const std::vector<CustomColumn>& customColumns) {
-    std::map<std::string, std::string> byCategory, byLayerType;
-    for (const LayerButton& button : buttons) {
-        byCategory.try_emplace(button.category, button.color);
-        byLayerType.try_emplace(button.layerType, button.color);
-    }
-    const auto colourOf = [&](const std::string& key) -> const std::string* {
-        if (const auto it = byCategory.find(key); it != byCategory.end()) return &it->second;
-        if (const auto it = byLayerType.find(key); it != byLayerType.end()) return &it->second;
-        return nullptr;
-    };
+    const ButtonColours colours(buttons);
+    const auto colourOf = [&](const std::string& key) { return colours.of(key); };
 
     PlaybackFilterCaches caches;
     std::set<std::string> categories, groups, labels;
@@ -117,6 +155,7 @@ PlaybackFilterCaches PlaybackFilterCaches::build(const std::vector<Moment>& mome
             std::string group = layerGroupName(layer);
             std::string label = layerDisplayName(layer);
             ++caches.labelCounts[label];
+            ++caches.groupCounts[group];
             if (!caches.labelColors.contains(label)) {
                 const std::string* colour = colourOf(layer.layerType);
                 caches.labelColors.emplace(label, colour ? *colour : std::string(kDefaultLayerColorHex));
@@ -137,6 +176,92 @@ PlaybackFilterCaches PlaybackFilterCaches::build(const std::vector<Moment>& mome
     sortCanonically(caches.layerLabels);
     caches.originalNumbers = originalMomentNumbers(moments);
     return caches;
+}
+
+bool PlaybackFilterCaches::replaceMoment(const std::vector<Moment>& moments, size_t index, const Moment& before,
+                                         const std::vector<LayerButton>& buttons,
+                                         const std::vector<CustomColumn>& customColumns) {
+    const Moment& after = moments.at(index);
+    if (before.momentCategory != after.momentCategory) {
+        countUp(categoryCounts, categories, after.momentCategory);
+        countDown(categoryCounts, categories, before.momentCategory);
+    }
+    std::set<std::string> touchedLabels, touchedGroups;
+    for (const Layer& layer : after.layers) {
+        const std::string label = layerDisplayName(layer), group = layerGroupName(layer);
+        countUp(labelCounts, layerLabels, label);
+        countUp(groupCounts, layerGroups, group);
+        touchedLabels.insert(label);
+        touchedGroups.insert(group);
+    }
+    for (const Layer& layer : before.layers) {
+        const std::string label = layerDisplayName(layer), group = layerGroupName(layer);
+        countDown(labelCounts, layerLabels, label);
+        countDown(groupCounts, layerGroups, group);
+        touchedLabels.insert(label);
+        touchedGroups.insert(group);
+    }
+
+    const ButtonColours colours(buttons);
+    // A label takes the colour of the type of its first layer in the game.
+    for (const std::string& label : touchedLabels) {
+        labelColors.erase(label);
+        if (!labelCounts.contains(label)) continue;
+        const Layer* first = nullptr;
+        for (const Moment& moment : moments) {
+            const auto it = std::ranges::find_if(moment.layers, [&](const Layer& l) { return shownLabel(l) == label; });
+            if (it != moment.layers.end()) {
+                first = &*it;
+                break;
+            }
+        }
+        if (!first) continue;
+        const std::string* colour = colours.of(first->layerType);
+        labelColors.emplace(label, colour ? *colour : std::string(kDefaultLayerColorHex));
+    }
+    for (const std::string& group : touchedGroups) {
+        groupColors.erase(group);
+        if (groupCounts.contains(group))
+            if (const std::string* colour = colours.of(group)) {
+                groupColors.emplace(group, *colour);
+                continue;
+            }
+        if (const auto column = std::ranges::find(customColumns, group, &CustomColumn::name);
+            column != customColumns.end())
+            groupColors.emplace(group, column->colorHex);
+    }
+
+    if (before.momentCategory == after.momentCategory && before.startTimestampMs == after.startTimestampMs &&
+        before.id == after.id)
+        return false;
+    originalNumbers = originalMomentNumbers(moments);
+    return true;
+}
+
+void PlaybackChipCounts::replaceMoment(const Moment& before, bool beforeCounted, const Moment& after,
+                                       bool afterCounted, const PlaybackFilterCaches& caches) {
+    const auto distinctLabels = [](const Moment& moment) {
+        std::set<std::string> labels;
+        for (const Layer& layer : moment.layers) labels.insert(layerDisplayName(layer));
+        return labels;
+    };
+    const auto beforeLabels = distinctLabels(before), afterLabels = distinctLabels(after);
+    if (beforeCounted) {
+        --categories[before.momentCategory];
+        for (const std::string& label : beforeLabels) --labels[label];
+    }
+    if (afterCounted) {
+        ++categories[after.momentCategory];
+        for (const std::string& label : afterLabels) ++labels[label];
+    }
+    // Every chip has a count, and only chips do.
+    for (const std::string* category : {&before.momentCategory, &after.momentCategory})
+        if (caches.categoryCounts.contains(*category)) categories.try_emplace(*category, 0);
+        else categories.erase(*category);
+    for (const auto* side : {&beforeLabels, &afterLabels})
+        for (const std::string& label : *side)
+            if (caches.labelCounts.contains(label)) labels.try_emplace(label, 0);
+            else labels.erase(label);
 }
 
 MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes) {
@@ -250,22 +375,43 @@ void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, cons
     rows = std::move(next);
 }
 
+std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector<Moment>& rows) {
+    int first = -1, last = -1;
+    for (size_t i = 0; i < held.size() && i < rows.size(); ++i) {
+        if (held[i] == rows[i]) continue;
+        held[i] = rows[i];
+        if (first < 0) first = static_cast<int>(i);
+        last = static_cast<int>(i);
+    }
+    return {first, last};
+}
+
 PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
                                       const std::unordered_set<std::string>& workingSet,
                                       const std::vector<std::string>& categories,
                                       const std::vector<std::string>& labels) {
     PlaybackChipCounts counts;
-    for (const std::string& category : categories) counts.categories.emplace(category, 0);
-    for (const std::string& label : labels) counts.labels.emplace(label, 0);
-    std::unordered_set<std::string> seen;
+    // Counted through views of the chips' own keys: a search keystroke recounts every moment, and
+    // building label strings and sets for each cost more than the filtering.
+    std::unordered_map<std::string_view, int*> categorySlots, labelSlots;
+    for (const std::string& category : categories) {
+        auto& [key, count] = *counts.categories.try_emplace(category, 0).first;
+        categorySlots.emplace(key, &count);
+    }
+    for (const std::string& label : labels) {
+        auto& [key, count] = *counts.labels.try_emplace(label, 0).first;
+        labelSlots.emplace(key, &count);
+    }
+    std::vector<std::string_view> seen;
     for (const Moment& moment : moments) {
         if (!workingSet.contains(moment.id)) continue;
-        if (const auto it = counts.categories.find(moment.momentCategory); it != counts.categories.end()) ++it->second;
+        if (const auto it = categorySlots.find(moment.momentCategory); it != categorySlots.end()) ++*it->second;
         seen.clear();
         for (const Layer& layer : moment.layers) {
-            std::string label = layerDisplayName(layer);
-            if (!seen.insert(label).second) continue; // a moment counts once per label
-            if (const auto it = counts.labels.find(label); it != counts.labels.end()) ++it->second;
+            const std::string_view label = shownLabel(layer);
+            if (std::ranges::find(seen, label) != seen.end()) continue; // a moment counts once per label
+            seen.push_back(label);
+            if (const auto it = labelSlots.find(label); it != labelSlots.end()) ++*it->second;
         }
     }
     return counts;

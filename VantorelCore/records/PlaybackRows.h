@@ -57,12 +57,21 @@ struct PlaybackFilterCaches {
     std::map<std::string, std::string> groupColors;
     std::map<std::string, int> categoryCounts; // moments per category
     std::map<std::string, int> labelCounts;    // layers per label
+    std::map<std::string, int> groupCounts;    // layers per group
     std::unordered_map<std::string, int> originalNumbers;
 
     // Colours come from the blueprint's layer buttons (first button of a key wins), then from the
     // custom columns for groups still without one.
     static PlaybackFilterCaches build(const std::vector<Moment>& moments, const std::vector<LayerButton>& buttons,
                                       const std::vector<CustomColumn>& customColumns);
+
+    // After the moment at `index` of `moments` changed from `before`, the caches `build` gives for
+    // `moments`, reached by touching only the chips the moment carries: an edit of one cell must
+    // not go through every moment of the game. Returns true when the original numbers changed.
+    bool replaceMoment(const std::vector<Moment>& moments, size_t index, const Moment& before,
+                       const std::vector<LayerButton>& buttons, const std::vector<CustomColumn>& customColumns);
+
+    bool operator==(const PlaybackFilterCaches&) const = default;
 };
 
 // Each moment's 1-based place among the moments of its category by start time; equal starts keep
@@ -103,11 +112,21 @@ bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& sourc
 // Makes `rows` the moments at `order` in `source`, moving the rows it already holds unchanged
 // instead of copying them again.
 void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order);
+// Makes `held` equal to `rows` of the same size by copying only the rows that differ; the first
+// and last place copied, both -1 when none was.
+std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector<Moment>& rows);
 
 // The chip counts follow the chips only: moments of the working set per category and per label.
 struct PlaybackChipCounts {
     std::map<std::string, int> categories;
     std::map<std::string, int> labels;
+
+    // The counts after one moment changed from `before` to `after`, each side counted when it is in
+    // the working set; the keys follow the chips of `caches`, already brought up to date.
+    void replaceMoment(const Moment& before, bool beforeCounted, const Moment& after, bool afterCounted,
+                       const PlaybackFilterCaches& caches);
+
+    bool operator==(const PlaybackChipCounts&) const = default;
 };
 PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
                                       const std::unordered_set<std::string>& workingSet,

@@ -3,6 +3,7 @@
 // once were); a save under 100 ms, its encoding no slower than the database write alone (both
 // measured here); a load under 100 ms; a pick under 1 ms.
 #include "database/DatabaseManager.h"
+#include "engines/annotation/AnnotationDataText.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "services/SettingsManager.h"
 #include "testing/AnalysisDatabase.h"
@@ -132,6 +133,22 @@ void SaveEncodingOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(m.encodeAnnotations(m.annotations()));
 }
 BENCHMARK(SaveEncodingOnly)->Unit(benchmark::kMillisecond);
+
+// The data texts alone: written directly, and through a JSON object per drawing as saves once
+// did (the same bytes; the test compares them).
+void SaveDataTexts(benchmark::State& state) {
+    auto& m = *project().manager;
+    for (auto _ : state)
+        for (const auto& a : m.annotations()) benchmark::DoNotOptimize(AnnotationDataText::text(*a));
+}
+BENCHMARK(SaveDataTexts)->Unit(benchmark::kMillisecond);
+
+void SaveDataTextsThroughObjects(benchmark::State& state) {
+    auto& m = *project().manager;
+    for (auto _ : state)
+        for (const auto& a : m.annotations()) benchmark::DoNotOptimize(AnnotationDataText::object(*a).dump());
+}
+BENCHMARK(SaveDataTextsThroughObjects)->Unit(benchmark::kMillisecond);
 
 void SaveDatabaseWriteOnly(benchmark::State& state) {
     auto& p = project();

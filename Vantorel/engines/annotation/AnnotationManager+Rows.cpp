@@ -1,5 +1,7 @@
 #include "engines/annotation/AnnotationManager.h"
 
+#include "engines/annotation/AnnotationDataText.h"
+
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
 #include "engines/annotation/FreehandAnnotation.h"
@@ -20,7 +22,10 @@
 #include "support/Uuid.h"
 #include "ui/HexColor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include <QUuid>
 
@@ -29,14 +34,6 @@ namespace vantorel {
 namespace {
 
 using nlohmann::json;
-
-json pointObject(QPointF p) { return json{{"x", p.x()}, {"y", p.y()}}; }
-
-json pointList(const std::vector<QPointF>& points) {
-    json list = json::array();
-    for (const QPointF& p : points) list.push_back(pointObject(p));
-    return list;
-}
 
 const json* member(const json& object, const char* key) {
     const auto found = object.find(key);
@@ -106,11 +103,6 @@ std::vector<QPointF> squareAround(QPointF c, double r) {
     return {{c.x() - r, c.y() - r}, {c.x() + r, c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}};
 }
 
-void writeFloorMarker(json& data, const FloorMarkedAnnotation& marked) {
-    data["markerShape"] = std::string(toString(marked.markerShape()));
-    data["spin"] = std::string(toString(marked.spin()));
-}
-
 FloorMarkerShape readMarkerShape(const json& data) {
     return text(member(data, "markerShape")) == std::optional<std::string>("hexagon") ? FloorMarkerShape::hexagon
                                                                                       : FloorMarkerShape::ring;
@@ -119,116 +111,6 @@ FloorMarkerShape readMarkerShape(const json& data) {
 FloorMarkerSpin readSpin(const json& data) {
     const auto raw = text(member(data, "spin"));
     return raw ? floorMarkerSpinFromString(*raw).value_or(FloorMarkerSpin::off) : FloorMarkerSpin::off;
-}
-
-// The kind's own members of the data object.
-json kindData(const Annotation& a) {
-    json data = json::object();
-    switch (a.kind()) {
-    case AnnotationKind::arrow: {
-        const auto& arrow = static_cast<const ArrowAnnotation&>(a);
-        data["startPoint"] = pointObject(arrow.startPoint);
-        data["endPoint"] = pointObject(arrow.endPoint);
-        data["endCapStyle"] = std::string(toString(arrow.endCapStyle));
-        break;
-    }
-    case AnnotationKind::circle:
-        data["corners"] = pointList(static_cast<const CircleAnnotation&>(a).corners);
-        break;
-    case AnnotationKind::rectangle:
-        data["corners"] = pointList(static_cast<const RectangleAnnotation&>(a).corners);
-        break;
-    case AnnotationKind::curve: {
-        const auto& curve = static_cast<const CurveAnnotation&>(a);
-        data["startPoint"] = pointObject(curve.startPoint);
-        data["endPoint"] = pointObject(curve.endPoint);
-        data["controlPoint1"] = pointObject(curve.controlPoint1);
-        data["controlPoint2"] = curve.controlPoint2 ? pointObject(*curve.controlPoint2) : json(nullptr);
-        data["hasStartArrow"] = curve.hasStartArrow;
-        data["hasEndArrow"] = curve.hasEndArrow;
-        break;
-    }
-    case AnnotationKind::freehand:
-        data["points"] = pointList(static_cast<const FreehandAnnotation&>(a).points);
-        break;
-    case AnnotationKind::polygon: {
-        const auto& polygon = static_cast<const PolygonAnnotation&>(a);
-        data["vertices"] = pointList(polygon.vertices);
-        data["isClosed"] = polygon.isClosed;
-        data["fillOpacity"] = polygon.fillOpacity;
-        break;
-    }
-    case AnnotationKind::grid: {
-        const auto& grid = static_cast<const GridAnnotation&>(a);
-        data["corners"] = pointList(grid.corners);
-        data["gridType"] = std::string(GridAnnotation::toString(grid.gridType));
-        break;
-    }
-    case AnnotationKind::text: {
-        const auto& t = static_cast<const TextAnnotation&>(a);
-        data["position"] = pointObject(t.position);
-        data["text"] = t.text;
-        data["fontSize"] = t.fontSize;
-        break;
-    }
-    case AnnotationKind::highlight: {
-        const auto& h = static_cast<const HighlightAnnotation&>(a);
-        data["center"] = pointObject(h.center);
-        data["radius"] = h.radius;
-        break;
-    }
-    case AnnotationKind::spotlight: {
-        const auto& s = static_cast<const SpotlightAnnotation&>(a);
-        data["center"] = pointObject(s.center);
-        data["radius"] = s.radius;
-        break;
-    }
-    case AnnotationKind::ruler: {
-        const auto& r = static_cast<const RulerAnnotation&>(a);
-        data["startPoint"] = pointObject(r.startPoint);
-        data["endPoint"] = pointObject(r.endPoint);
-        break;
-    }
-    case AnnotationKind::lineOfSight: {
-        const auto& l = static_cast<const LineOfSightAnnotation&>(a);
-        data["origin"] = pointObject(l.origin);
-        data["target"] = pointObject(l.target);
-        data["spreadAngle"] = l.spreadAngle;
-        break;
-    }
-    case AnnotationKind::magnifier: {
-        const auto& m = static_cast<const MagnifierAnnotation&>(a);
-        data["corners"] = pointList(m.corners);
-        data["zoomFactor"] = m.zoomFactor;
-        break;
-    }
-    case AnnotationKind::playerIcon: {
-        const auto& icon = static_cast<const PlayerIconAnnotation&>(a);
-        data["corners"] = pointList(icon.corners);
-        data["playerNumber"] = icon.playerNumber;
-        writeFloorMarker(data, icon);
-        break;
-    }
-    case AnnotationKind::playerLink: {
-        const auto& link = static_cast<const PlayerLinkAnnotation&>(a);
-        json nodes = json::array();
-        for (const auto& node : link.nodes) nodes.push_back(json{{"position", pointObject(node.position)}, {"label", node.label}});
-        data["nodes"] = std::move(nodes);
-        data["iconSize"] = link.iconSize;
-        data["isClosed"] = link.isClosed;
-        data["fillOpacity"] = link.fillOpacity;
-        writeFloorMarker(data, link);
-        break;
-    }
-    case AnnotationKind::playerMove: {
-        const auto& move = static_cast<const PlayerMoveAnnotation&>(a);
-        data["pathPoints"] = pointList(move.pathPoints);
-        data["runMs"] = move.runMs();
-        data["cutout"] = move.storedCutout();
-        break;
-    }
-    }
-    return data;
 }
 
 // The drawing of a kind from its data object; none when a required member is missing.
@@ -384,6 +266,18 @@ AnnotationPtr kindFromData(AnnotationKind kind, AnnotationCommon common, const j
     return nullptr;
 }
 
+// "#RRGGBB" as HexColor::hexString writes it, without going through a QString.
+std::string colorText(const QColor& color) {
+    if (!color.isValid()) return "#FFFFFF";
+    const QColor rgb = color.toRgb();
+    const auto byte = [](float component) {
+        return std::clamp(static_cast<int>(std::lround(static_cast<double>(component) * 255.0)), 0, 255);
+    };
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", byte(rgb.redF()), byte(rgb.greenF()), byte(rgb.blueF()));
+    return std::string(text.data(), 7);
+}
+
 std::string defaultName(AnnotationKind kind) {
     switch (kind) {
     case AnnotationKind::arrow: return "Arrow";
@@ -414,14 +308,7 @@ double AnnotationManager::finiteNumber(const json& value, double fallback) {
     return std::isfinite(d) ? d : fallback;
 }
 
-std::string AnnotationManager::keyframeText(const Keyframe& k) {
-    return json{{"timestamp", k.timestamp},
-                {"position", pointObject(k.properties.position)},
-                {"scale", k.properties.scale},
-                {"rotation", k.properties.rotation},
-                {"opacity", k.properties.opacity}}
-        .dump();
-}
+std::string AnnotationManager::keyframeText(const Keyframe& k) { return AnnotationDataText::keyframeText(k); }
 
 std::vector<Keyframe> AnnotationManager::keyframes(const json& rowKeyframes) {
     std::vector<Keyframe> result;
@@ -450,40 +337,28 @@ std::string AnnotationManager::rowId(const json* value, std::set<std::string>& t
 }
 
 std::optional<AnnotationRow> AnnotationManager::encodeAnnotation(const Annotation& a) const {
-    json row = json::object();
-    row["id"] = a.id();
-    row["angleId"] = a.angleId;
-    row["startTimeMs"] = a.startTimeMs;
-    row["endTimeMs"] = a.endTimeMs;
-    // Always reals: the database binds these two only from reals.
-    row["strokeWidth"] = std::isfinite(a.strokeWidth) ? a.strokeWidth : 2.0;
-    row["opacity"] = std::isfinite(a.opacity) ? a.opacity : 1.0;
-    row["isVisible"] = a.isVisible;
-    row["isLocked"] = a.isLocked;
-    row["name"] = a.name;
-    row["color"] = HexColor::hexString(a.color).value_or(QStringLiteral("#FFFFFF")).toStdString();
+    // Members are placed in key order at the end of the object: a save encodes every drawing.
+    json::object_t row;
+    const auto put = [&row](const char* key, json value) { row.emplace_hint(row.end(), key, std::move(value)); };
+    put("angleId", a.angleId);
+    put("color", colorText(a.color));
+    put("data", AnnotationDataText::text(a));
+    put("endTimeMs", a.endTimeMs);
+    put("id", a.id());
+    put("isLocked", a.isLocked);
+    put("isVisible", a.isVisible);
     if (!a.keyframes.empty()) {
         std::string text = "[";
         for (size_t i = 0; i < a.keyframes.size(); ++i) text += (i ? ", " : "") + keyframeText(a.keyframes[i]);
-        row["keyframes"] = text + "]";
+        put("keyframes", text + "]");
     }
-    row["type"] = std::string(typeName(a.kind()));
-    std::optional<CourtCalibration> calibration;
-    std::optional<json> unreadCalibration;
-    if (const MeasurableAnnotation* m = a.measurable()) {
-        calibration = m->calibration();
-        unreadCalibration = m->unreadCalibration();
-    }
-    json data = kindData(a);
-    SchemalessAnnotationFields::stampSharedFields(data, a.name, a.strokeStyle, a.keyframes, a.holdMs, calibration,
-                                                  a.gameId, unreadCalibration);
-    try {
-        row["data"] = data.dump(); // keys sorted, compact: "_shared" first
-    } catch (const json::exception&) {
-        // Text that is not valid UTF-8 has no JSON form; it is written with its bytes replaced.
-        row["data"] = data.dump(-1, ' ', false, json::error_handler_t::replace);
-    }
-    return row;
+    put("name", a.name);
+    // Always reals: the database binds these two only from reals.
+    put("opacity", std::isfinite(a.opacity) ? a.opacity : 1.0);
+    put("startTimeMs", a.startTimeMs);
+    put("strokeWidth", std::isfinite(a.strokeWidth) ? a.strokeWidth : 2.0);
+    put("type", std::string(typeName(a.kind())));
+    return json(std::move(row));
 }
 
 std::vector<AnnotationRow> AnnotationManager::encodeAnnotations(const std::vector<AnnotationPtr>& annotations) const {

@@ -154,10 +154,11 @@ EventLogModel::EventLogModel(PlaybackController& controller, QObject* parent)
 
 void EventLogModel::rowsChanged() {
     const auto& rows = controller_.tableData().eventLogRows.get();
-    if (rows == shown_) return;
     if (rows.size() == shown_.size()) {
-        shown_ = rows;
-        if (!shown_.empty()) emit dataChanged(index(0), index(static_cast<int>(shown_.size()) - 1));
+        // Every change of the table data comes here: only the rows that differ are copied and
+        // announced, so an edit of one moment costs one row.
+        const auto [first, last] = copyChangedRows(shown_, rows);
+        if (first >= 0) emit dataChanged(index(first), index(last));
         return;
     }
     beginResetModel();

@@ -33,8 +33,8 @@ void MomentRowsModel::rowsChanged() {
         endResetModel();
         return;
     }
-    shown_ = rows;
-    if (!shown_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(shown_.size()) - 1, kColumnCount - 1));
+    const auto [first, last] = copyChangedRows(shown_, rows);
+    if (first >= 0) emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
 }
 
 int MomentRowsModel::rowCount(const QModelIndex& parent) const {

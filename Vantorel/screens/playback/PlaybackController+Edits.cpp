@@ -163,7 +163,7 @@ bool PlaybackController::commitNotesEdit(const Moment& moment, const std::string
         showFailure(ToastText::key(outcome.wasUpdate ? "Failed to update note" : "Failed to save note"));
         return false;
     }
-    reloadData();
+    refreshMomentNotes(moment.id, moment.gameId);
     NotificationCenter::shared().post(QStringLiteral("NoteCreated"));
     return true;
 }

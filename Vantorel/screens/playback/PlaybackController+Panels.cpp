@@ -1,5 +1,7 @@
 #include "screens/playback/PlaybackController.h"
 
+#include <QSignalBlocker>
+
 #include <numeric>
 
 #include <QPointer>
@@ -47,16 +49,40 @@ void PlaybackController::reloadRoster() {
 }
 
 void PlaybackController::refreshFilterCaches() {
-    auto caches = PlaybackFilterCaches::build(session().allMoments, blueprintButtons(), session().customColumns);
+    filterCaches_ = PlaybackFilterCaches::build(session().allMoments, blueprintButtons(), session().customColumns);
+    filterCacheSources_ = filterColourSources();
     auto& data = tableData();
-    data.cachedAvailableCategories = std::move(caches.categories);
-    data.cachedAvailableLayerTypes = std::move(caches.layerGroups);
-    data.cachedAvailableLayerValues = std::move(caches.layerLabels);
-    data.cachedLayerValueColors = std::move(caches.labelColors);
-    data.cachedCategoryCounts = std::move(caches.categoryCounts);
-    data.cachedLayerValueCounts = std::move(caches.labelCounts);
-    data.cachedLayerTypeColors = std::move(caches.groupColors);
-    data.originalMomentNumbers = std::move(caches.originalNumbers);
+    {
+        const QSignalBlocker quiet(&data);
+        publishFilterChips();
+        data.cachedCategoryCounts = filterCaches_.categoryCounts;
+        data.cachedLayerValueCounts = filterCaches_.labelCounts;
+        // Only a change of a category or a start renumbers, and that renumbers all: not kept twice.
+        data.originalMomentNumbers = std::move(filterCaches_.originalNumbers);
+        filterCaches_.originalNumbers.clear();
+    }
+    data.notifyChanged();
+}
+
+void PlaybackController::publishFilterChips() {
+    auto& data = tableData();
+    const auto publish = [](auto& field, const auto& value) {
+        if (field.get() != value) field = value;
+    };
+    publish(data.cachedAvailableCategories, filterCaches_.categories);
+    publish(data.cachedAvailableLayerTypes, filterCaches_.layerGroups);
+    publish(data.cachedAvailableLayerValues, filterCaches_.layerLabels);
+    publish(data.cachedLayerValueColors, filterCaches_.labelColors);
+    publish(data.cachedLayerTypeColors, filterCaches_.groupColors);
+}
+
+std::vector<std::string> PlaybackController::filterColourSources() const {
+    std::vector<std::string> sources;
+    for (const LayerButton& button : blueprintButtons())
+        sources.push_back(button.category + '\n' + button.layerType + '\n' + button.color);
+    sources.emplace_back();
+    for (const CustomColumn& column : session().customColumns.get()) sources.push_back(column.name + '\n' + column.colorHex);
+    return sources;
 }
 
 void PlaybackController::sortTableRows() {

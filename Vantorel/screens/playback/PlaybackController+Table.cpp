@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <set>
+
+#include <QSignalBlocker>
 
 #include "database/DatabaseManager.h"
 #include "records/MomentPreview.h"
@@ -8,52 +9,6 @@
 #include "state/MomentsTableData.h"
 
 namespace vantorel {
-
-namespace {
-
-std::set<std::string> labelsOf(const Moment& moment) {
-    std::set<std::string> labels;
-    for (const Layer& layer : moment.layers) labels.insert(layerDisplayName(layer));
-    return labels;
-}
-
-std::set<std::string> groupsOf(const Moment& moment) {
-    std::set<std::string> groups;
-    for (const Layer& layer : moment.layers) groups.insert(layerGroupName(layer));
-    return groups;
-}
-
-bool holdsText(const std::vector<std::string>& texts, const std::string& text) {
-    return std::ranges::find(texts, text) != texts.end();
-}
-
-} // namespace
-
-// Only the chip counts of the changed labels move, unless a chip or a column comes or goes: then
-// the caches are built again from every moment.
-bool PlaybackController::layerChipsStay(const Moment& before, const Moment& after) const {
-    const auto& data = tableData();
-    const auto& counts = data.cachedLayerValueCounts.get();
-    const auto oldLabels = labelsOf(before), newLabels = labelsOf(after);
-    for (const std::string& label : newLabels)
-        if (!oldLabels.contains(label) && !holdsText(data.cachedAvailableLayerValues, label)) return false;
-    for (const std::string& label : oldLabels) {
-        const auto count = counts.find(label);
-        if (!newLabels.contains(label) && (count == counts.end() || count->second <= 1)) return false;
-    }
-    const auto oldGroups = groupsOf(before), newGroups = groupsOf(after);
-    for (const std::string& group : newGroups)
-        if (!oldGroups.contains(group) && !holdsText(data.cachedAvailableLayerTypes, group)) return false;
-    for (const std::string& group : oldGroups) {
-        if (newGroups.contains(group)) continue;
-        const bool elsewhere = std::ranges::any_of(session().allMoments.get(), [&](const Moment& m) {
-            return m.id != after.id &&
-                   std::ranges::any_of(m.layers, [&](const Layer& l) { return layerGroupName(l) == group; });
-        });
-        if (!elsewhere) return false;
-    }
-    return true;
-}
 
 void PlaybackController::refreshMoment(const std::string& momentId) {
     const auto& held = session().allMoments.get();
@@ -68,17 +23,51 @@ void PlaybackController::refreshMoment(const std::string& momentId) {
     session().allMoments.modify([&](std::vector<Moment>& all) { all[index] = *stored; });
     if (const auto& selected = selection().selectedMoment.get(); selected && selected->id == momentId)
         selection().selectedMoment = *stored;
-    // A narrowing filter may take the row in or out: the rows are filtered again (in their order).
-    if (isNarrowed() || !layerChipsStay(before, *stored)) {
+    const auto& all = session().allMoments.get();
+    if (filterCacheSources_ != filterColourSources()) {
         refreshFilterCaches();
         applyFilters();
         return;
     }
-    // Every moment passes: the chip counts count the moment's labels once each.
-    auto counts = tableData().cachedLayerValueCounts.get();
-    for (const std::string& label : labelsOf(before)) --counts[label];
-    for (const std::string& label : labelsOf(*stored)) ++counts[label];
-    tableData().replaceMoment(*stored, std::move(counts));
+    auto& data = tableData();
+    const bool renumbered =
+        filterCaches_.replaceMoment(all, index, before, blueprintButtons(), session().customColumns);
+    // A narrowing filter may take the row in or out, and a new category, start or star may move
+    // it: the rows are filtered again (in their order).
+    const bool mayMove = renumbered || before.isStarred != stored->isStarred;
+    if (isNarrowed() || mayMove) {
+        {
+            const QSignalBlocker quiet(&data);
+            publishFilterChips();
+            if (renumbered) data.originalMomentNumbers = std::move(filterCaches_.originalNumbers);
+        }
+        filterCaches_.originalNumbers.clear();
+        applyFilters();
+        return;
+    }
+    // Every moment passes: only the chips the moment carries change their counts.
+    PlaybackChipCounts counts{data.cachedCategoryCounts.get(), data.cachedLayerValueCounts.get()};
+    counts.replaceMoment(before, true, *stored, true, filterCaches_);
+    {
+        const QSignalBlocker quiet(&data);
+        publishFilterChips();
+        if (counts.categories != data.cachedCategoryCounts.get()) data.cachedCategoryCounts = std::move(counts.categories);
+    }
+    data.replaceMoment(*stored, std::move(counts.labels));
+}
+
+void PlaybackController::refreshMomentNotes(const std::string& momentId, const std::string& gameId) {
+    if (db() == nullptr) return;
+    auto notes = db()->getNotes(momentId, gameId);
+    {
+        // The moment's refresh tells the panels once.
+        const QSignalBlocker quiet(&tableData());
+        tableData().momentNotesCache.modify([&](auto& cache) {
+            if (notes.empty()) cache.erase(momentId);
+            else cache[momentId] = std::move(notes);
+        });
+    }
+    refreshMoment(momentId);
 }
 
 } // namespace vantorel

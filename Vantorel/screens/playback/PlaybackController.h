@@ -24,6 +24,7 @@
 #include "records/Roster.h"
 #include "records/Moment.h"
 #include "records/Note.h"
+#include "records/PlaybackRows.h"
 #include "screens/playback/PlaybackRules.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
@@ -186,8 +187,10 @@ public:
 
     // ---- Moments table: an edited moment in place ----
     // Reads the one moment again and puts it in place of its copies: rows keep their order and
-    // only the chip counts it changes move; the whole game is read again when it is gone.
+    // only the chips it carries change; the whole game is read again when it is gone.
     void refreshMoment(const std::string& momentId);
+    // The same after the moment's notes changed: its cached notes are read again first.
+    void refreshMomentNotes(const std::string& momentId, const std::string& gameId);
 
     // ---- Panels: rows, chips and columns ----
     // The teams and players of the roster, read again.
@@ -322,9 +325,15 @@ private:
     std::vector<DeletedMoment> takeAway(const std::vector<std::string>& ids);
     void setStarred(const std::string& momentId, bool starred, const std::optional<std::string>& colour);
 
-    // ---- Moments table ----
-    // The chips and columns stay as they are after `before` became `after`.
-    bool layerChipsStay(const Moment& before, const Moment& after) const;
+    // ---- Moments table: chip caches followed in place ----
+    // The caches of the held moments kept whole (the published counts hold chip counts instead),
+    // so that one moment's edit updates them without going through the game; with the colour
+    // sources they were built from, which a change of sends them back to a rebuild.
+    PlaybackFilterCaches filterCaches_;
+    std::vector<std::string> filterCacheSources_;
+    std::vector<std::string> filterColourSources() const;
+    // Publishes the held caches' chips and colours, each only when it changed, without notifying.
+    void publishFilterChips();
 
     // ---- Panels ----
     void applySoundForRate(bool audible);

@@ -32,6 +32,16 @@
 
 namespace vantorel {
 
+namespace {
+
+// The screen's Tab step without an open cell, for its own keys and the popped-out table's.
+void tabStep(PlaybackController& c, bool backward) {
+    if (backward) c.previousMomentOrRestart();
+    else c.selectAdjacentMoment(1, NavigationDirection::down);
+}
+
+} // namespace
+
 QTableView* PlaybackView::momentsTable() const { return dockedTable_ ? dockedTable_->tableView() : nullptr; }
 
 // The docked table, the bridge both tables act through and the column operations behind it.
@@ -52,6 +62,9 @@ QWidget* PlaybackView::buildMomentsTable() {
     connectPanelBridge();
     dockedTable_ = new MomentsTableView(MomentsTableView::Kind::docked, c.tableData(), c.selection(), c.session(),
                                         *bridge_, this);
+    dockedTable_->onToggleCollapsed = [this] { toggleMomentsTableCollapsed(); };
+    dockedTable_->onToggleDock = [this] { toggleMomentsTableDock(); };
+    dockedTable_->setCollapsed(c.session().isMomentsTableCollapsed);
     connect(&c, &PlaybackController::dataReloaded, this, &PlaybackView::syncTableColumns);
     connect(&MomentClipboard::shared(), &MomentClipboard::changed, this,
             [this] { bridge_->setClipboardEmpty(MomentClipboard::shared().moments().empty()); });
@@ -102,6 +115,7 @@ void PlaybackView::connectPanelBridge() {
     };
     b.handleRowTap = [&c](const Moment& m, bool command, bool shift) { c.handleRowTap(m, command, shift); };
     b.selectMoment = [&c](const Moment& m) { c.selectMoment(m); };
+    b.tabToMoment = [&c](bool backward) { tabStep(c, backward); };
     b.playMoment = [&c](const Moment& m) {
         const auto& selected = c.selection().selectedMoment.get();
         if (selected && selected->id == m.id && c.selection().selectedClip.get()) {
@@ -274,10 +288,7 @@ PlaybackKeys PlaybackView::playbackKeys() {
     keys.isEditingCell = [this] { return dockedTable_ && dockedTable_->isEditingCell(); };
     keys.moveEditingCell = [this](bool backward) { dockedTable_->moveCellEdit(backward); };
     keys.commitOpenCell = [this] { dockedTable_->commitCellEdit(); };
-    keys.tabToMoment = [&c](bool backward) {
-        if (backward) c.previousMomentOrRestart();
-        else c.selectAdjacentMoment(1, NavigationDirection::down);
-    };
+    keys.tabToMoment = [&c](bool backward) { tabStep(c, backward); };
     keys.transport.isPlaying = [&c] { return c.session().isPlaying.get(); };
     keys.transport.togglePlayPause = [&c] { c.togglePlayback(); };
     keys.transport.seekBy = [&c](double seconds) { c.skip(seconds); };
@@ -410,6 +421,19 @@ void PlaybackView::dockMomentsTable() {
     bridge_->moveToPreviousCellRequested = nullptr;
     controller_->session().isMomentsTablePoppedOut = false;
     applyLayout();
+}
+
+// Collapsed, the panel keeps only its bar; the video takes the height it leaves.
+void PlaybackView::toggleMomentsTableCollapsed() {
+    auto& session = controller_->session();
+    session.isMomentsTableCollapsed = !session.isMomentsTableCollapsed;
+    dockedTable_->setCollapsed(session.isMomentsTableCollapsed);
+    applyLayout();
+}
+
+void PlaybackView::toggleMomentsTableDock() {
+    if (momentsWindow_) dockMomentsTable();
+    else popOutMomentsTable();
 }
 
 void PlaybackView::popOutEventLog() {

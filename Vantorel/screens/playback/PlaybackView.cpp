@@ -508,6 +508,8 @@ void PlaybackView::applyLayout() {
         const int tableHeight = static_cast<int>(momentsPanelHeight(
             available, controller_->session().momentsTableHeight, controller_->session().isMomentsTableCollapsed,
             controller_->session().isMomentsTablePoppedOut));
+        // Collapsed, the panel is its bar alone and cannot be dragged taller.
+        table_->setMaximumHeight(controller_->session().isMomentsTableCollapsed ? tableHeight : QWIDGETSIZE_MAX);
         body_->setSizes({std::max(200, static_cast<int>(available) - tableHeight), tableHeight});
         eventLogPanel_->hide();
         detailsPanel_->hide();

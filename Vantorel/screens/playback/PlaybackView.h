@@ -113,6 +113,10 @@ public:
     QWidget* momentsWindow() const { return momentsWindow_; }
     QWidget* eventLogWindow() const { return eventLogWindow_; }
 
+    // ---- Table layout: the moments panel's collapse and dock buttons ----
+    void toggleMomentsTableCollapsed();
+    void toggleMomentsTableDock();
+
     // ---- Column operations (PlaybackView+Columns.cpp): both tables and "Configure Columns" ----
     TableColumnOperations& columnOperations() const { return *columnOps_; }
     bool hasCustomColumn(const std::string& name) const;

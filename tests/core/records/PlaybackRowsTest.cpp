@@ -289,6 +289,27 @@ TEST(PlaybackRowOrder, SyncedRowsAreExactlyTheWantedMoments) {
     }
 }
 
+TEST(PlaybackRowOrder, OnlyChangedRowsAreCopiedAndTheirSpanTold) {
+    const std::vector<Moment> rows = {moment("A", "X", 1), moment("B", "X", 2), moment("C", "X", 3), moment("D", "X", 4)};
+    Moment other = rows[1];
+    other.momentCategory = "Y";
+    struct Case {
+        std::vector<Moment> held;
+        std::pair<int, int> span;
+    };
+    const Case cases[] = {
+        {rows, {-1, -1}},
+        {{rows[0], other, rows[2], rows[3]}, {1, 1}},
+        {{other, rows[1], rows[2], other}, {0, 3}},
+        {{rows[3], rows[2], rows[1], rows[0]}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Moment> held = c.held;
+        EXPECT_EQ(copyChangedRows(held, rows), c.span);
+        EXPECT_EQ(held, rows);
+    }
+}
+
 TEST(PlaybackChips, LongLabelsAreCutAndLinkedPlayersMatchWithoutCase) {
     const std::string fortyTwo(42, 'x');
     EXPECT_EQ(chipLabelText(fortyTwo), fortyTwo);
@@ -362,4 +383,61 @@ TEST(PlaybackColumns, HidingShowingWidthsAndNewNames) {
     // After deleting "Column 1" of two, the next one takes the free name, not a second "Column 2".
     EXPECT_EQ(PlaybackColumns::newColumnName("", {column("Column 2")}, {}), "Column 1");
     EXPECT_EQ(PlaybackColumns::newColumnName("", {}, {"Column 1"}), "Column 2");
+}
+
+// One moment edited at a time: the caches and chip counts brought up to date in place equal those
+// built again from every moment.
+TEST(PlaybackFilterCaches, ReplacingOneMomentGivesWhatAFullRebuildGives) {
+    const std::vector<Moment> game = {
+        moment("1", "Rebound", 5000, {layer("Fast break"), layer("Result", "Made"), layer("Result", "Made")}),
+        moment("2", "assist", 1000, {layer("Other", "Made"), layer("Zone", "Left")}),
+        moment("3", "Rebound", 1000, {layer("Result", "Miss")}),
+        moment("4", "Rebound", 1000, {layer("Zone", "")}),
+        moment("5", "Éclair", 2000, {layer("Result", "éte")}),
+    };
+    const std::vector<LayerButton> buttons = {button("Fast break", "Fast break", "ff0000"),
+                                              button("Result", "Result", "00ff00"), button("Other", "Other", "0000ff")};
+    const std::vector<CustomColumn> columns = {column("Focus"), column("Result"), column("Zone")};
+    struct Edit {
+        const char* what;
+        size_t index;
+        std::function<void(Moment&)> change;
+    };
+    const Edit edits[] = {
+        {"a new label", 2, [](Moment& m) { m.layers.push_back(layer("Result", "Block")); }},
+        {"a label's last layer goes", 2, [](Moment& m) { m.layers.clear(); }},
+        {"one of a label's layers goes", 0, [](Moment& m) { m.layers.pop_back(); }},
+        {"the first layer of a label changes type", 0,
+         [](Moment& m) { m.layers = {layer("Fast break"), layer("Other", "Made")}; }},
+        {"a label first shown earlier", 0, [](Moment& m) { m.layers.push_back(layer("Zone", "Left")); }},
+        {"a group's last layer goes", 1, [](Moment& m) { m.layers.pop_back(); }},
+        {"a custom column's group appears", 3, [](Moment& m) { m.layers.push_back(layer("Focus", "Ball")); }},
+        {"value emptied to Ungrouped", 2, [](Moment& m) { m.layers[0].value = ""; }},
+        {"non-ASCII labels in order", 3,
+         [](Moment& m) { m.layers = {layer("Result", "ete"), layer("Result", "étd"), layer("Result", "Ète")}; }},
+        {"new category", 1, [](Moment& m) { m.momentCategory = "Block"; }},
+        {"a category's last moment leaves", 4, [](Moment& m) { m.momentCategory = "Rebound"; }},
+        {"start moves", 2, [](Moment& m) { m.startTimestampMs = 9000; }},
+        {"nothing changes", 3, [](Moment&) {}},
+    };
+    for (const auto& [what, index, change] : edits) {
+        SCOPED_TRACE(what);
+        std::vector<Moment> moments = game;
+        auto caches = PlaybackFilterCaches::build(moments, buttons, columns);
+        const std::unordered_set<std::string> all = {"1", "2", "3", "4", "5"}, some = {"1", "3"};
+        auto countsAll = playbackChipCounts(moments, all, caches.categories, caches.layerLabels);
+        auto countsSome = playbackChipCounts(moments, some, caches.categories, caches.layerLabels);
+        const Moment before = moments[index];
+        change(moments[index]);
+        const bool renumbered = caches.replaceMoment(moments, index, before, buttons, columns);
+        const auto rebuilt = PlaybackFilterCaches::build(moments, buttons, columns);
+        EXPECT_EQ(caches, rebuilt);
+        EXPECT_EQ(renumbered, before.momentCategory != moments[index].momentCategory ||
+                                  before.startTimestampMs != moments[index].startTimestampMs);
+        countsAll.replaceMoment(before, true, moments[index], true, caches);
+        EXPECT_EQ(countsAll, playbackChipCounts(moments, all, rebuilt.categories, rebuilt.layerLabels));
+        const bool counted = some.contains(moments[index].id);
+        countsSome.replaceMoment(before, counted, moments[index], counted, caches);
+        EXPECT_EQ(countsSome, playbackChipCounts(moments, some, rebuilt.categories, rebuilt.layerLabels));
+    }
 }

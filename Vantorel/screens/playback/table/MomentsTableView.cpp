@@ -31,6 +31,7 @@
 #include "state/TimelineStateManager.h"
 #include "state/PlaybackSession.h"
 #include "ui/ColorControls.h"
+#include "screens/playback/PlaybackControls.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
@@ -442,6 +443,27 @@ QWidget* MomentsTableView::buildBar() {
         title_ = new QLabel(bar);
         title_->setObjectName(QStringLiteral("poppedOutTitle"));
         row->addWidget(title_);
+    } else {
+        // Collapse to this bar, pop the table out, then the panel's title.
+        // Light icons: the bar sits on the dark panel background.
+        collapseButton_ = button(QStringLiteral("chevron.down"), {}, tr("Collapse"));
+        collapseButton_->setIcon(screenIcon(QStringLiteral("chevron.down")));
+        collapseButton_->setObjectName(QStringLiteral("momentsCollapseButton"));
+        connect(collapseButton_, &QToolButton::clicked, this, [this] {
+            if (onToggleCollapsed) onToggleCollapsed();
+        });
+        row->addWidget(collapseButton_);
+        auto* dock = button(QStringLiteral("pip.enter"), {}, tr("Pop out panel"));
+        dock->setIcon(screenIcon(QStringLiteral("pip.enter")));
+        dock->setObjectName(QStringLiteral("momentsDockButton"));
+        connect(dock, &QToolButton::clicked, this, [this] {
+            if (onToggleDock) onToggleDock();
+        });
+        row->addWidget(dock);
+        auto* title = new QLabel(tr("Moments"), bar);
+        title->setObjectName(QStringLiteral("momentsPanelTitle"));
+        title->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(ThemeManager::shared().colors().secondaryText.name()));
+        row->addWidget(title);
     }
     row->addStretch(1);
     if (kind_ == Kind::poppedOut) {
@@ -496,9 +518,18 @@ QWidget* MomentsTableView::buildBar() {
         auto* configure = button(QStringLiteral("slider.horizontal.3"), {}, tr("Configure columns"));
         connect(configure, &QToolButton::clicked, this,
                 [this] { FloatingPanelBridge::call(bridge_.showColumnConfiguration); });
-        row->insertWidget(0, configure);
+        row->insertWidget(row->indexOf(text), configure);
+        collapsible_ = {configure, text, view_};
     }
     return bar;
+}
+
+void MomentsTableView::setCollapsed(bool collapsed) {
+    if (kind_ != Kind::docked) return;
+    collapsed_ = collapsed;
+    for (QWidget* widget : collapsible_) widget->setVisible(!collapsed);
+    collapseButton_->setIcon(screenIcon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down")));
+    collapseButton_->setToolTip(collapsed ? tr("Expand") : tr("Collapse"));
 }
 
 void MomentsTableView::rebuildSoon() {

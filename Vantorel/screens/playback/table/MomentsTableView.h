@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <optional>
 #include <string>
 
@@ -88,6 +90,12 @@ public:
     // Keyboard moves of the selection scroll the row into view; clicks never do.
     void revealSelectedRow();
 
+    // ---- The docked panel's collapse and dock (the screen acts on them) ----
+    std::function<void()> onToggleCollapsed, onToggleDock;
+    // Collapsed, only the bar's collapse and dock buttons and title show.
+    void setCollapsed(bool collapsed);
+    bool isCollapsed() const { return collapsed_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -111,6 +119,10 @@ private:
     QLabel* empty_ = nullptr;
     QLineEdit* search_ = nullptr;
     QToolButton* starFilter_ = nullptr;
+    // The docked bar: what collapsing hides, and the collapse button's state.
+    std::vector<QWidget*> collapsible_;
+    QToolButton* collapseButton_ = nullptr;
+    bool collapsed_ = false;
     TableEditState edits_;
     std::optional<std::string> playerPopoverMomentId_;
     std::optional<std::string> renaming_;

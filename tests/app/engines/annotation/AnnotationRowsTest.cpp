@@ -1,5 +1,6 @@
 #include "AnnotationManagerFixture.h"
 
+#include "engines/annotation/AnnotationDataText.h"
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
 #include "engines/annotation/FreehandAnnotation.h"
@@ -17,6 +18,7 @@
 #include "engines/annotation/SpotlightAnnotation.h"
 #include "engines/annotation/TextAnnotation.h"
 #include "support/Uuid.h"
+#include "ui/HexColor.h"
 
 using namespace vantorel;
 using namespace vantorel::testing;
@@ -121,6 +123,13 @@ TEST_F(AnnotationManagerTest, AnArrowsRowHasSortedCompactDataHexColourAndRealWid
     EXPECT_LT(endPoint, startPoint);
     EXPECT_EQ(data.find(' '), std::string::npos);
     EXPECT_EQ(row["color"], "#FF0000");
+    for (const QColor colour : {QColor(10, 200, 30), QColor::fromHsvF(0.3, 0.7, 0.2, 0.4), QColor::fromRgbF(0.5, 0.502, 0.998),
+                                QColor()}) {
+        arrow->color = colour;
+        EXPECT_EQ((*m().encodeAnnotation(*arrow))["color"],
+                  HexColor::hexString(colour).value_or(QStringLiteral("#FFFFFF")).toStdString());
+    }
+    arrow->color = QColor::fromRgbF(1, 0, 0, 0.5);
     EXPECT_TRUE(row["strokeWidth"].is_number_float());
     EXPECT_TRUE(row["opacity"].is_number_float());
     EXPECT_FALSE(row.contains("keyframes"));
@@ -234,4 +243,69 @@ TEST_F(AnnotationManagerTest, RowLevelRulesForIdsFlagsNamesAndKeyframes) {
     std::vector<AnnotationRow> unread;
     EXPECT_TRUE(m().decodeAnnotations({textWidth, noOpacity}, {}, &unread).empty());
     EXPECT_EQ(unread.size(), 2u);
+}
+
+// The data text is written directly; the JSON object form, dumped as the save once did (strictly,
+// then with bad bytes replaced), is the reference it must match byte for byte.
+TEST(AnnotationDataTextTest, TheWrittenTextMatchesTheJsonObjectsDumpForEveryKindAndAwkwardValue) {
+    const auto reference = [](const Annotation& a) {
+        const json data = AnnotationDataText::object(a);
+        try {
+            return data.dump();
+        } catch (const json::exception&) {
+            return data.dump(-1, ' ', false, json::error_handler_t::replace);
+        }
+    };
+    std::vector<AnnotationPtr> drawings = everyKind();
+    for (const auto& a : everyKind()) { // the same kinds bare: no game, keyframes or calibration
+        a->gameId.reset();
+        a->keyframes.clear();
+        if (MeasurableAnnotation* m = a->measurable()) m->setCalibration(std::nullopt);
+        drawings.push_back(a);
+    }
+    struct Awkward {
+        const char* what;
+        std::function<void(Annotation&)> edit;
+    };
+    const Awkward awkward[] = {
+        {"numbers", [](Annotation& a) { static_cast<ArrowAnnotation&>(a).startPoint = {0.1, 1.0 / 3}; }},
+        {"negative zero, huge", [](Annotation& a) { static_cast<ArrowAnnotation&>(a).endPoint = {-0.0, 1e21}; }},
+        {"tiny, long", [](Annotation& a) { static_cast<ArrowAnnotation&>(a).endPoint = {5e-324, 123456789012345678.0}; }},
+        {"small exponent", [](Annotation& a) { static_cast<ArrowAnnotation&>(a).endPoint = {1e-7, -2.5e-5}; }},
+        {"non-finite", [](Annotation& a) { static_cast<ArrowAnnotation&>(a).endPoint = {std::nan(""), INFINITY}; }},
+        {"non-ASCII name", [](Annotation& a) { a.name = "Zoné «press» 🏀"; }},
+        {"escapes", [](Annotation& a) { a.name = "tab\there \"q\" back\\slash \x01\x1f del\x7f"; }},
+        {"bytes not UTF-8", [](Annotation& a) { a.name = "bad \xff\xfe end"; }},
+        {"empty name and game", [](Annotation& a) { a.name.clear(), a.gameId = ""; }},
+        {"hold extremes", [](Annotation& a) { a.holdMs = INT64_MIN; }},
+        {"keyframe odd numbers",
+         [](Annotation& a) { a.keyframes = {{"k\"1", 0.5, {{1e-9, -0.0}, 1e300, -720, 0, std::vector<QPointF>{}}}}; }},
+    };
+    for (const auto& [what, edit] : awkward) {
+        auto a = std::make_shared<ArrowAnnotation>(common(what), QPointF(1, 2), QPointF(3, 4), EndCapStyle::rounded);
+        edit(*a);
+        drawings.push_back(a);
+    }
+    auto curve = std::make_shared<CurveAnnotation>(common("no second control"), QPointF(0, 0), QPointF(9, 9),
+                                                   QPointF(4, 4), std::nullopt, false, true);
+    drawings.push_back(curve);
+    auto ruler = std::make_shared<RulerAnnotation>(common("unread"), QPointF(0, 0), QPointF(3, 0));
+    ruler->keepUnreadCalibration(json::parse(R"({"z":[1,"x",null],"a":{"b":2.50}})"));
+    drawings.push_back(ruler);
+    auto bare = std::make_shared<PlayerMoveAnnotation>(common("no cut-out"),
+                                                       std::vector<QPointF>{{0, 0}, {1, 1}}, -5, std::nullopt);
+    drawings.push_back(bare);
+    auto unreadCutout = std::make_shared<PlayerMoveAnnotation>(*bare);
+    const json oddCutout = json::parse(R"({"frameMs":"soon","zeta":[true]})");
+    unreadCutout->readStoredCutout(&oddCutout);
+    drawings.push_back(unreadCutout);
+    auto text = std::make_shared<TextAnnotation>(common("T"), QPointF(1, 1), "line\nline\r\u00e9\x02", 0.0);
+    drawings.push_back(text);
+
+    for (const auto& a : drawings) {
+        SCOPED_TRACE(std::string(typeName(a->kind())) + " " + a->name);
+        EXPECT_EQ(AnnotationDataText::text(*a), reference(*a));
+        for (const Keyframe& k : a->keyframes)
+            EXPECT_EQ(AnnotationDataText::keyframeText(k), AnnotationDataText::keyframeObject(k).dump());
+    }
 }

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "../PlaybackTestSupport.h"
 #include "database/DatabaseManager.h"
@@ -287,9 +288,10 @@ TEST_F(MomentsTable, AddingATokenIsOneLayerAndOneUndoStepAndEscapeStoresNothing)
     EXPECT_FALSE(undo.canUndo());
 }
 
-// A layer cell's commit reads its one moment again and leaves the screen as a reload of the
-// whole game would: rows, chips, counts and the selection; the table redraws that row alone.
-TEST_F(MomentsTable, ALayerCommitUpdatesItsMomentInPlaceAsAReloadWould) {
+// A layer or notes cell's commit reads its one moment again and leaves the screen as a reload of
+// the whole game would: rows, chips, counts, colours, numbers, notes and the selection; the table
+// redraws that row alone.
+TEST_F(MomentsTable, ACellCommitUpdatesItsMomentInPlaceAsAReloadWould) {
     auto a = addMoment("Rebound", 1000, 2000);
     auto b = addMoment("Turnover", 3000, 4000);
     auto c = addMoment("Rebound", 5000, 6000);
@@ -311,15 +313,23 @@ TEST_F(MomentsTable, ALayerCommitUpdatesItsMomentInPlaceAsAReloadWould) {
         for (const auto& v : table.cachedAvailableLayerTypes.get()) state.push_back("type " + v);
         for (const auto& [v, n] : table.cachedLayerValueCounts.get()) state.push_back("count " + v + "=" + std::to_string(n));
         for (const auto& [v, n] : table.cachedCategoryCounts.get()) state.push_back("category " + v + "=" + std::to_string(n));
+        for (const auto& [v, c] : table.cachedLayerValueColors.get()) state.push_back("colour " + v + "=" + c);
+        for (const auto& [v, c] : table.cachedLayerTypeColors.get()) state.push_back("type colour " + v + "=" + c);
+        for (const auto& [id, n] : table.originalMomentNumbers.get()) state.push_back("number " + id + "=" + std::to_string(n));
+        for (int r = 0; r < docked->model()->rowCount(); ++r)
+            state.push_back("note " + docked->model()->row(r)->noteText.value_or("-"));
         if (const auto& selected = selection.selectedMoment.get())
             state.push_back("selected " + selected->id + " " + std::to_string(selected->layers.size()));
         return state;
     };
+    const int notes = columnIndex("notes");
+    ASSERT_GE(notes, 0);
     struct Case {
         const char* what;
         std::string momentId;
         std::string original, text;
         std::string search;
+        bool note = false;
     };
     const Case cases[] = {
         {"a value another moment has", a.id, "A", "A, Solo", ""},
@@ -328,6 +338,9 @@ TEST_F(MomentsTable, ALayerCommitUpdatesItsMomentInPlaceAsAReloadWould) {
         {"the last of a value", a.id, "A, Solo", "", ""},
         {"under a search", b.id, "A, Fresh", "A", "Turn"},
         {"the last of a column's values", b.id, "A", "", ""},
+        {"a note", c.id, "", "Box out", "", true},
+        {"a note changed", c.id, "Box out", "Box out early", "", true},
+        {"a note leaving a search", c.id, "Box out early", "Done", "Box", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -338,15 +351,21 @@ TEST_F(MomentsTable, ALayerCommitUpdatesItsMomentInPlaceAsAReloadWould) {
         const int reloadsBefore = reloads;
         QSignalSpy redrawn(docked->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(docked->model(), &QAbstractItemModel::modelReset);
-        docked->openCell(*held(k.momentId), play);
+        docked->openCell(*held(k.momentId), k.note ? notes : play);
         ASSERT_TRUE(docked->isEditingCell());
-        docked->updateDraft(TableCellEdit::Layer{"Play", LayerDraft{k.original, {}, k.text}});
+        if (k.note) docked->updateDraft(TableCellEdit::Notes{k.original, k.text});
+        else docked->updateDraft(TableCellEdit::Layer{"Play", LayerDraft{k.original, {}, k.text}});
         docked->commitCellEdit();
         test::settleFor(20);
         EXPECT_EQ(reloads, reloadsBefore) << "the game was not read again";
         const auto row = docked->model()->rowOf(k.momentId);
-        ASSERT_GE(row, 0);
-        EXPECT_EQ(docked->model()->row(row)->layerText("Play"), k.text);
+        if (k.note && !k.search.empty()) {
+            EXPECT_LT(row, 0) << "the note no longer matches the search";
+        } else {
+            ASSERT_GE(row, 0);
+            if (k.note) EXPECT_EQ(docked->model()->row(row)->noteText, k.text);
+            else EXPECT_EQ(docked->model()->row(row)->layerText("Play"), k.text);
+        }
         if (k.search.empty()) {
             std::set<int> rows;
             for (const auto& call : redrawn)
@@ -547,6 +566,50 @@ TEST_F(MomentsTable, TabAndReturnGoThroughTheScreensKeys) {
     ASSERT_TRUE(popped->isEditingCell());
     EXPECT_EQ(popped->editState().editing->columnIndex, editable[1]);
     popped->cancelCellEdit();
+    // Without an open cell, Tab there is the screen's own step to the next moment.
+    ASSERT_TRUE(view->panelBridge().tabToMoment);
+    QTest::keyClick(popped->tableView(), Qt::Key_Tab);
+    EXPECT_FALSE(popped->isEditingCell());
+    ASSERT_TRUE(selection.selectedMoment.get());
+    EXPECT_EQ(selection.selectedMoment.get()->id, b.id);
+}
+
+// The table layout's moments panel: its bar's collapse button leaves the bar alone, 44 high, and
+// its dock button moves the table into a window of its own and back.
+TEST_F(MomentsTable, ThePanelCollapsesToItsBarAndDocksOutAndIn) {
+    addMoment("Rebound", 1000, 2000);
+    makeView();
+    reloadView();
+    auto* docked = view->dockedTable();
+    auto* collapse = docked->findChild<QToolButton*>(QStringLiteral("momentsCollapseButton"));
+    auto* dock = docked->findChild<QToolButton*>(QStringLiteral("momentsDockButton"));
+    auto* grid = docked->findChild<QTableView*>(QStringLiteral("momentsTableGrid"));
+    auto* text = docked->findChild<QToolButton*>(QStringLiteral("tableTextMenu"));
+    ASSERT_TRUE(collapse && dock && grid && text);
+    const int expandedHeight = docked->height();
+    ASSERT_GT(expandedHeight, 44);
+
+    QTest::mouseClick(collapse, Qt::LeftButton);
+    EXPECT_TRUE(session.isMomentsTableCollapsed);
+    ASSERT_TRUE(waitFor([&] { return docked->height() <= 44; })) << docked->height();
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_TRUE(collapse->isVisible() && dock->isVisible());
+    EXPECT_TRUE(docked->findChild<QLabel*>(QStringLiteral("momentsPanelTitle"))->isVisible());
+
+    QTest::mouseClick(collapse, Qt::LeftButton);
+    EXPECT_FALSE(session.isMomentsTableCollapsed);
+    ASSERT_TRUE(waitFor([&] { return docked->height() > 44; }));
+    EXPECT_TRUE(grid->isVisible());
+
+    QTest::mouseClick(dock, Qt::LeftButton);
+    EXPECT_TRUE(session.isMomentsTablePoppedOut);
+    ASSERT_NE(view->momentsWindow(), nullptr);
+    EXPECT_FALSE(docked->isVisible());
+    view->toggleMomentsTableDock();
+    EXPECT_FALSE(session.isMomentsTablePoppedOut);
+    EXPECT_EQ(view->momentsWindow(), nullptr);
+    EXPECT_TRUE(docked->isVisible());
 }
 
 TEST_F(MomentsTable, AnEmptyTableTellsLoadingFromEmpty) {
