@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/compare/CompareView.h"
 #include "screens/playback/PlaybackRules.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentTableHeader.h"
@@ -928,6 +929,8 @@ void MomentsTableView::fillRowMenu(QMenu& menu, const Moment& clicked) {
                    [this, chosen] { FloatingPanelBridge::call(bridge_.addMomentsToPlaylist, chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this,
                    [this, clicked] { FloatingPanelBridge::call(bridge_.openClipPlayer, clicked); });
+    addCompareMenuItem(menu, bridge_.canCompareMoments && bridge_.canCompareMoments(chosen),
+                       [this, chosen] { FloatingPanelBridge::call(bridge_.compareMoments, chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("note.text.badge.plus")), tr("Add Note to Moment"), this,
                    [this, id = clicked.id] { FloatingPanelBridge::call(bridge_.openNoteEditor, id); });
     menu.addSeparator();

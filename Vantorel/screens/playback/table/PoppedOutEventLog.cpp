@@ -13,6 +13,7 @@
 
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
+#include "screens/compare/CompareView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/TableRules.h"
 #include "services/AppLanguage.h"
@@ -227,6 +228,8 @@ void PoppedOutEventLog::fillRowMenu(QMenu& menu, const Moment& clicked) {
                    [&b, chosen] { FloatingPanelBridge::call(b.addMomentsToPlaylist, chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), AppLanguage::string("Open in Clip Player"), this,
                    [&b, clicked] { FloatingPanelBridge::call(b.openClipPlayer, clicked); });
+    addCompareMenuItem(menu, b.canCompareMoments && b.canCompareMoments(chosen),
+                       [&b, chosen] { FloatingPanelBridge::call(b.compareMoments, chosen); });
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,
                    [&b, chosen] { FloatingPanelBridge::call(b.deleteMoments, chosen); });
