@@ -66,6 +66,27 @@ PlaylistEntryIdentity::identityEntries(const Playlist& playlist, const ClipsById
     return entries;
 }
 
+std::vector<PlaylistClipWithMetadata>
+PlaylistEntryIdentity::clipsWithOverrides(std::vector<PlaylistClipWithMetadata> clips,
+                                          const std::vector<PlaylistClipOverride>& overrides,
+                                          const std::vector<std::string>& clipIds) {
+    std::unordered_map<std::string, const PlaylistClipOverride*> overrideOf;
+    for (const auto& o : overrides) overrideOf.try_emplace(o.clipId, &o);
+    std::vector<std::pair<int64_t, PlaylistClipWithMetadata>> keyed;
+    keyed.reserve(clips.size());
+    for (auto& row : clips) {
+        if (const auto o = overrideOf.find(row.clip.id); o != overrideOf.end()) row.override = *o->second;
+        int64_t key = static_cast<int64_t>(std::ranges::find(clipIds, row.clip.id) - clipIds.begin());
+        if (row.override) key = row.override->displayOrder;
+        keyed.emplace_back(key, std::move(row));
+    }
+    std::ranges::stable_sort(keyed, {}, &std::pair<int64_t, PlaylistClipWithMetadata>::first);
+    std::vector<PlaylistClipWithMetadata> ordered;
+    ordered.reserve(keyed.size());
+    for (auto& [key, row] : keyed) ordered.push_back(std::move(row));
+    return ordered;
+}
+
 std::optional<PlaylistEntryIdentity::Entry>
 PlaylistEntryIdentity::lastMatch(const std::vector<Entry>& entries, const std::string& gameId, int64_t startMs,
                                  int64_t endMs, const std::optional<std::string>& playerId) {

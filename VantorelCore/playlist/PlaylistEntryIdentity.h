@@ -14,6 +14,7 @@
 #include "records/Note.h"
 #include "records/Playlist.h"
 #include "records/PlaylistClipOverride.h"
+#include "records/PlaylistClipWithMetadata.h"
 
 namespace vantorel {
 
@@ -44,6 +45,12 @@ struct PlaylistEntryIdentity {
     // order, else the clip id's place in the playlist; ties keep the playlist's order.
     static std::vector<Entry> identityEntries(const Playlist& playlist, const ClipsById& clipsById,
                                               const std::vector<PlaylistClipOverride>& overrides);
+
+    // The clips with their overrides attached, in playlist order: an override's display order, else
+    // the clip's first place in `clipIds`, else after the list; equal keys keep the given order.
+    static std::vector<PlaylistClipWithMetadata> clipsWithOverrides(std::vector<PlaylistClipWithMetadata> clips,
+                                                                    const std::vector<PlaylistClipOverride>& overrides,
+                                                                    const std::vector<std::string>& clipIds);
 
     // The last entry of that game and range for the same player.
     static std::optional<Entry> lastMatch(const std::vector<Entry>& entries, const std::string& gameId, int64_t startMs,
