@@ -128,7 +128,9 @@ void PlaybackView::connectPanelBridge() {
     b.cutMoments = [&c](const std::vector<Moment>& chosen) { c.cutMoments(chosen); };
     b.pasteMoments = [&c] { c.pasteMoments(); };
     b.duplicateMoments = [&c](const std::vector<Moment>& chosen) { c.duplicateMoments(chosen); };
-    b.addMomentsToPlaylist = [notYet](const std::vector<Moment>&) { notYet(); };
+    b.addMomentsToPlaylist = [this](const std::vector<Moment>& chosen) { offerPlaylistSelector(chosen); };
+    connect(&b, &FloatingPanelBridge::showPlaylistSelectorChanged, this, &PlaybackView::showPanelPlaylistSelector,
+            Qt::UniqueConnection);
     b.openClipPlayer = [notYet](const Moment&) { notYet(); };
     b.openNoteEditor = [&c](const std::string& momentId) { c.openNoteEditor(momentId); };
     b.moveMoment = [&c](const std::string& dragged, const std::string& target) {

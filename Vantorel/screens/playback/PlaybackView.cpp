@@ -115,6 +115,7 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     };
     env.isShown = [nav] { return nav && nav->currentScreen() == AppScreen::playback; };
     env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
+    env.playlistManager = [ctx]() -> PlaylistManager* { return ctx ? ctx->services().playlistManager() : nullptr; };
     env.blueprintLayerButtons = [ctx]() -> std::vector<LayerButton> {
         if (!ctx || !ctx->projectBlueprint().blueprint()) return {};
         return ctx->projectBlueprint().blueprint()->layers;
@@ -677,7 +678,8 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
     auto notYet = [this] {
         toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
     };
-    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this, notYet);
+    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this,
+                   [this, chosen] { offerPlaylistSelector(chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, notYet);
     if (chosen.size() == 2)
         menu.addAction(Symbols::icon(QStringLiteral("rectangle.split.2x1")), tr("Compare Side by Side"), this, notYet);
