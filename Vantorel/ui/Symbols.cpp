@@ -67,6 +67,12 @@ const std::unordered_map<QString, QString>& table() {
         {"film.stack", "view-media-playlist"},
         {"rectangle.3.group", "view-grid"},
         {"arrow.right.arrow.left", "exchange-positions"},
+        // Playlist purposes and the playlist selector.
+        {"book.fill", "documentation"},
+        {"arrow.up.right", "view-statistics"},
+        {"magnifyingglass", "edit-find"},
+        {"target", "crosshairs"},
+        {"folder", "folder"},
     };
     return names;
 }

@@ -55,9 +55,16 @@ QLabel* text(const QString& value, double size, QFont::Weight weight, const QCol
     return label;
 }
 
-QLabel* symbol(const QString& name, int size, QWidget* parent) {
+QIcon tintedIcon(const QString& name, int size, const QColor& color) {
+    return QIcon(Symbols::tinted(name, size, color, 2.0));
+}
+
+// Button texts show "&" as itself, not as a shortcut mark.
+QString literal(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(Symbols::icon(name).pixmap(size, size));
+    label->setPixmap(Symbols::tinted(name, size, color, label->devicePixelRatioF()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
@@ -120,14 +127,16 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
     auto* createRow = new QHBoxLayout(create);
     createRow->setContentsMargins(14, 10, 14, 10);
     createRow->setSpacing(10);
-    auto* plus = symbol(QStringLiteral("plus"), 13, create);
+    auto* plus = symbol(QStringLiteral("plus"), 13, theme.accent, create);
     plus->setFixedSize(34, 34);
     plus->setAlignment(Qt::AlignCenter);
     plus->setStyleSheet(QStringLiteral("background: %1; border-radius: 17px;").arg(rgba(theme.accent, 0.12)));
     createRow->addWidget(plus);
     createRow->addWidget(text(tr("Create New Playlist"), 13, QFont::Medium, theme.accent, create));
     createRow->addStretch();
-    createRow->addWidget(symbol(QStringLiteral("chevron.right"), 10, create));
+    QColor chevron = theme.accent;
+    chevron.setAlphaF(0.5);
+    createRow->addWidget(symbol(QStringLiteral("chevron.right"), 10, chevron, create));
     create->setMinimumHeight(54);
     connect(create, &QPushButton::clicked, this, &PlaylistSelectorSheet::beginCreating);
     auto* createHolder = new QVBoxLayout;
@@ -141,7 +150,9 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
         auto* emptyColumn = new QVBoxLayout(empty);
         emptyColumn->setContentsMargins(0, 20, 0, 20);
         emptyColumn->setSpacing(10);
-        auto* folder = symbol(QStringLiteral("folder"), 22, empty);
+        QColor folderTint = theme.tertiaryText;
+        folderTint.setAlphaF(0.4);
+        auto* folder = symbol(QStringLiteral("folder"), 22, folderTint, empty);
         folder->setFixedSize(50, 50);
         folder->setAlignment(Qt::AlignCenter);
         folder->setStyleSheet(QStringLiteral("background: %1; border-radius: 25px;").arg(theme.primaryBackground.name()));
@@ -193,14 +204,14 @@ QWidget* PlaylistSelectorSheet::playlistRow(const Playlist& playlist) {
     row->setProperty("alreadyAdded", added);
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
-    row->setMinimumHeight(58);
+    row->setMinimumHeight(64);
     row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; }")
                            .arg(rgba(theme.surfaceBackground, added ? 0.5 : 1.0)));
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(14, 12, 14, 12);
+    line->setContentsMargins(14, 10, 14, 10);
     line->setSpacing(12);
 
-    auto* icon = symbol(QString::fromStdString(iconName(playlist.purpose)), 14, row);
+    auto* icon = symbol(QString::fromStdString(iconName(playlist.purpose)), 14, added ? theme.tertiaryText : tint, row);
     icon->setFixedSize(32, 32);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
@@ -216,7 +227,7 @@ QWidget* PlaylistSelectorSheet::playlistRow(const Playlist& playlist) {
     facts->addWidget(text(QString::fromStdString(localizedName(playlist.purpose)), 11, QFont::Normal, theme.tertiaryText, row));
     facts->addWidget(text(QStringLiteral("\u2022"), 11, QFont::Normal, theme.tertiaryText, row));
     if (added) {
-        facts->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 10, row));
+        facts->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 10, kAddedGreen, row));
         facts->addWidget(text(tr("Already added"), 11, QFont::Normal, kAddedGreen, row));
     } else {
         facts->addWidget(text(trCount("%lld clips", static_cast<int64_t>(playlist.clipIds.size())), 11, QFont::Normal,
@@ -225,7 +236,8 @@ QWidget* PlaylistSelectorSheet::playlistRow(const Playlist& playlist) {
     facts->addStretch();
     texts->addLayout(facts);
     line->addLayout(texts, 1);
-    line->addWidget(symbol(added ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("plus.circle.fill"), 20, row));
+    line->addWidget(symbol(added ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("plus.circle.fill"), 20,
+                          added ? kAddedGreen : theme.accent, row));
     if (added) {
         auto* dim = new QGraphicsOpacityEffect(row);
         dim->setOpacity(0.75);
@@ -245,7 +257,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 14);
-    auto* back = new QPushButton(Symbols::icon(QStringLiteral("chevron.left")), tr("Back"), page);
+    auto* back = new QPushButton(tintedIcon(QStringLiteral("chevron.left"), 10, theme.accent), tr("Back"), page);
     back->setObjectName(QStringLiteral("backToPlaylists"));
     back->setFont(scaledSystemFont(12, QFont::Medium));
     back->setCursor(Qt::PointingHandCursor);
@@ -286,8 +298,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
     for (PlaylistPurpose purpose : kAllPlaylistPurposes) {
-        auto* chip = new QPushButton(Symbols::icon(QString::fromStdString(iconName(purpose))),
-                                     QString::fromStdString(localizedName(purpose)), page);
+        auto* chip = new QPushButton(QString::fromStdString(localizedName(purpose)), page);
         chip->setObjectName(QStringLiteral("purpose:") + QString::fromStdString(toString(purpose)));
         chip->setFont(scaledSystemFont(9, QFont::DemiBold));
         chip->setCursor(Qt::PointingHandCursor);
@@ -301,9 +312,9 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
     column->addLayout(fields);
     column->addStretch();
 
-    createButton_ = new QPushButton(Symbols::icon(QStringLiteral("plus.circle.fill")),
-                                    momentCount_ < 2 ? tr("Create & Add Moment")
-                                                     : trCount("Create & Add %lld Clips", momentCount_),
+    createButton_ = new QPushButton(tintedIcon(QStringLiteral("plus.circle.fill"), 13, Qt::white),
+                                    literal(momentCount_ < 2 ? tr("Create & Add Moment")
+                                                             : trCount("Create & Add %lld Clips", momentCount_)),
                                     page);
     createButton_->setObjectName(QStringLiteral("createAndAdd"));
     createButton_->setFont(scaledSystemFont(13, QFont::DemiBold));
@@ -328,6 +339,7 @@ void PlaylistSelectorSheet::restyleCreatePage() {
         const QColor tint = purposeColor(purpose);
         const bool chosen = purpose == selectedPurpose_;
         chip->setChecked(chosen);
+        chip->setIcon(tintedIcon(QString::fromStdString(iconName(purpose)), 13, chosen ? QColor(Qt::white) : tint));
         chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
                                            "padding: 10px 4px; }")
                                 .arg(chosen ? QStringLiteral("white") : tint.name(), chosen ? tint.name() : rgba(tint, 0.12)));

@@ -46,9 +46,9 @@ TEST(PlaylistSelectorSheet, TitlesFollowTheNumberOfMoments) {
         size_t moments;
         QString title, create;
     };
-    const Case cases[] = {{0, "Add to Playlist", "Create & Add Moment"},
-                          {1, "Add to Playlist", "Create & Add Moment"},
-                          {3, "Add 3 Clips to Playlist", "Create & Add 3 Clips"}};
+    const Case cases[] = {{0, "Add to Playlist", "Create && Add Moment"},
+                          {1, "Add to Playlist", "Create && Add Moment"},
+                          {3, "Add 3 Clips to Playlist", "Create && Add 3 Clips"}}; // "&&" shows one "&"
     for (const Case& c : cases) {
         PlaylistSelectorSheet sheet(nullptr, requestFor(c.moments, {}));
         EXPECT_EQ(sheet.windowTitle(), c.title);
