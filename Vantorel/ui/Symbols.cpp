@@ -12,6 +12,9 @@ namespace vantorel {
 
 namespace {
 
+// Large enough that the icon stays sharp at every button size it is scaled down to.
+constexpr int kTintedIconPixels = 32;
+
 const std::unordered_map<QString, QString>& table() {
     static const std::unordered_map<QString, QString> names{
         {"info.circle.fill", "help-about"},
@@ -67,6 +70,50 @@ const std::unordered_map<QString, QString>& table() {
         {"film.stack", "view-media-playlist"},
         {"rectangle.3.group", "view-grid"},
         {"arrow.right.arrow.left", "exchange-positions"},
+        // Transport, tagging and editing symbols of the other screens.
+        {"backward.fill", "media-skip-backward"},
+        {"forward.fill", "media-skip-forward"},
+        {"gobackward", "media-seek-backward"},
+        {"goforward", "media-seek-forward"},
+        {"repeat", "media-playlist-repeat"},
+        {"backward.frame.fill", "media-skip-backward"},
+        {"forward.frame.fill", "media-skip-forward"},
+        {"forward.end", "media-skip-forward"},
+        {"gobackward.5", "media-seek-backward"},
+        {"goforward.5", "media-seek-forward"},
+        {"play.circle.fill", "media-playback-start"},
+        {"play.rectangle", "media-playback-start"},
+        {"play.rectangle.on.rectangle", "view-media-playlist"},
+        {"record.circle.fill", "media-record"},
+        {"stop.circle", "media-playback-stop"},
+        {"stop.circle.fill", "media-playback-stop"},
+        {"speaker.fill", "audio-volume-low"},
+        {"speaker.wave.1.fill", "audio-volume-low"},
+        {"speaker.wave.3.fill", "audio-volume-high"},
+        {"arrow.up.left.and.arrow.down.right", "view-fullscreen"},
+        {"arrow.left.arrow.right", "exchange-positions"},
+        {"arrow.right.doc.on.clipboard", "edit-paste-in-place"},
+        {"arrow.right.to.line", "go-last"},
+        {"arrow.triangle.2.circlepath", "view-refresh"},
+        {"arrow.triangle.merge", "merge"},
+        {"checkmark.circle", "checkmark"},
+        {"chevron.left", "arrow-left"},
+        {"clock.fill", "clock"},
+        {"gamecontroller.fill", "games-config-options"},
+        {"line.3.horizontal.decrease.circle", "view-filter"},
+        {"list.bullet.indent", "format-indent-more"},
+        {"note.text.badge.plus", "document-new"},
+        {"text.badge.plus", "media-playlist-append"},
+        {"paintbrush.fill", "draw-brush"},
+        {"pencil.and.outline", "document-edit-sign"},
+        {"person.fill", "user"},
+        {"person.fill.checkmark", "user-online"},
+        {"rectangle.dashed", "draw-rectangle"},
+        {"scope.fill", "crosshairs"},
+        {"slider.horizontal.3", "configure"},
+        {"square.stack.3d.up", "layer-visible-on"},
+        {"tag.fill", "tag"},
+        {"wifi.exclamationmark", "network-wireless-disconnected"},
         // Playlist purposes and the playlist selector.
         {"book.fill", "documentation"},
         {"arrow.up.right", "view-statistics"},
@@ -91,6 +138,11 @@ QIcon Symbols::icon(const QString& symbol) {
     }();
     (void)installed;
     return QIcon::fromTheme(themeName(symbol));
+}
+
+QIcon Symbols::tintedIcon(const QString& symbol, const QColor& color) {
+    const QPixmap pixmap = tinted(symbol, kTintedIconPixels, color);
+    return pixmap.isNull() ? icon(symbol) : QIcon(pixmap);
 }
 
 QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio) {

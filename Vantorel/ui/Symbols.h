@@ -17,6 +17,9 @@ struct Symbols {
     // The symbol drawn in one colour at `pixels` × `pixels` (device-independent), the icon's
     // own shape kept; a null pixmap for an unknown symbol.
     static QPixmap tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio = 1.0);
+    // The symbol in one colour as an icon (buttons on the dark theme); the plain icon when the
+    // symbol has no shape to tint.
+    static QIcon tintedIcon(const QString& symbol, const QColor& color);
     // Makes Breeze the icon theme when the desktop names none, and its fallback in any case.
     static void installIconTheme();
 };

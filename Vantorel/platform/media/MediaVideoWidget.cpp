@@ -66,7 +66,12 @@ void MediaVideoWidget::paintGL() {
 }
 
 void MediaVideoWidget::frameArrived() {
-    if (context_ && (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME)) update();
+    if (!context_) return;
+    // Repaint on every wake-up, not only while the new-frame flag stands: when this thread answers
+    // late, mpv keeps the frame as its current one and clears the flag, and redraw requests never
+    // carry it. A paint draws whatever frame mpv holds.
+    mpv_render_context_update(context_);
+    update();
 }
 
 void MediaVideoWidget::release() {

@@ -49,7 +49,17 @@ void SoftwareVideoRenderer::release() {
 
 void SoftwareVideoRenderer::update() {
     if (!context_) return;
-    if (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME) render();
+    const bool newFrame = mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
+    // When this thread answers late, mpv stops waiting, makes the new frame its current one and
+    // clears the flag: only a redraw then shows it. Before the first frame a redraw would only
+    // draw black.
+    if (newFrame || frameCount_ > 0) render();
+}
+
+void SoftwareVideoRenderer::setTargetSize(QSize size) {
+    if (size == targetSize_) return;
+    targetSize_ = size;
+    if (frameCount_ > 0) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
 }
 
 QSize SoftwareVideoRenderer::renderSize() const {

@@ -19,8 +19,9 @@ public:
     explicit SoftwareVideoRenderer(MediaPlayer* player, QObject* parent = nullptr);
     ~SoftwareVideoRenderer() override;
 
-    // The size to draw at; an empty size follows the video's own display size.
-    void setTargetSize(QSize size) { targetSize_ = size; }
+    // The size to draw at; an empty size follows the video's own display size. A new size
+    // redraws the current frame, so a paused picture takes the new shape too.
+    void setTargetSize(QSize size);
 
     // The last frame drawn; null until the first.
     const QImage& image() const { return image_; }

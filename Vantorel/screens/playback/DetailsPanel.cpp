@@ -21,6 +21,7 @@
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -33,7 +34,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
                 QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(value, parent);
+    auto* label = new ElidedLabel(value, parent);
     QFont font = label->font();
     font.setPointSizeF(points);
     font.setWeight(weight);
@@ -59,7 +60,9 @@ QWidget* selectionHeader(QLabel*& time, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(caption(tr("Current Selection"), 12, theme.primaryText, row));
+    QLabel* title = caption(tr("Current Selection"), 12, theme.primaryText, row);
+    title->setMinimumWidth(title->sizeHint().width()); // the time beside it gives way first
+    layout->addWidget(title);
     layout->addStretch();
     time = caption(QString(), 11, theme.tertiaryText, row);
     layout->addWidget(time);

@@ -1,7 +1,5 @@
 #include "screens/playback/PlaybackControls.h"
 
-#include <map>
-
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
@@ -125,25 +123,7 @@ void PlaybackVolumeSlider::dragTo(double x) {
 
 // ---- Icons ----
 
-QIcon screenIcon(const QString& symbol) {
-    // Symbols of these controls that the icon theme knows by other names.
-    static const std::map<QString, QString> aliases{
-        {QStringLiteral("backward.fill"), QStringLiteral("media-skip-backward")},
-        {QStringLiteral("forward.fill"), QStringLiteral("media-skip-forward")},
-        {QStringLiteral("gobackward"), QStringLiteral("media-seek-backward")},
-        {QStringLiteral("goforward"), QStringLiteral("media-seek-forward")},
-        {QStringLiteral("chevron.left"), QStringLiteral("arrow-left")},
-        {QStringLiteral("speaker.wave.1.fill"), QStringLiteral("audio-volume-low")},
-        {QStringLiteral("speaker.wave.3.fill"), QStringLiteral("audio-volume-high")},
-        {QStringLiteral("stop.circle"), QStringLiteral("media-playback-stop")},
-        {QStringLiteral("repeat"), QStringLiteral("media-playlist-repeat")},
-        {QStringLiteral("forward.end"), QStringLiteral("media-skip-forward")},
-    };
-    const auto alias = aliases.find(symbol);
-    const QString name = alias == aliases.end() ? symbol : alias->second;
-    const QPixmap pixmap = Symbols::tinted(name, 32, ThemeColors::current().primaryText);
-    return pixmap.isNull() ? Symbols::icon(name) : QIcon(pixmap);
-}
+QIcon screenIcon(const QString& symbol) { return Symbols::tintedIcon(symbol, ThemeColors::current().primaryText); }
 
 // ---- Forms that fit ----
 

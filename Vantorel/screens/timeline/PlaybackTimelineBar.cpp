@@ -1,7 +1,9 @@
 #include "screens/timeline/PlaybackTimelineBar.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,8 +36,20 @@ void PlaybackTimelineBar::setMarks(std::optional<double> inPoint, std::optional<
 
 QSize PlaybackTimelineBar::sizeHint() const { return {400, inPoint_ || outPoint_ ? 44 : 20}; }
 
+namespace {
+QFont timeFont() {
+    QFont font = scaledSystemFont(11, QFont::Medium);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+} // namespace
+
+int PlaybackTimelineBar::timeBoxWidth() const {
+    return std::max(kTimeBoxWidth, QFontMetrics(timeFont()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 4);
+}
+
 QRectF PlaybackTimelineBar::trackRect() const {
-    const double left = kTimeBoxWidth + kSpacing;
+    const double left = timeBoxWidth() + kSpacing;
     return {left, 0, std::max(0.0, width() - 2.0 * left), static_cast<double>(height())};
 }
 
@@ -71,12 +85,11 @@ void PlaybackTimelineBar::paintEvent(QPaintEvent*) {
     const QRectF track = trackRect();
     const double W = track.width();
     const double centre = (inPoint_ || outPoint_) ? height() - 10.0 : height() / 2.0;
-    QFont font = scaledSystemFont(11, QFont::Medium);
-    font.setStyleHint(QFont::Monospace);
-    painter.setFont(font);
+    const int box = timeBoxWidth();
+    painter.setFont(timeFont());
     painter.setPen(theme.tertiaryText);
-    painter.drawText(QRectF(0, centre - 10, kTimeBoxWidth, 20), Qt::AlignRight | Qt::AlignVCenter, currentTimeText());
-    painter.drawText(QRectF(track.right() + kSpacing, centre - 10, kTimeBoxWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(0, centre - 10, box, 20), Qt::AlignRight | Qt::AlignVCenter, currentTimeText());
+    painter.drawText(QRectF(track.right() + kSpacing, centre - 10, box, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      durationText());
     const double p = progress();
     painter.setPen(Qt::NoPen);

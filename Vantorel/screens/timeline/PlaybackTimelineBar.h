@@ -14,6 +14,7 @@ class SyncedVideoPlayerManager;
 class PlaybackTimelineBar : public QWidget {
     Q_OBJECT
 public:
+    // The narrowest a time box gets; wider where the font needs it for a full timecode.
     static constexpr int kTimeBoxWidth = 80;
     static constexpr int kSpacing = 12;
 
@@ -30,6 +31,7 @@ public:
     void seekToFraction(double fraction);
 
     QSize sizeHint() const override;
+    int timeBoxWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

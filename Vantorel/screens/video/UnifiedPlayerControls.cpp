@@ -177,7 +177,7 @@ QToolButton* UnifiedPlayerControls::symbolButton(const char* symbol, int iconSiz
     const auto theme = ThemeColors::current();
     auto* b = new QToolButton(this);
     b->setFixedSize(box, box);
-    b->setIcon(Symbols::icon(QString::fromLatin1(symbol)));
+    b->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), accent ? QColor(Qt::white) : theme.primaryText));
     b->setIconSize(QSize(iconSize, iconSize));
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; color: %3; }")
@@ -196,10 +196,11 @@ QString UnifiedPlayerControls::timeText() const { return player_.timeText(); }
 
 void UnifiedPlayerControls::refresh() {
     const auto& state = player_.state();
-    playPause_->setIcon(Symbols::icon(player_.playIconName()));
+    const auto theme = ThemeColors::current();
+    playPause_->setIcon(Symbols::tintedIcon(player_.playIconName(), Qt::white));
     if (time_) time_->setText(player_.timeText());
     if (speed_) speed_->setText(speedText());
-    if (mute_) mute_->setIcon(Symbols::icon(player_.volumeIconName()));
+    if (mute_) mute_->setIcon(Symbols::tintedIcon(player_.volumeIconName(), theme.primaryText));
     if (volume_ && !volume_->isSliderDown()) {
         const QSignalBlocker block(volume_);
         volume_->setValue(static_cast<int>(std::lround(state.volume() * 100)));

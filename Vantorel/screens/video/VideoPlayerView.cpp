@@ -53,7 +53,9 @@ void VideoPlayerView::paintEvent(QPaintEvent*) {
     painter.scale(zoom_.scale, zoom_.scale);
     painter.translate(-centre);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), image);
+    // Until the renderer has redrawn at a new size, the last picture keeps its shape.
+    const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(QPointF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2), fitted), image);
 }
 
 void VideoPlayerView::pinch(double magnification, QPointF at) {

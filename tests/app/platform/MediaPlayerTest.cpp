@@ -3,8 +3,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,28 @@ TEST(MediaPlayer, ExactSeekAndFrameStepsLandOnTheExpectedFrames) {
         EXPECT_EQ(t.shownFrame(step.frame), step.frame);
         EXPECT_NEAR(t.player.currentTime(), step.frame / 30.0, 0.5 / 30.0);
     }
+}
+
+// mpv waits a moment for a frame to be drawn, then gives up and keeps it as its current one;
+// a busy main thread must still show it.
+TEST(MediaPlayer, AFrameThatArrivesWhileTheMainThreadIsBusyIsStillShown) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    ASSERT_EQ(t.shownFrame(0), 0);
+    for (const auto& [seconds, frame] : {std::pair{2.5, 75}, std::pair{1.0, 30}}) {
+        t.player.seek(seconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1'500));
+        EXPECT_EQ(t.shownFrame(frame), frame);
+    }
+}
+
+TEST(MediaPlayer, ANewPictureSizeRedrawsAPausedFrame) {
+    PlayerUnderTest t;
+    ASSERT_TRUE(t.loadStandardClip());
+    ASSERT_EQ(t.shownFrame(0), 0);
+    t.renderer.setTargetSize(QSize(320, 400));
+    EXPECT_TRUE(waitUntil([&] { return t.renderer.image().size() == QSize(320, 400); }, 5'000));
+    EXPECT_TRUE(t.player.isPaused());
 }
 
 TEST(MediaPlayer, EverySeekFinishesExactlyOnceInOrderEvenWhenCombined) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -8,6 +10,7 @@
 #include "ui/Badges.h"
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
+#include "ui/ElidedLabel.h"
 #include "ui/EventCatchers.h"
 #include "ui/HexColor.h"
 #include "ui/SegmentedChoice.h"
@@ -16,6 +19,27 @@
 
 namespace vantorel {
 namespace {
+
+// A long caption must not hold its panel wider than the window gives it.
+TEST(ElidedLabel, ShrinksBelowItsTextAndThenOffersTheWholeTextAsTooltip) {
+    QWidget panel;
+    auto* row = new QHBoxLayout(&panel);
+    auto* label = new ElidedLabel(QStringLiteral("Linked to tag at 00:12:34 in the second half"), &panel);
+    row->addWidget(label);
+    EXPECT_LT(panel.minimumSizeHint().width(), label->sizeHint().width() / 2);
+
+    panel.resize(label->sizeHint().width() + 40, 30);
+    panel.show();
+    label->repaint();
+    EXPECT_FALSE(label->isElided());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+
+    panel.resize(80, 30);
+    QCoreApplication::processEvents();
+    label->repaint();
+    EXPECT_TRUE(label->isElided());
+    EXPECT_EQ(label->toolTip(), label->text());
+}
 
 TEST(ScreenAwareTextField, WritesIntoTheRecordOfItsLatestBinding) {
     QString first = "Alpha", second = "Beta";

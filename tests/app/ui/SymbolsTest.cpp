@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "ui/Symbols.h"
+
+namespace vantorel {
+namespace {
+
+// A symbol the theme does not know leaves its button blank, so every control symbol must draw.
+TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
+    const char* symbols[] = {"play.fill",           "pause.fill",          "backward.fill",
+                             "forward.fill",        "backward.frame.fill", "forward.frame.fill",
+                             "gobackward.5",        "goforward.5",         "forward.end",
+                             "arrow.counterclockwise", "speaker.fill",     "speaker.wave.1.fill",
+                             "speaker.wave.2.fill", "speaker.wave.3.fill", "speaker.slash.fill",
+                             "arrow.up.left.and.arrow.down.right", "record.circle.fill", "stop.circle.fill",
+                             "scope.fill",          "slider.horizontal.3", "text.badge.plus"};
+    const QColor colour(250, 240, 10);
+    for (const char* symbol : symbols) {
+        SCOPED_TRACE(symbol);
+        const QImage image = Symbols::tinted(QString::fromLatin1(symbol), 24, colour).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue; // edges keep the colour only up to rounding
+                ++drawn;
+                EXPECT_NEAR(pixel.red(), colour.red(), 2);
+                EXPECT_NEAR(pixel.green(), colour.green(), 2);
+                EXPECT_NEAR(pixel.blue(), colour.blue(), 2);
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_FALSE(Symbols::tintedIcon(QString::fromLatin1(symbol), colour).isNull());
+    }
+}
+
+TEST(Symbols, AnUnknownSymbolHasNoShape) {
+    EXPECT_TRUE(Symbols::tinted(QStringLiteral("no.such.symbol"), 24, Qt::white).isNull());
+    EXPECT_TRUE(Symbols::tintedIcon(QStringLiteral("no.such.symbol"), Qt::white).isNull());
+}
+
+} // namespace
+} // namespace vantorel
