@@ -2,8 +2,8 @@
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticLog.h"
+#include "engines/playlist/MomentBatchAdd.h"
 #include "engines/playlist/PlaylistManager.h"
-#include "playlist/PlaylistAddSummary.h"
 #include "screens/playlists/PlaylistSelectorRequest.h"
 #include "support/Uuid.h"
 #include "ui/ToastManager.h"
@@ -38,18 +38,7 @@ void PlaybackController::addMomentsToPlaylistBatch(const std::vector<Moment>& mo
                                                    bool duplicateConfirmed) {
     const auto projectId = env_.currentProjectId ? env_.currentProjectId() : std::nullopt;
     if (!projectId) return;
-    PlaylistAddCounts counts;
-    if (PlaylistManager* manager = playlistManager()) {
-        for (const auto& [moment, result] : manager->addMomentEntries(moments, playlist.id, *projectId, duplicateConfirmed))
-            counts += result.value_or(PlaylistAddCounts{0, 0, 1});
-    } else {
-        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
-                           "Add to playlist: no window playlist manager");
-        counts.failed = static_cast<int64_t>(moments.size());
-    }
-    const auto message = PlaylistAddSummary::message(counts, playlist.name);
-    if (message.severity != DiagnosticSeverity::debug)
-        DiagnosticLog::log(message.severity, DiagnosticSubsystem::playlist, message.log);
+    const auto message = addMomentBatch(playlistManager(), moments, playlist, *projectId, duplicateConfirmed);
     const ToastStyle style = ToastStyle::of(message.severity);
     emit session().toastRequested(ToastText::key(message.key, message.arguments), QString::fromLatin1(style.icon),
                                   QString::fromLatin1(style.tint));

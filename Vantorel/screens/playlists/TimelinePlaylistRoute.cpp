@@ -3,9 +3,8 @@
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "engines/playlist/MomentBatchAdd.h"
 #include "engines/playlist/PlaylistManager.h"
-#include "playlist/PlaylistAddSummary.h"
 #include "project/ProjectContext.h"
 #include "screens/playlists/PlaylistSelectorSheet.h"
 #include "screens/timeline/TimelineServices.h"
@@ -13,27 +12,6 @@
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
-
-namespace {
-
-void addAndSumUp(const QPointer<PlaylistManager>& manager, const std::vector<Moment>& moments,
-                 const Playlist& playlist, const std::string& projectId, bool duplicateConfirmed) {
-    PlaylistAddCounts counts;
-    if (manager) {
-        for (const auto& [moment, result] : manager->addMomentEntries(moments, playlist.id, projectId, duplicateConfirmed))
-            counts += result.value_or(PlaylistAddCounts{0, 0, 1});
-    } else {
-        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
-                           "Add to playlist: no window playlist manager");
-        counts.failed = static_cast<int64_t>(moments.size());
-    }
-    const auto message = PlaylistAddSummary::message(counts, playlist.name);
-    if (message.severity != DiagnosticSeverity::debug)
-        DiagnosticLog::log(message.severity, DiagnosticSubsystem::playlist, message.log);
-    postGlobalToast(ToastText::key(message.key, message.arguments), message.severity);
-}
-
-} // namespace
 
 void installTimelinePlaylistRoute() {
     TimelineServices::shared().addToPlaylist = [](const Clip& clip, const std::string& projectId,
@@ -67,8 +45,9 @@ void installTimelinePlaylistRoute() {
             done();
         };
         sheet->onSelect = [manager, request, close](const Playlist& playlist) {
-            addAndSumUp(manager, request.moments, playlist, request.projectId,
-                        request.alreadyAdded.contains(playlist.id));
+            const auto message = addMomentBatch(manager, request.moments, playlist, request.projectId,
+                                                request.alreadyAdded.contains(playlist.id));
+            postGlobalToast(ToastText::key(message.key, message.arguments), message.severity);
             close();
         };
         sheet->onCancel = close;
