@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/AppDelegate.h"
+#include "app/AudienceDisplaySetup.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/OutsideClickFocus.h"
 #include "app/ShellLog.h"
@@ -73,6 +74,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.installKeyMonitor = [] {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
             KeyDispatcher::install(*application);
+        installAudienceDisplay();
     };
     steps.createTheme = [] {
         // The kit reads the theme keys from the user defaults; the settings tell it when they change.

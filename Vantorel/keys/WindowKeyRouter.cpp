@@ -94,13 +94,15 @@ bool WindowKeyRouter::route(const RoutedKey& key, std::optional<AppScreen> scree
     const bool isEscape = key.chord.isNamed(NamedKey::escape);
     const auto* entries = screen ? screenEntries(*screen) : nullptr;
     // 2. The presentation, while this window presents and nothing else holds the keyboard.
-    if (presentation.isPresenting && presentation.isPresenting(*this) && openDialogs.empty() && !key.isTyping) {
+    // A router made before the audience display installed its hooks asks the shared ones.
+    const Presentation& hooks = presentation.isPresenting ? presentation : sharedPresentation();
+    if (hooks.isPresenting && hooks.isPresenting(*this) && openDialogs.empty() && !key.isTyping) {
         if (isEscape && entries) {
             const std::vector<Entry> list = *entries;
             for (const Entry& entry : list)
                 if (entry.escapeFirst && entry.escapeFirst()) return true;
         }
-        if (presentation.handle && presentation.handle(key)) return true;
+        if (hooks.handle && hooks.handle(key)) return true;
     }
     // 3. Escape in a text input ends the editing; the input sees the key first.
     if (isEscape && key.isTyping) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "state/AudienceProjector.h"
+
 namespace vantorel {
 
-// What the screen states need of the companions that the compare view, the audience display, the
+// What the screen states need of the companions that the compare view, the
 // playlist player and voice notes own. Each is replaced by its real object when that part of the
 // application exists; until then the plain ones below stand in and hold nothing.
 
@@ -12,14 +14,6 @@ public:
     virtual ~CompareHost() = default;
     virtual bool hasSession() const { return false; }
     virtual void close() {}
-};
-
-// Pushes a screen's renders to the audience display.
-class AudienceProjector {
-public:
-    virtual ~AudienceProjector() = default;
-    // Drops the render function and every subscription.
-    virtual void stop() {}
 };
 
 // Shows imported video items over the playlist player.

@@ -24,6 +24,9 @@ const std::unordered_map<QString, QString>& table() {
         {"xmark.octagon.fill", "process-stop"},
         {"xmark.circle.fill", "dialog-error-symbolic"},
         {"xmark", "window-close-symbolic"},
+        // The audience display; "tv.slash" is drawn struck through by its button.
+        {"tv", "video-television"},
+        {"tv.slash", "video-television"},
         {"checkmark", "object-select-symbolic"},
         {"star.fill", "starred-symbolic"},
         {"star", "rating-unrated"},

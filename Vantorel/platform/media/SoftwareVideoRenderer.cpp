@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <map>
+
 #include <stdexcept>
 
 #include <mpv/client.h>
@@ -23,7 +26,18 @@ int64_t readInt(mpv_handle* handle, const char* property) {
     return mpv_get_property(handle, property, MPV_FORMAT_INT64, &value) >= 0 ? value : 0;
 }
 
+// Main thread only, as are the renderers.
+std::map<const MediaPlayer*, SoftwareVideoRenderer*>& renderers() {
+    static std::map<const MediaPlayer*, SoftwareVideoRenderer*> map;
+    return map;
+}
+
 } // namespace
+
+SoftwareVideoRenderer* SoftwareVideoRenderer::drawing(const MediaPlayer* player) {
+    const auto it = renderers().find(player);
+    return it != renderers().end() ? it->second : nullptr;
+}
 
 SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* parent)
     : QObject(parent), player_(player) {
@@ -32,6 +46,7 @@ SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* paren
     if (const int rc = mpv_render_context_create(&context_, player->handle(), params); rc < 0)
         throw std::runtime_error(std::string("mpv software renderer: ") + mpv_error_string(rc));
     mpv_render_context_set_update_callback(context_, onUpdate, this);
+    renderers()[player] = this;
     // The context must be gone before the player's handle is.
     connect(player, &MediaPlayer::closing, this, &SoftwareVideoRenderer::release, Qt::DirectConnection);
 }
@@ -42,6 +57,9 @@ SoftwareVideoRenderer::~SoftwareVideoRenderer() {
 
 void SoftwareVideoRenderer::release() {
     if (!context_) return;
+    if (const auto it = std::find_if(renderers().begin(), renderers().end(), [this](const auto& entry) { return entry.second == this; });
+        it != renderers().end())
+        renderers().erase(it);
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
     mpv_render_context_free(context_);
     context_ = nullptr;

@@ -28,6 +28,10 @@ public:
     // Frames drawn so far.
     quint64 frameCount() const { return frameCount_; }
 
+    // The renderer drawing `player`, or null: mpv gives a player one renderer only, so a second
+    // picture of the same player shows this one's frames.
+    static SoftwareVideoRenderer* drawing(const MediaPlayer* player);
+
 signals:
     void frameReady();
 

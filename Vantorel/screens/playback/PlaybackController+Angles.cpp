@@ -207,7 +207,9 @@ void PlaybackController::angleLanded(const std::shared_ptr<AngleJob>& job) {
 void PlaybackController::finishAngles(const std::shared_ptr<AngleJob>& job) {
     if (!job->angles.empty()) {
         const auto it = session().anglePlayers.find(job->angles.front());
-        session().player = it != session().anglePlayers.end() ? it->second : QPointer<MediaPlayer>();
+        const QPointer<MediaPlayer> main = it != session().anglePlayers.end() ? it->second : QPointer<MediaPlayer>();
+        // Announced, so what shows the main player (the present toggle, the audience) follows it.
+        if (std::exchange(session().player, main) != main) session().notifyChanged();
     }
     if (!session().player) {
         std::string quoted;

@@ -10,14 +10,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "diagnostics/DiagnosticLog.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/PlaybackControls.h"
+#include "screens/presentation/AudiencePicture.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/shell/PanelWindow.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
+#include "screens/video/VideoOverlayView.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "state/NavigationState.h"
@@ -149,8 +151,7 @@ void PlaybackView::setMomentGroupLabels(bool expanded) {
     nextButton_->setToolButtonStyle(style);
     nextButton_->setText(tr("Next"));
     trimControls_->setShowLabels(expanded);
-    presentButton_->setToolButtonStyle(style);
-    presentButton_->setText(tr("Present"));
+    presentButton_->setShowsLabel(expanded);
 }
 
 // ---- State shown by the chrome ----
@@ -189,7 +190,7 @@ void PlaybackView::refreshChrome() {
                                                 : QString());
     overlayButton_->setProperty("hasActiveFields", overlayActive);
 
-    presentButton_->setEnabled(session.player != nullptr);
+    refreshPresentButton();
     trimControls_->refresh();
 
     if (auto* dock = detailsPanel_->header()->findChild<QToolButton*>(QStringLiteral("detailsDockButton")))
@@ -200,10 +201,95 @@ void PlaybackView::refreshChrome() {
 
 // ---- Actions ----
 
+bool PlaybackView::isPresenting() const {
+    return controller_ && ExternalDisplayController::shared().isPresenting(controller_->session().owner);
+}
+
 void PlaybackView::togglePresentation() {
-    const char* key = "The audience display is not available yet";
-    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, key);
-    toasts_->show(tr(key), DiagnosticSeverity::info);
+    auto& display = ExternalDisplayController::shared();
+    auto& session = controller_->session();
+    if (isPresenting()) {
+        display.stopPresenting();
+        resetAudienceProjector();
+        return;
+    }
+    MediaPlayer* player = session.player;
+    if (!player) return;
+    PresentationSession presentation;
+    presentation.owner = session.owner;
+    presentation.clipInfo = presentationClipLabel();
+    QPointer<PlaybackView> self(this);
+    presentation.onNext = [self] {
+        if (self) self->controller_->selectAdjacentMoment(1, NavigationDirection::down);
+    };
+    presentation.onPrevious = [self] {
+        if (self) self->controller_->selectAdjacentMoment(-1, NavigationDirection::up);
+    };
+    presentation.onTogglePlayPause = [self] {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(), [self] { if (self) self->controller_->togglePlayback(); }, Qt::QueuedConnection);
+    };
+    presentation.clipBounds = presentationClipBounds();
+    presentation.onSessionEnded = [self] {
+        if (self) self->resetAudienceProjector();
+    };
+    display.startPresenting(ProjectedContent::player(player), presentation, navigation_);
+    session.projector->observe({&session, &controller_->selection(), &controller_->tableData()});
+    session.projector->setRenderer([self] {
+        if (self) self->pushAudienceRender();
+    });
+}
+
+void PlaybackView::resetAudienceProjector() {
+    if (controller_) controller_->session().projector->stop();
+}
+
+void PlaybackView::refreshPresentButton() {
+    if (!presentButton_) return;
+    const bool presenting = isPresenting();
+    presentButton_->setEnabled(controller_->session().player != nullptr);
+    presentButton_->setPresenting(presenting);
+    presentButton_->setToolTip(presenting ? tr("Stop presenting to the audience display")
+                                          : tr("Present this moment on the audience display"));
+}
+
+QString PlaybackView::presentationClipLabel() const {
+    const auto& selected = controller_->selection().selectedMoment.get();
+    return vantorel::presentationClipLabel(selected ? std::optional(selected->id) : std::nullopt,
+                                           controller_->tableData().tableRows);
+}
+
+std::optional<std::pair<double, double>> PlaybackView::presentationClipBounds() const {
+    const auto& clip = controller_->selection().selectedClip.get();
+    if (!clip) return std::nullopt;
+    return vantorel::presentationClipBounds(clip->startTimeMs, clip->endTimeMs);
+}
+
+void PlaybackView::pushAudienceRender() {
+    auto& display = ExternalDisplayController::shared();
+    auto& session = controller_->session();
+    if (!display.isPresenting(session.owner)) return;
+    if (AudienceOverlayHost* host = display.momentOverlayHostingView()) {
+        if (session.overlayConfig->fields.empty()) {
+            host->setRoot(nullptr);
+        } else {
+            VideoOverlayView overlay;
+            overlay.moment = controller_->selection().selectedMoment.get();
+            overlay.config = session.overlayConfig;
+            if (overlay.moment) {
+                const auto& cache = controller_->tableData().momentNotesCache.get();
+                if (const auto it = cache.find(overlay.moment->id); it != cache.end()) overlay.notes = it->second;
+                overlay.momentNotes = overlay.moment->notes;
+            }
+            host->setRoot([overlay](QPainter& painter, const QRectF& area) { overlay.paint(painter, area); });
+        }
+    }
+    display.updateClipLabel(presentationClipLabel(), session.owner);
+    const auto bounds = presentationClipBounds();
+    display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
+                             bounds ? std::optional(bounds->second) : std::nullopt, session.owner);
+    if (session.player && display.isPresenting(session.owner)) display.show(ProjectedContent::player(session.player));
 }
 
 void PlaybackView::toggleOverlayConfig() {

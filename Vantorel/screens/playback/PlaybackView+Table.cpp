@@ -9,6 +9,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/ShortcutStore.h"
 #include "records/MomentPreview.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/PlaybackView.h"
@@ -96,9 +97,6 @@ void PlaybackView::resortTable() {
 void PlaybackView::connectPanelBridge() {
     auto& c = *controller_;
     auto& b = *bridge_;
-    auto notYet = [this] {
-        toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
-    };
     b.handleRowTap = [&c](const Moment& m, bool command, bool shift) { c.handleRowTap(m, command, shift); };
     b.selectMoment = [&c](const Moment& m) { c.selectMoment(m); };
     b.playMoment = [&c](const Moment& m) {
@@ -131,7 +129,10 @@ void PlaybackView::connectPanelBridge() {
     b.addMomentsToPlaylist = [this](const std::vector<Moment>& chosen) { offerPlaylistSelector(chosen); };
     connect(&b, &FloatingPanelBridge::showPlaylistSelectorChanged, this, &PlaybackView::showPanelPlaylistSelector,
             Qt::UniqueConnection);
-    b.openClipPlayer = [notYet](const Moment&) { notYet(); };
+    b.openClipPlayer = [&c](const Moment& m) {
+        ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(), m.id,
+                                                  c.environment().navigation);
+    };
     b.openNoteEditor = [&c](const std::string& momentId) { c.openNoteEditor(momentId); };
     b.moveMoment = [&c](const std::string& dragged, const std::string& target) {
         std::vector<std::string> order;

@@ -29,6 +29,7 @@
 #include "project/ProjectContext.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
@@ -40,6 +41,7 @@
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
 #include "screens/video/MultiAngleVideoGrid.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -219,6 +221,9 @@ PlaybackView::~PlaybackView() {
     qApp->removeEventFilter(this);
     closeMovedPanelWindows();
     closePanelWindows();
+    // The presentation's callbacks reach this screen's controller, which goes now.
+    if (isPresenting()) ExternalDisplayController::shared().stopPresenting();
+    resetAudienceProjector();
     leaveScreen(true);
     // The controller goes before the states it works on.
     controller_.reset();
@@ -226,7 +231,11 @@ PlaybackView::~PlaybackView() {
 
 void PlaybackView::leaveScreen(bool gone) {
     if (!controller_) return;
-    controller_->session().leaveScreen(false, true);
+    // What the audience watches plays on, whichever screen the presenter turns to; a popped-out
+    // video plays on across a switch of screens.
+    auto& session = controller_->session();
+    const bool keepPlaying = isPresenting() || (!gone && session.isVideoPoppedOut);
+    session.leaveScreen(keepPlaying, gone);
     if (gone) controller_->detachClipObserver();
 }
 
@@ -447,12 +456,14 @@ QWidget* PlaybackView::buildTransport() {
     trimControls_->subject = [this] { return controller_->trimSubject(); };
     trimControls_->announce = [this](const TrimMessage& message) { announceTrim(message); };
     moment->addWidget(trimControls_);
-    presentButton_ = capsule(momentGroup_);
+    presentButton_ = new PresentToggleButton(momentGroup_);
     presentButton_->setObjectName(QStringLiteral("presentButton"));
-    presentButton_->setPopupMode(QToolButton::DelayedPopup);
-    presentButton_->setIcon(screenIcon(QStringLiteral("video-television")));
-    presentButton_->setToolTip(tr("Present this moment on the audience display"));
     connect(presentButton_, &QToolButton::clicked, this, &PlaybackView::togglePresentation);
+    connect(&ExternalDisplayController::shared(), &ExternalDisplayController::changed, this,
+            &PlaybackView::refreshPresentButton);
+    // Presenting needs a player, which comes and goes with the session.
+    connect(&c.session(), &SessionObject::changed, this, &PlaybackView::refreshPresentButton);
+    refreshPresentButton();
     moment->addWidget(presentButton_);
     momentGroup_->setForms({[this] { setMomentGroupLabels(true); }, [this] { setMomentGroupLabels(false); }});
     row->addWidget(momentGroup_);
@@ -680,7 +691,10 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
     };
     menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this,
                    [this, chosen] { offerPlaylistSelector(chosen); });
-    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, notYet);
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, [&c, clicked] {
+        ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(),
+                                                  clicked.id, c.environment().navigation);
+    });
     if (chosen.size() == 2)
         menu.addAction(Symbols::icon(QStringLiteral("rectangle.split.2x1")), tr("Compare Side by Side"), this, notYet);
     menu.addSeparator();

@@ -14,6 +14,7 @@
 #include "screens/playback/PlaybackRules.h"
 #include "state/MomentMenuContext.h"
 #include "state/TrimTarget.h"
+#include "ui/PresentToggleButton.h"
 
 class QComboBox;
 class QLabel;
@@ -253,8 +254,13 @@ public:
     QWidget* overlayPopup() const { return overlayPopup_; }
     QWidget* videoWindow() const { return videoWindow_; }
     QWidget* detailsWindow() const { return detailsWindow_; }
-    // The audience display is not built: the toggle says so.
+    // ---- Audience display ----
+    // Starts or stops presenting this screen's player on the audience display.
     void togglePresentation();
+    bool isPresenting() const;
+    // What the audience sees of the selection: "5/12" among the table's rows, the clip's bounds.
+    QString presentationClipLabel() const;
+    std::optional<std::pair<double, double>> presentationClipBounds() const;
     void toggleOverlayConfig();
     void toggleLeftPanelCollapsed();
     void toggleRightPanelCollapsed();
@@ -267,6 +273,10 @@ private:
     void setPlaybackOptionLabels(bool expanded);
     void setMomentGroupLabels(bool expanded);
     void refreshChrome();
+    // The projector's push of the selection to the audience display, and its reset at the end.
+    void pushAudienceRender();
+    void resetAudienceProjector();
+    void refreshPresentButton();
     void buildPanelChrome();
     // The video pane and details panel come back from their windows, which go.
     void closeMovedPanelWindows();
@@ -277,7 +287,7 @@ private:
     FormChoiceBox* momentGroup_ = nullptr;
     QToolButton* previousButton_ = nullptr;
     QToolButton* nextButton_ = nullptr;
-    QToolButton* presentButton_ = nullptr;
+    PresentToggleButton* presentButton_ = nullptr;
     QToolButton* overlayButton_ = nullptr;
     QToolButton* dockVideoButton_ = nullptr;
     QToolButton* gameMenu_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
 
@@ -28,7 +29,13 @@ TimelineServices TimelineServices::standIns() {
 }
 
 TimelineServices& TimelineServices::shared() {
-    static TimelineServices services = standIns();
+    static TimelineServices services = [] {
+        TimelineServices s = standIns();
+        s.openClipsForMoments = [](const std::vector<std::string>& ids, const std::string& startId, NavigationState& nav) {
+            ClipPlayerManager::shared().openClipsForMoments(ids, startId, nav);
+        };
+        return s;
+    }();
     return services;
 }
 

@@ -27,6 +27,7 @@
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "state/NavigationState.h"
 #include "state/VelViewSession.h"
 #include "state/WindowState.h"
@@ -378,7 +379,17 @@ void VideoGridViewer::toggleAnnotationsVisible() {
 }
 
 void VideoGridViewer::togglePresentation() {
-    postGlobalToast(ToastText::key("The audience display is not available yet"), DiagnosticSeverity::info);
+    PresentationSession session;
+    session.owner = presentationOwner_;
+    auto& display = ExternalDisplayController::shared();
+    if (display.isPresenting(presentationOwner_)) {
+        display.stopPresenting();
+        return;
+    }
+    // The projection starts with the angle active at the press and follows the rebuilt players.
+    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(players().activePlayerIndex()));
+    if (!angle) return;
+    display.startPresenting(ProjectedContent::player(&angle->media()), session, &navigation_, &players(), &players());
 }
 
 std::vector<GridCell> VideoGridViewer::shownCells() const {

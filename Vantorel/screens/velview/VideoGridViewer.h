@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVariantMap>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -138,6 +139,8 @@ private:
     QPushButton* annotationsButton_ = nullptr;
     QPushButton* overlayButton_ = nullptr;
     QPushButton* presentButton_ = nullptr;
+    // The owner this grid presents as on the audience display.
+    const QUuid presentationOwner_ = QUuid::createUuid();
     QWidget* content_ = nullptr;
     QWidget* emptyState_ = nullptr;
     QPushButton* closeFullscreen_ = nullptr;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "records/TimeFormat.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/UnifiedVideoPlayer.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
@@ -167,7 +168,10 @@ UnifiedPlayerControls::UnifiedPlayerControls(UnifiedVideoPlayer& player, bool ov
     }
     if (config.showFullscreenButton) {
         present_ = symbolButton("arrow.up.left.and.arrow.down.right", 12, 24, false);
+        present_->setObjectName(QStringLiteral("presentButton"));
         connect(present_, &QToolButton::clicked, this, [this] { player_.toggleFullscreen(); });
+        connect(&ExternalDisplayController::shared(), &ExternalDisplayController::changed, this,
+                &UnifiedPlayerControls::refresh);
         row->addWidget(present_);
     }
     refresh();
@@ -201,6 +205,7 @@ void UnifiedPlayerControls::refresh() {
     if (time_) time_->setText(player_.timeText());
     if (speed_) speed_->setText(speedText());
     if (mute_) mute_->setIcon(Symbols::tintedIcon(player_.volumeIconName(), theme.primaryText));
+    if (present_) present_->setIcon(Symbols::tintedIcon(player_.presentIconName(), theme.primaryText));
     if (volume_ && !volume_->isSliderDown()) {
         const QSignalBlocker block(volume_);
         volume_->setValue(static_cast<int>(std::lround(state.volume() * 100)));

@@ -18,6 +18,7 @@
 #include "keys/KeyAction.h"
 #include "keys/KeyHandlers.h"
 #include "records/VideoGeometry.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/UnifiedPlayerControls.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -599,7 +600,21 @@ void UnifiedVideoPlayer::toggleFullscreen() {
         callbacks_.onFullscreen();
         return;
     }
-    postGlobalToast(ToastText::key("The audience display is not available yet"), DiagnosticSeverity::info);
+    auto& display = ExternalDisplayController::shared();
+    if (display.isPresenting(presentationOwner_)) {
+        display.stopPresenting();
+        return;
+    }
+    MediaPlayer* player = externalPlayer_ ? externalPlayer_.data() : player_.data();
+    if (!player) return;
+    PresentationSession session;
+    session.owner = presentationOwner_;
+    display.startPresenting(ProjectedContent::player(player), session);
+}
+
+QString UnifiedVideoPlayer::presentIconName() const {
+    const bool presenting = !callbacks_.onFullscreen && ExternalDisplayController::shared().isPresenting(presentationOwner_);
+    return presenting ? QStringLiteral("arrow.down.right.and.arrow.up.left") : QStringLiteral("arrow.up.left.and.arrow.down.right");
 }
 
 bool UnifiedVideoPlayer::playerIsPlaying() const {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <cstdint>
@@ -93,6 +94,10 @@ public:
     QString timeText() const;
     QString playIconName() const;
     QString volumeIconName() const;
+    // ---- Audience display ----
+    // The owner this player presents as; the present button's icon follows it.
+    const QUuid& presentationOwner() const { return presentationOwner_; }
+    QString presentIconName() const;
     bool isErrorShown() const;
     QString errorTitle() const;
 
@@ -130,6 +135,7 @@ private:
 
     QPointer<MediaPlayer> player_;
     std::unique_ptr<MediaPlayer> owned_;
+    const QUuid presentationOwner_ = QUuid::createUuid();
     std::unique_ptr<ClipPlaybackObservation> clipObservation_;
     QMetaObject::Connection readyToPlay_;
     QMetaObject::Connection readyToPlayFailed_;

@@ -168,9 +168,9 @@ TEST_F(PlaybackChrome, TrimPresentOverlayAndLoadingFollowTheScreenState) {
     EXPECT_FALSE(view->trimControls()->trimInButton()->isEnabled());
     EXPECT_FALSE(view->presentButton()->isEnabled());
 
-    // The audience display is not built: the toggle says so.
+    // Without a player the toggle starts nothing.
     view->togglePresentation();
-    EXPECT_EQ(view->toasts().toastMessage(), QStringLiteral("The audience display is not available yet"));
+    EXPECT_FALSE(view->isPresenting());
 
     // Overlay settings: the popover writes the session, which is kept for the project.
     QTest::mouseClick(view->overlayButton(), Qt::LeftButton);

@@ -5,10 +5,13 @@
 #include <QLineEdit>
 
 #include "database/DatabaseManager.h"
+#include "app/AudienceDisplaySetup.h"
+#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBundle.h"
 #include "engines/playlist/PlaylistWindowServices.h"
 #include "project/ProjectContext.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/velview/VelViewScreen.h"
 #include "screens/velview/VideoGridViewer.h"
 #include "screens/video/VideoPanel.h"
@@ -133,6 +136,31 @@ TEST_F(GridFixture, AClickSwitchesTheAngleAndGoesFullscreen) {
     EXPECT_EQ(grid.focusedAngleIndex(), 1);
     EXPECT_TRUE(grid.panel(1)->isActive());
     EXPECT_FALSE(grid.panel(0)->isActive());
+}
+
+TEST_F(GridFixture, PresentingShowsTheActiveAngleWithTheGridsTransportAndFollowsRebuiltPlayers) {
+    installAudienceDisplay();
+    auto& display = ExternalDisplayController::shared();
+    open(2);
+    auto view = screen();
+    auto& grid = view->grid();
+    auto& players = context->playerManager();
+    ASSERT_TRUE(playersLoaded(2));
+    grid.panel(1)->onClick();
+    auto mediaAt = [&](int index) { return &qobject_cast<MpvAnglePlayer*>(players.player(index))->media(); };
+
+    grid.togglePresentation();
+    ASSERT_TRUE(display.isActive());
+    EXPECT_EQ(display.currentMediaPlayer(), mediaAt(1));
+    ASSERT_NE(display.overlayWindow(), nullptr);
+    EXPECT_EQ(display.overlayWindow()->height(), 150) << "the grid's own transport on one screen";
+
+    navigation->requestRefresh();
+    ASSERT_TRUE(playersLoaded(2));
+    EXPECT_TRUE(waitVideo([&] { return display.currentMediaPlayer() == mediaAt(1); }));
+
+    grid.togglePresentation();
+    EXPECT_FALSE(display.isActive());
 }
 
 TEST_F(GridFixture, JumpsSeekAllAnglesAndIgnoreOtherWindows) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/UnifiedVideoPlayer.h"
 #include "VideoTestSupport.h"
 
@@ -58,6 +59,20 @@ TEST_F(UnifiedPlayer, AClipReadsFromItsStartAndSkipsStayInsideIt) {
     const double before = player->ownedPlayer()->readTimeNow();
     state.setRequestStepSeconds(0.01); // one frame at 25 fps
     ASSERT_TRUE(waitVideo([&] { return std::abs(player->ownedPlayer()->readTimeNow() - (before + 0.04)) < 0.005; }));
+}
+
+TEST_F(UnifiedPlayer, ThePresentButtonPutsItsPlayerOnTheAudienceDisplayAndTakesItOff) {
+    auto player = open(test::videoClip("unified_40s.mp4", 40), {});
+    ASSERT_TRUE(waitVideo([&] { return !state.isLoading() && player->ownedPlayer(); }));
+    auto& display = ExternalDisplayController::shared();
+    EXPECT_EQ(player->presentIconName(), "arrow.up.left.and.arrow.down.right");
+    player->toggleFullscreen();
+    EXPECT_TRUE(display.isPresenting(player->presentationOwner()));
+    EXPECT_EQ(display.currentMediaPlayer(), player->ownedPlayer());
+    EXPECT_EQ(player->presentIconName(), "arrow.down.right.and.arrow.up.left");
+    player->toggleFullscreen();
+    EXPECT_FALSE(display.isActive());
+    EXPECT_EQ(player->presentIconName(), "arrow.up.left.and.arrow.down.right");
 }
 
 TEST_F(UnifiedPlayer, FastSpeedsPlaySilentlyAndTheEndShowsTheRewindIcon) {
