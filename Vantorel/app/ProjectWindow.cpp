@@ -17,7 +17,9 @@
 #include "project/ProjectImportExport.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
+#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
@@ -41,6 +43,27 @@ QToolButton* toolButton(const QString& glyph, const char* tip, QWidget* parent) 
 void notAvailable(const char* what, QWidget* window) { ShellMenuActions::tellNotAvailable(what, window); }
 
 } // namespace
+
+const QUuid& ProjectWindow::menuPresentationOwner() {
+    static const QUuid owner = QUuid::createUuid();
+    return owner;
+}
+
+void ProjectWindow::presentFromMenu(ContentView& content) {
+    // A raised cover (compare, a voice take) presents in its own way, or not at all.
+    if (content.windowState().covers().presentTopmost([] { QApplication::beep(); })) return;
+    auto& display = ExternalDisplayController::shared();
+    if (display.isPresenting(menuPresentationOwner())) {
+        display.stopPresenting();
+        return;
+    }
+    SyncedVideoPlayerManager& players = content.context().playerManager();
+    auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(0));
+    if (!angle) return;
+    PresentationSession session;
+    session.owner = menuPresentationOwner();
+    display.startPresenting(ProjectedContent::player(&angle->media()), session, nullptr, nullptr, &players);
+}
 
 std::function<void(QWidget*)> ProjectWindow::showSettings = [](QWidget* window) { notAvailable("Settings", window); };
 std::function<void(ContentView&)> ProjectWindow::showConfiguration = [](ContentView& content) {
@@ -100,8 +123,10 @@ FocusedValues ProjectWindow::focusedValues() const {
         if (weakNavigation) weakNavigation->requestRefresh();
     };
     menu.hasPlayer = content_->context().playerManager().player(0) != nullptr;
-    QPointer<QWidget> window(const_cast<ProjectWindow*>(this));
-    menu.present = [window] { notAvailable("Present to External Display", window); };
+    QPointer<ContentView> content(content_);
+    menu.present = [content] {
+        if (content) presentFromMenu(*content);
+    };
     values.navigation = std::move(menu);
 
     WindowState& state = content_->windowState();
@@ -130,7 +155,6 @@ FocusedValues ProjectWindow::focusedValues() const {
     };
     values.windowUndo = std::move(undo);
 
-    QPointer<ContentView> content(content_);
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);
     };

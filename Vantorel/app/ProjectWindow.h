@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QUuid>
 
 #include "app/commands/MenuFocus.h"
 
@@ -38,6 +39,12 @@ public:
 
     // What the menu bar offers while this window is the key window.
     FocusedValues focusedValues() const;
+
+    // "Present to External Display": the topmost cover's own presenting when one is up, else the
+    // window's first angle on the audience display, or the end of the menu's presentation.
+    static void presentFromMenu(ContentView& content);
+    // The owner of the menu's presentation: one per process.
+    static const QUuid& menuPresentationOwner();
 
 protected:
     void changeEvent(QEvent* event) override;

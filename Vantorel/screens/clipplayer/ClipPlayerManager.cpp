@@ -19,6 +19,7 @@
 #include "screens/clipplayer/ClipPlayerPopup.h"
 #include "screens/clipplayer/ClipPlayerWindow.h"
 #include "screens/video/VideoPlayerState.h"
+#include "state/AudienceDisplay.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -38,6 +39,12 @@ QRect toQRect(const ScreenRect& r) {
     return {qRound(r.x), qRound(r.y), qRound(r.width), qRound(r.height)};
 }
 
+// Screen names repeat (two monitors of one model); the audience display's ids do not.
+QString displayKey(const QScreen* screen) {
+    const auto id = AudienceDisplay::displayID(screen);
+    return id ? QString::number(*id) : QString();
+}
+
 QScreen* screenOf(QWidget* window) {
     if (window && window->screen()) return window->screen();
     return QGuiApplication::primaryScreen();
@@ -46,15 +53,13 @@ QScreen* screenOf(QWidget* window) {
 } // namespace
 
 std::function<QScreen*(QScreen*)> ClipPlayerManager::audienceScreen = [](QScreen* excluding) -> QScreen* {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != excluding) return screen;
-    return nullptr;
+    return AudienceDisplay::audienceScreen(excluding);
 };
 
 std::function<bool(const QString&)> ClipPlayerManager::isConnected = [](const QString& displayID) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == displayID) return true;
-    return false;
+    bool ok = false;
+    const uint32_t id = displayID.toUInt(&ok);
+    return ok && AudienceDisplay::isConnected(id);
 };
 
 ClipPlayerManager& ClipPlayerManager::shared() {
@@ -275,7 +280,7 @@ void ClipPlayerManager::toggleRoomFullScreen() {
         return;
     }
     coachsScreen_ = here;
-    audienceDisplayID_ = audience->name();
+    audienceDisplayID_ = displayKey(audience);
     frameBeforeRoom_ = window->geometry();
     window->setGeometry(toQRect(roomFrame(toRect(window->geometry()), toRect(audience->availableGeometry()),
                                           toRect(audience->geometry()))));
@@ -312,7 +317,7 @@ void ClipPlayerManager::closeCompanionControls() {
 void ClipPlayerManager::windowDidExitFullScreen(QWidget* window) {
     QTimer::singleShot(0, this, [this, window] {
         if (!currentWindow_ || window != currentWindow_.data()) return;
-        if (frameBeforeRoom_ && coachsScreen_ && isConnected(coachsScreen_->name()))
+        if (frameBeforeRoom_ && coachsScreen_ && isConnected(displayKey(coachsScreen_)))
             currentWindow_->setGeometry(*frameBeforeRoom_);
         closeCompanionControls();
     });

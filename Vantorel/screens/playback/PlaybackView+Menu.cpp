@@ -1,6 +1,7 @@
 #include "screens/playback/PlaybackView.h"
 
 #include "diagnostics/DiagnosticLog.h"
+#include "screens/compare/CompareView.h"
 #include "services/AppLanguage.h"
 #include "state/ScreenCompanions.h"
 #include "state/WindowState.h"
@@ -43,9 +44,13 @@ std::optional<MomentMenuContext> PlaybackView::momentMenuContext() const {
             if (guard) guard->alignToPlayhead(mode, guard->selection().selectedMomentIds.get());
         };
     }
-    // Side-by-side compare comes with the compare cover; until then it is never offered.
+    QPointer<const PlaybackView> self(this);
+    auto canCompare = [self](const std::set<std::string>& ids) { return self && self->canCompare(ids); };
+    auto onCompare = [self] {
+        if (self) const_cast<PlaybackView*>(self.data())->openCompare(self->controller_->selectedMoments());
+    };
     return playbackMomentMenu(menuPublisher_, shown ? AppScreen::playback : AppScreen::home, *c.session().compare,
-                              c.selection().selectedMomentIds.get(), actions, {}, {}, std::move(align));
+                              c.selection().selectedMomentIds.get(), actions, canCompare, onCompare, std::move(align));
 }
 
 TrimTarget PlaybackView::trimTarget() {
@@ -68,6 +73,7 @@ void PlaybackView::announceTrim(const TrimMessage& message) {
 }
 
 void PlaybackView::publishTo(WindowState& window) {
+    compareCover_->attach(&window.covers(), &window.keyRouter());
     QPointer<PlaybackView> self(this);
     window.publishMomentMenu(this, [self]() -> std::optional<MomentMenuContext> {
         return self ? self->momentMenuContext() : std::nullopt;

@@ -133,6 +133,8 @@ void PlaybackView::connectPanelBridge() {
         ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(), m.id,
                                                   c.environment().navigation);
     };
+    b.canCompareMoments = [this](const std::vector<Moment>& chosen) { return compareSources(chosen).has_value(); };
+    b.compareMoments = [this](const std::vector<Moment>& chosen) { compareMomentsFromPanel(chosen); };
     b.openNoteEditor = [&c](const std::string& momentId) { c.openNoteEditor(momentId); };
     b.moveMoment = [&c](const std::string& dragged, const std::string& target) {
         std::vector<std::string> order;

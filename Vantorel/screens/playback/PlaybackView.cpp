@@ -31,6 +31,7 @@
 #include "records/TimeFormat.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/notes/NoteBrowse.h"
+#include "screens/compare/CompareView.h"
 #include "screens/playback/ColumnConfiguration.h"
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
@@ -215,6 +216,8 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     refreshTransport();
     refreshDetails();
     refreshPanels();
+    // ---- Compare ----
+    compareCover_ = new CompareCover(*controller_->session().compare, this, AppScreen::playback);
 }
 
 PlaybackView::~PlaybackView() {
@@ -695,8 +698,7 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
         ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(),
                                                   clicked.id, c.environment().navigation);
     });
-    if (chosen.size() == 2)
-        menu.addAction(Symbols::icon(QStringLiteral("rectangle.split.2x1")), tr("Compare Side by Side"), this, notYet);
+    addCompareMenuItem(menu, compareSources(chosen).has_value(), [this, chosen] { openCompare(chosen); });
     menu.addSeparator();
     QAction* clear = menu.addAction(tr("Clear Layers"), this, [&c] { c.requestClearLayers(); });
     clear->setEnabled(inSelection || (c.selection().selectedMomentIds->contains(clicked.id) && !clicked.layers.empty()));
@@ -712,6 +714,8 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
 
 bool PlaybackView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    // An open compare covers the screen and owns its keys.
+    if (controller_->session().compare->hasSession()) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget))) return false;
     auto* key = static_cast<QKeyEvent*>(event);

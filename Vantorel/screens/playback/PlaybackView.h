@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include "keys/RoutedKey.h"
+#include "platform/media/MediaPlayer.h"
+#include "records/CompareSource.h"
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackRules.h"
 #include "state/MomentMenuContext.h"
@@ -27,6 +29,8 @@ class QTableView;
 class QToolButton;
 
 namespace vantorel {
+
+class CompareCover;
 
 class FloatingPanelBridge;
 class ColumnConfigurationDialog;
@@ -313,6 +317,24 @@ private:
     void showPlaylistRequest(const PlaylistSelectorRequest& request);
     void showPanelPlaylistSelector(bool shown);
     QPointer<QWidget> playlistSheet_; // a PlaylistSelectorSheet
+
+    // ---- Compare (PlaybackView+Compare.cpp) ----
+public:
+    // The two moments to compare, earlier first, or none when they can't be compared.
+    std::optional<std::vector<CompareSource>> compareSources(std::vector<Moment> moments) const;
+    bool canCompare(const std::set<std::string>& ids) const;
+    // Opens side-by-side compare over the screen, replacing any compare already open.
+    void openCompare(const std::vector<Moment>& moments);
+    // The first chosen angle's position among the game's angles; 0 when none is chosen.
+    int firstSelectedAngleIndex() const;
+    CompareCover* compareCover() const { return compareCover_; }
+    // From a popped-out panel: the window goes to this screen first when it shows another.
+    void compareMomentsFromPanel(const std::vector<Moment>& moments);
+    // How the compare players play; tests make them quiet.
+    MediaPlayer::Options compareOptions;
+
+private:
+    CompareCover* compareCover_ = nullptr;
 };
 
 } // namespace vantorel

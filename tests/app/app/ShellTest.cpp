@@ -36,6 +36,7 @@
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -233,6 +234,27 @@ TEST_F(Shell, KeptScreensSurviveNavigationAndOthersAreBuiltAgain) {
     QPointer<QWidget> tagging = content.builtView(AppScreen::tagging);
     navigation.navigate(AppScreen::moments);
     EXPECT_EQ(content.builtView(AppScreen::moments), tagging.data()) << "tagging and moments share one view";
+}
+
+TEST_F(Shell, PresentToExternalDisplayGoesToTheTopmostCoverAndOtherwiseNeedsVideo) {
+    const auto finals = makeAnalysis("Finals");
+    WindowManager windows;
+    ContentView& content = windows.openProjectWindow(finals.projectId).content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+    auto& display = ExternalDisplayController::shared();
+
+    ProjectWindow::presentFromMenu(content); // an analysis without video has nothing to show
+    EXPECT_FALSE(display.isActive());
+
+    int toggles = 0;
+    CoverPresentation presentation;
+    presentation.toggle = [&] { ++toggles; };
+    const QUuid cover = QUuid::createUuid();
+    content.windowState().covers().raise(cover, presentation);
+    ProjectWindow::presentFromMenu(content);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(display.isActive());
+    content.windowState().covers().lower(cover);
 }
 
 TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {

@@ -43,6 +43,9 @@ public:
     std::function<void(const std::vector<Moment>&)> copyMoments, cutMoments, duplicateMoments, addMomentsToPlaylist;
     std::function<void()> pasteMoments;
     std::function<void(const Moment&)> openClipPlayer;
+    // Side-by-side compare of the chosen moments.
+    std::function<bool(const std::vector<Moment>&)> canCompareMoments;
+    std::function<void(const std::vector<Moment>&)> compareMoments;
     std::function<void(const std::string& momentId)> openNoteEditor;
     std::function<void(const std::string& dragged, const std::string& target)> moveMoment; // docked only
     std::function<std::optional<Moment>(const std::string& momentId)> findMoment;        // among the game's moments

@@ -1,0 +1,154 @@
+#include "engines/export/ClipFootage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <thread>
+
+#include "movie/FootageExportSession.h"
+#include "movie/MediaProbe.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::nanoseconds(200'000'000);
+constexpr double kMillisecondsLimit = 9e18;
+
+int64_t millisecondsOf(double seconds) {
+    if (!std::isfinite(seconds)) return 0;
+    const double ms = std::trunc(seconds * 1000.0);
+    return static_cast<int64_t>(std::clamp(ms, -kMillisecondsLimit, kMillisecondsLimit));
+}
+
+void removeIgnoringFailure(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+void cutRange(const GameClipRange& range, const std::filesystem::path& target, GameFootageAssets& assets,
+              const std::string& label, const ClipFootageProgress& progress, TaskCancellation* cancellation) {
+    const AngleAssetPtr asset = assets.asset(range.footage);
+    // A single file is not probed when its footage is built; an unreadable one counts as unopened.
+    const auto single = asset ? asset->singleFile() : std::nullopt;
+    if (!asset || asset->isPlaceholder || asset->parts.empty() || (single && !probeMedia(*single)))
+        throw ExportSessionRunnerError("the game's video could not be opened");
+    if (range.startMs >= millisecondsOf(asset->durationSeconds()))
+        throw ClipFootageError(ClipFootageError::Kind::outsideFootage);
+
+    std::vector<ExportFootagePart> parts;
+    for (const FootagePart& part : asset->parts) parts.push_back({part.file, part.durationSeconds, part.hasAudio});
+    // The cache already took the sound out of the parts when it keeps none.
+    FootageExportSession session(std::move(parts), true);
+    session.outputURL = target;
+    session.startMs = range.startMs;
+    session.durationMs = range.endMs - range.startMs;
+    removeIgnoringFailure(target);
+    {
+        std::optional<TaskCancellation::Handler> handler;
+        if (cancellation) handler.emplace(cancellation, [&session] { session.cancelExport(); });
+        runExportSession(session, label, 0, 1, progress);
+    }
+    if (!mediaHasVideo(target)) {
+        removeIgnoringFailure(target);
+        throw ExportSessionRunnerError("the export produced no video");
+    }
+}
+
+} // namespace
+
+const char* ClipFootageError::text(Kind kind) {
+    switch (kind) {
+    case Kind::noDuration: return "This clip has no duration, so there is nothing to extract.";
+    case Kind::outsideFootage: return "The clip's time is not in its game's footage.";
+    }
+    return "";
+}
+
+ClipFootageError::ClipFootageError(Kind kind) : LocalizedFailure(text(kind)), kind_(kind) {}
+
+void TaskCancellation::cancel() {
+    // Under the lock, so the handler's work cannot end while its action runs.
+    std::lock_guard lock(mutex_);
+    if (cancelled_.exchange(true)) return;
+    if (action_) action_();
+}
+
+TaskCancellation::Handler::Handler(TaskCancellation* owner, std::function<void()> action) : owner_(owner) {
+    std::lock_guard lock(owner_->mutex_);
+    owner_->action_ = action;
+    if (owner_->cancelled_.load()) action();
+}
+
+TaskCancellation::Handler::~Handler() {
+    std::lock_guard lock(owner_->mutex_);
+    owner_->action_ = nullptr;
+}
+
+bool mediaHasVideo(const std::filesystem::path& file) {
+    const auto info = probeMedia(file);
+    return info && std::isfinite(info->durationSeconds) && info->durationSeconds > 0 && info->hasVideo;
+}
+
+void installCopy(const std::filesystem::path& source, const std::filesystem::path& target) {
+    const auto partial = target.parent_path() / ("." + target.filename().string() + ".partial");
+    removeIgnoringFailure(partial);
+    removeIgnoringFailure(target);
+    std::filesystem::copy_file(source, partial);
+    std::filesystem::rename(partial, target);
+}
+
+void runExportSession(FootageExportSession& session, const std::string& label, double from, double to,
+                      const ClipFootageProgress& progress) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopped = false;
+    std::thread polling([&] {
+        std::unique_lock lock(mutex);
+        while (!stopped) {
+            lock.unlock();
+            if (progress) progress(label, std::min(to, from + session.progress() * (to - from)));
+            lock.lock();
+            wake.wait_for(lock, kProgressInterval, [&] { return stopped; });
+        }
+    });
+    session.run();
+    {
+        std::lock_guard lock(mutex);
+        stopped = true;
+    }
+    wake.notify_all();
+    polling.join();
+
+    switch (session.status()) {
+    case FootageExportSession::Status::completed:
+        if (progress) progress(label, to);
+        return;
+    case FootageExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
+    default: throw ExportSessionRunnerError(session.error().value_or("unknown media error"));
+    }
+}
+
+void extractClipFootage(const ClipMediaSource& source, const std::filesystem::path& target, GameFootageAssets& assets,
+                        const std::string& label, const ClipFootageProgress& progress,
+                        TaskCancellation* cancellation) {
+    if (const auto* embedded = std::get_if<ClipMediaSource::Embedded>(&source.source)) {
+        if (mediaHasVideo(embedded->url)) {
+            installCopy(embedded->url, target);
+            if (progress) progress(label, 1);
+            return;
+        }
+        if (!embedded->fallback) throw ExportSessionRunnerError("the extracted copy of this clip has no video in it");
+        if (embedded->fallback->startMs >= embedded->fallback->endMs)
+            throw ClipFootageError(ClipFootageError::Kind::noDuration);
+        cutRange(*embedded->fallback, target, assets, label, progress, cancellation);
+        return;
+    }
+    const auto& range = std::get<ClipMediaSource::Footage>(source.source).range;
+    if (range.startMs >= range.endMs) throw ClipFootageError(ClipFootageError::Kind::noDuration);
+    cutRange(range, target, assets, label, progress, cancellation);
+}
+
+} // namespace vantorel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engines/playback/GameFootage.h"
+#include "records/LocalizedFailure.h"
+
+namespace vantorel {
+
+class FootageExportSession;
+
+// Where a clip's video comes from: a file already extracted for it (with the span of game footage
+// to fall back on), or a span of its game's footage.
+struct ClipMediaSource {
+    struct Embedded {
+        std::filesystem::path url;
+        std::optional<GameClipRange> fallback;
+    };
+    struct Footage {
+        GameClipRange range;
+    };
+    std::variant<Embedded, Footage> source;
+
+    static ClipMediaSource embedded(std::filesystem::path url, std::optional<GameClipRange> fallback = std::nullopt) {
+        return {Embedded{std::move(url), std::move(fallback)}};
+    }
+    static ClipMediaSource gameFootage(GameClipRange range) { return {Footage{std::move(range)}}; }
+};
+
+// The clip itself cannot be cut: retrying never helps.
+class ClipFootageError : public LocalizedFailure {
+public:
+    enum class Kind { noDuration, outsideFootage };
+    explicit ClipFootageError(Kind kind);
+    Kind kind() const { return kind_; }
+    static const char* text(Kind kind);
+
+private:
+    Kind kind_;
+};
+
+// An export that did not complete; its text is its description.
+class ExportSessionRunnerError : public LocalizedError {
+public:
+    explicit ExportSessionRunnerError(const std::string& text) : LocalizedError(text, {}, text) {}
+};
+
+// The cancellation of one piece of background work, as the work inside it sees it.
+class TaskCancellation {
+public:
+    void cancel();
+    bool isCancelled() const { return cancelled_.load(); }
+
+    // Runs `action` on cancellation (at once when already cancelled) until the guard ends.
+    class Handler {
+    public:
+        Handler(TaskCancellation* owner, std::function<void()> action);
+        ~Handler();
+        Handler(const Handler&) = delete;
+        Handler& operator=(const Handler&) = delete;
+
+    private:
+        TaskCancellation* owner_;
+    };
+
+private:
+    std::atomic<bool> cancelled_ = false;
+    std::mutex mutex_;
+    std::function<void()> action_;
+};
+
+// A progress report: the caller's label, unchanged, and a fraction.
+using ClipFootageProgress = std::function<void(const std::string& label, double fraction)>;
+
+// Writes one clip's video into `target`: an extracted file that holds video is copied, anything
+// else cut from the game's footage. On return the target exists and holds video. Throws
+// ClipFootageError, ExportSessionRunnerError or std::filesystem::filesystem_error. Blocking: call
+// it on a worker thread.
+void extractClipFootage(const ClipMediaSource& source, const std::filesystem::path& target, GameFootageAssets& assets,
+                        const std::string& label, const ClipFootageProgress& progress,
+                        TaskCancellation* cancellation = nullptr);
+
+// Whether the file has a length above zero and a video stream; false on every failure.
+bool mediaHasVideo(const std::filesystem::path& file);
+
+// Copies `source` over `target` through the hidden "." + name + ".partial" file beside it.
+void installCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Runs the session to its end, reporting progress every 0.2 s mapped into from…to. Throws
+// ExportSessionRunnerError when it did not complete.
+void runExportSession(FootageExportSession& session, const std::string& label, double from, double to,
+                      const ClipFootageProgress& progress);
+
+} // namespace vantorel

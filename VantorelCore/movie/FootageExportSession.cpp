@@ -1,0 +1,536 @@
+#include "movie/FootageExportSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr AVRational kVideoTimeBase{1, 90000};
+// Frames within half a millisecond of a span's edge count as on it: stored times are whole milliseconds.
+constexpr double kEdge = 0.0005;
+
+std::string avText(const char* what, int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return std::string(what) + ": " + text;
+}
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct SwrFree {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+using Input = std::unique_ptr<AVFormatContext, InputCloser>;
+using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Resampler = std::unique_ptr<SwrContext, SwrFree>;
+
+Codec openDecoder(const AVStream* stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) return nullptr;
+    Codec context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
+    context->pkt_timebase = stream->time_base;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+    return context;
+}
+
+int videoStreamOf(const AVFormatContext* input) {
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+double seconds(int64_t timestamp, const AVStream* stream) {
+    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return static_cast<double>(timestamp - origin) * av_q2d(stream->time_base);
+}
+
+} // namespace
+
+// The output file and its encoders; `audio` only when the movie carries sound.
+struct FootageExportSession::Writer {
+    AVFormatContext* output = nullptr;
+    Codec video;
+    Codec audio;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    Frame picture;
+    Packet packet{av_packet_alloc()};
+    int64_t lastVideoPts = -1;
+    int64_t frameTicks = 3000; // one frame in the video time base
+    int64_t samplesQueued = 0; // samples placed on the output's timeline so far
+    int64_t samplesEncoded = 0;
+    bool headerWritten = false;
+
+    ~Writer() {
+        sws_freeContext(scaler);
+        if (fifo) av_audio_fifo_free(fifo);
+        if (output) {
+            if (!(output->oformat->flags & AVFMT_NOFILE)) avio_closep(&output->pb);
+            avformat_free_context(output);
+        }
+    }
+};
+
+FootageExportSession::FootageExportSession(std::vector<ExportFootagePart> parts, bool keepsSound)
+    : parts_(std::move(parts)), keepsSound_(keepsSound) {}
+
+std::optional<std::string> FootageExportSession::error() const {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
+void FootageExportSession::fail(std::string message) {
+    {
+        std::lock_guard lock(errorMutex_);
+        if (!error_) error_ = std::move(message);
+    }
+}
+
+void FootageExportSession::run() {
+    Status expected = Status::waiting;
+    if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+    bool written = false;
+    {
+        Writer writer;
+        written = writeMovie(writer);
+    }
+    if (written) {
+        progress_ = 1.0;
+        status_ = Status::completed;
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(outputURL, ignored);
+    status_ = cancelled_ ? Status::cancelled : Status::failed;
+    if (status_ == Status::failed) fail("the movie could not be written");
+}
+
+namespace {
+
+// Everything about one part while it is read.
+struct PartReader {
+    Input input;
+    int videoIndex = -1;
+    int audioIndex = -1;
+    Codec video;
+    Codec audio;
+    Resampler resampler;
+    double offset = 0;     // where the part starts on the span's output timeline (may be negative)
+    double localStart = 0; // the span inside the part
+    double localEnd = 0;
+    double frameSeconds = 0; // how long one frame shows
+    bool videoDone = false;
+    bool audioDone = false;
+};
+
+bool openPart(PartReader& part, const std::filesystem::path& file, bool wantsSound, std::string& error) {
+    AVFormatContext* raw = nullptr;
+    if (const int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); rc < 0) {
+        error = avText("cannot open the footage", rc);
+        return false;
+    }
+    part.input.reset(raw);
+    if (const int rc = avformat_find_stream_info(raw, nullptr); rc < 0) {
+        error = avText("cannot read the footage", rc);
+        return false;
+    }
+    part.videoIndex = videoStreamOf(raw);
+    if (part.videoIndex < 0) {
+        error = "the footage has no video";
+        return false;
+    }
+    part.video = openDecoder(raw->streams[part.videoIndex]);
+    if (!part.video) {
+        error = "the footage's video cannot be decoded";
+        return false;
+    }
+    if (wantsSound) {
+        part.audioIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (part.audioIndex >= 0) part.audio = openDecoder(raw->streams[part.audioIndex]);
+        if (!part.audio) part.audioIndex = -1;
+    }
+    part.audioDone = part.audioIndex < 0;
+    return true;
+}
+
+int writePackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* output, AVPacket* packet,
+                 int64_t frameTicks) {
+    for (;;) {
+        const int rc = avcodec_receive_packet(encoder, packet);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
+        if (rc < 0) return rc;
+        if (packet->duration <= 0 && encoder->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = frameTicks;
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (const int written = av_interleaved_write_frame(output, packet); written < 0) return written;
+    }
+}
+
+} // namespace
+
+// Makes the movie file and its encoders after the picture of the first part that holds the span.
+bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound) {
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, "mov", outputURL.c_str()); rc < 0) {
+        fail(avText("cannot make the movie", rc));
+        return false;
+    }
+    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!h264) {
+        fail("no H.264 encoder");
+        return false;
+    }
+    writer.video.reset(avcodec_alloc_context3(h264));
+    AVCodecContext* video = writer.video.get();
+    video->width = std::max(2, decoder->width & ~1);
+    video->height = std::max(2, decoder->height & ~1);
+    video->pix_fmt = AV_PIX_FMT_YUV420P;
+    video->sample_aspect_ratio = decoder->sample_aspect_ratio;
+    video->time_base = kVideoTimeBase;
+    AVRational rate = inVideo->avg_frame_rate.num > 0 ? inVideo->avg_frame_rate : inVideo->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = {30, 1};
+    video->framerate = rate;
+    writer.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), kVideoTimeBase));
+    if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(video->priv_data, "preset", "fast", 0);
+    av_opt_set(video->priv_data, "crf", "18", 0);
+    av_opt_set(video->priv_data, "x264-params", "log=0", 0); // errors only
+    if (const int rc = avcodec_open2(video, h264, nullptr); rc < 0) {
+        fail(avText("cannot start the video encoder", rc));
+        return false;
+    }
+    writer.videoStream = avformat_new_stream(writer.output, nullptr);
+    avcodec_parameters_from_context(writer.videoStream->codecpar, video);
+    writer.videoStream->time_base = video->time_base;
+    size_t matrixSize = 0;
+    if (const uint8_t* matrix = av_stream_get_side_data(inVideo, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
+        if (uint8_t* copy = av_stream_new_side_data(writer.videoStream, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
+            std::memcpy(copy, matrix, matrixSize);
+
+    if (sound) {
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!aac) {
+            fail("no AAC encoder");
+            return false;
+        }
+        writer.audio.reset(avcodec_alloc_context3(aac));
+        AVCodecContext* audio = writer.audio.get();
+        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audio->sample_rate = kSampleRate;
+        av_channel_layout_default(&audio->ch_layout, 2);
+        audio->bit_rate = 192000;
+        audio->time_base = {1, kSampleRate};
+        if (writer.output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (const int rc = avcodec_open2(audio, aac, nullptr); rc < 0) {
+            fail(avText("cannot start the sound encoder", rc));
+            return false;
+        }
+        writer.audioStream = avformat_new_stream(writer.output, nullptr);
+        avcodec_parameters_from_context(writer.audioStream->codecpar, audio);
+        writer.audioStream->time_base = audio->time_base;
+        writer.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
+    }
+    if (!(writer.output->oformat->flags & AVFMT_NOFILE))
+        if (const int rc = avio_open(&writer.output->pb, outputURL.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+            fail(avText("cannot write the movie", rc));
+            return false;
+        }
+    if (const int rc = avformat_write_header(writer.output, nullptr); rc < 0) {
+        fail(avText("cannot write the movie", rc));
+        return false;
+    }
+    writer.headerWritten = true;
+    writer.picture.reset(av_frame_alloc());
+    writer.picture->format = video->pix_fmt;
+    writer.picture->width = video->width;
+    writer.picture->height = video->height;
+    if (av_frame_get_buffer(writer.picture.get(), 0) < 0) {
+        fail("out of memory");
+        return false;
+    }
+    return true;
+}
+bool FootageExportSession::writeMovie(Writer& writer) {
+    const double spanStart = static_cast<double>(startMs) / 1000.0;
+    const double spanEnd = spanStart + static_cast<double>(durationMs) / 1000.0;
+    if (parts_.empty() || durationMs <= 0) {
+        fail("there is nothing to export");
+        return false;
+    }
+    double footageLength = 0;
+    for (const auto& part : parts_) footageLength += std::max(0.0, part.durationSeconds);
+    const double spanLength = std::min(spanEnd, footageLength > 0 ? footageLength : spanEnd) - spanStart;
+    if (spanLength <= 0) {
+        fail("the span is not in the footage");
+        return false;
+    }
+    bool sound = false;
+    if (keepsSound_)
+        for (const auto& part : parts_) sound = sound || part.hasAudio;
+
+    Frame decoded(av_frame_alloc());
+    const auto encodeSound = [&](bool flush) -> int {
+        if (!writer.audio) return 0;
+        AVCodecContext* audio = writer.audio.get();
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        while (av_audio_fifo_size(writer.fifo) >= frameSize || (flush && av_audio_fifo_size(writer.fifo) > 0)) {
+            Frame chunk(av_frame_alloc());
+            chunk->format = AV_SAMPLE_FMT_FLTP;
+            chunk->sample_rate = kSampleRate;
+            chunk->nb_samples = std::min(frameSize, av_audio_fifo_size(writer.fifo));
+            av_channel_layout_default(&chunk->ch_layout, 2);
+            if (av_frame_get_buffer(chunk.get(), 0) < 0) return AVERROR(ENOMEM);
+            av_audio_fifo_read(writer.fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
+            chunk->pts = writer.samplesEncoded;
+            writer.samplesEncoded += chunk->nb_samples;
+            if (const int rc = avcodec_send_frame(audio, chunk.get()); rc < 0) return rc;
+            if (const int rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0); rc < 0)
+                return rc;
+        }
+        return 0;
+    };
+    double partOffset = 0;
+    std::string error;
+    for (size_t index = 0; index < parts_.size(); ++index) {
+        const ExportFootagePart& source = parts_[index];
+        const bool last = index + 1 == parts_.size();
+        PartReader part;
+        part.offset = partOffset - spanStart;
+        part.localStart = std::max(0.0, spanStart - partOffset);
+        part.localEnd = spanEnd - partOffset;
+        if (!last) part.localEnd = std::min(part.localEnd, source.durationSeconds);
+        partOffset += std::max(0.0, source.durationSeconds);
+        if (part.localEnd - part.localStart <= kEdge) continue;
+        if (!openPart(part, source.file, sound && source.hasAudio, error)) {
+            fail(error);
+            return false;
+        }
+        AVFormatContext* input = part.input.get();
+        const AVStream* inVideo = input->streams[part.videoIndex];
+        for (const AVRational rate : {inVideo->avg_frame_rate, inVideo->r_frame_rate})
+            if (part.frameSeconds <= 0 && rate.num > 0 && rate.den > 0) part.frameSeconds = av_q2d(av_inv_q(rate));
+
+        if (!writer.output && !openWriter(writer, part.video.get(), inVideo, sound)) return false;
+        AVCodecContext* encoder = writer.video.get();
+
+        // Silence up to a place on the output's timeline, so sound stays with the picture.
+        const auto padSound = [&](double outputSeconds) {
+            if (!writer.audio) return;
+            const int64_t target = std::llround(std::max(0.0, outputSeconds) * kSampleRate);
+            if (target <= writer.samplesQueued) return;
+            Frame silence(av_frame_alloc());
+            silence->format = AV_SAMPLE_FMT_FLTP;
+            silence->nb_samples = static_cast<int>(target - writer.samplesQueued);
+            av_channel_layout_default(&silence->ch_layout, 2);
+            if (av_frame_get_buffer(silence.get(), 0) < 0) return;
+            av_samples_set_silence(silence->data, 0, silence->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
+            av_audio_fifo_write(writer.fifo, reinterpret_cast<void**>(silence->data), silence->nb_samples);
+            writer.samplesQueued = target;
+        };
+        const auto takePicture = [&](AVFrame* frame) -> int {
+            const double t = seconds(frame->best_effort_timestamp, inVideo);
+            if (t >= part.localEnd - kEdge) {
+                part.videoDone = true;
+                return 0;
+            }
+            // A frame already on screen when the span starts opens it.
+            if (t + part.frameSeconds <= part.localStart + kEdge) return 0;
+            writer.scaler = sws_getCachedContext(writer.scaler, frame->width, frame->height,
+                                                 static_cast<AVPixelFormat>(frame->format), encoder->width,
+                                                 encoder->height, encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            if (!writer.scaler) return AVERROR(EINVAL);
+            if (const int rc = av_frame_make_writable(writer.picture.get()); rc < 0) return rc;
+            sws_scale(writer.scaler, frame->data, frame->linesize, 0, frame->height, writer.picture->data,
+                      writer.picture->linesize);
+            const double outputSeconds = std::max(0.0, part.offset + t);
+            int64_t pts = std::llround(outputSeconds * kVideoTimeBase.den);
+            if (pts <= writer.lastVideoPts) pts = writer.lastVideoPts + 1;
+            writer.lastVideoPts = pts;
+            writer.picture->pts = pts;
+            if (const int rc = avcodec_send_frame(encoder, writer.picture.get()); rc < 0) return rc;
+            progress_ = std::clamp(outputSeconds / spanLength, 0.0, 1.0);
+            return writePackets(encoder, writer.videoStream, writer.output, writer.packet.get(), writer.frameTicks);
+        };
+        const auto takeSound = [&](AVFrame* frame) -> int {
+            const AVStream* inAudio = input->streams[part.audioIndex];
+            const double t = seconds(frame->best_effort_timestamp, inAudio);
+            const int rate = frame->sample_rate > 0 ? frame->sample_rate : part.audio->sample_rate;
+            if (rate <= 0) return 0;
+            if (t >= part.localEnd - kEdge) {
+                part.audioDone = true;
+                return 0;
+            }
+            const int skip = std::clamp(static_cast<int>(std::llround((part.localStart - t) * rate)), 0, frame->nb_samples);
+            const int keep = std::clamp(static_cast<int>(std::llround((part.localEnd - t) * rate)), 0, frame->nb_samples);
+            if (keep <= skip) return 0;
+            if (!part.resampler) {
+                SwrContext* raw = nullptr;
+                AVChannelLayout inLayout{};
+                if (frame->ch_layout.nb_channels > 0 && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+                    av_channel_layout_copy(&inLayout, &frame->ch_layout);
+                else
+                    av_channel_layout_default(&inLayout, std::max(1, frame->ch_layout.nb_channels));
+                const int rc = swr_alloc_set_opts2(&raw, &writer.audio->ch_layout, AV_SAMPLE_FMT_FLTP, kSampleRate,
+                                                   &inLayout, static_cast<AVSampleFormat>(frame->format), rate, 0,
+                                                   nullptr);
+                av_channel_layout_uninit(&inLayout);
+                part.resampler.reset(raw);
+                if (rc < 0 || swr_init(raw) < 0) return AVERROR(EINVAL);
+                padSound(part.offset + t + static_cast<double>(skip) / rate);
+            }
+            const auto format = static_cast<AVSampleFormat>(frame->format);
+            const int bytes = av_get_bytes_per_sample(format);
+            const int channels = frame->ch_layout.nb_channels;
+            const uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
+            if (av_sample_fmt_is_planar(format)) {
+                for (int c = 0; c < channels && c < AV_NUM_DATA_POINTERS; ++c) planes[c] = frame->extended_data[c] + skip * bytes;
+            } else {
+                planes[0] = frame->extended_data[0] + static_cast<ptrdiff_t>(skip) * bytes * channels;
+            }
+            const int inCount = keep - skip;
+            const int room = swr_get_out_samples(part.resampler.get(), inCount);
+            Frame converted(av_frame_alloc());
+            converted->format = AV_SAMPLE_FMT_FLTP;
+            converted->nb_samples = std::max(1, room);
+            av_channel_layout_default(&converted->ch_layout, 2);
+            if (av_frame_get_buffer(converted.get(), 0) < 0) return AVERROR(ENOMEM);
+            const int made = swr_convert(part.resampler.get(), converted->data, room, planes, inCount);
+            if (made < 0) return made;
+            av_audio_fifo_write(writer.fifo, reinterpret_cast<void**>(converted->data), made);
+            writer.samplesQueued += made;
+            return encodeSound(false);
+        };
+        const auto drain = [&](AVCodecContext* decoder, bool isVideo) -> int {
+            for (;;) {
+                const int rc = avcodec_receive_frame(decoder, decoded.get());
+                if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
+                if (rc < 0) return rc;
+                const int taken = isVideo ? takePicture(decoded.get()) : takeSound(decoded.get());
+                av_frame_unref(decoded.get());
+                if (taken < 0) return taken;
+            }
+        };
+
+        if (part.localStart > kEdge) {
+            const int64_t origin = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
+            const auto target = origin + static_cast<int64_t>(part.localStart * AV_TIME_BASE);
+            if (const int rc = av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
+                fail(avText("cannot seek in the footage", rc));
+                return false;
+            }
+        }
+        Packet packet(av_packet_alloc());
+        int rc = 0;
+        while (!(part.videoDone && part.audioDone)) {
+            if (cancelled_) return false;
+            rc = av_read_frame(input, packet.get());
+            if (rc == AVERROR_EOF) {
+                rc = 0;
+                break;
+            }
+            if (rc < 0) break;
+            if (packet->stream_index == part.videoIndex && !part.videoDone) {
+                rc = avcodec_send_packet(part.video.get(), packet.get());
+                if (rc >= 0) rc = drain(part.video.get(), true);
+            } else if (packet->stream_index == part.audioIndex && !part.audioDone) {
+                rc = avcodec_send_packet(part.audio.get(), packet.get());
+                if (rc >= 0) rc = drain(part.audio.get(), false);
+            }
+            av_packet_unref(packet.get());
+            // A damaged packet is skipped, as players do; anything else ends the export.
+            if (rc == AVERROR_INVALIDDATA) rc = 0;
+            if (rc < 0) break;
+        }
+        if (rc < 0) {
+            fail(avText("cannot read the footage", rc));
+            return false;
+        }
+        if (!part.videoDone && avcodec_send_packet(part.video.get(), nullptr) >= 0) rc = drain(part.video.get(), true);
+        if (rc >= 0 && part.audio && !part.audioDone && avcodec_send_packet(part.audio.get(), nullptr) >= 0)
+            rc = drain(part.audio.get(), false);
+        if (rc >= 0 && part.resampler) {
+            // What the resampler still holds belongs to this part.
+            Frame tail(av_frame_alloc());
+            tail->format = AV_SAMPLE_FMT_FLTP;
+            tail->nb_samples = 4096;
+            av_channel_layout_default(&tail->ch_layout, 2);
+            if (av_frame_get_buffer(tail.get(), 0) >= 0) {
+                const int made = swr_convert(part.resampler.get(), tail->data, 4096, nullptr, 0);
+                if (made > 0) {
+                    av_audio_fifo_write(writer.fifo, reinterpret_cast<void**>(tail->data), made);
+                    writer.samplesQueued += made;
+                }
+            }
+        }
+        if (rc < 0) {
+            fail(avText("cannot decode the footage", rc));
+            return false;
+        }
+        const double partEnd = last ? part.localEnd : std::min(part.localEnd, source.durationSeconds);
+        padSound(std::min(part.offset + partEnd, spanLength));
+        if (const int sent = encodeSound(false); sent < 0) {
+            fail(avText("cannot encode the sound", sent));
+            return false;
+        }
+    }
+    if (!writer.output || writer.lastVideoPts < 0) {
+        fail("the span holds no picture");
+        return false;
+    }
+    if (cancelled_) return false;
+    if (writer.audio) {
+        // Sound ends with the picture.
+        const int64_t total = std::llround(spanLength * kSampleRate);
+        const int64_t surplus = writer.samplesQueued - total;
+        if (surplus > 0) av_audio_fifo_drain(writer.fifo, static_cast<int>(std::min<int64_t>(surplus, av_audio_fifo_size(writer.fifo))));
+    }
+    int rc = encodeSound(true);
+    if (writer.audio) {
+        AVCodecContext* audio = writer.audio.get();
+        if (rc >= 0) rc = avcodec_send_frame(audio, nullptr);
+        if (rc >= 0) rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0);
+    }
+    if (rc >= 0) rc = avcodec_send_frame(writer.video.get(), nullptr);
+    if (rc >= 0) rc = writePackets(writer.video.get(), writer.videoStream, writer.output, writer.packet.get(), writer.frameTicks);
+    if (rc >= 0) rc = av_write_trailer(writer.output);
+    if (rc < 0) {
+        fail(avText("cannot finish the movie", rc));
+        return false;
+    }
+    return true;
+}
+
+} // namespace vantorel

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "movie/FootageExportSession.h"
+#include "movie/MediaProbe.h"
+#include "testing/TempDir.h"
+#include "testing/TestMedia.h"
+
+using namespace vantorel;
+using vantorel::test::TempDir;
+using vantorel::test::TestMedia;
+
+namespace {
+
+// 4 s at 10 fps, 320x180, a keyframe every 3 s, each frame stamped with its index; with a tone.
+std::filesystem::path numberedWithSound() {
+    return TestMedia::make("cut-320x180-10fps-4s.mp4",
+                           fmt::format("-f lavfi -i testsrc2=size=320x180:rate=10:duration=4 "
+                                       "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
+                                       "-vf \"{}\" -c:v libx264 -preset veryfast -crf 18 -g 30 -pix_fmt yuv420p "
+                                       "-c:a aac -shortest",
+                                       TestMedia::frameIndexFilter(20)));
+}
+
+// 2 s at 10 fps, half the size, no sound.
+std::filesystem::path smallSilent() {
+    return TestMedia::make("cut-160x90-10fps-2s-silent.mp4",
+                           fmt::format("-f lavfi -i testsrc2=size=160x90:rate=10:duration=2 -vf \"{}\" "
+                                       "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p",
+                                       TestMedia::frameIndexFilter(10)));
+}
+
+// What a written movie holds, read back by decoding it.
+struct Decoded {
+    std::vector<int> frames; // stamped indices, in order
+    bool hasAudio = false;
+    int64_t audioSamples = 0;
+    int audioRate = 0;
+    float loudest = 0;
+    double durationSeconds = 0;
+};
+
+int stampedIndex(const AVFrame* frame) {
+    // 16 blocks across the width, read in the middle of the top band's luma.
+    const int block = frame->width / TestMedia::kIndexBits;
+    int index = 0;
+    for (int bit = 0; bit < TestMedia::kIndexBits; ++bit) {
+        const uint8_t luma = frame->data[0][(block / 2) * frame->linesize[0] + bit * block + block / 2];
+        if (luma > 128) index |= 1 << bit;
+    }
+    return index;
+}
+
+Decoded decode(const std::filesystem::path& file) {
+    Decoded result;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return result;
+    avformat_find_stream_info(input, nullptr);
+    result.durationSeconds = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
+    std::vector<AVCodecContext*> decoders(input->nb_streams, nullptr);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodec* codec = avcodec_find_decoder(input->streams[i]->codecpar->codec_id);
+        if (!codec) continue;
+        decoders[i] = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoders[i], input->streams[i]->codecpar);
+        avcodec_open2(decoders[i], codec, nullptr);
+        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) result.hasAudio = true;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto take = [&](AVCodecContext* decoder) {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+                result.frames.push_back(stampedIndex(frame));
+            } else {
+                result.audioSamples += frame->nb_samples;
+                result.audioRate = frame->sample_rate;
+                const auto* samples = reinterpret_cast<const float*>(frame->data[0]);
+                for (int s = 0; s < frame->nb_samples; ++s) result.loudest = std::max(result.loudest, std::fabs(samples[s]));
+            }
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(input, packet) >= 0) {
+        if (AVCodecContext* decoder = decoders[packet->stream_index]) {
+            avcodec_send_packet(decoder, packet);
+            take(decoder);
+        }
+        av_packet_unref(packet);
+    }
+    for (AVCodecContext* decoder : decoders)
+        if (decoder) {
+            avcodec_send_packet(decoder, nullptr);
+            take(decoder);
+        }
+    for (AVCodecContext*& decoder : decoders) avcodec_free_context(&decoder);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return result;
+}
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i < to; ++i) out.push_back(i);
+    return out;
+}
+
+ExportFootagePart partOf(const std::filesystem::path& file) {
+    const auto info = probeMedia(file);
+    return {file, info ? info->durationSeconds : 0, info && info->hasAudio};
+}
+
+} // namespace
+
+TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
+    TempDir dir;
+    const auto single = partOf(numberedWithSound());
+    const auto small = partOf(smallSilent());
+    struct Case {
+        const char* name;
+        std::vector<ExportFootagePart> parts;
+        int64_t startMs, durationMs;
+        std::vector<int> frames;
+    };
+    std::vector<int> across = range(15, 40);
+    for (int i : range(0, 5)) across.push_back(i);
+    const Case cases[] = {
+        {"from the start", {single}, 0, 300, {0, 1, 2}},
+        {"between keyframes", {single}, 1200, 1000, range(12, 22)},
+        {"inside a frame", {single}, 1250, 950, range(12, 22)},
+        {"in the last frame", {single}, 3999, 500, {39}},
+        {"past the end", {single}, 3500, 2000, range(35, 40)},
+        {"across two parts of different sizes", {single, small}, 1500, 3000, across},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FootageExportSession session(c.parts, true);
+        session.outputURL = dir / "clip.mov";
+        session.startMs = c.startMs;
+        session.durationMs = c.durationMs;
+        session.run();
+        ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
+        EXPECT_EQ(session.progress(), 1.0);
+        const Decoded movie = decode(session.outputURL);
+        EXPECT_EQ(movie.frames, c.frames);
+        double footage = 0;
+        for (const auto& part : c.parts) footage += part.durationSeconds;
+        const double seconds = std::min(c.durationMs / 1000.0, footage - c.startMs / 1000.0);
+        EXPECT_NEAR(movie.durationSeconds, seconds, 0.11); // within a frame
+        ASSERT_TRUE(movie.hasAudio);
+        EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, seconds, 0.05);
+        if (seconds >= 0.1) {
+            EXPECT_GT(movie.loudest, 0.05f);
+        }
+    }
+}
+
+TEST(FootageExportSession, LeavesSoundOutWhenAskedAndWhenTheFootageHasNone) {
+    TempDir dir;
+    struct Case { ExportFootagePart part; bool keepsSound; };
+    for (const Case& c : {Case{partOf(numberedWithSound()), false}, Case{partOf(smallSilent()), true}}) {
+        FootageExportSession session({c.part}, c.keepsSound);
+        session.outputURL = dir / "quiet.mov";
+        session.startMs = 500;
+        session.durationMs = 500;
+        session.run();
+        ASSERT_EQ(session.status(), FootageExportSession::Status::completed);
+        const Decoded movie = decode(session.outputURL);
+        EXPECT_EQ(movie.frames, range(5, 10));
+        EXPECT_FALSE(movie.hasAudio);
+    }
+}
+
+TEST(FootageExportSession, FailuresAndCancellationLeaveNoMovie) {
+    TempDir dir;
+    const auto target = dir / "clip.mov";
+
+    FootageExportSession missing({{dir / "absent.mp4", 4, true}}, true);
+    missing.outputURL = target;
+    missing.durationMs = 1000;
+    missing.run();
+    EXPECT_EQ(missing.status(), FootageExportSession::Status::failed);
+    EXPECT_TRUE(missing.error().has_value());
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    FootageExportSession cancelled({partOf(numberedWithSound())}, true);
+    cancelled.outputURL = target;
+    cancelled.durationMs = 4000;
+    cancelled.cancelExport();
+    cancelled.run();
+    EXPECT_EQ(cancelled.status(), FootageExportSession::Status::cancelled);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
