@@ -18,6 +18,7 @@
 #include "app/ProjectWindow.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/playlists/TimelinePlaylistRoute.h"
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -67,6 +68,8 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.installCoreHooks = [] {
         DiagnosticLog::installCoreHooks();
         DesktopMediaTypes::install();
+        // Screens that come before the playlist screens reach them through hooks.
+        installTimelinePlaylistRoute();
     };
     steps.installKeyMonitor = [] {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -13,6 +13,7 @@
 #include "screens/wizard/VideoImportProgress.h"
 #include "app/ShellLog.h"
 #include "engines/annotation/AnnotationWindowServices.h"
+#include "engines/playlist/PlaylistWindowServices.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
@@ -63,7 +64,7 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     navigation_ = navigation.get();
     NavigationState* screenSource = navigation_;
     auto state = std::make_unique<WindowState>(
-        std::make_unique<AnnotationWindowServices>(), [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
+        std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>()), [screenSource]() -> std::optional<AppScreen> { return screenSource->currentScreen(); });
     windowState_ = state.get();
     context_ = std::make_unique<ProjectContext>(ProjectContext::lobbyId, std::string(), std::move(navigation),
                                                 std::move(state));

@@ -21,6 +21,7 @@ namespace vantorel {
 class BlueprintEditorViewModel;
 class DatabaseManager;
 class MomentBehaviorEngine;
+class PlaylistManager;
 class ProjectBlueprint;
 class ProjectImportExport;
 class SyncedVideoPlayerManager;
@@ -67,6 +68,9 @@ public:
     virtual void loadProject(const std::string& /*projectId*/) {}
     // A live-capture take belongs to this window.
     virtual bool takeIsUnderWay() const { return false; }
+    // ---- Playlists ----
+    // The window's playlist manager; none until the window has a database.
+    virtual PlaylistManager* playlistManager() { return nullptr; }
 };
 
 enum class RecordingGuard { recording, saving, free };

@@ -66,6 +66,8 @@ public:
     }
     void loadProject(const std::string& projectId) override { others_->loadProject(projectId); }
     bool takeIsUnderWay() const override;
+    // ---- Playlists ----
+    PlaylistManager* playlistManager() override { return others_->playlistManager(); }
 
 private:
     std::unique_ptr<WindowServices> others_;

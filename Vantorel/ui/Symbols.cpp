@@ -129,6 +129,12 @@ const std::unordered_map<QString, QString>& table() {
         {"square.text.square", "view-list-text"},
         {"tv", "video-display"},
         {"tv.slash", "video-display"},
+        // Playlist purposes and the playlist selector.
+        {"book.fill", "documentation"},
+        {"arrow.up.right", "view-statistics"},
+        {"magnifyingglass", "edit-find"},
+        {"target", "crosshairs"},
+        {"folder", "folder"},
     };
     return names;
 }

@@ -26,6 +26,7 @@ public:
     void useDatabase(DatabaseManager& database, const std::optional<ProjectBundle>& bundle) override;
     void loadProject(const std::string& projectId) override;
     bool takeIsUnderWay() const override { return others_->takeIsUnderWay(); }
+    PlaylistManager* playlistManager() override { return others_->playlistManager(); }
 
 private:
     std::unique_ptr<WindowServices> others_;

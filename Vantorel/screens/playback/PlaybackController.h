@@ -37,6 +37,9 @@ class DatabaseManager;
 class MediaPlayer;
 class MomentsTableData;
 class WindowUndoStack;
+class PlaylistManager;
+struct PlaylistSelectorRequest;
+struct Playlist;
 
 // The application-wide roster as the playback screen reads it.
 struct PlaybackRoster {
@@ -72,6 +75,9 @@ public:
         // ---- Note requests ----
         // The window's NavigationState: the object of the screen's "EditMomentNote" posts.
         QPointer<QObject> navigation;
+        // ---- Playlists ----
+        // The window's playlist manager; none: an add reports every moment as failed.
+        std::function<PlaylistManager*()> playlistManager;
     };
 
     explicit PlaybackController(Environment environment, QObject* parent = nullptr);
@@ -270,6 +276,14 @@ public:
     std::optional<TrimSubject> trimSubject() const;
     // The roster team saved for the open project, when it is among the loaded teams.
     std::optional<std::string> savedProjectTeamId() const;
+
+    // ---- Add to playlist ----
+    PlaylistManager* playlistManager() const;
+    // What the playlist selector offers for the moments; none without an open project.
+    std::optional<PlaylistSelectorRequest> makePlaylistSelectorRequest(const std::vector<Moment>& moments);
+    // Adds the moments to the playlist (again when the user confirmed duplicates) and tells the
+    // outcome in one toast.
+    void addMomentsToPlaylistBatch(const std::vector<Moment>& moments, const Playlist& playlist, bool duplicateConfirmed);
 
 signals:
     // The header of this column opens its rename field (the table acts on it).

@@ -24,9 +24,10 @@ std::optional<MomentMenuContext> PlaybackView::momentMenuContext() const {
     actions.editNote = [guard] {
         if (guard) guard->editNoteOfSelection();
     };
-    QPointer<ToastManager> toasts(toasts_.get());
-    actions.addToPlaylist = [toasts] {
-        if (toasts) toasts->show(AppLanguage::string("Not available yet"), DiagnosticSeverity::info);
+    // The menu's closures act on the screen itself, which the const read only hands out.
+    QPointer<PlaybackView> view(const_cast<PlaybackView*>(this));
+    actions.addToPlaylist = [view] {
+        if (view) view->offerPlaylistSelector(view->controller_->selectedMoments());
     };
     actions.duplicate = [guard] {
         if (guard) guard->duplicateMoments(guard->selectedMoments());

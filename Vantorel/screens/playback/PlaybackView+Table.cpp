@@ -110,9 +110,6 @@ void PlaybackView::resortTable() {
 void PlaybackView::connectPanelBridge() {
     auto& c = *controller_;
     auto& b = *bridge_;
-    auto notYet = [this] {
-        toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
-    };
     b.handleRowTap = [&c](const Moment& m, bool command, bool shift) { c.handleRowTap(m, command, shift); };
     b.selectMoment = [&c](const Moment& m) { c.selectMoment(m); };
     b.tabToMoment = [&c](bool backward) { tabStep(c, backward); };
@@ -143,7 +140,9 @@ void PlaybackView::connectPanelBridge() {
     b.cutMoments = [&c](const std::vector<Moment>& chosen) { c.cutMoments(chosen); };
     b.pasteMoments = [&c] { c.pasteMoments(); };
     b.duplicateMoments = [&c](const std::vector<Moment>& chosen) { c.duplicateMoments(chosen); };
-    b.addMomentsToPlaylist = [notYet](const std::vector<Moment>&) { notYet(); };
+    b.addMomentsToPlaylist = [this](const std::vector<Moment>& chosen) { offerPlaylistSelector(chosen); };
+    connect(&b, &FloatingPanelBridge::showPlaylistSelectorChanged, this, &PlaybackView::showPanelPlaylistSelector,
+            Qt::UniqueConnection);
     b.openClipPlayer = [&c](const Moment& m) {
         ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(), m.id,
                                                   c.environment().navigation);

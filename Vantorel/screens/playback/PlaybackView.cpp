@@ -118,6 +118,7 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     };
     env.isShown = [nav] { return nav && nav->currentScreen() == AppScreen::playback; };
     env.confirmBeforeDelete = [] { return SettingsManager::shared().confirmBeforeDelete(); };
+    env.playlistManager = [ctx]() -> PlaylistManager* { return ctx ? ctx->services().playlistManager() : nullptr; };
     env.blueprintLayerButtons = [ctx]() -> std::vector<LayerButton> {
         if (!ctx || !ctx->projectBlueprint().blueprint()) return {};
         return ctx->projectBlueprint().blueprint()->layers;
@@ -693,7 +694,8 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
     auto notYet = [this] {
         toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
     };
-    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this, notYet);
+    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this,
+                   [this, chosen] { offerPlaylistSelector(chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, [&c, clicked] {
         ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(),
                                                   clicked.id, c.environment().navigation);

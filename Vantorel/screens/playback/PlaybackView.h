@@ -39,6 +39,8 @@ class EventLogPanel;
 class FilterPopover;
 class FormChoiceBox;
 class TrimControls;
+class PlaylistSelectorSheet;
+struct PlaylistSelectorRequest;
 class MediaPlayer;
 class MomentRowsModel;
 class MultiAngleVideoGrid;
@@ -305,6 +307,20 @@ private:
     QPointer<QWidget> videoWindow_;
     QPointer<QWidget> detailsWindow_;
     QString optionLabelsShown_;
+
+    // ---- Add to playlist (PlaybackView+Playlists.cpp) ----
+public:
+    // Offers the moments to a playlist: the selector over this window, or over the popped-out
+    // panel the request came from.
+    void offerPlaylistSelector(const std::vector<Moment>& moments);
+    void offerPlaylistSelectorInPanel(const std::vector<Moment>& moments);
+    // The sheet shown now, if any.
+    PlaylistSelectorSheet* playlistSheet() const;
+
+private:
+    void showPlaylistRequest(const PlaylistSelectorRequest& request);
+    void showPanelPlaylistSelector(bool shown);
+    QPointer<QWidget> playlistSheet_; // a PlaylistSelectorSheet
 
     // ---- Compare (PlaybackView+Compare.cpp) ----
 public:

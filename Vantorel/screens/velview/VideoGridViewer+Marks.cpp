@@ -8,7 +8,9 @@
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticEvent.h"
+#include "diagnostics/DiagnosticLog.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "project/ProjectContext.h"
 #include "records/PlayerTimes.h"
 #include "records/VideoGridLayout.h"
@@ -24,6 +26,35 @@
 namespace vantorel {
 
 namespace {
+
+// Files a quick clip into the project's quick-edit playlist; a clip that cannot be filed stays
+// stored and announced.
+void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::string& projectId,
+                                    const std::string& clipId) {
+    const auto note = [](DiagnosticSeverity severity, std::string text) {
+        DiagnosticLog::log(severity, DiagnosticSubsystem::playlist, std::move(text));
+    };
+    if (playlists == nullptr) {
+        note(DiagnosticSeverity::error, "Quick Edit: no window playlist manager");
+        return;
+    }
+    const auto playlist = playlists->quickEditPlaylist(projectId);
+    if (!playlist) {
+        note(DiagnosticSeverity::error,
+             "Quick Edit: couldn't resolve or create the playlist \u2014 clip " + clipId + " not added");
+        return;
+    }
+    PlaylistManager::ClipAdd add;
+    add.clipId = clipId;
+    add.playlistId = playlist->id;
+    add.projectId = projectId;
+    add.reloadingOpenPlaylist = true;
+    const auto outcome = playlists->addClipToPlaylist(add);
+    const char* said = outcome == PlaylistAddOutcome::added           ? "added"
+                       : outcome == PlaylistAddOutcome::alreadyExists ? "alreadyExists"
+                                                                      : "failed";
+    note(DiagnosticSeverity::info, "Quick Edit: clip " + clipId + " -> " + playlist->id + " (" + said + ")");
+}
 
 void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
     CoreDiagnostics::report(severity, subsystem, message);
@@ -116,8 +147,7 @@ void VideoGridViewer::createQuickClipFromMarkers() {
         return;
     }
     clipMarker_.reset();
-    // No window playlist manager exists yet: the clip is stored and announced, not filed.
-    log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist, "Quick Edit: no window playlist manager");
+    ensureVelViewQuickEditPlaylist(context_.services().playlistManager(), project->id, stored->id);
     NotificationCenter::shared().post(QStringLiteral("ClipCreated"));
     NotificationCenter::shared().post(QStringLiteral("QuickClipCreated"), {{QStringLiteral("clip"), clipInfo(*stored)}});
     refreshPanels();

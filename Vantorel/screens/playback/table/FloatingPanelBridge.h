@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "records/Moment.h"
 #include "records/PlayerInfo.h"
+#include "records/Playlist.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSession.h"
 
@@ -83,6 +85,20 @@ public:
     // Raised by the screen's keys for the popped-out table, which installs them.
     std::function<void()> editFirstCellRequested, moveToNextCellRequested, moveToPreviousCellRequested;
 
+    // ---- Playlist selector of a popped-out panel ----
+    std::string currentProjectId;
+    std::vector<Playlist> availablePlaylists;
+    std::vector<Moment> momentsToAddToPlaylist;
+    std::set<std::string> alreadyAddedToPlaylistIds;
+    std::function<void(const Playlist&)> onPlaylistSelected;
+    std::function<void()> onPlaylistCancelled;
+    bool showPlaylistSelector() const { return showPlaylistSelector_; }
+    void setShowPlaylistSelector(bool shown) {
+        if (shown == showPlaylistSelector_) return;
+        showPlaylistSelector_ = shown;
+        emit showPlaylistSelectorChanged(shown);
+    }
+
     bool clipboardEmpty() const { return clipboardEmpty_; }
     void setClipboardEmpty(bool empty) {
         if (empty == clipboardEmpty_) return;
@@ -92,9 +108,11 @@ public:
 
 signals:
     void clipboardEmptyChanged(bool empty);
+    void showPlaylistSelectorChanged(bool shown);
 
 private:
     bool clipboardEmpty_ = true;
+    bool showPlaylistSelector_ = false;
 };
 
 } // namespace vantorel

@@ -9,6 +9,7 @@
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBundle.h"
+#include "engines/playlist/PlaylistWindowServices.h"
 #include "project/ProjectContext.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/velview/VelViewScreen.h"
@@ -53,7 +54,8 @@ struct GridFixture : ::testing::Test {
         auto nav = std::make_unique<NavigationState>();
         navigation = nav.get();
         NavigationState* n = navigation;
-        auto state = std::make_unique<WindowState>(nullptr, [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
+        auto state = std::make_unique<WindowState>(std::make_unique<PlaylistWindowServices>(),
+                                                  [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
         context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(state));
         ProjectBundle opened;
         opened.projectId = projectId;
@@ -200,6 +202,13 @@ TEST_F(GridFixture, InThenOutStoresAQuickClipAndReversedOrEqualMarksAreHandled) 
     EXPECT_EQ(clip.value("startTimeMs").toLongLong(), 1000);
     EXPECT_EQ(clip.value("endTimeMs").toLongLong(), 3000);
     EXPECT_FALSE(grid.clipMarker().hasIn());
+    // Filed into the project's quick-edit playlist, made for it and opened.
+    PlaylistManager* playlists = context->services().playlistManager();
+    ASSERT_NE(playlists, nullptr);
+    ASSERT_TRUE(playlists->currentPlaylist.get());
+    EXPECT_EQ(playlists->currentPlaylist.get()->name, "VelView Quick Edit");
+    ASSERT_EQ(playlists->enrichedClips->size(), 1u);
+    EXPECT_EQ(playlists->enrichedClips.get()[0].clip.id, clip.value("id").toString().toStdString());
 
     posted.clear();
     markAt("markIn", 3.0);
@@ -207,6 +216,8 @@ TEST_F(GridFixture, InThenOutStoresAQuickClipAndReversedOrEqualMarksAreHandled) 
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1].second.value("clip").toMap().value("startTimeMs").toLongLong(), 2000);
     EXPECT_EQ(posted[1].second.value("clip").toMap().value("endTimeMs").toLongLong(), 3000);
+    EXPECT_EQ(context->database().getPlaylists(projectId).size(), 1u);
+    EXPECT_EQ(playlists->enrichedClips->size(), 2u);
 
     posted.clear();
     markAt("markIn", 2.0);
