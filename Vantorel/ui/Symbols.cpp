@@ -127,8 +127,6 @@ const std::unordered_map<QString, QString>& table() {
         {"plus.rectangle.on.folder", "folder-new"},
         {"speaker.slash", "audio-volume-muted"},
         {"square.text.square", "view-list-text"},
-        {"tv", "video-display"},
-        {"tv.slash", "video-display"},
         // Playlist purposes and the playlist selector.
         {"book.fill", "documentation"},
         {"arrow.up.right", "view-statistics"},
