@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "engines/playback/StretchPlayer.h"
+#include "keys/FilteredKeys.h"
 #include "keys/KeyChord.h"
 #include "keys/MenuShortcut.h"
 #include "keys/ShortcutStore.h"
@@ -282,23 +283,7 @@ bool CompareView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isVisible() || widget->window() != window()) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const auto chord = KeyChord::fromEvent(*key);
-    if (!chord) return false;
-    RoutedKey routed;
-    routed.chord = *chord;
-    routed.window = window();
-    routed.isTyping = isEditingText(window());
-    routed.keymap = ShortcutStore::shared().keymap();
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Taken here, before any shortcut of the window sees it; its key press is then dropped.
-        if (!handleKey(routed)) return false;
-        event->accept();
-        skipNextPress_ = true;
-        return true;
-    }
-    if (std::exchange(skipNextPress_, false)) return true;
-    return handleKey(routed);
+    return keys_.route(event, window(), [this](const RoutedKey& key) { return handleKey(key); });
 }
 
 void CompareView::showEvent(QShowEvent* event) {

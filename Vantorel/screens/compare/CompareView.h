@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "keys/FilteredKeys.h"
 #include "keys/RoutedKey.h"
 
 class QLabel;
@@ -102,7 +103,7 @@ private:
     CompareLinkedBar* linkedBar_;
     std::unique_ptr<RaisedCover> raised_;
     bool stacked_ = false;
-    bool skipNextPress_ = false;
+    FilteredKeys keys_;
     bool released_ = false;
 };
 

@@ -23,6 +23,7 @@
 #include "engines/MomentClipboard.h"
 #include "engines/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/FilteredKeys.h"
 #include "keys/KeyChord.h"
 #include "keys/ShortcutStore.h"
 #include "platform/media/MediaPlayer.h"
@@ -720,23 +721,7 @@ bool PlaybackView::eventFilter(QObject* watched, QEvent* event) {
     if (controller_->session().compare->hasSession()) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget))) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const auto chord = KeyChord::fromEvent(*key);
-    if (!chord) return false;
-    RoutedKey routed;
-    routed.chord = *chord;
-    routed.window = window();
-    routed.isTyping = isEditingText(window());
-    routed.keymap = ShortcutStore::shared().keymap();
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Taken here, before any shortcut of the window sees it; its key press is then dropped.
-        if (!handleKey(routed)) return false;
-        event->accept();
-        skipNextPress_ = true;
-        return true;
-    }
-    if (std::exchange(skipNextPress_, false)) return true;
-    return handleKey(routed);
+    return keys_.route(event, window(), [this](const RoutedKey& key) { return handleKey(key); });
 }
 
 bool PlaybackView::handleKey(const RoutedKey& key) {

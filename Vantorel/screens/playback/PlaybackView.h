@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "keys/FilteredKeys.h"
 #include "keys/RoutedKey.h"
 #include "platform/media/MediaPlayer.h"
 #include "records/CompareSource.h"
@@ -198,7 +199,7 @@ private:
     std::optional<std::string> columnsLoadedForGame_;
 
     bool shown_ = false;
-    bool skipNextPress_ = false;
+    FilteredKeys keys_;
     OverlayConfig savedOverlay_;
 
     // ---- Panels (event log, details, filters, columns, video toolbar, transport) ----
