@@ -35,6 +35,13 @@ TEST(GameFactsBuilder, CategoryFiguresRoundHalvesAwayFromZero) {
     EXPECT_TRUE(timeout["total_s"].is_number_integer());
 }
 
+TEST(GameFactsBuilder, NotesAreCutToUserPerceivedCharacters) {
+    std::string accented;
+    for (int i = 0; i < 201; ++i) accented += "e\u0301"; // e and a combining accent: one character
+    EXPECT_EQ(GameFactsBuilder::cut(accented), accented.substr(0, 200 * 3));
+    EXPECT_EQ(GameFactsBuilder::cut("short"), "short");
+}
+
 TEST(GameFactsBuilder, PossessionFiguresFromCoachCategories) {
     std::vector<Moment> moments;
     for (int i = 0; i < 10; ++i) moments.push_back(done("o" + std::to_string(i), "Offense", i * 1000, 30'000));

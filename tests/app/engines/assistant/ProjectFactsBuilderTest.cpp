@@ -67,6 +67,7 @@ TEST_F(ProjectFacts, OneTaggedGameAmongSeveralIsSummarisedAsASingleGame) {
     EXPECT_FALSE(facts["games"]["Tagged"].contains("starred_moments_truncated"));
     EXPECT_FALSE(facts["games"].contains("Untagged"));
     EXPECT_EQ(facts["totals"]["categories"]["Shot"]["count"], 30);
+    EXPECT_EQ(facts["totals"]["labels"], json::object());
     EXPECT_FALSE(facts["totals"].contains("players"));
     EXPECT_FALSE(facts["totals"].contains("possessions"));
 }
