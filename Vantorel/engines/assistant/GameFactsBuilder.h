@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assistant/MomentQueryService.h"
 #include "database/DatabaseManager.h"
 #include "engines/assistant/AIPossessionLayers.h"
 #include "engines/assistant/CategoryStats.h"
@@ -26,8 +27,8 @@ namespace vantorel {
 struct GameFactsBuilder {
     using CategoryStats = vantorel::CategoryStats;
     using CategoryTable = std::map<std::string, CategoryStats>;
-    // Player id in lower case → name.
-    using RosterNames = std::map<std::string, std::string>;
+    // Player id in lower case → name; the same map the tool runner names players by.
+    using RosterNames = MomentQueryService::PlayerNames;
     using RosterReader = std::function<RosterNames()>;
     using MomentPlayers = DatabaseManager::PlayersByMoment;
 
