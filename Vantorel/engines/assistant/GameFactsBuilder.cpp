@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include "assistant/QueryText.h"
 #include "engines/assistant/PossessionSide.h"
 #include "records/TimeFormat.h"
 
@@ -290,7 +291,7 @@ std::optional<json> GameFactsBuilder::layerNotes(const std::vector<Moment>& mome
 GameFactsBuilder::RosterNames GameFactsBuilder::rosterNamesById(const std::vector<PlayerInfo>& roster) {
     RosterNames names;
     for (const auto& player : roster)
-        names.emplace(QString::fromStdString(player.id).toLower().toStdString(), player.name); // first one stays
+        names.emplace(querytext::lowerCased(player.id), player.name); // first one stays
     return names;
 }
 
@@ -305,7 +306,7 @@ json GameFactsBuilder::players(const std::vector<Moment>& moments, const MomentP
         const auto linked = momentPlayers.find(moment.id);
         if (linked == momentPlayers.end()) continue;
         for (const auto& playerId : linked->second) {
-            const auto name = rosterNames.find(QString::fromStdString(playerId).toLower().toStdString());
+            const auto name = rosterNames.find(querytext::lowerCased(playerId));
             if (name != rosterNames.end()) counts[name->second][moment.momentCategory] += 1;
         }
     }

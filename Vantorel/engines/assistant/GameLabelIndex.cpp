@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <set>
 
-#include <QString>
+#include "assistant/QueryText.h"
 
 namespace vantorel {
 
 namespace {
 
-// Letter case folded the way the user would expect across scripts, not only ASCII.
+// Full Unicode lower case, so labels in any script match regardless of case.
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+    return querytext::lowerCased(a) == querytext::lowerCased(b);
 }
 
 } // namespace

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include <QString>
-
+#include "assistant/QueryText.h"
 #include "engines/assistant/AIPossessionLayers.h"
 
 namespace vantorel {
@@ -24,13 +23,10 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return QString::fromUtf8(a.data(), qsizetype(a.size()))
-               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+    return querytext::lowerCased(a) == querytext::lowerCased(b);
 }
 
-std::string lowered(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
-}
+std::string lowered(std::string_view text) { return querytext::lowerCased(text); }
 
 } // namespace
 

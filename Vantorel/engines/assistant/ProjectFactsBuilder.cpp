@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include "assistant/QueryText.h"
 #include "engines/assistant/GameLabelIndex.h"
 #include "engines/assistant/PossessionSide.h"
 
@@ -93,9 +94,8 @@ std::string gameLine(const std::string& gameId, DatabaseManager& database,
             const auto linked = momentPlayers.find(moment.id);
             if (linked == momentPlayers.end()) continue;
             for (const auto& playerId : linked->second) {
-                std::string key = playerId;
-                std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-                if (auto name = names.find(key); name != names.end()) resolved.insert(name->second);
+                if (auto name = names.find(querytext::lowerCased(playerId)); name != names.end())
+                    resolved.insert(name->second);
             }
         }
         if (!resolved.empty()) line += "#player_names:" + joined({resolved.begin(), resolved.end()}, ";");
