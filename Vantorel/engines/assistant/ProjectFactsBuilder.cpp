@@ -18,14 +18,7 @@ namespace {
 
 constexpr size_t kFingerprintBytes = 16;
 
-std::string joined(const std::vector<std::string>& parts, const char* separator) {
-    std::string text;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) text += separator;
-        text += parts[i];
-    }
-    return text;
-}
+using querytext::joined;
 
 // Whole milliseconds since 1970. Stored times are whole milliseconds already; rounding gives them
 // back exactly where cutting the double could lose one.
