@@ -44,6 +44,18 @@ void deliverLater(QObject* context, std::function<void(AIAssistantResult<T>)> do
         context, [done = std::move(done), failure] { done(std::unexpected(failure)); }, Qt::QueuedConnection);
 }
 
+// The conversation's path, or none after `done` has been handed the failure.
+template <typename T>
+std::optional<std::string> resolvedPath(const std::string& conversationId, QObject* context,
+                                        std::function<void(AIAssistantResult<T>)>& done) {
+    try {
+        return AIAssistantAPI::conversationPath(conversationId);
+    } catch (...) {
+        deliverLater(context, std::move(done), std::current_exception());
+        return std::nullopt;
+    }
+}
+
 // Sends `request` and decodes its answer as `Answer`; `convert` turns that into what the
 // operation delivers.
 template <typename Answer, typename T, typename Convert>
@@ -169,12 +181,10 @@ void AIAssistantAPI::sendMessage(const std::string& conversationId, const std::s
                                  const std::string& accessToken, AssistantToolRunner tools,
                                  std::function<void()> onLookup, QObject* context,
                                  std::function<void(AIAssistantResult<AssistantReply>)> done) const {
+    const auto path = resolvedPath(conversationId, context, done);
+    if (!path) return;
     auto run = std::make_shared<MessageRun>();
-    try {
-        run->path = conversationPath(conversationId);
-    } catch (...) {
-        return deliverLater(context, std::move(done), std::current_exception());
-    }
+    run->path = *path;
     run->apiBase = apiBase_;
     run->accessToken = accessToken;
     run->tools = std::move(tools);
@@ -198,26 +208,18 @@ void AIAssistantAPI::sendMessage(const std::string& conversationId, const std::s
 void AIAssistantAPI::replaceFacts(const std::string& conversationId, const json& facts,
                                   const std::string& accessToken, QObject* context,
                                   std::function<void(AIAssistantResult<Decimal>)> done) const {
-    std::string path;
-    try {
-        path = conversationPath(conversationId);
-    } catch (...) {
-        return deliverLater(context, std::move(done), std::current_exception());
-    }
-    exchange<FactsReplaced>(makeRequest(apiBase_, "PATCH", path + "/facts", accessToken, json{{"context_facts", facts}}),
+    const auto path = resolvedPath(conversationId, context, done);
+    if (!path) return;
+    exchange<FactsReplaced>(makeRequest(apiBase_, "PATCH", *path + "/facts", accessToken, json{{"context_facts", facts}}),
                             context, std::move(done), [](FactsReplaced answer) { return answer.remainingCredit; });
 }
 
 void AIAssistantAPI::fetchConversation(const std::string& conversationId, const std::string& accessToken,
                                        QObject* context,
                                        std::function<void(AIAssistantResult<AssistantConversation>)> done) const {
-    std::string path;
-    try {
-        path = conversationPath(conversationId);
-    } catch (...) {
-        return deliverLater(context, std::move(done), std::current_exception());
-    }
-    exchange<ConversationHistory>(makeRequest(apiBase_, "GET", path, accessToken, std::nullopt), context,
+    const auto path = resolvedPath(conversationId, context, done);
+    if (!path) return;
+    exchange<ConversationHistory>(makeRequest(apiBase_, "GET", *path, accessToken, std::nullopt), context,
                                   std::move(done), [](ConversationHistory answer) {
                                       return AssistantConversation{std::move(answer.messages), answer.remainingCredit};
                                   });

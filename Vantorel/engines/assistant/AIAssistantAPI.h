@@ -50,6 +50,16 @@ struct AssistantConversation {
 // Failures arrive as the error of the result: HttpTransportError without an answer,
 // ServiceAPIError for a refused request, AIAssistantDecodingError for an unreadable answer, and
 // AIAssistantError where sendMessage gives up for reasons of its own.
+//
+// What the service offers under its base address, each answered with a JSON object or refused
+// with a status outside 2xx and an optional problem body ("title", "detail"; 402: the month's
+// allowance is used up):
+//   POST  v1/ai/conversations              "project_id", "context_facts", "kind" → ConversationCreated
+//   GET   v1/ai/conversations/<ID>                                             → ConversationHistory (404: gone)
+//   PATCH v1/ai/conversations/<ID>/facts   "context_facts"                     → FactsReplaced
+//   POST  v1/ai/conversations/<ID>/messages "text"                             → MessageSent
+//   POST  v1/ai/conversations/<ID>/tool-results  the pending turn and results  → MessageSent
+//   GET / PUT v1/ai/glossary               "text"                              → GlossaryPayload
 class AIAssistantAPI {
 public:
     static constexpr std::chrono::seconds kRequestTimeout{60};

@@ -13,6 +13,7 @@
 #include "engines/assistant/AIAssistantError.h"
 #include "engines/assistant/WireReading.h"
 #include "support/ServiceResponse.h"
+#include "services/AppLanguage.h"
 #include "testing/LocalHttpServer.h"
 
 using namespace vantorel;
@@ -380,4 +381,16 @@ TEST(AIAssistantAPI, AConversationIdThatIsNoUuidNeverReachesAPath) {
     ASSERT_FALSE(result.has_value());
     EXPECT_THROW(std::rethrow_exception(result.error()), std::invalid_argument);
     EXPECT_TRUE(service.seen().empty());
+}
+
+TEST(AIAssistantError, SaysWhyInTheChosenLanguage) {
+    EXPECT_EQ(AppLanguage::message(AIAssistantError::noAnswer(), "fr"),
+              "Il a fallu plus de recherches qu'un seul tour n'en permet — essayez de poser la question en plusieurs "
+              "parties.");
+    EXPECT_EQ(AIAssistantError::noToolRunner().message("es"),
+              "El asistente no pudo acceder a los datos de este análisis. Vuelve a abrir el chat e inténtalo de nuevo.");
+    const auto offline = AIAssistantError::afterLookup(
+        std::make_exception_ptr(HttpTransportError(HttpFailure{HttpFailure::Kind::connection, "refused"})));
+    EXPECT_EQ(offline.message("es"), "No se pudo contactar con el servicio web. Comprueba la conexión e inténtalo de nuevo.");
+    EXPECT_EQ(std::string(offline.what()), "refused"); // the log gets the English cause
 }
