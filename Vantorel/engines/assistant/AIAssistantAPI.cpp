@@ -96,7 +96,7 @@ json toolRoundBody(const MessageRun& run, const PendingTools& pending) {
     auto results = json::array();
     for (const auto& call : pending.calls) {
         // One call at a time, in the service's order: a tool may see what an earlier one did.
-        const AssistantToolOutput output = run.tools(call.name, toolInput(call.input));
+        const AIToolRunner::Output output = run.tools(call.name, toolInput(call.input));
         results.push_back({{"tool_use_id", call.id}, {"content", output.json}, {"is_error", output.isError}});
     }
     auto blocks = json::array();
@@ -139,6 +139,12 @@ void continueAfter(const std::shared_ptr<MessageRun>& run, MessageSent latest) {
 } // namespace
 
 AIAssistantAPI::AIAssistantAPI(std::string apiBase) : apiBase_(std::move(apiBase)) {}
+
+AssistantToolRunner AIAssistantAPI::toolsOf(AIToolRunner runner) {
+    return [runner = std::move(runner)](const std::string& name, const std::string& input) {
+        return runner.run(name, std::string_view(input));
+    };
+}
 
 HttpRequest AIAssistantAPI::makeRequest(const std::string& apiBase, const std::string& method, const std::string& path,
                                         const std::string& accessToken, const std::optional<json>& body) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assistant/AIToolRunner.h"
 #include "engines/assistant/ChatMessage.h"
 #include "engines/assistant/Decimal.h"
 #include "support/HttpClient.h"
@@ -18,16 +19,9 @@ class QObject;
 
 namespace vantorel {
 
-// What a local tool answered to one of the assistant's lookups: JSON text, flagged when it is an
-// error object.
-struct AssistantToolOutput {
-    std::string json;
-    bool isError = false;
-    bool operator==(const AssistantToolOutput&) const = default;
-};
-
-// Runs one tool call by its name with its arguments as JSON text; never fails.
-using AssistantToolRunner = std::function<AssistantToolOutput(const std::string& name, const std::string& input)>;
+// Runs one tool call by its name with its arguments as JSON text; never fails. The application
+// passes toolsOf(the analysis's AIToolRunner).
+using AssistantToolRunner = std::function<AIToolRunner::Output(const std::string& name, const std::string& input)>;
 
 template <typename T>
 using AIAssistantResult = std::expected<T, std::exception_ptr>;
@@ -87,6 +81,9 @@ public:
                        std::function<void(AIAssistantResult<std::string>)> done) const;
     void saveGlossary(const std::string& text, const std::string& accessToken, QObject* context,
                       std::function<void(AIAssistantResult<void>)> done) const;
+
+    // The tool runner of one analysis as the lookups' answerer.
+    static AssistantToolRunner toolsOf(AIToolRunner runner);
 
     // A request of the service's conventions: `path` under the base, the bearer token, the time
     // limit, and a compact JSON body with its content type when there is one.

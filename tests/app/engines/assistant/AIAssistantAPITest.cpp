@@ -13,6 +13,7 @@
 #include "engines/assistant/AIAssistantError.h"
 #include "engines/assistant/WireReading.h"
 #include "support/ServiceResponse.h"
+#include "core/assistant/AssistantAnalysis.h"
 #include "services/AppLanguage.h"
 #include "testing/LocalHttpServer.h"
 
@@ -119,7 +120,7 @@ AIAssistantResult<AssistantReply> send(AssistantService& service, ToolLog* log, 
     if (withTools) {
         tools = [log](const std::string& name, const std::string& input) {
             log->calls.emplace_back(name, input);
-            return AssistantToolOutput{R"({"count":)" + std::to_string(log->calls.size()) + "}", name == "bad"};
+            return AIToolRunner::Output{R"({"count":)" + std::to_string(log->calls.size()) + "}", name == "bad"};
         };
     }
     return await<AssistantReply>([&](QObject* context, auto done) {
@@ -393,4 +394,30 @@ TEST(AIAssistantError, SaysWhyInTheChosenLanguage) {
         std::make_exception_ptr(HttpTransportError(HttpFailure{HttpFailure::Kind::connection, "refused"})));
     EXPECT_EQ(offline.message("es"), "No se pudo contactar con el servicio web. Comprueba la conexión e inténtalo de nuevo.");
     EXPECT_EQ(std::string(offline.what()), "refused"); // the log gets the English cause
+}
+
+// The analysis's own tool runner answers the lookups from its database.
+class AIAssistantAPIOverAnAnalysis : public test::AssistantAnalysisTest {};
+
+TEST_F(AIAssistantAPIOverAnAnalysis, LookupsAreAnsweredFromTheAnalysisDatabase) {
+    AssistantService service;
+    const json calls = {
+        {{"id", "q"}, {"name", "query_moments"}, {"input", {{"where", {{{"column", "Result"}, {"any_of", "made"}}}}}}},
+        {{"id", "u"}, {"name", "shot_chart"}, {"input", json::object()}}};
+    service.answer({{200, {{"pending", pendingCalls(calls, 1)}, {"remaining_credit_usd", "5"}}},
+                    {200, {{"reply", reply("Two were made.")}, {"remaining_credit_usd", "4.9"}}}});
+    const auto result = await<AssistantReply>([&](QObject* context, auto done) {
+        service.api().sendMessage(kConversation, "How many were made?", kToken,
+                                  AIAssistantAPI::toolsOf(AIToolRunner{"PA", db(), std::nullopt}), {}, context, done);
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->reply.content, "Two were made.");
+    const auto seen = service.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    const json results = json::parse(seen[1].body)["tool_results"];
+    EXPECT_EQ(results[0]["content"], R"({"matched_moments":2,"scope":{"games":["Final","Opener"],"moments_in_scope":4}})");
+    EXPECT_EQ(results[0]["is_error"], false);
+    EXPECT_EQ(json::parse(results[1]["content"].get<std::string>())["error"],
+              R"(Unknown tool "shot_chart". This app supports: query_moments, list_values.)");
+    EXPECT_EQ(results[1]["is_error"], true);
 }
