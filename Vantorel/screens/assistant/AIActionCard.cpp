@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "diagnostics/DiagnosticLog.h"
@@ -102,23 +103,28 @@ void AIActionCard::confirm() {
     if (!executor_ || isRunning_) return;
     isRunning_ = true;
     refresh();
-    // The outcome reaches the chat manager even when the card is gone by then.
+    // The outcome reaches the chat manager even when the card is gone by then; the action runs
+    // once the card has shown that it is working.
     QPointer<AIActionCard> self(this);
     OutcomeHandler report = onOutcome_;
-    executor_->execute(action_, [self, report](AIActionExecutor::Result result) {
-        const bool succeeded = result.succeeded;
-        const std::string text = result.message.displayText().toStdString();
+    AIActionExecutor* executor = executor_;
+    const ProposedAction action = action_;
+    QTimer::singleShot(0, window(), [self, report, executor, action] {
+        const AIActionExecutor::Result result = executor->execute(action);
+        const bool succeeded = result.has_value();
+        const ToastText& message = succeeded ? result->message : result.error().message;
+        const std::string text = message.displayText().toStdString();
+        const auto outcome = succeeded ? AIChatManager::ActionOutcome::executed(text)
+                                       : AIChatManager::ActionOutcome::failed(text);
         if (self) {
             self->isRunning_ = false;
-            self->outcome_ = succeeded ? AIChatManager::ActionOutcome::executed(text)
-                                       : AIChatManager::ActionOutcome::failed(text);
+            self->outcome_ = outcome;
             self->refresh();
         }
-        if (report)
-            report(succeeded ? AIChatManager::ActionOutcome::executed(text) : AIChatManager::ActionOutcome::failed(text));
+        if (report) report(outcome);
         DiagnosticLog::log(succeeded ? DiagnosticSeverity::success : DiagnosticSeverity::error, DiagnosticSubsystem::app,
                            succeeded ? "Vel AI action carried out" : "Vel AI action refused");
-        postGlobalToast(result.message, succeeded ? DiagnosticSeverity::success : DiagnosticSeverity::error);
+        postGlobalToast(message, succeeded ? DiagnosticSeverity::success : DiagnosticSeverity::error);
     });
 }
 

@@ -62,10 +62,12 @@ ThinkingIndicator::ThinkingIndicator(AIChatManager::Phase phase, QWidget* parent
 
 QStringList ThinkingIndicator::phrases(AIChatManager::Phase phase) {
     switch (phase) {
-    case AIChatManager::Phase::starting: return {tr("Reading the tape"), tr("Gathering the game facts")};
+    // Shown as written, in every language.
+    case AIChatManager::Phase::starting: return {QStringLiteral("Reading the tape"), QStringLiteral("Gathering the game facts")};
     case AIChatManager::Phase::lookingUp:
-        return {tr("Checking the numbers"), tr("Reading the tagging"), tr("Counting possessions")};
-    default: return {tr("Thinking")};
+        return {QStringLiteral("Checking the numbers"), QStringLiteral("Reading the tagging"),
+                QStringLiteral("Counting possessions")};
+    default: return {QStringLiteral("Thinking")};
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engines/assistant/AIActionExecutor.h"
 #include "engines/assistant/AIChatManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "screens/assistant/AIChatSheet.h"
 #include "screens/shell/Tips.h"
 #include "services/AppLanguage.h"
@@ -20,7 +21,9 @@ namespace vantorel {
 FloatingChatLayer::FloatingChatLayer(NavigationState& navigation, AIChatManager& chatManager,
                                      PlaylistManager* playlistManager, DatabaseManager& database, QWidget* host)
     : QWidget(host), navigation_(&navigation), chatManager_(chatManager), playlistManager_(playlistManager),
-      database_(database), host_(host), executor_(std::make_unique<AIActionExecutor>()), gate_(OpenDialogs::of(host)) {
+      database_(database), host_(host), gate_(OpenDialogs::of(host)) {
+    // Confirmed actions need the window's playlists; without them the cards only describe.
+    if (playlistManager) executor_ = std::make_unique<AIActionExecutor>(database, navigation, *playlistManager);
     const ThemeColors theme = ThemeColors::current();
     setObjectName(QStringLiteral("floatingChatLayer"));
     launcher_ = new QPushButton(this);

@@ -10,8 +10,10 @@
 
 #include "account/AccountSession.h"
 #include "database/DatabaseManager.h"
+#include "engines/assistant/AIActionExecutor.h"
 #include "engines/assistant/AIChatManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "screens/assistant/AIActionCard.h"
 #include "screens/assistant/AIChatSheet.h"
 #include "screens/assistant/FloatingChatLayer.h"
@@ -143,6 +145,8 @@ struct FloatingChatRig : ::testing::Test {
         OpenDialogs::attach(&window, &dialogs);
         window.resize(1200, 800);
         window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QSettings().remove(QStringLiteral("AIChatTip"));
     }
     void TearDown() override { DatabaseManager::queue().sync([] {}); }
@@ -150,6 +154,7 @@ struct FloatingChatRig : ::testing::Test {
 
 TEST_F(FloatingChatRig, CtrlJAndTheLauncherToggleOnePanelThatStartsTheChatOncePerOpening) {
     FloatingChatLayer layer(navigation, manager, nullptr, *database, host);
+    layer.show();
     EXPECT_FALSE(layer.isOpen());
     EXPECT_TRUE(dialogs.isEmpty());
 
@@ -162,17 +167,46 @@ TEST_F(FloatingChatRig, CtrlJAndTheLauncherToggleOnePanelThatStartsTheChatOncePe
     // Signed out: the manager says so and the panel shows it.
     EXPECT_TRUE(manager.errorMessage().has_value());
 
-    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+    // From inside the chat, where the typing goes.
+    QTest::keyClick(layer.panel()->findChild<QPlainTextEdit*>(QStringLiteral("chatField")), Qt::Key_J, Qt::ControlModifier);
     EXPECT_FALSE(layer.isOpen());
     EXPECT_EQ(layer.panel(), nullptr);
     EXPECT_TRUE(dialogs.isEmpty());
 
-    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(host, Qt::Key_J, Qt::ControlModifier);
     EXPECT_TRUE(layer.isOpen());
     EXPECT_EQ(layer.starts(), 2);
     layer.panel()->findChild<QPushButton*>(QStringLiteral("chatCloseButton"))->click();
     EXPECT_FALSE(layer.isOpen());
     EXPECT_TRUE(layer.launcher()->isVisible());
+}
+
+TEST_F(FloatingChatRig, AConfirmedActionIsCarriedOutOnceAndItsOutcomeStays) {
+    const std::string projectId = navigation.currentProject()->id;
+    const std::string gameId = database->createGame(projectId, "Rivals", 0, Date::now(), GameVideoMode::angles).value();
+    PlaylistManager playlists(*database);
+    AIActionExecutor executor(*database, navigation, playlists);
+    ProposedAction note{ProposedAction::AddGameNote{"rivals", "Box out on every shot."}};
+    manager.setMessages({message(kFirst, "assistant", "Shall I note it?", std::vector{note})});
+    manager.setConfirmableMessageId(kFirst);
+    AIChatSheet sheet(manager, [] {}, nullptr, &executor);
+    sheet.show();
+
+    auto* card = sheet.findChild<AIActionCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->preview()->summary, "Add note to rivals: \u201cBox out on every shot.\u201d");
+    ASSERT_TRUE(card->showsButtons());
+    card->confirm();
+    card->confirm(); // a second click while it runs is ignored
+    EXPECT_TRUE(card->isRunning());
+    QTRY_VERIFY(manager.actionOutcomes().contains(AIChatManager::outcomeKey(kFirst, 0)));
+
+    const auto outcome = manager.actionOutcomes().at(AIChatManager::outcomeKey(kFirst, 0));
+    EXPECT_EQ(outcome.kind, AIChatManager::ActionOutcome::Kind::executed);
+    EXPECT_EQ(database->getAllNotes(gameId).size(), 1u);
+    card = sheet.findChild<AIActionCard*>();
+    EXPECT_FALSE(card->showsButtons());
+    EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("actionOutcome"))->text().startsWith(QStringLiteral("\u2713 ")));
 }
 
 } // namespace
