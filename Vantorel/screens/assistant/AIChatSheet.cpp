@@ -140,6 +140,7 @@ AIChatSheet::AIChatSheet(AIChatManager& chatManager, std::function<void()> onClo
     field_->setPlaceholderText(tr("Ask about this game\u2026"));
     field_->setFont(scaledSystemFont(12));
     field_->setTabChangesFocus(true);
+    field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none; border-radius: 8px;"
                                          " padding: 8px; }")
                               .arg(theme.secondaryBackground.name(), theme.primaryText.name()));
