@@ -6,6 +6,7 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectImportExport.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
