@@ -347,3 +347,17 @@ TEST_F(ExportJobs, CancellingADataExportStillWritesItsFile) {
     EXPECT_EQ(manager.lastOutputURL(), root / "kept.csv");
     EXPECT_TRUE(fs::exists(root / "kept.csv"));
 }
+
+TEST_F(ExportJobs, AManagerThatEndsWhileItsPanelIsOpenLetsTheJobGoAndIgnoresTheLateAnswer) {
+    std::function<void(std::optional<fs::path>)> lateAnswer;
+    ExportManager::savePresenter = [&](const ExportSaveRequest&, std::function<void(std::optional<fs::path>)> done) {
+        lateAnswer = std::move(done);
+    };
+    auto owned = std::make_unique<ExportManager>();
+    ExportManager* ending = owned.get();
+    ending->begin([ending] { ending->exportCSV(ExportOptions{}, {}, {}); });
+    ASSERT_TRUE(waitUntil([&] { return bool(lateAnswer); }));
+    owned.reset(); // returns: the waiting job is let go as if dismissed
+    lateAnswer(root / "late.csv");
+    EXPECT_FALSE(fs::exists(root / "late.csv"));
+}
