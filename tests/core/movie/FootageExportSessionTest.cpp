@@ -48,6 +48,10 @@ struct Decoded {
     int audioRate = 0;
     float loudest = 0;
     double durationSeconds = 0;
+    int width = 0;
+    int height = 0;
+    std::string brand;             // "qt  " for QuickTime, "isom" for MPEG-4
+    std::vector<int> leftEdgeLuma; // per frame, middle row, first column
 };
 
 int stampedIndex(const AVFrame* frame) {
@@ -67,6 +71,7 @@ Decoded decode(const std::filesystem::path& file) {
     if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return result;
     avformat_find_stream_info(input, nullptr);
     result.durationSeconds = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
+    if (const AVDictionaryEntry* brand = av_dict_get(input->metadata, "major_brand", nullptr, 0)) result.brand = brand->value;
     std::vector<AVCodecContext*> decoders(input->nb_streams, nullptr);
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVCodec* codec = avcodec_find_decoder(input->streams[i]->codecpar->codec_id);
@@ -82,6 +87,9 @@ Decoded decode(const std::filesystem::path& file) {
         while (avcodec_receive_frame(decoder, frame) >= 0) {
             if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
                 result.frames.push_back(stampedIndex(frame));
+                result.width = frame->width;
+                result.height = frame->height;
+                result.leftEdgeLuma.push_back(frame->data[0][(frame->height / 2) * frame->linesize[0]]);
             } else {
                 result.audioSamples += frame->nb_samples;
                 result.audioRate = frame->sample_rate;
@@ -201,4 +209,124 @@ TEST(FootageExportSession, FailuresAndCancellationLeaveNoMovie) {
     cancelled.run();
     EXPECT_EQ(cancelled.status(), FootageExportSession::Status::cancelled);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+namespace {
+
+// 1 s at 10 fps in a picture larger than every sized preset.
+std::filesystem::path large() {
+    return TestMedia::make("cut-1600x900-10fps-1s-index100.mp4",
+                           fmt::format("-f lavfi -i testsrc2=size=1600x900:rate=10:duration=1 -vf \"{}\" "
+                                       "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p",
+                                       TestMedia::frameIndexFilter(100)));
+}
+
+// 1 s at 10 fps, 4:3 and grey, with a tone.
+std::filesystem::path squareish() {
+    return TestMedia::make("cut-160x120-10fps-1s-grey.mp4",
+                           "-f lavfi -i color=c=gray:size=160x120:rate=10:duration=1 "
+                           "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=1 "
+                           "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -c:a aac -shortest");
+}
+
+} // namespace
+
+TEST(FootageExportSession, PresetsFitTheirBoxKeepingTheShapeAndNeverEnlarge) {
+    struct Case {
+        MoviePreset preset;
+        PictureSize source, written;
+    };
+    const Case cases[] = {
+        {MoviePreset::size1920x1080, {1600, 900}, {1600, 900}},
+        {MoviePreset::size1280x720, {1600, 900}, {1280, 720}},
+        {MoviePreset::size640x480, {1600, 900}, {640, 360}},
+        {MoviePreset::size640x480, {1440, 1080}, {640, 480}},
+        {MoviePreset::size1280x720, {1080, 1920}, {720, 1280}}, // portrait fits the box on its side
+        {MoviePreset::size1920x1080, {3840, 2160}, {1920, 1080}},
+        {MoviePreset::passthrough, {1601, 901}, {1600, 900}},
+        {MoviePreset::highestQuality, {320, 180}, {320, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}x{} under preset {}", c.source.width, c.source.height, int(c.preset)));
+        EXPECT_EQ(presetPictureSize(c.preset, c.source), c.written);
+    }
+}
+
+TEST(FootageExportSession, WritesThePresetsSizeInTheContainerOfItsExtension) {
+    TempDir dir;
+    const auto source = partOf(large());
+    struct Case {
+        MoviePreset preset;
+        const char* name;
+        int width, height;
+        const char* brand;
+    };
+    const Case cases[] = {
+        {MoviePreset::size1920x1080, "high.mp4", 1600, 900, "isom"},
+        {MoviePreset::size1280x720, "medium.MP4", 1280, 720, "isom"},
+        {MoviePreset::size640x480, "low.mov", 640, 360, "qt  "},
+        {MoviePreset::passthrough, "original.mov", 1600, 900, "qt  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FootageExportSession session({source}, true);
+        session.outputURL = dir / c.name;
+        session.preset = c.preset;
+        session.startMs = 300;
+        session.durationMs = 400;
+        session.run();
+        ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
+        const Decoded movie = decode(session.outputURL);
+        EXPECT_EQ(movie.width, c.width);
+        EXPECT_EQ(movie.height, c.height);
+        EXPECT_EQ(movie.brand, c.brand);
+        EXPECT_EQ(movie.frames, range(3, 7));
+    }
+}
+
+TEST(FootageExportSession, JoinsSpansOfSeveralFootagesEndToEnd) {
+    TempDir dir;
+    const auto wide = partOf(numberedWithSound());
+    const auto grey = partOf(squareish());
+    const auto small = partOf(smallSilent());
+    FootageExportSession session(std::vector<FootageSpan>{
+                                     {{wide}, 2000, 500},          // frames 20…24
+                                     {{grey}, 0, 300},             // 3 letterboxed frames
+                                     {{wide}, 9000, 1000},         // outside its footage: nothing
+                                     {{small}, 1500, 2000},        // cut at the end: frames 15…19
+                                     {{wide, small}, 3800, 400}},  // across parts: 38, 39, then 0, 1
+                                 true);
+    session.outputURL = dir / "joined.mp4";
+    session.run();
+    ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
+    const Decoded movie = decode(session.outputURL);
+    ASSERT_EQ(movie.frames.size(), 17u);
+    const std::vector<int> first(movie.frames.begin(), movie.frames.begin() + 5);
+    EXPECT_EQ(first, range(20, 25));
+    const std::vector<int> last(movie.frames.end() - 9, movie.frames.end());
+    EXPECT_EQ(last, (std::vector<int>{15, 16, 17, 18, 19, 38, 39, 0, 1}));
+    EXPECT_EQ(movie.width, 320);
+    EXPECT_EQ(movie.height, 180);
+    for (size_t frame = 0; frame < movie.leftEdgeLuma.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        // The 4:3 picture sits between black bars; the others fill the frame (the test picture's
+        // left edge is bright).
+        if (frame >= 5 && frame < 8)
+            EXPECT_LT(movie.leftEdgeLuma[frame], 24);
+        else
+            EXPECT_GT(movie.leftEdgeLuma[frame], 40);
+    }
+    EXPECT_EQ(movie.brand, "isom");
+    EXPECT_NEAR(movie.durationSeconds, 1.7, 0.11);
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, 1.7, 0.05);
+}
+
+TEST(FootageExportSession, SpansWhollyOutsideTheirFootageWriteNothing) {
+    TempDir dir;
+    FootageExportSession session(std::vector<FootageSpan>{{{partOf(smallSilent())}, 2000, 500}, {{}, 0, 500}}, true);
+    session.outputURL = dir / "none.mov";
+    session.run();
+    EXPECT_EQ(session.status(), FootageExportSession::Status::failed);
+    EXPECT_FALSE(std::filesystem::exists(session.outputURL));
 }
