@@ -6,17 +6,15 @@
 
 #include <fmt/format.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include "movie/FootageExportSession.h"
 #include "movie/MediaProbe.h"
+#include "testing/DecodedMovie.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
 using namespace vantorel;
+using vantorel::test::DecodedMovie;
 using vantorel::test::TempDir;
 using vantorel::test::TestMedia;
 
@@ -40,90 +38,6 @@ std::filesystem::path smallSilent() {
                                        TestMedia::frameIndexFilter(10)));
 }
 
-// What a written movie holds, read back by decoding it.
-struct Decoded {
-    std::vector<int> frames; // stamped indices, in order
-    bool hasAudio = false;
-    int64_t audioSamples = 0;
-    int audioRate = 0;
-    float loudest = 0;
-    double durationSeconds = 0;
-    int width = 0;
-    int height = 0;
-    std::string brand;             // "qt  " for QuickTime, "isom" for MPEG-4
-    std::vector<int> leftEdgeLuma; // per frame, middle row, first column
-};
-
-int stampedIndex(const AVFrame* frame) {
-    // 16 blocks across the width, read in the middle of the top band's luma.
-    const int block = frame->width / TestMedia::kIndexBits;
-    int index = 0;
-    for (int bit = 0; bit < TestMedia::kIndexBits; ++bit) {
-        const uint8_t luma = frame->data[0][(block / 2) * frame->linesize[0] + bit * block + block / 2];
-        if (luma > 128) index |= 1 << bit;
-    }
-    return index;
-}
-
-Decoded decode(const std::filesystem::path& file) {
-    Decoded result;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return result;
-    avformat_find_stream_info(input, nullptr);
-    result.durationSeconds = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
-    if (const AVDictionaryEntry* brand = av_dict_get(input->metadata, "major_brand", nullptr, 0)) result.brand = brand->value;
-    std::vector<AVCodecContext*> decoders(input->nb_streams, nullptr);
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVCodec* codec = avcodec_find_decoder(input->streams[i]->codecpar->codec_id);
-        if (!codec) continue;
-        decoders[i] = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoders[i], input->streams[i]->codecpar);
-        avcodec_open2(decoders[i], codec, nullptr);
-        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) result.hasAudio = true;
-    }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const auto take = [&](AVCodecContext* decoder) {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
-            if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
-                result.frames.push_back(stampedIndex(frame));
-                result.width = frame->width;
-                result.height = frame->height;
-                result.leftEdgeLuma.push_back(frame->data[0][(frame->height / 2) * frame->linesize[0]]);
-            } else {
-                result.audioSamples += frame->nb_samples;
-                result.audioRate = frame->sample_rate;
-                const auto* samples = reinterpret_cast<const float*>(frame->data[0]);
-                for (int s = 0; s < frame->nb_samples; ++s) result.loudest = std::max(result.loudest, std::fabs(samples[s]));
-            }
-            av_frame_unref(frame);
-        }
-    };
-    while (av_read_frame(input, packet) >= 0) {
-        if (AVCodecContext* decoder = decoders[packet->stream_index]) {
-            avcodec_send_packet(decoder, packet);
-            take(decoder);
-        }
-        av_packet_unref(packet);
-    }
-    for (AVCodecContext* decoder : decoders)
-        if (decoder) {
-            avcodec_send_packet(decoder, nullptr);
-            take(decoder);
-        }
-    for (AVCodecContext*& decoder : decoders) avcodec_free_context(&decoder);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avformat_close_input(&input);
-    return result;
-}
-
-std::vector<int> range(int from, int to) {
-    std::vector<int> out;
-    for (int i = from; i < to; ++i) out.push_back(i);
-    return out;
-}
-
 ExportFootagePart partOf(const std::filesystem::path& file) {
     const auto info = probeMedia(file);
     return {file, info ? info->durationSeconds : 0, info && info->hasAudio};
@@ -141,14 +55,14 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
         int64_t startMs, durationMs;
         std::vector<int> frames;
     };
-    std::vector<int> across = range(15, 40);
-    for (int i : range(0, 5)) across.push_back(i);
+    std::vector<int> across = indexRange(15, 40);
+    for (int i : indexRange(0, 5)) across.push_back(i);
     const Case cases[] = {
         {"from the start", {single}, 0, 300, {0, 1, 2}},
-        {"between keyframes", {single}, 1200, 1000, range(12, 22)},
-        {"inside a frame", {single}, 1250, 950, range(12, 22)},
+        {"between keyframes", {single}, 1200, 1000, indexRange(12, 22)},
+        {"inside a frame", {single}, 1250, 950, indexRange(12, 22)},
         {"in the last frame", {single}, 3999, 500, {39}},
-        {"past the end", {single}, 3500, 2000, range(35, 40)},
+        {"past the end", {single}, 3500, 2000, indexRange(35, 40)},
         {"across two parts of different sizes", {single, small}, 1500, 3000, across},
     };
     for (const Case& c : cases) {
@@ -160,7 +74,7 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
         session.run();
         ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
         EXPECT_EQ(session.progress(), 1.0);
-        const Decoded movie = decode(session.outputURL);
+        const DecodedMovie movie = DecodedMovie::of(session.outputURL);
         EXPECT_EQ(movie.frames, c.frames);
         double footage = 0;
         for (const auto& part : c.parts) footage += part.durationSeconds;
@@ -184,8 +98,8 @@ TEST(FootageExportSession, LeavesSoundOutWhenAskedAndWhenTheFootageHasNone) {
         session.durationMs = 500;
         session.run();
         ASSERT_EQ(session.status(), FootageExportSession::Status::completed);
-        const Decoded movie = decode(session.outputURL);
-        EXPECT_EQ(movie.frames, range(5, 10));
+        const DecodedMovie movie = DecodedMovie::of(session.outputURL);
+        EXPECT_EQ(movie.frames, indexRange(5, 10));
         EXPECT_FALSE(movie.hasAudio);
     }
 }
@@ -276,11 +190,11 @@ TEST(FootageExportSession, WritesThePresetsSizeInTheContainerOfItsExtension) {
         session.durationMs = 400;
         session.run();
         ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
-        const Decoded movie = decode(session.outputURL);
+        const DecodedMovie movie = DecodedMovie::of(session.outputURL);
         EXPECT_EQ(movie.width, c.width);
         EXPECT_EQ(movie.height, c.height);
         EXPECT_EQ(movie.brand, c.brand);
-        EXPECT_EQ(movie.frames, range(3, 7));
+        EXPECT_EQ(movie.frames, indexRange(3, 7));
     }
 }
 
@@ -299,10 +213,10 @@ TEST(FootageExportSession, JoinsSpansOfSeveralFootagesEndToEnd) {
     session.outputURL = dir / "joined.mp4";
     session.run();
     ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
-    const Decoded movie = decode(session.outputURL);
+    const DecodedMovie movie = DecodedMovie::of(session.outputURL);
     ASSERT_EQ(movie.frames.size(), 17u);
     const std::vector<int> first(movie.frames.begin(), movie.frames.begin() + 5);
-    EXPECT_EQ(first, range(20, 25));
+    EXPECT_EQ(first, indexRange(20, 25));
     const std::vector<int> last(movie.frames.end() - 9, movie.frames.end());
     EXPECT_EQ(last, (std::vector<int>{15, 16, 17, 18, 19, 38, 39, 0, 1}));
     EXPECT_EQ(movie.width, 320);
