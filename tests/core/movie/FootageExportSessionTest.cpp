@@ -15,6 +15,7 @@
 
 using namespace vantorel;
 using vantorel::test::DecodedMovie;
+using vantorel::test::indexRange;
 using vantorel::test::TempDir;
 using vantorel::test::TestMedia;
 
