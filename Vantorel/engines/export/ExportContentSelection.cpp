@@ -6,7 +6,7 @@
 
 namespace vantorel {
 
-std::optional<Clip> exportClip(const Moment& moment) {
+std::optional<Clip> clipMadeFrom(const Moment& moment) {
     if (!moment.endTimestampMs) return std::nullopt;
     Clip clip;
     clip.id = moment.id;
@@ -38,7 +38,7 @@ ExportItems exportItems(VideoExportFormat format, ExportContent content, const s
         items.moments = moments;
         if (video) {
             for (const Moment& moment : moments)
-                if (auto clip = exportClip(moment)) items.clips.push_back(std::move(*clip));
+                if (auto clip = clipMadeFrom(moment)) items.clips.push_back(std::move(*clip));
             items.openMoments = open;
         }
         break;

@@ -32,6 +32,6 @@ bool canExport(VideoExportFormat format, ExportContent content, const std::vecto
 std::optional<std::string> contentNote(VideoExportFormat format, ExportContent content);
 
 // The clip a video export makes of a moment; none while the moment has no end.
-std::optional<Clip> exportClip(const Moment& moment);
+std::optional<Clip> clipMadeFrom(const Moment& moment);
 
 } // namespace vantorel
