@@ -11,6 +11,7 @@
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/KeepAwake.h"
 #include "movie/FootageExportSession.h"
+#include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
 
@@ -57,6 +58,8 @@ AngleAssetPtr assetOf(const std::string& gameId, const FootageMap& footage, Game
     if (found == footage.end()) throw ExportError::videoNotFound();
     AngleAssetPtr asset = assets.asset(found->second);
     if (!asset || asset->isPlaceholder || asset->parts.empty()) throw ExportError::videoNotFound();
+    // An unreadable single file still makes an asset; it counts as unopened.
+    if (const auto single = asset->singleFile(); single && !probeMedia(*single)) throw ExportError::videoNotFound();
     return asset;
 }
 

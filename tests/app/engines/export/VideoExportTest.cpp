@@ -169,6 +169,10 @@ TEST_F(VideoExport, OneMoviePerClipGoesIntoAFolderNamedAfterTheChosenFile) {
 
 TEST_F(VideoExport, RefusalsAndFailuresEndTheJobWithTheirError) {
     const std::string noVideo = gameId("No video");
+    const std::string broken = gameId("Broken");
+    std::ofstream(bundle.videosPath / "broken.mp4") << "not a movie";
+    ASSERT_TRUE(database->saveVideo(broken, "videos/broken.mp4", "Main", 2000, 10, 160, 90, "h264", std::nullopt,
+                                    std::nullopt));
     struct Case {
         const char* name;
         std::vector<Clip> clips;
@@ -180,6 +184,8 @@ TEST_F(VideoExport, RefusalsAndFailuresEndTheJobWithTheirError) {
     const Case cases[] = {
         {"a game without video", {clip(0, 500), clip(0, 500, "x", noVideo), clip(9, 99, "y", noVideo)}, true,
          "a.mp4", ExportError::Kind::videoNotFound, 0},
+        {"an unreadable video", {clip(0, 500), clip(0, 500, "z", broken)}, false, "c.mp4",
+         ExportError::Kind::videoNotFound, 1},
         {"every clip outside its video", {clip(2500, 3000)}, true, "b.mp4", ExportError::Kind::noFootageInRange, 1},
         {"the panel dismissed", {clip(0, 500)}, true, std::nullopt, ExportError::Kind::cancelled, 1},
     };
