@@ -196,7 +196,9 @@ TEST_F(VideoExport, RefusalsAndFailuresEndTheJobWithTheirError) {
         EXPECT_EQ(run(options(c.merge), c.clips), c.error);
         EXPECT_EQ(panels.size(), c.panels);
         EXPECT_FALSE(exports->lastOutputURL().has_value());
-        if (c.answer) EXPECT_FALSE(fs::exists(root / "Out" / *c.answer));
+        if (c.answer) {
+            EXPECT_FALSE(fs::exists(root / "Out" / *c.answer));
+        }
     }
     const auto texts = toastTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
