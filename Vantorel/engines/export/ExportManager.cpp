@@ -17,6 +17,24 @@
 
 namespace vantorel {
 
+namespace {
+
+// The answer of one save panel, given once: by the user, or as none when the manager goes first.
+struct PanelAnswer {
+    std::mutex mutex;
+    bool answered = false;
+    std::promise<std::optional<std::filesystem::path>> promise;
+
+    void give(std::optional<std::filesystem::path> location) {
+        std::lock_guard lock(mutex);
+        if (answered) return;
+        answered = true;
+        promise.set_value(std::move(location));
+    }
+};
+
+} // namespace
+
 // One accepted job: its thread, its cancellation, and the save panel it may be waiting for.
 struct ExportManager::Task {
     std::shared_ptr<TaskCancellation> cancellation = std::make_shared<TaskCancellation>();
@@ -24,14 +42,19 @@ struct ExportManager::Task {
     std::source_location begun;
 
     std::mutex panelMutex;
-    std::shared_ptr<std::promise<std::optional<std::filesystem::path>>> pendingPanel;
+    std::shared_ptr<PanelAnswer> pendingPanel;
+    bool panelsClosed = false;
 
-    // Answers a waiting panel with `answer`, once.
-    void answerPanel(std::optional<std::filesystem::path> answer) {
+    void setPendingPanel(std::shared_ptr<PanelAnswer> panel) {
         std::lock_guard lock(panelMutex);
-        if (!pendingPanel) return;
-        pendingPanel->set_value(std::move(answer));
-        pendingPanel.reset();
+        pendingPanel = std::move(panel);
+        if (panelsClosed && pendingPanel) pendingPanel->give(std::nullopt);
+    }
+    // Lets a job that waits for its panel, now or later, go on as if the user had dismissed it.
+    void dismissPanels() {
+        std::lock_guard lock(panelMutex);
+        panelsClosed = true;
+        if (pendingPanel) pendingPanel->give(std::nullopt);
     }
 };
 
@@ -44,7 +67,7 @@ ExportManager::ExportManager(QObject* parent) : QObject(parent) {}
 ExportManager::~ExportManager() {
     if (exportTask_) {
         exportTask_->cancellation->cancel();
-        exportTask_->answerPanel(std::nullopt);
+        exportTask_->dismissPanels();
         retiredTasks_.push_back(exportTask_);
     }
     for (const auto& task : retiredTasks_) {
@@ -103,6 +126,7 @@ bool ExportManager::waitForIdle(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (isExporting_ && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (isExporting_) QThread::msleep(2); // the job's end arrives as a queued call
     }
     return !isExporting_;
 }
@@ -209,17 +233,14 @@ std::shared_ptr<TaskCancellation> ExportManager::cancellation() const {
 std::filesystem::path ExportManager::chooseSaveLocation(const ExportSaveRequest& request) {
     Task* task = currentTask;
     if (!task || !savePresenter) throw ExportError::cancelled();
-    auto promise = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
-    auto answer = promise->get_future();
-    {
-        std::lock_guard lock(task->panelMutex);
-        task->pendingPanel = promise;
-    }
-    // The task outlives the wait: this thread holds it through `currentTask`'s owner until it ends.
-    onMain([task, request] {
-        savePresenter(request, [task](std::optional<std::filesystem::path> url) { task->answerPanel(std::move(url)); });
+    auto panel = std::make_shared<PanelAnswer>();
+    auto answer = panel->promise.get_future();
+    task->setPendingPanel(panel);
+    onMain([panel, request] {
+        savePresenter(request, [panel](std::optional<std::filesystem::path> url) { panel->give(std::move(url)); });
     });
-    auto location = answer.get();
+    const auto location = answer.get();
+    task->setPendingPanel(nullptr);
     if (!location || location->empty()) throw ExportError::cancelled();
     return *location;
 }
