@@ -126,6 +126,7 @@ bool ExportManager::waitForIdle(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (isExporting_ && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (isExporting_) QThread::msleep(2); // the job's end arrives as a queued call
     }
     return !isExporting_;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/export/ExportOptions.h"
+#include "engines/playback/GameFootage.h"
 #include "project/WindowEnvironment.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
@@ -134,6 +135,15 @@ private:
     std::optional<std::filesystem::path> lastOutputURL_;
     std::shared_ptr<Task> exportTask_;
     std::vector<std::shared_ptr<Task>> retiredTasks_; // threads joined when the manager ends
+
+    // ---- Movie export (ExportManager+Video.cpp) ----
+public:
+    // Game id → footage, for the games whose video files were found; blocks on the database.
+    static std::map<std::string, GameFootage> footageByGame(const std::vector<std::string>& gameIds,
+                                                            const ProjectSource& source);
+    // One warning line and one warning toast for clips left out because their time is not in
+    // their video.
+    static void reportSkipped(int count);
 };
 
 } // namespace vantorel

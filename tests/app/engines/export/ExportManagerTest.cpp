@@ -130,6 +130,8 @@ TEST(ExportVocabulary, RawValuesContainerRuleAndDefaults) {
     EXPECT_EQ(options.selectedAngles, std::vector<int>{0});
     EXPECT_TRUE(options.includesSound && !options.mergeClips && !options.destinationFolder);
     EXPECT_EQ(std::string(ExportError::cancelled().what()), "Export cancelled");
+    EXPECT_EQ(ExportError::cancelled().message("fr"), "Exportation annulée");
+    EXPECT_EQ(ExportError::noFootageInRange().message("es"), "El tiempo del clip no está en el vídeo de su partido");
 }
 
 TEST_F(ExportJobs, ProgressIsTheFractionOfItemsDone) {
