@@ -91,13 +91,15 @@ int ExportSheetModel::count(ExportContent content) const {
 }
 
 std::optional<QString> ExportSheetModel::note(ExportContent content) const {
-    const auto key = contentNote(exportOptions->format, content);
-    if (!key) return std::nullopt;
-    return QString::fromStdString(AppLanguage::lookup(*key));
+    const auto text = contentNote(exportOptions->format, content);
+    if (!text) return std::nullopt;
+    return QString::fromStdString(*text);
 }
 
 bool ExportSheetModel::canExport() const {
-    return vantorel::canExport(exportOptions->format, exportOptions->content, items(exportOptions->content));
+    const ExportItems selection = items(exportOptions->content);
+    return vantorel::canExport(exportOptions->format, exportOptions->content, selection.clips, selection.moments,
+                               selection.wholeGame);
 }
 
 QString ExportSheetModel::summaryText() const {
