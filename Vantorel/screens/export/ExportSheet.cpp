@@ -259,7 +259,7 @@ QWidget* ExportSheet::buildExporting() {
     progressBar_ = new QProgressBar(page);
     progressBar_->setRange(0, 1000);
     progressBar_->setTextVisible(false);
-    progressBar_->setMaximumWidth(320);
+    progressBar_->setFixedWidth(320);
     progressBar_->setFixedHeight(6);
     progressBar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                                " QProgressBar::chunk { background: %2; border-radius: 3px; }")
