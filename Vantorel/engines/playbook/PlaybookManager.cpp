@@ -13,21 +13,6 @@ namespace vantorel {
 
 namespace {
 
-int64_t nextDisplayOrder(const std::vector<PlaylistFileManifest::ClipInfo>& clips,
-                         const std::vector<PlaylistFileManifest::CustomItemInfo>& customItems) {
-    std::optional<int64_t> largest;
-    for (const auto& clip : clips) largest = std::max(largest.value_or(clip.displayOrder), clip.displayOrder);
-    for (const auto& item : customItems) largest = std::max(largest.value_or(item.displayOrder), item.displayOrder);
-    return largest ? *largest + 1 : 0;
-}
-
-template <typename Item>
-std::vector<Item> sortedByDisplayOrder(std::vector<Item> items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.displayOrder < b.displayOrder; });
-    return items;
-}
-
 OverlayConfig startingOverlay() { return OverlayConfig{}; }
 
 } // namespace
@@ -183,7 +168,7 @@ PlaybookManager::appendingItems(const std::optional<PlaylistFileManifest>& manif
         clip.displayOrder = next++;
         clips.push_back(std::move(clip));
     }
-    for (auto item : sortedByDisplayOrder(manifest->customItems)) {
+    for (auto item : sortedCustomItemsByDisplayOrder(manifest->customItems)) {
         item.displayOrder = next++;
         customItems.push_back(std::move(item));
     }
@@ -228,10 +213,6 @@ void PlaybookManager::resetPlaylistSelection() {
         undoStack_->manager().clear();
         undoStack_->refresh();
     }
-}
-
-void PlaybookManager::loadPlaylistContent(const PlaybookPlaylistEntry& entry) {
-    if (loadPlaylistContentHook) loadPlaylistContentHook(*this, entry);
 }
 
 } // namespace vantorel

@@ -203,15 +203,58 @@ public:
     bool importStandalonePlaylist(const std::filesystem::path& from);
     bool importReferenceAsStandalone(const std::filesystem::path& from);
 
-    // ---- Loading the selected playlist (its item layer) ----
-    // Selects the entry's playlist and publishes its items; set by the item layer when it exists.
-    std::function<void(PlaybookManager&, const PlaybookPlaylistEntry&)> loadPlaylistContentHook;
+    // ---- Loading the selected playlist ----
+    // Reads the entry's manifest, selects it and publishes its items; an unreadable one changes nothing.
     void loadPlaylistContent(const PlaybookPlaylistEntry& entry);
+    // The follow-ups of every load: ids for items without one, and drawings made before the playlist
+    // joined the playbook. Set by the drawings carry-over; without them loading only publishes.
+    std::function<void(PlaybookManager&)> stampItemIds;
+    std::function<void(PlaybookManager&)> lookForOldDrawings;
+
+    // ---- Playlist items ----
+    using ClipInfo = PlaylistFileManifest::ClipInfo;
+    using CustomItemInfo = PlaylistFileManifest::CustomItemInfo;
+    struct LoadedPlaylist {
+        std::filesystem::path manifestURL;
+        PlaylistFileManifest manifest;
+        std::vector<ClipInfo> clips;              // by display order
+        std::vector<CustomItemInfo> customItems;  // by display order
+    };
+    // Nothing, unlogged, when the playlist or its manifest cannot be read.
+    std::optional<LoadedPlaylist> loadItems(const std::string& playlistId) const;
+    // A new clip list; each custom item stays after the clip it followed.
+    bool saveClips(std::vector<ClipInfo> clips, const PlaylistFileManifest& manifest,
+                   const std::filesystem::path& to, const std::string& playlistId);
+    // Both lists renumbered by a merged order whose indices refer to them; items get ids.
+    bool saveItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems,
+                   const std::vector<PlaybookItemID>& merged, PlaylistFileManifest manifest,
+                   const std::filesystem::path& to, const std::string& playlistId);
+    bool saveCustomItems(std::vector<CustomItemInfo> customItems, PlaylistFileManifest manifest,
+                         const std::filesystem::path& to, const std::string& playlistId);
+    bool commitAppendedClips(const PlaylistFileManifest& manifest, const std::filesystem::path& to,
+                             const std::string& playlistId);
+    // Rewrites the entry's clip count in "playbook.json" and the index.
+    void syncClipCount(int64_t count, const std::string& playlistId);
+    // Deletes a clip row with an undo step "Delete Clip"; its media and drawings stay on disk.
+    void removeClip(int64_t index, const std::string& playlistId);
+    bool reinsertClip(const ClipInfo& clip, int64_t index, const std::string& playlistId);
+    void removeClipWithoutUndo(int64_t index, const std::string& playlistId);
+    // The clip's file in the selected playlist's "clips" folder; none without a plain name or selection.
+    std::optional<std::filesystem::path> clipMediaURL(const ClipInfo& clip) const;
+    static std::vector<ClipInfo> sortedByDisplayOrder(std::vector<ClipInfo> clips);
+    static std::vector<CustomItemInfo> sortedCustomItemsByDisplayOrder(std::vector<CustomItemInfo> items);
+    static std::vector<std::pair<size_t, CustomItemInfo>> sortedCustomItems(const std::vector<CustomItemInfo>& items);
+    static int64_t nextDisplayOrder(const std::vector<ClipInfo>& clips, const std::vector<CustomItemInfo>& customItems);
 
 private:
     void selectedPlaylistChanged(const std::optional<std::string>& previous);
     void replaceDatabase(const std::filesystem::path& folder);
     void closeDatabase();
+    const PlaybookPlaylistEntry* entryWithId(const std::string& id) const;
+    bool writePlaylistManifest(const PlaylistFileManifest& manifest, const std::filesystem::path& to,
+                               const char* log, bool logsError, const char* toast);
+    void publishItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems);
+    std::optional<size_t> clipCountOf(const std::string& playlistId) const;
     bool appendImportedEntry(PlaybookPlaylistEntry entry, const char* failureLog);
     void ensureDrawingsFile(const std::filesystem::path& playlistFolder);
 
