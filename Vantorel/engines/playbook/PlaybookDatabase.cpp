@@ -99,4 +99,21 @@ void PlaybookDatabase::deletePlaylist(const std::string& id) {
     }
 }
 
+void PlaybookDatabase::insertPlaylist(const PlaybookPlaylistEntry& entry) {
+    if (!db()) return;
+    Statement row(db(), "INSERT OR REPLACE INTO playlists (playlist_id, name, purpose, bundle_dir, display_order, "
+                        "clip_count, imported_at, modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!row.ok()) return;
+    const auto now = Date::now().unixMilliseconds();
+    row.bindText(1, entry.id);
+    row.bindText(2, entry.name);
+    row.bindText(3, entry.purpose);
+    row.bindText(4, entry.bundleDirectoryName);
+    row.bindInt64(5, entry.displayOrder);
+    row.bindInt64(6, entry.clipCount);
+    row.bindInt64(7, now);
+    row.bindInt64(8, now);
+    (void)row.step();
+}
+
 } // namespace vantorel

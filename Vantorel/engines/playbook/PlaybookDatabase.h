@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/Connection.h"
+#include "playbook/PlaybookManifest.h"
 
 namespace vantorel {
 
@@ -25,6 +26,9 @@ public:
     // Removes the playlist's rows from every table; other playlists' rows stay.
     void deletePlaylist(const std::string& id);
     void close() { db_ = Connection(); }
+
+    // The index row of a playlist entry, imported and modified now; failures are not examined.
+    void insertPlaylist(const PlaybookPlaylistEntry& entry);
 
 private:
     std::string dbPath_;

@@ -52,23 +52,7 @@ std::string joinedTags(const std::vector<std::string>& tags) {
     return text;
 }
 
-void insertIndexRows(sqlite3* db, const PlaybookPlaylistEntry& entry, const PlaylistFileManifest& manifest) {
-    const auto now = Date::now().unixMilliseconds();
-    {
-        Statement row(db, "INSERT OR REPLACE INTO playlists (playlist_id, name, purpose, bundle_dir, display_order, "
-                          "clip_count, imported_at, modified_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        if (row.ok()) {
-            row.bindText(1, entry.id);
-            row.bindText(2, entry.name);
-            row.bindText(3, entry.purpose);
-            row.bindText(4, entry.bundleDirectoryName);
-            row.bindInt64(5, entry.displayOrder);
-            row.bindInt64(6, entry.clipCount);
-            row.bindInt64(7, now);
-            row.bindInt64(8, now);
-            (void)row.step();
-        }
-    }
+void insertClipRows(sqlite3* db, const PlaybookPlaylistEntry& entry, const PlaylistFileManifest& manifest) {
     auto clips = manifest.clips;
     std::stable_sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a.displayOrder < b.displayOrder; });
     for (size_t position = 0; position < clips.size(); ++position) {
@@ -163,7 +147,10 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
     }
     ensureDrawingsFile(folder);
     if (!appendImportedEntry(entry, "Failed to import playlist: ")) return false;
-    if (database_ && database_->db()) insertIndexRows(database_->db(), entry, *manifest);
+    if (database_ && database_->db()) {
+        database_->insertPlaylist(entry);
+        insertClipRows(database_->db(), entry, *manifest);
+    }
     return true;
 }
 
@@ -199,7 +186,7 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
     return appendImportedEntry(entry, "Failed to import reference playlist: ");
 }
 
-bool PlaybookManager::appendImportedEntry(PlaybookPlaylistEntry entry, const char* failureLog) {
+bool PlaybookManager::appendImportedEntry(PlaybookPlaylistEntry& entry, const char* failureLog) {
     auto manifest = *currentPlaybook.get();
     entry.displayOrder = static_cast<int64_t>(manifest.playlists.size());
     entry.importedAt = Date::fromUnixSeconds(std::floor(Date::now().unixSeconds()));

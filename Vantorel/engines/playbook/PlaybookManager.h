@@ -203,6 +203,16 @@ public:
     bool importStandalonePlaylist(const std::filesystem::path& from);
     bool importReferenceAsStandalone(const std::filesystem::path& from);
 
+    // ---- Playlist entries ----
+    // A new empty playlist, last in the list, selected.
+    void createEmptyPlaylist(const std::string& name, const std::string& purpose);
+    // Only the entry's name changes; the folder and the playlist's own manifest keep theirs.
+    void renamePlaylistEntry(const std::string& id, const std::string& name);
+    // An exact copy of the playlist's folder as a new entry " Copy", last in the list.
+    void duplicatePlaylistEntry(const std::string& id);
+    // The entries numbered by their place in `entries`.
+    void applyPlaylistOrder(std::vector<PlaybookPlaylistEntry> entries);
+
     // ---- Loading the selected playlist ----
     // Reads the entry's manifest, selects it and publishes its items; an unreadable one changes nothing.
     void loadPlaylistContent(const PlaybookPlaylistEntry& entry);
@@ -255,7 +265,9 @@ private:
                                const char* log, bool logsError, const char* toast);
     void publishItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems);
     std::optional<size_t> clipCountOf(const std::string& playlistId) const;
-    bool appendImportedEntry(PlaybookPlaylistEntry entry, const char* failureLog);
+    // Writes "playbook.json" modified now and publishes it; the write's failure, if any.
+    std::error_code storeManifest(PlaybookManifest manifest);
+    bool appendImportedEntry(PlaybookPlaylistEntry& entry, const char* failureLog);
     void ensureDrawingsFile(const std::filesystem::path& playlistFolder);
 
     PlaybookStorage storage_;
