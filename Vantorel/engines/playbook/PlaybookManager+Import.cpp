@@ -73,12 +73,22 @@ void insertClipRows(sqlite3* db, const PlaybookPlaylistEntry& entry, const Playl
     }
 }
 
+// The entry of an imported playlist; its place and time are set when it is appended.
+PlaybookPlaylistEntry importedEntry(const PlaylistFileManifest& manifest) {
+    PlaybookPlaylistEntry entry;
+    entry.id = newUuidString();
+    entry.name = manifest.playlist.name;
+    entry.purpose = manifest.playlist.purpose;
+    entry.bundleDirectoryName = playlistFolderName(entry.name, entry.id);
+    entry.clipCount = static_cast<int64_t>(manifest.clips.size());
+    return entry;
+}
+
 } // namespace
 
 void PlaybookManager::importPlaylistWithPanel() {
     FilePanel panel;
     panel.message = AppLanguage::string("Import Playlist into Playbook");
-    panel.prompt = AppLanguage::string("Select a .vantorel-playlist file");
     panel.nameFilters = {QStringLiteral("Playlists (*.vantorel-playlist *.json)")};
     QPointer<PlaybookManager> self(this);
     FilePanels::present(panel, [self](std::optional<fs::path> url) {
@@ -130,12 +140,7 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
         logError("Invalid standalone playlist " + logSafeName(from));
         return false;
     }
-    PlaybookPlaylistEntry entry;
-    entry.id = newUuidString();
-    entry.name = manifest->playlist.name;
-    entry.purpose = manifest->playlist.purpose;
-    entry.bundleDirectoryName = playlistFolderName(entry.name, entry.id);
-    entry.clipCount = static_cast<int64_t>(manifest->clips.size());
+    auto entry = importedEntry(*manifest);
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
     std::error_code failure;
     // Links inside the bundle are copied as links, never followed out of it.
@@ -167,12 +172,7 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
         logError("Invalid playlist JSON in " + logSafeName(from));
         return false;
     }
-    PlaybookPlaylistEntry entry;
-    entry.id = newUuidString();
-    entry.name = manifest->playlist.name;
-    entry.purpose = manifest->playlist.purpose;
-    entry.bundleDirectoryName = playlistFolderName(entry.name, entry.id);
-    entry.clipCount = static_cast<int64_t>(manifest->clips.size());
+    auto entry = importedEntry(*manifest);
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
     std::error_code failure;
     fs::create_directories(folder, failure);
