@@ -19,6 +19,7 @@
 #include "services/AppLanguage.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
@@ -123,6 +124,8 @@ FocusedValues ProjectWindow::focusedValues() const {
         if (weakNavigation) weakNavigation->requestRefresh();
     };
     menu.hasPlayer = content_->context().playerManager().player(0) != nullptr;
+    const PlaylistManager* playlists = content_->context().services().playlistManager();
+    menu.hasCurrentPlaylist = playlists && playlists->currentPlaylist.get().has_value();
     QPointer<ContentView> content(content_);
     menu.present = [content] {
         if (content) presentFromMenu(*content);

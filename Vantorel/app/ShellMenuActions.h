@@ -7,6 +7,7 @@ class QWidget;
 
 namespace vantorel {
 
+class PlaylistManager;
 class ProjectContext;
 
 // The implementations of the menu actions whose code lives with the application; the menu model
@@ -26,6 +27,9 @@ struct ShellMenuActions {
     static void exportToSportscode(ProjectContext* context);
     // Exports the current game's moments; refuses without an open analysis and game.
     static void exportGameData(GameDataFormat format, ProjectContext* context);
+    // Writes the manager's open playlist as a reference playlist file where the user chooses, then
+    // says how it went; says so when no playlist is open.
+    static void exportCurrentPlaylist(PlaylistManager* manager);
     // Opens a playlist file into the open playbook; says so when no playbook is open.
     static void importReferencePlaylist();
     // Tells the user `what` (an English menu title) is not in this version yet.
