@@ -119,7 +119,10 @@ void ShellMenuActions::exportCurrentPlaylist(PlaylistManager* manager) {
     panel.nameFieldLabel = AppLanguage::string("Export As:");
     panel.saving = true;
     panel.choosesFiles = true;
-    panel.proposedName = QString::fromStdString(playlist->name + "." + PlaylistFileManifest::kExtension);
+    // A slash cannot be part of a file name here; the name proposed keeps the rest of the title.
+    QString proposed = QString::fromStdString(playlist->name);
+    proposed.replace(QLatin1Char('/'), QLatin1Char('-'));
+    panel.proposedName = proposed + QLatin1Char('.') + QString::fromLatin1(PlaylistFileManifest::kExtension);
     panel.defaultSuffix = QString::fromLatin1(PlaylistFileManifest::kExtension);
     panel.nameFilters = {AppLanguage::string("Vantorel Playlist") + QStringLiteral(" (*.vantorel-playlist)")};
     panel.parent = window;

@@ -89,10 +89,12 @@ TEST_F(PlaylistExportMenu, ExportsTheOpenPlaylistWhereTheUserSaysAndOffersToShow
 }
 
 TEST_F(PlaylistExportMenu, CancellingDoesNothingAndAFailedWriteSaysWhy) {
-    manager->loadPlaylist(playlist("Scouting"));
+    manager->loadPlaylist(playlist("Scouting/Week 3"));
     chosen.reset();
     exportAndSettle(manager.get());
     EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].proposedName, "Scouting-Week 3.vantorel-playlist"); // no folder hidden in the name
 
     chosen = root / "missing" / "Scouting.vantorel-playlist";
     exportAndSettle(manager.get());
