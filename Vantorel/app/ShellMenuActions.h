@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include "app/commands/AppMenuActions.h"
 #include "project/ProjectImportExport.h"
 
@@ -9,6 +13,7 @@ namespace vantorel {
 
 class PlaylistManager;
 class ProjectContext;
+struct ExportSaveRequest;
 
 // The implementations of the menu actions whose code lives with the application; the menu model
 // calls them through its own table of actions.
@@ -30,6 +35,9 @@ struct ShellMenuActions {
     // Writes the manager's open playlist as a reference playlist file where the user chooses, then
     // says how it went; says so when no playlist is open.
     static void exportCurrentPlaylist(PlaylistManager* manager);
+    // The export jobs' save panels, shown through the shell's file panels.
+    static void presentExportSavePanel(const ExportSaveRequest& request,
+                                       std::function<void(std::optional<std::filesystem::path>)> done);
     // Opens a playlist file into the open playbook; says so when no playbook is open.
     static void importReferencePlaylist();
     // Tells the user `what` (an English menu title) is not in this version yet.
