@@ -20,6 +20,7 @@
 #include "engines/export/ExportManager.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
 #include "screens/export/ExportSheet.h"
 #include "screens/export/ExportSheetModel.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -143,6 +144,8 @@ FocusedValues ProjectWindow::focusedValues() const {
         if (weakNavigation) weakNavigation->requestRefresh();
     };
     menu.hasPlayer = content_->context().playerManager().player(0) != nullptr;
+    const PlaylistManager* playlists = content_->context().services().playlistManager();
+    menu.hasCurrentPlaylist = playlists && playlists->currentPlaylist.get().has_value();
     QPointer<ContentView> content(content_);
     menu.present = [content] {
         if (content) presentFromMenu(*content);

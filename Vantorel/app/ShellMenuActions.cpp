@@ -8,6 +8,9 @@
 #include "engines/export/ExportManager.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistFileExporter.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "playlist/PlaylistFileManifest.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/shell/Alerts.h"
@@ -53,6 +56,7 @@ AppMenuActions ShellMenuActions::table() {
     actions.exportToSportscode = [](ProjectContext* context) { exportToSportscode(context); };
     actions.exportGameData = [](GameDataFormat format, ProjectContext* context) { exportGameData(format, context); };
     actions.importReferencePlaylist = [] { importReferencePlaylist(); };
+    actions.exportCurrentPlaylist = [](PlaylistManager* manager) { exportCurrentPlaylist(manager); };
     return actions;
 }
 
@@ -125,6 +129,62 @@ void ShellMenuActions::presentExportSavePanel(const ExportSaveRequest& request,
     }
     panel.parent = QApplication::activeWindow();
     FilePanels::present(panel, std::move(done));
+}
+
+void ShellMenuActions::exportCurrentPlaylist(PlaylistManager* manager) {
+    QWidget* window = QApplication::activeWindow();
+    const std::optional<Playlist> playlist = manager ? manager->currentPlaylist.get() : std::nullopt;
+    if (!playlist) {
+        Alerts::tell(AppLanguage::string("No Playlist Active"),
+                     AppLanguage::string("Please open a playlist first before exporting."), Alert::Style::informational,
+                     window);
+        return;
+    }
+    FilePanel panel;
+    panel.message = AppLanguage::string("Export playlist as Vantorel Playlist file");
+    panel.nameFieldLabel = AppLanguage::string("Export As:");
+    panel.saving = true;
+    panel.choosesFiles = true;
+    // A slash cannot be part of a file name here; the name proposed keeps the rest of the title.
+    QString proposed = QString::fromStdString(playlist->name);
+    proposed.replace(QLatin1Char('/'), QLatin1Char('-'));
+    panel.proposedName = proposed + QLatin1Char('.') + QString::fromLatin1(PlaylistFileManifest::kExtension);
+    panel.defaultSuffix = QString::fromLatin1(PlaylistFileManifest::kExtension);
+    panel.nameFilters = {AppLanguage::string("Vantorel Playlist") + QStringLiteral(" (*.vantorel-playlist)")};
+    panel.parent = window;
+    // The panel answers later: the manager may be gone by then, and the playlist it showed is the one
+    // the user asked to export.
+    QPointer<PlaylistManager> asked(manager);
+    FilePanels::present(panel, [asked, playlist = *playlist, window = QPointer<QWidget>(window)](
+                                   std::optional<std::filesystem::path> url) {
+        if (!url || !asked) return;
+        const ProjectSource source{&asked->database(), asked->bundle(), std::nullopt};
+        std::optional<std::string> failure;
+        try {
+            PlaylistFileExporter::exportReference(playlist, asked->enrichedClips.get(),
+                                                  asked->originalMomentNumbers.get(), asked->customItems.get(),
+                                                  playlist.projectId, source, *url);
+        } catch (const std::exception& error) {
+            DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
+                               std::string("playlist file export failed: ") + error.what());
+            failure = AppLanguage::message(error);
+        }
+        QMetaObject::invokeMethod(
+            qApp, [failure, name = playlist.name, file = *url, window] {
+                if (failure) {
+                    Alerts::tell(AppLanguage::string("Export Failed"), QString::fromStdString(*failure),
+                                 Alert::Style::warning, window);
+                    return;
+                }
+                Alert done;
+                done.title = AppLanguage::string("Playlist Exported");
+                done.text = AppLanguage::string("The playlist “%@” has been exported.", std::nullopt, {name});
+                done.buttons = {AppLanguage::string("Show in Folder"), AppLanguage::string("OK")};
+                done.parent = window;
+                if (Alerts::present(done) == 0) ProjectImportExport::showInFolder(file);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ShellMenuActions::importReferencePlaylist() {

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace vantorel {
 
+class PlaylistManager;
 class ProjectContext;
 struct ExportSaveRequest;
 
@@ -31,6 +32,9 @@ struct ShellMenuActions {
     static void exportToSportscode(ProjectContext* context);
     // Exports the current game's moments; refuses without an open analysis and game.
     static void exportGameData(GameDataFormat format, ProjectContext* context);
+    // Writes the manager's open playlist as a reference playlist file where the user chooses, then
+    // says how it went; says so when no playlist is open.
+    static void exportCurrentPlaylist(PlaylistManager* manager);
     // The export jobs' save panels, shown through the shell's file panels.
     static void presentExportSavePanel(const ExportSaveRequest& request,
                                        std::function<void(std::optional<std::filesystem::path>)> done);

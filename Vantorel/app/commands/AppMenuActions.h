@@ -7,6 +7,7 @@
 
 namespace vantorel {
 
+class PlaylistManager;
 class ProjectContext;
 
 // Export formats the menu passes on.
@@ -24,7 +25,7 @@ struct AppMenuActions {
     std::function<void()> importReferencePlaylist;
     std::function<void(ProjectContext*)> exportToSportscode;
     std::function<void(GameDataFormat, ProjectContext*)> exportGameData;
-    std::function<void()> exportCurrentPlaylist;
+    std::function<void(PlaylistManager*)> exportCurrentPlaylist; // the key window's manager
 
     // Application-level commands of other subsystems.
     std::function<void()> createNewAnalysis;   // with no project window: the welcome window's flow

@@ -88,10 +88,14 @@ QMenuBar* MenuBar::build(QWidget* window) {
         fill(menu, model.entries);
         QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { refresh(bar); });
     }
-    // Later, not during an action's own signal: rebuilding deletes the actions.
+    // Later, not during an action's own signal: rebuilding deletes the actions. Not while a menu is
+    // open either: the open menu takes the focus, and rebuilding then would delete the submenu the
+    // user is opening.
     QPointer<QMenuBar> guarded = bar;
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, bar, [guarded] {
-        QMetaObject::invokeMethod(qApp, [guarded] { if (guarded) refresh(guarded); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [guarded] { if (guarded && !QApplication::activePopupWidget()) refresh(guarded); },
+            Qt::QueuedConnection);
     });
     return bar;
 }

@@ -239,7 +239,9 @@ std::vector<MenuEntry> VantorelCommands::exportMenuItems(const FocusedValues& f)
         }),
         MenuEntry::separator(),
         item(tr("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
-             [go = a.exportCurrentPlaylist] { if (go) go(); }),
+             [go = a.exportCurrentPlaylist] {
+                 if (ProjectContext* context = resolvedContext(); go && context) go(context->services().playlistManager());
+             }),
     };
 }
 

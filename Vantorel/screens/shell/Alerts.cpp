@@ -36,6 +36,8 @@ void presentWithFileDialog(const FilePanel& panel, std::function<void(std::optio
     if (panel.saving) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->selectFile(panel.proposedName);
+        if (!panel.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(panel.defaultSuffix);
+        if (!panel.nameFieldLabel.isEmpty()) dialog->setLabelText(QFileDialog::FileName, panel.nameFieldLabel);
     } else if (panel.choosesDirectories && !panel.choosesFiles) {
         dialog->setFileMode(QFileDialog::Directory); // bundles are folders
     } else {

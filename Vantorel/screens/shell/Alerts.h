@@ -40,6 +40,8 @@ struct FilePanel {
     bool choosesDirectories = false;
     bool saving = false;
     QString proposedName;
+    QString nameFieldLabel;  // beside the name field of a save panel; empty keeps the toolkit's
+    QString defaultSuffix;   // added to a saved name typed without one
     QWidget* parent = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -164,6 +165,36 @@ TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
     QMenu* edit = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).at(2);
     emit edit->aboutToShow();
     EXPECT_FALSE(actionNamed(bar, "Copy Clips")->isEnabled());
+}
+
+TEST(MenuBar, AnOpenMenuKeepsItsSubmenusWhenTheFocusMoves) {
+    QWidget window;
+    new QVBoxLayout(&window);
+    QMenuBar* bar = MenuBar::attach(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenu* file = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).at(1);
+    const auto submenuOf = [&](const QString& title) -> QPointer<QMenu> {
+        for (QAction* a : file->actions())
+            if (a->text() == title) return a->menu();
+        return nullptr;
+    };
+    file->popup(window.mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(20);
+    const QPointer<QMenu> exports = submenuOf("Export");
+    ASSERT_TRUE(exports);
+
+    // The open menu takes the focus; the submenu the user is about to open must survive it.
+    emit qApp->focusWindowChanged(nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(exports);
+    EXPECT_EQ(submenuOf("Export"), exports);
+
+    file->close();
+    emit qApp->focusWindowChanged(nullptr);
+    QTest::qWait(20);
+    EXPECT_FALSE(exports); // closed, the bar follows the focus again
 }
 
 } // namespace
