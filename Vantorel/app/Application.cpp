@@ -17,6 +17,7 @@
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
+#include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/playlists/TimelinePlaylistRoute.h"
 #include "screens/configuration/ProjectConfigurationView.h"
@@ -110,6 +111,7 @@ std::string Application::launchLine(const char* version) {
 Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
+    ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
     OutsideClickFocus::install();
     installMenuActions();
 }

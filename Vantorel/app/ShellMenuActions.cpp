@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticLog.h"
+#include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
@@ -89,7 +91,7 @@ void ShellMenuActions::exportToSportscode(ProjectContext* context) {
     DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "No project or game open for export");
 }
 
-void ShellMenuActions::exportGameData(GameDataFormat, ProjectContext* context) {
+void ShellMenuActions::exportGameData(GameDataFormat format, ProjectContext* context) {
     const NavigationState* navigation = context ? NavigationState::of(*context) : nullptr;
     if (!navigation || !navigation->currentProject() || !navigation->currentGame()) {
         Alerts::tell(AppLanguage::string("No Project Open"),
@@ -97,8 +99,31 @@ void ShellMenuActions::exportGameData(GameDataFormat, ProjectContext* context) {
                      Alert::Style::informational, windowOf(context));
         return;
     }
-    // The export job runs in the export pipeline, which this version does not have yet.
-    tellNotAvailable("Export", windowOf(context));
+    std::vector<Moment> moments = context->database().getMoments(navigation->currentGame()->id);
+    ExportOptions options;
+    options.format = format == GameDataFormat::csv ? VideoExportFormat::csv : VideoExportFormat::json;
+    options.content = ExportContent::allMoments;
+    const ProjectSource source{&context->database(), context->projectBundle(), std::nullopt};
+    auto& manager = ExportManager::shared();
+    manager.begin([&manager, options, moments = std::move(moments), projectId = navigation->currentProject()->id,
+                   source] { manager.runExport(options, {}, moments, std::nullopt, projectId, source); });
+}
+
+void ShellMenuActions::presentExportSavePanel(const ExportSaveRequest& request,
+                                              std::function<void(std::optional<std::filesystem::path>)> done) {
+    FilePanel panel;
+    panel.saving = true;
+    const auto proposed = request.directory ? *request.directory / request.proposedName
+                                            : std::filesystem::path(request.proposedName);
+    panel.proposedName = QString::fromStdString(proposed.string());
+    if (!request.nameFilter.empty()) panel.nameFilters = {QString::fromStdString(request.nameFilter)};
+    if (request.choosesFolder) {
+        panel.saving = false;
+        panel.choosesFiles = false;
+        panel.choosesDirectories = true;
+    }
+    panel.parent = QApplication::activeWindow();
+    FilePanels::present(panel, std::move(done));
 }
 
 void ShellMenuActions::importReferencePlaylist() {

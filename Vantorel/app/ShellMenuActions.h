@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include "app/commands/AppMenuActions.h"
 #include "project/ProjectImportExport.h"
 
@@ -8,6 +12,7 @@ class QWidget;
 namespace vantorel {
 
 class ProjectContext;
+struct ExportSaveRequest;
 
 // The implementations of the menu actions whose code lives with the application; the menu model
 // calls them through its own table of actions.
@@ -26,6 +31,9 @@ struct ShellMenuActions {
     static void exportToSportscode(ProjectContext* context);
     // Exports the current game's moments; refuses without an open analysis and game.
     static void exportGameData(GameDataFormat format, ProjectContext* context);
+    // The export jobs' save panels, shown through the shell's file panels.
+    static void presentExportSavePanel(const ExportSaveRequest& request,
+                                       std::function<void(std::optional<std::filesystem::path>)> done);
     // Opens a playlist file into the open playbook; says so when no playbook is open.
     static void importReferencePlaylist();
     // Tells the user `what` (an English menu title) is not in this version yet.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -94,6 +96,15 @@ struct FootageExportSession::Writer {
     int64_t samplesEncoded = 0;
     bool headerWritten = false;
 
+    // Scales a decoded picture into `picture`, letterboxed when its shape differs.
+    int place(const AVFrame* frame);
+    // Silence up to a place on the output's timeline, so sound stays with the picture.
+    void padSound(double outputSeconds);
+    // Drops queued sound past a place on the output's timeline, as far as it is still queued.
+    void trimSoundTo(double outputSeconds);
+    // Encodes whole frames of queued sound; all of it when flushing.
+    int encodeSound(bool flush);
+
     ~Writer() {
         sws_freeContext(scaler);
         if (fifo) av_audio_fifo_free(fifo);
@@ -106,6 +117,26 @@ struct FootageExportSession::Writer {
 
 FootageExportSession::FootageExportSession(std::vector<ExportFootagePart> parts, bool keepsSound)
     : parts_(std::move(parts)), keepsSound_(keepsSound) {}
+
+FootageExportSession::FootageExportSession(std::vector<FootageSpan> spans, bool keepsSound)
+    : spans_(std::move(spans)), keepsSound_(keepsSound) {}
+
+PictureSize presetPictureSize(MoviePreset preset, PictureSize source) {
+    const auto even = [](int value) { return std::max(2, value & ~1); };
+    PictureSize box;
+    switch (preset) {
+    case MoviePreset::size1920x1080: box = {1920, 1080}; break;
+    case MoviePreset::size1280x720: box = {1280, 720}; break;
+    case MoviePreset::size640x480: box = {640, 480}; break;
+    case MoviePreset::highestQuality:
+    case MoviePreset::passthrough: return {even(source.width), even(source.height)};
+    }
+    if (source.height > source.width) std::swap(box.width, box.height);
+    const double scale = std::min({1.0, double(box.width) / std::max(1, source.width),
+                                   double(box.height) / std::max(1, source.height)});
+    return {even(static_cast<int>(std::lround(source.width * scale))),
+            even(static_cast<int>(std::lround(source.height * scale)))};
+}
 
 std::optional<std::string> FootageExportSession::error() const {
     std::lock_guard lock(errorMutex_);
@@ -201,9 +232,80 @@ int writePackets(AVCodecContext* encoder, AVStream* stream, AVFormatContext* out
 
 } // namespace
 
+int FootageExportSession::Writer::place(const AVFrame* frame) {
+    AVFrame* target = picture.get();
+    if (const int rc = av_frame_make_writable(target); rc < 0) return rc;
+    // The largest even rectangle of the frame's shape that fits, centred.
+    const double scale = std::min(double(target->width) / frame->width, double(target->height) / frame->height);
+    const int width = std::min(target->width, std::max(2, static_cast<int>(std::lround(frame->width * scale)) & ~1));
+    const int height = std::min(target->height, std::max(2, static_cast<int>(std::lround(frame->height * scale)) & ~1));
+    const int x = ((target->width - width) / 2) & ~1;
+    const int y = ((target->height - height) / 2) & ~1;
+    if (width != target->width || height != target->height) {
+        const ptrdiff_t lines[4] = {target->linesize[0], target->linesize[1], target->linesize[2], 0};
+        av_image_fill_black(target->data, lines, static_cast<AVPixelFormat>(target->format), AVCOL_RANGE_MPEG,
+                            target->width, target->height);
+    }
+    scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                  width, height, static_cast<AVPixelFormat>(target->format), SWS_BICUBIC, nullptr,
+                                  nullptr, nullptr);
+    if (!scaler) return AVERROR(EINVAL);
+    uint8_t* planes[4] = {target->data[0] + y * target->linesize[0] + x,
+                          target->data[1] + (y / 2) * target->linesize[1] + x / 2,
+                          target->data[2] + (y / 2) * target->linesize[2] + x / 2, nullptr};
+    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, target->linesize);
+    return 0;
+}
+
+void FootageExportSession::Writer::padSound(double outputSeconds) {
+    if (!audio) return;
+    const int64_t target = std::llround(std::max(0.0, outputSeconds) * kSampleRate);
+    if (target <= samplesQueued) return;
+    Frame silence(av_frame_alloc());
+    silence->format = AV_SAMPLE_FMT_FLTP;
+    silence->nb_samples = static_cast<int>(target - samplesQueued);
+    av_channel_layout_default(&silence->ch_layout, 2);
+    if (av_frame_get_buffer(silence.get(), 0) < 0) return;
+    av_samples_set_silence(silence->data, 0, silence->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
+    av_audio_fifo_write(fifo, reinterpret_cast<void**>(silence->data), silence->nb_samples);
+    samplesQueued = target;
+}
+
+void FootageExportSession::Writer::trimSoundTo(double outputSeconds) {
+    if (!audio) return;
+    const int64_t surplus = samplesQueued - std::llround(std::max(0.0, outputSeconds) * kSampleRate);
+    if (surplus <= 0) return;
+    const int dropped = static_cast<int>(std::min<int64_t>(surplus, av_audio_fifo_size(fifo)));
+    av_audio_fifo_drain(fifo, dropped);
+    samplesQueued -= dropped;
+}
+
+int FootageExportSession::Writer::encodeSound(bool flush) {
+    if (!audio) return 0;
+    AVCodecContext* encoder = audio.get();
+    const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
+    while (av_audio_fifo_size(fifo) >= frameSize || (flush && av_audio_fifo_size(fifo) > 0)) {
+        Frame chunk(av_frame_alloc());
+        chunk->format = AV_SAMPLE_FMT_FLTP;
+        chunk->sample_rate = kSampleRate;
+        chunk->nb_samples = std::min(frameSize, av_audio_fifo_size(fifo));
+        av_channel_layout_default(&chunk->ch_layout, 2);
+        if (av_frame_get_buffer(chunk.get(), 0) < 0) return AVERROR(ENOMEM);
+        av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
+        chunk->pts = samplesEncoded;
+        samplesEncoded += chunk->nb_samples;
+        if (const int rc = avcodec_send_frame(encoder, chunk.get()); rc < 0) return rc;
+        if (const int rc = writePackets(encoder, audioStream, output, packet.get(), 0); rc < 0) return rc;
+    }
+    return 0;
+}
+
 // Makes the movie file and its encoders after the picture of the first part that holds the span.
 bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound) {
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, "mov", outputURL.c_str()); rc < 0) {
+    std::string extension = outputURL.extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    const char* container = extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, container, outputURL.c_str()); rc < 0) {
         fail(avText("cannot make the movie", rc));
         return false;
     }
@@ -215,8 +317,9 @@ bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* deco
     }
     writer.video.reset(avcodec_alloc_context3(h264));
     AVCodecContext* video = writer.video.get();
-    video->width = std::max(2, decoder->width & ~1);
-    video->height = std::max(2, decoder->height & ~1);
+    const PictureSize size = presetPictureSize(preset, {decoder->width, decoder->height});
+    video->width = size.width;
+    video->height = size.height;
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->sample_aspect_ratio = decoder->sample_aspect_ratio;
     video->time_base = kVideoTimeBase;
@@ -283,52 +386,81 @@ bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* deco
     }
     return true;
 }
-bool FootageExportSession::writeMovie(Writer& writer) {
-    const double spanStart = static_cast<double>(startMs) / 1000.0;
-    const double spanEnd = spanStart + static_cast<double>(durationMs) / 1000.0;
-    if (parts_.empty() || durationMs <= 0) {
-        fail("there is nothing to export");
-        return false;
+// The spans on the output's timeline: each one's length once cut to its footage (0 when it lies
+// wholly outside).
+static std::vector<double> spanLengths(const std::vector<FootageSpan>& spans) {
+    std::vector<double> lengths;
+    for (const FootageSpan& span : spans) {
+        const double start = static_cast<double>(span.startMs) / 1000.0;
+        const double end = start + static_cast<double>(span.durationMs) / 1000.0;
+        double footage = 0;
+        for (const auto& part : span.parts) footage += std::max(0.0, part.durationSeconds);
+        const double length = span.parts.empty() || span.durationMs <= 0
+                                  ? 0
+                                  : std::min(end, footage > 0 ? footage : end) - std::max(0.0, start);
+        lengths.push_back(length > kEdge ? length : 0);
     }
-    double footageLength = 0;
-    for (const auto& part : parts_) footageLength += std::max(0.0, part.durationSeconds);
-    const double spanLength = std::min(spanEnd, footageLength > 0 ? footageLength : spanEnd) - spanStart;
-    if (spanLength <= 0) {
-        fail("the span is not in the footage");
+    return lengths;
+}
+
+bool FootageExportSession::writeMovie(Writer& writer) {
+    const std::vector<FootageSpan> spans = spans_.empty() ? std::vector{FootageSpan{parts_, startMs, durationMs}} : spans_;
+    const std::vector<double> lengths = spanLengths(spans);
+    double total = 0;
+    for (const double length : lengths) total += length;
+    if (total <= 0) {
+        fail(spans.size() == 1 && !spans.front().parts.empty() && spans.front().durationMs > 0
+                 ? "the span is not in the footage"
+                 : "there is nothing to export");
         return false;
     }
     bool sound = false;
     if (keepsSound_)
-        for (const auto& part : parts_) sound = sound || part.hasAudio;
+        for (const FootageSpan& span : spans)
+            for (const auto& part : span.parts) sound = sound || part.hasAudio;
 
-    Frame decoded(av_frame_alloc());
-    const auto encodeSound = [&](bool flush) -> int {
-        if (!writer.audio) return 0;
+    double outputStart = 0;
+    for (size_t index = 0; index < spans.size(); ++index) {
+        if (lengths[index] <= 0) continue;
+        if (!writeSpan(writer, spans[index], outputStart, lengths[index], total, sound)) return false;
+        outputStart += lengths[index];
+    }
+    if (!writer.output || writer.lastVideoPts < 0) {
+        fail("the span holds no picture");
+        return false;
+    }
+    if (cancelled_) return false;
+    writer.trimSoundTo(total);
+    int rc = writer.encodeSound(true);
+    if (writer.audio) {
         AVCodecContext* audio = writer.audio.get();
-        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
-        while (av_audio_fifo_size(writer.fifo) >= frameSize || (flush && av_audio_fifo_size(writer.fifo) > 0)) {
-            Frame chunk(av_frame_alloc());
-            chunk->format = AV_SAMPLE_FMT_FLTP;
-            chunk->sample_rate = kSampleRate;
-            chunk->nb_samples = std::min(frameSize, av_audio_fifo_size(writer.fifo));
-            av_channel_layout_default(&chunk->ch_layout, 2);
-            if (av_frame_get_buffer(chunk.get(), 0) < 0) return AVERROR(ENOMEM);
-            av_audio_fifo_read(writer.fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
-            chunk->pts = writer.samplesEncoded;
-            writer.samplesEncoded += chunk->nb_samples;
-            if (const int rc = avcodec_send_frame(audio, chunk.get()); rc < 0) return rc;
-            if (const int rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0); rc < 0)
-                return rc;
-        }
-        return 0;
-    };
+        if (rc >= 0) rc = avcodec_send_frame(audio, nullptr);
+        if (rc >= 0) rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0);
+    }
+    if (rc >= 0) rc = avcodec_send_frame(writer.video.get(), nullptr);
+    if (rc >= 0) rc = writePackets(writer.video.get(), writer.videoStream, writer.output, writer.packet.get(), writer.frameTicks);
+    if (rc >= 0) rc = av_write_trailer(writer.output);
+    if (rc < 0) {
+        fail(avText("cannot finish the movie", rc));
+        return false;
+    }
+    return true;
+}
+
+// Writes one span from `outputStart` on the output's timeline, `spanLength` seconds of it.
+bool FootageExportSession::writeSpan(Writer& writer, const FootageSpan& span, double outputStart, double spanLength,
+                                     double totalLength, bool sound) {
+    const double spanStart = static_cast<double>(span.startMs) / 1000.0;
+    const double spanEnd = spanStart + static_cast<double>(span.durationMs) / 1000.0;
+    const double outputEnd = outputStart + spanLength;
+    Frame decoded(av_frame_alloc());
     double partOffset = 0;
     std::string error;
-    for (size_t index = 0; index < parts_.size(); ++index) {
-        const ExportFootagePart& source = parts_[index];
-        const bool last = index + 1 == parts_.size();
+    for (size_t index = 0; index < span.parts.size(); ++index) {
+        const ExportFootagePart& source = span.parts[index];
+        const bool last = index + 1 == span.parts.size();
         PartReader part;
-        part.offset = partOffset - spanStart;
+        part.offset = outputStart + partOffset - spanStart;
         part.localStart = std::max(0.0, spanStart - partOffset);
         part.localEnd = spanEnd - partOffset;
         if (!last) part.localEnd = std::min(part.localEnd, source.durationSeconds);
@@ -346,20 +478,6 @@ bool FootageExportSession::writeMovie(Writer& writer) {
         if (!writer.output && !openWriter(writer, part.video.get(), inVideo, sound)) return false;
         AVCodecContext* encoder = writer.video.get();
 
-        // Silence up to a place on the output's timeline, so sound stays with the picture.
-        const auto padSound = [&](double outputSeconds) {
-            if (!writer.audio) return;
-            const int64_t target = std::llround(std::max(0.0, outputSeconds) * kSampleRate);
-            if (target <= writer.samplesQueued) return;
-            Frame silence(av_frame_alloc());
-            silence->format = AV_SAMPLE_FMT_FLTP;
-            silence->nb_samples = static_cast<int>(target - writer.samplesQueued);
-            av_channel_layout_default(&silence->ch_layout, 2);
-            if (av_frame_get_buffer(silence.get(), 0) < 0) return;
-            av_samples_set_silence(silence->data, 0, silence->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
-            av_audio_fifo_write(writer.fifo, reinterpret_cast<void**>(silence->data), silence->nb_samples);
-            writer.samplesQueued = target;
-        };
         const auto takePicture = [&](AVFrame* frame) -> int {
             const double t = seconds(frame->best_effort_timestamp, inVideo);
             if (t >= part.localEnd - kEdge) {
@@ -368,20 +486,14 @@ bool FootageExportSession::writeMovie(Writer& writer) {
             }
             // A frame already on screen when the span starts opens it.
             if (t + part.frameSeconds <= part.localStart + kEdge) return 0;
-            writer.scaler = sws_getCachedContext(writer.scaler, frame->width, frame->height,
-                                                 static_cast<AVPixelFormat>(frame->format), encoder->width,
-                                                 encoder->height, encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            if (!writer.scaler) return AVERROR(EINVAL);
-            if (const int rc = av_frame_make_writable(writer.picture.get()); rc < 0) return rc;
-            sws_scale(writer.scaler, frame->data, frame->linesize, 0, frame->height, writer.picture->data,
-                      writer.picture->linesize);
-            const double outputSeconds = std::max(0.0, part.offset + t);
+            if (const int rc = writer.place(frame); rc < 0) return rc;
+            const double outputSeconds = std::max(outputStart, part.offset + t);
             int64_t pts = std::llround(outputSeconds * kVideoTimeBase.den);
             if (pts <= writer.lastVideoPts) pts = writer.lastVideoPts + 1;
             writer.lastVideoPts = pts;
             writer.picture->pts = pts;
             if (const int rc = avcodec_send_frame(encoder, writer.picture.get()); rc < 0) return rc;
-            progress_ = std::clamp(outputSeconds / spanLength, 0.0, 1.0);
+            progress_ = std::clamp(outputSeconds / totalLength, 0.0, 1.0);
             return writePackets(encoder, writer.videoStream, writer.output, writer.packet.get(), writer.frameTicks);
         };
         const auto takeSound = [&](AVFrame* frame) -> int {
@@ -409,7 +521,7 @@ bool FootageExportSession::writeMovie(Writer& writer) {
                 av_channel_layout_uninit(&inLayout);
                 part.resampler.reset(raw);
                 if (rc < 0 || swr_init(raw) < 0) return AVERROR(EINVAL);
-                padSound(part.offset + t + static_cast<double>(skip) / rate);
+                writer.padSound(part.offset + t + static_cast<double>(skip) / rate);
             }
             const auto format = static_cast<AVSampleFormat>(frame->format);
             const int bytes = av_get_bytes_per_sample(format);
@@ -431,7 +543,7 @@ bool FootageExportSession::writeMovie(Writer& writer) {
             if (made < 0) return made;
             av_audio_fifo_write(writer.fifo, reinterpret_cast<void**>(converted->data), made);
             writer.samplesQueued += made;
-            return encodeSound(false);
+            return writer.encodeSound(false);
         };
         const auto drain = [&](AVCodecContext* decoder, bool isVideo) -> int {
             for (;;) {
@@ -500,36 +612,15 @@ bool FootageExportSession::writeMovie(Writer& writer) {
             return false;
         }
         const double partEnd = last ? part.localEnd : std::min(part.localEnd, source.durationSeconds);
-        padSound(std::min(part.offset + partEnd, spanLength));
-        if (const int sent = encodeSound(false); sent < 0) {
+        writer.padSound(std::min(part.offset + partEnd, outputEnd));
+        if (const int sent = writer.encodeSound(false); sent < 0) {
             fail(avText("cannot encode the sound", sent));
             return false;
         }
     }
-    if (!writer.output || writer.lastVideoPts < 0) {
-        fail("the span holds no picture");
-        return false;
-    }
-    if (cancelled_) return false;
-    if (writer.audio) {
-        // Sound ends with the picture.
-        const int64_t total = std::llround(spanLength * kSampleRate);
-        const int64_t surplus = writer.samplesQueued - total;
-        if (surplus > 0) av_audio_fifo_drain(writer.fifo, static_cast<int>(std::min<int64_t>(surplus, av_audio_fifo_size(writer.fifo))));
-    }
-    int rc = encodeSound(true);
-    if (writer.audio) {
-        AVCodecContext* audio = writer.audio.get();
-        if (rc >= 0) rc = avcodec_send_frame(audio, nullptr);
-        if (rc >= 0) rc = writePackets(audio, writer.audioStream, writer.output, writer.packet.get(), 0);
-    }
-    if (rc >= 0) rc = avcodec_send_frame(writer.video.get(), nullptr);
-    if (rc >= 0) rc = writePackets(writer.video.get(), writer.videoStream, writer.output, writer.packet.get(), writer.frameTicks);
-    if (rc >= 0) rc = av_write_trailer(writer.output);
-    if (rc < 0) {
-        fail(avText("cannot finish the movie", rc));
-        return false;
-    }
+    // The next span's sound starts with its picture.
+    writer.padSound(outputEnd);
+    writer.trimSoundTo(outputEnd);
     return true;
 }
 

@@ -21,10 +21,33 @@ struct ExportFootagePart {
     bool hasAudio = true;
 };
 
-// Writes a span of footage into a QuickTime movie of its own: decoded and encoded again (H.264
-// and AAC), so the movie starts on the exact frame of the span's start whatever the keyframes,
-// and parts of different sizes or codecs join into one picture size. A span that runs past the
-// footage's end stops at the end. Sound is kept when the footage has any and `keepsSound` is set.
+// A span of one footage, on that footage's own timeline.
+struct FootageSpan {
+    std::vector<ExportFootagePart> parts;
+    int64_t startMs = 0;
+    int64_t durationMs = 0;
+};
+
+// How big the written picture may be. The sized presets scale the picture down to fit their box
+// (turned to the picture's own orientation, so portrait footage fits it on its side), keeping its
+// aspect ratio and never scaling up; the others keep the footage's size.
+enum class MoviePreset { highestQuality, size1920x1080, size1280x720, size640x480, passthrough };
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+
+// The size a picture of `source` is written at under `preset`: even, at least 2×2.
+PictureSize presetPictureSize(MoviePreset preset, PictureSize source);
+
+// Writes spans of footage end to end into a movie of their own: decoded and encoded again (H.264
+// and AAC), so each span starts on its exact frame whatever the keyframes, and parts of different
+// sizes or codecs join into one picture size (a picture of another shape is letterboxed). A span
+// that runs past its footage's end stops at the end; a span wholly outside it adds nothing. Sound
+// is kept when some footage has any and `keepsSound` is set; footage without sound is silent.
+// The container follows the output's extension: MPEG-4 for ".mp4" and ".m4v", else QuickTime.
 //
 // Set it up, then run() it on a worker thread; progress() and cancelExport() may be called from
 // any other thread meanwhile.
@@ -32,12 +55,16 @@ class FootageExportSession {
 public:
     enum class Status { waiting, exporting, completed, failed, cancelled };
 
+    // One footage; the span is set through startMs and durationMs.
     FootageExportSession(std::vector<ExportFootagePart> parts, bool keepsSound);
+    // Spans joined in order, each right after the one before.
+    FootageExportSession(std::vector<FootageSpan> spans, bool keepsSound);
 
     std::filesystem::path outputURL;
-    // The span on the footage's timeline.
+    // The span on the footage's timeline, for a session of one footage.
     int64_t startMs = 0;
     int64_t durationMs = 0;
+    MoviePreset preset = MoviePreset::highestQuality;
 
     // Blocks until the movie is written, failed or cancelled. A movie that did not complete is
     // removed. Runs once.
@@ -54,10 +81,13 @@ private:
     struct Writer;
 
     bool writeMovie(Writer& writer);
+    bool writeSpan(Writer& writer, const FootageSpan& span, double outputStart, double spanLength, double totalLength,
+                   bool sound);
     bool openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound);
     void fail(std::string message);
 
     std::vector<ExportFootagePart> parts_;
+    std::vector<FootageSpan> spans_;
     bool keepsSound_;
     std::atomic<bool> cancelled_ = false;
     std::atomic<double> progress_ = 0;

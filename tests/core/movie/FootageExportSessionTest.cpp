@@ -6,17 +6,16 @@
 
 #include <fmt/format.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include "movie/FootageExportSession.h"
 #include "movie/MediaProbe.h"
+#include "testing/DecodedMovie.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
 using namespace vantorel;
+using vantorel::test::DecodedMovie;
+using vantorel::test::indexRange;
 using vantorel::test::TempDir;
 using vantorel::test::TestMedia;
 
@@ -40,82 +39,6 @@ std::filesystem::path smallSilent() {
                                        TestMedia::frameIndexFilter(10)));
 }
 
-// What a written movie holds, read back by decoding it.
-struct Decoded {
-    std::vector<int> frames; // stamped indices, in order
-    bool hasAudio = false;
-    int64_t audioSamples = 0;
-    int audioRate = 0;
-    float loudest = 0;
-    double durationSeconds = 0;
-};
-
-int stampedIndex(const AVFrame* frame) {
-    // 16 blocks across the width, read in the middle of the top band's luma.
-    const int block = frame->width / TestMedia::kIndexBits;
-    int index = 0;
-    for (int bit = 0; bit < TestMedia::kIndexBits; ++bit) {
-        const uint8_t luma = frame->data[0][(block / 2) * frame->linesize[0] + bit * block + block / 2];
-        if (luma > 128) index |= 1 << bit;
-    }
-    return index;
-}
-
-Decoded decode(const std::filesystem::path& file) {
-    Decoded result;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return result;
-    avformat_find_stream_info(input, nullptr);
-    result.durationSeconds = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
-    std::vector<AVCodecContext*> decoders(input->nb_streams, nullptr);
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVCodec* codec = avcodec_find_decoder(input->streams[i]->codecpar->codec_id);
-        if (!codec) continue;
-        decoders[i] = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoders[i], input->streams[i]->codecpar);
-        avcodec_open2(decoders[i], codec, nullptr);
-        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) result.hasAudio = true;
-    }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const auto take = [&](AVCodecContext* decoder) {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
-            if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
-                result.frames.push_back(stampedIndex(frame));
-            } else {
-                result.audioSamples += frame->nb_samples;
-                result.audioRate = frame->sample_rate;
-                const auto* samples = reinterpret_cast<const float*>(frame->data[0]);
-                for (int s = 0; s < frame->nb_samples; ++s) result.loudest = std::max(result.loudest, std::fabs(samples[s]));
-            }
-            av_frame_unref(frame);
-        }
-    };
-    while (av_read_frame(input, packet) >= 0) {
-        if (AVCodecContext* decoder = decoders[packet->stream_index]) {
-            avcodec_send_packet(decoder, packet);
-            take(decoder);
-        }
-        av_packet_unref(packet);
-    }
-    for (AVCodecContext* decoder : decoders)
-        if (decoder) {
-            avcodec_send_packet(decoder, nullptr);
-            take(decoder);
-        }
-    for (AVCodecContext*& decoder : decoders) avcodec_free_context(&decoder);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avformat_close_input(&input);
-    return result;
-}
-
-std::vector<int> range(int from, int to) {
-    std::vector<int> out;
-    for (int i = from; i < to; ++i) out.push_back(i);
-    return out;
-}
-
 ExportFootagePart partOf(const std::filesystem::path& file) {
     const auto info = probeMedia(file);
     return {file, info ? info->durationSeconds : 0, info && info->hasAudio};
@@ -133,14 +56,14 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
         int64_t startMs, durationMs;
         std::vector<int> frames;
     };
-    std::vector<int> across = range(15, 40);
-    for (int i : range(0, 5)) across.push_back(i);
+    std::vector<int> across = indexRange(15, 40);
+    for (int i : indexRange(0, 5)) across.push_back(i);
     const Case cases[] = {
         {"from the start", {single}, 0, 300, {0, 1, 2}},
-        {"between keyframes", {single}, 1200, 1000, range(12, 22)},
-        {"inside a frame", {single}, 1250, 950, range(12, 22)},
+        {"between keyframes", {single}, 1200, 1000, indexRange(12, 22)},
+        {"inside a frame", {single}, 1250, 950, indexRange(12, 22)},
         {"in the last frame", {single}, 3999, 500, {39}},
-        {"past the end", {single}, 3500, 2000, range(35, 40)},
+        {"past the end", {single}, 3500, 2000, indexRange(35, 40)},
         {"across two parts of different sizes", {single, small}, 1500, 3000, across},
     };
     for (const Case& c : cases) {
@@ -152,7 +75,7 @@ TEST(FootageExportSession, CutsExactlyTheSpansFramesWithTheirSound) {
         session.run();
         ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
         EXPECT_EQ(session.progress(), 1.0);
-        const Decoded movie = decode(session.outputURL);
+        const DecodedMovie movie = DecodedMovie::of(session.outputURL);
         EXPECT_EQ(movie.frames, c.frames);
         double footage = 0;
         for (const auto& part : c.parts) footage += part.durationSeconds;
@@ -176,8 +99,8 @@ TEST(FootageExportSession, LeavesSoundOutWhenAskedAndWhenTheFootageHasNone) {
         session.durationMs = 500;
         session.run();
         ASSERT_EQ(session.status(), FootageExportSession::Status::completed);
-        const Decoded movie = decode(session.outputURL);
-        EXPECT_EQ(movie.frames, range(5, 10));
+        const DecodedMovie movie = DecodedMovie::of(session.outputURL);
+        EXPECT_EQ(movie.frames, indexRange(5, 10));
         EXPECT_FALSE(movie.hasAudio);
     }
 }
@@ -201,4 +124,124 @@ TEST(FootageExportSession, FailuresAndCancellationLeaveNoMovie) {
     cancelled.run();
     EXPECT_EQ(cancelled.status(), FootageExportSession::Status::cancelled);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+namespace {
+
+// 1 s at 10 fps in a picture larger than every sized preset.
+std::filesystem::path large() {
+    return TestMedia::make("cut-1600x900-10fps-1s-index100.mp4",
+                           fmt::format("-f lavfi -i testsrc2=size=1600x900:rate=10:duration=1 -vf \"{}\" "
+                                       "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p",
+                                       TestMedia::frameIndexFilter(100)));
+}
+
+// 1 s at 10 fps, 4:3 and grey, with a tone.
+std::filesystem::path squareish() {
+    return TestMedia::make("cut-160x120-10fps-1s-grey.mp4",
+                           "-f lavfi -i color=c=gray:size=160x120:rate=10:duration=1 "
+                           "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=1 "
+                           "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -c:a aac -shortest");
+}
+
+} // namespace
+
+TEST(FootageExportSession, PresetsFitTheirBoxKeepingTheShapeAndNeverEnlarge) {
+    struct Case {
+        MoviePreset preset;
+        PictureSize source, written;
+    };
+    const Case cases[] = {
+        {MoviePreset::size1920x1080, {1600, 900}, {1600, 900}},
+        {MoviePreset::size1280x720, {1600, 900}, {1280, 720}},
+        {MoviePreset::size640x480, {1600, 900}, {640, 360}},
+        {MoviePreset::size640x480, {1440, 1080}, {640, 480}},
+        {MoviePreset::size1280x720, {1080, 1920}, {720, 1280}}, // portrait fits the box on its side
+        {MoviePreset::size1920x1080, {3840, 2160}, {1920, 1080}},
+        {MoviePreset::passthrough, {1601, 901}, {1600, 900}},
+        {MoviePreset::highestQuality, {320, 180}, {320, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}x{} under preset {}", c.source.width, c.source.height, int(c.preset)));
+        EXPECT_EQ(presetPictureSize(c.preset, c.source), c.written);
+    }
+}
+
+TEST(FootageExportSession, WritesThePresetsSizeInTheContainerOfItsExtension) {
+    TempDir dir;
+    const auto source = partOf(large());
+    struct Case {
+        MoviePreset preset;
+        const char* name;
+        int width, height;
+        const char* brand;
+    };
+    const Case cases[] = {
+        {MoviePreset::size1920x1080, "high.mp4", 1600, 900, "isom"},
+        {MoviePreset::size1280x720, "medium.MP4", 1280, 720, "isom"},
+        {MoviePreset::size640x480, "low.mov", 640, 360, "qt  "},
+        {MoviePreset::passthrough, "original.mov", 1600, 900, "qt  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FootageExportSession session({source}, true);
+        session.outputURL = dir / c.name;
+        session.preset = c.preset;
+        session.startMs = 300;
+        session.durationMs = 400;
+        session.run();
+        ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
+        const DecodedMovie movie = DecodedMovie::of(session.outputURL);
+        EXPECT_EQ(movie.width, c.width);
+        EXPECT_EQ(movie.height, c.height);
+        EXPECT_EQ(movie.brand, c.brand);
+        EXPECT_EQ(movie.frames, indexRange(3, 7));
+    }
+}
+
+TEST(FootageExportSession, JoinsSpansOfSeveralFootagesEndToEnd) {
+    TempDir dir;
+    const auto wide = partOf(numberedWithSound());
+    const auto grey = partOf(squareish());
+    const auto small = partOf(smallSilent());
+    FootageExportSession session(std::vector<FootageSpan>{
+                                     {{wide}, 2000, 500},          // frames 20…24
+                                     {{grey}, 0, 300},             // 3 letterboxed frames
+                                     {{wide}, 9000, 1000},         // outside its footage: nothing
+                                     {{small}, 1500, 2000},        // cut at the end: frames 15…19
+                                     {{wide, small}, 3800, 400}},  // across parts: 38, 39, then 0, 1
+                                 true);
+    session.outputURL = dir / "joined.mp4";
+    session.run();
+    ASSERT_EQ(session.status(), FootageExportSession::Status::completed) << session.error().value_or("");
+    const DecodedMovie movie = DecodedMovie::of(session.outputURL);
+    ASSERT_EQ(movie.frames.size(), 17u);
+    const std::vector<int> first(movie.frames.begin(), movie.frames.begin() + 5);
+    EXPECT_EQ(first, indexRange(20, 25));
+    const std::vector<int> last(movie.frames.end() - 9, movie.frames.end());
+    EXPECT_EQ(last, (std::vector<int>{15, 16, 17, 18, 19, 38, 39, 0, 1}));
+    EXPECT_EQ(movie.width, 320);
+    EXPECT_EQ(movie.height, 180);
+    for (size_t frame = 0; frame < movie.leftEdgeLuma.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        // The 4:3 picture sits between black bars; the others fill the frame (the test picture's
+        // left edge is bright).
+        if (frame >= 5 && frame < 8)
+            EXPECT_LT(movie.leftEdgeLuma[frame], 24);
+        else
+            EXPECT_GT(movie.leftEdgeLuma[frame], 40);
+    }
+    EXPECT_EQ(movie.brand, "isom");
+    EXPECT_NEAR(movie.durationSeconds, 1.7, 0.11);
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(double(movie.audioSamples) / movie.audioRate, 1.7, 0.05);
+}
+
+TEST(FootageExportSession, SpansWhollyOutsideTheirFootageWriteNothing) {
+    TempDir dir;
+    FootageExportSession session(std::vector<FootageSpan>{{{partOf(smallSilent())}, 2000, 500}, {{}, 0, 500}}, true);
+    session.outputURL = dir / "none.mov";
+    session.run();
+    EXPECT_EQ(session.status(), FootageExportSession::Status::failed);
+    EXPECT_FALSE(std::filesystem::exists(session.outputURL));
 }

@@ -1,0 +1,261 @@
+#include "engines/export/ExportManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/export/ClipFootage.h"
+#include "engines/export/GameFootageLookup.h"
+#include "engines/playback/KeepAwake.h"
+#include "movie/FootageExportSession.h"
+#include "movie/MediaProbe.h"
+#include "services/AppLanguage.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* kSessionLabel = "Exporting";
+// Characters a clip's title may not bring into its movie's file name.
+constexpr std::string_view kUnsafeNameCharacters = ":/\\?%*|\"<>";
+
+using FootageMap = std::map<std::string, GameFootage>;
+
+MoviePreset exportPreset(VideoQuality quality) {
+    switch (quality) {
+    case VideoQuality::high: return MoviePreset::size1920x1080;
+    case VideoQuality::medium: return MoviePreset::size1280x720;
+    case VideoQuality::low: return MoviePreset::size640x480;
+    case VideoQuality::original: return MoviePreset::passthrough;
+    }
+    return MoviePreset::size1920x1080;
+}
+
+void removeExistingFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+int64_t durationMsOf(const AngleAsset& asset) {
+    const double seconds = asset.durationSeconds();
+    if (!std::isfinite(seconds) || seconds <= 0) return 0;
+    return static_cast<int64_t>(std::ceil(seconds * 1000.0));
+}
+
+std::vector<ExportFootagePart> exportParts(const AngleAsset& asset) {
+    std::vector<ExportFootagePart> parts;
+    for (const FootagePart& part : asset.parts) parts.push_back({part.file, part.durationSeconds, part.hasAudio});
+    return parts;
+}
+
+// The footage's asset, or videoNotFound when the game has none or it cannot be opened.
+AngleAssetPtr assetOf(const std::string& gameId, const FootageMap& footage, GameFootageAssets& assets) {
+    const auto found = footage.find(gameId);
+    if (found == footage.end()) throw ExportError::videoNotFound();
+    AngleAssetPtr asset = assets.asset(found->second);
+    if (!asset || asset->isPlaceholder || asset->parts.empty()) throw ExportError::videoNotFound();
+    // An unreadable single file still makes an asset; it counts as unopened.
+    if (const auto single = asset->singleFile(); single && !probeMedia(*single)) throw ExportError::videoNotFound();
+    return asset;
+}
+
+// A written movie is kept only when it has video.
+void verifyWrittenMovie(const std::filesystem::path& file) {
+    if (mediaHasVideo(file)) return;
+    removeExistingFile(file);
+    throw ExportError::noFootageInRange();
+}
+
+// Runs a session into its output, cancelled with the job; a failed run leaves no file.
+void runSession(const ExportManager& manager, FootageExportSession& session, const ClipFootageProgress& progress) {
+    const auto cancellation = manager.cancellation();
+    try {
+        std::optional<TaskCancellation::Handler> handler;
+        if (cancellation) handler.emplace(cancellation.get(), [&session] { session.cancelExport(); });
+        runExportSession(session, kSessionLabel, 0, 1, progress);
+    } catch (...) {
+        removeExistingFile(session.outputURL);
+        throw;
+    }
+    verifyWrittenMovie(session.outputURL);
+}
+
+void throwIfCancelled(const ExportManager& manager) {
+    if (manager.isCancelRequested()) throw ExportError::cancelled();
+}
+
+void exportWholeGame(ExportManager& manager, const std::string& gameId, const FootageMap& footage,
+                     GameFootageAssets& assets, const std::filesystem::path& output, const ExportOptions& options) {
+    const AngleAssetPtr asset = assetOf(gameId, footage, assets);
+    const int64_t durationMs = durationMsOf(*asset);
+    if (durationMs <= 0) throw ExportError::noFootageInRange();
+    manager.updateProgress(AppLanguage::utf8("Exporting the full game"), 0, 1);
+    removeExistingFile(output);
+    FootageExportSession session(exportParts(*asset), true);
+    session.outputURL = output;
+    session.preset = exportPreset(options.videoQuality);
+    session.durationMs = durationMs;
+    runSession(manager, session, [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
+}
+
+// The clips' spans inside their footage, back to back in one movie; clips outside it are counted.
+void exportMerged(ExportManager& manager, const std::vector<Clip>& clips, const FootageMap& footage,
+                  GameFootageAssets& assets, const std::filesystem::path& output, const ExportOptions& options) {
+    std::vector<FootageSpan> spans;
+    int skipped = 0;
+    for (size_t index = 0; index < clips.size(); ++index) {
+        const Clip& clip = clips[index];
+        throwIfCancelled(manager);
+        manager.updateProgress(AppLanguage::string("Adding clip %lld", std::nullopt, {static_cast<long long>(index + 1)})
+                                   .toStdString(),
+                               static_cast<int>(index), static_cast<int>(clips.size()));
+        const AngleAssetPtr asset = assetOf(clip.gameId, footage, assets);
+        const int64_t start = std::max<int64_t>(0, clip.startTimeMs);
+        const int64_t end = std::min(clip.endTimeMs, durationMsOf(*asset));
+        if (end <= start) {
+            ++skipped;
+            continue;
+        }
+        spans.push_back({exportParts(*asset), start, end - start});
+    }
+    if (skipped > 0) ExportManager::reportSkipped(skipped);
+    // Nothing of any clip is in its footage: the movie would have no picture.
+    if (spans.empty()) throw ExportError::noFootageInRange();
+    removeExistingFile(output);
+    FootageExportSession session(std::move(spans), true);
+    session.outputURL = output;
+    session.preset = exportPreset(options.videoQuality);
+    runSession(manager, session, nullptr);
+}
+
+// "PnR_ left_right_12:34.mp4", or with " 2", " 3" … when that name is taken.
+std::string clipFileName(const Clip& clip, const std::string& extension, const std::filesystem::path& folder,
+                         std::set<std::string>& usedNames) {
+    std::string base = clip.title;
+    std::ranges::replace_if(base, [](char c) { return kUnsafeNameCharacters.find(c) != std::string_view::npos; }, '_');
+    base += "_" + clip.formattedStart();
+    const auto taken = [&](const std::string& name) {
+        std::error_code ignored;
+        return usedNames.contains(name) || std::filesystem::exists(folder / name, ignored);
+    };
+    std::string name = base + "." + extension;
+    for (int n = 2; taken(name); ++n) name = fmt::format("{} {}.{}", base, n, extension);
+    usedNames.insert(name);
+    return name;
+}
+
+// One clip into its own movie; false when its time is not in its footage (nothing is left behind).
+bool exportClip(const ExportManager& manager, const Clip& clip, const AngleAsset& asset,
+                const std::filesystem::path& file, VideoQuality quality) {
+    try {
+        FootageExportSession session(exportParts(asset), true);
+        session.outputURL = file;
+        session.preset = exportPreset(quality);
+        session.startMs = clip.startTimeMs;
+        session.durationMs = clip.endTimeMs - clip.startTimeMs;
+        // A span that holds no footage makes a movie without video.
+        if (std::min(clip.endTimeMs, durationMsOf(asset)) <= std::max<int64_t>(0, clip.startTimeMs))
+            throw ExportError::noFootageInRange();
+        runSession(manager, session, nullptr);
+        return true;
+    } catch (const ExportError& error) {
+        if (error.kind() != ExportError::Kind::noFootageInRange) throw;
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::exporting,
+                           "ExportManager: a clip's time is outside its video — skipped");
+        return false;
+    }
+}
+
+std::filesystem::path exportEachClip(ExportManager& manager, const std::vector<Clip>& clips,
+                                     const FootageMap& footage, GameFootageAssets& assets,
+                                     const std::filesystem::path& output, const ExportOptions& options) {
+    const auto folder = std::filesystem::path(output).replace_extension();
+    std::filesystem::create_directories(folder);
+    if (clips.empty()) return folder;
+    const std::string extension = movieExtension(options.videoQuality);
+    std::set<std::string> usedNames;
+    int skipped = 0;
+    for (size_t index = 0; index < clips.size(); ++index) {
+        const Clip& clip = clips[index];
+        throwIfCancelled(manager);
+        manager.updateProgress(
+            AppLanguage::string("Exporting clip %lld", std::nullopt, {static_cast<long long>(index + 1)}).toStdString(),
+            static_cast<int>(index), static_cast<int>(clips.size()));
+        const AngleAssetPtr asset = assetOf(clip.gameId, footage, assets);
+        const auto file = folder / clipFileName(clip, extension, folder, usedNames);
+        if (!exportClip(manager, clip, *asset, file, options.videoQuality)) ++skipped;
+    }
+    if (skipped > 0) ExportManager::reportSkipped(skipped);
+    return folder;
+}
+
+std::filesystem::path renderVideo(ExportManager& manager, const std::vector<Clip>& clips,
+                                  const std::optional<std::string>& wholeGame, const FootageMap& footage,
+                                  const std::filesystem::path& output, const ExportOptions& options) {
+    GameFootageAssets assets(options.includesSound);
+    const KeepAwake activity(QStringLiteral("Exporting video"));
+    if (wholeGame) {
+        exportWholeGame(manager, *wholeGame, footage, assets, output, options);
+        return output;
+    }
+    if (!options.mergeClips) return exportEachClip(manager, clips, footage, assets, output, options);
+    exportMerged(manager, clips, footage, assets, output, options);
+    return output;
+}
+
+} // namespace
+
+std::map<std::string, GameFootage> ExportManager::footageByGame(const std::vector<std::string>& gameIds,
+                                                                const ProjectSource& source) {
+    FootageMap footage;
+    for (const std::string& gameId : gameIds) {
+        if (footage.contains(gameId)) continue;
+        if (auto found = footageForGame(gameId, source.database, source.bundle)) footage.emplace(gameId, *found);
+    }
+    return footage;
+}
+
+void ExportManager::reportSkipped(int count) {
+    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::exporting,
+                       fmt::format("export skipped {} clip(s) outside their footage", count));
+    postGlobalToast(ToastText::key("%lld clips were skipped — their time isn't in the game's video.",
+                                   {static_cast<long long>(count)}),
+                    DiagnosticSeverity::warning);
+}
+
+void ExportManager::exportVideo(const ExportOptions& options, const std::vector<Clip>& clips,
+                                const std::optional<std::string>& wholeGame, const std::string& /*projectId*/,
+                                const ProjectSource& source) {
+    std::vector<std::string> gameIds;
+    if (wholeGame) {
+        gameIds.push_back(*wholeGame);
+    } else {
+        for (const Clip& clip : clips) gameIds.push_back(clip.gameId);
+    }
+    updateProgress(AppLanguage::utf8("Preparing video export"), 0, clips.empty() ? 1 : static_cast<int>(clips.size()));
+    const FootageMap footage = footageByGame(gameIds, source);
+    const auto missing = std::set(gameIds.begin(), gameIds.end()).size() - footage.size();
+    if (missing != 0) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::exporting,
+                           fmt::format("export refused: {} game(s) without footage", missing));
+        postGlobalToast(ToastText::key("Export failed — the video for %lld games in this export isn't on this computer.",
+                                       {static_cast<long long>(missing)}),
+                        DiagnosticSeverity::error);
+        throw ExportError::videoNotFound();
+    }
+    const std::string extension = movieExtension(options.videoQuality);
+    ExportSaveRequest request;
+    request.proposedName = proposedFileName(extension);
+    request.nameFilter = fmt::format("{} (*.{})", AppLanguage::utf8("Movie"), extension);
+    request.directory = options.destinationFolder;
+    auto location = chooseSaveLocation(request);
+    // The container follows the name; a name without an extension gets the quality's.
+    if (!location.has_extension()) location += "." + extension;
+    setLastOutputURL(renderVideo(*this, clips, wholeGame, footage, location, options));
+}
+
+} // namespace vantorel

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/export/ExportOptions.h"
+#include "engines/playback/GameFootage.h"
+#include "project/WindowEnvironment.h"
+#include "records/Clip.h"
+#include "records/Moment.h"
+
+namespace vantorel {
+
+class TaskCancellation;
+
+// A save (or folder) panel an export job asks for.
+struct ExportSaveRequest {
+    std::string proposedName;                        // "Export_2026-03-01_140509.csv"
+    std::string nameFilter;                          // "CSV (*.csv)"; empty for any file
+    std::optional<std::filesystem::path> directory;  // the folder the panel opens in
+    bool choosesFolder = false;
+};
+// Shows the panel on the main thread and answers there, later or at once; none when dismissed.
+using ExportSavePresenter =
+    std::function<void(const ExportSaveRequest&, std::function<void(std::optional<std::filesystem::path>)>)>;
+
+// Runs the application's exports, one job at a time on a worker thread, and publishes the job's
+// state on the main thread: whether a job runs, its progress, and the file it wrote. A failed job
+// becomes one log line and one error toast; a cancelled one is only recorded.
+//
+// Main thread: begin, cancel, the getters and the signals. From the job's own thread: everything
+// under "Inside a job", which hops to the main thread where it touches published state.
+class ExportManager : public QObject {
+    Q_OBJECT
+public:
+    // The work of one export; runs on a worker thread and throws to fail.
+    using Job = std::function<void()>;
+
+    explicit ExportManager(QObject* parent = nullptr);
+    // Cancels a running job and waits for its thread.
+    ~ExportManager() override;
+
+    // The process's one manager, made on first use and kept.
+    static ExportManager& shared();
+
+    // Shows the jobs' save panels; the application installs the shell's panels, tests their own.
+    static ExportSavePresenter savePresenter;
+
+    bool isExporting() const { return isExporting_; }
+    const ExportProgress& progress() const { return progress_; }
+    bool showExportSheet() const { return showExportSheet_; }
+    void setShowExportSheet(bool show);
+    const std::optional<std::filesystem::path>& lastOutputURL() const { return lastOutputURL_; }
+
+    // Starts the job and returns at once; dropped without a word while another job runs.
+    void begin(Job job);
+    // Asks the running job to stop; jobs that check cancellation end early, the others finish.
+    void cancel();
+    // Runs until the current job has ended, processing events; true when it ended in time.
+    bool waitForIdle(int timeoutMs = 30000);
+
+    // ---- Inside a job (callable from any thread; off the main thread they queue to it) ----
+
+    // Phase, item and count; percentage = current ÷ total, 0 when total ≤ 0.
+    void updateProgress(const std::string& phase, int current, int total);
+    // The running export session's fraction, straight into the progress.
+    void setPercentage(double fraction);
+    void setLastOutputURL(std::optional<std::filesystem::path> url);
+    // True once cancel() reached the running job.
+    bool isCancelRequested() const;
+    // The running job's cancellation, for work that must stop at once (an export session).
+    std::shared_ptr<TaskCancellation> cancellation() const;
+    // Shows a save panel on the main thread and waits for the answer; throws ExportError::cancelled
+    // when none comes back. Never call it on the main thread.
+    std::filesystem::path chooseSaveLocation(const ExportSaveRequest& request);
+    // "Export_" + local date and time "yyyy-MM-dd_HHmmss" + "." + extension.
+    static std::string proposedFileName(const std::string& extension);
+
+    // The job that the export sheet and the game-data command hand to begin(): runs the job of
+    // options.format on the calling (job) thread.
+    void runExport(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments,
+                   const std::optional<std::string>& wholeGame, const std::string& projectId,
+                   const ProjectSource& source);
+
+    // The format jobs.
+    void exportVideo(const ExportOptions& options, const std::vector<Clip>& clips,
+                     const std::optional<std::string>& wholeGame, const std::string& projectId,
+                     const ProjectSource& source);
+    void exportXML(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments,
+                   const std::string& projectId, const ProjectSource& source);
+    void exportCSV(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments);
+    void exportJSON(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments,
+                    const std::string& projectId);
+    void exportPDF(const ExportOptions& options, const std::vector<Clip>& clips);
+
+    // SportsCode XML of the moments with their stored layers and notes; blocks on the database.
+    static std::string sportscodeXML(const std::vector<Moment>& moments, const std::optional<Blueprint>& blueprint,
+                                     DatabaseManager* database);
+
+signals:
+    void isExportingChanged(bool exporting);
+    // Any field of the progress changed.
+    void progressChanged();
+    void showExportSheetChanged(bool show);
+    void lastOutputURLChanged();
+
+private:
+    struct Task;
+    // The job's own task on its thread, so that checks read its cancellation, not a later job's.
+    static thread_local Task* currentTask;
+
+    // Runs fn on the main thread: at once there, otherwise queued in order.
+    void onMain(std::function<void()> fn);
+    void finishJob(std::exception_ptr error, bool cancelRequested);
+    void reportFailure(std::exception_ptr error);
+    void setPhase(const std::string& phase);
+    void setCurrentItem(int item);
+    void setTotalItems(int total);
+    void setPercentageOnMain(double fraction);
+    // The data exports' common shape: phase, panel, text built and written, output, phase.
+    void runDataExport(const char* startPhase, const char* endPhase, const char* filterName,
+                       const std::string& extension, const std::optional<std::filesystem::path>& folder,
+                       const std::function<void(const std::filesystem::path&)>& write);
+
+    bool isExporting_ = false;
+    ExportProgress progress_;
+    bool showExportSheet_ = false;
+    std::optional<std::filesystem::path> lastOutputURL_;
+    std::shared_ptr<Task> exportTask_;
+    std::vector<std::shared_ptr<Task>> retiredTasks_; // threads joined when the manager ends
+
+    // ---- Movie export (ExportManager+Video.cpp) ----
+public:
+    // Game id → footage, for the games whose video files were found; blocks on the database.
+    static std::map<std::string, GameFootage> footageByGame(const std::vector<std::string>& gameIds,
+                                                            const ProjectSource& source);
+    // One warning line and one warning toast for clips left out because their time is not in
+    // their video.
+    static void reportSkipped(int count);
+};
+
+} // namespace vantorel

@@ -1,0 +1,144 @@
+#include "export/DataExportText.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace vantorel::DataExportText {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+int64_t endOrZero(const Moment& moment) { return moment.endTimestampMs.value_or(0); }
+
+// One element on a line of its own: indent, opening text, value, closing text.
+void line(std::string& out, int spaces, std::string_view before, std::string_view value = {},
+          std::string_view after = {}) {
+    if (!out.empty()) out += '\n';
+    out.append(static_cast<size_t>(spaces), ' ');
+    out += before;
+    out += value;
+    out += after;
+}
+
+std::string quotedAttribute(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+} // namespace
+
+std::string xmlEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string csvQuoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>& clips) {
+    std::string out = std::string(kCsvHeader) + "\n";
+    for (const auto& clip : clips) {
+        out += fmt::format("Clip,{},{},{},{},{},{}\n", clip.id, csvQuoted(clip.title), clip.startTimeMs, clip.endTimeMs,
+                           clip.formattedDuration(), csvQuoted(joined(clip.tags, "; ")));
+    }
+    for (const auto& moment : moments) {
+        out += fmt::format("Moment,{},{},{},{},,{}\n", moment.id, csvQuoted(moment.momentCategory),
+                           moment.startTimestampMs, endOrZero(moment), csvQuoted(moment.notes.value_or("")));
+    }
+    return out;
+}
+
+std::string xmlText(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips) {
+    std::string out;
+    line(out, 0, R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    line(out, 0, R"(<vantorel_export version="1.0">)");
+    line(out, 4, "<project id=", quotedAttribute(projectId), ">");
+    line(out, 8, "<clips count=", quotedAttribute(std::to_string(clips.size())), ">");
+    for (const auto& clip : clips) {
+        line(out, 8, "<clip id=", quotedAttribute(clip.id), ">");
+        line(out, 12, "<title>", xmlEscaped(clip.title), "</title>");
+        line(out, 12, "<start_ms>", std::to_string(clip.startTimeMs), "</start_ms>");
+        line(out, 12, "<end_ms>", std::to_string(clip.endTimeMs), "</end_ms>");
+        line(out, 12, "<duration>", clip.formattedDuration(), "</duration>");
+        line(out, 12, "<notes>", xmlEscaped(clip.notes), "</notes>");
+        line(out, 12, "<tags>");
+        for (const auto& tag : clip.tags) line(out, 20, "<tag>", xmlEscaped(tag), "</tag>");
+        line(out, 12, "</tags>");
+        line(out, 8, "</clip>");
+    }
+    line(out, 8, "</clips>");
+    line(out, 8, "<moments count=", quotedAttribute(std::to_string(moments.size())), ">");
+    for (const auto& moment : moments) {
+        line(out, 8, "<moment id=", quotedAttribute(moment.id), ">");
+        line(out, 12, "<category>", xmlEscaped(moment.momentCategory), "</category>");
+        line(out, 12, "<start_ms>", std::to_string(moment.startTimestampMs), "</start_ms>");
+        line(out, 12, "<end_ms>", std::to_string(endOrZero(moment)), "</end_ms>");
+        line(out, 12, "<notes>", xmlEscaped(moment.notes.value_or("")), "</notes>");
+        line(out, 8, "</moment>");
+    }
+    line(out, 8, "</moments>");
+    line(out, 4, "</project>");
+    line(out, 0, "</vantorel_export>");
+    return out;
+}
+
+nlohmann::json jsonObject(const Clip& clip) {
+    return {
+        {"id", clip.id},
+        {"title", clip.title},
+        {"start_ms", clip.startTimeMs},
+        {"end_ms", clip.endTimeMs},
+        {"duration", clip.formattedDuration()},
+        {"tags", clip.tags},
+        {"notes", clip.notes},
+    };
+}
+
+std::string jsonData(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips,
+                     Date now) {
+    auto clipArray = nlohmann::json::array();
+    for (const auto& clip : clips) clipArray.push_back(jsonObject(clip));
+    auto momentArray = nlohmann::json::array();
+    for (const auto& moment : moments) {
+        momentArray.push_back({
+            {"id", moment.id},
+            {"category", moment.momentCategory},
+            {"start_ms", moment.startTimestampMs},
+            {"end_ms", endOrZero(moment)},
+            {"notes", moment.notes.value_or("")},
+        });
+    }
+    const nlohmann::json document = {
+        {"project_id", projectId},
+        {"export_date", now.iso8601()},
+        {"clips", std::move(clipArray)},
+        {"moments", std::move(momentArray)},
+    };
+    // Text that is not valid UTF-8 is replaced rather than failing the whole export.
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace vantorel::DataExportText

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "records/Clip.h"
+#include "records/Moment.h"
+#include "support/Date.h"
+
+namespace vantorel {
+
+// The texts of the data exports: clips first, then moments, each in list order.
+namespace DataExportText {
+
+inline constexpr const char* kCsvHeader = "Type,ID,Title/Category,Start (ms),End (ms),Duration,Tags/Notes";
+
+// CSV with a header line; every line ends with a line feed.
+std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>& clips);
+// The own XML format (root "vantorel_export"); the last line has no line feed.
+std::string xmlText(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips);
+// Pretty-printed JSON with project_id, export_date (ISO 8601 UTC of `now`), clips and moments.
+std::string jsonData(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips,
+                     Date now);
+// The member table of one clip in the JSON text.
+nlohmann::json jsonObject(const Clip& clip);
+
+// & < > ' " as entities, the ampersand first.
+std::string xmlEscaped(std::string_view text);
+// Between double quotes, each double quote inside doubled.
+std::string csvQuoted(std::string_view text);
+
+} // namespace DataExportText
+} // namespace vantorel

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "export/AnalysisReportLayout.h"
+#include "export/DataExportText.h"
+
+using namespace vantorel;
+
+namespace {
+
+Clip clip(std::string id, std::string title, int64_t start, int64_t end, std::vector<std::string> tags = {},
+          std::string notes = "") {
+    Clip c;
+    c.id = std::move(id);
+    c.title = std::move(title);
+    c.startTimeMs = start;
+    c.endTimeMs = end;
+    c.tags = std::move(tags);
+    c.notes = std::move(notes);
+    return c;
+}
+
+Moment moment(std::string id, std::string category, int64_t start, std::optional<int64_t> end,
+              std::optional<std::string> notes = std::nullopt) {
+    Moment m;
+    m.id = std::move(id);
+    m.gameId = "G";
+    m.momentCategory = std::move(category);
+    m.startTimestampMs = start;
+    m.endTimestampMs = end;
+    m.notes = std::move(notes);
+    return m;
+}
+
+} // namespace
+
+TEST(DataExportText, CsvQuotesTextFieldsAndWritesClipsBeforeMoments) {
+    const std::vector<Clip> clips{
+        clip("c1", R"(The "big" stop)", 0, 59999, {"a", "b", "c"}),
+        clip("c2", "Plain", 10000, 130000, {}),
+        clip("c3", "Tagged", 0, 1000, {R"(say "hi")"}),
+    };
+    const std::vector<Moment> moments{
+        moment("m1", "Rebound", 500, 2500, "left, then right"),
+        moment("m2", "Open", 700, std::nullopt),
+    };
+    EXPECT_EQ(DataExportText::csvText(moments, clips),
+              "Type,ID,Title/Category,Start (ms),End (ms),Duration,Tags/Notes\n"
+              "Clip,c1,\"The \"\"big\"\" stop\",0,59999,0:59,\"a; b; c\"\n"
+              "Clip,c2,\"Plain\",10000,130000,2:00,\"\"\n"
+              "Clip,c3,\"Tagged\",0,1000,0:01,\"say \"\"hi\"\"\"\n"
+              "Moment,m1,\"Rebound\",500,2500,,\"left, then right\"\n"
+              "Moment,m2,\"Open\",700,0,,\"\"\n");
+    EXPECT_EQ(DataExportText::csvText({}, {}), std::string(DataExportText::kCsvHeader) + "\n");
+}
+
+TEST(DataExportText, OwnXmlEscapesTextsAndLaysOutEveryElementOnItsLine) {
+    const std::vector<Clip> clips{clip("c1", "Tom & Jerry's <set>", 1000, 96500, {"x\"y"}, "n")};
+    const std::vector<Moment> moments{moment("m1", "A>B", 10, std::nullopt)};
+    EXPECT_EQ(DataExportText::xmlText("P-1", moments, clips),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<vantorel_export version=\"1.0\">\n"
+              "    <project id=\"P-1\">\n"
+              "        <clips count=\"1\">\n"
+              "        <clip id=\"c1\">\n"
+              "            <title>Tom &amp; Jerry&apos;s &lt;set&gt;</title>\n"
+              "            <start_ms>1000</start_ms>\n"
+              "            <end_ms>96500</end_ms>\n"
+              "            <duration>1:35</duration>\n"
+              "            <notes>n</notes>\n"
+              "            <tags>\n"
+              "                    <tag>x&quot;y</tag>\n"
+              "            </tags>\n"
+              "        </clip>\n"
+              "        </clips>\n"
+              "        <moments count=\"1\">\n"
+              "        <moment id=\"m1\">\n"
+              "            <category>A&gt;B</category>\n"
+              "            <start_ms>10</start_ms>\n"
+              "            <end_ms>0</end_ms>\n"
+              "            <notes></notes>\n"
+              "        </moment>\n"
+              "        </moments>\n"
+              "    </project>\n"
+              "</vantorel_export>");
+
+    // Empty lists: the opening line is followed directly by its closing line.
+    const auto empty = DataExportText::xmlText("P", {}, {});
+    EXPECT_NE(empty.find("        <clips count=\"0\">\n        </clips>\n"), std::string::npos);
+    EXPECT_NE(empty.find("        <moments count=\"0\">\n        </moments>\n"), std::string::npos);
+}
+
+TEST(DataExportText, JsonHoldsTheProjectTheDateAndEveryMember) {
+    const auto text = DataExportText::jsonData("P-1", {moment("m1", "Rebound", 5, std::nullopt)},
+                                               {clip("c1", "a/b", 0, 75000, {"t"}, "note")},
+                                               Date::fromUnixSeconds(1772373909)); // 2026-03-01T14:05:09Z
+    const auto json = nlohmann::json::parse(text);
+    EXPECT_EQ(json.size(), 4u);
+    EXPECT_EQ(json["project_id"], "P-1");
+    EXPECT_EQ(json["export_date"], "2026-03-01T14:05:09Z");
+    EXPECT_EQ(json["clips"][0],
+              (nlohmann::json{{"id", "c1"}, {"title", "a/b"}, {"start_ms", 0}, {"end_ms", 75000},
+                              {"duration", "1:15"}, {"tags", {"t"}}, {"notes", "note"}}));
+    EXPECT_EQ(json["moments"][0],
+              (nlohmann::json{{"id", "m1"}, {"category", "Rebound"}, {"start_ms", 5}, {"end_ms", 0}, {"notes", ""}}));
+    EXPECT_NE(text.find("\n  \""), std::string::npos) << "pretty-printed";
+}
+
+TEST(AnalysisReportLayout, ListsTheFirstTwentyClipsUnderTheFullCount) {
+    std::vector<Clip> clips;
+    for (int i = 0; i < 25; ++i) clips.push_back(clip("c" + std::to_string(i), "Clip " + std::to_string(i), 75000, 95500));
+    const auto lines = AnalysisReportLayout::lines(clips, "March 1, 2026 2:05 PM");
+    ASSERT_EQ(lines.size(), 3u + 20u);
+    EXPECT_EQ(lines[0], (AnalysisReportLayout::TextLine{"Vantorel Analysis Report", 24, true, false, 50, 720}));
+    EXPECT_EQ(lines[1], (AnalysisReportLayout::TextLine{"Generated: March 1, 2026 2:05 PM", 12, false, true, 50, 695}));
+    EXPECT_EQ(lines[2], (AnalysisReportLayout::TextLine{"Clips (25)", 16, true, false, 50, 650}));
+    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15 (0:20)", 11, false, false, 70, 625}));
+    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15 (0:20)");
+    EXPECT_EQ(lines.back().y, 245);
+
+    const auto none = AnalysisReportLayout::lines({}, "now");
+    ASSERT_EQ(none.size(), 3u);
+    EXPECT_EQ(none[2].text, "Clips (0)");
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantorel::test {
+
+// What a written movie holds, read back by decoding it whole.
+struct DecodedMovie {
+    std::vector<int> frames; // stamped indices (TestMedia), in order
+    bool hasAudio = false;
+    int64_t audioSamples = 0;
+    int audioRate = 0;
+    float loudest = 0;
+    double durationSeconds = 0;
+    int width = 0;
+    int height = 0;
+    std::string brand;             // "qt  " for QuickTime, "isom" for MPEG-4
+    std::vector<int> leftEdgeLuma; // per frame, middle row, first column
+
+    static DecodedMovie of(const std::filesystem::path& file);
+};
+
+// 0, 1, … as a list: from ≤ i < to.
+std::vector<int> indexRange(int from, int to);
+
+} // namespace vantorel::test
