@@ -151,7 +151,7 @@ QWidget* PlaybackView::buildVideoPlaceholder(QWidget* parent) {
     promptIcon_->setAlignment(Qt::AlignCenter);
     column->addWidget(promptIcon_);
     column->addSpacing(16);
-    noVideo_ = new QLabel(localized("Select a moment to play it"), placeholder_);
+    noVideo_ = new QLabel(localized("Select a moment to play"), placeholder_);
     noVideo_->setAlignment(Qt::AlignCenter);
     QFont font = noVideo_->font();
     font.setPointSizeF(13);
@@ -229,7 +229,7 @@ void PlaybackView::refreshChrome() {
 
     // While another game's moments load and nothing is selected, the picture says so.
     const bool loading = isLoadingMoments();
-    noVideo_->setText(loading ? localized("Loading moments...") : localized("Select a moment to play it"));
+    noVideo_->setText(loading ? localized("Loading moments...") : localized("Select a moment to play"));
     promptIcon_->setVisible(!loading);
     placeTitleGroup();
 

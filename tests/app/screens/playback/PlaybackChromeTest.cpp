@@ -192,7 +192,7 @@ TEST_F(PlaybackChrome, TrimPresentOverlayAndLoadingFollowTheScreenState) {
     session.momentsLoadedForGameId = std::optional<std::string>("another game");
     EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Loading moments..."));
     session.momentsLoadedForGameId = std::optional(gameId);
-    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Select a moment to play it"));
+    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Select a moment to play"));
     EXPECT_EQ(storedEnd(a.id), 3000);
 }
 
@@ -257,7 +257,7 @@ TEST_F(PlaybackChrome, TheScreensOwnTextsComeFromTheChosenLanguage) {
     EXPECT_EQ(view->syncButton()->text(), QStringLiteral("Synchroniser"));
     EXPECT_EQ(view->layoutButton()->text(), QStringLiteral("Tableau"));
     EXPECT_EQ(view->filterButton()->text(), QStringLiteral("Filtres"));
-    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("S\u00e9lectionnez un moment pour le lire"));
+    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("S\u00e9lectionnez un moment \u00e0 lire"));
 }
 
 TEST_F(PlaybackChrome, SidebarsCollapseToTheirStripsAndPanelsDockInAndOut) {
