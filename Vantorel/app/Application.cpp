@@ -18,6 +18,7 @@
 #include "app/ProjectWindow.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/export/ExportManager.h"
+#include "engines/playbook/PlaybookManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/playlists/TimelinePlaylistRoute.h"
 #include "screens/configuration/ProjectConfigurationView.h"
@@ -112,6 +113,8 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
+    // Quitting asks about a playbook with unsaved changes first.
+    AppDelegate::settlePlaybooksBeforeQuit = [] { return PlaybookManager::shared().confirmSaveBeforeClosing(); };
     OutsideClickFocus::install();
     installMenuActions();
 }

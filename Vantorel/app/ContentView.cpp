@@ -13,10 +13,12 @@
 #include "screens/wizard/VideoImportProgress.h"
 #include "app/ShellLog.h"
 #include "engines/annotation/AnnotationWindowServices.h"
+#include "engines/assistant/AIChatManager.h"
 #include "engines/playlist/PlaylistWindowServices.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
+#include "screens/assistant/FloatingChatLayer.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/shell/Alerts.h"
@@ -118,10 +120,15 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     connect(navigation_, &NavigationState::screenDidChange, this, &ContentView::handleScreenChange);
     connect(navigation_, &NavigationState::currentProjectChanged, this, &ContentView::currentProjectChanged);
     connect(navigation_, &NavigationState::refreshRequested, this, &ContentView::flashRefreshCue);
-    connect(navigation_, &NavigationState::currentGameChanged, this, [this] { emit titleChanged(title()); });
+    connect(navigation_, &NavigationState::currentGameChanged, this, [this] {
+        emit titleChanged(title());
+        updateFloatingChat();
+    });
+    connect(navigation_, &NavigationState::projectGamesChanged, this, &ContentView::updateFloatingChat);
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
 
     toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
+    chatManager_ = std::make_unique<AIChatManager>();
     noteSheet_ = new MomentNoteSheet(*navigation_, *this, [this] { return &context_->database(); },
                                      &windowState_->undoStack(), this);
     new VideoImportProgress(ProjectManager::shared(), [navigation = navigation_]() -> std::optional<std::string> {
@@ -140,6 +147,7 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
 }
 
 ContentView::~ContentView() {
+    delete floatingChat_.data(); // its panel reads the chat manager and the database
     delete std::exchange(noteSheet_, nullptr); // its editor reads the context's database
     // Screens go before the context whose state they show.
     for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
@@ -207,9 +215,26 @@ void ContentView::evaluateSlots() {
         slot.view->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
         slot.view->setVisible(visible);
     }
+    updateFloatingChat();
     overlay_->raise();
     refreshCue_->raise();
     toasts_->capsule()->raise();
+}
+
+FloatingChatLayer* ContentView::floatingChat() const { return floatingChat_.data(); }
+
+void ContentView::updateFloatingChat() {
+    const bool wanted = activeScreen_ != AppScreen::home && activeScreen_ != AppScreen::createAnalysisWizard &&
+                        navigation_->currentGameId().has_value();
+    if (!wanted) {
+        delete floatingChat_.data();
+        return;
+    }
+    if (!floatingChat_)
+        floatingChat_ = new FloatingChatLayer(*navigation_, *chatManager_, context_->services().playlistManager(),
+                                              context_->database(), this);
+    floatingChat_->show();
+    floatingChat_->raise();
 }
 
 QWidget* ContentView::buildView(const Slot& slot) {

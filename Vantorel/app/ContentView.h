@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "state/AppScreen.h"
@@ -19,6 +20,8 @@ class ToastContainer;
 
 namespace vantorel {
 
+class AIChatManager;
+class FloatingChatLayer;
 class MomentNoteSheet;
 class NavigationState;
 class ProjectContext;
@@ -68,6 +71,10 @@ public:
 
     // The window's moment note sheet, which answers "EditMomentNote".
     MomentNoteSheet& noteSheet() const { return *noteSheet_; }
+    // The window's assistant conversation, shared by the floating chat and the toolbar's button.
+    AIChatManager& chatManager() const { return *chatManager_; }
+    // The floating chat; none on the home screen, in the wizard and without a game.
+    FloatingChatLayer* floatingChat() const;
 
     // Builds the view of a screen that exists in this version; none gives the placeholder.
     static std::function<QWidget*(AppScreen, ContentView&)> screenFactory;
@@ -87,6 +94,7 @@ private:
     void flashRefreshCue();
     void askOpenChoice();
     void updateOverlay();
+    void updateFloatingChat();
 
     std::optional<std::string> windowProjectId_;
     std::optional<std::string> windowValue_;
@@ -108,6 +116,9 @@ private:
     bool askingOpenChoice_ = false;
     // Moment note sheet
     MomentNoteSheet* noteSheet_ = nullptr;
+    // Assistant
+    std::unique_ptr<AIChatManager> chatManager_;
+    QPointer<FloatingChatLayer> floatingChat_;
 };
 
 } // namespace vantorel

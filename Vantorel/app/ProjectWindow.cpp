@@ -17,10 +17,15 @@
 #include "project/ProjectImportExport.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
+#include "engines/export/ExportManager.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/export/ExportSheet.h"
+#include "screens/export/ExportSheetModel.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/NavigationState.h"
+#include "ui/DismissableSheet.h"
+#include "engines/ProjectBlueprint.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -86,6 +91,21 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     });
     connect(content_, &ContentView::activeScreenChanged, this, [this] { updateToolbar(); });
     content_->context().window = this;
+    exportSheet_ = new DismissableSheet(content_, Binding<bool>::of(showExportSheet_), [this]() -> QWidget* {
+        ProjectContext& context = content_->context();
+        auto* model = new ExportSheetModel(
+            &context.database(), context.projectBundle(),
+            [&context] { return context.projectBlueprint().blueprint(); }, content_->navigationState(),
+            ExportManager::shared());
+        auto* sheet = new ExportSheet(*model);
+        model->setParent(sheet);
+        model->onClose = [this] {
+            showExportSheet_ = false;
+            // Closing comes from the sheet's own buttons: take it down once they have returned.
+            QMetaObject::invokeMethod(this, [this] { exportSheet_->refresh(); }, Qt::QueuedConnection);
+        };
+        return sheet;
+    });
     // Keys typed here, and in the panels opened from here, go through the window's router.
     KeyDispatcher::registerWindow(this, &content_->windowState().keyRouter());
     publishToMenus();
@@ -194,7 +214,11 @@ void ProjectWindow::buildToolbar() {
     });
     toolbar_->addWidget(importButton_);
     exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
-    connect(exportButton_, &QToolButton::clicked, this, [this] { notAvailable("Export", this); });
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    connect(exportButton_, &QToolButton::clicked, this, [this] {
+        showExportSheet_ = true;
+        exportSheet_->refresh();
+    });
     toolbar_->addWidget(exportButton_);
     auto* settings = toolButton(QStringLiteral("\u2699"), "Settings", toolbar_);
     settings->setObjectName(QStringLiteral("settingsButton"));

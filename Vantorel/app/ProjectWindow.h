@@ -16,6 +16,7 @@ class QToolButton;
 namespace vantorel {
 
 class ContentView;
+class DismissableSheet;
 
 // A project window: the root with its toolbar and menus. It keeps its context active while the
 // user works in it, never turns into a tab, refuses to close while a recording goes into its
@@ -61,6 +62,9 @@ private:
     QLabel* projectBadge_ = nullptr;
     QToolButton* importButton_ = nullptr;
     QToolButton* exportButton_ = nullptr;
+    // The export sheet, up while `showExportSheet_` holds.
+    bool showExportSheet_ = false;
+    DismissableSheet* exportSheet_ = nullptr;
 };
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "engines/export/ExportManager.h"
+#include "engines/playbook/PlaybookManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
@@ -127,13 +128,17 @@ void ShellMenuActions::presentExportSavePanel(const ExportSaveRequest& request,
 }
 
 void ShellMenuActions::importReferencePlaylist() {
-    // No playbook can be open before playbooks exist, so the user is always asked to open one.
+    if (PlaybookManager::shared().manifest()) {
+        if (const auto file = ProjectOpenRouter::openPlaylistFilePanel()) ProjectOpenRouter::openPlaylistOrPlaybookFile(*file);
+        return;
+    }
     Alert alert;
     alert.title = AppLanguage::string("No Playbook Open");
     alert.text = AppLanguage::string(
         "Please open or create a Playbook first. A Reference Playlist imports its metadata structure into the active Playbook.");
     alert.buttons = {AppLanguage::string("Open Playbook"), AppLanguage::string("Cancel")};
     alert.parent = QApplication::activeWindow();
+    // Playbooks open in a playbook window, which this version does not have yet.
     if (Alerts::present(alert) == 0) tellNotAvailable("Open Playbook", alert.parent);
 }
 

@@ -57,6 +57,8 @@ void DismissableSheet::refresh(bool rebuild) {
     const bool open = isPresented_.get && isPresented_.get();
     if (open && !card_) {
         card_ = new ModalScrimCard(builder_(), theme_, this);
+        // Content that changes its size (a form turning into a progress panel) stays centred.
+        card_->installEventFilter(this);
         setGeometry(host_->rect());
         placeCard();
         show();
@@ -94,6 +96,10 @@ void DismissableSheet::mousePressEvent(QMouseEvent* event) {
 }
 
 bool DismissableSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (card_ && watched == card_ && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(this, [this] { placeCard(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (watched != host_) return false;
     switch (event->type()) {
     case QEvent::Resize:

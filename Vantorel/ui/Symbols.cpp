@@ -133,6 +133,26 @@ const std::unordered_map<QString, QString>& table() {
         {"magnifyingglass", "edit-find"},
         {"target", "crosshairs"},
         {"folder", "folder"},
+        // The assistant.
+        {"sparkles", "tools-wizard"},
+        {"bubble.left.and.bubble.right", "dialog-messages"},
+        {"character.book.closed", "help-contents"},
+        {"chevron.backward", "go-previous"},
+        {"list.and.film", "view-media-playlist"},
+        {"square.grid.2x2", "view-grid"},
+        {"questionmark.circle", "help-hint"},
+        // The export sheet.
+        {"film", "kdenlive-show-video"},
+        {"tray.and.arrow.up", "document-export"},
+        {"tablecells", "insert-table"},
+        {"curlybraces", "code-context"},
+        {"doc.richtext", "dvipdf"},
+        {"circle", "draw-ellipse"},
+        {"info.circle", "dialog-information"},
+        {"arrow.up.circle.fill", "go-up"},
+        {"photo.stack", "insert-image"},
+        {"clock", "clock"},
+        {"speaker.wave.2", "audio-volume-high"},
     };
     return names;
 }

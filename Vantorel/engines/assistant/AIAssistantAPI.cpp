@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrent>
@@ -171,15 +172,26 @@ std::string AIAssistantAPI::conversationPath(const std::string& conversationId) 
 
 void AIAssistantAPI::transfer(HttpRequest request, QObject* context,
                               std::function<void(AIAssistantResult<std::string>)> done) {
+    // The answer comes back by a queued call on the application and is dropped there when the
+    // context has gone meanwhile (a window closed while its request ran); the context lives on the
+    // main thread, so that check cannot race its destruction.
+    QPointer<QObject> guard(context);
     QtConcurrent::run([request = std::move(request)] { return HttpClient().send(request); })
-        .then(context, [done = std::move(done)](std::expected<HttpResponse, HttpFailure> response) {
-            if (!response) return done(std::unexpected(std::make_exception_ptr(HttpTransportError(response.error()))));
-            try {
-                validateServiceResponse(*response);
-            } catch (...) {
-                return done(std::unexpected(std::current_exception()));
-            }
-            done(std::move(response->body));
+        .then(QtFuture::Launch::Sync, [guard, done = std::move(done)](std::expected<HttpResponse, HttpFailure> response) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, done, response = std::move(response)]() mutable {
+                    if (!guard) return;
+                    if (!response)
+                        return done(std::unexpected(std::make_exception_ptr(HttpTransportError(response.error()))));
+                    try {
+                        validateServiceResponse(*response);
+                    } catch (...) {
+                        return done(std::unexpected(std::current_exception()));
+                    }
+                    done(std::move(response->body));
+                },
+                Qt::QueuedConnection);
         });
 }
 

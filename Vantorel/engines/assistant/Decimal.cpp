@@ -67,6 +67,23 @@ Decimal Decimal::fromLeadingNumber(std::string_view text) {
     return result;
 }
 
+std::strong_ordering Decimal::operator<=>(const Decimal& other) const {
+    auto sign = [](const Decimal& d) { return d.digits_.empty() ? 0 : (d.negative_ ? -1 : 1); };
+    if (const auto bySign = sign(*this) <=> sign(other); bySign != 0 || sign(*this) == 0) return bySign;
+    // Same sign: the place of the leading digit, then the digits themselves.
+    std::strong_ordering magnitude = (static_cast<long>(digits_.size()) + exponent_) <=>
+                                     (static_cast<long>(other.digits_.size()) + other.exponent_);
+    if (magnitude == 0) {
+        const size_t length = std::max(digits_.size(), other.digits_.size());
+        for (size_t i = 0; i < length && magnitude == 0; ++i) {
+            const char a = i < digits_.size() ? digits_[i] : '0';
+            const char b = i < other.digits_.size() ? other.digits_[i] : '0';
+            magnitude = a <=> b;
+        }
+    }
+    return negative_ ? 0 <=> magnitude : magnitude;
+}
+
 std::string Decimal::toString() const {
     if (digits_.empty()) return "0";
     std::string out = negative_ ? "-" : "";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ public:
     bool isZero() const { return digits_.empty(); }
 
     bool operator==(const Decimal&) const = default;
+    // Exact order of the values, without going through a double.
+    std::strong_ordering operator<=>(const Decimal& other) const;
 
 private:
     bool negative_ = false;

@@ -1,7 +1,9 @@
 #include <deque>
 #include <mutex>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTest>
 #include <QObject>
 #include <QTimer>
 
@@ -372,6 +374,20 @@ TEST(AIAssistantAPI, TheGlossaryIsReadAndSaved) {
     EXPECT_EQ(seen[1].method, "PUT");
     EXPECT_EQ(seen[1].body, R"({"text":""})");
     EXPECT_EQ(seen[1].authorization, "Bearer token-123");
+}
+
+TEST(AIAssistantAPI, AnAnswerForAContextThatHasGoneIsDropped) {
+    AssistantService service;
+    service.answer({{200, {{"text", "PnR"}}}});
+    bool delivered = false;
+    auto context = std::make_unique<QObject>();
+    service.api().fetchGlossary(kToken, context.get(), [&](AIAssistantResult<std::string>) { delivered = true; });
+    context.reset(); // the window closed while its request ran
+    QElapsedTimer waited;
+    waited.start();
+    while (service.seen().empty() && waited.elapsed() < 10'000) QTest::qWait(10);
+    QTest::qWait(200);
+    EXPECT_FALSE(delivered);
 }
 
 TEST(AIAssistantAPI, AConversationIdThatIsNoUuidNeverReachesAPath) {

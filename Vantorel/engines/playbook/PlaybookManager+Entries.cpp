@@ -1,0 +1,129 @@
+#include "engines/playbook/PlaybookManager.h"
+
+#include <cmath>
+
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/playbook/PlaybookDatabase.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Date wholeSecondNow() { return Date::fromUnixSeconds(std::floor(Date::now().unixSeconds())); }
+
+std::string duplicateFolderName(const std::string& name, const std::string& id) {
+    auto base = safeFolderName(name);
+    std::replace(base.begin(), base.end(), ' ', '_');
+    return base + "_copy_" + id.substr(0, 8);
+}
+
+void logError(const std::string& message) {
+    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint, message);
+}
+
+} // namespace
+
+std::error_code PlaybookManager::storeManifest(PlaybookManifest manifest) {
+    manifest.modifiedAt = wholeSecondNow();
+    const auto failure = manifest.write(*currentPlaybookURL.get());
+    auto sorted = manifest.playlists;
+    sortEntries(sorted);
+    currentPlaybook = std::move(manifest);
+    playlists = std::move(sorted);
+    return failure;
+}
+
+void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::string& purpose) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
+    PlaybookPlaylistEntry entry;
+    entry.id = newUuidString();
+    entry.name = name;
+    entry.purpose = purpose;
+    const auto safe = safeFolderName(name);
+    entry.bundleDirectoryName = (safe.empty() ? std::string("Playlist") : safe) + "_" + entry.id.substr(0, 8);
+    entry.importedAt = wholeSecondNow();
+    const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
+
+    PlaylistFileManifest manifest;
+    manifest.type = PlaylistFileManifest::kStandalone;
+    manifest.playlist = {name, purpose, std::nullopt};
+    try {
+        fs::create_directories(folder / PlaylistFileManifest::kClipsFolder);
+        manifest.write(folder / PlaylistFileManifest::kManifestName);
+    } catch (const std::exception& failure) {
+        logError("createEmptyPlaylist: " + logSafeDescription(failure));
+        return;
+    }
+    ensureDrawingsFile(folder);
+    auto playbook = *currentPlaybook.get();
+    entry.displayOrder = static_cast<int64_t>(playbook.playlists.size());
+    playbook.playlists.push_back(entry);
+    playbook.modifiedAt = wholeSecondNow();
+    if (const auto failure = playbook.write(*currentPlaybookURL.get())) {
+        logError("createEmptyPlaylist: " + logSafeDescription(failure));
+        return;
+    }
+    auto sorted = playbook.playlists;
+    sortEntries(sorted);
+    currentPlaybook = std::move(playbook);
+    playlists = std::move(sorted);
+    if (database_) database_->insertPlaylist(entry);
+    setSelectedPlaylistId(entry.id);
+    clearCurrentItems();
+    hasUnsavedChanges = true;
+}
+
+void PlaybookManager::renamePlaylistEntry(const std::string& id, const std::string& name) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
+    auto playbook = *currentPlaybook.get();
+    const auto entry = std::find_if(playbook.playlists.begin(), playbook.playlists.end(),
+                                    [&](const auto& e) { return e.id == id; });
+    if (entry == playbook.playlists.end()) return;
+    entry->name = name;
+    (void)storeManifest(std::move(playbook)); // the next successful write stores it
+    hasUnsavedChanges = true;
+}
+
+void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
+    auto playbook = *currentPlaybook.get();
+    const auto source = std::find_if(playbook.playlists.begin(), playbook.playlists.end(),
+                                     [&](const auto& e) { return e.id == id; });
+    if (source == playbook.playlists.end()) return;
+    const auto sourceFolder = playlistFolderURL(*source);
+    if (!sourceFolder) {
+        logError("Failed to duplicate playlist bundle: unsafe folder name");
+        return;
+    }
+    auto copy = *source;
+    copy.id = newUuidString();
+    copy.name = source->name + " Copy";
+    copy.bundleDirectoryName = duplicateFolderName(source->name, copy.id);
+    copy.displayOrder = static_cast<int64_t>(playbook.playlists.size());
+    copy.importedAt = wholeSecondNow();
+    annotationManager_->flushPendingSaves(); // the copy holds the current drawings
+    std::error_code failure;
+    fs::copy(*sourceFolder, *currentPlaybookURL.get() / copy.bundleDirectoryName,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
+    if (failure) {
+        logError("Failed to duplicate playlist bundle: " + logSafeDescription(failure));
+        return;
+    }
+    playbook.playlists.push_back(copy);
+    (void)storeManifest(std::move(playbook));
+    hasUnsavedChanges = true;
+}
+
+void PlaybookManager::applyPlaylistOrder(std::vector<PlaybookPlaylistEntry> entries) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) return;
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].displayOrder = static_cast<int64_t>(i);
+    auto playbook = *currentPlaybook.get();
+    playbook.playlists = std::move(entries);
+    (void)storeManifest(std::move(playbook));
+}
+
+} // namespace vantorel

@@ -1,0 +1,217 @@
+#include "engines/playbook/PlaybookManager.h"
+
+#include <cmath>
+
+#include <sqlite3.h>
+
+#include <QString>
+
+#include "database/Statement.h"
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/playbook/PlaybookDatabase.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+#include "support/AtomicFile.h"
+#include "support/FileExtension.h"
+#include "support/JsonReading.h"
+#include "support/Uuid.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kImportedToast = "Imported %@";
+constexpr const char* kUnreadableToast = "Couldn't import %@ — the playlist bundle could not be read";
+
+void logError(std::string message) {
+    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint, std::move(message));
+}
+
+bool isFolder(const fs::path& url) {
+    std::error_code ignored;
+    return fs::is_directory(url, ignored);
+}
+
+bool holdsManifest(const fs::path& folder) {
+    std::error_code ignored;
+    return fs::is_regular_file(folder / PlaylistFileManifest::kManifestName, ignored);
+}
+
+bool isPlaylistReference(const fs::path& file) {
+    const auto manifest = PlaylistFileManifest::read(file);
+    return manifest && manifest->format == PlaylistFileManifest::kFormat;
+}
+
+std::string joinedTags(const std::vector<std::string>& tags) {
+    std::string text;
+    for (const auto& tag : tags) text += (text.empty() ? "" : ",") + tag;
+    return text;
+}
+
+void insertClipRows(sqlite3* db, const PlaybookPlaylistEntry& entry, const PlaylistFileManifest& manifest) {
+    auto clips = manifest.clips;
+    std::stable_sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a.displayOrder < b.displayOrder; });
+    for (size_t position = 0; position < clips.size(); ++position) {
+        const auto& clip = clips[position];
+        Statement row(db, "INSERT OR REPLACE INTO clips (clip_id, playlist_id, title, game_name, start_time_ms, "
+                          "end_time_ms, media_filename, tags, display_order) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        if (!row.ok()) continue;
+        row.bindText(1, newUuidString());
+        row.bindText(2, entry.id);
+        row.bindText(3, clip.title);
+        row.bindText(4, clip.gameName.value_or(""));
+        row.bindInt64(5, clip.startTimeMs);
+        row.bindInt64(6, clip.endTimeMs);
+        row.bindText(7, clip.mediaFilename);
+        row.bindText(8, joinedTags(clip.tags));
+        row.bindInt64(9, static_cast<int64_t>(position));
+        (void)row.step();
+    }
+}
+
+// The entry of an imported playlist; its place and time are set when it is appended.
+PlaybookPlaylistEntry importedEntry(const PlaylistFileManifest& manifest) {
+    PlaybookPlaylistEntry entry;
+    entry.id = newUuidString();
+    entry.name = manifest.playlist.name;
+    entry.purpose = manifest.playlist.purpose;
+    entry.bundleDirectoryName = playlistFolderName(entry.name, entry.id);
+    entry.clipCount = static_cast<int64_t>(manifest.clips.size());
+    return entry;
+}
+
+} // namespace
+
+void PlaybookManager::importPlaylistWithPanel() {
+    FilePanel panel;
+    panel.message = AppLanguage::string("Import Playlist into Playbook");
+    panel.nameFilters = {QStringLiteral("Playlists (*.vantorel-playlist *.json)")};
+    QPointer<PlaybookManager> self(this);
+    FilePanels::present(panel, [self](std::optional<fs::path> url) {
+        if (self && url) self->importPlaylistAt(*url);
+    });
+}
+
+void PlaybookManager::importPlaylistAt(const fs::path& url) {
+    const auto extension = lowercasedExtension(url);
+    if (extension == std::string(".") + PlaylistFileManifest::kExtension) {
+        if (holdsManifest(url)) {
+            if (importStandalonePlaylist(url)) {
+                DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::blueprint,
+                                   "standalone playlist imported");
+                postGlobalToast(ToastText::key(kImportedToast, {url.stem().string()}), DiagnosticSeverity::success);
+            } else {
+                logError("standalone playlist import failed: bundle unreadable");
+                postGlobalToast(ToastText::key(kUnreadableToast, {url.filename().string()}), DiagnosticSeverity::error);
+            }
+        } else if (!isFolder(url) && isPlaylistReference(url)) {
+            importReferenceAsStandalone(url);
+        } else if (isFolder(url) && fs::exists(url / PlaylistFileManifest::kManifestName)) {
+            importStandalonePlaylist(url);
+        } else {
+            logError(".vantorel-playlist file could not be imported: " + logSafeName(url));
+        }
+    } else if (extension == ".json") {
+        if (isPlaylistReference(url))
+            importReferenceAsStandalone(url);
+        else
+            logError("Not a valid Vantorel playlist .json file");
+    } else if (isFolder(url)) {
+        if (holdsManifest(url))
+            importStandalonePlaylist(url);
+        else
+            logError("Selected folder does not contain manifest.json");
+    } else {
+        logError("Unsupported file: " + logSafeName(url) + ". Select a .vantorel-playlist file or .json reference playlist");
+    }
+}
+
+bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
+        logError("No Playbook open");
+        return false;
+    }
+    const auto manifest = PlaylistFileManifest::read(from / PlaylistFileManifest::kManifestName);
+    if (!manifest) {
+        logError("Invalid standalone playlist " + logSafeName(from));
+        return false;
+    }
+    auto entry = importedEntry(*manifest);
+    const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
+    std::error_code failure;
+    // Links inside the bundle are copied as links, never followed out of it.
+    fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
+    if (failure) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "Failed to import playlist: " + logSafeDescription(failure), kWriteHint);
+        return false;
+    }
+    ensureDrawingsFile(folder);
+    if (!appendImportedEntry(entry, "Failed to import playlist: ")) return false;
+    if (database_ && database_->db()) {
+        database_->insertPlaylist(entry);
+        insertClipRows(database_->db(), entry, *manifest);
+    }
+    return true;
+}
+
+bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
+        logError("No Playbook open");
+        return false;
+    }
+    const auto bytes = readFileBytes(from);
+    const auto manifest = bytes ? decodeJson<PlaylistFileManifest>(*bytes)
+                                : std::expected<PlaylistFileManifest, JsonReadFailure>(std::unexpected(
+                                      JsonReadFailure{JsonReadFailure::Kind::unreadable, "unreadable"}));
+    if (!manifest) {
+        logError("Invalid playlist JSON in " + logSafeName(from));
+        return false;
+    }
+    auto entry = importedEntry(*manifest);
+    const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    if (!failure) failure = writeFileReplacing(folder / PlaylistFileManifest::kManifestName, *bytes);
+    if (failure) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "Failed to import reference playlist: " + logSafeDescription(failure), kWriteHint);
+        return false;
+    }
+    ensureDrawingsFile(folder);
+    return appendImportedEntry(entry, "Failed to import reference playlist: ");
+}
+
+bool PlaybookManager::appendImportedEntry(PlaybookPlaylistEntry& entry, const char* failureLog) {
+    auto manifest = *currentPlaybook.get();
+    entry.displayOrder = static_cast<int64_t>(manifest.playlists.size());
+    entry.importedAt = Date::fromUnixSeconds(std::floor(Date::now().unixSeconds()));
+    manifest.playlists.push_back(entry);
+    manifest.modifiedAt = entry.importedAt;
+    try {
+        writeManifest(manifest, *currentPlaybookURL.get());
+    } catch (const fs::filesystem_error& failure) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           failureLog + logSafeDescription(failure.code()), kWriteHint);
+        return false;
+    }
+    auto sorted = manifest.playlists;
+    sortEntries(sorted);
+    currentPlaybook = std::move(manifest);
+    playlists = std::move(sorted);
+    hasUnsavedChanges = true;
+    return true;
+}
+
+void PlaybookManager::ensureDrawingsFile(const fs::path& playlistFolder) {
+    const auto file = playlistFolder / PlaybookAnnotationStore::kFileName;
+    if (PlaybookAnnotationStore::readAnnotations(file)) return;
+    // Marked as carried over, so the search for earlier drawings passes an imported playlist by.
+    PlaybookAnnotationStore(file).write({}, true);
+}
+
+} // namespace vantorel

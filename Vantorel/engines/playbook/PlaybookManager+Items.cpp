@@ -1,0 +1,273 @@
+#include "engines/playbook/PlaybookManager.h"
+
+#include <cmath>
+
+#include "diagnostics/DiagnosticLog.h"
+#include "engines/playbook/PlaybookDatabase.h"
+#include "services/AppLanguage.h"
+#include "state/WindowUndoStack.h"
+#include "support/Uuid.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename Item>
+std::vector<std::pair<size_t, Item>> indexedByDisplayOrder(const std::vector<Item>& items) {
+    std::vector<std::pair<size_t, Item>> pairs;
+    for (size_t i = 0; i < items.size(); ++i) pairs.emplace_back(i, items[i]);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.second.displayOrder < b.second.displayOrder; });
+    return pairs;
+}
+
+template <typename Item>
+std::vector<Item> itemsOf(std::vector<std::pair<size_t, Item>> pairs) {
+    std::vector<Item> items;
+    for (auto& pair : pairs) items.push_back(std::move(pair.second));
+    return items;
+}
+
+} // namespace
+
+std::vector<PlaybookManager::ClipInfo> PlaybookManager::sortedByDisplayOrder(std::vector<ClipInfo> clips) {
+    return itemsOf(indexedByDisplayOrder(clips));
+}
+
+std::vector<PlaybookManager::CustomItemInfo>
+PlaybookManager::sortedCustomItemsByDisplayOrder(std::vector<CustomItemInfo> items) {
+    return itemsOf(indexedByDisplayOrder(items));
+}
+
+std::vector<std::pair<size_t, PlaybookManager::CustomItemInfo>>
+PlaybookManager::sortedCustomItems(const std::vector<CustomItemInfo>& items) {
+    return indexedByDisplayOrder(items);
+}
+
+int64_t PlaybookManager::nextDisplayOrder(const std::vector<ClipInfo>& clips,
+                                          const std::vector<CustomItemInfo>& customItems) {
+    std::optional<int64_t> largest;
+    for (const auto& clip : clips) largest = std::max(largest.value_or(clip.displayOrder), clip.displayOrder);
+    for (const auto& item : customItems) largest = std::max(largest.value_or(item.displayOrder), item.displayOrder);
+    return largest ? *largest + 1 : 0;
+}
+
+const PlaybookPlaylistEntry* PlaybookManager::entryWithId(const std::string& id) const {
+    for (const auto& entry : playlists.get())
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+std::optional<PlaybookManager::LoadedPlaylist> PlaybookManager::loadItems(const std::string& playlistId) const {
+    const auto* entry = entryWithId(playlistId);
+    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+    if (!folder) return std::nullopt;
+    const auto url = *folder / PlaylistFileManifest::kManifestName;
+    auto manifest = PlaylistFileManifest::read(url);
+    if (!manifest) return std::nullopt;
+    auto clips = sortedByDisplayOrder(manifest->clips);
+    auto custom = sortedCustomItemsByDisplayOrder(manifest->customItems);
+    return LoadedPlaylist{url, std::move(*manifest), std::move(clips), std::move(custom)};
+}
+
+bool PlaybookManager::writePlaylistManifest(const PlaylistFileManifest& manifest, const fs::path& to, const char* log,
+                                            bool logsError, const char* toast) {
+    try {
+        manifest.write(to);
+        return true;
+    } catch (const std::exception& failure) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           logsError ? log + logSafeDescription(failure) : std::string(log), kWriteHint);
+        postGlobalToast(ToastText::key(toast, {AppLanguage::message(failure)}), DiagnosticSeverity::error);
+        return false;
+    }
+}
+
+void PlaybookManager::publishItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems) {
+    currentClips = sortedByDisplayOrder(std::move(clips));
+    refreshRowIdentities();
+    currentCustomItems = sortedCustomItemsByDisplayOrder(std::move(customItems));
+    refreshRowIdentities();
+}
+
+bool PlaybookManager::saveClips(std::vector<ClipInfo> clips, const PlaylistFileManifest& manifest, const fs::path& to,
+                                const std::string& playlistId) {
+    const auto oldClips = sortedByDisplayOrder(manifest.clips);
+    std::vector<int64_t> clipOrders, customOrders;
+    std::vector<std::optional<std::string>> oldIds, newIds;
+    for (const auto& clip : oldClips) {
+        clipOrders.push_back(clip.displayOrder);
+        oldIds.push_back(clip.id);
+    }
+    for (const auto& item : manifest.customItems) customOrders.push_back(item.displayOrder);
+    for (const auto& clip : clips) newIds.push_back(clip.id);
+    const auto anchors = PlaybookItemOrder::slideAnchors(clipOrders, customOrders, oldIds);
+    const auto merged = PlaybookItemOrder::anchoredOrder(static_cast<int64_t>(clips.size()), anchors, newIds);
+    return saveItems(std::move(clips), manifest.customItems, merged, manifest, to, playlistId);
+}
+
+bool PlaybookManager::saveItems(std::vector<ClipInfo> clips, std::vector<CustomItemInfo> customItems,
+                                const std::vector<PlaybookItemID>& merged, PlaylistFileManifest manifest,
+                                const fs::path& to, const std::string& playlistId) {
+    const auto places = PlaybookItemOrder::positions(merged);
+    const auto placeOf = [](const std::map<int64_t, int64_t>& map, int64_t index, int64_t otherwise) {
+        const auto found = map.find(index);
+        return found == map.end() ? otherwise : found->second;
+    };
+    const auto clipCount = static_cast<int64_t>(clips.size());
+    for (int64_t i = 0; i < clipCount; ++i) {
+        if (!clips[i].id) clips[i].id = newUuidString();
+        clips[i].displayOrder = placeOf(places.clips, i, i);
+    }
+    for (int64_t j = 0; j < static_cast<int64_t>(customItems.size()); ++j) {
+        if (!customItems[j].id) customItems[j].id = newUuidString();
+        customItems[j].displayOrder = placeOf(places.custom, j, j + clipCount);
+    }
+    manifest.clips = clips;
+    manifest.customItems = customItems;
+    if (!writePlaylistManifest(manifest, to, "playbook clip write failed", false, "Couldn't save the clip change — %@"))
+        return false;
+    if (selectedPlaylistId_ == playlistId) publishItems(std::move(clips), std::move(customItems));
+    hasUnsavedChanges = true;
+    return true;
+}
+
+bool PlaybookManager::saveCustomItems(std::vector<CustomItemInfo> customItems, PlaylistFileManifest manifest,
+                                      const fs::path& to, const std::string& playlistId) {
+    for (auto& item : customItems)
+        if (!item.id) item.id = newUuidString();
+    manifest.customItems = customItems;
+    if (!writePlaylistManifest(manifest, to, "playbook custom item write failed: ", true,
+                               "Couldn't save the change — %@"))
+        return false;
+    if (selectedPlaylistId_ == playlistId) {
+        currentCustomItems = sortedCustomItemsByDisplayOrder(std::move(customItems));
+        refreshRowIdentities();
+    }
+    hasUnsavedChanges = true;
+    return true;
+}
+
+bool PlaybookManager::commitAppendedClips(const PlaylistFileManifest& manifest, const fs::path& to,
+                                          const std::string& playlistId) {
+    if (!writePlaylistManifest(manifest, to, "playbook clip append failed: ", true, "Couldn't add the clips — %@"))
+        return false;
+    syncClipCount(static_cast<int64_t>(manifest.clips.size()), playlistId);
+    hasUnsavedChanges = true;
+    return true;
+}
+
+void PlaybookManager::syncClipCount(int64_t count, const std::string& playlistId) {
+    if (!currentPlaybookURL.get() || !currentPlaybook.get()) return;
+    auto manifest = *currentPlaybook.get();
+    const auto entry = std::find_if(manifest.playlists.begin(), manifest.playlists.end(),
+                                    [&](const auto& e) { return e.id == playlistId; });
+    if (entry == manifest.playlists.end()) return;
+    entry->clipCount = count;
+    manifest.modifiedAt = Date::fromUnixSeconds(std::floor(Date::now().unixSeconds()));
+    try {
+        writeManifest(manifest, *currentPlaybookURL.get());
+    } catch (const fs::filesystem_error& failure) {
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                           "Playbook clip count wasn't updated — " + logSafeDescription(failure.code()));
+        return;
+    }
+    auto sorted = manifest.playlists;
+    sortEntries(sorted);
+    currentPlaybook = std::move(manifest);
+    playlists = std::move(sorted);
+    if (database_) database_->updateClipCount(playlistId, count);
+}
+
+void PlaybookManager::removeClip(int64_t index, const std::string& playlistId) {
+    auto loaded = loadItems(playlistId);
+    if (!loaded || index < 0 || index >= static_cast<int64_t>(loaded->clips.size())) return;
+    const auto removed = loaded->clips[index];
+    loaded->clips.erase(loaded->clips.begin() + index);
+    const auto remaining = loaded->clips.size();
+    if (!saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId)) return;
+    syncClipCount(static_cast<int64_t>(remaining), playlistId);
+    if (!undoStack_) return;
+    QPointer<PlaybookManager> self(this);
+    const auto undo = [self, removed, index, playlistId] {
+        return self && self->reinsertClip(removed, index, playlistId);
+    };
+    const auto redo = [self, removed, index, playlistId]() -> bool {
+        if (!self) return false;
+        if (!removed.id) {
+            const auto before = self->clipCountOf(playlistId);
+            self->removeClipWithoutUndo(index, playlistId);
+            return before != self->clipCountOf(playlistId);
+        }
+        auto again = self->loadItems(playlistId);
+        if (!again) return false;
+        auto& clips = again->clips;
+        auto at = index < static_cast<int64_t>(clips.size()) && clips[index].id == removed.id
+                      ? clips.begin() + index
+                      : std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == removed.id; });
+        if (at == clips.end()) return false;
+        clips.erase(at);
+        const auto count = static_cast<int64_t>(clips.size());
+        if (!self->saveClips(std::move(clips), again->manifest, again->manifestURL, playlistId)) return false;
+        self->syncClipCount(count, playlistId);
+        return true;
+    };
+    undoStack_->registerStep(AppLanguage::string("Delete Clip"), undo, redo);
+}
+
+std::optional<size_t> PlaybookManager::clipCountOf(const std::string& playlistId) const {
+    const auto loaded = loadItems(playlistId);
+    return loaded ? std::optional(loaded->clips.size()) : std::nullopt;
+}
+
+bool PlaybookManager::reinsertClip(const ClipInfo& clip, int64_t index, const std::string& playlistId) {
+    auto loaded = loadItems(playlistId);
+    if (!loaded) return false;
+    auto& clips = loaded->clips;
+    const auto at = std::clamp<int64_t>(index, 0, static_cast<int64_t>(clips.size()));
+    clips.insert(clips.begin() + at, clip);
+    const auto count = static_cast<int64_t>(clips.size());
+    if (!saveClips(std::move(clips), loaded->manifest, loaded->manifestURL, playlistId)) return false;
+    syncClipCount(count, playlistId);
+    return true;
+}
+
+void PlaybookManager::removeClipWithoutUndo(int64_t index, const std::string& playlistId) {
+    auto loaded = loadItems(playlistId);
+    if (!loaded || index < 0 || index >= static_cast<int64_t>(loaded->clips.size())) return;
+    loaded->clips.erase(loaded->clips.begin() + index);
+    const auto count = static_cast<int64_t>(loaded->clips.size());
+    if (saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId))
+        syncClipCount(count, playlistId);
+}
+
+std::optional<fs::path> PlaybookManager::clipMediaURL(const ClipInfo& clip) const {
+    if (!clip.mediaFilename || !selectedPlaylistId_ || !isPlainFileName(*clip.mediaFilename)) return std::nullopt;
+    const auto* entry = entryWithId(*selectedPlaylistId_);
+    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+    if (!folder) return std::nullopt;
+    return *folder / PlaylistFileManifest::kClipsFolder / *clip.mediaFilename;
+}
+
+void PlaybookManager::loadPlaylistContent(const PlaybookPlaylistEntry& entry) {
+    const auto folder = playlistFolderURL(entry);
+    if (!currentPlaybookURL.get()) return;
+    const auto manifest = folder ? PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName)
+                                 : std::expected<PlaylistFileManifest, JsonReadFailure>(std::unexpected(
+                                       JsonReadFailure{JsonReadFailure::Kind::unreadable, "unsafe folder name"}));
+    if (!manifest) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "Failed to load playlist content for " + entry.id);
+        return;
+    }
+    setSelectedPlaylistId(entry.id);
+    publishItems(manifest->clips, manifest->customItems);
+    currentOverlayConfig = manifest->overlayConfig.value_or(OverlayConfig{});
+    if (stampItemIds) stampItemIds(*this);
+    if (lookForOldDrawings) lookForOldDrawings(*this);
+}
+
+} // namespace vantorel

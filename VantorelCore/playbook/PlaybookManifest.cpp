@@ -1,0 +1,143 @@
+#include "playbook/PlaybookManifest.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "support/AtomicFile.h"
+
+namespace vantorel {
+
+namespace {
+
+const nlohmann::json& member(const nlohmann::json& j, const char* key) {
+    if (!j.is_object()) throw std::invalid_argument("not an object");
+    const auto found = j.find(key);
+    if (found == j.end()) throw std::invalid_argument(std::string("missing key ") + key);
+    return *found;
+}
+
+std::string stringMember(const nlohmann::json& j, const char* key) {
+    const auto& value = member(j, key);
+    if (!value.is_string()) throw std::invalid_argument(std::string("not a string: ") + key);
+    return value.get<std::string>();
+}
+
+int64_t integerMember(const nlohmann::json& j, const char* key) {
+    const auto& value = member(j, key);
+    if (!value.is_number_integer()) throw std::invalid_argument(std::string("not an integer: ") + key);
+    return value.get<int64_t>();
+}
+
+// An internet date-time with whole seconds; fractions are refused, as the writers never make them.
+Date dateMember(const nlohmann::json& j, const char* key) {
+    const auto text = stringMember(j, key);
+    const auto date = text.find('.') == std::string::npos ? Date::fromIso8601(text) : std::nullopt;
+    if (!date) throw std::invalid_argument(std::string("not a date: ") + key);
+    return *date;
+}
+
+std::string firstEight(std::string_view id) { return std::string(id.substr(0, 8)); }
+
+} // namespace
+
+void to_json(nlohmann::json& j, const PlaybookPlaylistEntry& entry) {
+    j = nlohmann::json{{"id", entry.id},
+                       {"name", entry.name},
+                       {"purpose", entry.purpose},
+                       {"bundleDirectoryName", entry.bundleDirectoryName},
+                       {"displayOrder", entry.displayOrder},
+                       {"importedAt", entry.importedAt.iso8601()},
+                       {"clipCount", entry.clipCount}};
+}
+
+void from_json(const nlohmann::json& j, PlaybookPlaylistEntry& entry) {
+    entry.id = stringMember(j, "id");
+    entry.name = stringMember(j, "name");
+    entry.purpose = stringMember(j, "purpose");
+    entry.bundleDirectoryName = stringMember(j, "bundleDirectoryName");
+    entry.displayOrder = integerMember(j, "displayOrder");
+    entry.importedAt = dateMember(j, "importedAt");
+    entry.clipCount = integerMember(j, "clipCount");
+}
+
+void to_json(nlohmann::json& j, const PlaybookManifest& manifest) {
+    j = nlohmann::json{{"id", manifest.id},
+                       {"name", manifest.name},
+                       {"createdAt", manifest.createdAt.iso8601()},
+                       {"modifiedAt", manifest.modifiedAt.iso8601()},
+                       {"playlists", manifest.playlists}};
+}
+
+void from_json(const nlohmann::json& j, PlaybookManifest& manifest) {
+    manifest.id = stringMember(j, "id");
+    manifest.name = stringMember(j, "name");
+    manifest.createdAt = dateMember(j, "createdAt");
+    manifest.modifiedAt = dateMember(j, "modifiedAt");
+    const auto& playlists = member(j, "playlists");
+    if (!playlists.is_array()) throw std::invalid_argument("not an array: playlists");
+    manifest.playlists.clear();
+    for (const auto& entry : playlists) manifest.playlists.push_back(entry.get<PlaybookPlaylistEntry>());
+}
+
+std::string PlaybookManifest::encoded() const {
+    // nlohmann's objects keep their keys sorted, which is the order the file promises.
+    return nlohmann::json(*this).dump(2);
+}
+
+std::expected<PlaybookManifest, JsonReadFailure> PlaybookManifest::decode(std::string_view text) {
+    return decodeJson<PlaybookManifest>(text);
+}
+
+std::expected<PlaybookManifest, JsonReadFailure> PlaybookManifest::read(const std::filesystem::path& playbookFolder) {
+    return readJsonFileAs<PlaybookManifest>(playbookFolder / kFileName);
+}
+
+std::error_code PlaybookManifest::write(const std::filesystem::path& playbookFolder) const {
+    return writeFileReplacing(playbookFolder / kFileName, encoded());
+}
+
+void sortEntries(std::vector<PlaybookPlaylistEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.displayOrder < b.displayOrder; });
+}
+
+std::string safeFolderName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe)
+        if (std::string_view("/\\:?\"<>|").find(c) != std::string_view::npos) c = '-';
+    return safe;
+}
+
+std::string defaultPlaybookFolderName(std::string_view name, std::string_view id) {
+    return playlistFolderName(name, id) + "." + PlaybookManifest::kExtension;
+}
+
+std::string playlistFolderName(std::string_view name, std::string_view id) {
+    return safeFolderName(name) + "_" + firstEight(id);
+}
+
+std::filesystem::path withPlaybookExtension(const std::filesystem::path& chosen) {
+    std::string extension = chosen.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == std::string(".") + PlaybookManifest::kExtension) return chosen;
+    auto named = chosen;
+    named += std::string(".") + PlaybookManifest::kExtension;
+    return named;
+}
+
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos) return false;
+    if (name.find('\0') != std::string_view::npos) return false;
+    return std::filesystem::path(name).filename().string() == name;
+}
+
+bool isSingleFolderName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+    return true;
+}
+
+} // namespace vantorel

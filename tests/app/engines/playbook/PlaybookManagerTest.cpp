@@ -1,0 +1,376 @@
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "app/engines/playbook/PlaybookFixture.h"
+#include "database/Connection.h"
+#include "database/Statement.h"
+#include "engines/playbook/PlaybookDatabase.h"
+
+using namespace vantorel;
+using namespace vantorel::test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> column(const fs::path& db, const std::string& sql) {
+    auto connection = Connection::open(db.string(), Connection::Mode::existing);
+    EXPECT_TRUE(connection);
+    std::vector<std::string> values;
+    if (!connection) return values;
+    Statement statement(connection->handle(), sql);
+    while (statement.step() == SQLITE_ROW) values.push_back(statement.text(0));
+    return values;
+}
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+} // namespace
+
+using PlaybookManagerTest = PlaybookFixture;
+
+TEST_F(PlaybookManagerTest, FirstStartCreatesMyPlaybookWithItsIndexAndRemembersIt) {
+    auto manager = makeManager();
+    EXPECT_FALSE(manager->currentPlaybook.get());
+    EXPECT_TRUE(fs::is_directory(container / "Playbooks"));
+    EXPECT_TRUE(manager->recentPlaybooks->empty());
+
+    manager->openLastOrCreateDefault();
+    ASSERT_TRUE(manager->manifest());
+    EXPECT_EQ(manager->manifest()->name, "My Playbook");
+    const auto folder = *manager->currentPlaybookURL.get();
+    EXPECT_EQ(folder.parent_path(), container / "Playbooks");
+    EXPECT_EQ(folder.filename().string(), "My Playbook_" + manager->manifest()->id.substr(0, 8) + ".vantorel-playbook");
+    EXPECT_EQ(defaults->value("lastOpenedPlaybookPath").toString().toStdString(), folder.string());
+    EXPECT_THAT(manager->recentPlaybooks.get(), ElementsAre(RecentPlaybook{"My Playbook", folder}));
+    EXPECT_FALSE(manager->savedExternalURL.get());
+    EXPECT_THAT(column(folder / "playbook.db", "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
+                ElementsAre("clips", "idx_clips_order", "idx_clips_playlist", "idx_notes_playlist", "notes",
+                            "playlists"));
+
+    // A second window's manager reopens the same playbook instead of making another.
+    auto next = makeManager();
+    next->openLastOrCreateDefault();
+    ASSERT_TRUE(next->manifest());
+    EXPECT_EQ(next->manifest()->id, manager->manifest()->id);
+    EXPECT_EQ(next->savedExternalURL.get(), folder);
+}
+
+TEST_F(PlaybookManagerTest, ImportsAreReopenedInDisplayOrderWithTheirIndexRows) {
+    auto manager = makeManager();
+    const auto folder = manager->createPlaybook("Team", root / "chosen" / "Team");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->filename(), "Team.vantorel-playbook");
+    EXPECT_EQ(manager->savedExternalURL.get(), folder);
+
+    const auto bundle = this->bundle("Set Plays.vantorel-playlist", playlistFile("Set/Plays?", 3));
+    manager->importPlaylistAt(bundle);
+    EXPECT_THAT(lastLog(), HasSubstr("standalone playlist imported"));
+    const auto reference = root / "incoming" / "drills.json";
+    playlistFile("Drills", 2).write(reference);
+    manager->importPlaylistAt(reference);
+    ASSERT_EQ(manager->playlists->size(), 2u);
+    EXPECT_TRUE(manager->hasUnsavedChanges);
+
+    const auto& imported = manager->playlists->at(0);
+    EXPECT_THAT(imported.bundleDirectoryName, testing::StartsWith("Set-Plays-_"));
+    EXPECT_EQ(imported.clipCount, 3);
+    const auto copied = *folder / imported.bundleDirectoryName;
+    EXPECT_EQ(slurp(copied / "clips" / "clip_0.mov"), "movie");
+    const auto drawings = nlohmann::json::parse(slurp(copied / "annotations.json"));
+    EXPECT_EQ(drawings["carriedOver"], true);
+    EXPECT_TRUE(drawings["annotations"].empty());
+    // The reference file is kept byte for byte and adds nothing to the index.
+    EXPECT_EQ(slurp(*folder / manager->playlists->at(1).bundleDirectoryName / "manifest.json"), slurp(reference));
+
+    const auto db = *folder / "playbook.db";
+    EXPECT_THAT(column(db, "SELECT name || '|' || bundle_dir || '|' || clip_count FROM playlists"),
+                ElementsAre("Set/Plays?|" + imported.bundleDirectoryName + "|3"));
+    // Clips in display order (stored 3, 2, 1), numbered 0, 1, 2, with fresh row ids.
+    EXPECT_THAT(column(db, "SELECT title || '|' || display_order || '|' || tags FROM clips ORDER BY display_order"),
+                ElementsAre("Clip 2|0|Transition,Press", "Clip 1|1|Transition,Press", "Clip 0|2|Transition,Press"));
+    EXPECT_EQ(column(db, "SELECT DISTINCT clip_id FROM clips").size(), 3u);
+
+    // Display orders 1, 0 in the file are listed 0, 1 on reopening.
+    auto manifest = *PlaybookManifest::read(*folder);
+    std::swap(manifest.playlists[0].displayOrder, manifest.playlists[1].displayOrder);
+    ASSERT_FALSE(manifest.write(*folder));
+    auto reopened = makeManager();
+    ASSERT_TRUE(reopened->openPlaybook(*folder));
+    EXPECT_EQ(reopened->playlists->at(0).name, "Drills");
+    EXPECT_EQ(reopened->initialPlaylistCount(), 2);
+    EXPECT_FALSE(reopened->hasUnsavedChanges);
+    EXPECT_EQ(reopened->savedExternalURL.get(), folder);
+}
+
+TEST_F(PlaybookManagerTest, FailuresAreLoggedAndLeaveTheOpenPlaybookAsItWas) {
+    auto manager = makeManager();
+    const auto folder = manager->createDefaultPlaybook("Kept");
+    ASSERT_TRUE(folder);
+    manager->setSelectedPlaylistId("P1");
+    auto* database = manager->database();
+
+    fs::create_directories(root / "empty.vantorel-playbook");
+    EXPECT_FALSE(manager->openPlaybook(root / "empty.vantorel-playbook"));
+    EXPECT_THAT(lastLog(), HasSubstr("No playbook.json found in the selected <.vantorel-playbook file>"));
+
+    fs::create_directories(root / "broken.vantorel-playbook");
+    std::ofstream(root / "broken.vantorel-playbook" / "playbook.json") << "{\"id\": \"x\"";
+    EXPECT_FALSE(manager->openPlaybook(root / "broken.vantorel-playbook"));
+    EXPECT_THAT(lastLog(), HasSubstr("Failed to open Playbook: "));
+
+    // A file where the folder should go: creating fails even for root.
+    std::ofstream(root / "file") << "x";
+    EXPECT_FALSE(manager->createPlaybook("Nope", root / "file" / "Nope"));
+    EXPECT_THAT(lastLog(), HasSubstr("Failed to create Playbook: "));
+
+    EXPECT_EQ(manager->currentPlaybookURL.get(), folder);
+    EXPECT_EQ(manager->manifest()->name, "Kept");
+    EXPECT_EQ(manager->selectedPlaylistId(), "P1");
+    EXPECT_EQ(manager->database(), database);
+    EXPECT_EQ(manager->recentPlaybooks->size(), 1u);
+
+    // An index that is not a database costs log lines, not the playbook.
+    manager->closePlaybook();
+    std::ofstream(*folder / "playbook.db", std::ios::trunc) << "this is not sqlite, just text of some length....";
+    EXPECT_TRUE(manager->openPlaybook(*folder));
+    manager->database()->updateClipCount("none", 1);
+    manager->database()->deletePlaylist("none");
+}
+
+TEST_F(PlaybookManagerTest, RecentPlaybooksAreMostRecentFirstTenAtMostAndOnlyExistingOnes) {
+    auto manager = makeManager();
+    std::vector<fs::path> made;
+    for (int i = 0; i < 11; ++i) made.push_back(*manager->createDefaultPlaybook("P" + std::to_string(i)));
+    manager->openPlaybook(made[5]); // again: one pair, at the front
+    ASSERT_EQ(manager->recentPlaybooks->size(), 10u);
+    EXPECT_EQ(manager->recentPlaybooks->front(), (RecentPlaybook{"P5", made[5]}));
+    EXPECT_EQ(std::count_if(manager->recentPlaybooks->begin(), manager->recentPlaybooks->end(),
+                            [&](const auto& pair) { return pair.url == made[5]; }),
+              1);
+    EXPECT_EQ(manager->recentPlaybooks->back().url, made[1]) << "the oldest fell out";
+    EXPECT_EQ(nlohmann::json::parse(slurp(container / "recent_playbooks.json")).size(), 10u);
+
+    fs::remove_all(made[10]);
+    auto list = nlohmann::json::parse(slurp(container / "recent_playbooks.json"));
+    list.push_back({{"path", made[0].string()}}); // no name
+    std::ofstream(container / "recent_playbooks.json", std::ios::trunc) << list.dump();
+    auto next = makeManager();
+    EXPECT_EQ(next->recentPlaybooks->size(), 9u); // P10 is gone, the nameless one skipped
+    EXPECT_EQ(next->recentPlaybooks->front().name, "P5");
+
+    std::ofstream(container / "recent_playbooks.json", std::ios::trunc) << "{\"not\": \"a list\"}";
+    auto third = makeManager();
+    EXPECT_TRUE(third->recentPlaybooks->empty());
+    third->openPlaybook(made[3]);
+    EXPECT_EQ(nlohmann::json::parse(slurp(container / "recent_playbooks.json")),
+              nlohmann::json::parse("[{\"name\": \"P3\", \"path\": \"" + made[3].string() + "\"}]"));
+}
+
+TEST_F(PlaybookManagerTest, ClosingAsksOnlyWhenChangesLiveWhereNoSaveHasGone) {
+    struct Case {
+        const char* what;
+        int answer;
+        bool mayClose;
+        bool copied;
+    };
+    for (const auto& c : std::vector<Case>{{"Save Playbook", 0, true, true},
+                                           {"Don't Save", 1, true, false},
+                                           {"Cancel", 2, false, false},
+                                           {"closed another way", -1, false, false}}) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        panelsAsked.clear();
+        auto manager = makeManager();
+        manager->createDefaultPlaybook(std::string("Team ") + c.what);
+        manager->hasUnsavedChanges = true;
+        answer = c.answer;
+        panelAnswer = root / (std::string("saved ") + c.what);
+        EXPECT_EQ(manager->confirmSaveBeforeClosing(), c.mayClose);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title.toStdString(), "Save Playbook?");
+        EXPECT_EQ(alerts[0].text.toStdString(), std::string("Do you want to save changes to “Team ") + c.what + "”?");
+        EXPECT_EQ(alerts[0].buttons.size(), 3);
+        const auto saved = withPlaybookExtension(*panelAnswer);
+        EXPECT_EQ(fs::exists(saved / "playbook.json"), c.copied);
+        EXPECT_EQ(manager->hasUnsavedChanges.get(), !c.copied);
+        if (c.copied) {
+            EXPECT_EQ(manager->savedExternalURL.get(), saved);
+            EXPECT_EQ(manager->recentPlaybooks->front().url, saved);
+            // Changed again after the save: Save copies to the same place without a panel.
+            manager->hasUnsavedChanges = true;
+            EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+            EXPECT_EQ(panelsAsked.size(), 1u);
+        }
+    }
+
+    // No question: nothing changed, or the changes are already where the playbook lives.
+    alerts.clear();
+    auto manager = makeManager();
+    manager->createPlaybook("Chosen", root / "Chosen");
+    EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+    manager->hasUnsavedChanges = true;
+    EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+    EXPECT_TRUE(alerts.empty());
+
+    // A cancelled panel keeps the window open.
+    auto fresh = makeManager();
+    fresh->createDefaultPlaybook("Panel");
+    fresh->hasUnsavedChanges = true;
+    answer = 0;
+    panelAnswer = std::nullopt;
+    EXPECT_FALSE(fresh->confirmSaveBeforeClosing());
+}
+
+TEST_F(PlaybookManagerTest, APlaybookMadeFromAPlaylistFileAsksToSaveOnlyAfterMorePlaylists) {
+    auto manager = makeManager();
+    manager->openPlaylistFile(bundle("Drills.vantorel-playlist", playlistFile("Drills", 1, "something-else")));
+    ASSERT_TRUE(manager->manifest());
+    EXPECT_EQ(manager->manifest()->name, "Drills") << "named by the bundle when its format is foreign";
+    EXPECT_TRUE(manager->isAutoCreatedFromPlaylist);
+    EXPECT_EQ(manager->initialPlaylistCount(), 1);
+    EXPECT_FALSE(manager->savedExternalURL.get());
+    EXPECT_TRUE(manager->confirmSaveBeforeClosing());
+    EXPECT_TRUE(alerts.empty());
+
+    const auto more = root / "incoming" / "more.json";
+    playlistFile("More", 0).write(more);
+    manager->importPlaylistAt(more);
+    answer = 2;
+    EXPECT_FALSE(manager->confirmSaveBeforeClosing());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text.toStdString(),
+              "Playlists were imported into this playbook. Would you like to save it as a new file?");
+
+    // Files that are not playlists make no playbook.
+    auto other = makeManager();
+    const auto foreign = root / "incoming" / "drills.json";
+    playlistFile("Drills", 1, "other").write(foreign);
+    other->openPlaylistFile(foreign);
+    EXPECT_THAT(lastLog(), HasSubstr("Not a valid Vantorel playlist file"));
+    std::ofstream(root / "notes.txt") << "x";
+    other->openPlaylistFile(root / "notes.txt");
+    EXPECT_THAT(lastLog(), HasSubstr("Unsupported file: <.txt file>"));
+    EXPECT_FALSE(other->manifest());
+}
+
+TEST_F(PlaybookManagerTest, SavingReplacesTheDestinationAndNeverCopiesIntoItself) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Team");
+    const auto destination = root / "Saved.vantorel-playbook";
+    fs::create_directories(destination / "old");
+    EXPECT_EQ(manager->savePlaybookTo(root / "Saved"), PlaybookManager::SaveOutcome::saved(destination));
+    EXPECT_FALSE(fs::exists(destination / "old"));
+    EXPECT_EQ(slurp(destination / "playbook.json"), slurp(folder / "playbook.json"));
+    EXPECT_EQ(manager->currentPlaybookURL.get(), folder) << "work goes on in the same folder";
+
+    manager->hasUnsavedChanges = true;
+    EXPECT_EQ(manager->savePlaybookTo(folder).kind, PlaybookManager::SaveOutcome::Kind::saved);
+    EXPECT_FALSE(manager->hasUnsavedChanges);
+
+    const auto inside = manager->savePlaybookTo(folder / "Nested");
+    EXPECT_EQ(inside.kind, PlaybookManager::SaveOutcome::Kind::failed);
+    EXPECT_FALSE(inside.message.empty());
+    EXPECT_THAT(lastLog(), HasSubstr("Failed to save Playbook: "));
+    EXPECT_FALSE(fs::exists(folder / "Nested.vantorel-playbook"));
+
+    manager->closePlaybook();
+    EXPECT_EQ(manager->savePlaybookTo(root / "X").message, "There is no open playbook to save.");
+    EXPECT_EQ(manager->lastOpenedPlaybookPath(), folder.string());
+    EXPECT_FALSE(manager->database());
+}
+
+TEST_F(PlaybookManagerTest, NamesReadFromAManifestBuildPathsOnlyWhenPlain) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Team");
+    manager->playlists = {PlaybookPlaylistEntry{"P", "P", "Teaching", "../outside", 0, Date(), 0},
+                          PlaybookPlaylistEntry{"Q", "Q", "Teaching", "Q_1", 1, Date(), 0}};
+    PlaylistFileManifest::CustomItemInfo item;
+    item.mediaFilename = "slide.png";
+    manager->setSelectedPlaylistId("P");
+    EXPECT_FALSE(manager->mediaURL(item));
+    manager->setSelectedPlaylistId("Q");
+    EXPECT_EQ(manager->mediaURL(item), folder / "Q_1" / "media" / "slide.png");
+    for (const char* unsafe : {"../../x.png", ".hidden", "a/b.png"}) {
+        item.mediaFilename = unsafe;
+        EXPECT_FALSE(manager->mediaURL(item)) << unsafe;
+    }
+    item.mediaFilename = std::nullopt;
+    EXPECT_FALSE(manager->mediaURL(item));
+}
+
+TEST_F(PlaybookManagerTest, FileWorkAndTheSelectionResetAreCancelledAndEmptiedAsTheyShould) {
+    auto manager = makeManager();
+    std::vector<std::string> cancelled;
+    const auto writer = manager->beginFileWork("A", {true, [&] { cancelled.push_back("writer"); }});
+    manager->beginFileWork("A", {false, [&] { cancelled.push_back("reader"); }});
+    manager->beginFileWork("B", {false, [&] { cancelled.push_back("B reader"); }});
+    manager->incomingPlaylists = {{"N", "New"}};
+    manager->cancelWritingFileWork();
+    EXPECT_THAT(cancelled, ElementsAre("writer"));
+    EXPECT_EQ(manager->fileWork().at("A").size(), 1u);
+    EXPECT_TRUE(manager->incomingPlaylists->empty());
+    manager->endFileWork(writer, "A"); // no longer registered: nothing changes
+    EXPECT_EQ(manager->fileWork().size(), 2u);
+    manager->cancelFileWork("A");
+    EXPECT_THAT(cancelled, ElementsAre("writer", "reader"));
+    EXPECT_FALSE(manager->fileWork().contains("A"));
+    EXPECT_TRUE(manager->fileWork().contains("B"));
+
+    // Orders 0 and 2 for clips and 1 for a slide merge as clip, slide, clip.
+    PlaylistFileManifest::ClipInfo clip;
+    PlaylistFileManifest::CustomItemInfo slide;
+    slide.displayOrder = 1;
+    slide.id = "S";
+    clip.displayOrder = 2;
+    auto second = clip;
+    clip.displayOrder = 0;
+    manager->currentClips = {second, clip};
+    manager->currentCustomItems = {slide};
+    std::vector<std::string> keys;
+    for (const auto& item : manager->mergedItems()) keys.push_back(item.id());
+    EXPECT_THAT(keys, ElementsAre("clip:position-1", "custom:S", "clip:position-0"));
+
+    const auto appended = PlaybookManager::appendingClips({clip, clip}, playlistFile("X", 2));
+    EXPECT_EQ(appended.clips[2].displayOrder, 3); // the file's largest order is 2
+    EXPECT_EQ(PlaybookManager::appendingClips({clip}, PlaylistFileManifest{}).clips[0].displayOrder, 0);
+
+    manager->refreshRowIdentities();
+    manager->setSelectedPlaylistId("A");
+    manager->resetPlaylistSelection();
+    EXPECT_FALSE(manager->selectedPlaylistId());
+    EXPECT_TRUE(manager->currentClips->empty());
+    EXPECT_TRUE(manager->currentCustomItems->empty());
+    EXPECT_EQ(manager->currentOverlayConfig.get(), OverlayConfig{});
+    EXPECT_TRUE(manager->rowIdentities().clipIds.empty());
+}
+
+TEST_F(PlaybookManagerTest, TheIndexKeepsCountsAndForgetsARemovedPlaylistOnly) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Team");
+    manager->importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
+    manager->importPlaylistAt(bundle("Two.vantorel-playlist", playlistFile("Two", 1)));
+    ASSERT_EQ(manager->playlists->size(), 2u);
+    const auto one = manager->playlists->at(0).id;
+    auto& index = *manager->database();
+    index.createTables(); // again: nothing changes
+    index.updateClipCount(one, 7);
+    index.updateClipCount("unknown", 1);
+    index.deletePlaylist(manager->playlists->at(1).id);
+    const auto db = folder / "playbook.db";
+    EXPECT_THAT(column(db, "SELECT name || '|' || clip_count FROM playlists"), ElementsAre("One|7"));
+    EXPECT_THAT(column(db, "SELECT COUNT(*) FROM clips WHERE playlist_id = '" + one + "'"), ElementsAre("2"));
+    EXPECT_THAT(column(db, "SELECT COUNT(*) FROM clips"), ElementsAre("2"));
+
+    PlaybookDatabase closed((folder / "other.db").string());
+    closed.updateClipCount(one, 1);
+    closed.deletePlaylist(one);
+    EXPECT_FALSE(fs::exists(folder / "other.db"));
+}

@@ -1,0 +1,241 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "database/DatabaseManager.h"
+#include "engines/export/ExportManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "project/ProjectBundle.h"
+#include "project/ProjectContext.h"
+#include "screens/export/ExportOptionControls.h"
+#include "screens/export/ExportSheet.h"
+#include "screens/export/ExportSheetModel.h"
+#include "state/NavigationState.h"
+#include "state/WindowState.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One analysis with one game: three finished moments and two still being recorded, opened in a
+// window's context; the export's panels answer from the test.
+struct ExportSheetRig : ::testing::Test {
+    test::TempDir root;
+    fs::path bundle = root / "Export.vantorel";
+    std::string projectId, gameId;
+    NavigationState* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+    std::optional<fs::path> saveAnswer;
+    std::vector<ExportSaveRequest> saveRequests;
+    std::vector<std::pair<fs::path, fs::path>> revealed;
+
+    void SetUp() override {
+        fs::create_directories(bundle);
+        const auto dbPath = bundle / "project.db";
+        test::makeAnalysisDatabase(dbPath);
+        {
+            auto db = DatabaseManager::leasing(dbPath.string());
+            ASSERT_TRUE(db.has_value());
+            projectId = db->createProject("Export", "Basketball", std::nullopt).value();
+            gameId = db->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+            int n = 0;
+            for (const char* category : {"Shot", "Rebound", "Turnover"}) {
+                ++n;
+                ASSERT_TRUE(db->createTag(fmt::format("00000000-0000-4000-8000-{:012d}", n), gameId, category,
+                                          n * 10000, n * 10000 + 4000, std::nullopt, std::nullopt));
+            }
+            ASSERT_TRUE(db->startMoment(gameId, "Press", std::nullopt, 50000, std::nullopt));
+            ASSERT_TRUE(db->startMoment(gameId, "Zone", std::nullopt, 51000, std::nullopt));
+        }
+        auto nav = std::make_unique<NavigationState>();
+        navigation = nav.get();
+        NavigationState* n = navigation;
+        auto state = std::make_unique<WindowState>(nullptr, [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
+        context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(state));
+        ProjectBundle opened;
+        opened.projectId = projectId;
+        opened.bundlePath = bundle;
+        opened.databasePath = dbPath;
+        context->adopt(projectId, dbPath.string(), opened);
+        navigation->setCurrentProject(OpenedProject{projectId, "Export", "Basketball", std::nullopt, {}});
+
+        ExportManager::savePresenter = [this](const ExportSaveRequest& request, auto answer) {
+            saveRequests.push_back(request);
+            answer(saveAnswer);
+        };
+        ExportSheetModel::reveal = [this](const fs::path& path, const fs::path& folder) { revealed.emplace_back(path, folder); };
+        ExportSheetModel::desktopFolder = [this] { return std::optional<fs::path>(root.path()); };
+    }
+
+    void TearDown() override {
+        ExportManager::shared().waitForIdle();
+        ExportManager::savePresenter = nullptr;
+        QSettings().remove(QString::fromLatin1(kDefaultExportQualityKey));
+        context.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+
+    std::unique_ptr<ExportSheetModel> makeModel() {
+        return std::make_unique<ExportSheetModel>(&context->database(), context->projectBundle(),
+                                                  [] { return std::optional<Blueprint>(); }, *navigation,
+                                                  ExportManager::shared());
+    }
+};
+
+TEST_F(ExportSheetRig, CountsSummariesAndTheExportButtonFollowFormatAndContent) {
+    auto model = makeModel();
+    model->loadExportData();
+    ASSERT_EQ(model->allMoments->size(), 5u);
+    EXPECT_EQ(model->exportDestination.get(), QString::fromStdString(root.path().string()));
+
+    struct Case {
+        VideoExportFormat format;
+        ExportContent content;
+        int count;
+        bool canExport;
+        const char* summary;
+        bool note;
+    };
+    const Case cases[] = {
+        {VideoExportFormat::video, ExportContent::allMoments, 3, true, "3 moments \u00b7 2 still recording left out", false},
+        {VideoExportFormat::video, ExportContent::currentMoments, 0, false, "0 moments \u00b7 2 still recording left out", true},
+        {VideoExportFormat::video, ExportContent::timeline, 3, true, "3 moments \u00b7 2 still recording left out", false},
+        {VideoExportFormat::video, ExportContent::fullGame, 1, true, "Full game", false},
+        {VideoExportFormat::video, ExportContent::selectedClips, 0, false, "0 clips selected", false},
+        {VideoExportFormat::video, ExportContent::allClips, 0, false, "0 clips in total", false},
+        {VideoExportFormat::csv, ExportContent::allMoments, 5, true, "5 moments", false},
+        {VideoExportFormat::csv, ExportContent::currentMoments, 2, true, "2 moments", false},
+        {VideoExportFormat::csv, ExportContent::timeline, 1, true, "Timeline data", false},
+        {VideoExportFormat::json, ExportContent::fullGame, 1, true, "Full game", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.format) + " / " + toString(c.content));
+        model->selectFormat(c.format);
+        model->selectContent(c.content);
+        EXPECT_EQ(model->count(c.content), c.count);
+        EXPECT_EQ(model->canExport(), c.canExport);
+        EXPECT_EQ(model->summaryText().toStdString(), c.summary);
+        EXPECT_EQ(model->note(c.content).has_value(), c.note);
+    }
+    // A whole game goes out as the game's footage, not as clips.
+    model->selectFormat(VideoExportFormat::video);
+    const ExportItems whole = model->items(ExportContent::fullGame);
+    EXPECT_TRUE(whole.wholeGame);
+    EXPECT_TRUE(whole.clips.empty());
+    EXPECT_FALSE(model->items(ExportContent::fullGame).clips.size());
+    model->selectFormat(VideoExportFormat::csv);
+    EXPECT_FALSE(model->items(ExportContent::fullGame).wholeGame);
+}
+
+TEST_F(ExportSheetRig, ANewSheetStartsFromTheStoredQualityAndKnowsNoOther) {
+    const std::pair<const char*, VideoQuality> stored[] = {
+        {"Medium (720p)", VideoQuality::medium}, {"Original Quality", VideoQuality::original}, {"medium", VideoQuality::high}};
+    for (const auto& [text, quality] : stored) {
+        QSettings().setValue(QString::fromLatin1(kDefaultExportQualityKey), QString::fromLatin1(text));
+        EXPECT_EQ(makeModel()->exportOptions->videoQuality, quality) << text;
+    }
+    const ExportOptions options = makeModel()->exportOptions;
+    EXPECT_EQ(options.format, VideoExportFormat::video);
+    EXPECT_EQ(options.content, ExportContent::allMoments);
+    EXPECT_EQ(options.selectedAngles, std::vector<int>{0});
+    EXPECT_TRUE(options.includeOverlays && options.includeTimecodes && options.includeNotes && options.includesSound);
+    EXPECT_FALSE(options.mergeClips);
+}
+
+TEST_F(ExportSheetRig, TheSheetExportsCsvShowsSuccessAndRevealsTheFile) {
+    auto model = makeModel();
+    bool closed = false;
+    model->onClose = [&] { closed = true; };
+    ExportSheet sheet(*model);
+    sheet.show();
+    auto* body = sheet.findChild<QStackedWidget*>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(sheet.height(), 580);
+
+    // Movie-only controls go away with a document format; their values stay.
+    auto cards = sheet.findChildren<FormatOptionCard*>();
+    ASSERT_EQ(cards.size(), 6);
+    EXPECT_EQ(cards[3]->text(), QStringLiteral("CSV"));
+    EXPECT_EQ(cards[1]->text(), QStringLiteral("Playlist"));
+    model->setOption(&ExportOptions::mergeClips, true);
+    QTest::mouseClick(cards[3], Qt::LeftButton);
+    EXPECT_EQ(model->exportOptions->format, VideoExportFormat::csv);
+    auto qualities = sheet.findChildren<QualityButton*>();
+    ASSERT_FALSE(qualities.isEmpty());
+    EXPECT_FALSE(qualities.front()->isVisibleTo(&sheet));
+    EXPECT_TRUE(model->exportOptions->mergeClips);
+
+    saveAnswer = root / "moments.csv";
+    auto* start = sheet.findChild<QPushButton*>(QStringLiteral("exportStartButton"));
+    ASSERT_TRUE(start && start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(ExportManager::shared().waitForIdle());
+    QApplication::processEvents();
+
+    ASSERT_EQ(saveRequests.size(), 1u);
+    EXPECT_EQ(saveRequests[0].directory, std::optional<fs::path>(root.path()));
+    EXPECT_TRUE(fs::exists(root / "moments.csv"));
+    EXPECT_TRUE(model->showSuccessMessage.get());
+    EXPECT_EQ(model->exportedFilePath.get(), QString::fromStdString((root / "moments.csv").string()));
+    EXPECT_EQ(model->body(), ExportSheetModel::Body::complete);
+    EXPECT_EQ(sheet.height(), 260);
+
+    QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("exportRevealButton")), Qt::LeftButton);
+    ASSERT_EQ(revealed.size(), 1u);
+    EXPECT_EQ(revealed[0].first, root / "moments.csv");
+    QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("exportDoneButton")), Qt::LeftButton);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ExportSheetRig, AFailedRunShowsItsMessageTryAgainKeepsTheChoicesAndACancelledOneShowsNothing) {
+    auto model = makeModel();
+    model->selectFormat(VideoExportFormat::json);
+    model->selectContent(ExportContent::timeline);
+
+    // The save panel dismissed: a cancellation, back to the form without a word.
+    saveAnswer.reset();
+    model->startExport();
+    ASSERT_TRUE(ExportManager::shared().waitForIdle());
+    QApplication::processEvents();
+    EXPECT_EQ(model->body(), ExportSheetModel::Body::form);
+
+    // A folder that does not exist cannot take the file.
+    saveAnswer = root / "missing" / "folder" / "data.json";
+    model->startExport();
+    ASSERT_TRUE(ExportManager::shared().waitForIdle());
+    QApplication::processEvents();
+    EXPECT_EQ(model->body(), ExportSheetModel::Body::failed);
+    EXPECT_FALSE(model->failureText().isEmpty());
+    EXPECT_FALSE(fs::exists(root / "missing" / "folder" / "data.json"));
+
+    model->retry();
+    EXPECT_EQ(model->body(), ExportSheetModel::Body::form);
+    EXPECT_EQ(model->exportOptions->format, VideoExportFormat::json);
+    EXPECT_EQ(model->exportOptions->content, ExportContent::timeline);
+}
+
+TEST_F(ExportSheetRig, APlaylistFileRunWritesNothingAndRevealsTheDestination) {
+    auto model = makeModel();
+    model->loadExportData();
+    model->selectFormat(VideoExportFormat::playlistFile);
+    model->startExport();
+    ASSERT_TRUE(ExportManager::shared().waitForIdle());
+    QApplication::processEvents();
+    EXPECT_TRUE(saveRequests.empty());
+    EXPECT_EQ(model->body(), ExportSheetModel::Body::complete);
+    model->showInFinder();
+    ASSERT_EQ(revealed.size(), 1u);
+    EXPECT_EQ(revealed[0].first, root.path());
+}
+
+} // namespace
+} // namespace vantorel
