@@ -14,6 +14,7 @@
 #include "engines/MomentBehaviorEngine.h"
 #include "engines/MomentClipboard.h"
 #include "engines/ProjectBlueprint.h"
+#include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBookmark.h"
 #include "project/ProjectImportExport.h"
@@ -81,6 +82,7 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
 }
 
 ProjectContext::~ProjectContext() {
+    if (ownDatabase_) ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
     // A window that goes without closing properly must not leave a dangling registry entry.
     auto& registered = contexts();
     if (const auto it = registered.find(id_); it != registered.end() && it->second == this) {
@@ -90,6 +92,8 @@ ProjectContext::~ProjectContext() {
 }
 
 void ProjectContext::setDatabase(std::unique_ptr<DatabaseManager> own) {
+    // Background work on the old database ends before it goes.
+    if (ownDatabase_) ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
     ownDatabase_ = std::move(own);
     database_ = ownDatabase_ ? ownDatabase_.get() : lobby_;
 }

@@ -52,31 +52,102 @@ std::vector<std::string> playlistClipIds(const std::string& playlistId, const st
     return {};
 }
 
-bool storeMediaPath(const ProjectSource& source, const std::string& playlistId, const std::string& projectId,
+bool storeMediaPath(DatabaseManager* database, const std::string& playlistId, const std::string& projectId,
                     const std::string& clipId, const std::string& relativePath) {
-    if (!source.database) return false;
-    const PlaylistClipOverrideStore store{source.database};
+    if (!database) return false;
+    const PlaylistClipOverrideStore store{database};
     return store
         .set(PlaylistClipOverrideField::embeddedMediaPath(relativePath), playlistId, clipId,
-             playlistClipIds(playlistId, projectId, *source.database))
+             playlistClipIds(playlistId, projectId, *database))
         .has_value();
 }
 
-std::optional<GameFootage> footageForGame(const std::string& gameId, DatabaseManager* database,
+std::optional<GameFootage> footageForGame(const std::string& gameId, DatabaseManager& database,
                                           const std::optional<ProjectBundle>& bundle) {
-    if (!database) return std::nullopt;
-    const auto videos = projectVideoSource(*database)(gameId);
+    const auto videos = projectVideoSource(database)(gameId);
     auto parts = GameFootage::partsFor(videos, bundle ? std::optional(bundle->videosPath) : std::nullopt,
                                        AppContainer::applicationSupportDirectory());
     if (!parts) return std::nullopt;
     return GameFootage{std::move(*parts)};
 }
 
+// A copy stored under an absolute path, copied to its place in the bundle (file work only, no
+// database): where it went, or none when there is nothing to move or the copy failed.
+std::optional<ClipExtractionService::MediaLocation> installLegacyCopy(const PlaylistClipOverride& entry,
+                                                                       const std::string& playlistId,
+                                                                       const std::optional<ProjectBundle>& bundle) {
+    const auto& legacy = entry.embeddedMediaPath;
+    if (!legacy || legacy->empty() || legacy->front() != '/' || !isFile(*legacy)) return std::nullopt;
+    // The file is deleted once moved: only a clip's video may be, never whatever a path names.
+    if (!mediaHasVideo(*legacy)) return std::nullopt;
+    auto location = ClipExtractionService::embeddedMediaLocation(playlistId, entry.clipId, "mov", bundle);
+    if (!location) return std::nullopt;
+    if (!isFile(location->url)) {
+        try {
+            installCopy(*legacy, location->url);
+        } catch (const std::exception& error) {
+            logError("ClipExtractionService: Legacy clip migration failed: " + logDescription(error));
+            return std::nullopt;
+        }
+    }
+    return location;
+}
+
+// Points the entry at the moved copy, then deletes the legacy file; false when the entry could not
+// be updated (the old file then stays, as the entry still names it).
+bool recordLegacyMove(const PlaylistClipOverride& entry, const ClipExtractionService::MediaLocation& location,
+                      const std::string& playlistId, const std::string& projectId, DatabaseManager* database) {
+    if (!storeMediaPath(database, playlistId, projectId, entry.clipId, location.relativePath)) {
+        logError("ClipExtractionService: Legacy clip migration failed: the playlist entry could not be updated");
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove(*entry.embeddedMediaPath, ignored);
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::exporting,
+                       "ClipExtractionService: Migrated legacy clip into bundle: " + location.relativePath);
+    return true;
+}
+
+// Every service of the process, so that a closing database can be released from all of them.
+std::vector<ClipExtractionService*>& liveServices() {
+    static std::vector<ClipExtractionService*> services;
+    return services;
+}
+
 } // namespace
 
+// One extraction under way. Its worker reaches the project database only through `withDatabase`,
+// so that releasing the database waits at most for the call under way and then keeps it out.
 struct ClipExtractionService::ActiveTask {
     uint64_t id = 0;
     TaskCancellation cancellation;
+
+    // Runs `use` on the database unless it was released; false when it was (or there is none).
+    bool withDatabase(const std::function<void(DatabaseManager&)>& use) {
+        std::lock_guard lock(databaseMutex_);
+        if (!database_) return false;
+        use(*database_);
+        return true;
+    }
+    // Before the worker starts.
+    void useDatabase(DatabaseManager* database) {
+        owner_ = database;
+        database_ = database;
+    }
+    // Main thread; never waits for the worker.
+    bool uses(const DatabaseManager& database) const { return owner_ == &database; }
+    // Cancels the task and keeps it away from its database from now on; waits while the worker
+    // is in a database call, so that it sees the cancellation once that call ends.
+    void release() {
+        cancellation.cancel();
+        std::lock_guard lock(databaseMutex_);
+        database_ = nullptr;
+    }
+
+private:
+    std::mutex databaseMutex_;
+    DatabaseManager* database_ = nullptr;
+    const DatabaseManager* owner_ = nullptr;
 };
 
 // Counts the worker threads still running, so the service can wait for them before it goes.
@@ -101,9 +172,12 @@ struct ClipExtractionService::Threads {
 };
 
 ClipExtractionService::ClipExtractionService(QObject* parent)
-    : QObject(parent), footageAssets_(std::make_shared<GameFootageAssets>(true)), threads_(std::make_shared<Threads>()) {}
+    : QObject(parent), footageAssets_(std::make_shared<GameFootageAssets>(true)), threads_(std::make_shared<Threads>()) {
+    liveServices().push_back(this);
+}
 
 ClipExtractionService::~ClipExtractionService() {
+    std::erase(liveServices(), this);
     for (auto& [key, task] : activeTasks_) task->cancellation.cancel();
     threads_->waitForAll();
 }
@@ -179,30 +253,8 @@ std::optional<std::string> ClipExtractionService::copyEmbeddedMedia(const std::o
 
 bool ClipExtractionService::migrateLegacyClipIfNeeded(const PlaylistClipOverride& entry, const std::string& playlistId,
                                                       const std::string& projectId, const ProjectSource& source) {
-    const auto& legacy = entry.embeddedMediaPath;
-    if (!legacy || legacy->empty() || legacy->front() != '/' || !isFile(*legacy)) return false;
-    // The file is deleted once moved: only a clip's video may be, never whatever a path names.
-    if (!mediaHasVideo(*legacy)) return false;
-    const auto location = embeddedMediaLocation(playlistId, entry.clipId, "mov", source.bundle);
-    if (!location) return false;
-    if (!isFile(location->url)) {
-        try {
-            installCopy(*legacy, location->url);
-        } catch (const std::exception& error) {
-            logError("ClipExtractionService: Legacy clip migration failed: " + logDescription(error));
-            return false;
-        }
-    }
-    if (!storeMediaPath(source, playlistId, projectId, entry.clipId, location->relativePath)) {
-        // The entry still names the old file, so it stays where it is.
-        logError("ClipExtractionService: Legacy clip migration failed: the playlist entry could not be updated");
-        return false;
-    }
-    std::error_code ignored;
-    fs::remove(*legacy, ignored);
-    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::exporting,
-                       "ClipExtractionService: Migrated legacy clip into bundle: " + location->relativePath);
-    return true;
+    const auto location = installLegacyCopy(entry, playlistId, source.bundle);
+    return location && recordLegacyMove(entry, *location, playlistId, projectId, source.database);
 }
 
 void ClipExtractionService::requestExtraction(const Clip& clip, const std::optional<PlaylistClipOverride>& entry,
@@ -219,43 +271,59 @@ void ClipExtractionService::requestExtraction(const Clip& clip, const std::optio
 
     auto task = std::make_shared<ActiveTask>();
     task->id = ++nextTask_;
+    task->useDatabase(source.database);
     activeTasks_[key] = task;
+    // The worker gets the database only through its task, which a closing database releases.
+    ProjectSource detached{nullptr, source.bundle, source.blueprint};
     auto assets = footageAssets_;
     auto threads = threads_;
     threads->start();
-    std::thread([this, task, assets, threads, clip, entry, playlistId, projectId, source, existing, storedPath, key] {
-        const auto finish = [&](std::optional<Settled> settled) {
-            QMetaObject::invokeMethod(
-                this, [this, key, id = task->id, clipId = clip.id, settled] { finishExtraction(key, id, clipId, settled); },
-                Qt::QueuedConnection);
-        };
-        if (task->cancellation.isCancelled()) {
-            finish(std::nullopt);
-        } else if (entry && migrateLegacyClipIfNeeded(*entry, playlistId, projectId, source)) {
-            finish(std::nullopt);
-        } else if (existing && mediaHasVideo(*existing)) {
-            finish(Settled::verified(*storedPath));
-        } else {
-            std::optional<Settled> settled;
-            {
-                LaneSeat seat(ConcurrencyLane::clipExtraction());
-                settled = performExtraction(clip, playlistId, projectId, source, *assets, task->cancellation);
-            }
-            finish(settled);
-        }
+    std::thread([this, task, assets, threads, clip, entry, playlistId, projectId, detached, existing, key] {
+        runTask(task, key, clip, entry, playlistId, projectId, detached, existing, *assets);
         threads->end();
     }).detach();
 }
 
+void ClipExtractionService::runTask(const std::shared_ptr<ActiveTask>& task, const std::string& key, const Clip& clip,
+                                    const std::optional<PlaylistClipOverride>& entry, const std::string& playlistId,
+                                    const std::string& projectId, const ProjectSource& source,
+                                    const std::optional<fs::path>& existing, GameFootageAssets& assets) {
+    const auto finish = [&](std::optional<Settled> settled) {
+        QMetaObject::invokeMethod(
+            this, [this, key, id = task->id, clipId = clip.id, settled] { finishExtraction(key, id, clipId, settled); },
+            Qt::QueuedConnection);
+    };
+    if (task->cancellation.isCancelled()) return finish(std::nullopt);
+    if (entry) {
+        if (const auto moved = installLegacyCopy(*entry, playlistId, source.bundle)) {
+            bool recorded = false;
+            task->withDatabase([&](DatabaseManager& database) {
+                recorded = recordLegacyMove(*entry, *moved, playlistId, projectId, &database);
+            });
+            if (recorded || task->cancellation.isCancelled()) return finish(std::nullopt);
+        }
+    }
+    if (existing && mediaHasVideo(*existing)) return finish(Settled::verified(*entry->embeddedMediaPath));
+    std::optional<Settled> settled;
+    {
+        LaneSeat seat(ConcurrencyLane::clipExtraction());
+        settled = performExtraction(clip, playlistId, projectId, source, assets, *task);
+    }
+    finish(settled);
+}
+
 std::optional<ClipExtractionService::Settled> ClipExtractionService::performExtraction(
     const Clip& clip, const std::string& playlistId, const std::string& projectId, const ProjectSource& source,
-    GameFootageAssets& assets, TaskCancellation& cancellation) {
+    GameFootageAssets& assets, ActiveTask& task) {
+    TaskCancellation& cancellation = task.cancellation;
     if (cancellation.isCancelled()) return std::nullopt;
     const std::string key = extractionKey(playlistId, clip.id);
     const auto post = [this](std::function<void()> change) { QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection); };
     post([this, key, clipId = clip.id] { setProgress(key, clipId, 0); });
 
-    const auto footage = footageForGame(clip.gameId, source.database, source.bundle);
+    std::optional<GameFootage> footage;
+    task.withDatabase([&](DatabaseManager& database) { footage = footageForGame(clip.gameId, database, source.bundle); });
+    if (cancellation.isCancelled()) return std::nullopt;
     if (!footage) {
         post([this, clipId = clip.id, message = AppLanguage::utf8(kSourceNotFound)] { recordFailure(clipId, message); });
         return std::nullopt;
@@ -280,7 +348,11 @@ std::optional<ClipExtractionService::Settled> ClipExtractionService::performExtr
         if (dynamic_cast<const ClipFootageError*>(&error)) return Settled::unextractable();
         return std::nullopt;
     }
-    (void)storeMediaPath(source, playlistId, projectId, clip.id, location->relativePath);
+    // Whether the entry could be updated does not change what the file holds.
+    const bool reached = task.withDatabase([&](DatabaseManager& database) {
+        (void)storeMediaPath(&database, playlistId, projectId, clip.id, location->relativePath);
+    });
+    if (!reached && cancellation.isCancelled()) return std::nullopt;
     return Settled::verified(location->relativePath);
 }
 
@@ -309,6 +381,21 @@ void ClipExtractionService::recordFailure(const std::string& clipId, const std::
     extractionProgress_.erase(clipId);
     emit extractionErrorsChanged();
     emit extractionProgressChanged();
+}
+
+void ClipExtractionService::releaseDatabase(const DatabaseManager& database) {
+    for (auto it = activeTasks_.begin(); it != activeTasks_.end();) {
+        if (it->second->uses(database)) {
+            it->second->release();
+            it = activeTasks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ClipExtractionService::releaseDatabaseEverywhere(const DatabaseManager& database) {
+    for (ClipExtractionService* service : liveServices()) service->releaseDatabase(database);
 }
 
 void ClipExtractionService::cancelExtractions(const std::string& playlistId) {

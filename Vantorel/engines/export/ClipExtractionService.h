@@ -74,6 +74,12 @@ public:
                            const std::string& playlistId, const std::string& projectId, const ProjectSource& source);
     // Cancels every running extraction of the playlist.
     void cancelExtractions(const std::string& playlistId);
+    // Cancels every extraction that works on `database` and returns once none of them touches it
+    // any more (at most the database call under way is waited for); their results are dropped.
+    // Call it before that database goes.
+    void releaseDatabase(const DatabaseManager& database);
+    // The same for every service of the process; what owns a project database calls it on closing.
+    static void releaseDatabaseEverywhere(const DatabaseManager& database);
 
     // Clip id → 0…1 of its running extraction.
     const std::map<std::string, double>& extractionProgress() const { return extractionProgress_; }
@@ -98,10 +104,14 @@ private:
     struct ActiveTask;
     struct Threads;
 
-    // The extraction itself, on its worker thread.
+    // The extraction itself, on its worker thread; it reaches the database only through the task.
     std::optional<Settled> performExtraction(const Clip& clip, const std::string& playlistId,
                                              const std::string& projectId, const ProjectSource& source,
-                                             GameFootageAssets& assets, TaskCancellation& cancellation);
+                                             GameFootageAssets& assets, ActiveTask& task);
+    void runTask(const std::shared_ptr<ActiveTask>& task, const std::string& key, const Clip& clip,
+                 const std::optional<PlaylistClipOverride>& entry, const std::string& playlistId,
+                 const std::string& projectId, const ProjectSource& source,
+                 const std::optional<std::filesystem::path>& existing, GameFootageAssets& assets);
     void finishExtraction(const std::string& key, uint64_t task, const std::string& clipId,
                           const std::optional<Settled>& settled);
     void recordFailure(const std::string& clipId, const std::string& message);

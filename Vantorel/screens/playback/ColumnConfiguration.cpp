@@ -18,7 +18,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 struct BaseRow {
     const char* key;
@@ -54,7 +54,7 @@ ColumnConfigurationDialog::ColumnConfigurationDialog(PlaybackController& control
                                                      QWidget* parent)
     : QDialog(parent), controller_(controller), editing_(std::move(editing)) {
     setObjectName(QStringLiteral("configureColumns"));
-    setWindowTitle(tr("Configure Columns"));
+    setWindowTitle(localized("Configure Columns"));
     resize(480, 400);
     const ThemeColors theme = ThemeColors::current();
     auto* outer = new QVBoxLayout(this);
@@ -68,7 +68,7 @@ ColumnConfigurationDialog::ColumnConfigurationDialog(PlaybackController& control
     column->setSpacing(16);
     const auto header = [&](const char* title, QPushButton*& toggle) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(tr(title).toUpper(), content);
+        auto* label = new QLabel(localized(title).toUpper(), content);
         QFont font = label->font();
         font.setPointSizeF(11);
         font.setWeight(QFont::DemiBold);
@@ -97,7 +97,7 @@ ColumnConfigurationDialog::ColumnConfigurationDialog(PlaybackController& control
     new QVBoxLayout(layerRows_);
     layerRows_->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(layerRows_);
-    addColumn_ = new QPushButton(Symbols::icon(QStringLiteral("plus.circle.fill")), tr("Add Column"), content);
+    addColumn_ = new QPushButton(Symbols::icon(QStringLiteral("plus.circle.fill")), localized("Add Column"), content);
     addColumn_->setObjectName(QStringLiteral("addColumn"));
     addColumn_->setFlat(true);
     connect(addColumn_, &QPushButton::clicked, this, [this] { controller_.addColumnFromConfiguration(); });
@@ -140,9 +140,9 @@ void ColumnConfigurationDialog::refresh() {
     for (const BaseRow& base : kBaseRows) {
         anyBaseHidden = anyBaseHidden || hidden.contains(base.key);
         baseRows_->layout()->addWidget(
-            makeRow(baseRows_, QString::fromUtf8(base.key), tr(base.label), Symbols::icon(QString::fromUtf8(base.symbol))));
+            makeRow(baseRows_, QString::fromUtf8(base.key), localized(base.label), Symbols::icon(QString::fromUtf8(base.symbol))));
     }
-    baseSwitch_->setText(anyBaseHidden ? tr("Show All") : tr("Hide All"));
+    baseSwitch_->setText(anyBaseHidden ? localized("Show All") : localized("Hide All"));
 
     clearLayout(layerRows_->layout());
     const auto names = controller_.configurableLayerColumns();
@@ -163,7 +163,7 @@ void ColumnConfigurationDialog::refresh() {
                  {std::tuple{"pencil", "Rename Column", editing_.rename}, std::tuple{"trash", "Delete Column", editing_.remove}}) {
                 auto* button = new QToolButton(layerRows_);
                 button->setIcon(Symbols::icon(QString::fromUtf8(symbol)));
-                button->setToolTip(tr(tip));
+                button->setToolTip(localized(tip));
                 button->setAutoRaise(true);
                 connect(button, &QToolButton::clicked, this, [this, hook, name] {
                     if (hook) hook(name);
@@ -176,14 +176,14 @@ void ColumnConfigurationDialog::refresh() {
         static_cast<QVBoxLayout*>(layerRows_->layout())->addLayout(line);
     }
     if (names.empty()) {
-        auto* empty = new QLabel(tr("No layers in current data"), layerRows_);
+        auto* empty = new QLabel(localized("No layers in current data"), layerRows_);
         QFont font = empty->font();
         font.setItalic(true);
         empty->setFont(font);
         empty->setStyleSheet(QStringLiteral("color: %1; padding: 8px 0;").arg(theme.tertiaryText.name()));
         layerRows_->layout()->addWidget(empty);
     }
-    layerSwitch_->setText(anyLayerHidden ? tr("Show All") : tr("Hide All"));
+    layerSwitch_->setText(anyLayerHidden ? localized("Show All") : localized("Hide All"));
 }
 
 } // namespace vantorel

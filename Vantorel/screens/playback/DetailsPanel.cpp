@@ -29,7 +29,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
@@ -60,7 +60,7 @@ QWidget* selectionHeader(QLabel*& time, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel* title = caption(tr("Current Selection"), 12, theme.primaryText, row);
+    QLabel* title = caption(localized("Current Selection"), 12, theme.primaryText, row);
     title->setMinimumWidth(title->sizeHint().width()); // the time beside it gives way first
     layout->addWidget(title);
     layout->addStretch();
@@ -96,7 +96,7 @@ DetailsPanel::DetailsPanel(PlaybackController& controller, QWidget* parent) : QW
         {RightPanelTab::notes, "Notes"}, {RightPanelTab::labels, "Layers"}, {RightPanelTab::filters, "Filters"}};
     for (const auto& [tab, title] : tabList) {
         auto* pill = new QToolButton(this);
-        pill->setText(tr(title));
+        pill->setText(localized(title));
         pill->setCheckable(true);
         pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         pill->setObjectName(QStringLiteral("tab") + QString::fromUtf8(title));
@@ -119,7 +119,7 @@ DetailsPanel::DetailsPanel(PlaybackController& controller, QWidget* parent) : QW
     icon->setPixmap(Symbols::tinted(QStringLiteral("square.stack.3d.up"), 40, ThemeColors::current().primaryBorder));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
-    auto* none = caption(tr("No moment selected"), 13, ThemeColors::current().tertiaryText, placeholder);
+    auto* none = caption(localized("No moment selected"), 13, ThemeColors::current().tertiaryText, placeholder);
     none->setAlignment(Qt::AlignCenter);
     empty->addWidget(none);
     empty->addStretch();
@@ -149,7 +149,7 @@ QWidget* DetailsPanel::buildNotesTab() {
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
     column->addWidget(selectionHeader(notesHeaderTime_, box));
-    column->addWidget(caption(tr("Players"), 11, theme.tertiaryText, box));
+    column->addWidget(caption(localized("Players"), 11, theme.tertiaryText, box));
     playerChips_ = new QWidget(box);
     playerChips_->setObjectName(QStringLiteral("playerChips"));
     auto* chips = new QHBoxLayout(playerChips_);
@@ -168,7 +168,7 @@ QWidget* DetailsPanel::buildNotesTab() {
     addPlayer_->setPopupMode(QToolButton::InstantPopup);
     addPlayer_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addPlayer_->setIcon(Symbols::icon(QStringLiteral("plus.circle.fill")));
-    addPlayer_->setText(tr("Add player") + QStringLiteral("   \u25be"));
+    addPlayer_->setText(localized("Add player") + QStringLiteral("   \u25be"));
     addPlayer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addPlayer_->setMenu(new QMenu(addPlayer_));
     connect(addPlayer_->menu(), &QMenu::aboutToShow, this, &DetailsPanel::fillAddPlayerMenu);
@@ -189,7 +189,7 @@ QWidget* DetailsPanel::buildNotesTab() {
     column->addWidget(notesEditor_);
     outer->addWidget(box);
     auto* footer = new QHBoxLayout;
-    footer->addWidget(caption(tr("Profile: Playback Analyst"), 11, theme.quaternaryText, page));
+    footer->addWidget(caption(localized("Profile: Playback Analyst"), 11, theme.quaternaryText, page));
     footer->addStretch();
     footer->addWidget(caption(AppLanguage::string("%@ \u00b7 Edit Note", std::nullopt, {std::string("\u2303N")}), 11,
                               theme.quaternaryText, page));
@@ -210,7 +210,7 @@ QWidget* DetailsPanel::buildLayersTab() {
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
     column->addWidget(selectionHeader(layersHeaderTime_, box));
-    column->addWidget(caption(tr("ADD LAYER"), 10, theme.tertiaryText, box, QFont::Bold));
+    column->addWidget(caption(localized("ADD LAYER"), 10, theme.tertiaryText, box, QFont::Bold));
 
     categoryTrigger_ = new QPushButton(box);
     categoryTrigger_->setObjectName(QStringLiteral("layerCategory"));
@@ -233,12 +233,12 @@ QWidget* DetailsPanel::buildLayersTab() {
     auto* create = new QHBoxLayout;
     create->setContentsMargins(10, 6, 10, 6);
     newCategory_ = new QLineEdit(dropdown_);
-    newCategory_->setPlaceholderText(tr("New category\u2026"));
+    newCategory_->setPlaceholderText(localized("New category\u2026"));
     connect(newCategory_, &QLineEdit::textEdited, this,
             [this](const QString& value) { controller_.session().newCategoryName = value.toStdString(); });
     connect(newCategory_, &QLineEdit::returnPressed, this, [this] { controller_.createNewLayerCategory(); });
     create->addWidget(newCategory_);
-    createCategory_ = new QPushButton(tr("Create"), dropdown_);
+    createCategory_ = new QPushButton(localized("Create"), dropdown_);
     createCategory_->setFlat(true);
     connect(createCategory_, &QPushButton::clicked, this, [this] { controller_.createNewLayerCategory(); });
     create->addWidget(createCategory_);
@@ -249,7 +249,7 @@ QWidget* DetailsPanel::buildLayersTab() {
     valueRow->setSpacing(8);
     layerValue_ = new QLineEdit(box);
     layerValue_->setObjectName(QStringLiteral("layerValue"));
-    layerValue_->setPlaceholderText(tr("Layer value..."));
+    layerValue_->setPlaceholderText(localized("Layer value..."));
     layerValue_->setMinimumWidth(60);
     connect(layerValue_, &QLineEdit::textEdited, this,
             [this](const QString& value) { controller_.session().newLayerValue = value.toStdString(); });
@@ -258,7 +258,7 @@ QWidget* DetailsPanel::buildLayersTab() {
     };
     connect(layerValue_, &QLineEdit::returnPressed, this, add);
     valueRow->addWidget(layerValue_, 1);
-    addLayer_ = new QPushButton(Symbols::icon(QStringLiteral("plus")), tr("Add"), box);
+    addLayer_ = new QPushButton(Symbols::icon(QStringLiteral("plus")), localized("Add"), box);
     addLayer_->setObjectName(QStringLiteral("addLayer"));
     connect(addLayer_, &QPushButton::clicked, this, add);
     valueRow->addWidget(addLayer_);
@@ -267,7 +267,7 @@ QWidget* DetailsPanel::buildLayersTab() {
     layersTitle_ = caption(QString(), 10, theme.tertiaryText, box, QFont::Bold);
     layersTitle_->setContentsMargins(0, 12, 0, 0);
     column->addWidget(layersTitle_);
-    noLayers_ = caption(tr("No layers attached"), 11, theme.quaternaryText, box);
+    noLayers_ = caption(localized("No layers attached"), 11, theme.quaternaryText, box);
     noLayers_->setAlignment(Qt::AlignCenter);
     noLayers_->setContentsMargins(0, 20, 0, 20);
     column->addWidget(noLayers_);
@@ -333,7 +333,7 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
         playerChips_->setVisible(!linked.empty());
     }
     const auto teamId = controller_.resolvedTeamId();
-    QString teamName = tr("Select team");
+    QString teamName = localized("Select team");
     if (teamId)
         for (const Team& t : controller_.tableData().allTeams.get())
             if (t.id == *teamId) teamName = text(t.name);
@@ -354,7 +354,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
     layersHeaderTime_->setText(AppLanguage::string("Linked to tag at %@", std::nullopt,
                                                    {TimeFormat::clock(moment.startTimestampMs)}));
     const std::string& category = session.selectedNewLayerCategory;
-    categoryTrigger_->setText((category.empty() ? tr("Select category...") : text(category)) +
+    categoryTrigger_->setText((category.empty() ? localized("Select category...") : text(category)) +
                               (session.showCategoryDropdown ? QStringLiteral("   \u25b4") : QStringLiteral("   \u25be")));
     dropdown_->setVisible(session.showCategoryDropdown);
     if (session.showCategoryDropdown) {
@@ -414,7 +414,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteLayer"));
         remove->setIcon(Symbols::icon(QStringLiteral("trash")));
-        remove->setToolTip(tr("Delete Layer"));
+        remove->setToolTip(localized("Delete Layer"));
         remove->setAutoRaise(true);
         const Layer copy = layer;
         connect(remove, &QToolButton::clicked, this, [this, copy] { controller_.deleteLayer(copy); });
@@ -431,9 +431,9 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
 
 QStringList DetailsPanel::addPlayerMenuTexts() const {
     QStringList texts;
-    if (!controller_.resolvedTeamId()) return {tr("Select a team first")};
+    if (!controller_.resolvedTeamId()) return {localized("Select a team first")};
     const auto players = controller_.teamPlayers();
-    if (players.empty()) return {tr("No players in this team")};
+    if (players.empty()) return {localized("No players in this team")};
     const auto& selected = controller_.selection().selectedMoment.get();
     const auto linked = selected ? controller_.linkedPlayers(selected->id) : std::vector<PlayerInfo>{};
     for (const PlayerInfo& player : players) {
@@ -442,7 +442,7 @@ QStringList DetailsPanel::addPlayerMenuTexts() const {
         if (player.jerseyNumber) label += QStringLiteral(" \u00b7 #%1").arg(*player.jerseyNumber);
         texts << label;
     }
-    if (texts.isEmpty()) return {tr("All players already linked")};
+    if (texts.isEmpty()) return {localized("All players already linked")};
     return texts;
 }
 

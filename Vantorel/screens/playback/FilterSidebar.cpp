@@ -23,7 +23,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 QColor hexColor(const QString& hex) {
     const QColor colour(QStringLiteral("#") + hex);
@@ -205,11 +205,11 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
     column->setSpacing(popover ? 10 : 6);
 
     auto* title = new QHBoxLayout;
-    title->addWidget(caption(tr("Filters"), popover ? 13 : 12, theme.primaryText, this,
+    title->addWidget(caption(localized("Filters"), popover ? 13 : 12, theme.primaryText, this,
                              popover ? QFont::DemiBold : QFont::Normal));
     title->addStretch();
     if (popover) {
-        clearAll_ = linkButton(tr("Clear All"), 11, this);
+        clearAll_ = linkButton(localized("Clear All"), 11, this);
         clearAll_->setObjectName(QStringLiteral("clearAllFilters"));
         connect(clearAll_, &QPushButton::clicked, this, [this] {
             controller_.clearAllFilters();
@@ -217,14 +217,14 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
         });
         title->addWidget(clearAll_);
     } else {
-        title->addWidget(caption(tr("Affect timeline + log"), 11, theme.tertiaryText, this));
+        title->addWidget(caption(localized("Affect timeline + log"), 11, theme.tertiaryText, this));
     }
     column->addLayout(title);
 
     auto* playerRow = new QHBoxLayout;
-    playerRow->addWidget(caption(tr("Player"), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
+    playerRow->addWidget(caption(localized("Player"), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
     playerRow->addStretch();
-    if (!popover) playerRow->addWidget(caption(tr("All"), 11, theme.tertiaryText, this));
+    if (!popover) playerRow->addWidget(caption(localized("All"), 11, theme.tertiaryText, this));
     column->addLayout(playerRow);
     player_ = new QToolButton(this);
     player_->setObjectName(QStringLiteral("playerFilter"));
@@ -235,7 +235,7 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
     connect(player_->menu(), &QMenu::aboutToShow, this, [this] {
         QMenu* menu = player_->menu();
         menu->clear();
-        menu->addAction(tr("Any player"), this, [this] { controller_.clearPlayerFilter(); });
+        menu->addAction(localized("Any player"), this, [this] { controller_.clearPlayerFilter(); });
         for (const PlayerInfo& player : controller_.tableData().allPlayers.get()) {
             QString text = QString::fromStdString(player.name);
             if (player.jerseyNumber) text += QStringLiteral(" \u00b7 #%1").arg(*player.jerseyNumber);
@@ -247,16 +247,16 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
     auto section = [&](const char* name, QPushButton*& clear, QLabel*& empty, const char* emptyText,
                        FilterChipList*& list, bool grid) {
         auto* header = new QHBoxLayout;
-        header->addWidget(caption(tr(name), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
+        header->addWidget(caption(localized(name), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
         header->addStretch();
-        clear = linkButton(tr("Clear"), 10, this);
+        clear = linkButton(localized("Clear"), 10, this);
         connect(clear, &QPushButton::clicked, this, [this] {
             controller_.session().filterModel.clear();
             controller_.applyFilters();
         });
         header->addWidget(clear);
         column->addLayout(header);
-        empty = caption(tr(emptyText), 11, theme.tertiaryText, this);
+        empty = caption(localized(emptyText), 11, theme.tertiaryText, this);
         column->addWidget(empty);
         list = new FilterChipList(grid, this);
         connect(list, &FilterChipList::chipClicked, this,
@@ -303,8 +303,8 @@ void FilterSidebar::fillChips(FilterChipList* list, bool categories) {
         const auto count = counts.find(name);
         const auto mode = model.mode(key);
         const QString hint = mode == FilterChipMode::reference
-                                 ? tr("Reference (intersect). Double-click to remove.")
-                                 : tr("Click to add (union). Double-click to cross-reference (narrows the others).");
+                                 ? localized("Reference (intersect). Double-click to remove.")
+                                 : localized("Click to add (union). Double-click to cross-reference (narrows the others).");
         item->setData(QString::fromStdString(chipLabelText(name)), Qt::DisplayRole);
         item->setData(chipLabelIsCut(name) ? QString::fromStdString(name) + QStringLiteral("\n") + hint : hint,
                       Qt::ToolTipRole);

@@ -1,6 +1,5 @@
 #include "screens/playback/PlaybackView.h"
 
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +31,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 QToolButton* dockButton(QWidget* parent, const QString& name) {
     auto* button = new QToolButton(parent);
@@ -44,7 +43,7 @@ QToolButton* dockButton(QWidget* parent, const QString& name) {
 
 void showDockState(QToolButton* button, bool poppedOut) {
     button->setIcon(screenIcon(poppedOut ? QStringLiteral("pip.exit") : QStringLiteral("pip.enter")));
-    button->setToolTip(poppedOut ? tr("Dock panel") : tr("Pop out panel"));
+    button->setToolTip(poppedOut ? localized("Dock panel") : localized("Pop out panel"));
 }
 
 // The strip a collapsed sidebar leaves at the screen's edge.
@@ -113,11 +112,11 @@ QWidget* PlaybackView::buildDockedOutVideoPlaceholder() {
     icon->setPixmap(Symbols::tinted(QStringLiteral("play.rectangle"), 36, faint));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* text = new QLabel(tr("Video Player \u2014 Docked Out"), placeholder);
+    auto* text = new QLabel(localized("Video Player \u2014 Docked Out"), placeholder);
     text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(theme.tertiaryText.name()));
     column->addWidget(text);
-    auto* dockIn = new QPushButton(screenIcon(QStringLiteral("pip.exit")), tr("Dock In"), placeholder);
+    auto* dockIn = new QPushButton(screenIcon(QStringLiteral("pip.exit")), localized("Dock In"), placeholder);
     dockIn->setObjectName(QStringLiteral("dockInButton"));
     dockIn->setFocusPolicy(Qt::NoFocus);
     dockIn->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
@@ -129,27 +128,86 @@ QWidget* PlaybackView::buildDockedOutVideoPlaceholder() {
     return placeholder;
 }
 
+// While no clip is selected: from two games on a header row with the title and game menu, then
+// the prompt (or the loading message) in the middle.
+QWidget* PlaybackView::buildVideoPlaceholder(QWidget* parent) {
+    const ThemeColors theme = ThemeColors::current();
+    placeholder_ = new QWidget(parent);
+    placeholder_->setObjectName(QStringLiteral("videoPlaceholderPane"));
+    auto* column = new QVBoxLayout(placeholder_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    placeholderHeader_ = new QWidget(placeholder_);
+    placeholderHeader_->setObjectName(QStringLiteral("placeholderHeader"));
+    auto* header = new QHBoxLayout(placeholderHeader_);
+    header->setContentsMargins(12, 10, 12, 0);
+    header->setSpacing(0);
+    header->addStretch();
+    placeholderHeader_->hide();
+    column->addWidget(placeholderHeader_);
+    column->addStretch();
+    promptIcon_ = new QLabel(placeholder_);
+    promptIcon_->setPixmap(Symbols::tinted(QStringLiteral("play.rectangle"), 48, theme.primaryBorder));
+    promptIcon_->setAlignment(Qt::AlignCenter);
+    column->addWidget(promptIcon_);
+    column->addSpacing(16);
+    noVideo_ = new QLabel(localized("Select a moment to play"), placeholder_);
+    noVideo_->setAlignment(Qt::AlignCenter);
+    QFont font = noVideo_->font();
+    font.setPointSizeF(13);
+    noVideo_->setFont(font);
+    noVideo_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    column->addWidget(noVideo_);
+    column->addStretch();
+    return placeholder_;
+}
+
+bool PlaybackView::isLoadingMoments() const {
+    const auto& environment = controller_->environment();
+    const auto gameId = environment.currentGameId ? environment.currentGameId() : std::nullopt;
+    return !controller_->selection().selectedClip.get() && gameId &&
+           controller_->session().momentsLoadedForGameId.get() != gameId;
+}
+
+void PlaybackView::placeTitleGroup() {
+    if (!videoToolbar_ || !placeholderHeader_) return;
+    const bool inPlaceholder = !controller_->selection().selectedClip.get() && !isLoadingMoments() && navigation_ &&
+                               navigation_->projectGames().size() >= 2;
+    if (inPlaceholder == titleInPlaceholder_) return;
+    titleInPlaceholder_ = inPlaceholder;
+    // A layout takes a widget from wherever it was; the menu stays shown only from two games on.
+    const bool menuShown = !gameMenu_->isHidden();
+    QHBoxLayout* row = inPlaceholder ? static_cast<QHBoxLayout*>(placeholderHeader_->layout()) : videoToolbar_->row();
+    const int at = inPlaceholder ? 0 : row->indexOf(dockVideoButton_) + 1;
+    row->insertWidget(at, title_);
+    row->insertWidget(at + 1, gameMenu_);
+    title_->setVisible(true);
+    gameMenu_->setVisible(menuShown);
+    placeholderHeader_->setVisible(inPlaceholder);
+    videoToolbar_->remeasure();
+}
+
 // ---- Forms ----
 
 void PlaybackView::setPlaybackOptionLabels(bool expanded) {
     const auto& session = controller_->session();
     const QString speed = playbackSpeedLabel(session.playbackSpeed);
-    speedButton_->setText(expanded ? tr("Speed") + QStringLiteral(" ") + speed + QStringLiteral(" ▾")
+    speedButton_->setText(expanded ? localized("Speed") + QStringLiteral(" ") + speed + QStringLiteral(" ▾")
                                    : speed + QStringLiteral(" ▾"));
     for (const ClipEndText& mode : kClipEndModes)
         if (mode.mode == session.clipPlaybackMode.get()) {
             clipEndButton_->setIcon(screenIcon(QString::fromUtf8(mode.symbol)));
-            clipEndButton_->setText(expanded ? tr(mode.shortLabel) + QStringLiteral(" ▾") : QStringLiteral("▾"));
-            clipEndButton_->setToolTip(tr(mode.item));
+            clipEndButton_->setText(expanded ? localized(mode.shortLabel) + QStringLiteral(" ▾") : QStringLiteral("▾"));
+            clipEndButton_->setToolTip(localized(mode.item));
         }
 }
 
 void PlaybackView::setMomentGroupLabels(bool expanded) {
     const auto style = expanded ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
     previousButton_->setToolButtonStyle(style);
-    previousButton_->setText(tr("Prev"));
+    previousButton_->setText(localized("Prev"));
     nextButton_->setToolButtonStyle(style);
-    nextButton_->setText(tr("Next"));
+    nextButton_->setText(localized("Next"));
     trimControls_->setShowLabels(expanded);
     presentButton_->setShowsLabel(expanded);
 }
@@ -170,10 +228,10 @@ void PlaybackView::refreshChrome() {
     }
 
     // While another game's moments load and nothing is selected, the picture says so.
-    const auto gameId = controller_->environment().currentGameId ? controller_->environment().currentGameId() : std::nullopt;
-    const bool loading = !controller_->selection().selectedClip.get() && gameId &&
-                         session.momentsLoadedForGameId.get() != gameId;
-    noVideo_->setText(loading ? tr("Loading moments...") : tr("Select a moment to play it"));
+    const bool loading = isLoadingMoments();
+    noVideo_->setText(loading ? localized("Loading moments...") : localized("Select a moment to play"));
+    promptIcon_->setVisible(!loading);
+    placeTitleGroup();
 
     // The video's dock button: only in the Table layout, never in the video's own window.
     const bool dockShown = table && !videoWindow_;
@@ -250,8 +308,8 @@ void PlaybackView::refreshPresentButton() {
     const bool presenting = isPresenting();
     presentButton_->setEnabled(controller_->session().player != nullptr);
     presentButton_->setPresenting(presenting);
-    presentButton_->setToolTip(presenting ? tr("Stop presenting to the audience display")
-                                          : tr("Present this moment on the audience display"));
+    presentButton_->setToolTip(presenting ? localized("Stop presenting to the audience display")
+                                          : localized("Present this moment on the audience display"));
 }
 
 QString PlaybackView::presentationClipLabel() const {

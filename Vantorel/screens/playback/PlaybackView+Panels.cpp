@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -22,7 +21,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 QString toolbarStyle(const QString& colour) {
     return QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,38); border: none; border-radius: 6px;"
@@ -53,7 +52,8 @@ QWidget* PlaybackView::buildVideoToolbar() {
         else popOutVideoPlayer();
     });
     row->addWidget(dockVideoButton_);
-    // The screen's title and game menu sit in the toolbar; the title goes first when narrow.
+    // The screen's title and game menu sit in the toolbar (or in the placeholder's header row);
+    // the title goes first when narrow.
     title_->setParent(videoToolbar_);
     QFont font = title_->font();
     font.setPointSizeF(11);
@@ -61,9 +61,8 @@ QWidget* PlaybackView::buildVideoToolbar() {
     title_->setFont(font);
     title_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,153);"));
     row->addWidget(title_);
-    gamePicker_->setParent(videoToolbar_);
-    row->addSpacing(12);
-    row->addWidget(gamePicker_);
+    gameMenu_->setParent(videoToolbar_);
+    row->addWidget(gameMenu_);
     row->addSpacing(8);
     row->addStretch();
     angleChips_ = new QWidget(videoToolbar_);
@@ -78,27 +77,27 @@ QWidget* PlaybackView::buildVideoToolbar() {
     overlayButton_ = new QToolButton(videoToolbar_);
     overlayButton_->setObjectName(QStringLiteral("overlayButton"));
     overlayButton_->setIcon(screenIcon(QStringLiteral("configure")));
-    overlayButton_->setToolTip(tr("Configure Video Overlay"));
+    overlayButton_->setToolTip(localized("Configure Video Overlay"));
     overlayButton_->setAutoRaise(true);
     overlayButton_->setFocusPolicy(Qt::NoFocus);
     connect(overlayButton_, &QToolButton::clicked, this, &PlaybackView::toggleOverlayConfig);
     trailing->addWidget(overlayButton_);
-    syncButton_ = new QPushButton(screenIcon(QStringLiteral("arrow.triangle.2.circlepath")), tr("Sync"), videoToolbar_);
+    syncButton_ = new QPushButton(screenIcon(QStringLiteral("arrow.triangle.2.circlepath")), localized("Sync"), videoToolbar_);
     syncButton_->setObjectName(QStringLiteral("syncButton"));
-    syncButton_->setToolTip(tr("Sync changes to source"));
+    syncButton_->setToolTip(localized("Sync changes to source"));
     syncButton_->setFocusPolicy(Qt::NoFocus);
     syncButton_->setStyleSheet(toolbarStyle(QStringLiteral("rgba(255,255,255,178)")));
     connect(syncButton_, &QPushButton::clicked, this, [this] { controller_->syncChangesToSource(); });
     trailing->addWidget(syncButton_);
     layoutButton_ = new QPushButton(videoToolbar_);
     layoutButton_->setObjectName(QStringLiteral("layoutButton"));
-    layoutButton_->setToolTip(tr("Toggle Layout"));
+    layoutButton_->setToolTip(localized("Toggle Layout"));
     layoutButton_->setFocusPolicy(Qt::NoFocus);
     layoutButton_->setStyleSheet(toolbarStyle(QStringLiteral("rgba(255,255,255,178)")));
     connect(layoutButton_, &QPushButton::clicked, this, &PlaybackView::toggleLayout);
     trailing->addWidget(layoutButton_);
     row->addLayout(trailing);
-    videoToolbar_->setForms({[this] { title_->setVisible(true); }, [this] { title_->setVisible(false); }});
+    videoToolbar_->setForms({[this] { title_->setVisible(true); }, [this] { title_->setVisible(titleInPlaceholder_); }});
     return videoToolbar_;
 }
 
@@ -109,7 +108,7 @@ void PlaybackView::refreshPanels() {
     if (const QString text = QString::fromStdString(session.searchText.get()); search_->text() != text) search_->setText(text);
     const int active = controller_->activeFilterCount();
     filterButton_->setText(active > 0 ? AppLanguage::string("Filters (%lld)", std::nullopt, {static_cast<long long>(active)})
-                                      : tr("Filters"));
+                                      : localized("Filters"));
     if (session.revealSelectionTrigger.get() != shownRevealTrigger_) {
         shownRevealTrigger_ = session.revealSelectionTrigger;
         revealSelection();

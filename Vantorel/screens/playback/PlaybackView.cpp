@@ -1,7 +1,6 @@
 #include "screens/playback/PlaybackView.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -61,7 +60,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 // ⌃N, the menu's "Edit Note".
 bool isEditNoteKey(const KeyChord& chord) { return chord == KeyChord::character("N", KeyModifiers::control); }
@@ -272,14 +271,21 @@ QWidget* PlaybackView::buildHeader() {
     font.setPointSizeF(font.pointSizeF() * 1.25);
     font.setWeight(QFont::DemiBold);
     title_->setFont(font);
-    gamePicker_ = new QComboBox(header);
-    gamePicker_->setFocusPolicy(Qt::NoFocus);
-    connect(gamePicker_, &QComboBox::activated, this, [this](int index) {
-        if (navigation_ && index >= 0) navigation_->selectGame(gamePicker_->itemData(index).toString().toStdString());
-    });
+    // A borderless menu button at its own size: the current game, the games to choose from.
+    gameMenu_ = new QToolButton(header);
+    gameMenu_->setObjectName(QStringLiteral("gameMenu"));
+    gameMenu_->setFocusPolicy(Qt::NoFocus);
+    gameMenu_->setPopupMode(QToolButton::InstantPopup);
+    gameMenu_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    gameMenu_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    gameMenu_->setIcon(QIcon(Symbols::tinted(QStringLiteral("gamecontroller.fill"), 11, ThemeColors::current().accent)));
+    gameMenu_->setStyleSheet(QStringLiteral("QToolButton { color: white; background: rgba(255,255,255,31); border: none;"
+                                            " border-radius: 6px; padding: 5px 10px; margin-left: 12px; font-weight: 500; }"
+                                            " QToolButton::menu-indicator { image: none; width: 0; }"));
+    gameMenu_->setMenu(new QMenu(gameMenu_));
     row->addStretch();
     search_ = new QLineEdit(header);
-    search_->setPlaceholderText(tr("Search moments"));
+    search_->setPlaceholderText(localized("Search moments"));
     search_->setClearButtonEnabled(true);
     search_->setMaximumWidth(260);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -287,7 +293,7 @@ QWidget* PlaybackView::buildHeader() {
         controller_->applyFilters();
     });
     row->addWidget(search_);
-    starredOnly_ = toolButton(QStringLiteral("star"), tr("Show starred moments only"), header);
+    starredOnly_ = toolButton(QStringLiteral("star"), localized("Show starred moments only"), header);
     starredOnly_->setCheckable(true);
     connect(starredOnly_, &QToolButton::toggled, this, [this](bool on) {
         controller_->tableData().showOnlyStarred = on;
@@ -298,21 +304,21 @@ QWidget* PlaybackView::buildHeader() {
     auto* popOut = new QToolButton(header);
     popOut->setObjectName(QStringLiteral("popOutListButton"));
     popOut->setIcon(screenIcon(QStringLiteral("pip.enter")));
-    popOut->setToolTip(tr("Pop out panel"));
+    popOut->setToolTip(localized("Pop out panel"));
     popOut->setFocusPolicy(Qt::NoFocus);
     connect(popOut, &QToolButton::clicked, this, [this] {
         if (layout_ == PlaybackLayout::table) popOutMomentsTable();
         else popOutEventLog();
     });
     row->addWidget(popOut);
-    filterButton_ = toolButton(QStringLiteral("line.3.horizontal.decrease.circle"), tr("Filters"), header);
+    filterButton_ = toolButton(QStringLiteral("line.3.horizontal.decrease.circle"), localized("Filters"), header);
     filterButton_->setObjectName(QStringLiteral("filterButton"));
     filterButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(filterButton_, &QToolButton::clicked, this, &PlaybackView::openFilterPopover);
     row->addWidget(filterButton_);
-    columnsButton_ = toolButton(QStringLiteral("tablecells"), tr("Configure Columns"), header);
+    columnsButton_ = toolButton(QStringLiteral("tablecells"), localized("Configure Columns"), header);
     columnsButton_->setObjectName(QStringLiteral("columnsButton"));
-    columnsButton_->setText(tr("Columns"));
+    columnsButton_->setText(localized("Columns"));
     columnsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(columnsButton_, &QToolButton::clicked, this, &PlaybackView::openColumnConfiguration);
     row->addWidget(columnsButton_);
@@ -336,10 +342,7 @@ QWidget* PlaybackView::buildVideoPane() {
     angleGrid_ = new MultiAngleVideoGrid(pictures_);
     angleGrid_->setObjectName(QStringLiteral("angleGrid"));
     stack->addWidget(angleGrid_, 0, 0);
-    noVideo_ = new QLabel(tr("Select a moment to play it"), pictures_);
-    noVideo_->setAlignment(Qt::AlignCenter);
-    noVideo_->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
-    stack->addWidget(noVideo_, 0, 0);
+    stack->addWidget(buildVideoPlaceholder(pictures_), 0, 0);
     column->addWidget(pictures_, 1);
     column->addWidget(buildTransport());
     return pane;
@@ -378,17 +381,17 @@ QWidget* PlaybackView::buildTransport() {
         into->addWidget(button);
         return button;
     };
-    add(buttons, bar, QStringLiteral("backward.fill"), tr("Previous frame"), [&c] { c.stepFrames(-1); });
-    add(buttons, bar, QStringLiteral("gobackward"), tr("Back 1 second"), [&c] { c.skip(-1); });
-    playButton_ = add(buttons, bar, QStringLiteral("play.fill"), tr("Play"), [&c] { c.togglePlayback(); });
+    add(buttons, bar, QStringLiteral("backward.fill"), localized("Previous frame"), [&c] { c.stepFrames(-1); });
+    add(buttons, bar, QStringLiteral("gobackward"), localized("Back 1 second"), [&c] { c.skip(-1); });
+    playButton_ = add(buttons, bar, QStringLiteral("play.fill"), localized("Play"), [&c] { c.togglePlayback(); });
     playButton_->setObjectName(QStringLiteral("playButton"));
-    add(buttons, bar, QStringLiteral("goforward"), tr("Forward 1 second"), [&c] { c.skip(1); });
-    add(buttons, bar, QStringLiteral("forward.fill"), tr("Next frame"), [&c] { c.stepFrames(1); });
-    starButton_ = add(buttons, bar, QStringLiteral("star"), tr("Star"), [this] {
+    add(buttons, bar, QStringLiteral("goforward"), localized("Forward 1 second"), [&c] { c.skip(1); });
+    add(buttons, bar, QStringLiteral("forward.fill"), localized("Next frame"), [&c] { c.stepFrames(1); });
+    starButton_ = add(buttons, bar, QStringLiteral("star"), localized("Star"), [this] {
         if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->toggleStar(*moment);
     });
     starButton_->setObjectName(QStringLiteral("starButton"));
-    auto* remove = add(buttons, bar, QStringLiteral("trash"), tr("Delete"), [this] {
+    auto* remove = add(buttons, bar, QStringLiteral("trash"), localized("Delete"), [this] {
         const auto chosen = controller_->selectedMoments();
         if (chosen.size() > 1) controller_->requestDeleteSelection();
         else if (const auto& moment = controller_->selection().selectedMoment.get()) controller_->requestDeleteMoment(*moment);
@@ -413,7 +416,7 @@ QWidget* PlaybackView::buildTransport() {
     clipEndButton_->setObjectName(QStringLiteral("clipEndButton"));
     auto* modes = new QMenu(clipEndButton_);
     for (const ClipEndText& mode : kClipEndModes) {
-        QAction* action = modes->addAction(Symbols::icon(QString::fromUtf8(mode.symbol)), tr(mode.item), this,
+        QAction* action = modes->addAction(Symbols::icon(QString::fromUtf8(mode.symbol)), localized(mode.item), this,
                                            [this, m = mode.mode] { controller_->setClipPlaybackMode(m); });
         action->setCheckable(true);
         action->setData(static_cast<int>(mode.mode));
@@ -422,7 +425,7 @@ QWidget* PlaybackView::buildTransport() {
     options->addWidget(clipEndButton_);
     auto* sound = new QHBoxLayout;
     sound->setSpacing(6);
-    muteButton_ = add(sound, playbackOptions_, QStringLiteral("speaker.wave.3.fill"), tr("Mute"), [&c] { c.toggleMute(); });
+    muteButton_ = add(sound, playbackOptions_, QStringLiteral("speaker.wave.3.fill"), localized("Mute"), [&c] { c.toggleMute(); });
     muteButton_->setObjectName(QStringLiteral("muteButton"));
     volume_ = new PlaybackVolumeSlider(playbackOptions_);
     volume_->setRange(0, 1);
@@ -472,8 +475,8 @@ QWidget* PlaybackView::buildTransport() {
     momentGroup_->setForms({[this] { setMomentGroupLabels(true); }, [this] { setMomentGroupLabels(false); }});
     row->addWidget(momentGroup_);
 
-    angles_ = toolButton(QStringLiteral("video"), tr("Camera Angles"), bar);
-    angles_->setText(tr("Angles"));
+    angles_ = toolButton(QStringLiteral("video"), localized("Camera Angles"), bar);
+    angles_->setText(localized("Angles"));
     angles_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     angles_->setPopupMode(QToolButton::InstantPopup);
     angles_->setMenu(new QMenu(angles_));
@@ -539,7 +542,7 @@ void PlaybackView::applyLayout() {
     if (momentsWindow_) table_->hide();
     if (eventLogWindow_) eventLogPanel_->hide();
     // The button offers the other layout.
-    layoutButton_->setText(table ? tr("3-Panel") : tr("Table"));
+    layoutButton_->setText(table ? localized("3-Panel") : localized("Table"));
     layoutButton_->setIcon(screenIcon(table ? QStringLiteral("rectangle.split.2x1") : QStringLiteral("rectangle.split.3x1")));
     refreshChrome();
 }
@@ -558,23 +561,45 @@ void PlaybackView::revealSelection() {
 void PlaybackView::refreshHeader() {
     title_->setText(controller_->headerTitle());
     // The game menu is offered from two games on.
-    gamePicker_->setVisible(navigation_ && navigation_->projectGames().size() >= 2);
+    gameMenu_->setVisible(navigation_ && navigation_->projectGames().size() >= 2);
+    refreshGameMenu();
+    placeTitleGroup();
     if (videoToolbar_) videoToolbar_->remeasure();
-    if (!navigation_) return;
-    const QSignalBlocker block(gamePicker_);
-    gamePicker_->clear();
-    const auto current = navigation_->currentGameId();
-    for (const Game& game : navigation_->projectGames()) {
-        gamePicker_->addItem(QString::fromStdString(game.displayName()), QString::fromStdString(game.id));
-        if (current && game.id == *current) gamePicker_->setCurrentIndex(gamePicker_->count() - 1);
+}
+
+void PlaybackView::refreshGameMenu() {
+    QMenu* menu = gameMenu_->menu();
+    const std::vector<Game> none;
+    const auto& games = navigation_ ? navigation_->projectGames() : none;
+    const auto current = navigation_ ? navigation_->currentGameId() : std::nullopt;
+    // Rebuilt only when the games change: choosing one must not delete the item being chosen.
+    QStringList ids, listed;
+    for (const Game& game : games) ids << QString::fromStdString(game.id);
+    for (QAction* action : menu->actions()) listed << action->data().toString();
+    if (ids != listed) {
+        menu->clear();
+        for (const Game& game : games) {
+            QAction* action = menu->addAction(QString::fromStdString(game.displayName()));
+            action->setData(QString::fromStdString(game.id));
+            action->setCheckable(true);
+            connect(action, &QAction::triggered, this, [this, id = game.id] {
+                if (navigation_) navigation_->selectGame(id);
+            });
+        }
     }
-    if (gamePicker_->count() == 0) gamePicker_->addItem(tr("Select Game"));
+    QString label = localized("Select Game");
+    for (QAction* action : menu->actions()) {
+        const bool chosen = current && action->data().toString().toStdString() == *current;
+        action->setChecked(chosen);
+        if (chosen) label = action->text();
+    }
+    gameMenu_->setText(label + QStringLiteral(" ▾"));
 }
 
 void PlaybackView::refreshTransport() {
     const auto& session = controller_->session();
     playButton_->setIcon(screenIcon(session.isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
-    playButton_->setToolTip(session.isPlaying ? tr("Pause") : tr("Play"));
+    playButton_->setToolTip(session.isPlaying ? localized("Pause") : localized("Play"));
     progress_->setTimes(session.timeState.currentTime, session.timeState.duration);
     if (!volume_->isDragging()) volume_->setValue(session.isMuted ? 0 : session.volume.get());
     muteButton_->setIcon(screenIcon(volumeSymbolName(session.volume, session.isMuted)));
@@ -639,7 +664,7 @@ void PlaybackView::refreshAngleGrid(const QString& newAngle, MediaPlayer* newPla
     angleGrid_->setAngles(chosen, players, session.player.data());
     bool anyCell = false;
     for (const auto& row : angleGrid_->rows()) anyCell = anyCell || !row.empty();
-    noVideo_->setVisible(!anyCell);
+    placeholder_->setVisible(!anyCell);
     angleGrid_->setVisible(anyCell);
 }
 
@@ -673,7 +698,7 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
                    [&c, chosen] { c.copyMoments(chosen); });
     menu.addAction(Symbols::icon(QStringLiteral("scissors")), label("Cut", "Cut %lld Moments"), this,
                    [&c, chosen] { c.cutMoments(chosen); });
-    QAction* paste = menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), tr("Paste"), this,
+    QAction* paste = menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), localized("Paste"), this,
                                     [&c] { c.pasteMoments(); });
     paste->setEnabled(!MomentClipboard::shared().moments().empty());
     menu.addAction(Symbols::icon(QStringLiteral("plus.square.on.square")), label("Duplicate", "Duplicate %lld Moments"),
@@ -681,29 +706,26 @@ void PlaybackView::showMomentMenu(const Moment& clicked, const QPoint& globalPos
     menu.addSeparator();
     const bool anyUnstarred = std::ranges::any_of(chosen, [](const Moment& m) { return !m.isStarred; });
     menu.addAction(Symbols::icon(anyUnstarred ? QStringLiteral("star.fill") : QStringLiteral("star.slash")),
-                   anyUnstarred ? tr("Star") : tr("Unstar"), this, [&c, chosen] {
+                   anyUnstarred ? localized("Star") : localized("Unstar"), this, [&c, chosen] {
                        if (chosen.size() == 1) c.toggleStar(chosen.front());
                        else c.toggleStarForMoments(chosen);
                    });
-    QMenu* align = menu.addMenu(tr("Align to Playhead"));
+    QMenu* align = menu.addMenu(localized("Align to Playhead"));
     std::set<std::string> ids;
     for (const Moment& m : chosen) ids.insert(m.id);
-    align->addAction(tr("Selected Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::selected, ids); });
-    align->addAction(tr("From This Moment On"), this,
+    align->addAction(localized("Selected Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::selected, ids); });
+    align->addAction(localized("From This Moment On"), this,
                      [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::fromThisMomentOn, ids); });
-    align->addAction(tr("All Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::all, ids); });
-    auto notYet = [this] {
-        toasts_->display(tr("Not available yet"), QStringLiteral("info.circle.fill"), QColor(QStringLiteral("#2979ff")));
-    };
-    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this,
+    align->addAction(localized("All Moments"), this, [&c, ids] { c.alignToPlayhead(MomentAlignment::Mode::all, ids); });
+    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), localized("Add to Playlist\u2026"), this,
                    [this, chosen] { offerPlaylistSelector(chosen); });
-    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this, [&c, clicked] {
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), localized("Open in Clip Player"), this, [&c, clicked] {
         ClipPlayerManager::shared().openFromTable(c.selection().selectedMomentIds.get(), c.tableData().tableRows.get(),
                                                   clicked.id, c.environment().navigation);
     });
     addCompareMenuItem(menu, compareSources(chosen).has_value(), [this, chosen] { openCompare(chosen); });
     menu.addSeparator();
-    QAction* clear = menu.addAction(tr("Clear Layers"), this, [&c] { c.requestClearLayers(); });
+    QAction* clear = menu.addAction(localized("Clear Layers"), this, [&c] { c.requestClearLayers(); });
     clear->setEnabled(inSelection || (c.selection().selectedMomentIds->contains(clicked.id) && !clicked.layers.empty()));
     menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,
                    [&c, chosen, inSelection] {

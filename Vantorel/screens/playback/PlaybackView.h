@@ -19,7 +19,6 @@
 #include "state/TrimTarget.h"
 #include "ui/PresentToggleButton.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QGridLayout;
@@ -164,7 +163,6 @@ private:
     MomentRowsModel* rows_ = nullptr;
 
     QLabel* title_ = nullptr;
-    QComboBox* gamePicker_ = nullptr;
     QLineEdit* search_ = nullptr;
     QToolButton* starredOnly_ = nullptr;
     QPushButton* layoutButton_ = nullptr;
@@ -260,6 +258,10 @@ public:
     QToolButton* dockVideoButton() const { return dockVideoButton_; }
     TrimControls* trimControls() const { return trimControls_; }
     QLabel* videoPlaceholder() const { return noVideo_; }
+    // The game menu (from two games on) and the placeholder's header row that takes the title
+    // and the menu while no clip is selected.
+    QToolButton* gameMenu() const { return gameMenu_; }
+    QWidget* placeholderHeader() const { return placeholderHeader_; }
     QWidget* overlayPopup() const { return overlayPopup_; }
     QWidget* videoWindow() const { return videoWindow_; }
     QWidget* detailsWindow() const { return detailsWindow_; }
@@ -290,6 +292,12 @@ private:
     // The video pane and details panel come back from their windows, which go.
     void closeMovedPanelWindows();
     QWidget* buildDockedOutVideoPlaceholder();
+    QWidget* buildVideoPlaceholder(QWidget* parent);
+    bool isLoadingMoments() const;
+    // The title and game menu sit in the placeholder's header row while no clip is selected and
+    // the project has two games or more, otherwise in the video toolbar.
+    void placeTitleGroup();
+    void refreshGameMenu();
 
     FormChoiceBox* videoToolbar_ = nullptr;
     FormChoiceBox* playbackOptions_ = nullptr;
@@ -300,6 +308,10 @@ private:
     QToolButton* overlayButton_ = nullptr;
     QToolButton* dockVideoButton_ = nullptr;
     QToolButton* gameMenu_ = nullptr;
+    QWidget* placeholder_ = nullptr;
+    QWidget* placeholderHeader_ = nullptr;
+    QLabel* promptIcon_ = nullptr;
+    bool titleInPlaceholder_ = false;
     TrimControls* trimControls_ = nullptr;
     QWidget* leftStrip_ = nullptr;
     QWidget* rightStrip_ = nullptr;

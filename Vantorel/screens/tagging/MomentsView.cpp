@@ -54,10 +54,6 @@ namespace {
 
 constexpr int kMaxAngleButtons = 4;
 
-QString css(const char* pattern, const QColor& a, const QColor& b = {}) {
-    return QString::fromLatin1(pattern).arg(a.name(), b.isValid() ? b.name() : QString());
-}
-
 QLabel* label(const QString& text, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setFont(scaledSystemFont(size, weight));

@@ -9,6 +9,7 @@
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticEvent.h"
 #include "diagnostics/DiagnosticLog.h"
+#include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "project/ProjectContext.h"
@@ -27,10 +28,10 @@ namespace vantorel {
 
 namespace {
 
-// Files a quick clip into the project's quick-edit playlist; a clip that cannot be filed stays
-// stored and announced.
-void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::string& projectId,
-                                    const std::string& clipId) {
+// Files a quick clip into the project's quick-edit playlist and has its footage copied into the
+// bundle in the background; a clip that cannot be filed stays stored and announced.
+void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::string& projectId, const Clip& clip) {
+    const std::string& clipId = clip.id;
     const auto note = [](DiagnosticSeverity severity, std::string text) {
         DiagnosticLog::log(severity, DiagnosticSubsystem::playlist, std::move(text));
     };
@@ -54,6 +55,15 @@ void ensureVelViewQuickEditPlaylist(PlaylistManager* playlists, const std::strin
                        : outcome == PlaylistAddOutcome::alreadyExists ? "alreadyExists"
                                                                       : "failed";
     note(DiagnosticSeverity::info, "Quick Edit: clip " + clipId + " -> " + playlist->id + " (" + said + ")");
+    if (outcome != PlaylistAddOutcome::added) return;
+    std::optional<PlaylistClipOverride> entry;
+    for (auto& candidate : playlists->database().getPlaylistClipOverrides(playlist->id))
+        if (candidate.clipId == clipId) {
+            entry = std::move(candidate);
+            break;
+        }
+    ClipExtractionService::shared().requestExtraction(
+        clip, entry, playlist->id, projectId, ProjectSource{&playlists->database(), playlists->bundle(), std::nullopt});
 }
 
 void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
@@ -147,7 +157,7 @@ void VideoGridViewer::createQuickClipFromMarkers() {
         return;
     }
     clipMarker_.reset();
-    ensureVelViewQuickEditPlaylist(context_.services().playlistManager(), project->id, stored->id);
+    ensureVelViewQuickEditPlaylist(context_.services().playlistManager(), project->id, *stored);
     NotificationCenter::shared().post(QStringLiteral("ClipCreated"));
     NotificationCenter::shared().post(QStringLiteral("QuickClipCreated"), {{QStringLiteral("clip"), clipInfo(*stored)}});
     refreshPanels();

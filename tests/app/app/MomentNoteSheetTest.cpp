@@ -35,13 +35,9 @@ struct NoteSheetWindow : ::testing::Test {
     QMetaObject::Connection watch;
 
     void SetUp() override {
-        const auto path = (root / "project.db").string();
-        test::makeAnalysisDatabase(path);
-        auto leased = DatabaseManager::leasing(path);
-        ASSERT_TRUE(leased.has_value());
-        database.emplace(std::move(*leased));
-        const auto project = database->createProject("Review", "basketball", std::nullopt).value();
-        gameId = database->createGame(project, "Game", 0, Date::now(), GameVideoMode::angles).value();
+        auto made = test::makeAnalysisGame(root / "project.db");
+        database.emplace(std::move(made.database));
+        gameId = made.gameId;
         moment = database->createTag(newUuidString(), gameId, "Drive", 1000, 2000, std::nullopt, std::nullopt).value();
         window.setGeometry(100, 100, 1200, 800);
         window.show();

@@ -24,12 +24,10 @@ struct TaggedGame : ::testing::Test {
     std::string projectId, gameId;
 
     void SetUp() override {
-        test::makeAnalysisDatabase(path);
-        auto leased = DatabaseManager::leasing(path); // migrated to the current schema
-        ASSERT_TRUE(leased.has_value());
-        database.emplace(std::move(*leased));
-        projectId = database->createProject("Tagging", "basketball", std::nullopt).value();
-        gameId = database->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+        auto made = test::makeAnalysisGame(path, "Tagging"); // migrated to the current schema
+        database.emplace(std::move(made.database));
+        projectId = made.projectId;
+        gameId = made.gameId;
     }
     Moment start(const std::string& category, int64_t at, std::optional<std::string> button = std::nullopt) {
         return database->startMoment(gameId, category, std::nullopt, at, std::move(button)).value();

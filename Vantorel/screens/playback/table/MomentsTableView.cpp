@@ -44,7 +44,7 @@ constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
 constexpr int kRowHeight = 30;
 constexpr int kCellTrailing = 6;
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 // Paints a cell from its row data: the row's tint, the category dot, stars, the two action
 // icons, and every text in the colour its cell rule gives.
@@ -123,7 +123,7 @@ public:
         if (const auto* notes = std::get_if<TableCellEdit::Notes>(&edit.content)) {
             notes_ = new QPlainTextEdit(this);
             notes_->setObjectName(QStringLiteral("noteCellEditor"));
-            notes_->setPlaceholderText(tr("Add note\u2026"));
+            notes_->setPlaceholderText(localized("Add note\u2026"));
             notes_->setPlainText(QString::fromStdString(notes->text));
             notes_->setFixedWidth(280);
             notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 6 + 12);
@@ -227,7 +227,7 @@ QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, Mom
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
-    auto* title = new QLabel(tr("Players"), popup);
+    auto* title = new QLabel(localized("Players"), popup);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -248,7 +248,7 @@ QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, Mom
         layout->addLayout(row);
     }
     auto* teams = new QComboBox(popup);
-    teams->addItem(tr("Select team"));
+    teams->addItem(localized("Select team"));
     const auto teamId = session.selectedTeamForNote.get();
     for (const Team& team : data.allTeams.get()) {
         teams->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
@@ -256,7 +256,7 @@ QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, Mom
     }
     layout->addWidget(teams);
     auto* add = new QToolButton(popup);
-    add->setText(tr("Add player"));
+    add->setText(localized("Add player"));
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
     auto fill = [&data, &bridge, menu, momentId, linked, teams] {
@@ -264,7 +264,7 @@ QWidget* playerPopover(MomentsTableView& table, FloatingPanelBridge& bridge, Mom
         const QVariant chosen = teams->currentData();
         const auto offer = offeredPlayers(chosen.isValid() ? std::optional(chosen.toString().toStdString()) : std::nullopt,
                                           data.allPlayers.get(), linked);
-        if (offer.message) menu->addAction(tr(offer.message->c_str()))->setEnabled(false);
+        if (offer.message) menu->addAction(localized(offer.message->c_str()))->setEnabled(false);
         for (const PlayerInfo& player : offer.players)
             menu->addAction(QString::fromStdString(player.jerseyLabel()), menu, [&bridge, momentId, player] {
                 FloatingPanelBridge::call(bridge.addPlayerToMoment, momentId, player);
@@ -324,10 +324,10 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
         const auto it = session_.columnSortModes->find(*modeKey);
         const bool frequency = it != session_.columnSortModes->end() && it->second == ColumnSortMode::frequency;
         QMenu menu(this);
-        QAction* alpha = menu.addAction(tr("Alphabetical"), this, [this, key = *modeKey] {
+        QAction* alpha = menu.addAction(localized("Alphabetical"), this, [this, key = *modeKey] {
             FloatingPanelBridge::call(bridge_.setSortMode, key, ColumnSortMode::alphabetical);
         });
-        QAction* freq = menu.addAction(tr("Frequency"), this, [this, key = *modeKey] {
+        QAction* freq = menu.addAction(localized("Frequency"), this, [this, key = *modeKey] {
             FloatingPanelBridge::call(bridge_.setSortMode, key, ColumnSortMode::frequency);
         });
         alpha->setCheckable(true);
@@ -438,7 +438,7 @@ QWidget* MomentsTableView::buildBar() {
         return b;
     };
     if (kind_ == Kind::poppedOut) {
-        auto* dock = button(QStringLiteral("pip.exit"), tr("Dock"), {});
+        auto* dock = button(QStringLiteral("pip.exit"), localized("Dock"), {});
         connect(dock, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onDockInTable); });
         row->addWidget(dock);
         title_ = new QLabel(bar);
@@ -447,34 +447,34 @@ QWidget* MomentsTableView::buildBar() {
     } else {
         // Collapse to this bar, pop the table out, then the panel's title.
         // Light icons: the bar sits on the dark panel background.
-        collapseButton_ = button(QStringLiteral("chevron.down"), {}, tr("Collapse"));
+        collapseButton_ = button(QStringLiteral("chevron.down"), {}, localized("Collapse"));
         collapseButton_->setIcon(screenIcon(QStringLiteral("chevron.down")));
         collapseButton_->setObjectName(QStringLiteral("momentsCollapseButton"));
         connect(collapseButton_, &QToolButton::clicked, this, [this] {
             if (onToggleCollapsed) onToggleCollapsed();
         });
         row->addWidget(collapseButton_);
-        auto* dock = button(QStringLiteral("pip.enter"), {}, tr("Pop out panel"));
+        auto* dock = button(QStringLiteral("pip.enter"), {}, localized("Pop out panel"));
         dock->setIcon(screenIcon(QStringLiteral("pip.enter")));
         dock->setObjectName(QStringLiteral("momentsDockButton"));
         connect(dock, &QToolButton::clicked, this, [this] {
             if (onToggleDock) onToggleDock();
         });
         row->addWidget(dock);
-        auto* title = new QLabel(tr("Moments"), bar);
+        auto* title = new QLabel(localized("Moments"), bar);
         title->setObjectName(QStringLiteral("momentsPanelTitle"));
         title->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(ThemeManager::shared().colors().secondaryText.name()));
         row->addWidget(title);
     }
     row->addStretch(1);
     if (kind_ == Kind::poppedOut) {
-        starFilter_ = button(QStringLiteral("star"), {}, tr("Starred only"));
+        starFilter_ = button(QStringLiteral("star"), {}, localized("Starred only"));
         starFilter_->setCheckable(true);
         connect(starFilter_, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onToggleStarFilter); });
         row->addWidget(starFilter_);
     }
     // Table text: wrapping and colour, shared by both tables.
-    auto* text = button(QStringLiteral("textformat"), {}, tr("Table text: wrapping and color"));
+    auto* text = button(QStringLiteral("textformat"), {}, localized("Table text: wrapping and color"));
     text->setObjectName(QStringLiteral("tableTextMenu"));
     text->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(text);
@@ -482,7 +482,7 @@ QWidget* MomentsTableView::buildBar() {
         menu->clear();
         QSettings settings;
         const QString mode = settings.value(kTableTextColorModeKey, QStringLiteral("default")).toString();
-        QAction* wrap = menu->addAction(tr("Wrap Text"), this, [this](bool on) {
+        QAction* wrap = menu->addAction(localized("Wrap Text"), this, [this](bool on) {
             QSettings().setValue(kTableWrapsTextKey, on);
             rebuild();
         });
@@ -490,7 +490,7 @@ QWidget* MomentsTableView::buildBar() {
         wrap->setChecked(settings.value(kTableWrapsTextKey, false).toBool());
         menu->addSeparator();
         for (auto [key, label] : {std::pair{"default", "Themed (default)"}, {"white", "All White"}, {"black", "All Black"}}) {
-            QAction* item = menu->addAction(tr(label), this, [this, key] {
+            QAction* item = menu->addAction(localized(label), this, [this, key] {
                 QSettings().setValue(kTableTextColorModeKey, QString::fromLatin1(key));
                 rebuild();
             });
@@ -501,22 +501,22 @@ QWidget* MomentsTableView::buildBar() {
     text->setMenu(menu);
     row->addWidget(text);
     if (kind_ == Kind::poppedOut) {
-        auto* filter = button(QStringLiteral("line.3.horizontal.decrease.circle"), {}, tr("Filters"));
+        auto* filter = button(QStringLiteral("line.3.horizontal.decrease.circle"), {}, localized("Filters"));
         connect(filter, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onShowFilter); });
         row->addWidget(filter);
-        auto* add = button(QStringLiteral("plus"), {}, tr("Add column"));
+        auto* add = button(QStringLiteral("plus"), {}, localized("Add column"));
         add->setObjectName(QStringLiteral("addColumnButton"));
         connect(add, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.addCustomColumn); });
         row->addWidget(add);
         search_ = new QLineEdit(bar);
         search_->setObjectName(QStringLiteral("poppedOutSearch"));
-        search_->setPlaceholderText(tr("Search moments..."));
+        search_->setPlaceholderText(localized("Search moments..."));
         search_->setFixedWidth(160);
         search_->setClearButtonEnabled(true);
         connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
         row->addWidget(search_);
     } else {
-        auto* configure = button(QStringLiteral("slider.horizontal.3"), {}, tr("Configure columns"));
+        auto* configure = button(QStringLiteral("slider.horizontal.3"), {}, localized("Configure columns"));
         connect(configure, &QToolButton::clicked, this,
                 [this] { FloatingPanelBridge::call(bridge_.showColumnConfiguration); });
         row->insertWidget(row->indexOf(text), configure);
@@ -530,7 +530,7 @@ void MomentsTableView::setCollapsed(bool collapsed) {
     collapsed_ = collapsed;
     for (QWidget* widget : collapsible_) widget->setVisible(!collapsed);
     collapseButton_->setIcon(screenIcon(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down")));
-    collapseButton_->setToolTip(collapsed ? tr("Expand") : tr("Collapse"));
+    collapseButton_->setToolTip(collapsed ? localized("Expand") : localized("Collapse"));
 }
 
 void MomentsTableView::rebuildSoon() {
@@ -825,7 +825,7 @@ void MomentsTableView::beginHeaderRename(const std::string& name) {
     if (section < 0) return;
     auto* field = new QLineEdit(header_);
     field->setObjectName(QStringLiteral("headerRenameField"));
-    field->setPlaceholderText(tr("Column name"));
+    field->setPlaceholderText(localized("Column name"));
     field->setText(QString::fromStdString(name));
     field->setGeometry(header_->sectionViewportPosition(section) + 2, 2, header_->sectionSize(section) - 8,
                        header_->height() - 4);
@@ -862,16 +862,16 @@ void MomentsTableView::fillColumnMenu(QMenu& menu, const std::string& key) {
     }
     if (isLayerColumnKey(key)) {
         const std::string type = layerTypeOfKey(key);
-        menu.addAction(tr("Clear Column Data"), this, [this, type] { FloatingPanelBridge::call(bridge_.clearColumnData, type); });
+        menu.addAction(localized("Clear Column Data"), this, [this, type] { FloatingPanelBridge::call(bridge_.clearColumnData, type); });
         if (isCustomColumn(type)) {
-            menu.addAction(tr("Rename Column"), this, [this, type] { beginHeaderRename(type); });
+            menu.addAction(localized("Rename Column"), this, [this, type] { beginHeaderRename(type); });
             menu.addSeparator();
-            menu.addAction(tr("Delete Column"), this,
+            menu.addAction(localized("Delete Column"), this,
                            [this, type] { FloatingPanelBridge::call(bridge_.deleteCustomColumn, type); });
         }
         menu.addSeparator();
     }
-    QMenu* colours = menu.addMenu(tr("Column Text Color"));
+    QMenu* colours = menu.addMenu(localized("Column Text Color"));
     for (const NamedColor& swatch : columnTextColorPalette()) {
         if (!docked && std::string_view(swatch.name) == "Black") continue;
         QPixmap dot(10, 10);
@@ -887,14 +887,14 @@ void MomentsTableView::fillColumnMenu(QMenu& menu, const std::string& key) {
         });
     }
     colours->addSeparator();
-    colours->addAction(tr("Reset All to Default"), this,
+    colours->addAction(localized("Reset All to Default"), this,
                        [this, key] { FloatingPanelBridge::call(bridge_.clearColumnTextColor, key); });
     menu.addSeparator();
-    menu.addAction(tr("Hide Column"), this, [this, key] { FloatingPanelBridge::call(bridge_.hideColumn, key); });
+    menu.addAction(localized("Hide Column"), this, [this, key] { FloatingPanelBridge::call(bridge_.hideColumn, key); });
     if (docked) {
         const auto hidden = static_cast<long long>(tableData_.hiddenColumnKeys->size());
         menu.addAction(hidden > 0 ? AppLanguage::string("Show Hidden Columns (%lld)\u2026", std::nullopt, {hidden})
-                                  : tr("Configure Columns\u2026"),
+                                  : localized("Configure Columns\u2026"),
                        this, [this] { FloatingPanelBridge::call(bridge_.showColumnConfiguration); });
     }
 }
@@ -910,7 +910,7 @@ void MomentsTableView::fillRowMenu(QMenu& menu, const Moment& clicked) {
     menu.addAction(Symbols::icon(QStringLiteral("scissors")), label("Cut", "Cut %lld Moments"), this,
                    [this, chosen] { FloatingPanelBridge::call(bridge_.cutMoments, chosen); });
     if (!bridge_.clipboardEmpty())
-        menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), tr("Paste"), this,
+        menu.addAction(Symbols::icon(QStringLiteral("doc.on.clipboard")), localized("Paste"), this,
                        [this] { FloatingPanelBridge::call(bridge_.pasteMoments); });
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("plus.square.on.square")), label("Duplicate", "Duplicate %lld Moments"),
@@ -918,20 +918,20 @@ void MomentsTableView::fillRowMenu(QMenu& menu, const Moment& clicked) {
     menu.addSeparator();
     const bool anyUnstarred = std::ranges::any_of(chosen, [](const Moment& m) { return !m.isStarred; });
     menu.addAction(Symbols::icon(anyUnstarred ? QStringLiteral("star.fill") : QStringLiteral("star.slash")),
-                   anyUnstarred ? tr("Star") : tr("Unstar"), this,
+                   anyUnstarred ? localized("Star") : localized("Unstar"), this,
                    [this, chosen] { FloatingPanelBridge::call(bridge_.toggleStarForMoments, chosen); });
     QMenu* starColours = menu.addMenu(label("Star Color", "Star Color (%lld)"));
     addStarColorItems(starColours, [this, chosen](std::optional<QString> hex) {
         FloatingPanelBridge::call(bridge_.setStarColorForMoments, chosen,
                                   hex ? std::optional(hex->toStdString()) : std::nullopt);
     });
-    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), tr("Add to Playlist\u2026"), this,
+    menu.addAction(Symbols::icon(QStringLiteral("text.badge.plus")), localized("Add to Playlist\u2026"), this,
                    [this, chosen] { FloatingPanelBridge::call(bridge_.addMomentsToPlaylist, chosen); });
-    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), tr("Open in Clip Player"), this,
+    menu.addAction(Symbols::icon(QStringLiteral("play.rectangle")), localized("Open in Clip Player"), this,
                    [this, clicked] { FloatingPanelBridge::call(bridge_.openClipPlayer, clicked); });
     addCompareMenuItem(menu, bridge_.canCompareMoments && bridge_.canCompareMoments(chosen),
                        [this, chosen] { FloatingPanelBridge::call(bridge_.compareMoments, chosen); });
-    menu.addAction(Symbols::icon(QStringLiteral("note.text.badge.plus")), tr("Add Note to Moment"), this,
+    menu.addAction(Symbols::icon(QStringLiteral("note.text.badge.plus")), localized("Add Note to Moment"), this,
                    [this, id = clicked.id] { FloatingPanelBridge::call(bridge_.openNoteEditor, id); });
     menu.addSeparator();
     menu.addAction(Symbols::icon(QStringLiteral("trash")), label("Delete", "Delete %lld Moments"), this,

@@ -1,4 +1,6 @@
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -214,4 +216,31 @@ TEST_F(ClipExtraction, CancelledExtractionsWaitingForTheLaneEndWithoutOutcome) {
     EXPECT_FALSE(service->settled().contains(ClipExtractionService::extractionKey(p, a.id)));
     EXPECT_FALSE(fs::exists(bundle.bundlePath / "embedded_clips" / p));
     EXPECT_EQ(entry(other, a.id)->embeddedMediaPath, copyPath(other, a.id));
+}
+
+TEST_F(ClipExtraction, ReleasingADatabaseWaitsForTheCallUnderWayAndKeepsTheWorkAwayFromIt) {
+    const Clip a = clip(0, 1500);
+    const std::string p = playlist({a.id});
+    const auto stored = entry(p, a.id);
+    // The database queue is held shut, so the extraction stops inside its first database call.
+    std::promise<void> open;
+    DatabaseManager::queue().async([shut = open.get_future().share()] { shut.wait(); });
+    service->requestExtraction(a, stored, p, bundle.projectId, source());
+    ASSERT_TRUE(waitUntil([&] { return service->extractionProgress().contains(a.id); }));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        open.set_value();
+    });
+    service->releaseDatabase(*database);
+    EXPECT_EQ(service->activeCount(), 0u);
+    const std::string path = database->databasePath();
+    database.reset(); // the sanitizer build sees any later touch
+    opener.join();
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+
+    database = std::make_unique<DatabaseManager>(path);
+    const auto after = entry(p, a.id);
+    EXPECT_FALSE(after && after->embeddedMediaPath);
+    EXPECT_TRUE(service->settled().empty());
+    EXPECT_FALSE(fs::exists(bundle.bundlePath / copyPath(p, a.id)));
 }

@@ -69,18 +69,17 @@ struct ClipPlayerRig : ::testing::Test {
     void SetUp() override {
         std::filesystem::create_directories(bundle);
         const auto dbPath = bundle / "project.db";
-        test::makeAnalysisDatabase(dbPath);
         {
-            auto db = DatabaseManager::leasing(dbPath.string());
-            ASSERT_TRUE(db.has_value());
-            projectId = db->createProject("Clips", "Basketball", std::nullopt).value();
-            gameId = db->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
-            ASSERT_TRUE(db->saveVideo(gameId, test::videoClip("clip_player_game.mp4", 6).string(), "baseline", 6000, 25,
-                                      320, 180, "h264", std::nullopt, std::nullopt));
-            shot = db->createTag(newId(1), gameId, "Shot", 1000, 2000, std::nullopt, std::nullopt)->id;
-            rebound = db->createTag(newId(2), gameId, "Rebound", 2500, 3500, std::nullopt, std::nullopt)->id;
-            turnover = db->createTag(newId(3), gameId, "Turnover", 4000, 5000, std::nullopt, std::nullopt)->id;
-            running = db->startMoment(gameId, "Press", std::nullopt, 4500, std::nullopt)->id;
+            auto made = test::makeAnalysisGame(dbPath, "Clips", "Basketball");
+            DatabaseManager& db = made.database;
+            projectId = made.projectId;
+            gameId = made.gameId;
+            ASSERT_TRUE(db.saveVideo(gameId, test::videoClip("clip_player_game.mp4", 6).string(), "baseline", 6000, 25,
+                                     320, 180, "h264", std::nullopt, std::nullopt));
+            shot = db.createTag(newId(1), gameId, "Shot", 1000, 2000, std::nullopt, std::nullopt)->id;
+            rebound = db.createTag(newId(2), gameId, "Rebound", 2500, 3500, std::nullopt, std::nullopt)->id;
+            turnover = db.createTag(newId(3), gameId, "Turnover", 4000, 5000, std::nullopt, std::nullopt)->id;
+            running = db.startMoment(gameId, "Press", std::nullopt, 4500, std::nullopt)->id;
         }
         auto nav = std::make_unique<NavigationState>();
         navigation = nav.get();

@@ -37,13 +37,9 @@ struct NotesEditorGame : ::testing::Test {
     int closes = 0;
 
     void SetUp() override {
-        const auto path = (root / "project.db").string();
-        test::makeAnalysisDatabase(path);
-        auto leased = DatabaseManager::leasing(path);
-        ASSERT_TRUE(leased.has_value());
-        database.emplace(std::move(*leased));
-        const auto project = database->createProject("Review", "basketball", std::nullopt).value();
-        gameId = database->createGame(project, "Game", 0, Date::now(), GameVideoMode::angles).value();
+        auto made = test::makeAnalysisGame(root / "project.db");
+        database.emplace(std::move(made.database));
+        gameId = made.gameId;
         moment = addMoment();
     }
     void TearDown() override {

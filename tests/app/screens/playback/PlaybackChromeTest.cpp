@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 
 #include "PlaybackTestSupport.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/wizard/ProjectRosterChoices.h"
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/EventLogPanel.h"
@@ -16,6 +18,8 @@
 #include "screens/playback/PlaybackControls.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
+#include "services/AppLanguage.h"
+#include "state/NavigationState.h"
 #include "state/ScreenCompanions.h"
 #include "state/WindowState.h"
 #include "ui/ToastManager.h"
@@ -42,6 +46,7 @@ struct PlaybackChrome : test::PlaybackGame {
     }
     void TearDown() override {
         view.reset();
+        QSettings().remove(AppLanguage::kSettingKey);
         QSettings().remove(PlaybackView::kLayoutKey);
         QSettings().remove(ProjectRosterChoices::kKey);
         QSettings().remove(QString::fromStdString(PlaybackController::overlayConfigKey(projectId)));
@@ -187,8 +192,72 @@ TEST_F(PlaybackChrome, TrimPresentOverlayAndLoadingFollowTheScreenState) {
     session.momentsLoadedForGameId = std::optional<std::string>("another game");
     EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Loading moments..."));
     session.momentsLoadedForGameId = std::optional(gameId);
-    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Select a moment to play it"));
+    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("Select a moment to play"));
     EXPECT_EQ(storedEnd(a.id), 3000);
+}
+
+TEST_F(PlaybackChrome, WithoutAClipTwoGamesPutTheTitleAndGameMenuInThePlaceholdersHeaderRow) {
+    NavigationState navigation;
+    navigation.useDatabase(*database);
+    navigation.setCurrentProject(OpenedProject{projectId, "Review", "basketball", std::nullopt, {}});
+    navigation.loadGamesForCurrentProject();
+    view = screen(MediaPlayer::VideoOutput::discard, &navigation);
+    view->resize(1400, 800);
+    view->show();
+    ASSERT_TRUE(waitFor([&] { return session.momentsLoadedForGameId.get() == gameId; }));
+    QWidget* header = view->placeholderHeader();
+    QWidget* toolbar = view->videoToolbar();
+    QToolButton* games = view->gameMenu();
+
+    // One game: no header row, the title stays in the toolbar and no game menu is offered.
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_TRUE(toolbar->isAncestorOf(view->titleLabel()));
+    EXPECT_FALSE(games->isVisible());
+
+    const std::string away = database->createGame(projectId, "Away", 0, Date::now(), GameVideoMode::angles).value();
+    navigation.loadGamesForCurrentProject();
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(header->isAncestorOf(view->titleLabel()));
+    EXPECT_TRUE(header->isAncestorOf(games));
+    EXPECT_TRUE(view->titleLabel()->isVisible());
+    EXPECT_EQ(view->titleLabel()->text(), view->controller().headerTitle());
+    EXPECT_TRUE(games->isVisible());
+    const auto items = games->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Game& game = navigation.projectGames()[static_cast<size_t>(i)];
+        EXPECT_EQ(items[i]->text().toStdString(), game.displayName());
+        EXPECT_EQ(items[i]->isChecked(), game.id == gameId);
+    }
+
+    // A selected clip shows the stage: the title and menu go back to the toolbar.
+    Clip clip;
+    clip.id = "clip";
+    clip.gameId = gameId;
+    clip.endTimeMs = 1000;
+    selection.selectedClip = clip;
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_TRUE(toolbar->isAncestorOf(games));
+    selection.selectedClip = std::nullopt;
+    EXPECT_TRUE(header->isAncestorOf(games));
+
+    // Choosing the other game makes it current, and the menu says so.
+    const int chosen = navigation.projectGames()[0].id == away ? 0 : 1;
+    items[chosen]->trigger();
+    EXPECT_EQ(navigation.currentGameId(), away);
+    EXPECT_TRUE(games->menu()->actions()[chosen]->isChecked());
+    EXPECT_FALSE(games->menu()->actions()[1 - chosen]->isChecked());
+    EXPECT_TRUE(games->text().startsWith(items[chosen]->text()));
+}
+
+TEST_F(PlaybackChrome, TheScreensOwnTextsComeFromTheChosenLanguage) {
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    makeView();
+    ASSERT_TRUE(waitFor([&] { return session.momentsLoadedForGameId.get() == gameId; }));
+    EXPECT_EQ(view->syncButton()->text(), QStringLiteral("Synchroniser"));
+    EXPECT_EQ(view->layoutButton()->text(), QStringLiteral("Tableau"));
+    EXPECT_EQ(view->filterButton()->text(), QStringLiteral("Filtres"));
+    EXPECT_EQ(view->videoPlaceholder()->text(), QStringLiteral("S\u00e9lectionnez un moment \u00e0 lire"));
 }
 
 TEST_F(PlaybackChrome, SidebarsCollapseToTheirStripsAndPanelsDockInAndOut) {

@@ -54,13 +54,10 @@ struct PlaybackGame : ::testing::Test {
     int reloads = 0;
 
     void SetUp() override {
-        const auto path = (root / "project.db").string();
-        makeAnalysisDatabase(path);
-        auto leased = DatabaseManager::leasing(path);
-        ASSERT_TRUE(leased.has_value());
-        database.emplace(std::move(*leased));
-        projectId = database->createProject("Review", "basketball", std::nullopt).value();
-        gameId = database->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+        auto made = makeAnalysisGame(root / "project.db");
+        database.emplace(std::move(made.database));
+        projectId = made.projectId;
+        gameId = made.gameId;
         PlaybackController::Environment env;
         env.database = &*database;
         env.session = &session;
@@ -104,10 +101,11 @@ struct PlaybackGame : ::testing::Test {
 
     // The screen over this game: it takes over the controller's environment (the fixture's
     // controller goes), and its players decode into `output` without sound.
-    std::unique_ptr<PlaybackView> screen(MediaPlayer::VideoOutput output = MediaPlayer::VideoOutput::discard) {
+    std::unique_ptr<PlaybackView> screen(MediaPlayer::VideoOutput output = MediaPlayer::VideoOutput::discard,
+                                         NavigationState* navigation = nullptr) {
         PlaybackController::Environment env = controller->environment();
         controller.reset();
-        auto view = std::make_unique<PlaybackView>(std::move(env), nullptr);
+        auto view = std::make_unique<PlaybackView>(std::move(env), navigation);
         view->controller().makePlayer = [output](const std::string&, QObject* owner) {
             return new MediaPlayer({output, QStringLiteral("null")}, owner);
         };

@@ -81,12 +81,10 @@ struct TaggingFixture : ::testing::Test {
     QMetaObject::Connection noticeConnection;
 
     void SetUp() override {
-        makeAnalysisDatabase(path);
-        auto leased = DatabaseManager::leasing(path);
-        ASSERT_TRUE(leased.has_value());
-        database.emplace(std::move(*leased));
-        projectId = database->createProject("Tagging", "Basketball", std::nullopt).value();
-        gameId = database->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+        auto made = makeAnalysisGame(path, "Tagging", "Basketball");
+        database.emplace(std::move(made.database));
+        projectId = made.projectId;
+        gameId = made.gameId;
         blueprint = std::make_unique<ProjectBlueprint>(ProjectBlueprintChoices(settings), &engine, memoryStore(lib));
 
         TaggingEnvironment env;

@@ -81,10 +81,10 @@ struct TimelineRig {
     std::unique_ptr<TimelineSession> session;
 
     TimelineRig() {
-        makeAnalysisDatabase(path);
-        database = std::make_unique<DatabaseManager>(*DatabaseManager::leasing(path));
-        projectId = *database->createProject("Season", "basketball", std::nullopt);
-        gameId = *database->createGame(projectId, "Game 1", 0, Date::fromReferenceSeconds(0), GameVideoMode::angles);
+        auto made = makeAnalysisGame(path, "Season", "basketball", "Game 1", Date::fromReferenceSeconds(0));
+        database = std::make_unique<DatabaseManager>(std::move(made.database));
+        projectId = made.projectId;
+        gameId = made.gameId;
         navigation.useDatabase(*database);
         navigation.setCurrentProject(OpenedProject{projectId, "Season", "basketball", std::nullopt, {}});
         navigation.loadGamesForCurrentProject();

@@ -6,6 +6,8 @@
 
 #include "database/DatabaseManager.h"
 #include "app/AudienceDisplaySetup.h"
+#include "engines/export/ClipExtractionService.h"
+#include "engines/export/ClipFootage.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBundle.h"
@@ -39,16 +41,15 @@ struct GridFixture : ::testing::Test {
     void open(int angles, bool realFiles = true) {
         std::filesystem::create_directories(bundle);
         const auto dbPath = bundle / "project.db";
-        test::makeAnalysisDatabase(dbPath);
         {
-            auto db = DatabaseManager::leasing(dbPath.string());
-            ASSERT_TRUE(db.has_value());
-            projectId = db->createProject("Grid", "Basketball", std::nullopt).value();
-            gameId = db->createGame(projectId, "Game", 0, Date::now(), GameVideoMode::angles).value();
+            auto made = test::makeAnalysisGame(dbPath, "Grid", "Basketball");
+            DatabaseManager& db = made.database;
+            projectId = made.projectId;
+            gameId = made.gameId;
             const auto clip = test::videoClip("grid_angle.mp4", 4);
             const char* cameras[] = {"baseline", "sideline", "elevated", "broadcast", "bench"};
             for (int i = 0; i < angles; ++i)
-                ASSERT_TRUE(db->saveVideo(gameId, realFiles ? clip.string() : (root / "gone.mp4").string(), cameras[i],
+                ASSERT_TRUE(db.saveVideo(gameId, realFiles ? clip.string() : (root / "gone.mp4").string(), cameras[i],
                                           4000, 25, 320, 180, "h264", std::nullopt, std::nullopt));
         }
         auto nav = std::make_unique<NavigationState>();
@@ -79,6 +80,14 @@ struct GridFixture : ::testing::Test {
         made->resize(1100, 760);
         made->show();
         return made;
+    }
+    // Seeks the grid's players exactly and sets a mark there.
+    void markAt(VideoGridViewer& grid, const std::string& action, double seconds) {
+        auto& manager = context->playerManager();
+        bool landed = false;
+        manager.seek(seconds, true, [&](bool) { landed = true; });
+        ASSERT_TRUE(waitVideo([&] { return landed && std::abs(manager.currentTime() - seconds) < 0.001; }));
+        grid.mark(action);
     }
     bool playersLoaded(int count) {
         auto& players = context->playerManager();
@@ -184,14 +193,8 @@ TEST_F(GridFixture, InThenOutStoresAQuickClipAndReversedOrEqualMarksAreHandled) 
     open(1);
     auto view = screen();
     auto& grid = view->grid();
-    auto& manager = context->playerManager();
     ASSERT_TRUE(playersLoaded(1));
-    const auto markAt = [&](const std::string& action, double seconds) {
-        bool landed = false;
-        manager.seek(seconds, true, [&](bool) { landed = true; });
-        ASSERT_TRUE(waitVideo([&] { return landed && std::abs(manager.currentTime() - seconds) < 0.001; }));
-        grid.mark(action);
-    };
+    const auto markAt = [&](const std::string& action, double seconds) { this->markAt(grid, action, seconds); };
     markAt("markIn", 1.0);
     markAt("markOut", 3.0);
     ASSERT_EQ(posted.size(), 2u);
@@ -228,6 +231,44 @@ TEST_F(GridFixture, InThenOutStoresAQuickClipAndReversedOrEqualMarksAreHandled) 
     grid.mark("clearMarks");
     grid.mark("createClip"); // no marks: only a warning
     EXPECT_FALSE(grid.isClipModalShown());
+}
+
+TEST_F(GridFixture, AQuickClipsFootageIsCopiedIntoTheBundleAndClosingTheWindowEndsItsExtraction) {
+    auto& extractions = ClipExtractionService::shared();
+    std::set<std::string> finished;
+    const auto watching = QObject::connect(&extractions, &ClipExtractionService::extractionFinished,
+                                           [&](const QString&, const QString& clipId) {
+                                               finished.insert(clipId.toStdString());
+                                           });
+    open(1);
+    auto view = screen();
+    ASSERT_TRUE(playersLoaded(1));
+    markAt(view->grid(), "markIn", 1.0);
+    markAt(view->grid(), "markOut", 3.0);
+    ASSERT_EQ(posted.size(), 2u);
+    const std::string clipId = posted[1].second.value("clip").toMap().value("id").toString().toStdString();
+    const auto playlist = context->services().playlistManager()->currentPlaylist.get();
+    ASSERT_TRUE(playlist);
+    ASSERT_TRUE(waitVideo([&] { return finished.contains(clipId); }, 60'000));
+    const std::string copy = "embedded_clips/" + playlist->id + "/" + clipId + ".mov";
+    std::optional<std::string> stored;
+    for (const auto& entry : context->database().getPlaylistClipOverrides(playlist->id))
+        if (entry.clipId == clipId) stored = entry.embeddedMediaPath;
+    EXPECT_EQ(stored, copy);
+    EXPECT_TRUE(mediaHasVideo(bundle / copy));
+
+    // The window goes while the next clip's footage is being cut: the work must leave the
+    // database alone from then on (the sanitizer build sees any later touch).
+    posted.clear();
+    markAt(view->grid(), "markIn", 2.0);
+    markAt(view->grid(), "markOut", 3.0);
+    ASSERT_EQ(posted.size(), 2u);
+    const std::string second = posted[1].second.value("clip").toMap().value("id").toString().toStdString();
+    view.reset();
+    context.reset();
+    EXPECT_FALSE(extractions.isActive(playlist->id, second));
+    EXPECT_TRUE(waitVideo([&] { return finished.contains(second); }, 60'000));
+    QObject::disconnect(watching);
 }
 
 TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
