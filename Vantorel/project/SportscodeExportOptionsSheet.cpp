@@ -13,12 +13,12 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return QString::fromStdString(Localized::string(key)); }
+QString localized(const char* key) { return QString::fromStdString(Localized::string(key)); }
 
 QCheckBox* optionSwitch(const char* title, const char* detail, bool on, QVBoxLayout* into) {
-    auto* box = new QCheckBox(tr(title));
+    auto* box = new QCheckBox(localized(title));
     box->setChecked(on);
-    auto* caption = new QLabel(tr(detail));
+    auto* caption = new QLabel(localized(detail));
     caption->setEnabled(false); // the secondary colour
     into->addWidget(box);
     into->addWidget(caption);
@@ -34,12 +34,12 @@ SportscodeExportOptionsSheet::SportscodeExportOptionsSheet(ProjectImportExport& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    auto* title = new QLabel(tr("Export Options"));
+    auto* title = new QLabel(localized("Export Options"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto* prompt = new QLabel(tr("Choose what to include in the export:"));
+    auto* prompt = new QLabel(localized("Choose what to include in the export:"));
     prompt->setEnabled(false);
     layout->addWidget(prompt, 0, Qt::AlignHCenter);
 
@@ -52,8 +52,8 @@ SportscodeExportOptionsSheet::SportscodeExportOptionsSheet(ProjectImportExport& 
     layout->addLayout(switches);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(tr("Cancel"));
-    auto* exportButton = new QPushButton(tr("Export"));
+    auto* cancel = new QPushButton(localized("Cancel"));
+    auto* exportButton = new QPushButton(localized("Export"));
     exportButton->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(exportButton);

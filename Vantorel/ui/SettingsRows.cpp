@@ -32,7 +32,7 @@ QLabel* text(const QString& shown, double size, QFont::Weight weight, QWidget* p
     return label;
 }
 
-QString tr(const QString& key) { return AppLanguage::string(key.toUtf8().constData()); }
+QString localized(const QString& key) { return AppLanguage::string(key.toUtf8().constData()); }
 
 // The rounded band every settings row sits on.
 class SettingsRowBand final : public QFrame {
@@ -97,7 +97,7 @@ QFrame* toggleBand(QWidget* titleDetail, Binding<bool> isOn, ThemeManager& t) {
 } // namespace
 
 QWidget* titleDetailStack(const QString& title, const QString& detail, ThemeManager* theme) {
-    return shownTitleDetail(tr(title), tr(detail), true, themeOr(theme));
+    return shownTitleDetail(localized(title), localized(detail), true, themeOr(theme));
 }
 
 QWidget* titleDetailLabel(const QString& title, const QString& detail, ThemeManager* theme) {
@@ -105,8 +105,8 @@ QWidget* titleDetailLabel(const QString& title, const QString& detail, ThemeMana
     auto* box = new QWidget();
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* head = text(tr(title), 13, QFont::Medium, box);
-    auto* value = text(tr(detail), 11, QFont::DemiBold, box);
+    auto* head = text(localized(title), 13, QFont::Medium, box);
+    auto* value = text(localized(detail), 11, QFont::DemiBold, box);
     row->addWidget(head);
     row->addStretch(1);
     row->addWidget(value);
@@ -128,7 +128,7 @@ QWidget* settingsValueRow(const QString& title, const QString& value, ThemeManag
     ThemeManager& t = themeOr(theme);
     auto* band = new SettingsRowBand(t);
     auto* row = bandRow(band);
-    auto* head = text(tr(title), 13, QFont::Medium, band);
+    auto* head = text(localized(title), 13, QFont::Medium, band);
     auto* shown = text(value, 11, QFont::DemiBold, band);
     row->addWidget(head);
     row->addStretch(1);
@@ -191,7 +191,7 @@ QString optionLabel(const QString& key, const std::optional<std::vector<QString>
             break; // only the first occurrence counts
         }
     }
-    return tr(key);
+    return localized(key);
 }
 
 

@@ -23,7 +23,7 @@ namespace vantorel {
 
 namespace {
 
-QString tr(const char* key) { return QString::fromStdString(KeyText::string(key)); }
+QString localized(const char* key) { return QString::fromStdString(KeyText::string(key)); }
 QString trf(const char* key, const std::vector<std::string>& args) {
     return QString::fromStdString(KeyText::format(key, args));
 }
@@ -97,15 +97,15 @@ bool VantorelCommands::openSettings(const FocusedValues& focused, SettingsTab ta
 }
 
 QString VantorelCommands::undoTitle(const FocusedValues& f) {
-    if (f.annotationUndo && f.annotationUndo->canUndo) return tr("Undo");
+    if (f.annotationUndo && f.annotationUndo->canUndo) return localized("Undo");
     if (f.windowUndo && f.windowUndo->undoTitle) return trf("Undo %@", {*f.windowUndo->undoTitle});
-    return tr("Undo");
+    return localized("Undo");
 }
 
 QString VantorelCommands::redoTitle(const FocusedValues& f) {
-    if (f.annotationUndo && f.annotationUndo->canRedo) return tr("Redo");
+    if (f.annotationUndo && f.annotationUndo->canRedo) return localized("Redo");
     if (f.windowUndo && f.windowUndo->redoTitle) return trf("Redo %@", {*f.windowUndo->redoTitle});
-    return tr("Redo");
+    return localized("Redo");
 }
 
 QString VantorelCommands::helpPath(const std::optional<std::string>& screen) {
@@ -130,7 +130,7 @@ std::vector<MenuModel> VantorelCommands::menus(const FocusedValues& f) const {
         QWidget* focus = QApplication::focusWidget();
         const bool can = focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
                                       (std::string(slot) + "()").c_str())) >= 0;
-        return item(tr(title), can, [slot] {
+        return item(localized(title), can, [slot] {
             if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
         }, chord);
     };
@@ -140,26 +140,26 @@ std::vector<MenuModel> VantorelCommands::menus(const FocusedValues& f) const {
     edit.push_back(standard("Select All", "selectAll", KeyChord::character("A", KeyModifiers::command)));
     for (auto& e : pasteboardItems(f)) edit.push_back(std::move(e));
     return {
-        {tr("Vantorel"), appMenuItems(f)},   {tr("File"), fileMenuItems(f)}, {tr("Edit"), std::move(edit)},
-        {tr("Moment"), momentMenuItems(f)}, {tr("View"), viewMenuItems(f)}, {tr("Help"), helpMenuItems(f)},
+        {localized("Vantorel"), appMenuItems(f)},   {localized("File"), fileMenuItems(f)}, {localized("Edit"), std::move(edit)},
+        {localized("Moment"), momentMenuItems(f)}, {localized("View"), viewMenuItems(f)}, {localized("Help"), helpMenuItems(f)},
     };
 }
 
 std::vector<MenuEntry> VantorelCommands::appMenuItems(const FocusedValues& f) const {
     const auto whatsNew = actions_.whatsNew;
     return {
-        item(tr("Check for Updates…"), true, [] {
+        item(localized("Check for Updates…"), true, [] {
             AppUpdateChecker::shared().prompts().timing.holding = false;
             AppUpdateChecker::shared().checkNow();
         }),
-        item(tr("What's New in Vantorel"), true, [whatsNew] {
+        item(localized("What's New in Vantorel"), true, [whatsNew] {
             if (whatsNew) whatsNew();
             else if (AppUpdateChecker::shortVersion()) WhatsNewController::shared().showOnDemand();
         }),
         MenuEntry::separator(),
-        item(tr("Settings..."), true, [f] { openSettings(f, SettingsTab::general); }, menuKey(MenuShortcut::settings)),
+        item(localized("Settings..."), true, [f] { openSettings(f, SettingsTab::general); }, menuKey(MenuShortcut::settings)),
         MenuEntry::separator(),
-        item(tr("Quit Vantorel"), true, [] { AppDelegate::requestQuit(); },
+        item(localized("Quit Vantorel"), true, [] { AppDelegate::requestQuit(); },
              KeyChord::character("Q", KeyModifiers::command)),
     };
 }
@@ -171,33 +171,33 @@ std::vector<MenuEntry> VantorelCommands::fileMenuItems(const FocusedValues& f) c
     for (const auto& [id, title] : projects)
         recent.push_back(item(QString::fromStdString(title), true, [open = a.openRecent, id] { if (open) open(id); }));
     if (recent.empty()) {
-        MenuEntry none = item(tr("No Recent Projects"), false, {});
+        MenuEntry none = item(localized("No Recent Projects"), false, {});
         none.kind = MenuEntry::Kind::text;
         recent.push_back(none);
     }
     const auto navigation = f.navigation;
     return {
-        item(tr("Create New Analysis"), true, [navigation, create = a.createNewAnalysis] {
+        item(localized("Create New Analysis"), true, [navigation, create = a.createNewAnalysis] {
             if (navigation && navigation->navigate) navigation->navigate("createAnalysisWizard");
             else if (create) create();
         }, menuKey(MenuShortcut::newAnalysis)),
         MenuEntry::separator(),
-        item(tr("Open Analysis..."), true, [open = a.openAnalysisPicker] { if (open) open(resolvedContext()); },
+        item(localized("Open Analysis..."), true, [open = a.openAnalysisPicker] { if (open) open(resolvedContext()); },
              menuKey(MenuShortcut::openAnalysis)),
-        submenu(tr("Open Recent"), true, std::move(recent)),
+        submenu(localized("Open Recent"), true, std::move(recent)),
         MenuEntry::separator(),
-        item(tr("New Live Capture"), true, [go = a.newLiveCapture] { if (go) go(); }, menuKey(MenuShortcut::newLiveCapture)),
+        item(localized("New Live Capture"), true, [go = a.newLiveCapture] { if (go) go(); }, menuKey(MenuShortcut::newLiveCapture)),
         MenuEntry::separator(),
-        item(tr("Create New Playbook"), true, [go = a.createNewPlaybook] { if (go) go(); }, menuKey(MenuShortcut::newPlaybook)),
-        item(tr("Open Playbook..."), true, [go = a.openPlaybook] { if (go) go(); }, menuKey(MenuShortcut::openPlaybook)),
+        item(localized("Create New Playbook"), true, [go = a.createNewPlaybook] { if (go) go(); }, menuKey(MenuShortcut::newPlaybook)),
+        item(localized("Open Playbook..."), true, [go = a.openPlaybook] { if (go) go(); }, menuKey(MenuShortcut::openPlaybook)),
         MenuEntry::separator(),
-        submenu(tr("Import"), true, importMenuItems(f)),
-        submenu(tr("Export"), true, exportMenuItems(f)),
+        submenu(localized("Import"), true, importMenuItems(f)),
+        submenu(localized("Export"), true, exportMenuItems(f)),
         MenuEntry::separator(),
-        item(tr("Show Project in Folder"), hasProject(f), [show = a.showProjectInFinder] { if (show) show(resolvedContext()); },
+        item(localized("Show Project in Folder"), hasProject(f), [show = a.showProjectInFinder] { if (show) show(resolvedContext()); },
              menuKey(MenuShortcut::showInFinder)),
         MenuEntry::separator(),
-        item(tr("Close Window"), true, [] { if (QWidget* w = QApplication::activeWindow()) w->close(); },
+        item(localized("Close Window"), true, [] { if (QWidget* w = QApplication::activeWindow()) w->close(); },
              KeyChord::character("W", KeyModifiers::command)),
     };
 }
@@ -206,23 +206,23 @@ std::vector<MenuEntry> VantorelCommands::importMenuItems(const FocusedValues& f)
     const AppMenuActions& a = actions_;
     const bool project = hasProject(f);
     return {
-        item(tr("Import Sportscode XML..."), project, [go = a.importFromSportscode] { if (go) go(resolvedContext()); }),
-        item(tr("Import CSV..."), project, [go = a.importGenericAnalysis] {
+        item(localized("Import Sportscode XML..."), project, [go = a.importFromSportscode] { if (go) go(resolvedContext()); }),
+        item(localized("Import CSV..."), project, [go = a.importGenericAnalysis] {
             if (go) go({"public.comma-separated-values-text", "public.plain-text"}, "CSV", resolvedContext());
         }),
-        item(tr("Import JSON..."), project, [go = a.importGenericAnalysis] {
+        item(localized("Import JSON..."), project, [go = a.importGenericAnalysis] {
             if (go) go({"public.json"}, "JSON", resolvedContext());
         }),
-        item(tr("Import Synergy..."), project, [go = a.importSynergyFolder] { if (go) go(resolvedContext()); }),
+        item(localized("Import Synergy..."), project, [go = a.importSynergyFolder] { if (go) go(resolvedContext()); }),
         // Analysis packages
-        item(tr("Import Analysis Package..."), true, [open = a.openRecent] {
+        item(localized("Import Analysis Package..."), true, [open = a.openRecent] {
             AnalysisPackageFlow::importPackage(QApplication::activeWindow(), open);
         }),
         MenuEntry::separator(),
-        item(tr("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
-        item(tr("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
+        item(localized("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
+        item(localized("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
         MenuEntry::separator(),
-        item(tr("Import Roster CSV..."), static_cast<bool>(f.rosterImport), [start = f.rosterImport] { if (start) start(); }),
+        item(localized("Import Roster CSV..."), static_cast<bool>(f.rosterImport), [start = f.rosterImport] { if (start) start(); }),
     };
 }
 
@@ -230,15 +230,15 @@ std::vector<MenuEntry> VantorelCommands::exportMenuItems(const FocusedValues& f)
     const AppMenuActions& a = actions_;
     const bool project = hasProject(f);
     return {
-        item(tr("Export Sportscode XML..."), project, [go = a.exportToSportscode] { if (go) go(resolvedContext()); }),
-        item(tr("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
-        item(tr("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
-        item(tr("Export Analysis Package..."), project, [] {
+        item(localized("Export Sportscode XML..."), project, [go = a.exportToSportscode] { if (go) go(resolvedContext()); }),
+        item(localized("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
+        item(localized("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
+        item(localized("Export Analysis Package..."), project, [] {
             if (ProjectContext* context = resolvedContext())
                 AnalysisPackageFlow::exportAnalysis(*context, context->window ? context->window.data() : QApplication::activeWindow());
         }),
         MenuEntry::separator(),
-        item(tr("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
+        item(localized("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
              [go = a.exportCurrentPlaylist] {
                  if (ProjectContext* context = resolvedContext(); go && context) go(context->services().playlistManager());
              }),
@@ -265,12 +265,12 @@ std::vector<MenuEntry> VantorelCommands::pasteboardItems(const FocusedValues& f)
     const bool selection = p && p->hasSelection;
     return {
         MenuEntry::separator(),
-        item(tr("Copy Clips"), selection, [p] { if (p && p->copy) p->copy(); }, menuKey(MenuShortcut::copyClips)),
-        item(tr("Cut Clips"), selection, [p] { if (p && p->cut) p->cut(); }, menuKey(MenuShortcut::cutClips)),
-        item(tr("Paste Clips"), p && p->hasClipboardContent, [p] { if (p && p->paste) p->paste(); },
+        item(localized("Copy Clips"), selection, [p] { if (p && p->copy) p->copy(); }, menuKey(MenuShortcut::copyClips)),
+        item(localized("Cut Clips"), selection, [p] { if (p && p->cut) p->cut(); }, menuKey(MenuShortcut::cutClips)),
+        item(localized("Paste Clips"), p && p->hasClipboardContent, [p] { if (p && p->paste) p->paste(); },
              menuKey(MenuShortcut::pasteClips)),
         MenuEntry::separator(),
-        item(tr("Edit Project Configuration..."), f.projectConfiguration && hasProject(f),
+        item(localized("Edit Project Configuration..."), f.projectConfiguration && hasProject(f),
              [show = f.projectConfiguration] { if (show) show(); }, menuKey(MenuShortcut::projectConfiguration)),
     };
 }
@@ -289,39 +289,39 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
     const bool canAlign = m && m->align;
     const int chosen = m ? (m->alignChoice ? static_cast<int>(m->alignChoice->size()) : selected) : 0;
     const auto alignItem = [&](const char* title, AlignMode mode, bool enabled) {
-        return item(tr(title), enabled, [m, mode] { if (m && m->align && *m->align) (*m->align)(mode); });
+        return item(localized(title), enabled, [m, mode] { if (m && m->align && *m->align) (*m->align)(mode); });
     };
     std::vector<MenuEntry> align = {alignItem("Selected Moments", AlignMode::selected, chosen > 0),
                                     alignItem("From This Moment On", AlignMode::fromThisMomentOn, chosen > 0),
                                     MenuEntry::separator(), alignItem("All Moments", AlignMode::all, true)};
     std::vector<MenuEntry> layers;
     if (selected != 1) {
-        MenuEntry none = item(tr("No layers in this game"), false, {});
+        MenuEntry none = item(localized("No layers in this game"), false, {});
         layers.push_back(none);
     }
     return {
         trimItem(TrimShortcut::trimIn), trimItem(TrimShortcut::trimOut), trimItem(TrimShortcut::trimToPlayhead),
         MenuEntry::separator(),
         trimItem(TrimShortcut::extendStart), trimItem(TrimShortcut::extendEnd),
-        submenu(tr("Align to Playhead"), canAlign, std::move(align)),
+        submenu(localized("Align to Playhead"), canAlign, std::move(align)),
         MenuEntry::separator(),
-        item(tr("Edit Note"), selected == 1, [m] { if (m && m->editNote) m->editNote(); }, menuKey(MenuShortcut::editNote)),
-        item(tr("Add to Playlist..."), selected >= 1, [m] { if (m && m->addToPlaylist) m->addToPlaylist(); },
+        item(localized("Edit Note"), selected == 1, [m] { if (m && m->editNote) m->editNote(); }, menuKey(MenuShortcut::editNote)),
+        item(localized("Add to Playlist..."), selected >= 1, [m] { if (m && m->addToPlaylist) m->addToPlaylist(); },
              menuKey(MenuShortcut::addToPlaylist)),
-        item(tr("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare && *m->compare) (*m->compare)(); },
+        item(localized("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare && *m->compare) (*m->compare)(); },
              menuKey(MenuShortcut::compareSideBySide)),
         MenuEntry::separator(),
-        submenu(tr("Edit Layers"), selected == 1, std::move(layers)),
-        item(selected >= 2 ? trf("Clear All Layers (%lld Moments)", {std::to_string(selected)}) : tr("Clear All Layers"),
+        submenu(localized("Edit Layers"), selected == 1, std::move(layers)),
+        item(selected >= 2 ? trf("Clear All Layers (%lld Moments)", {std::to_string(selected)}) : localized("Clear All Layers"),
              selected >= 1, [m] { if (m && m->clearLayers) m->clearLayers(); }, menuKey(MenuShortcut::clearLayers)),
         MenuEntry::separator(),
-        item(rowCount >= 3 ? trf("New Merged Row (%lld)", {std::to_string(rowCount)}) : tr("New Merged Row"),
+        item(rowCount >= 3 ? trf("New Merged Row (%lld)", {std::to_string(rowCount)}) : localized("New Merged Row"),
              rowCount >= 2, [rows] { if (rows && rows->mergeSelected) rows->mergeSelected(); }),
-        item(tr("Duplicate Row"), selected >= 1, [m] { if (m && m->duplicate) m->duplicate(); },
+        item(localized("Duplicate Row"), selected >= 1, [m] { if (m && m->duplicate) m->duplicate(); },
              menuKey(MenuShortcut::duplicateRow)),
         MenuEntry::separator(),
-        item(tr("Delete Moment"), selected >= 1, [m] { if (m && m->remove) m->remove(); }, menuKey(MenuShortcut::deleteMoment)),
-        item(rowCount >= 2 ? trf("Delete %lld Rows", {std::to_string(rowCount)}) : tr("Delete Row"), rowCount >= 1,
+        item(localized("Delete Moment"), selected >= 1, [m] { if (m && m->remove) m->remove(); }, menuKey(MenuShortcut::deleteMoment)),
+        item(rowCount >= 2 ? trf("Delete %lld Rows", {std::to_string(rowCount)}) : localized("Delete Row"), rowCount >= 1,
              [rows] { if (rows && rows->deleteSelected) rows->deleteSelected(); }),
     };
 }
@@ -329,10 +329,10 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
 std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) const {
     const auto navigation = f.navigation;
     std::vector<MenuEntry> items = {
-        item(tr("Refresh"), true, [navigation] { if (navigation && navigation->refresh) navigation->refresh(); },
+        item(localized("Refresh"), true, [navigation] { if (navigation && navigation->refresh) navigation->refresh(); },
              menuKey(MenuShortcut::refresh)),
         MenuEntry::separator(),
-        item(SettingsManager::shared().navigationBarHidden() ? tr("Show Navigation Bar") : tr("Hide Navigation Bar"), true,
+        item(SettingsManager::shared().navigationBarHidden() ? localized("Show Navigation Bar") : localized("Hide Navigation Bar"), true,
              [] {
                  auto& settings = SettingsManager::shared();
                  settings.setNavigationBarHidden(!settings.navigationBarHidden());
@@ -352,7 +352,7 @@ std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) c
                              }, menuKey(screen.shortcut)));
     }
     items.push_back(MenuEntry::separator());
-    items.push_back(item(tr("Present to External Display"), navigation && navigation->hasPlayer,
+    items.push_back(item(localized("Present to External Display"), navigation && navigation->hasPlayer,
                          [navigation] { if (navigation && navigation->present) navigation->present(); },
                          menuKey(MenuShortcut::presentToExternalDisplay)));
     return items;
@@ -362,20 +362,20 @@ std::vector<MenuEntry> VantorelCommands::helpMenuItems(const FocusedValues& f) c
     const auto navigation = f.navigation;
     const auto save = actions_.saveDiagnosticReport;
     return {
-        item(tr("Vantorel Help"), true, [] { QDesktopServices::openUrl(siteUrl("help")); }, menuKey(MenuShortcut::help)),
-        item(tr("Help for This Screen"), true, [navigation] {
+        item(localized("Vantorel Help"), true, [] { QDesktopServices::openUrl(siteUrl("help")); }, menuKey(MenuShortcut::help)),
+        item(localized("Help for This Screen"), true, [navigation] {
             const auto screen = navigation ? std::optional(navigation->currentScreen) : std::nullopt;
             QDesktopServices::openUrl(siteUrl(helpPath(screen)));
         }),
-        item(tr("Keyboard Shortcuts"), canOpenSettings(f), [f] { openSettings(f, SettingsTab::shortcuts); }),
+        item(localized("Keyboard Shortcuts"), canOpenSettings(f), [f] { openSettings(f, SettingsTab::shortcuts); }),
         MenuEntry::separator(),
-        item(tr("Save Diagnostic Report…"), true, [navigation, save] {
+        item(localized("Save Diagnostic Report…"), true, [navigation, save] {
             const auto name = navigation ? navigation->projectName : std::nullopt;
             const auto path = navigation ? navigation->databasePath : std::nullopt;
             if (save) save(name, path);
             else DiagnosticReporter().save(name, path);
         }),
-        item(tr("Reveal Logs in Folder"), true, [] {
+        item(localized("Reveal Logs in Folder"), true, [] {
             const auto container = AppContainer::directory();
             if (!container) return;
             const auto logs = *container / "Logs";

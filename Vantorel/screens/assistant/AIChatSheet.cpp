@@ -25,7 +25,7 @@ namespace {
 constexpr int kThinkingStepMs = 450;
 constexpr int kBubbleMaxWidth = 660;
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 QToolButton* symbolButton(const QString& symbol, const char* tip, QWidget* parent) {
     const ThemeColors theme = ThemeColors::current();
@@ -34,8 +34,8 @@ QToolButton* symbolButton(const QString& symbol, const char* tip, QWidget* paren
     button->setIconSize(QSize(14, 14));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tr(tip));
-    button->setAccessibleDescription(tr(tip));
+    button->setToolTip(localized(tip));
+    button->setAccessibleDescription(localized(tip));
     return button;
 }
 
@@ -137,7 +137,7 @@ AIChatSheet::AIChatSheet(AIChatManager& chatManager, std::function<void()> onClo
     row->setSpacing(8);
     field_ = new QPlainTextEdit(input);
     field_->setObjectName(QStringLiteral("chatField"));
-    field_->setPlaceholderText(tr("Ask about this game\u2026"));
+    field_->setPlaceholderText(localized("Ask about this game\u2026"));
     field_->setFont(scaledSystemFont(12));
     field_->setTabChangesFocus(true);
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -155,7 +155,7 @@ AIChatSheet::AIChatSheet(AIChatManager& chatManager, std::function<void()> onClo
     });
     field_->setFixedHeight(line + 24);
     row->addWidget(field_, 1);
-    sendButton_ = new QPushButton(tr("Send"), input);
+    sendButton_ = new QPushButton(localized("Send"), input);
     sendButton_->setObjectName(QStringLiteral("chatSendButton"));
     connect(sendButton_, &QPushButton::clicked, this, &AIChatSheet::send);
     row->addWidget(sendButton_, 0, Qt::AlignBottom);
@@ -181,7 +181,7 @@ QWidget* AIChatSheet::buildHeader() {
     icon->setPixmap(Symbols::tinted(QStringLiteral("bubble.left.and.bubble.right"), 14, theme.primaryText,
                                     devicePixelRatioF()));
     row->addWidget(icon);
-    auto* title = new QLabel(tr("Vel AI Chat"), header);
+    auto* title = new QLabel(localized("Vel AI Chat"), header);
     title->setFont(scaledSystemFont(13, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     row->addWidget(title);
@@ -197,7 +197,7 @@ QWidget* AIChatSheet::buildHeader() {
     // The glossary editor comes with the insights sheet; until then the button says so.
     glossary->setEnabled(false);
     row->addWidget(glossary);
-    auto* close = new QPushButton(tr("Close"), header);
+    auto* close = new QPushButton(localized("Close"), header);
     close->setObjectName(QStringLiteral("chatCloseButton"));
     close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(close, &QPushButton::clicked, this, [this] {
@@ -224,8 +224,8 @@ void AIChatSheet::send() {
 
 std::optional<QString> AIChatSheet::usageNotice(const std::optional<Decimal>& remaining) {
     if (!remaining) return std::nullopt;
-    if (*remaining <= Decimal()) return tr("Out of Vel AI usage this month \u2014 resets on the 1st");
-    if (*remaining < Decimal::fromLeadingNumber("0.5")) return tr("Vel AI usage running low this month");
+    if (*remaining <= Decimal()) return localized("Out of Vel AI usage this month \u2014 resets on the 1st");
+    if (*remaining < Decimal::fromLeadingNumber("0.5")) return localized("Vel AI usage running low this month");
     return std::nullopt;
 }
 

@@ -27,7 +27,7 @@ constexpr int kWidth = 520;
 const QColor kSuccess(0x5a, 0xdc, 0x8c);
 const QColor kFailure(0xff, 0x52, 0x52);
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 
 QLabel* text(const QString& content, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(content, parent);
@@ -76,7 +76,7 @@ QWidget* section(const char* title, QWidget* parent, bool divider, QVBoxLayout*&
         line->setStyleSheet(QStringLiteral("background: %1;").arg(theme.primaryBorder.name()));
         column->addWidget(line);
     }
-    column->addWidget(text(tr(title).toUpper(), 12, QFont::DemiBold, theme.secondaryText, box));
+    column->addWidget(text(localized(title).toUpper(), 12, QFont::DemiBold, theme.secondaryText, box));
     content = column;
     return box;
 }
@@ -123,7 +123,7 @@ QWidget* ExportSheet::buildHeader() {
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     row->addWidget(symbol(QStringLiteral("arrow.up.circle.fill"), 16, theme.accent, header));
-    row->addWidget(text(tr("Export"), 14, QFont::DemiBold, theme.primaryText, header));
+    row->addWidget(text(localized("Export"), 14, QFont::DemiBold, theme.primaryText, header));
     row->addStretch(1);
     auto* close = new QPushButton(header);
     close->setObjectName(QStringLiteral("exportCloseButton"));
@@ -238,11 +238,11 @@ QWidget* ExportSheet::buildFooter() {
     summary_ = text(QString(), 10, QFont::Normal, theme.tertiaryText, footer);
     summary_->setObjectName(QStringLiteral("exportSummary"));
     row->addWidget(summary_, 1);
-    auto* cancel = button(tr("Cancel"), 13, theme.primaryText, Qt::transparent, 8, 14, 8, footer, theme.secondaryBorder);
+    auto* cancel = button(localized("Cancel"), 13, theme.primaryText, Qt::transparent, 8, 14, 8, footer, theme.secondaryBorder);
     connect(cancel, &QPushButton::clicked, this, [this] { model_.close(); });
     row->addWidget(cancel);
     row->addSpacing(4);
-    exportButton_ = button(tr("Export"), 13, Qt::white, theme.accent, 8, 14, 8, footer);
+    exportButton_ = button(localized("Export"), 13, Qt::white, theme.accent, 8, 14, 8, footer);
     exportButton_->setObjectName(QStringLiteral("exportStartButton"));
     connect(exportButton_, &QPushButton::clicked, this, [this] { model_.startExport(); });
     row->addWidget(exportButton_);
@@ -270,7 +270,7 @@ QWidget* ExportSheet::buildExporting() {
     column->addWidget(phase_, 0, Qt::AlignHCenter);
     column->addWidget(percent_, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    auto* cancel = button(tr("Cancel"), 12, theme.primaryText, theme.secondaryBackground, 12, 20, 7, page);
+    auto* cancel = button(localized("Cancel"), 12, theme.primaryText, theme.secondaryBackground, 12, 20, 7, page);
     cancel->setObjectName(QStringLiteral("exportCancelRunButton"));
     connect(cancel, &QPushButton::clicked, this, [this] { model_.cancelExport(); });
     column->addWidget(cancel, 0, Qt::AlignHCenter);
@@ -295,10 +295,10 @@ QWidget* ExportSheet::buildOutcome(bool success) {
                                      38, tone, devicePixelRatioF()));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    column->addWidget(text(tr(success ? "Export Complete" : "Export Failed"), 15, QFont::DemiBold, theme.primaryText, page),
+    column->addWidget(text(localized(success ? "Export Complete" : "Export Failed"), 15, QFont::DemiBold, theme.primaryText, page),
                       0, Qt::AlignHCenter);
     column->addSpacing(4);
-    auto* detail = text(success ? tr("Your files have been saved successfully") : QString(), 11, QFont::Normal,
+    auto* detail = text(success ? localized("Your files have been saved successfully") : QString(), 11, QFont::Normal,
                         theme.tertiaryText, page);
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
@@ -310,20 +310,20 @@ QWidget* ExportSheet::buildOutcome(bool success) {
     buttons->setSpacing(10);
     buttons->addStretch(1);
     if (success) {
-        auto* reveal = button(tr("Show in Folder"), 12, theme.primaryText, theme.secondaryBackground, 6, 18, 9, page);
+        auto* reveal = button(localized("Show in Folder"), 12, theme.primaryText, theme.secondaryBackground, 6, 18, 9, page);
         reveal->setObjectName(QStringLiteral("exportRevealButton"));
         reveal->setIcon(Symbols::tintedIcon(QStringLiteral("folder"), theme.primaryText));
         connect(reveal, &QPushButton::clicked, this, [this] { model_.showInFinder(); });
-        auto* done = button(tr("Done"), 12, Qt::white, theme.accent, 6, 18, 9, page);
+        auto* done = button(localized("Done"), 12, Qt::white, theme.accent, 6, 18, 9, page);
         done->setObjectName(QStringLiteral("exportDoneButton"));
         connect(done, &QPushButton::clicked, this, [this] { model_.close(); });
         buttons->addWidget(reveal);
         buttons->addWidget(done);
     } else {
-        auto* again = button(tr("Try Again"), 12, theme.primaryText, theme.secondaryBackground, 6, 18, 9, page);
+        auto* again = button(localized("Try Again"), 12, theme.primaryText, theme.secondaryBackground, 6, 18, 9, page);
         again->setObjectName(QStringLiteral("exportRetryButton"));
         connect(again, &QPushButton::clicked, this, [this] { model_.retry(); });
-        auto* close = button(tr("Close"), 12, Qt::white, kFailure, 6, 18, 9, page);
+        auto* close = button(localized("Close"), 12, Qt::white, kFailure, 6, 18, 9, page);
         connect(close, &QPushButton::clicked, this, [this] { model_.close(); });
         buttons->addWidget(again);
         buttons->addWidget(close);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kFastRateShare = 0.583;
 
-QString tr(const char* key, const std::vector<FormatArgument>& arguments = {}) {
+QString localized(const char* key, const std::vector<FormatArgument>& arguments = {}) {
     return AppLanguage::string(key, std::nullopt, arguments);
 }
 
@@ -68,39 +68,39 @@ std::string categoryColorHex(std::string_view category, const std::string& accen
 QString playbackHeaderTitle(int total, int shown, bool narrowed) {
     if (narrowed && shown != total)
         return QStringLiteral("Playback Review \u2022 Showing %1 of %2 moments").arg(shown).arg(total);
-    return tr("Playback Review \u2022 %lld moments", {static_cast<long long>(total)});
+    return localized("Playback Review \u2022 %lld moments", {static_cast<long long>(total)});
 }
 
 // The deletes these dialogs ask about can be undone, so they do not say otherwise.
 ConfirmationText deleteMomentConfirmation(const Moment& moment) {
-    return {tr("Delete Moment"),
-            tr("Delete \u201c%1$@\u201d at %2$@?", {moment.momentCategory, TimeFormat::clock(moment.startTimestampMs)}),
-            tr("Delete")};
+    return {localized("Delete Moment"),
+            localized("Delete \u201c%1$@\u201d at %2$@?", {moment.momentCategory, TimeFormat::clock(moment.startTimestampMs)}),
+            localized("Delete")};
 }
 
 // One text per number form, so that each language words its own plural.
 ConfirmationText deleteSelectionConfirmation(int count) {
     const long long n = count;
     const bool one = count == 1;
-    return {tr(one ? "Delete %lld Moment?" : "Delete %lld Moments?", {n}),
-            tr(one ? "This will delete the selected moment." : "This will delete the selected moments."), tr("Delete")};
+    return {localized(one ? "Delete %lld Moment?" : "Delete %lld Moments?", {n}),
+            localized(one ? "This will delete the selected moment." : "This will delete the selected moments."), localized("Delete")};
 }
 
 ConfirmationText clearLayersConfirmation(int count) {
     const long long n = count;
     const bool one = count == 1;
-    return {tr(one ? "Clear layers on %lld moment?" : "Clear layers on %lld moments?", {n}),
-            tr(one ? "This removes every layer on the selected moment. The moment stays. This cannot be undone."
+    return {localized(one ? "Clear layers on %lld moment?" : "Clear layers on %lld moments?", {n}),
+            localized(one ? "This removes every layer on the selected moment. The moment stays. This cannot be undone."
                    : "This removes every layer on the selected moments. The moments stay. This cannot be undone."),
-            tr("Clear")};
+            localized("Clear")};
 }
 
 ConfirmationText unstarAllConfirmation(int count) {
     const long long n = count;
-    return {tr(count == 1 ? "Unstar all %lld moment?" : "Unstar all %lld moments?", {n}),
-            tr("This clears the star and its color on every starred moment in this game, including any hidden by "
+    return {localized(count == 1 ? "Unstar all %lld moment?" : "Unstar all %lld moments?", {n}),
+            localized("This clears the star and its color on every starred moment in this game, including any hidden by "
                "the current filters. The moments stay. This cannot be undone."),
-            tr("Unstar All")};
+            localized("Unstar All")};
 }
 
 QRectF panelWindowRect(PanelWindow panel, const QRectF& available) {
@@ -138,10 +138,10 @@ QSizeF panelWindowMinimumSize(PanelWindow panel) {
 
 QString panelWindowTitle(PanelWindow panel) {
     switch (panel) {
-    case PanelWindow::moments: return tr("Moments");
-    case PanelWindow::eventLog: return tr("Event Log");
-    case PanelWindow::details: return tr("Details");
-    case PanelWindow::video: return tr("Video Player");
+    case PanelWindow::moments: return localized("Moments");
+    case PanelWindow::eventLog: return localized("Event Log");
+    case PanelWindow::details: return localized("Details");
+    case PanelWindow::video: return localized("Video Player");
     }
     return {};
 }

@@ -29,7 +29,7 @@ constexpr int kHeight = 450;
 constexpr int kFocusDelayMs = 100;
 const QColor kAddedGreen(QStringLiteral("#5adc8c"));
 
-QString tr(const char* key) { return AppLanguage::string(key); }
+QString localized(const char* key) { return AppLanguage::string(key); }
 QString trCount(const char* key, int64_t n) {
     return AppLanguage::string(key, std::nullopt, {static_cast<long long>(n)});
 }
@@ -90,7 +90,7 @@ PlaylistSelectorSheet::PlaylistSelectorSheet(PlaylistManager* playlistManager, c
     if (!request.moments.empty()) momentToAdd_ = request.moments.front();
     setObjectName(QStringLiteral("playlistSelectorSheet"));
     setModal(true);
-    setWindowTitle(momentCount_ < 2 ? tr("Add to Playlist") : trCount("Add %lld Clips to Playlist", momentCount_));
+    setWindowTitle(momentCount_ < 2 ? localized("Add to Playlist") : trCount("Add %lld Clips to Playlist", momentCount_));
 
     pages_ = new QStackedWidget;
     pages_->addWidget(buildListPage());
@@ -100,7 +100,7 @@ PlaylistSelectorSheet::PlaylistSelectorSheet(PlaylistManager* playlistManager, c
     options.title = windowTitle();
     options.width = kWidth;
     options.height = kHeight;
-    options.cancelTitle = tr("Cancel");
+    options.cancelTitle = localized("Cancel");
     options.onClose = [this] { reject(); };
     auto* frame = new StandardDialog(options, pages_, nullptr, this);
     auto* layout = new QVBoxLayout(this);
@@ -132,7 +132,7 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
     plus->setAlignment(Qt::AlignCenter);
     plus->setStyleSheet(QStringLiteral("background: %1; border-radius: 17px;").arg(rgba(theme.accent, 0.12)));
     createRow->addWidget(plus);
-    createRow->addWidget(text(tr("Create New Playlist"), 13, QFont::Medium, theme.accent, create));
+    createRow->addWidget(text(localized("Create New Playlist"), 13, QFont::Medium, theme.accent, create));
     createRow->addStretch();
     QColor chevron = theme.accent;
     chevron.setAlphaF(0.5);
@@ -157,11 +157,11 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
         folder->setAlignment(Qt::AlignCenter);
         folder->setStyleSheet(QStringLiteral("background: %1; border-radius: 25px;").arg(theme.primaryBackground.name()));
         emptyColumn->addWidget(folder, 0, Qt::AlignHCenter);
-        emptyColumn->addWidget(text(tr("No playlists yet"), 13, QFont::Medium, theme.tertiaryText, empty), 0,
+        emptyColumn->addWidget(text(localized("No playlists yet"), 13, QFont::Medium, theme.tertiaryText, empty), 0,
                                Qt::AlignHCenter);
         QColor faint = theme.tertiaryText;
         faint.setAlphaF(0.7);
-        emptyColumn->addWidget(text(tr("Create your first playlist above"), 11, QFont::Normal, faint, empty), 0,
+        emptyColumn->addWidget(text(localized("Create your first playlist above"), 11, QFont::Normal, faint, empty), 0,
                                Qt::AlignHCenter);
         column->addWidget(empty);
         column->addStretch();
@@ -171,7 +171,7 @@ QWidget* PlaylistSelectorSheet::buildListPage() {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 8, 16, 8);
     header->setSpacing(8);
-    header->addWidget(caption(tr("EXISTING PLAYLISTS"), page));
+    header->addWidget(caption(localized("EXISTING PLAYLISTS"), page));
     auto* rule = new QWidget(page);
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(theme.primaryBorder, 0.5)));
@@ -228,7 +228,7 @@ QWidget* PlaylistSelectorSheet::playlistRow(const Playlist& playlist) {
     facts->addWidget(text(QStringLiteral("\u2022"), 11, QFont::Normal, theme.tertiaryText, row));
     if (added) {
         facts->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 10, kAddedGreen, row));
-        facts->addWidget(text(tr("Already added"), 11, QFont::Normal, kAddedGreen, row));
+        facts->addWidget(text(localized("Already added"), 11, QFont::Normal, kAddedGreen, row));
     } else {
         facts->addWidget(text(trCount("%lld clips", static_cast<int64_t>(playlist.clipIds.size())), 11, QFont::Normal,
                               theme.tertiaryText, row));
@@ -257,7 +257,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 14);
-    auto* back = new QPushButton(tintedIcon(QStringLiteral("chevron.left"), 10, theme.accent), tr("Back"), page);
+    auto* back = new QPushButton(tintedIcon(QStringLiteral("chevron.left"), 10, theme.accent), localized("Back"), page);
     back->setObjectName(QStringLiteral("backToPlaylists"));
     back->setFont(scaledSystemFont(12, QFont::Medium));
     back->setCursor(Qt::PointingHandCursor);
@@ -267,7 +267,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
     connect(back, &QPushButton::clicked, this, &PlaylistSelectorSheet::goBack);
     header->addWidget(back);
     header->addStretch();
-    header->addWidget(text(tr("New Playlist"), 12, QFont::DemiBold, theme.tertiaryText, page));
+    header->addWidget(text(localized("New Playlist"), 12, QFont::DemiBold, theme.tertiaryText, page));
     column->addLayout(header);
 
     auto* fields = new QVBoxLayout;
@@ -275,10 +275,10 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
     fields->setSpacing(16);
     auto* nameSection = new QVBoxLayout;
     nameSection->setSpacing(6);
-    nameSection->addWidget(caption(tr("PLAYLIST NAME"), page));
+    nameSection->addWidget(caption(localized("PLAYLIST NAME"), page));
     nameField_ = new QLineEdit(page);
     nameField_->setObjectName(QStringLiteral("newPlaylistName"));
-    nameField_->setPlaceholderText(tr("Enter a name..."));
+    nameField_->setPlaceholderText(localized("Enter a name..."));
     nameField_->setFont(scaledSystemFont(13));
     nameField_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
                                              "border-radius: 8px; padding: 10px 12px; }"
@@ -294,7 +294,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
 
     auto* purposeSection = new QVBoxLayout;
     purposeSection->setSpacing(8);
-    purposeSection->addWidget(caption(tr("PURPOSE"), page));
+    purposeSection->addWidget(caption(localized("PURPOSE"), page));
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
     for (PlaylistPurpose purpose : kAllPlaylistPurposes) {
@@ -313,7 +313,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
     column->addStretch();
 
     createButton_ = new QPushButton(tintedIcon(QStringLiteral("plus.circle.fill"), 13, Qt::white),
-                                    literal(momentCount_ < 2 ? tr("Create & Add Moment")
+                                    literal(momentCount_ < 2 ? localized("Create & Add Moment")
                                                              : trCount("Create & Add %lld Clips", momentCount_)),
                                     page);
     createButton_->setObjectName(QStringLiteral("createAndAdd"));
@@ -366,11 +366,11 @@ void PlaylistSelectorSheet::choose(const std::string& playlistId) {
         AppLanguage::string(momentCount_ < 2 ? "This clip is already in \"%@\". Add it again as an independent copy?"
                                              : "These clips are already in \"%@\". Add them again as independent copies?",
                             std::nullopt, {it->name});
-    auto* alert = new QMessageBox(QMessageBox::Question, tr("Already in Playlist"), message, QMessageBox::NoButton, this);
+    auto* alert = new QMessageBox(QMessageBox::Question, localized("Already in Playlist"), message, QMessageBox::NoButton, this);
     alert->setObjectName(QStringLiteral("alreadyInPlaylist"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    QPushButton* again = alert->addButton(tr("Add Again"), QMessageBox::AcceptRole);
+    alert->addButton(localized("Cancel"), QMessageBox::RejectRole);
+    QPushButton* again = alert->addButton(localized("Add Again"), QMessageBox::AcceptRole);
     connect(alert, &QMessageBox::buttonClicked, this,
             [this, again](QAbstractButton* button) { answerDuplicate(button == again); });
     duplicateAlert_ = alert;
