@@ -10,6 +10,7 @@
 
 #include "database/DatabaseManager.h"
 #include "project/ProjectManager.h"
+#include "testing/RawSql.h"
 #include "testing/TempDir.h"
 
 namespace vantorel::test {
@@ -72,15 +73,7 @@ struct AssistantFactsFixture : ::testing::Test {
         roster.push_back(player);
     }
     // Runs SQL on the analysis file through a connection of its own.
-    void execute(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(bundle.databasePath.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
+    void execute(const std::string& sql) { EXPECT_EQ(test::executeRawSql(bundle.databasePath, sql), ""); }
 };
 
 } // namespace vantorel::test
