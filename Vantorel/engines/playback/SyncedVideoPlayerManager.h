@@ -114,6 +114,8 @@ public:
     double volume() const { return volume_; }
     bool isMuted() const { return isMuted_; }
     bool isFrozen() const { return isFrozen_; }
+    // New players are opening their footage and not yet published.
+    bool isSettingUp() const { return isSettingUp_; }
     bool singleAngleMode() const { return singleAngleMode_; }
     bool stoppedBySwitch() const { return stoppedBySwitch_; }
     // A change of screen forgets a stop caused by a game switch, even where playback goes on.

@@ -41,7 +41,6 @@ namespace vantorel {
 namespace {
 
 constexpr int kCellSpacing = 2;
-constexpr int kMaxCells = 4;
 
 void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
     CoreDiagnostics::report(severity, subsystem, message);
@@ -142,8 +141,9 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     QPointer<VideoGridViewer> self(this);
     players().preparePlayer = [self](int index, AnglePlayer* player) {
         auto* angle = qobject_cast<MpvAnglePlayer*>(player);
-        if (self && angle && index >= 0 && index < kMaxCells)
-            self->panels_[static_cast<size_t>(index)]->setPlayer(&angle->media());
+        if (!self || !angle || index < 0 || index >= kMaxCells) return;
+        self->preparedPlayers_[static_cast<size_t>(index)] = &angle->media();
+        self->panels_[static_cast<size_t>(index)]->setPlayer(&angle->media());
     };
     preparing_ = true;
     handleAppear();
@@ -409,9 +409,15 @@ bool VideoGridViewer::isEmptyStateShown() const { return !emptyState_->isHidden(
 
 void VideoGridViewer::assignPlayers() {
     // Each angle keeps one picture for the grid's life, so a layout change never re-attaches.
+    // A player still opening keeps its picture: taking it away now would open the footage with
+    // no picture to draw into, and mpv would have to open it all over again.
+    const bool opening = players().isSettingUp();
     for (int i = 0; i < kMaxCells; ++i) {
         VideoPanel* p = panels_[static_cast<size_t>(i)];
         p->view()->setOnScreen(isVisible());
+        MediaPlayer* prepared = preparedPlayers_[static_cast<size_t>(i)];
+        if (opening && prepared) continue;
+        if (!opening) preparedPlayers_[static_cast<size_t>(i)] = nullptr;
         p->setPlayer(i < static_cast<int>(videoAngles_.size()) ? playerAt(i) : nullptr);
     }
 }

@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,6 +105,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kMaxCells = 4;
+
     void buildHeader();
     void refreshHeader();
     void layoutContent();
@@ -149,6 +152,8 @@ private:
     QPointer<QWidget> overlayPopup_;
     QPointer<QWidget> clipModal_;
     QSet<MediaPlayer*> latePlayers_;
+    // Players given their picture while they open, until the manager publishes them.
+    std::array<QPointer<MediaPlayer>, kMaxCells> preparedPlayers_;
     HandlesKeys* keys_ = nullptr;
     bool preparing_ = false;
 };

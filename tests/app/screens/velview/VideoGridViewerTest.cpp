@@ -16,7 +16,9 @@
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/velview/VelViewScreen.h"
 #include "screens/velview/VideoGridViewer.h"
+#include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPanel.h"
+#include "screens/video/VideoPlayerView.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -170,6 +172,27 @@ TEST_F(GridFixture, PresentingShowsTheActiveAngleWithTheGridsTransportAndFollows
 
     grid.togglePresentation();
     EXPECT_FALSE(display.isActive());
+}
+
+TEST_F(GridFixture, PlayersOpeningBeforeTheGridShowsKeepTheirPictures) {
+    // The footage can be ready before the screen is up: showing the grid then must not take the
+    // pictures away from players still opening, or they open with nothing to draw into.
+    open(2);
+    auto view = std::make_unique<VelViewScreen>(*context, *navigation);
+    auto& grid = view->grid();
+    auto& players = context->playerManager();
+    ASSERT_TRUE(waitVideo([&] { return players.isSettingUp(); }));
+    int late = 0;
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(&grid.panel(i)->view()->picture(), &PlayerPicture::attachedLate, [&late] { ++late; });
+    view->resize(1100, 760);
+    view->show();
+    ASSERT_TRUE(playersLoaded(2));
+    NotificationCenter::shared().post("JumpToClip", {{"startTimeMs", QVariant::fromValue<qlonglong>(2500)}});
+    ASSERT_TRUE(waitVideo([&] { return std::abs(players.currentTime() - 2.5) < 0.05; }));
+    EXPECT_EQ(late, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(waitVideo([&] { return !grid.panel(i)->view()->picture().image().isNull(); })) << i;
 }
 
 TEST_F(GridFixture, JumpsSeekAllAnglesAndIgnoreOtherWindows) {
