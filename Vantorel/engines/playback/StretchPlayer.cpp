@@ -136,6 +136,16 @@ double StretchPlayer::clampToRange(double seconds) const {
     return std::clamp(seconds, range_.first, range_.second);
 }
 
+// A seek onto the range's end runs into end-of-file handling, which may settle anywhere before
+// it: the end is reached by landing on the last frame instead.
+double StretchPlayer::lastFrameTime() const {
+    return std::max(range_.first, range_.second - frameDuration_ / 2);
+}
+
+bool StretchPlayer::standsAtEnd() const {
+    return player_->isAtEnd() || (frameDuration_ > 0 && player_->currentTime() > range_.second - 1.5 * frameDuration_);
+}
+
 void StretchPlayer::play() {
     if (isLoading_ || problem_) return;
     const double now = player_->readTimeNow();
@@ -152,7 +162,8 @@ void StretchPlayer::seekExactly(double seconds, std::function<void()> done) {
         if (done) done();
         return;
     }
-    const uint64_t id = player_->seek(clampToRange(seconds));
+    const double target = clampToRange(seconds);
+    const uint64_t id = player_->seek(target >= lastFrameTime() ? lastFrameTime() : target);
     QPointer<StretchPlayer> self(this);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(player_, &MediaPlayer::seekFinished, this, [self, id, connection, done](quint64 finished, bool) {
@@ -170,9 +181,7 @@ void StretchPlayer::step(double seconds) {
     const double count = std::max(1.0, std::round(std::abs(seconds) * rate)) * (seconds < 0 ? -1 : 1);
     const double target = player_->currentTime() + count * frameDuration_;
     if (target < range_.first || target > range_.second) {
-        // Past the end, land on the range's last frame rather than on `end=` itself: a seek onto
-        // the end runs into end-of-file handling, which may settle anywhere before it.
-        seek(target < range_.first ? range_.first : std::max(range_.first, range_.second - frameDuration_ / 2));
+        seek(target < range_.first ? range_.first : range_.second);
         return;
     }
     // Whole frames from the current frame, landing on a frame's own time.

@@ -29,6 +29,8 @@ public:
     bool isLoading() const { return isLoading_; }
     std::optional<Problem> problem() const { return problem_; }
     bool isPlaying() const { return isPlaying_; }
+    // Stopped by the end of its range, or standing on the range's last frame.
+    bool standsAtEnd() const;
 
     // Ends with the player landed on its start, or with a problem. A newer load wins.
     void load(AngleAssetPtr asset, bool isPlaceholder, std::optional<double> startAt, Range range);
@@ -50,6 +52,7 @@ private:
     void installObservers();
     void setTime(double seconds);
     double clampToRange(double seconds) const;
+    double lastFrameTime() const;
 
     MediaPlayer* player_;
     Range range_;

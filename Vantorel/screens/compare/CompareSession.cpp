@@ -113,8 +113,8 @@ bool CompareSession::allReady() const { return isReady(0) && isReady(1); }
 double CompareSession::currentTime(int side) const {
     StretchPlayer* player = sides_[side].player;
     const auto [lower, upper] = player->range();
-    // A player stopped by the end of its range stands on that end, whatever its last tick said.
-    if (player->player().isAtEnd()) return upper;
+    // A player stopped by the end of its range, or on its last frame, stands on that end.
+    if (player->standsAtEnd()) return upper;
     const double now = player->player().currentTime();
     return std::isfinite(now) ? std::clamp(now, lower, upper) : lower;
 }

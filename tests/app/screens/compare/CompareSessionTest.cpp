@@ -55,7 +55,7 @@ TEST_F(CompareSessionTest, LinkedSeeksAndNudgesMoveBothSidesOnTheSharedClock) {
     EXPECT_EQ(compare->clock().sharedRange(), (ClosedRange{-2, 8}));
 
     compare->seekLinked(5);
-    EXPECT_TRUE(landsAt(*compare, 0, 4.0)) << "the short side holds its last frame";
+    EXPECT_TRUE(waitFor([&] { return compare->currentTime(0) == 4.0; })) << "the short side holds its last frame";
     EXPECT_TRUE(landsAt(*compare, 1, 7.0));
     EXPECT_NEAR(*compare->sharedTime(), 5, 0.02);
 
