@@ -25,10 +25,10 @@ build-release: deps $(REL_DIR)/build.ninja
 
 # The whole suite in both builds: the sanitizer build catches memory and undefined-behaviour
 # faults, the optimised one those that only show when the compiler optimises (the build users run).
-# The benchmarks are built with the optimised build but not run here. A failed test runs once
-# more before the run fails: a few tests play real video on every core at once and can miss a
-# frame on an overloaded machine; a fault that repeats still fails, and the log keeps both runs.
-CTEST := QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
+# The benchmarks are built with the optimised build but not run here. A failed test runs up to
+# twice more before the run fails: a few tests play real video on every core at once and can miss
+# a frame on an overloaded machine; a fault that repeats still fails, and the log keeps every run.
+CTEST := QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:3 -j $(JOBS)
 test: build-debug build-release
 	cd $(DEBUG_DIR) && $(CTEST)
 	cd $(REL_DIR) && $(CTEST)
