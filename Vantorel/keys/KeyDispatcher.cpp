@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,6 +71,8 @@ bool KeyDispatcher::isSheet(const QWidget* window) {
 std::optional<KeyDispatcher::Registration> KeyDispatcher::registration(const QWidget* window) {
     for (const QWidget* w = window; w; w = parentWindow(w)) {
         if (isSheet(w)) return std::nullopt; // sheets handle their own keys
+        // An open menu takes the keyboard until it closes: arrows, Return and Escape are its own.
+        if (qobject_cast<const QMenu*>(w)) return std::nullopt;
         auto it = registry().windows.find(w);
         if (it != registry().windows.end() && it->second.first) return it->second.second;
     }
