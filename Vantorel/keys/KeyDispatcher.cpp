@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,8 +72,6 @@ bool KeyDispatcher::isSheet(const QWidget* window) {
 std::optional<KeyDispatcher::Registration> KeyDispatcher::registration(const QWidget* window) {
     for (const QWidget* w = window; w; w = parentWindow(w)) {
         if (isSheet(w)) return std::nullopt; // sheets handle their own keys
-        // An open menu takes the keyboard until it closes: arrows, Return and Escape are its own.
-        if (qobject_cast<const QMenu*>(w)) return std::nullopt;
         auto it = registry().windows.find(w);
         if (it != registry().windows.end() && it->second.first) return it->second.second;
     }
@@ -113,6 +112,9 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    // An open menu keeps the keys, and hands Left and Right to the bar; the bar has keys only
+    // while they walk it.
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) || qobject_cast<QMenuBar*>(watched)) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     // A key arrives first as ShortcutOverride (before any menu shortcut), then as KeyPress, and
     // each travels up the widget parents: route it once and repeat the decision after that.

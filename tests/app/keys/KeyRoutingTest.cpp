@@ -236,9 +236,15 @@ TEST_F(KeyDispatchTest, AnOpenMenuKeepsItsKeysFromAScreenThatTakesEveryKey) {
     QAction* closeItem = file->addAction("Close");
     int closes = 0;
     QObject::connect(closeItem, &QAction::triggered, [&] { ++closes; });
+    QMenu* edit = window.menuBar()->addMenu("Edit");
+    edit->addAction("Undo");
     window.centralWidget()->setFocus();
+    const auto openFile = [&] {
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
+                          window.menuBar()->actionGeometry(file->menuAction()).center());
+    };
 
-    QTest::mouseClick(window.menuBar(), Qt::LeftButton, {}, window.menuBar()->actionGeometry(file->menuAction()).center());
+    openFile();
     ASSERT_TRUE(file->isVisible());
     QTest::keyClick(file, Qt::Key_Down);
     EXPECT_EQ(file->activeAction(), open);
@@ -250,6 +256,15 @@ TEST_F(KeyDispatchTest, AnOpenMenuKeepsItsKeysFromAScreenThatTakesEveryKey) {
     EXPECT_FALSE(exports->isVisible());
     EXPECT_TRUE(file->isVisible());
     QTest::keyClick(file, Qt::Key_Down);
+    QTest::keyClick(file, Qt::Key_Right); // the menu hands the key to the bar, which opens the next menu
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(file->isVisible());
+    edit->close();
+
+    openFile();
+    ASSERT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Up);
+    EXPECT_EQ(file->activeAction(), closeItem);
     QTest::keyClick(file, Qt::Key_Return);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(file->isVisible());
