@@ -18,13 +18,39 @@ VantorelCommands& storedCommands() {
     return commands;
 }
 
+// Qt reads '&' as a mnemonic mark; titles (project names among them) show it as typed.
+QString literal(const QString& title) {
+    QString text = title;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+// The bar's titles, each marked with the first letter no earlier title has taken, so that
+// Alt and that letter open the menu.
+QStringList barTitles(const std::vector<MenuModel>& models) {
+    QStringList titles;
+    QString taken;
+    for (const MenuModel& model : models) {
+        QString title = literal(model.title);
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar letter = title[i].toLower();
+            if (!letter.isLetter() || taken.contains(letter)) continue;
+            taken += letter;
+            title.insert(i, u'&');
+            break;
+        }
+        titles.append(title);
+    }
+    return titles;
+}
+
 // Rebuilds every menu of the bar from the model of the window's focused values.
 void refresh(QMenuBar* bar) {
     const FocusedValues focused = MenuFocus::focused();
     const auto models = MenuBar::commands().menus(focused);
+    const QStringList titles = barTitles(models);
     const auto menus = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
     for (size_t i = 0; i < models.size() && i < static_cast<size_t>(menus.size()); ++i) {
-        menus[i]->setTitle(models[i].title);
+        menus[i]->setTitle(titles[static_cast<qsizetype>(i)]);
         MenuBar::fill(menus[i], models[i].entries);
     }
 }
@@ -63,14 +89,14 @@ void MenuBar::fill(QMenu* menu, const std::vector<MenuEntry>& entries) {
         switch (entry.kind) {
         case MenuEntry::Kind::separator: menu->addSeparator(); break;
         case MenuEntry::Kind::submenu: {
-            QMenu* sub = menu->addMenu(entry.title);
+            QMenu* sub = menu->addMenu(literal(entry.title));
             sub->setEnabled(entry.enabled);
             fill(sub, entry.children);
             break;
         }
         case MenuEntry::Kind::text:
         case MenuEntry::Kind::action: {
-            QAction* action = menu->addAction(entry.title);
+            QAction* action = menu->addAction(literal(entry.title));
             action->setEnabled(entry.enabled && entry.kind == MenuEntry::Kind::action);
             if (entry.chord) action->setShortcut(keySequence(*entry.chord));
             if (entry.action) QObject::connect(action, &QAction::triggered, [run = entry.action] { run(); });
@@ -82,10 +108,12 @@ void MenuBar::fill(QMenu* menu, const std::vector<MenuEntry>& entries) {
 
 QMenuBar* MenuBar::build(QWidget* window) {
     auto* bar = new QMenuBar(window);
-    for (const MenuModel& model : commands().menus(MenuFocus::forWindow(window))) {
-        QMenu* menu = new QMenu(model.title, bar);
+    const auto models = commands().menus(MenuFocus::forWindow(window));
+    const QStringList titles = barTitles(models);
+    for (size_t i = 0; i < models.size(); ++i) {
+        QMenu* menu = new QMenu(titles[static_cast<qsizetype>(i)], bar);
         bar->addMenu(menu);
-        fill(menu, model.entries);
+        fill(menu, models[i].entries);
         QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { refresh(bar); });
     }
     // Later, not during an action's own signal: rebuilding deletes the actions. Not while a menu is

@@ -197,5 +197,35 @@ TEST(MenuBar, AnOpenMenuKeepsItsSubmenusWhenTheFocusMoves) {
     EXPECT_FALSE(exports); // closed, the bar follows the focus again
 }
 
+TEST(MenuBar, AltAndALetterOpenEachMenuAndTitlesShowAmpersandsAsTyped) {
+    AppMenuActions actions;
+    std::string opened;
+    actions.recentProjects = [] { return std::vector<std::pair<std::string, std::string>>{{"P1", "Lakers & Celtics"}}; };
+    actions.openRecent = [&](const std::string& id) { opened = id; };
+    MenuBar::setCommands(VantorelCommands(actions));
+    struct Restore {
+        ~Restore() { MenuBar::setCommands(VantorelCommands()); }
+    } restore;
+    QWidget window;
+    new QVBoxLayout(&window);
+    QMenuBar* bar = MenuBar::attach(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QStringList titles;
+    for (QAction* menu : bar->actions()) titles.append(menu->text());
+    EXPECT_EQ(titles, (QStringList{"&Vantorel", "&File", "&Edit", "&Moment", "V&iew", "&Help"}));
+
+    QMenu* file = bar->actions().at(1)->menu();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(file->isVisible());
+    QAction* recent = actionNamed(bar, "Lakers && Celtics");
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    EXPECT_EQ(opened, "P1");
+    file->close();
+}
+
 } // namespace
 } // namespace vantorel

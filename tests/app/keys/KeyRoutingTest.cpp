@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -221,6 +223,54 @@ TEST_F(KeyDispatchTest, WindowEntriesComeFirstAndATerminalListStopsBeforeTheScre
     EXPECT_EQ(router.windowEntries(&window), nullptr);
     log.clear();
     QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(log, (std::vector<std::string>{"screen"}));
+}
+
+TEST_F(KeyDispatchTest, AnOpenMenuKeepsItsKeysFromAScreenThatTakesEveryKey) {
+    std::vector<std::string> log;
+    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    QMenu* file = window.menuBar()->addMenu("File");
+    QAction* open = file->addAction("Open");
+    QMenu* exports = file->addMenu("Export");
+    exports->addAction("Movie");
+    QAction* closeItem = file->addAction("Close");
+    int closes = 0;
+    QObject::connect(closeItem, &QAction::triggered, [&] { ++closes; });
+    QMenu* edit = window.menuBar()->addMenu("Edit");
+    edit->addAction("Undo");
+    window.centralWidget()->setFocus();
+    const auto openFile = [&] {
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
+                          window.menuBar()->actionGeometry(file->menuAction()).center());
+    };
+
+    openFile();
+    ASSERT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Down);
+    EXPECT_EQ(file->activeAction(), open);
+    QTest::keyClick(file, Qt::Key_Down);
+    EXPECT_EQ(file->activeAction(), exports->menuAction());
+    QTest::keyClick(file, Qt::Key_Right);
+    EXPECT_TRUE(exports->isVisible());
+    QTest::keyClick(exports, Qt::Key_Escape);
+    EXPECT_FALSE(exports->isVisible());
+    EXPECT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Down);
+    QTest::keyClick(file, Qt::Key_Right); // the menu hands the key to the bar, which opens the next menu
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(file->isVisible());
+    edit->close();
+
+    openFile();
+    ASSERT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Up);
+    EXPECT_EQ(file->activeAction(), closeItem);
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_TRUE(log.empty());
+
+    QTest::keyClick(window.centralWidget(), Qt::Key_K); // closed, the screen has its keys again
     EXPECT_EQ(log, (std::vector<std::string>{"screen"}));
 }
 
