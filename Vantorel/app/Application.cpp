@@ -50,6 +50,10 @@ static void registerCompiledResources() { Q_INIT_RESOURCE(resources); }
 
 namespace vantorel {
 
+namespace {
+constexpr int kRecentProjectsLimit = 10;
+}
+
 void Application::configureIdentity() {
     registerCompiledResources();
     QCoreApplication::setOrganizationName("Vantorel");
@@ -126,6 +130,16 @@ Application::~Application() {
 void Application::installMenuActions() {
     AppMenuActions actions = ShellMenuActions::table();
     actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
+    // Open Recent lists the ten analyses opened last, read again whenever a project window is made
+    // (reading them loads their thumbnails, too slow for each opening of the menu).
+    auto recent = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    actions.recentProjects = [recent] { return *recent; };
+    windows_->projectWindowMade = [recent] {
+        ProjectManager::shared().listProjectsAsync(kRecentProjectsLimit, [recent](std::vector<AnalysisProject> projects) {
+            recent->clear();
+            for (const auto& project : projects) recent->emplace_back(project.id, project.title);
+        });
+    };
     MenuBar::setCommands(VantorelCommands(std::move(actions)));
     ProjectWindow::showConfiguration = [](ContentView& content) {
         ProjectContext& context = content.context();

@@ -84,6 +84,7 @@ ProjectWindow& WindowManager::openProjectWindow(const std::optional<std::string>
     auto* window = new ProjectWindow(projectId);
     if (projectId) projectWindows_[*projectId] = window;
     bringForward(*window);
+    if (projectWindowMade) projectWindowMade();
     return *window;
 }
 

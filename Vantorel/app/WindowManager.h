@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ public:
 
     // Installs the window hooks the routing and the screens call.
     void installHooks();
+
+    // Called each time a project window is made.
+    std::function<void()> projectWindowMade;
 
 private:
     QPointer<WelcomeWindow> welcome_;

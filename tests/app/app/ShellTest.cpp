@@ -17,6 +17,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppRelaunch.h"
 #include "app/Application.h"
+#include "app/commands/MenuBar.h"
 #include "app/ContentView.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/ProjectWindow.h"
@@ -189,6 +190,16 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     EXPECT_EQ(content.context().id(), finals.projectId);
     EXPECT_EQ(content.windowValue(), finals.projectId);
     EXPECT_TRUE(ProjectContext::isOpenInAnyWindow(finals.projectId));
+
+    // The File menu's Open Recent lists it once a project window has been made.
+    const auto openRecentTitles = [] {
+        std::vector<QString> titles;
+        for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
+            if (entry.title == "Open Recent")
+                for (const MenuEntry& child : entry.children) titles.push_back(child.title);
+        return titles;
+    };
+    EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Finals"}; }));
 
     // Asking again brings the same window forward.
     WelcomeWindow& again = app.windows().showWelcome();
