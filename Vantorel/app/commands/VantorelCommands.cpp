@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "app/AppDelegate.h"
@@ -18,6 +17,7 @@
 #include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"
+#include "screens/shell/OpenExternally.h"
 
 namespace vantorel {
 
@@ -362,10 +362,10 @@ std::vector<MenuEntry> VantorelCommands::helpMenuItems(const FocusedValues& f) c
     const auto navigation = f.navigation;
     const auto save = actions_.saveDiagnosticReport;
     return {
-        item(localized("Vantorel Help"), true, [] { QDesktopServices::openUrl(siteUrl("help")); }, menuKey(MenuShortcut::help)),
+        item(localized("Vantorel Help"), true, [] { openExternally(siteUrl("help"), QApplication::activeWindow()); }, menuKey(MenuShortcut::help)),
         item(localized("Help for This Screen"), true, [navigation] {
             const auto screen = navigation ? std::optional(navigation->currentScreen) : std::nullopt;
-            QDesktopServices::openUrl(siteUrl(helpPath(screen)));
+            openExternally(siteUrl(helpPath(screen)), QApplication::activeWindow());
         }),
         item(localized("Keyboard Shortcuts"), canOpenSettings(f), [f] { openSettings(f, SettingsTab::shortcuts); }),
         MenuEntry::separator(),
@@ -381,7 +381,7 @@ std::vector<MenuEntry> VantorelCommands::helpMenuItems(const FocusedValues& f) c
             const auto logs = *container / "Logs";
             std::error_code ignored;
             std::filesystem::create_directories(logs, ignored);
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(logs.string())));
+            openExternally(QUrl::fromLocalFile(QString::fromStdString(logs.string())), QApplication::activeWindow());
         }),
     };
 }

@@ -1,6 +1,6 @@
 #include "screens/export/ExportSheetModel.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -11,6 +11,7 @@
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "screens/shell/OpenExternally.h"
 
 namespace vantorel {
 
@@ -24,7 +25,7 @@ void defaultReveal(const fs::path& path, const fs::path& folder) {
         ProjectImportExport::showInFolder(path);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    openExternally(QUrl::fromLocalFile(QString::fromStdString(folder.string())), QApplication::activeWindow());
 }
 
 std::optional<fs::path> defaultDesktopFolder() {

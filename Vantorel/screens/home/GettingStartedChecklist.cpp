@@ -1,6 +1,5 @@
 #include "screens/home/GettingStartedChecklist.h"
 
-#include <QDesktopServices>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "screens/shell/OpenExternally.h"
 
 namespace vantorel {
 
@@ -112,7 +112,7 @@ void GettingStartedChecklist::rebuild() {
         if (!isDone) {
             auto* how = linkButton(AppLanguage::string("How?"), theme.accent, card_);
             const QUrl address = helpAddress(GettingStarted::helpTopic(step));
-            connect(how, &QPushButton::clicked, how, [address] { QDesktopServices::openUrl(address); });
+            connect(how, &QPushButton::clicked, how, [how, address] { openExternally(address, how->window()); });
             row->addWidget(how);
         }
         layout->addLayout(row);
