@@ -18,7 +18,6 @@
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
-#include "support/FileExtension.h"
 #include "ui/ToastManager.h"
 
 namespace vantorel {
@@ -224,10 +223,8 @@ void ShellMenuActions::importPlaylistFile(ProjectContext* context) {
 
 bool ShellMenuActions::importPlaylistFileAt(const std::filesystem::path& url, const std::string& projectId,
                                             ProjectContext& context) {
-    const bool manifestOfBundle = url.filename() == PlaylistFileManifest::kManifestName &&
-                                  lowercasedExtension(url.parent_path()) ==
-                                      std::string(".") + PlaylistFileManifest::kExtension;
-    const auto from = manifestOfBundle ? url.parent_path() : url;
+    // A bundle is any folder holding the manifest, whatever the folder's name.
+    const auto from = url.filename() == PlaylistFileManifest::kManifestName ? url.parent_path() : url;
     const ProjectSource into{&context.database(), context.projectBundle(), std::nullopt};
     try {
         const auto result = PlaylistFileImporter::importPlaylist(from, projectId, into);
