@@ -1,6 +1,7 @@
 #include "app/ShellMenuActions.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
@@ -9,6 +10,7 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistFileExporter.h"
+#include "engines/playlist/PlaylistFileImporter.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistFileManifest.h"
 #include "project/ProjectContext.h"
@@ -16,6 +18,7 @@
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 
@@ -56,6 +59,7 @@ AppMenuActions ShellMenuActions::table() {
     actions.exportToSportscode = [](ProjectContext* context) { exportToSportscode(context); };
     actions.exportGameData = [](GameDataFormat format, ProjectContext* context) { exportGameData(format, context); };
     actions.importReferencePlaylist = [] { importReferencePlaylist(); };
+    actions.importPlaylistFile = [](ProjectContext* context) { importPlaylistFile(context); };
     actions.exportCurrentPlaylist = [](PlaylistManager* manager) { exportCurrentPlaylist(manager); };
     return actions;
 }
@@ -200,6 +204,48 @@ void ShellMenuActions::importReferencePlaylist() {
     alert.parent = QApplication::activeWindow();
     // Playbooks open in a playbook window, which this version does not have yet.
     if (Alerts::present(alert) == 0) tellNotAvailable("Open Playbook", alert.parent);
+}
+
+void ShellMenuActions::importPlaylistFile(ProjectContext* context) {
+    const NavigationState* navigation = context ? NavigationState::of(*context) : nullptr;
+    if (!navigation || !navigation->currentProject()) return;
+    FilePanel panel;
+    panel.message = AppLanguage::string("Select a .vantorel-playlist file to import");
+    // The file panel picks files only: a bundle folder is chosen by the manifest inside it.
+    panel.nameFilters = {AppLanguage::string("Vantorel Playlist") + QStringLiteral(" (*.vantorel-playlist *.json)")};
+    panel.parent = windowOf(context);
+    QPointer<ProjectContext> asked(context);
+    FilePanels::present(panel, [asked, projectId = navigation->currentProject()->id](
+                                   std::optional<std::filesystem::path> url) {
+        if (url && asked) importPlaylistFileAt(*url, projectId, *asked);
+    });
+}
+
+bool ShellMenuActions::importPlaylistFileAt(const std::filesystem::path& url, const std::string& projectId,
+                                            ProjectContext& context) {
+    // A bundle is any folder holding the manifest, whatever the folder's name.
+    const auto from = url.filename() == PlaylistFileManifest::kManifestName ? url.parent_path() : url;
+    const ProjectSource into{&context.database(), context.projectBundle(), std::nullopt};
+    try {
+        const auto result = PlaylistFileImporter::importPlaylist(from, projectId, into);
+        const NavigationState* navigation = NavigationState::of(context);
+        if (PlaylistManager* manager = context.services().playlistManager();
+            manager && navigation && navigation->currentProject())
+            manager->loadPlaylists(navigation->currentProject()->id);
+        DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::app, "playlist file imported");
+        context.toasts().display(result.summary().displayText(), QStringLiteral("checkmark.circle.fill"),
+                                 QColor(QStringLiteral("#5adc8c")));
+        return true;
+    } catch (const std::exception& error) {
+        const auto* failure = dynamic_cast<const PlaylistImportFailure*>(&error);
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
+                           failure ? "playlist import failed: " + failure->domain() + " " +
+                                         std::to_string(failure->code())
+                                   : std::string("playlist import failed: ") + error.what());
+        context.toasts().display(AppLanguage::string("Import failed: %@", std::nullopt, {AppLanguage::message(error)}),
+                                 QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+        return false;
+    }
 }
 
 void ShellMenuActions::tellNotAvailable(const char* what, QWidget* window) {

@@ -40,6 +40,12 @@ struct ShellMenuActions {
                                        std::function<void(std::optional<std::filesystem::path>)> done);
     // Opens a playlist file into the open playbook; says so when no playbook is open.
     static void importReferencePlaylist();
+    // Asks for a playlist file and imports it as a new playlist of the window's analysis.
+    static void importPlaylistFile(ProjectContext* context);
+    // Imports the file into the context's analysis, reloads its playlists and says how it went in the
+    // window's toast; a bundle may be chosen by its manifest. Whether a playlist was made.
+    static bool importPlaylistFileAt(const std::filesystem::path& url, const std::string& projectId,
+                                     ProjectContext& context);
     // Tells the user `what` (an English menu title) is not in this version yet.
     static void tellNotAvailable(const char* what, QWidget* window);
 };

@@ -23,6 +23,7 @@ struct AppMenuActions {
         importGenericAnalysis;
     std::function<void(ProjectContext*)> importSynergyFolder;
     std::function<void()> importReferencePlaylist;
+    std::function<void(ProjectContext*)> importPlaylistFile; // into the window's analysis
     std::function<void(ProjectContext*)> exportToSportscode;
     std::function<void(GameDataFormat, ProjectContext*)> exportGameData;
     std::function<void(PlaylistManager*)> exportCurrentPlaylist; // the key window's manager

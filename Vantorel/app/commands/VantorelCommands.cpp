@@ -221,6 +221,8 @@ std::vector<MenuEntry> VantorelCommands::importMenuItems(const FocusedValues& f)
         MenuEntry::separator(),
         item(localized("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
         item(localized("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
+        item(localized("Import Playlist into Analysis..."), project,
+             [go = a.importPlaylistFile] { if (go) go(resolvedContext()); }),
         MenuEntry::separator(),
         item(localized("Import Roster CSV..."), static_cast<bool>(f.rosterImport), [start = f.rosterImport] { if (start) start(); }),
     };

@@ -9,10 +9,9 @@
 #include "database/StoredFilePath.h"
 #include "diagnostics/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
+#include "engines/export/GameFootageLookup.h"
 #include "engines/playback/ConcurrencyLane.h"
 #include "engines/playback/GameFootage.h"
-#include "engines/playback/ProjectVideoSource.h"
-#include "services/AppContainer.h"
 #include "services/AppLanguage.h"
 
 namespace fs = std::filesystem;
@@ -60,15 +59,6 @@ bool storeMediaPath(DatabaseManager* database, const std::string& playlistId, co
         .set(PlaylistClipOverrideField::embeddedMediaPath(relativePath), playlistId, clipId,
              playlistClipIds(playlistId, projectId, *database))
         .has_value();
-}
-
-std::optional<GameFootage> footageForGame(const std::string& gameId, DatabaseManager& database,
-                                          const std::optional<ProjectBundle>& bundle) {
-    const auto videos = projectVideoSource(database)(gameId);
-    auto parts = GameFootage::partsFor(videos, bundle ? std::optional(bundle->videosPath) : std::nullopt,
-                                       AppContainer::applicationSupportDirectory());
-    if (!parts) return std::nullopt;
-    return GameFootage{std::move(*parts)};
 }
 
 // A copy stored under an absolute path, copied to its place in the bundle (file work only, no
@@ -322,7 +312,7 @@ std::optional<ClipExtractionService::Settled> ClipExtractionService::performExtr
     post([this, key, clipId = clip.id] { setProgress(key, clipId, 0); });
 
     std::optional<GameFootage> footage;
-    task.withDatabase([&](DatabaseManager& database) { footage = footageForGame(clip.gameId, database, source.bundle); });
+    task.withDatabase([&](DatabaseManager& database) { footage = footageForGame(clip.gameId, &database, source.bundle); });
     if (cancellation.isCancelled()) return std::nullopt;
     if (!footage) {
         post([this, clipId = clip.id, message = AppLanguage::utf8(kSourceNotFound)] { recordFailure(clipId, message); });

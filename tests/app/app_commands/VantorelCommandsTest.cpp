@@ -60,7 +60,8 @@ TEST(VantorelCommands, ItemsNeedingAnAnalysisAreDisabledWithoutOne) {
     for (const char* title : {"Import Sportscode XML...", "Import CSV...", "Import JSON...", "Import Synergy...",
                               "Export Sportscode XML...", "Export CSV...", "Export JSON...", "Export Playlist...",
                               "Show Project in Folder", "Import Roster CSV...", "Present to External Display",
-                              "Copy Clips", "Paste Clips", "Edit Project Configuration..."})
+                              "Copy Clips", "Paste Clips", "Edit Project Configuration...",
+                              "Import Playlist into Analysis..."})
         EXPECT_FALSE(entry(menus, title).enabled) << title;
     for (const char* title : {"Import Standalone Playlist...", "Import Reference Playlist...", "Settings...", "Refresh",
                               "Create New Analysis", "Vantorel Help"})
@@ -73,6 +74,7 @@ TEST(VantorelCommands, ItemsNeedingAnAnalysisAreDisabledWithoutOne) {
     const auto open = commands.menus(withProject);
     EXPECT_TRUE(entry(open, "Import CSV...").enabled);
     EXPECT_TRUE(entry(open, "Show Project in Folder").enabled);
+    EXPECT_TRUE(entry(open, "Import Playlist into Analysis...").enabled);
     EXPECT_FALSE(entry(open, "Export Playlist...").enabled);
 }
 

@@ -11,7 +11,6 @@
 #include "database/DatabaseManager.h"
 #include "keys/KeyDispatcher.h"
 #include "platform/media/MediaPlayer.h"
-#include "project/ProjectBundle.h"
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
@@ -35,10 +34,10 @@
 #include "../video/VideoTestSupport.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
-#include "state/WindowState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/RenderedFrame.h"
 #include "testing/TempDir.h"
+#include "testing/WindowContext.h"
 
 namespace vantorel {
 namespace {
@@ -81,17 +80,8 @@ struct ClipPlayerRig : ::testing::Test {
             turnover = db.createTag(newId(3), gameId, "Turnover", 4000, 5000, std::nullopt, std::nullopt)->id;
             running = db.startMoment(gameId, "Press", std::nullopt, 4500, std::nullopt)->id;
         }
-        auto nav = std::make_unique<NavigationState>();
-        navigation = nav.get();
-        NavigationState* n = navigation;
-        auto state = std::make_unique<WindowState>(nullptr, [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
-        context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(state));
-        ProjectBundle opened;
-        opened.projectId = projectId;
-        opened.bundlePath = bundle;
-        opened.databasePath = dbPath;
-        context->adopt(projectId, dbPath.string(), opened);
-        navigation->setCurrentProject(OpenedProject{projectId, "Clips", "Basketball", std::nullopt, {}});
+        context = test::openedWindowContext(projectId, "Clips", bundle);
+        navigation = NavigationState::of(*context);
         ClipPlayerFootage::makePlayer = [](QObject* owner) {
             return new MediaPlayer({MediaPlayer::VideoOutput::render, QStringLiteral("null")}, owner);
         };

@@ -11,15 +11,14 @@
 #include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectBundle.h"
 #include "project/ProjectContext.h"
 #include "screens/export/ExportOptionControls.h"
 #include "screens/export/ExportSheet.h"
 #include "screens/export/ExportSheetModel.h"
 #include "state/NavigationState.h"
-#include "state/WindowState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
+#include "testing/WindowContext.h"
 
 namespace vantorel {
 namespace {
@@ -56,17 +55,8 @@ struct ExportSheetRig : ::testing::Test {
             ASSERT_TRUE(db->startMoment(gameId, "Press", std::nullopt, 50000, std::nullopt));
             ASSERT_TRUE(db->startMoment(gameId, "Zone", std::nullopt, 51000, std::nullopt));
         }
-        auto nav = std::make_unique<NavigationState>();
-        navigation = nav.get();
-        NavigationState* n = navigation;
-        auto state = std::make_unique<WindowState>(nullptr, [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
-        context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(state));
-        ProjectBundle opened;
-        opened.projectId = projectId;
-        opened.bundlePath = bundle;
-        opened.databasePath = dbPath;
-        context->adopt(projectId, dbPath.string(), opened);
-        navigation->setCurrentProject(OpenedProject{projectId, "Export", "Basketball", std::nullopt, {}});
+        context = test::openedWindowContext(projectId, "Export", bundle);
+        navigation = NavigationState::of(*context);
 
         ExportManager::savePresenter = [this](const ExportSaveRequest& request, auto answer) {
             saveRequests.push_back(request);

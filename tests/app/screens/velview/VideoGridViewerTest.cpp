@@ -10,7 +10,6 @@
 #include "engines/export/ClipFootage.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectBundle.h"
 #include "engines/playlist/PlaylistWindowServices.h"
 #include "project/ProjectContext.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -21,9 +20,9 @@
 #include "screens/video/VideoPlayerView.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
-#include "state/WindowState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
+#include "testing/WindowContext.h"
 #include "../video/VideoTestSupport.h"
 
 namespace vantorel {
@@ -54,18 +53,8 @@ struct GridFixture : ::testing::Test {
                 ASSERT_TRUE(db.saveVideo(gameId, realFiles ? clip.string() : (root / "gone.mp4").string(), cameras[i],
                                           4000, 25, 320, 180, "h264", std::nullopt, std::nullopt));
         }
-        auto nav = std::make_unique<NavigationState>();
-        navigation = nav.get();
-        NavigationState* n = navigation;
-        auto state = std::make_unique<WindowState>(std::make_unique<PlaylistWindowServices>(),
-                                                  [n]() -> std::optional<AppScreen> { return n->currentScreen(); });
-        context = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::move(nav), std::move(state));
-        ProjectBundle opened;
-        opened.projectId = projectId;
-        opened.bundlePath = bundle;
-        opened.databasePath = dbPath;
-        context->adopt(projectId, dbPath.string(), opened);
-        navigation->setCurrentProject(OpenedProject{projectId, "Grid", "Basketball", std::nullopt, {}});
+        context = test::openedWindowContext(projectId, "Grid", bundle, std::make_unique<PlaylistWindowServices>());
+        navigation = NavigationState::of(*context);
         navigation->navigate(AppScreen::velView);
         listening = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
                                      [this](const QString& name, const QVariantMap& info) {

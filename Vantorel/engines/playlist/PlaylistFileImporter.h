@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "playlist/PlaylistFileManifest.h"
+#include "project/WindowEnvironment.h"
+#include "records/LocalizedFailure.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+class DatabaseManager;
+
+// What an import brought into the project.
+struct PlaylistImportResult {
+    std::string playlistName;
+    int64_t clipsImported = 0;
+    int64_t customItemsImported = 0;
+    int64_t clipsSkipped = 0; // reference files only: clips whose game the project lacks
+
+    // The toast that tells the user what arrived.
+    ToastText summary() const;
+
+    bool operator==(const PlaylistImportResult&) const = default;
+};
+
+// Why an import stopped: a domain and a code for the log, a localisation key for the user.
+class PlaylistImportFailure : public LocalizedFailure {
+public:
+    static constexpr const char* kDomain = "PlaylistFileImporter";
+    static constexpr const char* kReadDomain = "PlaylistFileReader"; // codes: JsonReadFailure::Kind + 1
+    static constexpr const char* kFileSystemDomain = "POSIX";        // codes: errno values
+    enum Code : int64_t { invalidFormat = 1, gameNotCreated = 2, playlistNotCreated = 3 };
+
+    PlaylistImportFailure(std::string domain, int64_t code, std::string key, std::vector<std::string> arguments = {});
+
+    static PlaylistImportFailure invalidFileFormat();
+    static PlaylistImportFailure virtualGameNotCreated();
+    static PlaylistImportFailure playlistNotStored(const std::string& reason);
+    static PlaylistImportFailure unreadable(const std::filesystem::path& file, const JsonReadFailure& failure);
+    static PlaylistImportFailure folderNotCreated(const std::error_code& error);
+
+    const std::string& domain() const { return domain_; }
+    int64_t code() const { return code_; }
+
+private:
+    std::string domain_;
+    int64_t code_;
+};
+
+// Brings a playlist file into a project as a new playlist. Keeps nothing between calls; runs on the
+// caller's thread, blocking on the database.
+struct PlaylistFileImporter {
+    static constexpr const char* kCreatedNotification = "PlaylistCreated"; // object: the playlist's id
+    static constexpr const char* kGamePrefix = "Imported: ";
+    static constexpr int64_t kGameDisplayOrder = 999;
+
+    // A bundle folder (its "manifest.json") or a reference file, into the project `into` reads.
+    // Throws PlaylistImportFailure when nothing could be imported.
+    static PlaylistImportResult importPlaylist(const std::filesystem::path& from, const std::string& projectId,
+                                               const ProjectSource& into);
+    // A new game holds the clips; their videos are copied into the bundle's embedded clips.
+    static PlaylistImportResult importStandalone(const PlaylistFileManifest& manifest,
+                                                 const std::filesystem::path& from, const std::string& projectId,
+                                                 const ProjectSource& into);
+    // The clips land in the project's games, found by id or by name, reusing clips of the same range.
+    static PlaylistImportResult importReference(const PlaylistFileManifest& manifest, const std::string& projectId,
+                                                const ProjectSource& into);
+    // Stores the items at `positions` (by manifest index) without media; how many were stored.
+    static int64_t importCustomItems(const std::vector<PlaylistFileManifest::CustomItemInfo>& items,
+                                     const std::vector<int64_t>& positions, const std::string& playlistId,
+                                     DatabaseManager& database);
+};
+
+} // namespace vantorel

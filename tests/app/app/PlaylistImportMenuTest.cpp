@@ -1,0 +1,106 @@
+#include <fstream>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gmock/gmock.h>
+
+#include "app/ShellMenuActions.h"
+#include "app/engines/playlist/PlaylistFixture.h"
+#include "engines/playlist/PlaylistFileImporter.h"
+#include "engines/playlist/PlaylistWindowServices.h"
+#include "playlist/PlaylistFileManifest.h"
+#include "screens/shell/Alerts.h"
+#include "services/AppLanguage.h"
+#include "testing/WindowContext.h"
+
+namespace vantorel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The menu's playlist file import into a window showing a real analysis; its panel answers from
+// the test.
+struct PlaylistImportMenu : PlaylistFixture {
+    std::unique_ptr<ProjectContext> window;
+    std::vector<FilePanel> panels;
+    std::optional<fs::path> chosen;
+    decltype(FilePanels::present) previousPanels = FilePanels::present;
+
+    void SetUp() override {
+        PlaylistFixture::SetUp();
+        window = openedWindowContext(bundle.projectId, "Playlists", bundle.bundlePath,
+                                     std::make_unique<PlaylistWindowServices>());
+        FilePanels::present = [this](const FilePanel& panel, auto done) {
+            panels.push_back(panel);
+            done(chosen);
+        };
+    }
+    void TearDown() override {
+        FilePanels::present = previousPanels;
+        window.reset();
+        PlaylistFixture::TearDown();
+    }
+    void importChosen() { ShellMenuActions::table().importPlaylistFile(window.get()); }
+    PlaylistManager& windowPlaylists() { return *window->services().playlistManager(); }
+    // The manager publishes a reloaded list on a later turn of the event loop.
+    bool windowShows(size_t playlists) {
+        QElapsedTimer waited;
+        waited.start();
+        while (windowPlaylists().playlists->size() != playlists && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return windowPlaylists().playlists->size() == playlists;
+    }
+};
+
+TEST_F(PlaylistImportMenu, AnImportedFileBecomesAPlaylistOfTheWindowAndTheToastSumsItUp) {
+    PlaylistFileManifest manifest;
+    manifest.playlist = {"Week 3", "Teaching", std::nullopt};
+    PlaylistFileManifest::ClipInfo clip;
+    clip.gameId = gameId;
+    clip.startTimeMs = 1000;
+    clip.endTimeMs = 2000;
+    clip.title = "Press break";
+    manifest.clips = {clip};
+    chosen = root / "Week 3.vantorel-playlist";
+    manifest.write(*chosen);
+
+    importChosen();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].message, AppLanguage::string("Select a .vantorel-playlist file to import"));
+    ASSERT_TRUE(windowShows(1));
+    const auto& shown = windowPlaylists().playlists.get();
+    EXPECT_EQ(shown[0].name, "Week 3");
+    EXPECT_EQ(window->toasts().toastMessage(), (PlaylistImportResult{"Week 3", 1, 0, 0}.summary().displayText()));
+}
+
+TEST_F(PlaylistImportMenu, ABundleChosenByItsManifestAndAFailureEachReachTheToast) {
+    PlaylistFileManifest manifest;
+    manifest.type = PlaylistFileManifest::kStandalone;
+    manifest.playlist = {"Film", "Teaching", std::nullopt};
+    const fs::path folder = root / "Film.vantorel-playlist";
+    fs::create_directories(folder / "clips");
+    manifest.write(folder / PlaylistFileManifest::kManifestName);
+    chosen = folder / PlaylistFileManifest::kManifestName;
+    importChosen();
+    ASSERT_TRUE(windowShows(1));
+    EXPECT_EQ(windowPlaylists().playlists.get()[0].playlistType, PlaylistType::standalone);
+
+    const fs::path wrong = root / "wrong.json";
+    std::ofstream(wrong) << R"({"format":"other","version":"1.0","type":"reference","playlist":{"name":"X","purpose":"Teaching"}})";
+    chosen = wrong;
+    importChosen();
+    EXPECT_EQ(window->toasts().toastMessage(),
+              AppLanguage::string("Import failed: %@", std::nullopt, {AppLanguage::utf8("Invalid file format")}));
+    EXPECT_EQ(database->getPlaylists(bundle.projectId).size(), 1u);
+}
+
+TEST_F(PlaylistImportMenu, ACancelledPanelChangesNothing) {
+    importChosen();
+    EXPECT_EQ(panels.size(), 1u);
+    EXPECT_TRUE(database->getPlaylists(bundle.projectId).empty());
+    EXPECT_TRUE(window->toasts().toastMessage().isEmpty());
+}
+
+} // namespace
+} // namespace vantorel::test
