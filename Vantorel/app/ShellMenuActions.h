@@ -41,6 +41,8 @@ struct ShellMenuActions {
     // Opens a playlist file into the open playbook; says so when no playbook is open.
     static void importReferencePlaylist();
     // Tells the user `what` (an English menu title) is not in this version yet.
+    // Asks for a playbook bundle and shows it in a playbook window.
+    static void openPlaybook();
     static void tellNotAvailable(const char* what, QWidget* window);
 };
 
