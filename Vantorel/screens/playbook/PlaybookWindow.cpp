@@ -112,6 +112,9 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
 }
 
 PlaybookWindow::~PlaybookWindow() {
+    // Closing the playbook announces changes this half-gone window must not show.
+    disconnect(&entry_.manager(), nullptr, this, nullptr);
+    disconnect(content_.get(), nullptr, this, nullptr);
     content_->attachPicture = nullptr;
     content_.reset();
     controller_.windowDidClose(entry_.id);

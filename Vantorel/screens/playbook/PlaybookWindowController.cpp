@@ -210,15 +210,14 @@ void PlaybookController::windowDidClose(const QUuid& id) {
     if (!closing) return;
     closing->manager().closePlaybook();
     const bool primary = closing == primaryEntry_;
-    // The entry goes after the window's own teardown has returned.
     auto found = std::ranges::find_if(openWindows_, [&](const auto& each) { return each->id == id; });
     std::unique_ptr<PlaybookWindowEntry> gone = std::move(*found);
     openWindows_.erase(found);
-    gone.release()->deleteLater();
     if (primary) {
         primaryEntry_ = nullptr;
         setWindowOpen(false);
     }
+    gone.reset();
 }
 
 } // namespace vantorel
