@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <QPainter>
+
 #include "diagnostics/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
@@ -17,6 +19,8 @@ namespace {
 
 using Kind = PlaybookItemID::Kind;
 constexpr double kScrubSeekInterval = 0.033;
+constexpr int kSlideWidth = 1920;
+constexpr int kSlideHeight = 1080;
 
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -37,9 +41,14 @@ PlaybookContent::PlaybookContent(PlaybookManager& manager, WindowKeyRouter* keyR
     connect(&manager_, &SessionObject::changed, this, &PlaybookContent::managerChanged);
     connect(&stage_, &video::FootageStageBase::changed, this, &PlaybookContent::publish);
     connect(&slideTimer_, &SessionObject::changed, this, &PlaybookContent::publish);
+    stage_.onEnds([this](const PlaybookItemKey& key) {
+        if (endAdvance_) endAdvance_->itemEnded(key);
+    });
 }
 
 PlaybookContent::~PlaybookContent() {
+    if (isPresenting()) ExternalDisplayController::shared().stopPresenting();
+    endAdvance_.reset();
     slideTimer_.onComplete = nullptr;
     stage_.unload();
 }
@@ -111,12 +120,11 @@ PlaybookStageMode PlaybookContent::stageMode() const {
 
 std::pair<double, double> PlaybookContent::stageBounds() const {
     const auto& shown = stage_.shown();
-    if (!shown) return {0, std::max(0.0, duration_)};
-    const CutWindow& window = shown->window;
-    const double start = window.inMs ? static_cast<double>(*window.inMs) / 1000.0 : window.start;
+    double start = 0;
     double end = duration_;
-    if (window.outMs) end = static_cast<double>(*window.outMs) / 1000.0;
-    else if (std::isfinite(window.end)) end = window.end;
+    if (shown && shown->window.inMs) start = static_cast<double>(*shown->window.inMs) / 1000.0;
+    if (shown && shown->window.outMs) end = static_cast<double>(*shown->window.outMs) / 1000.0;
+    else if (MediaPlayer* player = stage_.currentPlayer(); player && player->duration() > 0) end = player->duration();
     return {start, std::max(start, end)};
 }
 
@@ -155,6 +163,8 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
         const auto position = currentMergedPosition();
         ExternalDisplayController::shared().updatePosition(
             position ? std::optional(PresentationPosition{*position, kinds}) : std::nullopt, presentationOwner_);
+        // Footage still loading is projected once it lands.
+        if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     }
     publish();
 }
@@ -272,7 +282,8 @@ void PlaybookContent::armSlideTimer(bool autoplay) {
 void PlaybookContent::slideTimerDidComplete(int64_t customIndex, std::optional<std::string> itemId) {
     // A slide that was replaced or moved meanwhile does not move the presentation on.
     const auto item = selectedCustomItem();
-    if (!isPresenting() || selectedCustomRow() != customIndex || !item || item->id != itemId) return;
+    const bool current = itemId ? item && item->id == itemId : selectedCustomRow() == customIndex;
+    if (!current || !isPresenting()) return;
     if (const auto position = currentMergedPosition()) selectItem(*position + 1, true);
 }
 
@@ -407,6 +418,170 @@ void PlaybookContent::exitPresenting() {
     publish();
 }
 
+// ---- Presenting ----
+
+std::optional<PlaybookItemKey> PlaybookContent::currentItemKey() const {
+    return selectedCustomItemKey_ ? selectedCustomItemKey_ : selectedClipKey_;
+}
+
+void PlaybookContent::presentPlaylist() {
+    if (isAnnotating_) endAnnotating();
+    const auto items = manager_.mergedItems();
+    if (const auto clipRow = selectedClipRow()) {
+        std::optional<int> found;
+        for (size_t i = 0; i < items.size() && !found; ++i)
+            if (const auto* clip = std::get_if<PlaybookItemKind::Clip>(&items[i].row);
+                clip && static_cast<int64_t>(clip->index) == *clipRow)
+                found = static_cast<int>(i);
+        // A clip already loading or shown is not loaded again.
+        if (!found) selectItem(0, true);
+        else if (!stage_.isBusy()) selectItem(*found, true);
+    } else if (!selectedCustomRow() || !currentMergedPosition()) {
+        selectItem(0, true);
+    }
+    startPresenting();
+}
+
+void PlaybookContent::startPresenting() {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (display.isPresenting(presentationOwner_)) return;
+    const auto item = selectedCustomItem();
+    const ProjectedContent content = item && !isPlayableVideo(*item)
+                                         ? ProjectedContent::still(slidePicture(*item))
+                                         : ProjectedContent::player(stage_.shown() ? stage_.shown()->player : nullptr);
+    display.startPresenting(content, makePresentationSession());
+    if (display.isPresenting(presentationOwner_) && !stage_.loadingKey()) projectCurrentItem();
+    armSlideTimer(true);
+    publish();
+}
+
+void PlaybookContent::togglePresenting() {
+    if (isPresenting()) exitPresenting();
+    else presentPlaylist();
+}
+
+void PlaybookContent::projectCurrentItem() {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (!display.isPresenting(presentationOwner_)) return;
+    const auto item = selectedCustomItem();
+    if (item && !isPlayableVideo(*item)) display.show(ProjectedContent::still(slidePicture(*item)));
+    else if (MediaPlayer* player = stage_.currentPlayer()) display.show(ProjectedContent::player(player));
+    const auto bounds = presentationClipBounds();
+    display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
+                             bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
+}
+
+std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds() const {
+    const auto& shown = stage_.shown();
+    if (!shown || (!shown->window.inMs && !shown->window.outMs)) return std::nullopt;
+    const auto bounds = stageBounds();
+    return bounds.first < bounds.second ? std::optional(bounds) : std::nullopt;
+}
+
+PresentationSession PlaybookContent::makePresentationSession() {
+    PresentationSession session;
+    session.owner = presentationOwner_;
+    const auto items = manager_.mergedItems();
+    if (const auto position = currentMergedPosition()) {
+        PresentationPosition at{*position, {}};
+        for (const auto& each : items) {
+            const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
+            at.kinds.push_back(!custom ? PresentationItemKind::clip
+                                       : custom->item.itemType == "video" ? PresentationItemKind::video
+                                                                          : PresentationItemKind::slide);
+        }
+        session.position = at;
+    }
+    QPointer<PlaybookContent> self(this);
+    session.onJumpTo = [self](int index) {
+        if (self) self->selectItem(index, true);
+    };
+    session.onNext = [self] {
+        if (self) self->stepToNextItem();
+    };
+    session.onPrevious = [self] {
+        if (self) self->stepToPreviousItem();
+    };
+    session.onTogglePlayPause = [self] {
+        if (self) self->togglePlayback();
+    };
+    session.isPlaying = [self] {
+        return self && (self->stage_.loadingKey() ? self->stage_.playOnArrival() : self->stage_.isPlaying());
+    };
+    session.isSeekable = [self] { return self && !self->stage_.loadingKey(); };
+    session.seekBy = [self](double seconds) {
+        if (self) self->seekStage(seconds);
+    };
+    session.stepByTime = [self](double seconds) {
+        if (!self) return;
+        MediaPlayer* player = self->stage_.currentPlayer();
+        const double rate = player ? player->frameRate() : 0;
+        if (player && rate > 0) self->stepFrames(static_cast<int>(std::lround(seconds * rate)));
+    };
+    session.slideTimer = &slideTimer_;
+    session.clipBounds = presentationClipBounds();
+    endAdvance_ = std::make_unique<EndAdvance>(
+        [self]() -> MediaPlayer* {
+            if (!self || self->stage_.loadingKey()) return nullptr;
+            return self->stage_.currentPlayer();
+        },
+        [self]() -> std::optional<EndAdvance::Standing> {
+            if (!self || !self->isPresenting()) return std::nullopt;
+            const auto key = self->currentItemKey();
+            const auto position = self->currentMergedPosition();
+            if (!key || !position) return std::nullopt;
+            return EndAdvance::Standing{*key, *position, static_cast<int>(self->manager_.mergedItems().size())};
+        },
+        [self](int index) {
+            if (self) self->presentationAdvance(index);
+        },
+        scheduler);
+    session.onSessionEnded = [self] {
+        if (!self) return;
+        self->resetSlideTimer();
+        if (self->endAdvance_) self->endAdvance_->stop();
+        self->publish();
+    };
+    return session;
+}
+
+void PlaybookContent::presentationAdvance(int from) {
+    const auto items = manager_.mergedItems();
+    const int last = static_cast<int>(items.size()) - 1;
+    int index = from;
+    while (index < last) {
+        const auto* clip = std::get_if<PlaybookItemKind::Clip>(&items[static_cast<size_t>(index)].row);
+        if (!clip || clip->clip.mediaFilename) break;
+        ++index;
+    }
+    selectItem(index, true);
+}
+
+QImage PlaybookContent::slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const {
+    if (item.itemType != "video")
+        if (const auto file = manager_.mediaURL(item); file && std::filesystem::exists(*file)) {
+            QImage image(QString::fromStdString(file->string()));
+            if (!image.isNull()) return image;
+        }
+    QImage picture(kSlideWidth, kSlideHeight, QImage::Format_RGB32);
+    picture.fill(QColor(20, 20, 24));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(72);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRect area = picture.rect().adjusted(120, 120, -120, -120);
+    painter.drawText(area.adjusted(0, 0, 0, -area.height() / 2), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+                     QString::fromStdString(item.title));
+    font.setPixelSize(40);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(area.adjusted(0, area.height() / 2 + 40, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     QString::fromStdString(item.notes.value_or("")));
+    return picture;
+}
+
 void PlaybookContent::applySound(MediaPlayer& player) const {
     player.setVolume(static_cast<double>(volume_) * 100.0);
     player.setRate(rate_);
@@ -439,6 +614,7 @@ void PlaybookContent::stageShown(const Stage::Shown& shown) {
     duration_ = std::isfinite(length) && length > 0 ? length : 0;
     currentTime_ = shown.window.start;
     isAtEnd_ = false;
+    if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     publish();
 }
 

@@ -9,6 +9,8 @@
 
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookItemKey.h"
+#include "screens/playbook/PresentationEndAdvance.h"
+#include "screens/presentation/PresentationSession.h"
 #include "screens/video/FootageStage.h"
 #include "state/SlidePresentationTimer.h"
 
@@ -92,6 +94,26 @@ public:
     void toggleMute();
     void exitPresenting();
 
+    // ---- Presenting ----
+    using EndAdvance = PresentationEndAdvance<PlaybookItemKey>;
+    // Where the end-of-item wait is timed; tests drive it by hand.
+    std::shared_ptr<EngineScheduler> scheduler = QtEngineScheduler::mainThread();
+    // Starts the open playlist on the audience display, from the selection or the first item.
+    void presentPlaylist();
+    void startPresenting();
+    void togglePresenting();
+    // Shows the current item on the audience display while this window presents.
+    void projectCurrentItem();
+    PresentationSession makePresentationSession();
+    // Only when the footage on stage is cut: its range.
+    std::optional<std::pair<double, double>> presentationClipBounds() const;
+    // The item after `from` worth showing: clips never extracted are passed over.
+    void presentationAdvance(int from);
+    std::optional<PlaybookItemKey> currentItemKey() const;
+    const EndAdvance* endAdvance() const { return endAdvance_.get(); }
+    // A slide's picture for the audience: its image file, else its title and notes.
+    QImage slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const;
+
     // ---- Saving ----
     // Saves where the playbook was saved before, else asks where; the outcome is reported.
     void savePlaybook();
@@ -149,6 +171,7 @@ private:
     std::optional<PlaybookItemKey> selectedCustomItemKey_;
     std::optional<std::string> shownPlaylistId_;
     PlaybookRowIdentities shownRows_;
+    std::unique_ptr<EndAdvance> endAdvance_;
 };
 
 } // namespace vantorel

@@ -305,6 +305,11 @@ QWidget* PlaybookWindow::makeTransport() {
     counter_ = new QLabel(transport_);
     setTextColor(counter_, colors.secondaryText);
     row->addWidget(counter_);
+    present_ = symbolButton("play.rectangle.fill", colors.accent, transport_);
+    present_->setCheckable(true);
+    present_->setToolTip(AppLanguage::string("Present"));
+    connect(present_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
+    row->addWidget(present_);
     column->addLayout(row);
     return transport_;
 }
@@ -468,6 +473,7 @@ void PlaybookWindow::refreshTransport() {
     previous_->setEnabled(position && *position > 0);
     next_->setEnabled(position.value_or(0) < count - 1);
     counter_->setText(position ? QStringLiteral("Item %1 of %2").arg(*position + 1).arg(count) : QString());
+    present_->setChecked(content.isPresenting());
 }
 
 // ---- Actions ----

@@ -43,6 +43,7 @@ public:
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
     QToolButton* playButton() const { return play_; }
+    QToolButton* presentButton() const { return present_; }
     QLabel* timeLabel() const { return elapsed_; }
     QLabel* playbookName() const { return name_; }
     VideoPlayerView* videoView() const { return video_; }
@@ -94,6 +95,7 @@ private:
     QToolButton* play_ = nullptr;
     QToolButton* next_ = nullptr;
     QToolButton* mute_ = nullptr;
+    QToolButton* present_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* itemsHeader_ = nullptr;
     QListWidget* items_ = nullptr;
