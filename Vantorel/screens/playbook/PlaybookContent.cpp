@@ -9,6 +9,7 @@
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/KeyBundles.h"
 #include "ui/GlobalToast.h"
@@ -645,6 +646,57 @@ void PlaybookContent::reportSave(const PlaybookManager::SaveOutcome& outcome, bo
                         DiagnosticSeverity::error);
     }
 }
+
+// ---- Removing ----
+
+void PlaybookContent::askToRemoveClip(int64_t sourceIndex) {
+    const auto key = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(), Kind::clip, sourceIndex);
+    if (!key) return;
+    // The key, not the row, is kept: the rows may move before the answer comes.
+    QPointer<PlaybookContent> self(this);
+    RemovalQuestion question{QUuid::createUuid(), AppLanguage::string("Remove this clip?"),
+                             AppLanguage::string("The clip is removed from this playlist. ⌘Z will restore it."),
+                             [self, key = *key] {
+                                 if (self) self->removeClip(key);
+                             }};
+    if (!SettingsManager::shared().confirmBeforeDelete()) {
+        question.perform();
+        return;
+    }
+    pendingRemoval_ = std::move(question);
+    publish();
+}
+
+void PlaybookContent::answerRemoval(bool remove) {
+    auto question = std::exchange(pendingRemoval_, std::nullopt);
+    if (remove && question && question->perform) question->perform();
+    publish();
+}
+
+void PlaybookContent::removeClip(const PlaybookItemKey& key) {
+    if (key.kind != Kind::clip) return;
+    const auto row = key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
+    const auto& playlistId = manager_.selectedPlaylistId();
+    if (!row || !playlistId) return;
+    manager_.removeClip(*row, *playlistId);
+}
+
+// ---- Stage header ----
+
+QString PlaybookContent::playlistName() const {
+    for (const auto& entry : manager_.playlists.get())
+        if (entry.id == manager_.selectedPlaylistId()) return QString::fromStdString(entry.name);
+    return AppLanguage::string("Playlist");
+}
+
+int64_t PlaybookContent::runningTimeMs() const {
+    int64_t total = 0;
+    for (const auto& clip : manager_.currentClips.get())
+        total += clip.trimEndMs.value_or(clip.endTimeMs) - clip.trimStartMs.value_or(clip.startTimeMs);
+    return total;
+}
+
+void PlaybookContent::exportBundle() { reportSave(manager_.savePlaybookAs(), true); }
 
 // ---- Playlists ----
 

@@ -119,6 +119,27 @@ public:
     void savePlaybook();
     static void reportSave(const PlaybookManager::SaveOutcome& outcome, bool exported);
 
+    // ---- Removing ----
+    // A question waiting for the user's answer; `perform` removes what it asks about.
+    struct RemovalQuestion {
+        QUuid id;
+        QString title;
+        QString message;
+        std::function<void()> perform;
+    };
+    const std::optional<RemovalQuestion>& pendingRemoval() const { return pendingRemoval_; }
+    // Answers the pending question; true performs it.
+    void answerRemoval(bool remove);
+    void askToRemoveClip(int64_t sourceIndex);
+    // The clip the key names now; nothing when it is gone or another playlist is open.
+    void removeClip(const PlaybookItemKey& key);
+
+    // ---- Stage header ----
+    // The open playlist's name ("Playlist" when its entry is gone), clip count and running time.
+    QString playlistName() const;
+    int64_t runningTimeMs() const;
+    void exportBundle();
+
     // ---- Playlists ----
     void selectPlaylist(const std::string& playlistId);
     void renamePlaylist(const std::string& playlistId, const std::string& name);
@@ -172,6 +193,7 @@ private:
     std::optional<std::string> shownPlaylistId_;
     PlaybookRowIdentities shownRows_;
     std::unique_ptr<EndAdvance> endAdvance_;
+    std::optional<RemovalQuestion> pendingRemoval_;
 };
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 #include "screens/playback/table/TableRules.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindowController.h"
+#include "screens/shell/Alerts.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"
@@ -75,6 +77,17 @@ const char* speakerSymbol(float volume) {
 }
 
 } // namespace
+
+QRect PlaybookWindow::zoomedFrame(const QRect& frame, const QRect& visible) {
+    if (visible.isEmpty()) return frame;
+    // A window that already fills the screen shrinks to most of it; any other fills it.
+    if (frame.width() < visible.width() - kZoomTolerance || frame.height() < visible.height() - kZoomTolerance)
+        return visible;
+    const QSize size(std::max(static_cast<int>(visible.width() * kZoomedShare), kMinimumWidth),
+                     std::max(static_cast<int>(visible.height() * kZoomedShare), kMinimumHeight));
+    return QRect(visible.topLeft() + QPoint((visible.width() - size.width()) / 2, (visible.height() - size.height()) / 2),
+                 size);
+}
 
 PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(entry), controller_(controller),
@@ -135,11 +148,21 @@ void PlaybookWindow::showEvent(QShowEvent* event) {
     controller_.windowDidAppear(entry_, *this);
 }
 
+bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header_ && event->type() == QEvent::MouseButtonDblClick) {
+        setGeometry(zoomedFrame(geometry(), screen() ? screen()->availableGeometry() : QRect()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 // ---- Building ----
 
 QWidget* PlaybookWindow::makeHeader() {
     const ThemeColors& colors = ThemeManager::shared().colors();
     auto* bar = new QWidget(this);
+    header_ = bar;
+    bar->installEventFilter(this);
     bar->setFixedHeight(kHeaderHeight);
     bar->setAutoFillBackground(true);
     QPalette palette = bar->palette();
@@ -211,6 +234,7 @@ QWidget* PlaybookWindow::makeStage() {
     stage->setMinimumWidth(400);
     auto* column = new QVBoxLayout(stage);
     column->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(makeStageHeader());
     stagePages_ = new QStackedWidget(stage);
 
     video_ = new VideoPlayerView(stagePages_);
@@ -258,6 +282,43 @@ QWidget* PlaybookWindow::makeStage() {
     column->addWidget(stagePages_, 1);
     column->addWidget(makeTransport());
     return stage;
+}
+
+QWidget* PlaybookWindow::makeStageHeader() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    stageHeader_ = new QWidget(this);
+    auto* row = new QHBoxLayout(stageHeader_);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* titles = new QVBoxLayout();
+    stageTitle_ = new QLabel(stageHeader_);
+    QFont bold = stageTitle_->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    stageTitle_->setFont(bold);
+    setTextColor(stageTitle_, colors.primaryText);
+    stageStats_ = new QLabel(stageHeader_);
+    setTextColor(stageStats_, colors.secondaryText);
+    titles->addWidget(stageTitle_);
+    titles->addWidget(stageStats_);
+    row->addLayout(titles, 1);
+    auto* exportBundle = new QToolButton(stageHeader_);
+    exportBundle->setText(AppLanguage::string("Export"));
+    exportBundle->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), colors.primaryText));
+    exportBundle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportBundle->setAutoRaise(true);
+    connect(exportBundle, &QToolButton::clicked, this, [this] { content_->exportBundle(); });
+    row->addWidget(exportBundle);
+    headerPresent_ = new QToolButton(stageHeader_);
+    headerPresent_->setText(AppLanguage::string("Present"));
+    headerPresent_->setIcon(Symbols::tintedIcon(QStringLiteral("play.rectangle.fill"), colors.accent));
+    headerPresent_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    headerPresent_->setCheckable(true);
+    headerPresent_->setAutoRaise(true);
+    headerPresent_->setToolTip(AppLanguage::string("Present this playlist"));
+    connect(headerPresent_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
+    row->addWidget(headerPresent_);
+    return stageHeader_;
 }
 
 QWidget* PlaybookWindow::makeTransport() {
@@ -325,6 +386,8 @@ QWidget* PlaybookWindow::makeItemList() {
     setTextColor(itemsHeader_, colors.secondaryText);
     column->addWidget(itemsHeader_);
     items_ = new QListWidget(list);
+    items_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
     connect(items_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         content_->selectItem(item->data(Qt::UserRole).toInt(), true);
     });
@@ -339,6 +402,7 @@ QWidget* PlaybookWindow::makeItemList() {
 // ---- Showing the state ----
 
 void PlaybookWindow::refresh() {
+    if (content_->pendingRemoval()) QMetaObject::invokeMethod(this, &PlaybookWindow::askPendingRemoval, Qt::QueuedConnection);
     refreshHeader();
     refreshPlaylists();
     refreshItems();
@@ -405,6 +469,14 @@ void PlaybookWindow::refreshItems() {
 
 void PlaybookWindow::refreshStage() {
     const PlaybookManager& manager = entry_.manager();
+    stageHeader_->setVisible(manager.selectedPlaylistId().has_value());
+    stageTitle_->setText(content_->playlistName());
+    stageStats_->setText(AppLanguage::string("%lld clips", std::nullopt,
+                                             {static_cast<long long>(manager.currentClips->size())}) +
+                         QStringLiteral(" · ") +
+                         QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
+    headerPresent_->setChecked(content_->isPresenting());
+    headerPresent_->setEnabled(!manager.mergedItems().empty());
     const PlaybookStageMode mode = content_->stageMode();
     transport_->setVisible(mode == PlaybookStageMode::player);
     playFirstClip_->setVisible(mode == PlaybookStageMode::clipsReady);
@@ -495,6 +567,34 @@ void PlaybookWindow::playlistMenu(const QPoint& at) {
     });
     menu.addAction(AppLanguage::string("Duplicate"), this, [this, id] { entry_.manager().duplicatePlaylistEntry(id); });
     menu.exec(playlists_->viewport()->mapToGlobal(at));
+}
+
+void PlaybookWindow::itemMenu(const QPoint& at) {
+    QListWidgetItem* item = items_->itemAt(at);
+    if (!item) return;
+    const auto merged = entry_.manager().mergedItems();
+    const int position = item->data(Qt::UserRole).toInt();
+    if (position < 0 || position >= static_cast<int>(merged.size())) return;
+    const auto* clip = std::get_if<PlaybookItemKind::Clip>(&merged[static_cast<size_t>(position)].row);
+    if (!clip) return;
+    QMenu menu(this);
+    menu.addAction(AppLanguage::string("Remove"), this,
+                   [this, index = static_cast<int64_t>(clip->index)] { content_->askToRemoveClip(index); });
+    menu.exec(items_->viewport()->mapToGlobal(at));
+}
+
+void PlaybookWindow::askPendingRemoval() {
+    const auto& question = content_->pendingRemoval();
+    if (!question || askingRemoval_) return;
+    askingRemoval_ = true;
+    Alert alert;
+    alert.title = question->title;
+    alert.text = question->message;
+    alert.buttons = {AppLanguage::string("Remove"), AppLanguage::string("Cancel")};
+    alert.parent = this;
+    const bool remove = Alerts::present(alert) == 0;
+    askingRemoval_ = false;
+    content_->answerRemoval(remove);
 }
 
 void PlaybookWindow::newPlaylist() {

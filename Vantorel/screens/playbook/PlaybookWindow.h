@@ -31,6 +31,12 @@ public:
     static constexpr int kMinimumHeight = 700;
     static constexpr int kPlaylistSidebarWidth = 260;
     static constexpr int kItemListWidth = 300;
+    static constexpr int kZoomTolerance = 4;
+    static constexpr double kZoomedShare = 0.78;
+
+    // The header's double-click: a window filling the visible frame shrinks to 78 % of it,
+    // centred and never below the minimum size; any other window fills it.
+    static QRect zoomedFrame(const QRect& frame, const QRect& visible);
 
     PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent = nullptr);
     ~PlaybookWindow() override;
@@ -46,18 +52,21 @@ public:
     QToolButton* presentButton() const { return present_; }
     QLabel* timeLabel() const { return elapsed_; }
     QLabel* playbookName() const { return name_; }
+    QLabel* stageStats() const { return stageStats_; }
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeHeader();
     QWidget* makeSidebar();
     QWidget* makeStage();
     QWidget* makeTransport();
+    QWidget* makeStageHeader();
     QWidget* makeItemList();
     void refresh();
     void refreshHeader();
@@ -66,6 +75,8 @@ private:
     void refreshStage();
     void refreshTransport();
     void playlistMenu(const QPoint& at);
+    void itemMenu(const QPoint& at);
+    void askPendingRemoval();
     void newPlaylist();
     void openPlaylistFile();
 
@@ -73,9 +84,11 @@ private:
     PlaybookController& controller_;
     std::unique_ptr<PlaybookContent> content_;
     bool appeared_ = false;
+    bool askingRemoval_ = false;
     std::string playlistsShown_;
     std::string itemsShown_;
 
+    QWidget* header_ = nullptr;
     QLabel* name_ = nullptr;
     QToolButton* save_ = nullptr;
     QListWidget* playlists_ = nullptr;
@@ -97,6 +110,10 @@ private:
     QToolButton* mute_ = nullptr;
     QToolButton* present_ = nullptr;
     QLabel* counter_ = nullptr;
+    QWidget* stageHeader_ = nullptr;
+    QLabel* stageTitle_ = nullptr;
+    QLabel* stageStats_ = nullptr;
+    QToolButton* headerPresent_ = nullptr;
     QLabel* itemsHeader_ = nullptr;
     QListWidget* items_ = nullptr;
     QLabel* itemsEmpty_ = nullptr;

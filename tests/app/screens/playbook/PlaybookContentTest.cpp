@@ -6,6 +6,7 @@
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "services/SettingsManager.h"
 #include "state/WindowUndoStack.h"
 
 using namespace vantorel;
@@ -160,6 +161,64 @@ TEST_F(PlaybookContentTest, RateAndVolumeStayWithinTheirRanges) {
     EXPECT_EQ(content->volume(), 0.0f);
     content->toggleMute();
     EXPECT_EQ(content->volume(), 1.0f); // the level before muting is not remembered
+}
+
+} // namespace
+
+namespace {
+
+// Restores the user's choice after a test changed it.
+struct ConfirmSetting {
+    bool before = SettingsManager::shared().confirmBeforeDelete();
+    explicit ConfirmSetting(bool value) { SettingsManager::shared().setConfirmBeforeDelete(value); }
+    ~ConfirmSetting() { SettingsManager::shared().setConfirmBeforeDelete(before); }
+};
+
+TEST_F(PlaybookContentTest, RemovingAClipAsksWhenTheUserWantsToBeAskedAndCanBeUndone) {
+    const auto playlist = addPlaylist("Remove", 3);
+    open(playlist);
+    {
+        ConfirmSetting ask(true);
+        content->askToRemoveClip(1);
+        ASSERT_TRUE(content->pendingRemoval());
+        EXPECT_EQ(manager->currentClips->size(), 3u);
+        content->askToRemoveClip(0);
+        manager->removeClip(2, playlist); // the rows move before the answer
+        content->answerRemoval(true);
+        EXPECT_FALSE(content->pendingRemoval());
+        ASSERT_EQ(manager->currentClips->size(), 1u); // c0 went, as asked, not the row now at 0
+        EXPECT_EQ(manager->currentClips->front().id, "c1");
+    }
+    {
+        ConfirmSetting dontAsk(false);
+        content->askToRemoveClip(0);
+        EXPECT_FALSE(content->pendingRemoval());
+        EXPECT_TRUE(manager->currentClips->empty());
+    }
+    undo.manager().undo();
+    ASSERT_EQ(manager->currentClips->size(), 1u);
+    EXPECT_EQ(manager->currentClips->front().id, "c1");
+}
+
+TEST_F(PlaybookContentTest, AnAnswerAfterAnotherPlaylistOpenedRemovesNothing) {
+    ConfirmSetting ask(true);
+    const auto first = addPlaylist("First", 2);
+    const auto second = addPlaylist("Second", 2);
+    open(first);
+    content->askToRemoveClip(0);
+    open(second);
+    content->answerRemoval(true);
+    EXPECT_EQ(manager->currentClips->size(), 2u);
+    open(first);
+    EXPECT_EQ(manager->currentClips->size(), 2u);
+}
+
+TEST_F(PlaybookContentTest, TheStageHeaderCountsClipsAndTheirTrimmedRunningTime) {
+    open(addPlaylist("Running", 3, {slide("S", 5)}, {}, [](PlaylistFileManifest& file) {
+        file.clips[2].trimStartMs = file.clips[2].startTimeMs + 1500; // 0.5 s left of its 2 s
+    }));
+    EXPECT_EQ(content->playlistName(), "Running");
+    EXPECT_EQ(content->runningTimeMs(), 4500);
 }
 
 } // namespace

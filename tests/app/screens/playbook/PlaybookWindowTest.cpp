@@ -97,3 +97,23 @@ TEST_F(PlaybookWindowTest, ClosingTheWindowClosesItsPlaybook) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlaybookWindowZoom, TheHeaderDoubleClickSwitchesBetweenFullAndMostOfTheScreen) {
+    const QRect visible(0, 25, 2000, 1200);
+    struct Case {
+        const char* what;
+        QRect frame;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"a smaller window fills the screen", QRect(100, 100, 1300, 800), visible},
+        {"a full window shrinks to 78 %, centred", QRect(0, 25, 1998, 1197), QRect(220, 157, 1560, 936)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::zoomedFrame(c.frame, visible), c.expected) << c.what;
+    const QRect small(0, 0, 1400, 900); // 78 % would be 1092 × 702: the width stops at 1200
+    EXPECT_EQ(PlaybookWindow::zoomedFrame(small, small), QRect(100, 99, 1200, 702));
+}
+
+} // namespace
