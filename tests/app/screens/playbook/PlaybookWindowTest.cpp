@@ -88,6 +88,7 @@ TEST_F(PlaybookWindowTest, TheSaveButtonShowsWhileThereAreUnsavedChanges) {
 TEST_F(PlaybookWindowTest, ClosingTheWindowClosesItsPlaybook) {
     controller->showPrimaryWindow();
     ASSERT_TRUE(window);
+    manager->hasUnsavedChanges = false; // nothing to ask about
     EXPECT_TRUE(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
