@@ -372,6 +372,10 @@ QWidget* PlaybookWindow::makeTransport() {
     connect(present_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
     row->addWidget(present_);
     column->addLayout(row);
+    details_ = new QLabel(transport_);
+    details_->setWordWrap(true);
+    setTextColor(details_, colors.primaryText);
+    column->addWidget(details_);
     return transport_;
 }
 
@@ -546,6 +550,24 @@ void PlaybookWindow::refreshTransport() {
     next_->setEnabled(position.value_or(0) < count - 1);
     counter_->setText(position ? QStringLiteral("Item %1 of %2").arg(*position + 1).arg(count) : QString());
     present_->setChecked(content.isPresenting());
+    refreshDetails();
+}
+
+void PlaybookWindow::refreshDetails() {
+    const PlaybookManager& manager = entry_.manager();
+    QString text;
+    if (const auto row = content_->selectedClipRow(); row && *row < static_cast<int64_t>(manager.currentClips->size())) {
+        const auto& clip = manager.currentClips.get()[static_cast<size_t>(*row)];
+        const int64_t played = clip.trimEndMs.value_or(clip.endTimeMs) - clip.trimStartMs.value_or(clip.startTimeMs);
+        text = QStringLiteral("<b>%1</b>   %2").arg(QString::fromStdString(clip.title).toHtmlEscaped(),
+                                                   QString::fromStdString(clockText(static_cast<double>(played) / 1000.0)));
+        if (!clip.notes.empty()) text += QStringLiteral("<br>") + QString::fromStdString(clip.notes).toHtmlEscaped();
+    } else if (const auto video = content_->selectedVideoItem()) {
+        const QString title = video->title.empty() ? AppLanguage::string("Untitled Video") : QString::fromStdString(video->title);
+        text = QStringLiteral("<b>%1</b>   %2").arg(title.toHtmlEscaped(), AppLanguage::string("VIDEO"));
+    }
+    details_->setText(text);
+    details_->setVisible(!text.isEmpty());
 }
 
 // ---- Actions ----

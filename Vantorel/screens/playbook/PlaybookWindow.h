@@ -53,6 +53,7 @@ public:
     QLabel* timeLabel() const { return elapsed_; }
     QLabel* playbookName() const { return name_; }
     QLabel* stageStats() const { return stageStats_; }
+    QLabel* itemDetails() const { return details_; }
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
 
@@ -74,6 +75,7 @@ private:
     void refreshItems();
     void refreshStage();
     void refreshTransport();
+    void refreshDetails();
     void playlistMenu(const QPoint& at);
     void itemMenu(const QPoint& at);
     void askPendingRemoval();
@@ -110,6 +112,7 @@ private:
     QToolButton* mute_ = nullptr;
     QToolButton* present_ = nullptr;
     QLabel* counter_ = nullptr;
+    QLabel* details_ = nullptr;
     QWidget* stageHeader_ = nullptr;
     QLabel* stageTitle_ = nullptr;
     QLabel* stageStats_ = nullptr;
