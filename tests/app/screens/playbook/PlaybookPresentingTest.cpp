@@ -134,8 +134,8 @@ TEST_F(PlaybookPresentingTest, APresentedClipThatPlaysToItsEndMovesOnAfterHalfAS
     open(addPlaylist("Ends", 2));
     content->presentPlaylist();
     ASSERT_TRUE(content->isPresenting());
-    ASSERT_TRUE(waitVideo([&] { return content->isAtEnd(); }, 30'000));
-    EXPECT_EQ(scheduler->pending(), 1u);
+    ASSERT_TRUE(waitVideo([&] { return scheduler->pending() == 1; }, 30'000)); // the end was reported
+    EXPECT_TRUE(content->isAtEnd());
     EXPECT_EQ(content->currentMergedPosition(), 0);
     scheduler->advance(PlaybookContent::EndAdvance::kPauseSeconds);
     EXPECT_EQ(content->currentMergedPosition(), 1);
