@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/engines/playbook/PlaybookFixture.h"
-#include "../video/VideoTestSupport.h"
+#include "app/screens/video/VideoTestSupport.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/video/FootageStage.h"
 
