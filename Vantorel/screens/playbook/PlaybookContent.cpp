@@ -172,7 +172,8 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
 
 void PlaybookContent::loadClip(const PlaylistFileManifest::ClipInfo& clip, bool autoplay) {
     const auto url = manager_.clipMediaURL(clip);
-    if (!url || !selectedClipKey_) {
+    // A clip whose file is gone shows nothing rather than an unreadable-footage report.
+    if (!url || !std::filesystem::exists(*url) || !selectedClipKey_) {
         emptyStage();
         return;
     }

@@ -61,7 +61,7 @@ private:
     void settle(const Key& ended) {
         // A presenter who started the picture again keeps it.
         MediaPlayer* player = onScreen_();
-        if (!player || (!player->isPaused() && !player->isAtEnd())) return;
+        if (!player || (player->isLoaded() && !player->isPaused() && !player->isAtEnd())) return;
         const auto now = standing_();
         if (!now || !(now->key == ended) || now->index >= now->itemCount - 1) return;
         advance_(now->index + 1);

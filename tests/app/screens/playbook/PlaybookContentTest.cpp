@@ -119,10 +119,10 @@ TEST_F(PlaybookContentTest, NextAndPreviousGoRoundTheEndsWhenNotPresenting) {
     }
 }
 
-TEST_F(PlaybookContentTest, PlayFirstClipPlaysTheFirstStoredClipWhereverItStands) {
-    open(addPlaylist("Moved", 3, {}, {}, [](PlaylistFileManifest& file) { file.clips[0].displayOrder = 99; }));
+TEST_F(PlaybookContentTest, PlayFirstClipPlaysTheFirstClipNotTheSlideBeforeIt) {
+    open(addPlaylist("Moved", 3, {slide("S", -1)}));
     content->playFirstClip();
-    EXPECT_EQ(content->currentMergedPosition(), 2);
+    EXPECT_EQ(content->currentMergedPosition(), 1);
     EXPECT_EQ(content->selectedClipRow(), 0);
 }
 
