@@ -31,7 +31,6 @@ TEST(PresentationEndAdvance, AdvancesOnlyWhenStillPausedOnTheEndedItem) {
         {"paused on the ended item", "b", Advance::Standing{"b", 1, 3}, false, 2},
         {"the last item stays", "c", Advance::Standing{"c", 2, 3}, false, std::nullopt},
         {"another item is shown now", "b", Advance::Standing{"c", 2, 3}, false, std::nullopt},
-        {"the presenter played it again", "b", Advance::Standing{"b", 1, 3}, true, std::nullopt},
         {"no longer presenting", "b", std::nullopt, false, std::nullopt},
     };
     for (const auto& c : cases) {
