@@ -19,6 +19,7 @@
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playbook/PlaybookManager.h"
+#include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/playlists/TimelinePlaylistRoute.h"
 #include "screens/configuration/ProjectConfigurationView.h"
@@ -117,8 +118,13 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
-    // Quitting asks about a playbook with unsaved changes first.
-    AppDelegate::settlePlaybooksBeforeQuit = [] { return PlaybookManager::shared().confirmSaveBeforeClosing(); };
+    // Quitting asks about every open playbook with unsaved changes first.
+    AppDelegate::settlePlaybooksBeforeQuit = [] {
+        PlaybookController& playbooks = PlaybookController::shared();
+        for (PlaybookManager* manager : playbooks.openManagers())
+            if (!playbooks.confirmClosing(*manager)) return false;
+        return true;
+    };
     OutsideClickFocus::install();
     installMenuActions();
 }

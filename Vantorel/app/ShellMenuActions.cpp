@@ -8,6 +8,7 @@
 #include "diagnostics/DiagnosticLog.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playbook/PlaybookManager.h"
+#include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistFileExporter.h"
 #include "engines/playlist/PlaylistFileImporter.h"
@@ -61,6 +62,8 @@ AppMenuActions ShellMenuActions::table() {
     actions.importReferencePlaylist = [] { importReferencePlaylist(); };
     actions.importPlaylistFile = [](ProjectContext* context) { importPlaylistFile(context); };
     actions.exportCurrentPlaylist = [](PlaylistManager* manager) { exportCurrentPlaylist(manager); };
+    actions.createNewPlaybook = [] { PlaybookController::shared().createNewPlaybook(); };
+    actions.openPlaybook = [] { openPlaybook(); };
     return actions;
 }
 
@@ -202,8 +205,11 @@ void ShellMenuActions::importReferencePlaylist() {
         "Please open or create a Playbook first. A Reference Playlist imports its metadata structure into the active Playbook.");
     alert.buttons = {AppLanguage::string("Open Playbook"), AppLanguage::string("Cancel")};
     alert.parent = QApplication::activeWindow();
-    // Playbooks open in a playbook window, which this version does not have yet.
-    if (Alerts::present(alert) == 0) tellNotAvailable("Open Playbook", alert.parent);
+    if (Alerts::present(alert) == 0) openPlaybook();
+}
+
+void ShellMenuActions::openPlaybook() {
+    if (const auto url = ProjectOpenRouter::openPlaybookPanel()) PlaybookController::shared().openPlaybook(*url);
 }
 
 void ShellMenuActions::importPlaylistFile(ProjectContext* context) {

@@ -47,6 +47,8 @@ struct ShellMenuActions {
     static bool importPlaylistFileAt(const std::filesystem::path& url, const std::string& projectId,
                                      ProjectContext& context);
     // Tells the user `what` (an English menu title) is not in this version yet.
+    // Asks for a playbook bundle and shows it in a playbook window.
+    static void openPlaybook();
     static void tellNotAvailable(const char* what, QWidget* window);
 };
 

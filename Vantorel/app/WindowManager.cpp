@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/ContentView.h"
@@ -9,6 +10,8 @@
 #include "app/WelcomeWindow.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
+#include "screens/playbook/PlaybookWindow.h"
+#include "screens/playbook/PlaybookWindowController.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -45,7 +48,9 @@ WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() {
     delete welcome_.data();
     for (auto& [id, window] : projectWindows_) delete window.data();
-    delete playbook_.data();
+    std::vector<QPointer<QWidget>> playbooks;
+    for (const auto& entry : PlaybookController::shared().openWindows()) playbooks.push_back(entry->window);
+    for (const auto& window : playbooks) delete window.data();
     delete liveCapture_.data();
 }
 
@@ -88,10 +93,25 @@ ProjectWindow& WindowManager::openProjectWindow(const std::optional<std::string>
     return *window;
 }
 
-QWidget& WindowManager::showPlaybookWindow() {
-    if (!playbook_) playbook_ = standInWindow("Playbook", QSize(kPlaybookWidth, kPlaybookHeight));
-    bringForward(*playbook_);
-    return *playbook_;
+void WindowManager::showPlaybookWindow() { PlaybookController::shared().showPrimaryWindow(); }
+
+void WindowManager::openPlaybookWindow(const QUuid& entryId) {
+    PlaybookController& controller = PlaybookController::shared();
+    PlaybookWindowEntry* entry = controller.entry(entryId);
+    if (!entry) return;
+    if (entry->window) {
+        bringForward(*entry->window);
+        return;
+    }
+    auto* window = new PlaybookWindow(*entry, controller);
+    window->resize(kPlaybookWidth, kPlaybookHeight);
+    // Each later window starts a step further right so the earlier ones stay in sight.
+    if (const QScreen* screen = window->screen()) {
+        const QRect visible = screen->availableGeometry();
+        const int shift = PlaybookController::kCascadeOffset * entry->cascadeStep;
+        window->move(visible.left() + shift, visible.top());
+    }
+    bringForward(*window);
 }
 
 QWidget& WindowManager::showLiveCaptureStudio() {
@@ -107,6 +127,17 @@ void WindowManager::installHooks() {
         if (QWidget* window = QApplication::activeWindow()) window->raise();
     };
     MainNavigationBar::openPlaybookWindow = [this] { showPlaybookWindow(); };
+    PlaybookController& playbooks = PlaybookController::shared();
+    playbooks.activateApplication = [] {
+        if (QWidget* window = QApplication::activeWindow()) window->raise();
+    };
+    playbooks.installSceneOpener([this](const QUuid& entryId) { openPlaybookWindow(entryId); });
+    ProjectOpenRouter::openPlaybook = [](const std::filesystem::path& url) {
+        PlaybookController::shared().openPlaybook(url);
+    };
+    ProjectOpenRouter::openPlaylistFile = [](const std::filesystem::path& url) {
+        PlaybookController::shared().openPlaylistFileInNewWindow(url);
+    };
     MainNavigationBar::openLiveCaptureStudio = [this] { showLiveCaptureStudio(); };
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 
 class QWidget;
 
@@ -33,8 +34,8 @@ public:
     // The window made for the analysis, brought forward; a new one when there is none.
     ProjectWindow& openProjectWindow(const std::optional<std::string>& projectId);
     ProjectWindow* projectWindow(const std::string& projectId) const;
-    // The playbook window; a stand-in until playbooks open here.
-    QWidget& showPlaybookWindow();
+    // The primary playbook window, opened on the last playbook when it is not open.
+    void showPlaybookWindow();
     QWidget& showLiveCaptureStudio();
 
     // Installs the window hooks the routing and the screens call.
@@ -44,9 +45,11 @@ public:
     std::function<void()> projectWindowMade;
 
 private:
+    // The window of a registered playbook entry, placed beside the earlier ones.
+    void openPlaybookWindow(const QUuid& entryId);
+
     QPointer<WelcomeWindow> welcome_;
     std::map<std::string, QPointer<ProjectWindow>> projectWindows_;
-    QPointer<QWidget> playbook_;
     QPointer<QWidget> liveCapture_;
 };
 

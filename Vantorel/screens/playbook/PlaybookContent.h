@@ -1,0 +1,199 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QUuid>
+
+#include "engines/playbook/PlaybookManager.h"
+#include "playbook/PlaybookItemKey.h"
+#include "screens/playbook/PresentationEndAdvance.h"
+#include "screens/presentation/PresentationSession.h"
+#include "screens/video/FootageStage.h"
+#include "state/SlidePresentationTimer.h"
+
+namespace vantorel {
+
+struct RoutedKey;
+class WindowKeyRouter;
+
+// What the centre of a playbook window shows, first match wins.
+enum class PlaybookStageMode { player, slide, clipsReady, slidesOnly, preparing, noSelection, noPlaylists };
+
+// The state of one playbook window and what its controls do: which item is selected, the stage
+// that plays it, the window's sound, and keeping all of it consistent when the playbook changes
+// under the window. The widgets only show it and forward clicks. Main thread only.
+class PlaybookContent : public QObject {
+    Q_OBJECT
+public:
+    using Stage = video::FootageStage<PlaybookItemKey>;
+    static constexpr double kNearEndSeconds = 0.1;
+    static constexpr double kOutMarkerGrace = 0.05;
+    static constexpr double kSkipSeconds = 5;
+    static constexpr float kMinimumRate = 0.25f;
+    static constexpr float kMaximumRate = 8.0f;
+
+    explicit PlaybookContent(PlaybookManager& manager, WindowKeyRouter* keyRouter = nullptr, QObject* parent = nullptr);
+    ~PlaybookContent() override;
+
+    PlaybookManager& manager() const { return manager_; }
+    Stage& stage() { return stage_; }
+    const Stage& stage() const { return stage_; }
+    SlidePresentationTimer& slideTimer() { return slideTimer_; }
+    const QUuid& presentationOwner() const { return presentationOwner_; }
+
+    // Called with every player before its file opens, so the window's picture can draw it.
+    std::function<void(MediaPlayer*)> attachPicture;
+
+    // ---- State ----
+    bool isAtEnd() const { return isAtEnd_; }
+    double currentTime() const { return currentTime_; }
+    double duration() const { return duration_; }
+    float volume() const { return volume_; }
+    float rate() const { return rate_; }
+    bool isDraggingScrubber() const { return isDraggingScrubber_; }
+    const std::optional<PlaybookItemKey>& selectedClipKey() const { return selectedClipKey_; }
+    const std::optional<PlaybookItemKey>& selectedCustomItemKey() const { return selectedCustomItemKey_; }
+
+    // ---- Derived ----
+    std::optional<int64_t> selectedClipRow() const;
+    std::optional<int64_t> selectedCustomRow() const;
+    std::optional<PlaylistFileManifest::CustomItemInfo> selectedCustomItem() const;
+    std::optional<PlaylistFileManifest::CustomItemInfo> selectedVideoItem() const;
+    bool isPlayableVideo(const PlaylistFileManifest::CustomItemInfo& item) const;
+    // The merged position of the selected item: the custom item's, else the clip's.
+    std::optional<int> currentMergedPosition() const;
+    // "clip:<id>" / "custom:<id>" of the selected item.
+    std::optional<std::string> selectedItemID() const;
+    PlaybookStageMode stageMode() const;
+    // The playable range of the item on the stage, in seconds of its player.
+    std::pair<double, double> stageBounds() const;
+    bool isPresenting() const;
+
+    // ---- Selection ----
+    // The one way an item is selected: clicks, stepping, presenting and edits all come here.
+    void selectItem(int mergedIndex, bool autoplay);
+    void playFirstClip();
+    // Next and previous: no wrap-around while presenting, around the ends otherwise.
+    void stepToNextItem();
+    void stepToPreviousItem();
+    void endAnnotating();
+
+    // ---- Transport ----
+    void togglePlayback();
+    void seekStage(double bySeconds);
+    void seekStageTo(double seconds);
+    void beginScrub();
+    void scrub(double seconds);
+    void endScrub();
+    void setRate(float rate);
+    void stepFrames(int frames);
+    void setVolume(float volume);
+    void toggleMute();
+    void exitPresenting();
+
+    // ---- Presenting ----
+    using EndAdvance = PresentationEndAdvance<PlaybookItemKey>;
+    // Where the end-of-item wait is timed; tests drive it by hand.
+    std::shared_ptr<EngineScheduler> scheduler = QtEngineScheduler::mainThread();
+    // Starts the open playlist on the audience display, from the selection or the first item.
+    void presentPlaylist();
+    void startPresenting();
+    void togglePresenting();
+    // Shows the current item on the audience display while this window presents.
+    void projectCurrentItem();
+    PresentationSession makePresentationSession();
+    // Only when the footage on stage is cut: its range.
+    std::optional<std::pair<double, double>> presentationClipBounds() const;
+    // The item after `from` worth showing: clips never extracted are passed over.
+    void presentationAdvance(int from);
+    std::optional<PlaybookItemKey> currentItemKey() const;
+    const EndAdvance* endAdvance() const { return endAdvance_.get(); }
+    // A slide's picture for the audience: its image file, else its title and notes.
+    QImage slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const;
+
+    // ---- Saving ----
+    // Saves where the playbook was saved before, else asks where; the outcome is reported.
+    void savePlaybook();
+    static void reportSave(const PlaybookManager::SaveOutcome& outcome, bool exported);
+
+    // ---- Removing ----
+    // A question waiting for the user's answer; `perform` removes what it asks about.
+    struct RemovalQuestion {
+        QUuid id;
+        QString title;
+        QString message;
+        std::function<void()> perform;
+    };
+    const std::optional<RemovalQuestion>& pendingRemoval() const { return pendingRemoval_; }
+    // Answers the pending question; true performs it.
+    void answerRemoval(bool remove);
+    void askToRemoveClip(int64_t sourceIndex);
+    // The clip the key names now; nothing when it is gone or another playlist is open.
+    void removeClip(const PlaybookItemKey& key);
+
+    // ---- Stage header ----
+    // The open playlist's name ("Playlist" when its entry is gone), clip count and running time.
+    QString playlistName() const;
+    int64_t runningTimeMs() const;
+    void exportBundle();
+
+    // ---- Playlists ----
+    void selectPlaylist(const std::string& playlistId);
+    void renamePlaylist(const std::string& playlistId, const std::string& name);
+    void createPlaylist(const std::string& name, const std::string& purpose);
+
+    // ---- Keys ----
+    bool handleKey(const RoutedKey& key);
+
+    // Stage hooks, public so the window's stage and tests can drive them.
+    void stageTick(double seconds);
+    void stageShown(const Stage::Shown& shown);
+    void stageEnded();
+
+signals:
+    // Anything the window shows changed.
+    void changed();
+
+private:
+    void loadClip(const PlaylistFileManifest::ClipInfo& clip, bool autoplay);
+    void loadVideoItem(const PlaylistFileManifest::CustomItemInfo& item, bool autoplay);
+    void showOnStage(Stage::Request request, bool playOnArrival);
+    void emptyStage();
+    void armSlideTimer(bool autoplay);
+    void resetSlideTimer();
+    void slideTimerDidComplete(int64_t customIndex, std::optional<std::string> itemId);
+    void managerChanged();
+    void rowsChanged();
+    void playlistReset();
+    void applySound(MediaPlayer& player) const;
+    double clipSoundFactor() const;
+    void applyLevel();
+    void publish() { emit changed(); }
+
+    PlaybookManager& manager_;
+    WindowKeyRouter* keyRouter_;
+    Stage stage_;
+    SlidePresentationTimer slideTimer_;
+    const QUuid presentationOwner_ = QUuid::createUuid();
+
+    bool isAtEnd_ = false;
+    double currentTime_ = 0;
+    double duration_ = 0;
+    float volume_ = 1.0f;
+    float rate_ = 1.0f;
+    bool isAnnotating_ = false;
+    bool isDraggingScrubber_ = false;
+    bool wasPlayingBeforeScrub_ = false;
+    double lastSeekAt_ = -1e9;
+    std::optional<PlaybookItemKey> selectedClipKey_;
+    std::optional<PlaybookItemKey> selectedCustomItemKey_;
+    std::optional<std::string> shownPlaylistId_;
+    PlaybookRowIdentities shownRows_;
+    std::unique_ptr<EndAdvance> endAdvance_;
+    std::optional<RemovalQuestion> pendingRemoval_;
+};
+
+} // namespace vantorel

@@ -1,0 +1,633 @@
+#include "screens/playbook/PlaybookWindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engines/playbook/PlaybookManager.h"
+#include "keys/KeyDispatcher.h"
+#include "keys/KeyHandlers.h"
+#include "project/ProjectOpenRouter.h"
+#include "screens/playback/table/TableRules.h"
+#include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookWindowController.h"
+#include "screens/shell/Alerts.h"
+#include "screens/video/VideoPlayerView.h"
+#include "services/AppLanguage.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* kPlaybookTint = "8b5fbf";
+constexpr int kScrubberSteps = 1000;
+constexpr int kHeaderHeight = 38;
+
+enum Page { kPlayerPage, kSlidePage, kEmptyPage };
+
+QToolButton* symbolButton(const char* symbol, const QColor& color, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), color));
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(18, 18));
+    return button;
+}
+
+QString capitalised(const std::string& text) {
+    QStringList words = QString::fromStdString(text).split(QLatin1Char(' '));
+    for (QString& word : words)
+        if (!word.isEmpty()) word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+std::string itemTitle(const PlaybookItemKind& item) {
+    if (const auto* clip = std::get_if<PlaybookItemKind::Clip>(&item.row)) {
+        const auto& info = clip->clip;
+        const int64_t start = info.trimStartMs.value_or(info.startTimeMs);
+        const int64_t end = info.trimEndMs.value_or(info.endTimeMs);
+        return info.title + "   " + clockText(static_cast<double>(end - start) / 1000.0);
+    }
+    const auto& custom = std::get<PlaybookItemKind::Custom>(item.row).item;
+    if (custom.title.empty() && custom.itemType == "video") return AppLanguage::utf8("Untitled Video");
+    return custom.title;
+}
+
+const char* itemSymbol(const PlaybookItemKind& item) {
+    if (std::holds_alternative<PlaybookItemKind::Clip>(item.row)) return "film";
+    return std::get<PlaybookItemKind::Custom>(item.row).item.itemType == "video" ? "video.fill" : "photo";
+}
+
+const char* speakerSymbol(float volume) {
+    if (volume <= 0) return "speaker.slash.fill";
+    if (volume < 0.33f) return "speaker.wave.1.fill";
+    if (volume < 0.66f) return "speaker.wave.2.fill";
+    return "speaker.wave.3.fill";
+}
+
+} // namespace
+
+QRect PlaybookWindow::zoomedFrame(const QRect& frame, const QRect& visible) {
+    if (visible.isEmpty()) return frame;
+    // A window that already fills the screen shrinks to most of it; any other fills it.
+    if (frame.width() < visible.width() - kZoomTolerance || frame.height() < visible.height() - kZoomTolerance)
+        return visible;
+    const QSize size(std::max(static_cast<int>(visible.width() * kZoomedShare), kMinimumWidth),
+                     std::max(static_cast<int>(visible.height() * kZoomedShare), kMinimumHeight));
+    return QRect(visible.topLeft() + QPoint((visible.width() - size.width()) / 2, (visible.height() - size.height()) / 2),
+                 size);
+}
+
+PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(entry), controller_(controller),
+      content_(std::make_unique<PlaybookContent>(entry.manager(), &entry.keyRouter)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setWindowTitle(AppLanguage::string("Playbook"));
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.primaryBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeHeader());
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->setChildrenCollapsible(true);
+    columns->addWidget(makeSidebar());
+    columns->addWidget(makeStage());
+    columns->addWidget(makeItemList());
+    columns->setStretchFactor(1, 1);
+    columns->setSizes({kPlaylistSidebarWidth, 800, kItemListWidth});
+    column->addWidget(columns, 1);
+
+    KeyDispatcher::registerWindow(this, &entry_.keyRouter);
+    new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
+    content_->attachPicture = [this](MediaPlayer* player) {
+        if (video_) video_->setPlayer(player);
+    };
+    connect(content_.get(), &PlaybookContent::changed, this, &PlaybookWindow::refresh);
+    connect(&entry_.manager(), &SessionObject::changed, this, &PlaybookWindow::refresh);
+    refresh();
+}
+
+PlaybookWindow::~PlaybookWindow() {
+    // Closing the playbook announces changes this half-gone window must not show.
+    disconnect(&entry_.manager(), nullptr, this, nullptr);
+    disconnect(content_.get(), nullptr, this, nullptr);
+    content_->attachPicture = nullptr;
+    content_.reset();
+    controller_.windowDidClose(entry_.id);
+}
+
+void PlaybookWindow::closeEvent(QCloseEvent* event) {
+    if (!entry_.mayClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void PlaybookWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) return;
+    appeared_ = true;
+    controller_.windowDidAppear(entry_, *this);
+}
+
+bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header_ && event->type() == QEvent::MouseButtonDblClick) {
+        setGeometry(zoomedFrame(geometry(), screen() ? screen()->availableGeometry() : QRect()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Building ----
+
+QWidget* PlaybookWindow::makeHeader() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    auto* bar = new QWidget(this);
+    header_ = bar;
+    bar->installEventFilter(this);
+    bar->setFixedHeight(kHeaderHeight);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, colors.secondaryBackground);
+    bar->setPalette(palette);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+    auto* icon = new QLabel(bar);
+    icon->setPixmap(Symbols::tinted(QStringLiteral("book.fill"), 13, QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint))));
+    row->addWidget(icon);
+    auto* title = new QLabel(AppLanguage::string("PLAYBOOK"), bar);
+    setTextColor(title, QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint)));
+    row->addWidget(title);
+    name_ = new QLabel(bar);
+    setTextColor(name_, colors.primaryText);
+    row->addWidget(name_);
+    row->addStretch(1);
+    save_ = symbolButton("square.and.arrow.down.fill", colors.accent, bar);
+    save_->setToolTip(AppLanguage::string("Save Playbook"));
+    connect(save_, &QToolButton::clicked, this, [this] { content_->savePlaybook(); });
+    row->addWidget(save_);
+    auto* open = symbolButton("folder", colors.secondaryText, bar);
+    open->setToolTip(AppLanguage::string("Open Playlist"));
+    connect(open, &QToolButton::clicked, this, &PlaybookWindow::openPlaylistFile);
+    row->addWidget(open);
+    auto* import = symbolButton("plus", QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint)), bar);
+    import->setToolTip(AppLanguage::string("Import Playlist"));
+    connect(import, &QToolButton::clicked, this, [this] { entry_.manager().importPlaylistWithPanel(); });
+    row->addWidget(import);
+    return bar;
+}
+
+QWidget* PlaybookWindow::makeSidebar() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    auto* sidebar = new QWidget(this);
+    sidebar->setMinimumWidth(200);
+    sidebar->setMaximumWidth(380);
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(6, 6, 0, 6);
+    auto* header = new QHBoxLayout();
+    auto* title = new QLabel(AppLanguage::string("Playlists"), sidebar);
+    setTextColor(title, colors.secondaryText);
+    header->addWidget(title, 1);
+    auto* add = symbolButton("plus", colors.accent, sidebar);
+    add->setToolTip(AppLanguage::string("New Playlist"));
+    connect(add, &QToolButton::clicked, this, &PlaybookWindow::newPlaylist);
+    header->addWidget(add);
+    column->addLayout(header);
+    playlists_ = new QListWidget(sidebar);
+    playlists_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(playlists_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
+    });
+    connect(playlists_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::playlistMenu);
+    column->addWidget(playlists_, 1);
+    playlistsEmpty_ = new QLabel(AppLanguage::string("Click '+' to create a playlist or\nimport an exported Vantorel playlist"), sidebar);
+    playlistsEmpty_->setAlignment(Qt::AlignCenter);
+    playlistsEmpty_->setWordWrap(true);
+    setTextColor(playlistsEmpty_, colors.tertiaryText);
+    column->addWidget(playlistsEmpty_);
+    column->addStretch(0);
+    return sidebar;
+}
+
+QWidget* PlaybookWindow::makeStage() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    auto* stage = new QWidget(this);
+    stage->setMinimumWidth(400);
+    auto* column = new QVBoxLayout(stage);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(makeStageHeader());
+    stagePages_ = new QStackedWidget(stage);
+
+    video_ = new VideoPlayerView(stagePages_);
+    video_->setBackground(colors.surfaceBackground);
+    stagePages_->addWidget(video_);
+
+    auto* slide = new QWidget(stagePages_);
+    auto* slideColumn = new QVBoxLayout(slide);
+    slideColumn->addStretch(1);
+    slideTitle_ = new QLabel(slide);
+    slideTitle_->setAlignment(Qt::AlignCenter);
+    QFont large = slideTitle_->font();
+    large.setPointSize(large.pointSize() + 10);
+    large.setBold(true);
+    slideTitle_->setFont(large);
+    setTextColor(slideTitle_, colors.primaryText);
+    slideNotes_ = new QLabel(slide);
+    slideNotes_->setAlignment(Qt::AlignCenter);
+    slideNotes_->setWordWrap(true);
+    setTextColor(slideNotes_, colors.secondaryText);
+    slideColumn->addWidget(slideTitle_);
+    slideColumn->addWidget(slideNotes_);
+    slideColumn->addStretch(1);
+    stagePages_->addWidget(slide);
+
+    auto* empty = new QWidget(stagePages_);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setSpacing(16);
+    emptyColumn->addStretch(1);
+    emptyTitle_ = new QLabel(empty);
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    setTextColor(emptyTitle_, colors.secondaryText);
+    emptyLine_ = new QLabel(empty);
+    emptyLine_->setAlignment(Qt::AlignCenter);
+    setTextColor(emptyLine_, colors.tertiaryText);
+    playFirstClip_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("play.fill"), Qt::white),
+                                     AppLanguage::string("Play First Clip"), empty);
+    connect(playFirstClip_, &QPushButton::clicked, this, [this] { content_->playFirstClip(); });
+    emptyColumn->addWidget(emptyTitle_);
+    emptyColumn->addWidget(emptyLine_);
+    emptyColumn->addWidget(playFirstClip_, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    stagePages_->addWidget(empty);
+
+    column->addWidget(stagePages_, 1);
+    column->addWidget(makeTransport());
+    return stage;
+}
+
+QWidget* PlaybookWindow::makeStageHeader() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    stageHeader_ = new QWidget(this);
+    auto* row = new QHBoxLayout(stageHeader_);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* titles = new QVBoxLayout();
+    stageTitle_ = new QLabel(stageHeader_);
+    QFont bold = stageTitle_->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    stageTitle_->setFont(bold);
+    setTextColor(stageTitle_, colors.primaryText);
+    stageStats_ = new QLabel(stageHeader_);
+    setTextColor(stageStats_, colors.secondaryText);
+    titles->addWidget(stageTitle_);
+    titles->addWidget(stageStats_);
+    row->addLayout(titles, 1);
+    auto* exportBundle = new QToolButton(stageHeader_);
+    exportBundle->setText(AppLanguage::string("Export"));
+    exportBundle->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), colors.primaryText));
+    exportBundle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportBundle->setAutoRaise(true);
+    connect(exportBundle, &QToolButton::clicked, this, [this] { content_->exportBundle(); });
+    row->addWidget(exportBundle);
+    headerPresent_ = new QToolButton(stageHeader_);
+    headerPresent_->setText(AppLanguage::string("Present"));
+    headerPresent_->setIcon(Symbols::tintedIcon(QStringLiteral("play.rectangle.fill"), colors.accent));
+    headerPresent_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    headerPresent_->setCheckable(true);
+    headerPresent_->setAutoRaise(true);
+    headerPresent_->setToolTip(AppLanguage::string("Present this playlist"));
+    connect(headerPresent_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
+    row->addWidget(headerPresent_);
+    return stageHeader_;
+}
+
+QWidget* PlaybookWindow::makeTransport() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    transport_ = new QWidget(this);
+    auto* column = new QVBoxLayout(transport_);
+    column->setContentsMargins(16, 12, 16, 12);
+    scrubber_ = new QSlider(Qt::Horizontal, transport_);
+    scrubber_->setRange(0, kScrubberSteps);
+    const auto secondsAt = [this](int value) {
+        const auto [start, end] = content_->stageBounds();
+        return start + (end - start) * static_cast<double>(value) / kScrubberSteps;
+    };
+    connect(scrubber_, &QSlider::sliderPressed, this, [this] { content_->beginScrub(); });
+    connect(scrubber_, &QSlider::sliderMoved, this, [this, secondsAt](int value) { content_->scrub(secondsAt(value)); });
+    connect(scrubber_, &QSlider::sliderReleased, this, [this] { content_->endScrub(); });
+    column->addWidget(scrubber_);
+    auto* times = new QHBoxLayout();
+    elapsed_ = new QLabel(transport_);
+    length_ = new QLabel(transport_);
+    setTextColor(elapsed_, colors.tertiaryText);
+    setTextColor(length_, colors.tertiaryText);
+    times->addWidget(elapsed_);
+    times->addStretch(1);
+    times->addWidget(length_);
+    column->addLayout(times);
+
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    previous_ = symbolButton("backward.end.fill", colors.primaryText, transport_);
+    connect(previous_, &QToolButton::clicked, this, [this] { content_->stepToPreviousItem(); });
+    auto* back = symbolButton("gobackward.5", colors.primaryText, transport_);
+    connect(back, &QToolButton::clicked, this, [this] { content_->seekStage(-PlaybookContent::kSkipSeconds); });
+    play_ = symbolButton("play.fill", colors.primaryText, transport_);
+    play_->setIconSize(QSize(26, 26));
+    connect(play_, &QToolButton::clicked, this, [this] { content_->togglePlayback(); });
+    auto* forward = symbolButton("goforward.5", colors.primaryText, transport_);
+    connect(forward, &QToolButton::clicked, this, [this] { content_->seekStage(PlaybookContent::kSkipSeconds); });
+    next_ = symbolButton("forward.end.fill", colors.primaryText, transport_);
+    connect(next_, &QToolButton::clicked, this, [this] { content_->stepToNextItem(); });
+    mute_ = symbolButton("speaker.wave.3.fill", colors.primaryText, transport_);
+    connect(mute_, &QToolButton::clicked, this, [this] { content_->toggleMute(); });
+    for (QWidget* each : std::initializer_list<QWidget*>{previous_, back, play_, forward, next_, mute_}) row->addWidget(each);
+    row->addStretch(1);
+    counter_ = new QLabel(transport_);
+    setTextColor(counter_, colors.secondaryText);
+    row->addWidget(counter_);
+    present_ = symbolButton("play.rectangle.fill", colors.accent, transport_);
+    present_->setCheckable(true);
+    present_->setToolTip(AppLanguage::string("Present"));
+    connect(present_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
+    row->addWidget(present_);
+    column->addLayout(row);
+    details_ = new QLabel(transport_);
+    details_->setWordWrap(true);
+    setTextColor(details_, colors.primaryText);
+    column->addWidget(details_);
+    return transport_;
+}
+
+QWidget* PlaybookWindow::makeItemList() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    auto* list = new QWidget(this);
+    list->setMinimumWidth(240);
+    list->setMaximumWidth(460);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 6, 6, 6);
+    itemsHeader_ = new QLabel(list);
+    setTextColor(itemsHeader_, colors.secondaryText);
+    column->addWidget(itemsHeader_);
+    items_ = new QListWidget(list);
+    items_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
+    connect(items_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        content_->selectItem(item->data(Qt::UserRole).toInt(), true);
+    });
+    column->addWidget(items_, 1);
+    itemsEmpty_ = new QLabel(AppLanguage::string("No clips"), list);
+    itemsEmpty_->setAlignment(Qt::AlignCenter);
+    setTextColor(itemsEmpty_, colors.tertiaryText);
+    column->addWidget(itemsEmpty_, 1);
+    return list;
+}
+
+// ---- Showing the state ----
+
+void PlaybookWindow::refresh() {
+    if (content_->pendingRemoval()) QMetaObject::invokeMethod(this, &PlaybookWindow::askPendingRemoval, Qt::QueuedConnection);
+    refreshHeader();
+    refreshPlaylists();
+    refreshItems();
+    refreshStage();
+    refreshTransport();
+}
+
+void PlaybookWindow::refreshHeader() {
+    const auto& manifest = entry_.manager().currentPlaybook.get();
+    name_->setText(manifest ? QString::fromStdString(manifest->name) : QString());
+    name_->setVisible(manifest.has_value());
+    save_->setVisible(entry_.manager().hasUnsavedChanges.get());
+}
+
+void PlaybookWindow::refreshPlaylists() {
+    const PlaybookManager& manager = entry_.manager();
+    std::string shown;
+    for (const auto& entry : manager.playlists.get())
+        shown += entry.id + '\x1f' + entry.name + '\x1f' + entry.purpose + '\x1f' + std::to_string(entry.clipCount) + '\x1e';
+    shown += manager.selectedPlaylistId().value_or("");
+    if (shown != playlistsShown_) {
+        playlistsShown_ = shown;
+        const QSignalBlocker quiet(playlists_);
+        playlists_->clear();
+        for (const auto& entry : manager.playlists.get()) {
+            auto* item = new QListWidgetItem(QString::fromStdString(entry.name) + QLatin1Char('\n') +
+                                                 capitalised(entry.purpose) + QStringLiteral(" · ") +
+                                                 QString::number(entry.clipCount),
+                                             playlists_);
+            item->setData(Qt::UserRole, QString::fromStdString(entry.id));
+            if (manager.selectedPlaylistId() == entry.id) item->setSelected(true);
+        }
+    }
+    playlists_->setVisible(!manager.playlists->empty());
+    playlistsEmpty_->setVisible(manager.playlists->empty());
+}
+
+void PlaybookWindow::refreshItems() {
+    const PlaybookManager& manager = entry_.manager();
+    const auto merged = manager.mergedItems();
+    std::string shown;
+    for (const auto& item : merged) shown += item.id() + '\x1f' + itemTitle(item) + '\x1e';
+    if (shown != itemsShown_) {
+        itemsShown_ = shown;
+        const QSignalBlocker quiet(items_);
+        items_->clear();
+        const QColor tint = ThemeManager::shared().colors().secondaryText;
+        for (size_t i = 0; i < merged.size(); ++i) {
+            auto* item = new QListWidgetItem(Symbols::tintedIcon(QString::fromLatin1(itemSymbol(merged[i])), tint),
+                                             QStringLiteral("%1. ").arg(i + 1) + QString::fromStdString(itemTitle(merged[i])),
+                                             items_);
+            item->setData(Qt::UserRole, static_cast<int>(i));
+        }
+    }
+    const auto position = content_->currentMergedPosition();
+    {
+        const QSignalBlocker quiet(items_);
+        for (int i = 0; i < items_->count(); ++i) items_->item(i)->setSelected(position == i);
+    }
+    itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
+    items_->setVisible(!merged.empty());
+    itemsEmpty_->setVisible(merged.empty());
+}
+
+void PlaybookWindow::refreshStage() {
+    const PlaybookManager& manager = entry_.manager();
+    stageHeader_->setVisible(manager.selectedPlaylistId().has_value());
+    stageTitle_->setText(content_->playlistName());
+    stageStats_->setText(AppLanguage::string("%lld clips", std::nullopt,
+                                             {static_cast<long long>(manager.currentClips->size())}) +
+                         QStringLiteral(" · ") +
+                         QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
+    headerPresent_->setChecked(content_->isPresenting());
+    headerPresent_->setEnabled(!manager.mergedItems().empty());
+    const PlaybookStageMode mode = content_->stageMode();
+    transport_->setVisible(mode == PlaybookStageMode::player);
+    playFirstClip_->setVisible(mode == PlaybookStageMode::clipsReady);
+    if (mode == PlaybookStageMode::player) {
+        stagePages_->setCurrentIndex(kPlayerPage);
+        return;
+    }
+    if (mode == PlaybookStageMode::slide) {
+        const auto item = content_->selectedCustomItem();
+        slideTitle_->setText(item ? QString::fromStdString(item->title) : QString());
+        slideNotes_->setText(item && item->notes ? QString::fromStdString(*item->notes) : QString());
+        stagePages_->setCurrentIndex(kSlidePage);
+        return;
+    }
+    stagePages_->setCurrentIndex(kEmptyPage);
+    const auto clips = static_cast<long long>(manager.currentClips->size());
+    const auto slides = static_cast<long long>(manager.currentCustomItems->size());
+    switch (mode) {
+    case PlaybookStageMode::clipsReady:
+        emptyTitle_->setText(AppLanguage::string("Click a clip to start playing"));
+        emptyLine_->setText(AppLanguage::string("%lld clips ready", std::nullopt, {clips}));
+        break;
+    case PlaybookStageMode::slidesOnly:
+        emptyTitle_->setText(AppLanguage::string("Tap a slide to view it"));
+        emptyLine_->setText(AppLanguage::string("%lld slide%@ in this playlist", std::nullopt,
+                                                {slides, std::string(slides == 1 ? "" : "s")}));
+        break;
+    case PlaybookStageMode::preparing:
+        emptyTitle_->setText(AppLanguage::string("Preparing clips…"));
+        emptyLine_->setText(AppLanguage::string("Clips appear as soon as they're ready"));
+        break;
+    case PlaybookStageMode::noSelection:
+        emptyTitle_->setText(AppLanguage::string("Select a playlist"));
+        emptyLine_->setText(AppLanguage::string("Choose a playlist from the left to view its clips"));
+        break;
+    default:
+        emptyTitle_->setText(AppLanguage::string("Import a playlist to get started"));
+        emptyLine_->setText(AppLanguage::string("Use \"Import Playlist\" or \"Open Playlist\" above"));
+        break;
+    }
+}
+
+void PlaybookWindow::refreshTransport() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    const PlaybookContent& content = *content_;
+    const auto [start, end] = content.stageBounds();
+    const double time = content.currentTime();
+    double progress = 0;
+    if (std::isfinite(time) && end > start)
+        progress = time >= std::max(start, end - PlaybookContent::kNearEndSeconds) ? 1.0
+                                                                                  : std::clamp((time - start) / (end - start), 0.0, 1.0);
+    if (!scrubber_->isSliderDown()) {
+        const QSignalBlocker quiet(scrubber_);
+        scrubber_->setValue(static_cast<int>(std::lround(progress * kScrubberSteps)));
+    }
+    const double elapsed = std::isfinite(time) ? std::min(std::max(time - start, 0.0), end - start) : 0;
+    elapsed_->setText(QString::fromStdString(clockText(elapsed)));
+    length_->setText(QString::fromStdString(clockText(end - start)));
+    const auto& stage = content.stage();
+    const bool playing = stage.loadingKey() ? stage.playOnArrival() : stage.isPlaying();
+    const char* symbol = playing ? "pause.fill" : content.isAtEnd() ? "arrow.counterclockwise" : "play.fill";
+    play_->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), colors.primaryText));
+    mute_->setIcon(Symbols::tintedIcon(QString::fromLatin1(speakerSymbol(content.volume())), colors.primaryText));
+    const int count = static_cast<int>(entry_.manager().mergedItems().size());
+    const auto position = content.currentMergedPosition();
+    previous_->setEnabled(position && *position > 0);
+    next_->setEnabled(position.value_or(0) < count - 1);
+    counter_->setText(position ? QStringLiteral("Item %1 of %2").arg(*position + 1).arg(count) : QString());
+    present_->setChecked(content.isPresenting());
+    refreshDetails();
+}
+
+void PlaybookWindow::refreshDetails() {
+    const PlaybookManager& manager = entry_.manager();
+    QString text;
+    if (const auto row = content_->selectedClipRow(); row && *row < static_cast<int64_t>(manager.currentClips->size())) {
+        const auto& clip = manager.currentClips.get()[static_cast<size_t>(*row)];
+        const int64_t played = clip.trimEndMs.value_or(clip.endTimeMs) - clip.trimStartMs.value_or(clip.startTimeMs);
+        text = QStringLiteral("<b>%1</b>   %2").arg(QString::fromStdString(clip.title).toHtmlEscaped(),
+                                                   QString::fromStdString(clockText(static_cast<double>(played) / 1000.0)));
+        if (!clip.notes.empty()) text += QStringLiteral("<br>") + QString::fromStdString(clip.notes).toHtmlEscaped();
+    } else if (const auto video = content_->selectedVideoItem()) {
+        const QString title = video->title.empty() ? AppLanguage::string("Untitled Video") : QString::fromStdString(video->title);
+        text = QStringLiteral("<b>%1</b>   %2").arg(title.toHtmlEscaped(), AppLanguage::string("VIDEO"));
+    }
+    details_->setText(text);
+    details_->setVisible(!text.isEmpty());
+}
+
+// ---- Actions ----
+
+void PlaybookWindow::playlistMenu(const QPoint& at) {
+    QListWidgetItem* item = playlists_->itemAt(at);
+    if (!item) return;
+    const std::string id = item->data(Qt::UserRole).toString().toStdString();
+    QMenu menu(this);
+    menu.addAction(AppLanguage::string("Rename"), this, [this, id] {
+        for (const auto& entry : entry_.manager().playlists.get())
+            if (entry.id == id) {
+                bool ok = false;
+                const QString name = QInputDialog::getText(this, AppLanguage::string("Rename"), AppLanguage::string("Name"),
+                                                           QLineEdit::Normal, QString::fromStdString(entry.name), &ok);
+                if (ok) content_->renamePlaylist(id, name.toStdString());
+                return;
+            }
+    });
+    menu.addAction(AppLanguage::string("Duplicate"), this, [this, id] { entry_.manager().duplicatePlaylistEntry(id); });
+    menu.exec(playlists_->viewport()->mapToGlobal(at));
+}
+
+void PlaybookWindow::itemMenu(const QPoint& at) {
+    QListWidgetItem* item = items_->itemAt(at);
+    if (!item) return;
+    const auto merged = entry_.manager().mergedItems();
+    const int position = item->data(Qt::UserRole).toInt();
+    if (position < 0 || position >= static_cast<int>(merged.size())) return;
+    const auto* clip = std::get_if<PlaybookItemKind::Clip>(&merged[static_cast<size_t>(position)].row);
+    if (!clip) return;
+    QMenu menu(this);
+    menu.addAction(AppLanguage::string("Remove"), this,
+                   [this, index = static_cast<int64_t>(clip->index)] { content_->askToRemoveClip(index); });
+    menu.exec(items_->viewport()->mapToGlobal(at));
+}
+
+void PlaybookWindow::askPendingRemoval() {
+    const auto& question = content_->pendingRemoval();
+    if (!question || askingRemoval_) return;
+    askingRemoval_ = true;
+    Alert alert;
+    alert.title = question->title;
+    alert.text = question->message;
+    alert.buttons = {AppLanguage::string("Remove"), AppLanguage::string("Cancel")};
+    alert.parent = this;
+    const bool remove = Alerts::present(alert) == 0;
+    askingRemoval_ = false;
+    content_->answerRemoval(remove);
+}
+
+void PlaybookWindow::newPlaylist() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, AppLanguage::string("New Playlist"), AppLanguage::string("Name"),
+                                               QLineEdit::Normal, QString(), &ok).trimmed();
+    if (ok && !name.isEmpty()) content_->createPlaylist(name.toStdString(), "teaching");
+}
+
+void PlaybookWindow::openPlaylistFile() {
+    if (const auto file = ProjectOpenRouter::openPlaylistFilePanel()) entry_.manager().openPlaylistFile(*file);
+}
+
+} // namespace vantorel

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+
+namespace vantorel {
+
+class PlaybookContent;
+class PlaybookController;
+class PlaybookWindowEntry;
+class VideoPlayerView;
+
+// One playbook window: the header over the playlists, the stage with its transport and the items
+// of the open playlist. Shows its PlaybookContent and forwards clicks to it.
+class PlaybookWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumWidth = 1200;
+    static constexpr int kMinimumHeight = 700;
+    static constexpr int kPlaylistSidebarWidth = 260;
+    static constexpr int kItemListWidth = 300;
+    static constexpr int kZoomTolerance = 4;
+    static constexpr double kZoomedShare = 0.78;
+
+    // The header's double-click: a window filling the visible frame shrinks to 78 % of it,
+    // centred and never below the minimum size; any other window fills it.
+    static QRect zoomedFrame(const QRect& frame, const QRect& visible);
+
+    PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent = nullptr);
+    ~PlaybookWindow() override;
+
+    PlaybookContent& content() const { return *content_; }
+    // The parts tests look at.
+    QListWidget* playlistList() const { return playlists_; }
+    QListWidget* itemList() const { return items_; }
+    QLabel* emptyStateTitle() const { return emptyTitle_; }
+    QPushButton* playFirstClipButton() const { return playFirstClip_; }
+    QToolButton* saveButton() const { return save_; }
+    QToolButton* playButton() const { return play_; }
+    QToolButton* presentButton() const { return present_; }
+    QLabel* timeLabel() const { return elapsed_; }
+    QLabel* playbookName() const { return name_; }
+    QLabel* stageStats() const { return stageStats_; }
+    QLabel* itemDetails() const { return details_; }
+    VideoPlayerView* videoView() const { return video_; }
+    QStackedWidget* stagePages() const { return stagePages_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeHeader();
+    QWidget* makeSidebar();
+    QWidget* makeStage();
+    QWidget* makeTransport();
+    QWidget* makeStageHeader();
+    QWidget* makeItemList();
+    void refresh();
+    void refreshHeader();
+    void refreshPlaylists();
+    void refreshItems();
+    void refreshStage();
+    void refreshTransport();
+    void refreshDetails();
+    void playlistMenu(const QPoint& at);
+    void itemMenu(const QPoint& at);
+    void askPendingRemoval();
+    void newPlaylist();
+    void openPlaylistFile();
+
+    PlaybookWindowEntry& entry_;
+    PlaybookController& controller_;
+    std::unique_ptr<PlaybookContent> content_;
+    bool appeared_ = false;
+    bool askingRemoval_ = false;
+    std::string playlistsShown_;
+    std::string itemsShown_;
+
+    QWidget* header_ = nullptr;
+    QLabel* name_ = nullptr;
+    QToolButton* save_ = nullptr;
+    QListWidget* playlists_ = nullptr;
+    QLabel* playlistsEmpty_ = nullptr;
+    QStackedWidget* stagePages_ = nullptr;
+    VideoPlayerView* video_ = nullptr;
+    QLabel* slideTitle_ = nullptr;
+    QLabel* slideNotes_ = nullptr;
+    QLabel* emptyTitle_ = nullptr;
+    QLabel* emptyLine_ = nullptr;
+    QPushButton* playFirstClip_ = nullptr;
+    QWidget* transport_ = nullptr;
+    QSlider* scrubber_ = nullptr;
+    QLabel* elapsed_ = nullptr;
+    QLabel* length_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* play_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QToolButton* mute_ = nullptr;
+    QToolButton* present_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QLabel* details_ = nullptr;
+    QWidget* stageHeader_ = nullptr;
+    QLabel* stageTitle_ = nullptr;
+    QLabel* stageStats_ = nullptr;
+    QToolButton* headerPresent_ = nullptr;
+    QLabel* itemsHeader_ = nullptr;
+    QListWidget* items_ = nullptr;
+    QLabel* itemsEmpty_ = nullptr;
+};
+
+} // namespace vantorel

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include "keys/WindowKeyRouter.h"
+#include "state/WindowUndoStack.h"
+
+namespace vantorel {
+
+class PlaybookManager;
+
+// What one playbook window shares among its views: the playbook it shows and the window's own
+// undo stack and key router. A manager other than the application-wide one lives as long as its
+// entry.
+class PlaybookWindowEntry : public QObject {
+    Q_OBJECT
+public:
+    PlaybookWindowEntry(PlaybookManager& manager, std::unique_ptr<PlaybookManager> owned, int cascadeStep);
+    ~PlaybookWindowEntry() override;
+
+    const QUuid id = QUuid::createUuid();
+    PlaybookManager& manager() const { return manager_; }
+    QPointer<QWidget> window;
+    WindowUndoStack undoStack;
+    // A playbook window has no screens: only its own handlers and a presentation see keys.
+    WindowKeyRouter keyRouter;
+    const int cascadeStep;
+
+    // True when the window may close: nothing to save, saved, or not wanted.
+    bool mayClose() const;
+
+private:
+    std::unique_ptr<PlaybookManager> owned_;
+    PlaybookManager& manager_;
+};
+
+// Knows every playbook window: opens one per playbook, brings an open one forward instead of
+// opening it twice, creates playbooks from a save panel and tidies up when a window closes. The
+// primary window shows the application-wide manager. Main thread only.
+class PlaybookController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCascadeOffset = 30;
+
+    static PlaybookController& shared();
+    PlaybookController();
+    ~PlaybookController() override;
+
+    // The application-wide manager and how a further window's manager is made; tests replace both.
+    std::function<PlaybookManager&()> sharedManager;
+    std::function<std::unique_ptr<PlaybookManager>()> makeManager;
+    // Brings the application forward; the shell installs it.
+    std::function<void()> activateApplication;
+
+    const std::vector<std::unique_ptr<PlaybookWindowEntry>>& openWindows() const { return openWindows_; }
+    PlaybookWindowEntry* primaryEntry() const { return primaryEntry_; }
+    bool isWindowOpen() const { return isWindowOpen_; }
+    const std::vector<QUuid>& pendingOpens() const { return pendingOpens_; }
+    PlaybookWindowEntry* entry(const QUuid& id) const;
+
+    // Opens a window for an entry id; the queued ids open at once, in order.
+    void installSceneOpener(std::function<void(const QUuid&)> opener);
+
+    PlaybookWindowEntry& registerEntry(PlaybookManager& manager);
+    PlaybookWindowEntry& registerEntry(std::unique_ptr<PlaybookManager> manager);
+    void showPrimaryWindow();
+    void openPlaylistFileInNewWindow(const std::filesystem::path& url);
+    // Asks where and how to name a new playbook and opens it in a window.
+    void createNewPlaybook(std::function<void()> onCreated = {});
+    // The playbook opened into a window: the primary one when there is none yet, else a new one.
+    // False when the playbook cannot be opened.
+    bool openPlaybook(const std::filesystem::path& url);
+    // True after bringing forward the window that already shows the playbook at `url`.
+    bool focusIfOpen(const std::filesystem::path& url);
+    PlaybookManager* manager(const std::string& playbookId) const;
+    std::vector<PlaybookManager*> openManagers() const;
+    bool confirmClosing(PlaybookManager& manager);
+
+    void windowDidAppear(PlaybookWindowEntry& entry, QWidget& window);
+    void windowDidClose(const QUuid& id);
+
+signals:
+    void windowOpenChanged(bool open);
+
+private:
+    PlaybookWindowEntry& add(std::unique_ptr<PlaybookWindowEntry> entry);
+    void bringForward(PlaybookWindowEntry& entry);
+    void setWindowOpen(bool open);
+
+    std::vector<std::unique_ptr<PlaybookWindowEntry>> openWindows_;
+    PlaybookWindowEntry* primaryEntry_ = nullptr;
+    bool isWindowOpen_ = false;
+    std::function<void(const QUuid&)> openSceneWindow_;
+    std::vector<QUuid> pendingOpens_;
+};
+
+} // namespace vantorel

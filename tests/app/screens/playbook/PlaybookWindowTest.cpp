@@ -1,0 +1,120 @@
+// The playbook window as the user meets it: opened by the controller, listing the playlists and
+// their items, saying what to do while nothing plays, and playing what is clicked.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+#include "PlaybookWindowFixture.h"
+#include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookWindow.h"
+#include "screens/video/VideoPlayerView.h"
+#include "services/AppLanguage.h"
+
+using namespace vantorel;
+using namespace vantorel::test;
+
+namespace {
+
+struct PlaybookWindowTest : PlaybookWindowFixture {
+    QPointer<PlaybookWindow> window;
+
+    void SetUp() override {
+        PlaybookWindowFixture::SetUp();
+        controller->installSceneOpener([this](const QUuid& id) {
+            window = new PlaybookWindow(*controller->entry(id), *controller);
+            window->resize(1400, 900);
+            window->show();
+        });
+    }
+    void TearDown() override {
+        delete window.data();
+        PlaybookWindowFixture::TearDown();
+    }
+    static void click(QListWidget* list, int row) {
+        ASSERT_LT(row, list->count());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+};
+
+TEST_F(PlaybookWindowTest, OpensOnThePlaybookAndSaysHowToStart) {
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(controller->openWindows().front()->window, window.data());
+    EXPECT_EQ(window->playbookName()->text(), "Film Room");
+    EXPECT_FALSE(window->saveButton()->isVisible());
+    EXPECT_FALSE(window->playlistList()->isVisible());
+    EXPECT_EQ(window->emptyStateTitle()->text(), AppLanguage::string("Import a playlist to get started"));
+}
+
+TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
+    addPlaylist("Press Break", 2, {slide("S", 15)});
+    controller->showPrimaryWindow();
+    ASSERT_EQ(window->playlistList()->count(), 1);
+    EXPECT_THAT(window->playlistList()->item(0)->text().toStdString(), testing::HasSubstr("Press Break"));
+
+    click(window->playlistList(), 0);
+    ASSERT_EQ(window->itemList()->count(), 3);
+    EXPECT_THAT(window->itemList()->item(2)->text().toStdString(), testing::HasSubstr("Slide S"));
+    EXPECT_EQ(window->emptyStateTitle()->text(), AppLanguage::string("Click a clip to start playing"));
+    EXPECT_TRUE(window->playFirstClipButton()->isVisible());
+
+    QTest::mouseClick(window->playFirstClipButton(), Qt::LeftButton);
+    EXPECT_EQ(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
+    EXPECT_TRUE(window->itemList()->item(0)->isSelected());
+    ASSERT_TRUE(waitVideo([&] { return window->content().stage().isPlaying(); }));
+    EXPECT_TRUE(waitVideo([&] { return window->timeLabel()->text() != "0:00"; }));
+
+    click(window->itemList(), 2);
+    EXPECT_NE(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
+    EXPECT_FALSE(window->content().stage().isBusy());
+    EXPECT_TRUE(window->itemList()->item(2)->isSelected());
+}
+
+TEST_F(PlaybookWindowTest, TheSaveButtonShowsWhileThereAreUnsavedChanges) {
+    const auto id = addPlaylist("Sets", 1);
+    manager->hasUnsavedChanges = false;
+    controller->showPrimaryWindow();
+    EXPECT_FALSE(window->saveButton()->isVisible());
+    window->content().renamePlaylist(id, "Set Plays");
+    EXPECT_TRUE(window->saveButton()->isVisible());
+    EXPECT_THAT(window->playlistList()->item(0)->text().toStdString(), testing::HasSubstr("Set Plays"));
+}
+
+TEST_F(PlaybookWindowTest, ClosingTheWindowClosesItsPlaybook) {
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    manager->hasUnsavedChanges = false; // nothing to ask about
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(controller->isWindowOpen());
+    EXPECT_TRUE(controller->openWindows().empty());
+    EXPECT_FALSE(manager->currentPlaybook.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlaybookWindowZoom, TheHeaderDoubleClickSwitchesBetweenFullAndMostOfTheScreen) {
+    const QRect visible(0, 25, 2000, 1200);
+    struct Case {
+        const char* what;
+        QRect frame;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"a smaller window fills the screen", QRect(100, 100, 1300, 800), visible},
+        {"a full window shrinks to 78 %, centred", QRect(0, 25, 1998, 1197), QRect(220, 157, 1560, 936)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::zoomedFrame(c.frame, visible), c.expected) << c.what;
+    const QRect small(0, 0, 1400, 900); // 78 % would be 1092 × 702: the width stops at 1200
+    EXPECT_EQ(PlaybookWindow::zoomedFrame(small, small), QRect(100, 99, 1200, 702));
+}
+
+} // namespace
