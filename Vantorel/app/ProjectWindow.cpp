@@ -224,7 +224,8 @@ void ProjectWindow::buildToolbar() {
         [weakContext]() -> std::optional<ProjectBundle> {
             return weakContext ? weakContext->projectBundle() : std::nullopt;
         },
-        context.database(), content_, toolbar_);
+        [weakContext]() -> DatabaseManager* { return weakContext ? &weakContext->database() : nullptr; }, content_,
+        toolbar_);
     toolbar_->addWidget(insightsButton_);
     exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
     exportButton_->setObjectName(QStringLiteral("exportButton"));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <QObject>
 #include <QString>
+
+#include "engines/assistant/EngineProcess.h"
 
 namespace vantorel {
 
@@ -34,6 +37,16 @@ public:
     static std::optional<std::filesystem::path> engineDirectory(
         const std::optional<std::filesystem::path>& engineRoot = std::nullopt);
 
+    // One drafted possession of the engine's output: "POSSESSION offense|defense <startMs> <endMs>".
+    struct Segment {
+        bool offense = true;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+    };
+    static std::optional<Segment> segment(const std::string& line);
+    // The progress line for an engine line "PROGRESS detecting|<percent>|refining"; none otherwise.
+    static std::optional<QString> progressText(const std::string& line);
+
     // Runs the engine on `videoFile` and drafts the game's possessions; nothing while one runs or
     // without an engine. Returns at once; the outcome is toasted.
     void analyze(const std::filesystem::path& videoFile, const std::string& gameId, DatabaseManager& database);
@@ -43,6 +56,7 @@ signals:
 
 private:
     void finish(Phase phase);
+    void finishRun(const EngineProcess::Output& output, const std::string& gameId, DatabaseManager& database);
 
     Phase phase_ = Phase::idle;
     QString progress_;

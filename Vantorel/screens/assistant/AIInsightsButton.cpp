@@ -32,9 +32,9 @@ constexpr int kBusyTextWidth = 190;
 AIInsightsButton::AIInsightsButton(NavigationState& navigation, AIChatManager& chatManager,
                                    PlaylistManager* playlistManager,
                                    std::function<std::optional<ProjectBundle>()> projectBundle,
-                                   DatabaseManager& database, QWidget* sheetHost, QWidget* parent)
+                                   std::function<DatabaseManager*()> database, QWidget* sheetHost, QWidget* parent)
     : QWidget(parent), navigation_(navigation), chatManager_(chatManager), playlistManager_(playlistManager),
-      projectBundle_(std::move(projectBundle)), database_(database),
+      projectBundle_(std::move(projectBundle)), database_(std::move(database)),
       possession_(std::make_unique<PossessionAnalysisModel>()), report_(std::make_unique<AnalysisReportModel>()),
       heatmap_(std::make_unique<CourtHeatmapModel>()), installer_(std::make_unique<AIEnginePackInstaller>()) {
     const ThemeColors theme = ThemeColors::current();
@@ -65,8 +65,10 @@ AIInsightsButton::AIInsightsButton(NavigationState& navigation, AIChatManager& c
     }
 
     sheet_ = new DismissableSheet(sheetHost, Binding<bool>::of(showSheet_), [this]() -> QWidget* {
+        DatabaseManager* database = database_ ? database_() : nullptr;
+        if (!database) return new QWidget;
         AIInsightsSheetModel::Models models{*possession_, *report_, chatManager_, *heatmap_, *installer_};
-        auto model = std::make_unique<AIInsightsSheetModel>(navigation_, database_, models, playlistManager_,
+        auto model = std::make_unique<AIInsightsSheetModel>(navigation_, *database, models, playlistManager_,
                                                              projectBundle_, [this] {
                                                                  // The sheet's own buttons close it: take it down once they have returned.
                                                                  QMetaObject::invokeMethod(this, [this] { closeSheet(); },
@@ -102,20 +104,21 @@ std::optional<QString> AIInsightsButton::busyLabel(const PossessionAnalysisModel
 std::optional<QString> AIInsightsButton::busyLabel() const { return busyLabel(*possession_, *heatmap_, *report_); }
 
 void AIInsightsButton::refreshModels(const std::optional<std::string>& gameId) {
-    if (!gameId) {
+    DatabaseManager* database = database_ ? database_() : nullptr;
+    if (!gameId || !database) {
         report_->setReport(std::nullopt);
         heatmap_->refresh(std::nullopt, std::nullopt, std::nullopt);
         return;
     }
     if (const auto& project = navigation_.currentProject()) {
-        const GameLabelIndex index(database_.getGames(project->id).value_or(std::vector<Game>{}));
-        report_->loadStored(project->id, index.gameIds(), database_);
+        const GameLabelIndex index(database->getGames(project->id).value_or(std::vector<Game>{}));
+        report_->loadStored(project->id, index.gameIds(), *database);
     }
     const auto bundle = projectBundle_ ? projectBundle_() : std::nullopt;
     std::optional<std::filesystem::path> video;
     if (bundle)
         video = CourtHeatmapModel::gameVideoFile(
-            *bundle, database_.getVideosForGame(*gameId).value_or(std::vector<DatabaseManager::VideoInfo>{}));
+            *bundle, database->getVideosForGame(*gameId).value_or(std::vector<DatabaseManager::VideoInfo>{}));
     // Without a video the heatmaps are unavailable, whatever the bundle holds.
     heatmap_->refresh(gameId, video, video ? bundle : std::nullopt);
 }

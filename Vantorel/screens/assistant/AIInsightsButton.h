@@ -29,13 +29,14 @@ class PossessionAnalysisModel;
 // The toolbar's assistant button. It owns the window's long-running assistant jobs (possession
 // analysis, the report, the heatmaps, the engine installer), keeps them on the game the window
 // shows, shows the running job's progress in place of its icon and opens the insights sheet
-// over `sheetHost`. Main thread only.
+// over `sheetHost`. The window's database is asked for each time: opening an analysis replaces it.
+// Main thread only.
 class AIInsightsButton final : public QWidget {
     Q_OBJECT
 public:
     AIInsightsButton(NavigationState& navigation, AIChatManager& chatManager, PlaylistManager* playlistManager,
-                     std::function<std::optional<ProjectBundle>()> projectBundle, DatabaseManager& database,
-                     QWidget* sheetHost, QWidget* parent = nullptr);
+                     std::function<std::optional<ProjectBundle>()> projectBundle,
+                     std::function<DatabaseManager*()> database, QWidget* sheetHost, QWidget* parent = nullptr);
     ~AIInsightsButton() override;
 
     // The running job's progress line: possessions first, then heatmaps, then the report.
@@ -62,7 +63,7 @@ private:
     AIChatManager& chatManager_;
     PlaylistManager* playlistManager_;
     std::function<std::optional<ProjectBundle>()> projectBundle_;
-    DatabaseManager& database_;
+    std::function<DatabaseManager*()> database_;
     std::unique_ptr<PossessionAnalysisModel> possession_;
     std::unique_ptr<AnalysisReportModel> report_;
     std::unique_ptr<CourtHeatmapModel> heatmap_;

@@ -204,6 +204,8 @@ TEST(AnalysisGamePicker, OnlyTaggedGamesTickAndTheButtonFollowsTheStoredReport) 
     AnalysisGamePicker picker(entries, {{"A", 3}, {"B", 1}}, [&] { return cached; },
                               Binding<AnalysisGamePicker::Selection>::of(selection), [&] { ++generated; }, [] {}, [] {});
     picker.show();
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
     auto* generate = picker.findChild<QPushButton*>(QStringLiteral("pickerGenerateButton"));
     EXPECT_FALSE(generate->isEnabled());
     picker.toggle("C");
@@ -319,10 +321,12 @@ TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
     ASSERT_TRUE(database->saveAnalysisReport(bundle.projectId, {a, b}, "# All games").has_value());
     QWidget host;
     host.resize(1200, 900);
-    AIInsightsButton button(navigation, chat, nullptr, [this] { return std::optional(bundle); }, *database, &host);
+    AIInsightsButton button(navigation, chat, nullptr, [this] { return std::optional(bundle); },
+                          [this] { return database.get(); }, &host);
     EXPECT_TRUE(button.isEnabled());
     NavigationState closedWindow;
-    AIInsightsButton idle(closedWindow, chat, nullptr, [] { return std::optional<ProjectBundle>(); }, *database, &host);
+    AIInsightsButton idle(closedWindow, chat, nullptr, [] { return std::optional<ProjectBundle>(); },
+                          [this] { return database.get(); }, &host);
     EXPECT_FALSE(idle.isEnabled()) << "no analysis open";
     loadGames();
     EXPECT_EQ(button.reportModel().report(), "# All games");
