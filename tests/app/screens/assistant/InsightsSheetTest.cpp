@@ -304,6 +304,7 @@ TEST_F(GlossaryRig, AFailedLoadStillLetsTheUserWriteAndAFailedSaveKeepsTheText) 
 }
 
 TEST(ChatSheetGlossary, TheGlossaryButtonOpensTheEditorOverTheChat) {
+    AccountSession::shared().signOut(); // the editor asks nothing of the real service
     AIChatManager manager;
     AIChatSheet sheet(manager, [] {}, nullptr, nullptr);
     sheet.show();
@@ -343,9 +344,9 @@ TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
     button.heatmapModel().setGenerating(std::nullopt, {});
     EXPECT_FALSE(button.busyLabel());
     moment(a, "M1", "Offense", 0, 1000);
-    button.reportModel().generate(bundle.projectId, "Season", {a}, *database); // the service has no answer: 404
-    EXPECT_EQ(button.busyLabel(), QStringLiteral("Writing report…"));
-    ASSERT_TRUE(test::waitUntil([&] { return !button.busyLabel(); }));
+    report.generate(bundle.projectId, "Season", {a}, *database); // the service has no answer: 404
+    EXPECT_EQ(AIInsightsButton::busyLabel(possession, heatmap, report), QStringLiteral("Writing report\u2026"));
+    ASSERT_TRUE(test::waitUntil([&] { return report.phase() == AnalysisReportModel::Phase::idle; }));
 
     host.show();
     button.press();
