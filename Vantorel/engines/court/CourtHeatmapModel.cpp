@@ -77,7 +77,7 @@ fs::path CourtHeatmapModel::resultFolder(const ProjectBundle& bundle, const std:
 void CourtHeatmapModel::setGenerating(std::optional<std::string> gameId, QString progress) {
     runningGameId_ = std::move(gameId);
     progress_ = std::move(progress);
-    if (runningGameId_ && runningGameId_ == loadedGameId_) phase_ = {Phase::Kind::generating};
+    if (runningGameId_ && runningGameId_ == loadedGameId_) phase_ = {Phase::Kind::generating, 0, std::nullopt};
     emit changed();
 }
 
@@ -85,14 +85,15 @@ void CourtHeatmapModel::refresh(const std::optional<std::string>& gameId, const 
                                 const std::optional<ProjectBundle>& bundle) {
     loadedGameId_ = gameId;
     phase_ = [&]() -> Phase {
-        if (gameId && runningGameId_ == gameId) return {Phase::Kind::generating};
-        if (!gameId || !videoFile || !bundle) return {Phase::Kind::unavailable};
+        if (gameId && runningGameId_ == gameId) return {Phase::Kind::generating, 0, std::nullopt};
+        if (!gameId || !videoFile || !bundle) return {Phase::Kind::unavailable, 0, std::nullopt};
         const fs::path anchors = anchorsFile(*videoFile);
         const auto anchorList = readJson(anchors);
-        if (!anchorList) return {Phase::Kind::needsCalibration};
+        if (!anchorList) return {Phase::Kind::needsCalibration, 0, std::nullopt};
         if (auto result = readResult(resultFolder(*bundle, *gameId), anchors))
             return {Phase::Kind::ready, 0, std::move(result)};
-        return {Phase::Kind::readyToGenerate, anchorList->is_array() ? static_cast<int>(anchorList->size()) : 0};
+        return {Phase::Kind::readyToGenerate, anchorList->is_array() ? static_cast<int>(anchorList->size()) : 0,
+                std::nullopt};
     }();
     emit changed();
 }
