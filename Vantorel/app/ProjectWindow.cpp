@@ -21,6 +21,7 @@
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/assistant/AIInsightsButton.h"
 #include "screens/export/ExportSheet.h"
 #include "screens/export/ExportSheetModel.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -216,6 +217,16 @@ void ProjectWindow::buildToolbar() {
         content_->context().importExport().beginImport(ProjectImportExport::ImportRequest::analysisFile());
     });
     toolbar_->addWidget(importButton_);
+    ProjectContext& context = content_->context();
+    QPointer<ProjectContext> weakContext(&context);
+    insightsButton_ = new AIInsightsButton(
+        content_->navigationState(), content_->chatManager(), context.services().playlistManager(),
+        [weakContext]() -> std::optional<ProjectBundle> {
+            return weakContext ? weakContext->projectBundle() : std::nullopt;
+        },
+        [weakContext]() -> DatabaseManager* { return weakContext ? &weakContext->database() : nullptr; }, content_,
+        toolbar_);
+    toolbar_->addWidget(insightsButton_);
     exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     connect(exportButton_, &QToolButton::clicked, this, [this] {

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class AIInsightsButton;
 class ContentView;
 class DismissableSheet;
 
@@ -32,6 +33,7 @@ public:
 
     ContentView& content() const { return *content_; }
     QToolBar* toolbar() const { return toolbar_; }
+    AIInsightsButton* insightsButton() const { return insightsButton_; }
 
     // The settings of the window; none until the settings window exists.
     static std::function<void(QWidget* window)> showSettings;
@@ -62,6 +64,7 @@ private:
     QLabel* projectBadge_ = nullptr;
     QToolButton* importButton_ = nullptr;
     QToolButton* exportButton_ = nullptr;
+    AIInsightsButton* insightsButton_ = nullptr;
     // The export sheet, up while `showExportSheet_` holds.
     bool showExportSheet_ = false;
     DismissableSheet* exportSheet_ = nullptr;

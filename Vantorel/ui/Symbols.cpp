@@ -141,6 +141,13 @@ const std::unordered_map<QString, QString>& table() {
         {"list.and.film", "view-media-playlist"},
         {"square.grid.2x2", "view-grid"},
         {"questionmark.circle", "help-hint"},
+        // The insights sheet.
+        {"doc.text.magnifyingglass", "document-preview"},
+        {"timeline.selection", "view-calendar-timeline"},
+        {"sportscourt", "games-config-board"},
+        {"arrow.down.circle", "download"},
+        {"checklist", "view-task"},
+        {"square", "draw-rectangle"},
         // The export sheet.
         {"film", "kdenlive-show-video"},
         {"tray.and.arrow.up", "document-export"},

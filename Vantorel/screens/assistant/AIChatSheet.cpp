@@ -1,5 +1,6 @@
 #include "screens/assistant/AIChatSheet.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "screens/assistant/AIActionCard.h"
+#include "screens/assistant/GlossaryEditorView.h"
 #include "services/AppLanguage.h"
 #include "ui/Badges.h"
 #include "ui/ScaledFont.h"
@@ -194,8 +196,7 @@ QWidget* AIChatSheet::buildHeader() {
     auto* glossary = symbolButton(QStringLiteral("character.book.closed"),
                                   "Your vocabulary \u2014 teach the assistant your terms", header);
     glossary->setObjectName(QStringLiteral("chatGlossaryButton"));
-    // The glossary editor comes with the insights sheet; until then the button says so.
-    glossary->setEnabled(false);
+    connect(glossary, &QToolButton::clicked, this, &AIChatSheet::showGlossary);
     row->addWidget(glossary);
     auto* close = new QPushButton(localized("Close"), header);
     close->setObjectName(QStringLiteral("chatCloseButton"));
@@ -205,6 +206,22 @@ QWidget* AIChatSheet::buildHeader() {
     });
     row->addWidget(close);
     return header;
+}
+
+void AIChatSheet::showGlossary() {
+    if (glossary_) return glossary_->raise();
+    glossary_ = new QDialog(this);
+    glossary_->setObjectName(QStringLiteral("glossarySheet"));
+    glossary_->setAttribute(Qt::WA_DeleteOnClose);
+    glossary_->setWindowModality(Qt::WindowModal);
+    glossary_->setFixedSize(GlossaryEditorView::kSheetSize);
+    auto* layout = new QVBoxLayout(glossary_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QDialog> dialog(glossary_);
+    layout->addWidget(new GlossaryEditorView([dialog] {
+        if (dialog) dialog->close();
+    }));
+    glossary_->show();
 }
 
 QString AIChatSheet::draft() const { return field_->toPlainText(); }

@@ -3,12 +3,14 @@
 #include <functional>
 #include <optional>
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include "engines/assistant/AIChatManager.h"
+
 
 class QPlainTextEdit;
 class QPushButton;
@@ -55,6 +57,9 @@ public:
     // Return in the field and the Send button: hands the draft over as typed and empties the field.
     void send();
     bool canSend() const;
+    // The glossary button: the vocabulary editor as a sheet over the chat.
+    void showGlossary();
+    QDialog* glossary() const { return glossary_; }
     // The header's usage line for the remaining credit, if any.
     static std::optional<QString> usageNotice(const std::optional<Decimal>& remainingCreditUsd);
 
@@ -84,6 +89,7 @@ private:
     std::optional<std::string> shownConfirmable_;
     std::map<std::string, AIChatManager::ActionOutcome> shownOutcomes_;
     AIChatManager::Phase shownPhase_ = AIChatManager::Phase::idle;
+    QPointer<QDialog> glossary_;
 };
 
 } // namespace vantorel

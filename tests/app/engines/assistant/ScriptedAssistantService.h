@@ -1,0 +1,102 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QVariantMap>
+
+#include <nlohmann/json.hpp>
+
+#include "services/NotificationCenter.h"
+#include "testing/LocalHttpServer.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel::test {
+
+// The assistant service on 127.0.0.1: each "METHOD /path" route answers from its own script in
+// order (the last answer repeats; an unscripted route answers 404) and every request is recorded.
+class ScriptedAssistantService {
+public:
+    struct Answer {
+        int status = 200;
+        nlohmann::json body;
+    };
+    struct Seen {
+        std::string route;
+        std::string authorization;
+        nlohmann::json body;
+    };
+
+    ScriptedAssistantService() {
+        const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string route = req.method + " " + req.path;
+            Answer answer{404, nullptr};
+            std::lock_guard lock(mutex_);
+            seen_.push_back({route, req.get_header_value("Authorization"),
+                             req.body.empty() ? nlohmann::json() : nlohmann::json::parse(req.body, nullptr, false)});
+            if (auto& script = scripts_[route]; !script.empty()) {
+                answer = script.front();
+                if (script.size() > 1) script.pop_front();
+            }
+            res.status = answer.status;
+            if (!answer.body.is_null()) res.set_content(answer.body.dump(), "application/json");
+        };
+        http_.server().Get(R"(/v1/.*)", handle);
+        http_.server().Post(R"(/v1/.*)", handle);
+        http_.server().Put(R"(/v1/.*)", handle);
+    }
+
+    void on(const std::string& route, std::vector<Answer> script) {
+        std::lock_guard lock(mutex_);
+        scripts_[route].assign(script.begin(), script.end());
+    }
+    std::vector<Seen> seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    std::string base() const { return http_.url("/"); }
+
+private:
+    LocalHttpServer http_;
+    std::mutex mutex_;
+    std::map<std::string, std::deque<Answer>> scripts_;
+    std::vector<Seen> seen_;
+};
+
+// Runs the event loop until `done` holds, for at most 30 seconds.
+inline bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 30'000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The texts of the global toasts posted while it lives.
+struct PostedToasts {
+    PostedToasts() {
+        QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted, &receiver,
+                         [this](const QString& name, const QVariantMap& info) {
+                             if (name == QLatin1String(kGlobalToastNotification))
+                                 texts.push_back(info.value("message").toString().toStdString());
+                         });
+    }
+    // Lets queued posts arrive.
+    std::vector<std::string> settled() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return texts;
+    }
+    QObject receiver;
+    std::vector<std::string> texts;
+};
+
+} // namespace vantorel::test
