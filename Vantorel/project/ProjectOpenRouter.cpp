@@ -165,16 +165,16 @@ bool ProjectOpenRouter::openPlaylistOrPlaybookFile(const fs::path& url) {
     return true;
 }
 
-std::optional<fs::path> ProjectOpenRouter::openPlaylistFilePanel() {
+std::function<std::optional<fs::path>()> ProjectOpenRouter::openPlaylistFilePanel = []() -> std::optional<fs::path> {
     QFileDialog dialog(nullptr, QString::fromStdString(Localized::string("Open Playlist File")));
     dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(Localized::string("Select a .vantorel-playlist file")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Vantorel playlist (*.vantorel-playlist *.json)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dialog.selectedFiles().front().toStdString());
-}
+};
 
-std::optional<fs::path> ProjectOpenRouter::openPlaybookPanel() {
+std::function<std::optional<fs::path>()> ProjectOpenRouter::openPlaybookPanel = []() -> std::optional<fs::path> {
     // A playbook is a folder bundle.
     QFileDialog dialog(nullptr, QString::fromStdString(Localized::string("Open Playbook")),
                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
@@ -182,7 +182,7 @@ std::optional<fs::path> ProjectOpenRouter::openPlaybookPanel() {
     dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dialog.selectedFiles().front().toStdString());
-}
+};
 
 void ProjectOpenRouter::syncWindowProjectValue(const std::optional<std::string>& projectId,
                                                std::optional<std::string>* binding) {

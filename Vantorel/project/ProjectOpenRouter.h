@@ -43,8 +43,9 @@ struct ProjectOpenRouter {
     static bool openPlaylistOrPlaybookFile(const std::filesystem::path& url);
     // The restorable scene value of a window: never "lobby" nor a text holding ":".
     // The open dialogs of the File menu; none when cancelled.
-    static std::optional<std::filesystem::path> openPlaylistFilePanel();
-    static std::optional<std::filesystem::path> openPlaybookPanel();
+    // File panels; tests replace them so nothing blocks.
+    static std::function<std::optional<std::filesystem::path>()> openPlaylistFilePanel;
+    static std::function<std::optional<std::filesystem::path>()> openPlaybookPanel;
     static void syncWindowProjectValue(const std::optional<std::string>& projectId, std::optional<std::string>* binding);
 
     // The window hooks, captured by the shell from the first window that can supply them.

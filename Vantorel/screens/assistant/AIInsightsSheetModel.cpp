@@ -59,14 +59,16 @@ GameLabelIndex AIInsightsSheetModel::labelIndex() const {
 
 std::map<std::string, int64_t> AIInsightsSheetModel::taggedCounts() const {
     std::map<std::string, int64_t> counts;
-    for (const auto& entry : labelIndex().entries())
+    const GameLabelIndex index = labelIndex(); // kept: the loop reads entries it owns
+    for (const auto& entry : index.entries())
         counts[entry.game.id] = static_cast<int64_t>(GameFactsBuilder::completedMoments(entry.game.id, database_).size());
     return counts;
 }
 
 std::vector<std::string> AIInsightsSheetModel::selectedGameIds() const {
     std::vector<std::string> ids;
-    for (const auto& entry : labelIndex().entries())
+    const GameLabelIndex index = labelIndex();
+    for (const auto& entry : index.entries())
         if (reportSelection_.contains(entry.game.id)) ids.push_back(entry.game.id);
     return ids;
 }

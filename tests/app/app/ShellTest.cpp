@@ -354,9 +354,16 @@ TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {
     answers = {1}; // Cancel
     ShellMenuActions::importReferencePlaylist();
     EXPECT_EQ(alerts, (std::vector<QString>{AppLanguage::string("No Playbook Open")}));
-    answers = {0}; // Open Playbook: not in this version yet
+    answers = {0}; // Open Playbook: the playbook panel, cancelled here
+    int panels = 0;
+    const auto keptPanel = std::exchange(ProjectOpenRouter::openPlaybookPanel, [&panels] {
+        ++panels;
+        return std::optional<std::filesystem::path>();
+    });
     ShellMenuActions::importReferencePlaylist();
-    EXPECT_EQ(alerts.back(), AppLanguage::string("Open Playbook"));
+    ProjectOpenRouter::openPlaybookPanel = keptPanel;
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(alerts.size(), 2u);
 
     // The menu's table runs the same actions.
     alerts.clear();
