@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -74,13 +75,22 @@ AnalysisGamePicker::AnalysisGamePicker(std::vector<GameLabelIndex::Entry> entrie
     generate_ = new QPushButton(footer);
     generate_->setObjectName(QStringLiteral("pickerGenerateButton"));
     generate_->setDefault(true);
-    generate_->setShortcut(QKeySequence(Qt::Key_Return));
     connect(generate_, &QPushButton::clicked, this, [this] {
         if (onGenerate_) onGenerate_();
     });
     bottom->addWidget(generate_);
     column->addWidget(footer);
     refresh();
+}
+
+// Return generates from anywhere in the picker, whichever row has the focus.
+void AnalysisGamePicker::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (generate_->isEnabled()) generate_->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int64_t AnalysisGamePicker::count(const std::string& gameId) const {

@@ -47,6 +47,9 @@ public:
     // With n selected of `taggedCount` tagged games.
     static QString summary(size_t selected, size_t taggedCount);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     int64_t count(const std::string& gameId) const;
     void refresh();
