@@ -66,7 +66,8 @@ TEST_F(PossessionRig, DraftedPossessionsBecomeAIMomentsOfTheGame) {
     ASSERT_EQ(toasts.size(), 2u);
     EXPECT_EQ(toasts[1], "Vel AI drafted 2 possessions \u2014 review the AI rows and fix what's off");
     std::multiset<std::string> categories;
-    for (const auto& moment : database->fetchMoments(gameId).value()) categories.insert(moment.momentCategory);
+    const auto moments = database->fetchMoments(gameId).value();
+    for (const auto& moment : moments) categories.insert(moment.momentCategory);
     EXPECT_EQ(categories, (std::multiset<std::string>{"AI Defense", "AI Offense"}));
 }
 
