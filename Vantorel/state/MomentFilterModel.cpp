@@ -5,6 +5,7 @@
 
 #include "records/Localized.h"
 #include "records/MomentPreview.h"
+#include "services/Tips.h"
 
 namespace vantorel {
 
@@ -35,7 +36,7 @@ void MomentFilterModel::toggleUnion(const FilterKey& key) {
 }
 
 void MomentFilterModel::toggleReference(const FilterKey& key) {
-    crossReferenceTipUsed();
+    Tips::invalidate(Tip::crossReference);
     if (reference->contains(key)) {
         reference.modify([&](auto& keys) { keys.erase(key); });
         return;

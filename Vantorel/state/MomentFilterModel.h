@@ -48,9 +48,6 @@ public:
     Published<std::set<FilterKey>> union_{this};
     Published<IdSet> workingSetIds{this};
 
-    // The cross-reference tip is told the user found the feature (the tips are not built yet).
-    std::function<void()> crossReferenceTipUsed = [] {};
-
     bool isActive() const { return !reference->empty() || !union_->empty(); }
     FilterChipMode mode(const FilterKey& key) const;
     void toggleUnion(const FilterKey& key);

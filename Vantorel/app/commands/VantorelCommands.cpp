@@ -17,6 +17,7 @@
 #include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"
+#include "services/Tips.h"
 #include "screens/shell/OpenExternally.h"
 
 namespace vantorel {
@@ -344,6 +345,7 @@ std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) c
     for (const auto& screen : kScreens) {
         items.push_back(item(QString::fromStdString(MenuShortcuts::title(screen.shortcut)), true,
                              [navigation, name = std::string(screen.screen)] {
+                                 Tips::invalidate(Tip::screenShortcuts);
                                  if (!navigation || !navigation->navigate) {
                                      QApplication::beep();
                                      return;

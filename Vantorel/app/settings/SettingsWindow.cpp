@@ -14,6 +14,7 @@
 #include "keys/ShortcutStore.h"
 #include "services/SettingsManager.h"
 #include "ui/ScaledFont.h"
+#include "services/Tips.h"
 
 namespace vantorel {
 
@@ -23,6 +24,8 @@ constexpr const char* kTabSymbols[] = {"⚙", "◐", "◷", "⌨"};
 
 SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
     : QDialog(owner), presentation_(presentation), offersClearAllData_(offersClearAllData) {
+    // Opening the settings is what the shortcuts hint teaches.
+    Tips::invalidate(Tip::shortcuts);
     const ThemeColors p = ThemeColors::current();
     setWindowTitle(l10n("Settings"));
     setModal(true);

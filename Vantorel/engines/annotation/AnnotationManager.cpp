@@ -8,6 +8,7 @@
 #include "services/SettingsManager.h"
 #include "ui/GlobalToast.h"
 #include "ui/HexColor.h"
+#include "services/Tips.h"
 
 #include <fmt/format.h>
 
@@ -62,6 +63,13 @@ void AnnotationManager::setCurrentTool(AnnotationToolType tool) {
     currentTool_ = tool;
     if (!pendingNodes_.empty() || movePick_) resetPending();
     emit toolChanged(tool);
+}
+
+void AnnotationManager::chooseTool(AnnotationToolType tool, bool locked) {
+    const ToolChoice choice = toolChoice(tool, currentTool_, locked);
+    setCurrentTool(choice.tool);
+    toolLocked = choice.locked;
+    if (choice.locked) Tips::invalidate(Tip::toolLock);
 }
 
 void AnnotationManager::setSelectedAnnotationId(std::optional<std::string> id) {

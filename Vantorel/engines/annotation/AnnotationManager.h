@@ -173,6 +173,8 @@ public:
 
     AnnotationToolType currentTool() const { return currentTool_; }
     void setCurrentTool(AnnotationToolType tool);
+    // The user's pick from a toolbar or a key, with the lock rule of `toolChoice`.
+    void chooseTool(AnnotationToolType tool, bool locked);
     bool toolLocked = false;
     bool shapeRecognitionEnabled = true;
     double strokeWidth = 4;

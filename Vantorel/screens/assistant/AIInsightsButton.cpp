@@ -13,7 +13,7 @@
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
 #include "screens/assistant/AIInsightsSheet.h"
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "ui/DismissableSheet.h"

@@ -10,7 +10,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/assistant/AIChatSheet.h"
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "ui/Symbols.h"

@@ -8,6 +8,7 @@
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"
 #include "services/NotificationCenter.h"
+#include "services/Tips.h"
 #include "state/MomentsTableData.h"
 #include "ui/TextEntry.h"
 
@@ -132,8 +133,10 @@ void PlaybackController::handleRowTap(const Moment& moment, bool commandDown, bo
                           now - lastRowClickAt_ < FilterClickWindow::kFallbackInterval;
     lastRowClickId_ = modified || isDouble ? std::nullopt : std::optional(moment.id);
     lastRowClickAt_ = now;
-    if (isDouble) playOnDoubleClick(moment);
-    else selectMoment(moment, false, commandDown, shiftDown);
+    if (isDouble) {
+        Tips::invalidate(Tip::momentsTable);
+        playOnDoubleClick(moment);
+    } else selectMoment(moment, false, commandDown, shiftDown);
 }
 
 void PlaybackController::playOnDoubleClick(const Moment& moment) {

@@ -46,6 +46,7 @@
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
+#include "services/Tips.h"
 #include "state/NavigationState.h"
 #include "state/ScreenStates.h"
 #include "state/WindowState.h"
@@ -251,6 +252,11 @@ void PlaybackView::showEvent(QShowEvent* event) {
     }
     shown_ = true;
     controller_->refreshOnActivation();
+    QTimer::singleShot(Tips::kSettleMs, this, [this] {
+        if (!isVisible()) return;
+        QWidget* moments = table_ && table_->isVisible() ? static_cast<QWidget*>(table_) : eventLogPanel_;
+        Tips::showIfEligible(Tip::momentsTable, moments);
+    });
 }
 
 void PlaybackView::hideEvent(QHideEvent* event) {

@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"

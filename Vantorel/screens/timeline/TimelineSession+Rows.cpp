@@ -8,7 +8,7 @@
 
 #include "records/ListReorder.h"
 #include "records/TimelineRowOrder.h"
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "screens/timeline/TimelineRows.h"
 #include "screens/timeline/TimelineServices.h"
 #include "screens/timeline/TimelineSession.h"

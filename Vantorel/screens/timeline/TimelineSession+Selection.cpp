@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "engines/MomentClipboard.h"
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "screens/timeline/TimelineGeometry.h"
 #include "screens/timeline/TimelineServices.h"
 #include "screens/timeline/TimelineSession.h"

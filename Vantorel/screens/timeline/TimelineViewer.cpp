@@ -9,7 +9,7 @@
 #include "engines/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/shell/Alerts.h"
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "screens/timeline/TimelineClipBar.h"
 #include "screens/timeline/TimelineHeader.h"
 #include "screens/timeline/TimelineServices.h"

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <QSettings>
+
 #include "records/MomentPreview.h"
+#include "services/Tips.h"
 #include "state/MomentFilterModel.h"
 #include "state/MomentsTableData.h"
 #include "StateTestSupport.h"
@@ -103,6 +106,15 @@ TEST(PlaybackFilterInputs, TheOtherFiltersAndTheSearchNarrowInOrder) {
     EXPECT_THAT(filtered({{}, {}, std::nullopt, "All", false, "HELP"}), ElementsAre("4"));   // the moment's notes
     EXPECT_THAT(filtered({{}, {}, std::nullopt, "All", false, "spacing"}), ElementsAre("1")); // a cached note
     EXPECT_THAT(filtered({{}, {}, std::nullopt, "All", false, "UNGROUPED"}), ElementsAre("3"));
+}
+
+TEST(MomentFilterModel, CrossReferencingRetiresItsHint) {
+    QSettings settings;
+    MomentFilterModel model;
+    model.toggleUnion(FilterKey::category("Drive"));
+    EXPECT_TRUE(Tips::isEligible(Tip::crossReference, settings, 0));
+    model.toggleReference(FilterKey::category("Drive"));
+    EXPECT_FALSE(Tips::isEligible(Tip::crossReference, settings, 0));
 }
 
 TEST(MomentFilterModel, ClearingKeepsTheWorkingSetUntilTheNextApply) {

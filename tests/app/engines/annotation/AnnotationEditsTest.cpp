@@ -14,6 +14,9 @@
 #include "engines/annotation/SpotlightAnnotation.h"
 #include "engines/annotation/TextAnnotation.h"
 #include "geometry/ShapeRecognizer.h"
+#include "services/Tips.h"
+
+#include <QSettings>
 
 #include <cmath>
 
@@ -49,6 +52,25 @@ TEST_F(AnnotationManagerTest, ANewManagerStartsFromTheBuiltInDefaults) {
     auto configured = makeManager();
     EXPECT_EQ(configured->strokeWidth, 9);
     EXPECT_EQ(configured->selectedColor, QColor(Qt::black));
+}
+
+TEST_F(AnnotationManagerTest, PickingTheSameToolPutsItDownUnlessLockedAndALockRetiresItsHint) {
+    using T = AnnotationToolType;
+    QSettings settings;
+    m().chooseTool(T::arrow, false);
+    EXPECT_EQ(m().currentTool(), T::arrow);
+    m().chooseTool(T::arrow, false);
+    EXPECT_EQ(m().currentTool(), T::select);
+    EXPECT_FALSE(m().toolLocked);
+    EXPECT_TRUE(Tips::isEligible(Tip::toolLock, settings, 0));
+    m().chooseTool(T::circle, true);
+    m().chooseTool(T::circle, true);
+    EXPECT_EQ(m().currentTool(), T::circle);
+    EXPECT_TRUE(m().toolLocked);
+    EXPECT_FALSE(Tips::isEligible(Tip::toolLock, settings, 0));
+    m().chooseTool(T::select, true);
+    EXPECT_EQ(m().currentTool(), T::select);
+    EXPECT_FALSE(m().toolLocked);
 }
 
 TEST_F(AnnotationManagerTest, ToolsMakeTheirDrawingsFromADrag) {

@@ -6,7 +6,7 @@
 
 #include "screens/shell/HelpTopic.h"
 #include "screens/shell/MainNavigationBar.h"
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
 

@@ -1,4 +1,4 @@
-#include "screens/shell/Tips.h"
+#include "services/Tips.h"
 
 #include <QDateTime>
 #include <QLabel>

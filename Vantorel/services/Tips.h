@@ -17,6 +17,9 @@ enum class Tip {
 struct Tips {
     static constexpr const char* kScreenPillClicked = "screenPillClicked";
     static constexpr int kHourSeconds = 60 * 60;
+    // How long a screen settles before a hint is offered on it, so the hint stands by its
+    // control's final place.
+    static constexpr int kSettleMs = 1000;
 
     // "AIInsightsTip" …: the identity under which a tip's state is kept.
     static const char* identity(Tip tip);
