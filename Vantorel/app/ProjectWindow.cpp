@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/AppDelegate.h"
@@ -30,10 +33,30 @@
 #include "engines/ProjectBlueprint.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "services/Tips.h"
 
 namespace vantorel {
 
 namespace {
+
+// The analysis's picture filling a small square with softly rounded corners.
+QPixmap roundedThumbnail(const QImage& image) {
+    constexpr int side = ProjectWindow::kThumbnailSide;
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap out(QSize(side, side) * ratio);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, side, side), 2, 2);
+    painter.setClipPath(clip);
+    const QImage filled = image.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRectF source((filled.width() - side * ratio) / 2, (filled.height() - side * ratio) / 2, side * ratio, side * ratio);
+    painter.drawImage(QRectF(0, 0, side, side), filled, source);
+    return out;
+}
 
 bool isValidProjectId(const std::string& id) { return !id.empty() && id != ProjectContext::lobbyId; }
 
@@ -203,6 +226,9 @@ void ProjectWindow::buildToolbar() {
     connect(home, &QToolButton::clicked, this, [this] { content_->navigationState().navigate(AppScreen::home); });
     toolbar_->addWidget(home);
     toolbar_->addSeparator();
+    projectThumbnail_ = new QLabel(toolbar_);
+    projectThumbnail_->setFixedSize(kThumbnailSide, kThumbnailSide);
+    projectThumbnailAction_ = toolbar_->addWidget(projectThumbnail_);
     projectBadge_ = new QLabel(toolbar_);
     projectBadge_->setFont(scaledSystemFont(11, QFont::Medium));
     projectBadge_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
@@ -234,17 +260,28 @@ void ProjectWindow::buildToolbar() {
         exportSheet_->refresh();
     });
     toolbar_->addWidget(exportButton_);
-    auto* settings = toolButton(QStringLiteral("\u2699"), "Settings", toolbar_);
-    settings->setObjectName(QStringLiteral("settingsButton"));
-    connect(settings, &QToolButton::clicked, this, [this] {
+    settingsButton_ = toolButton(QStringLiteral("\u2699"), "Settings", toolbar_);
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
+    connect(settingsButton_, &QToolButton::clicked, this, [this] {
         if (showSettings) showSettings(this);
     });
-    toolbar_->addWidget(settings);
+    toolbar_->addWidget(settingsButton_);
+}
+
+void ProjectWindow::offerToolbarTips() {
+    // Once the window has settled, so the hint stands under its button.
+    QTimer::singleShot(Tips::kSettleMs, this, [this] {
+        if (!toolbar_->isVisible()) return;
+        if (!Tips::showIfEligible(Tip::aiInsights, insightsButton_)) Tips::showIfEligible(Tip::shortcuts, settingsButton_);
+    });
 }
 
 void ProjectWindow::updateToolbar() {
     const AppScreen screen = content_->activeScreen();
-    toolbar_->setVisible(screen != AppScreen::home && screen != AppScreen::createAnalysisWizard);
+    const bool shown = screen != AppScreen::home && screen != AppScreen::createAnalysisWizard;
+    const bool appearing = shown && toolbar_->isHidden();
+    toolbar_->setVisible(shown);
+    if (appearing) offerToolbarTips();
     const auto& navigation = content_->navigationState();
     const auto& project = navigation.currentProject();
     QString badge;
@@ -253,6 +290,9 @@ void ProjectWindow::updateToolbar() {
         if (project->season && !project->season->empty()) badge += QStringLiteral(" - ") + QString::fromStdString(*project->season);
     }
     projectBadge_->setText(badge);
+    const bool hasThumbnail = project && !project->thumbnail.isNull();
+    projectThumbnailAction_->setVisible(hasThumbnail);
+    if (hasThumbnail) projectThumbnail_->setPixmap(roundedThumbnail(project->thumbnail));
     const bool hasGame = project && navigation.currentGame();
     importButton_->setEnabled(hasGame);
     exportButton_->setEnabled(hasGame);
@@ -270,6 +310,11 @@ void ProjectWindow::activateContext() {
 void ProjectWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) activateContext();
+}
+
+void ProjectWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    offerToolbarTips();
 }
 
 void ProjectWindow::closeEvent(QCloseEvent* event) {

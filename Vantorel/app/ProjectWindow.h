@@ -9,6 +9,7 @@
 
 #include "app/commands/MenuFocus.h"
 
+class QAction;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -27,6 +28,7 @@ class ProjectWindow : public QMainWindow {
 public:
     static constexpr QSize kDefaultSize{1440, 910};
     static constexpr QSize kMinimumSize{980, 640};
+    static constexpr int kThumbnailSide = 20;
 
     explicit ProjectWindow(std::optional<std::string> projectId, QWidget* parent = nullptr);
     ~ProjectWindow() override;
@@ -51,11 +53,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildToolbar();
     void updateToolbar();
+    // The insights hint, or else the shortcuts hint, by its toolbar button.
+    void offerToolbarTips();
     void activateContext();
     void publishToMenus();
 
@@ -64,6 +69,9 @@ private:
     QLabel* projectBadge_ = nullptr;
     QToolButton* importButton_ = nullptr;
     QToolButton* exportButton_ = nullptr;
+    QToolButton* settingsButton_ = nullptr;
+    QLabel* projectThumbnail_ = nullptr;
+    QAction* projectThumbnailAction_ = nullptr;
     AIInsightsButton* insightsButton_ = nullptr;
     // The export sheet, up while `showExportSheet_` holds.
     bool showExportSheet_ = false;
