@@ -17,6 +17,7 @@
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/shell/Alerts.h"
+#include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "ui/ToastManager.h"
@@ -60,6 +61,10 @@ AppMenuActions ShellMenuActions::table() {
     actions.exportToSportscode = [](ProjectContext* context) { exportToSportscode(context); };
     actions.exportGameData = [](GameDataFormat format, ProjectContext* context) { exportGameData(format, context); };
     actions.importReferencePlaylist = [] { importReferencePlaylist(); };
+    actions.importStandalonePlaylist = [] { importStandalonePlaylist(); };
+    actions.newLiveCapture = [] {
+        if (MainNavigationBar::openLiveCaptureStudio) MainNavigationBar::openLiveCaptureStudio();
+    };
     actions.importPlaylistFile = [](ProjectContext* context) { importPlaylistFile(context); };
     actions.exportCurrentPlaylist = [](PlaylistManager* manager) { exportCurrentPlaylist(manager); };
     actions.createNewPlaybook = [] { PlaybookController::shared().createNewPlaybook(); };
@@ -206,6 +211,18 @@ void ShellMenuActions::importReferencePlaylist() {
     alert.buttons = {AppLanguage::string("Open Playbook"), AppLanguage::string("Cancel")};
     alert.parent = QApplication::activeWindow();
     if (Alerts::present(alert) == 0) openPlaybook();
+}
+
+void ShellMenuActions::importStandalonePlaylist() {
+    const auto file = ProjectOpenRouter::openPlaylistFilePanel();
+    if (!file) return;
+    // The panel picks files: a bundle folder is chosen by the manifest inside it.
+    const auto from = file->filename() == PlaylistFileManifest::kManifestName ? file->parent_path() : *file;
+    if (PlaybookController::shared().openPlaylistFileInNewWindow(from)) return;
+    Alerts::tell(AppLanguage::string("Couldn't Open"),
+                 AppLanguage::string("“%@” is not a Vantorel playlist.", std::nullopt,
+                                     {QString::fromStdString(from.filename().string())}),
+                 Alert::Style::warning, QApplication::activeWindow());
 }
 
 void ShellMenuActions::openPlaybook() {

@@ -40,6 +40,7 @@ struct ShellMenuActions {
                                        std::function<void(std::optional<std::filesystem::path>)> done);
     // Opens a playlist file into the open playbook; says so when no playbook is open.
     static void importReferencePlaylist();
+    static void importStandalonePlaylist();
     // Asks for a playlist file and imports it as a new playlist of the window's analysis.
     static void importPlaylistFile(ProjectContext* context);
     // Imports the file into the context's analysis, reloads its playlists and says how it went in the

@@ -8,6 +8,7 @@
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
 #include "app/WelcomeWindow.h"
+#include "app/commands/MenuBar.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/playbook/PlaybookWindow.h"
@@ -104,6 +105,7 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
         return;
     }
     auto* window = new PlaybookWindow(*entry, controller);
+    MenuBar::attach(window);
     window->resize(kPlaybookWidth, kPlaybookHeight);
     // Each later window starts a step further right so the earlier ones stay in sight.
     if (const QScreen* screen = window->screen()) {

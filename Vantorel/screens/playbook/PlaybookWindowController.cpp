@@ -122,10 +122,12 @@ void PlaybookController::showPrimaryWindow() {
     setWindowOpen(true);
 }
 
-void PlaybookController::openPlaylistFileInNewWindow(const fs::path& url) {
+bool PlaybookController::openPlaylistFileInNewWindow(const fs::path& url) {
     auto manager = makeManager();
     manager->openPlaylistFile(url);
-    if (manager->currentPlaybook.get()) registerEntry(std::move(manager));
+    if (!manager->currentPlaybook.get()) return false;
+    registerEntry(std::move(manager));
+    return true;
 }
 
 void PlaybookController::createNewPlaybook(std::function<void()> onCreated) {

@@ -72,7 +72,8 @@ public:
     PlaybookWindowEntry& registerEntry(PlaybookManager& manager);
     PlaybookWindowEntry& registerEntry(std::unique_ptr<PlaybookManager> manager);
     void showPrimaryWindow();
-    void openPlaylistFileInNewWindow(const std::filesystem::path& url);
+    // False when the file holds no playlist that could be opened.
+    bool openPlaylistFileInNewWindow(const std::filesystem::path& url);
     // Asks where and how to name a new playbook and opens it in a window.
     void createNewPlaybook(std::function<void()> onCreated = {});
     // The playbook opened into a window: the primary one when there is none yet, else a new one.

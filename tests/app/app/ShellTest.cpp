@@ -365,6 +365,18 @@ TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {
     EXPECT_EQ(panels, 1);
     EXPECT_EQ(alerts.size(), 2u);
 
+    // A standalone playlist: a file that holds none is refused aloud.
+    alerts.clear();
+    const fs::path notAPlaylist = fs::temp_directory_path() / "vantorel-shell-not-a-playlist.json";
+    std::ofstream(notAPlaylist) << "{}";
+    const auto keptFilePanel = std::exchange(ProjectOpenRouter::openPlaylistFilePanel, [&notAPlaylist] {
+        return std::optional<std::filesystem::path>(notAPlaylist);
+    });
+    ShellMenuActions::table().importStandalonePlaylist();
+    ProjectOpenRouter::openPlaylistFilePanel = keptFilePanel;
+    fs::remove(notAPlaylist);
+    EXPECT_EQ(alerts, (std::vector<QString>{AppLanguage::string("Couldn't Open")}));
+
     // The menu's table runs the same actions.
     alerts.clear();
     ShellMenuActions::table().importGenericAnalysis({"public.json"}, "JSON", nullptr);
