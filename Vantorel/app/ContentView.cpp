@@ -129,6 +129,11 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
 
     toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
     chatManager_ = std::make_unique<AIChatManager>();
+    // The chat and its layer were given the closing database: both let go of it before it goes.
+    connect(context_.get(), &ProjectContext::databaseReleasing, this, [this] {
+        delete floatingChat_.data();
+        chatManager_->leaveAnalysis();
+    });
     noteSheet_ = new MomentNoteSheet(*navigation_, *this, [this] { return &context_->database(); },
                                      &windowState_->undoStack(), this);
     new VideoImportProgress(ProjectManager::shared(), [navigation = navigation_]() -> std::optional<std::string> {

@@ -93,7 +93,10 @@ ProjectContext::~ProjectContext() {
 
 void ProjectContext::setDatabase(std::unique_ptr<DatabaseManager> own) {
     // Background work on the old database ends before it goes.
-    if (ownDatabase_) ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
+    if (ownDatabase_) {
+        emit databaseReleasing();
+        ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
+    }
     ownDatabase_ = std::move(own);
     database_ = ownDatabase_ ? ownDatabase_.get() : lobby_;
 }

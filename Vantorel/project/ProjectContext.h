@@ -158,6 +158,9 @@ public:
 
 signals:
     void changed();
+    // The window's analysis database is about to close (another analysis replaces it, or the
+    // window leaves it): whatever holds it must let go now.
+    void databaseReleasing();
 
 private:
     void releaseProject();

@@ -75,6 +75,11 @@ void AIChatManager::reset() {
     emit changed();
 }
 
+void AIChatManager::leaveAnalysis() {
+    toolRunner_.reset();
+    reset();
+}
+
 void AIChatManager::start(const OpenedProject& project, DatabaseManager& database) {
     // Rebuilt on every call so that the lookups see the roster as it is now.
     toolRunner_ = AIToolRunner{project.id, database, GameFactsBuilder::teamRosterNames()};
@@ -156,7 +161,7 @@ void AIChatManager::refreshFactsIfStale(std::shared_ptr<StartContext> start,
                                                      "AI chat: couldn't store the facts fingerprint \u2014 " +
                                                          saved.error().message());
                           }
-                          setPhase(Phase::idle);
+                          if (isCurrent(start->epoch)) setPhase(Phase::idle);
                       });
 }
 
@@ -231,7 +236,13 @@ void AIChatManager::send(const std::string& text) {
             if (self && self->isCurrent(myEpoch)) self->setPhase(Phase::lookingUp);
         };
         AssistantToolRunner tools;
-        if (self->toolRunner_) tools = AIAssistantAPI::toolsOf(*self->toolRunner_);
+        if (self->toolRunner_)
+            // A lookup that comes after the analysis was left must not reach its closed database.
+            tools = [self, myEpoch, run = AIAssistantAPI::toolsOf(*self->toolRunner_)](const std::string& name,
+                                                                                   const std::string& input) {
+                if (!self || !self->isCurrent(myEpoch)) return AIToolRunner::Output{kLeftAnalysisToolOutput, true};
+                return run(name, input);
+            };
         self->api_.sendMessage(*self->conversationId_, trimmed, *token, std::move(tools), onLookup, self.data(),
                                [self, myEpoch, fail](AIAssistantResult<AssistantReply> answer) {
                                    if (!self || !self->isCurrent(myEpoch)) return;

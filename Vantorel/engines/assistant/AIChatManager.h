@@ -47,6 +47,7 @@ public:
         "AI chat: couldn't refresh grounding facts \u2014 answering on the stored snapshot";
     static constexpr const char* kConversationsPath = "v1/ai/conversations";
     static constexpr const char* kChatKind = "chat";
+    static constexpr const char* kLeftAnalysisToolOutput = R"({"error":"The analysis is no longer open"})";
 
     // The application's service address and account session.
     explicit AIChatManager(QObject* parent = nullptr);
@@ -55,6 +56,9 @@ public:
     // Makes sure the conversation of `project` is loaded; costs nothing for the one already loaded.
     // `database` must outlive the manager's use of it (the window's own).
     void start(const OpenedProject& project, DatabaseManager& database);
+    // The analysis's database is closing: its conversation is dropped, and nothing under way for
+    // it touches that database again.
+    void leaveAnalysis();
     // Sends `text` as the next message, once a conversation is loaded and nothing else runs.
     void send(const std::string& text);
     void setOutcome(ActionOutcome outcome, int actionIndex, const std::string& messageId);

@@ -69,8 +69,13 @@ TEST_F(Windows, WithoutRegisteredContextsTheSharedDatabaseAnswers) {
 TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) {
     FakeNavigation* navigation = nullptr;
     auto context = window(&navigation, true);
+    // Whoever holds the database hears of its closing while it is still open.
+    std::vector<bool> releasedWhileOpen;
+    QObject::connect(context.get(), &ProjectContext::databaseReleasing,
+                     [&] { releasedWhileOpen.push_back(context->database().holdsLease()); });
     CapturedLog log;
     show(*context, "P1");
+    EXPECT_TRUE(releasedWhileOpen.empty()); // the lobby's shared database is not closed
 
     EXPECT_EQ(context->id(), "P1");
     EXPECT_TRUE(context->database().holdsLease());
@@ -96,6 +101,7 @@ TEST_F(Windows, AdoptingLeasesRegistersAndActivatesAndLeavingReturnsToTheLobby) 
     EXPECT_TRUE(ProjectContext::registry().empty());
     EXPECT_TRUE(log.has("leave project: P1"));
     EXPECT_EQ(DatabaseManager::shared().databasePath(), "");
+    EXPECT_THAT(releasedWhileOpen, ElementsAre(true));
 
     calls.clear();
     context->leaveProject(); // a lobby context has nothing to leave
