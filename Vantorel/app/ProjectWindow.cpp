@@ -253,6 +253,8 @@ void ProjectWindow::buildToolbar() {
         [weakContext]() -> DatabaseManager* { return weakContext ? &weakContext->database() : nullptr; }, content_,
         toolbar_);
     toolbar_->addWidget(insightsButton_);
+    connect(&content_->context(), &ProjectContext::databaseReleasing, insightsButton_,
+            &AIInsightsButton::releaseDatabase);
     exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     connect(exportButton_, &QToolButton::clicked, this, [this] {

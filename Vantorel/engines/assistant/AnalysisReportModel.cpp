@@ -65,7 +65,8 @@ void AnalysisReportModel::generate(const std::string& projectId, const std::stri
 
     QPointer<AnalysisReportModel> self(this);
     DatabaseManager* db = &database;
-    account_.currentAccessToken([self, body, projectId, gameIds, db, done](AccountSession::TokenResult token) {
+    const uint64_t generation = databaseGeneration_;
+    account_.currentAccessToken([self, body, projectId, gameIds, db, generation, done](AccountSession::TokenResult token) {
         if (!self) return;
         if (!token) {
             self->fail(token.error());
@@ -73,7 +74,12 @@ void AnalysisReportModel::generate(const std::string& projectId, const std::stri
         }
         auto request = AIAssistantAPI::makeRequest(self->apiBase_, "POST", kConversationsPath, *token, body);
         AIAssistantAPI::transfer(std::move(request), self.data(),
-                                 [self, projectId, gameIds, db, done](AIAssistantResult<std::string> answer) {
+                                 [self, projectId, gameIds, db, generation, done](AIAssistantResult<std::string> answer) {
+                                     if (self->databaseGeneration_ != generation) {
+                                         DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app,
+                                                            "AI report: its analysis was closed meanwhile \u2014 dropped");
+                                         return self->finish(false, done);
+                                     }
                                      ConversationCreated created;
                                      try {
                                          if (!answer) std::rethrow_exception(answer.error());

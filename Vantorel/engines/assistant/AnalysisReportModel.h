@@ -37,6 +37,8 @@ public:
     void generate(const std::string& projectId, const std::string& projectName, const std::vector<std::string>& gameIds,
                   DatabaseManager& database, std::function<void(bool)> done = {});
     // Shows the stored report for exactly this set of games, or none.
+    // The database a generation was given is closing: the report under way is dropped unsaved.
+    void forgetDatabase() { ++databaseGeneration_; }
     void loadStored(const std::string& projectId, const std::vector<std::string>& gameIds, DatabaseManager& database);
 
     Phase phase() const { return phase_; }
@@ -58,6 +60,7 @@ private:
     std::string apiBase_;
     AccountSession& account_;
     Phase phase_ = Phase::idle;
+    uint64_t databaseGeneration_ = 0;
     std::optional<std::string> report_;
     std::vector<std::string> coveredGameIds_;
 };

@@ -102,16 +102,17 @@ void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::stri
             }, Qt::QueuedConnection);
     };
     DatabaseManager* db = &database;
+    const uint64_t generation = databaseGeneration_;
     EngineProcess::run(engine->string(), kScript, {"--video", videoFile.string()}, {}, {}, onLine)
-        .then(QtFuture::Launch::Sync, [self, gameId, db](EngineProcess::Output output) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, gameId, db, output] {
-                if (self) self->finishRun(output, gameId, *db);
+        .then(QtFuture::Launch::Sync, [self, gameId, db, generation](EngineProcess::Output output) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, gameId, db, generation, output] {
+                if (self) self->finishRun(output, gameId, self->databaseGeneration_ == generation ? db : nullptr);
             }, Qt::QueuedConnection);
         });
 }
 
 void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, const std::string& gameId,
-                                        DatabaseManager& database) {
+                                        DatabaseManager* database) {
     if (!output.ok) {
         const auto message = output.errorMessage();
         logAndToast(message ? ToastText::key("Possession analysis: %@", {*message})
@@ -126,10 +127,14 @@ void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, con
         logAndToast(ToastText::key("Possession analysis produced no segments"), DiagnosticSeverity::error);
         return finish(Phase::failed);
     }
+    if (!database) {
+        logAndToast(ToastText::key(kAnalysisClosed), DiagnosticSeverity::warning);
+        return finish(Phase::idle);
+    }
     long long stored = 0;
     for (const auto& found : segments) {
         const char* category = found.offense ? AIPossessionLayers::kOffenseCategory : AIPossessionLayers::kDefenseCategory;
-        if (database.createTag(newUuidString(), gameId, category, found.startMs, found.endMs, std::nullopt, std::nullopt))
+        if (database->createTag(newUuidString(), gameId, category, found.startMs, found.endMs, std::nullopt, std::nullopt))
             ++stored;
     }
     NotificationCenter::shared().post(QStringLiteral("TagCreated"));

@@ -24,6 +24,8 @@ public:
     static constexpr const char* kEngineDirSetting = "PossessionEngineDir";
     static constexpr const char* kScript = "analyze_game.py";
     static constexpr const char* kStarted = "Analyzing possessions \u2014 first run on a video takes a few minutes";
+    static constexpr const char* kAnalysisClosed =
+        "Possession analysis finished after its analysis was closed \u2014 nothing was drafted";
 
     explicit PossessionAnalysisModel(QObject* parent = nullptr);
 
@@ -50,15 +52,19 @@ public:
     // Runs the engine on `videoFile` and drafts the game's possessions; nothing while one runs or
     // without an engine. Returns at once; the outcome is toasted.
     void analyze(const std::filesystem::path& videoFile, const std::string& gameId, DatabaseManager& database);
+    // The database a run was given is closing: the run goes on, but drafts nothing into it.
+    void forgetDatabase() { ++databaseGeneration_; }
 
 signals:
     void changed();
 
 private:
     void finish(Phase phase);
-    void finishRun(const EngineProcess::Output& output, const std::string& gameId, DatabaseManager& database);
+    // `database` is null when the run's analysis was closed meanwhile.
+    void finishRun(const EngineProcess::Output& output, const std::string& gameId, DatabaseManager* database);
 
     Phase phase_ = Phase::idle;
+    uint64_t databaseGeneration_ = 0;
     QString progress_;
 };
 

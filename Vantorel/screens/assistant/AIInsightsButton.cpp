@@ -101,6 +101,13 @@ std::optional<QString> AIInsightsButton::busyLabel(const PossessionAnalysisModel
     return std::nullopt;
 }
 
+void AIInsightsButton::releaseDatabase() {
+    possession_->forgetDatabase();
+    report_->forgetDatabase();
+    // An open sheet was built on the closing database.
+    closeSheet();
+}
+
 std::optional<QString> AIInsightsButton::busyLabel() const { return busyLabel(*possession_, *heatmap_, *report_); }
 
 void AIInsightsButton::refreshModels(const std::optional<std::string>& gameId) {

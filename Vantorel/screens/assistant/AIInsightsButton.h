@@ -46,6 +46,8 @@ public:
     // Loads the stored all-games report and the heatmap state for `gameId`.
     void refreshModels(const std::optional<std::string>& gameId);
     void press();
+    // The window's database is closing: jobs under way finish without writing into it.
+    void releaseDatabase();
 
     PossessionAnalysisModel& possessionModel() const { return *possession_; }
     AnalysisReportModel& reportModel() const { return *report_; }

@@ -71,6 +71,21 @@ TEST_F(PossessionRig, DraftedPossessionsBecomeAIMomentsOfTheGame) {
     EXPECT_EQ(categories, (std::multiset<std::string>{"AI Defense", "AI Offense"}));
 }
 
+TEST_F(PossessionRig, ARunWhoseAnalysisClosedMeanwhileDraftsNothing) {
+    engineWrites("sleep 0.3\necho 'POSSESSION offense 1000 5000'\n");
+    PossessionAnalysisModel model;
+    test::PostedToasts toasts;
+    model.analyze(root / "game.mp4", gameId, *database);
+    model.forgetDatabase();
+    const auto path = database->databasePath();
+    database.reset(); // the window's database is gone: the run must not reach it
+    ASSERT_TRUE(test::waitUntil([&] { return model.phase() != PossessionAnalysisModel::Phase::running; }));
+    EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::idle);
+    EXPECT_EQ(toasts.settled().back(), PossessionAnalysisModel::kAnalysisClosed);
+    database = std::make_unique<DatabaseManager>(path);
+    EXPECT_TRUE(database->fetchMoments(gameId).value().empty());
+}
+
 TEST_F(PossessionRig, FailuresLeaveTheModelFailedWithTheEnginesReason) {
     const std::pair<std::string, std::string> cases[] = {
         {"echo 'ERROR: no court found' >&2\nexit 2\n", "Possession analysis: no court found"},
