@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
@@ -112,9 +111,9 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
-    // An open menu keeps the keys, and hands Left and Right to the bar; the bar has keys only
-    // while they walk it.
-    if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) || qobject_cast<QMenuBar*>(watched)) return false;
+    // An open menu or choice list keeps the keys (a menu hands Left and Right to the bar); the bar
+    // has keys only while they walk it.
+    if (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(watched)) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     // A key arrives first as ShortcutOverride (before any menu shortcut), then as KeyPress, and
     // each travels up the widget parents: route it once and repeat the decision after that.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -272,6 +273,22 @@ TEST_F(KeyDispatchTest, AnOpenMenuKeepsItsKeysFromAScreenThatTakesEveryKey) {
 
     QTest::keyClick(window.centralWidget(), Qt::Key_K); // closed, the screen has its keys again
     EXPECT_EQ(log, (std::vector<std::string>{"screen"}));
+}
+
+TEST_F(KeyDispatchTest, AnOpenChoiceListKeepsItsArrowsAndReturn) {
+    std::vector<std::string> log;
+    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    auto* choice = new QComboBox(window.centralWidget());
+    choice->addItems({"Low", "Medium", "High"});
+    choice->show();
+    choice->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* list = choice->view();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(choice->currentIndex(), 1);
+    EXPECT_TRUE(log.empty());
 }
 
 } // namespace
