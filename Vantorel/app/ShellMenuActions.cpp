@@ -221,7 +221,7 @@ void ShellMenuActions::importStandalonePlaylist() {
     if (PlaybookController::shared().openPlaylistFileInNewWindow(from)) return;
     Alerts::tell(AppLanguage::string("Couldn't Open"),
                  AppLanguage::string("“%@” is not a Vantorel playlist.", std::nullopt,
-                                     {QString::fromStdString(from.filename().string())}),
+                                     {from.filename().string()}),
                  Alert::Style::warning, QApplication::activeWindow());
 }
 
