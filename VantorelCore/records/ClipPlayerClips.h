@@ -14,8 +14,8 @@ namespace vantorel {
 // The tag of a quick clip made with In and Out marks.
 inline constexpr const char* kQuickClipTag = "I/O Clip";
 
-// The clip the clip player plays for a finished moment: the moment's exact span, its id and
-// category; none for a moment still running.
+// The clip of a finished moment, as the clip player plays it and a video export writes it: the
+// moment's exact span, its id and category; none for a moment still running.
 std::optional<Clip> clipFromMoment(const Moment& moment);
 
 // The clips of the requested moments, in the order asked (an id asked twice plays twice); ids of

@@ -2,21 +2,10 @@
 
 #include <algorithm>
 
+#include "records/ClipPlayerClips.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {
-
-std::optional<Clip> clipMadeFrom(const Moment& moment) {
-    if (!moment.endTimestampMs) return std::nullopt;
-    Clip clip;
-    clip.id = moment.id;
-    clip.gameId = moment.gameId;
-    clip.startTimeMs = moment.startTimestampMs;
-    clip.endTimeMs = *moment.endTimestampMs;
-    clip.title = moment.momentCategory;
-    clip.createdAt = Date::now();
-    return clip;
-}
 
 ExportItems exportItems(VideoExportFormat format, ExportContent content, const std::vector<Clip>& selectedClips,
                         const std::vector<Clip>& allClips, const std::vector<Moment>& moments) {
@@ -38,7 +27,7 @@ ExportItems exportItems(VideoExportFormat format, ExportContent content, const s
         items.moments = moments;
         if (video) {
             for (const Moment& moment : moments)
-                if (auto clip = clipMadeFrom(moment)) items.clips.push_back(std::move(*clip));
+                if (auto clip = clipFromMoment(moment)) items.clips.push_back(std::move(*clip));
             items.openMoments = open;
         }
         break;

@@ -31,7 +31,4 @@ bool canExport(VideoExportFormat format, ExportContent content, const std::vecto
 // A localised note; none for most choices.
 std::optional<std::string> contentNote(VideoExportFormat format, ExportContent content);
 
-// The clip a video export makes of a moment; none while the moment has no end.
-std::optional<Clip> clipMadeFrom(const Moment& moment);
-
 } // namespace vantorel

@@ -181,26 +181,12 @@ void ExportManager::onMain(std::function<void()> fn) {
 
 void ExportManager::updateProgress(const std::string& phase, int current, int total) {
     onMain([this, phase, current, total] {
-        setPhase(phase);
-        setCurrentItem(current);
-        setTotalItems(total);
+        progress_.currentPhase = phase;
+        progress_.currentItem = current;
+        progress_.totalItems = total;
+        // One notification for the whole step, so no listener sees it half written.
         setPercentageOnMain(total > 0 ? static_cast<double>(current) / static_cast<double>(total) : 0.0);
     });
-}
-
-void ExportManager::setPhase(const std::string& phase) {
-    progress_.currentPhase = phase;
-    emit progressChanged();
-}
-
-void ExportManager::setCurrentItem(int item) {
-    progress_.currentItem = item;
-    emit progressChanged();
-}
-
-void ExportManager::setTotalItems(int total) {
-    progress_.totalItems = total;
-    emit progressChanged();
 }
 
 void ExportManager::setPercentageOnMain(double fraction) {

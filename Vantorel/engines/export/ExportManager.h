@@ -120,9 +120,6 @@ private:
     void onMain(std::function<void()> fn);
     void finishJob(std::exception_ptr error, bool cancelRequested);
     void reportFailure(std::exception_ptr error);
-    void setPhase(const std::string& phase);
-    void setCurrentItem(int item);
-    void setTotalItems(int total);
     void setPercentageOnMain(double fraction);
     // The data exports' common shape: phase, panel, text built and written, output, phase.
     void runDataExport(const char* startPhase, const char* endPhase, const char* filterName,

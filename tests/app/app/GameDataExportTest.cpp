@@ -19,6 +19,7 @@
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "testing/AnsweredFilePanels.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -30,10 +31,8 @@ namespace {
 struct GameDataExport : testing::Test {
     test::TempDir out;
     std::vector<QString> alerts;
-    std::vector<FilePanel> panels;
-    std::optional<fs::path> panelAnswer;
+    test::AnsweredFilePanels panels;
     std::function<int(const Alert&)> previousAlerts = Alerts::present;
-    decltype(FilePanels::present) previousPanels = FilePanels::present;
     ExportSavePresenter previousPresenter = ExportManager::savePresenter;
     ProjectBundle bundle;
 
@@ -42,10 +41,6 @@ struct GameDataExport : testing::Test {
         Alerts::present = [this](const Alert& alert) {
             alerts.push_back(alert.title);
             return 0;
-        };
-        FilePanels::present = [this](const FilePanel& panel, std::function<void(std::optional<fs::path>)> done) {
-            panels.push_back(panel);
-            done(panelAnswer);
         };
         ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
         auto made = ProjectManager::shared().createProject("Exports", "Basketball", std::nullopt);
@@ -59,7 +54,6 @@ struct GameDataExport : testing::Test {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Alerts::present = previousAlerts;
-        FilePanels::present = previousPanels;
         ExportManager::savePresenter = previousPresenter;
         QApplication::setQuitOnLastWindowClosed(true);
         std::error_code ignored;
@@ -97,12 +91,12 @@ TEST_F(GameDataExport, ExportsTheCurrentGamesMomentsOnceAGameIsChosen) {
     content.navigationState().selectGame(db.getGame(game).value());
     ASSERT_TRUE(content.navigationState().currentGame().has_value());
 
-    panelAnswer = out / "game.csv";
+    panels.answer = out / "game.csv";
     ShellMenuActions::exportGameData(GameDataFormat::csv, &context);
     ASSERT_TRUE(ExportManager::shared().waitForIdle());
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_TRUE(panels[0].saving);
-    EXPECT_TRUE(panels[0].proposedName.startsWith("Export_") && panels[0].proposedName.endsWith(".csv"));
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_TRUE(panels.asked[0].saving);
+    EXPECT_TRUE(panels.asked[0].proposedName.startsWith("Export_") && panels.asked[0].proposedName.endsWith(".csv"));
     EXPECT_FALSE(ExportManager::shared().progress().error);
     EXPECT_EQ(ExportManager::shared().lastOutputURL(), out / "game.csv");
 

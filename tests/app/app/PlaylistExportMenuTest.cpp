@@ -8,6 +8,7 @@
 #include "project/ProjectImportExport.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
+#include "testing/AnsweredFilePanels.h"
 
 namespace vantorel::test {
 namespace {
@@ -17,13 +18,11 @@ namespace fs = std::filesystem;
 // The menu's playlist export against a real analysis, its panels and alerts answered by the test.
 struct PlaylistExportMenu : PlaylistFixture {
     std::vector<Alert> alerts;
-    std::vector<FilePanel> panels;
+    AnsweredFilePanels panels;
     std::vector<fs::path> revealed;
-    std::optional<fs::path> chosen; // the save panel's answer; none cancels
-    int answer = 1;                 // of the result alert: 0 "Show in Folder", 1 "OK"
+    int answer = 1; // of the result alert: 0 "Show in Folder", 1 "OK"
 
     decltype(Alerts::present) previousAlerts = Alerts::present;
-    decltype(FilePanels::present) previousPanels = FilePanels::present;
     decltype(ProjectImportExport::showInFolder) previousReveal = ProjectImportExport::showInFolder;
 
     void SetUp() override {
@@ -32,15 +31,10 @@ struct PlaylistExportMenu : PlaylistFixture {
             alerts.push_back(alert);
             return answer;
         };
-        FilePanels::present = [this](const FilePanel& panel, auto done) {
-            panels.push_back(panel);
-            done(chosen);
-        };
         ProjectImportExport::showInFolder = [this](const fs::path& file) { revealed.push_back(file); };
     }
     void TearDown() override {
         Alerts::present = previousAlerts;
-        FilePanels::present = previousPanels;
         ProjectImportExport::showInFolder = previousReveal;
         PlaylistFixture::TearDown();
     }
@@ -59,7 +53,7 @@ TEST_F(PlaylistExportMenu, WithoutAnOpenPlaylistItSaysSoAndAsksNothing) {
         EXPECT_EQ(alert.title, AppLanguage::string("No Playlist Active"));
         EXPECT_EQ(alert.text, AppLanguage::string("Please open a playlist first before exporting."));
     }
-    EXPECT_TRUE(panels.empty());
+    EXPECT_TRUE(panels.asked.empty());
 }
 
 TEST_F(PlaylistExportMenu, ExportsTheOpenPlaylistWhereTheUserSaysAndOffersToShowIt) {
@@ -67,21 +61,21 @@ TEST_F(PlaylistExportMenu, ExportsTheOpenPlaylistWhereTheUserSaysAndOffersToShow
     const Playlist scouting = playlist("Scouting");
     manager->loadPlaylist(scouting);
     manager->addMomentEntries({tagged}, scouting.id, bundle.projectId, false);
-    chosen = root / "Week 3.vantorel-playlist";
+    panels.answer = root / "Week 3.vantorel-playlist";
     answer = 0;
 
     exportAndSettle(manager.get());
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_TRUE(panels[0].saving);
-    EXPECT_EQ(panels[0].proposedName, "Scouting.vantorel-playlist");
-    EXPECT_EQ(panels[0].message, AppLanguage::string("Export playlist as Vantorel Playlist file"));
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_TRUE(panels.asked[0].saving);
+    EXPECT_EQ(panels.asked[0].proposedName, "Scouting.vantorel-playlist");
+    EXPECT_EQ(panels.asked[0].message, AppLanguage::string("Export playlist as Vantorel Playlist file"));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, AppLanguage::string("Playlist Exported"));
     EXPECT_THAT(alerts[0].text.toStdString(), ::testing::HasSubstr("Scouting"));
     EXPECT_EQ(alerts[0].buttons, (QStringList{AppLanguage::string("Show in Folder"), AppLanguage::string("OK")}));
-    EXPECT_EQ(revealed, std::vector<fs::path>{*chosen});
+    EXPECT_EQ(revealed, std::vector<fs::path>{*panels.answer});
 
-    const auto written = PlaylistFileManifest::read(*chosen);
+    const auto written = PlaylistFileManifest::read(*panels.answer);
     ASSERT_TRUE(written.has_value()) << written.error().reason;
     EXPECT_EQ(written->type, "reference");
     ASSERT_EQ(written->clips.size(), 1u);
@@ -90,13 +84,13 @@ TEST_F(PlaylistExportMenu, ExportsTheOpenPlaylistWhereTheUserSaysAndOffersToShow
 
 TEST_F(PlaylistExportMenu, CancellingDoesNothingAndAFailedWriteSaysWhy) {
     manager->loadPlaylist(playlist("Scouting/Week 3"));
-    chosen.reset();
+    panels.answer.reset();
     exportAndSettle(manager.get());
     EXPECT_TRUE(alerts.empty());
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(panels[0].proposedName, "Scouting-Week 3.vantorel-playlist"); // no folder hidden in the name
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_EQ(panels.asked[0].proposedName, "Scouting-Week 3.vantorel-playlist"); // no folder hidden in the name
 
-    chosen = root / "missing" / "Scouting.vantorel-playlist";
+    panels.answer = root / "missing" / "Scouting.vantorel-playlist";
     exportAndSettle(manager.get());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, AppLanguage::string("Export Failed"));

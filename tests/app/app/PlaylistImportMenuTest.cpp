@@ -10,8 +10,8 @@
 #include "engines/playlist/PlaylistFileImporter.h"
 #include "engines/playlist/PlaylistWindowServices.h"
 #include "playlist/PlaylistFileManifest.h"
-#include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
+#include "testing/AnsweredFilePanels.h"
 #include "testing/WindowContext.h"
 
 namespace vantorel::test {
@@ -23,21 +23,14 @@ namespace fs = std::filesystem;
 // the test.
 struct PlaylistImportMenu : PlaylistFixture {
     std::unique_ptr<ProjectContext> window;
-    std::vector<FilePanel> panels;
-    std::optional<fs::path> chosen;
-    decltype(FilePanels::present) previousPanels = FilePanels::present;
+    AnsweredFilePanels panels;
 
     void SetUp() override {
         PlaylistFixture::SetUp();
         window = openedWindowContext(bundle.projectId, "Playlists", bundle.bundlePath,
                                      std::make_unique<PlaylistWindowServices>());
-        FilePanels::present = [this](const FilePanel& panel, auto done) {
-            panels.push_back(panel);
-            done(chosen);
-        };
     }
     void TearDown() override {
-        FilePanels::present = previousPanels;
         window.reset();
         PlaylistFixture::TearDown();
     }
@@ -62,12 +55,12 @@ TEST_F(PlaylistImportMenu, AnImportedFileBecomesAPlaylistOfTheWindowAndTheToastS
     clip.endTimeMs = 2000;
     clip.title = "Press break";
     manifest.clips = {clip};
-    chosen = root / "Week 3.vantorel-playlist";
-    manifest.write(*chosen);
+    panels.answer = root / "Week 3.vantorel-playlist";
+    manifest.write(*panels.answer);
 
     importChosen();
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(panels[0].message, AppLanguage::string("Select a .vantorel-playlist file to import"));
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_EQ(panels.asked[0].message, AppLanguage::string("Select a .vantorel-playlist file to import"));
     ASSERT_TRUE(windowShows(1));
     const auto& shown = windowPlaylists().playlists.get();
     EXPECT_EQ(shown[0].name, "Week 3");
@@ -81,14 +74,14 @@ TEST_F(PlaylistImportMenu, ABundleChosenByItsManifestAndAFailureEachReachTheToas
     const fs::path folder = root / "Film.vantorel-playlist";
     fs::create_directories(folder / "clips");
     manifest.write(folder / PlaylistFileManifest::kManifestName);
-    chosen = folder / PlaylistFileManifest::kManifestName;
+    panels.answer = folder / PlaylistFileManifest::kManifestName;
     importChosen();
     ASSERT_TRUE(windowShows(1));
     EXPECT_EQ(windowPlaylists().playlists.get()[0].playlistType, PlaylistType::standalone);
 
     const fs::path wrong = root / "wrong.json";
     std::ofstream(wrong) << R"({"format":"other","version":"1.0","type":"reference","playlist":{"name":"X","purpose":"Teaching"}})";
-    chosen = wrong;
+    panels.answer = wrong;
     importChosen();
     EXPECT_EQ(window->toasts().toastMessage(),
               AppLanguage::string("Import failed: %@", std::nullopt, {AppLanguage::utf8("Invalid file format")}));
@@ -97,7 +90,7 @@ TEST_F(PlaylistImportMenu, ABundleChosenByItsManifestAndAFailureEachReachTheToas
 
 TEST_F(PlaylistImportMenu, ACancelledPanelChangesNothing) {
     importChosen();
-    EXPECT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels.asked.size(), 1u);
     EXPECT_TRUE(database->getPlaylists(bundle.projectId).empty());
     EXPECT_TRUE(window->toasts().toastMessage().isEmpty());
 }

@@ -130,6 +130,16 @@ QAction* actionNamed(QMenuBar* bar, const QString& title) {
     return nullptr;
 }
 
+// Gives the window its menu bar and shows it as the active window; null when it never became
+// active.
+QMenuBar* shownWithBar(QWidget& window) {
+    new QVBoxLayout(&window);
+    QMenuBar* bar = MenuBar::attach(&window);
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window) ? bar : nullptr;
+}
+
 TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
     QWidget first, second;
     for (QWidget* w : {&first, &second}) new QVBoxLayout(w);
@@ -171,11 +181,8 @@ TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
 
 TEST(MenuBar, AnOpenMenuKeepsItsSubmenusWhenTheFocusMoves) {
     QWidget window;
-    new QVBoxLayout(&window);
-    QMenuBar* bar = MenuBar::attach(&window);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenuBar* bar = shownWithBar(window);
+    ASSERT_TRUE(bar);
     QMenu* file = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).at(1);
     const auto submenuOf = [&](const QString& title) -> QPointer<QMenu> {
         for (QAction* a : file->actions())
@@ -209,11 +216,8 @@ TEST(MenuBar, AltAndALetterOpenEachMenuAndTitlesShowAmpersandsAsTyped) {
         ~Restore() { MenuBar::setCommands(VantorelCommands()); }
     } restore;
     QWidget window;
-    new QVBoxLayout(&window);
-    QMenuBar* bar = MenuBar::attach(&window);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenuBar* bar = shownWithBar(window);
+    ASSERT_TRUE(bar);
 
     QStringList titles;
     for (QAction* menu : bar->actions()) titles.append(menu->text());

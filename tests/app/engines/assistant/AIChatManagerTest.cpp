@@ -1,12 +1,4 @@
-#include <chrono>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <regex>
-#include <thread>
-
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QThreadPool>
 
@@ -19,8 +11,8 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
 #include "services/AppLanguage.h"
-#include "testing/LocalHttpServer.h"
 #include "AssistantFactsFixture.h"
+#include "ScriptedAssistantService.h"
 
 using namespace vantorel;
 using nlohmann::json;
@@ -31,18 +23,6 @@ constexpr const char* kStored = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
 constexpr const char* kCreated = "11111111-2222-4333-8444-555555555555";
 constexpr const char* kOtherCreated = "22222222-2222-4333-8444-555555555555";
 constexpr const char* kToken = "token-123";
-
-struct Seen {
-    std::string route; // method and path, the conversation id written as <ID>
-    std::string authorization;
-    json body;
-};
-
-struct Answer {
-    int status = 200;
-    json body;
-    int delayMs = 0;
-};
 
 json message(const std::string& id, const std::string& role, const std::string& text, json actions = nullptr) {
     json m = {{"id", id}, {"role", role}, {"content", text}, {"created_at", "2026-03-01T10:00:00Z"}};
@@ -61,79 +41,8 @@ json pending(json calls, int round) {
             {"remaining_credit_usd", "4.00"}};
 }
 
-// The assistant service on 127.0.0.1: answers each route from its own script in order (the last
-// answer repeats) and records every request.
-class AssistantService {
-public:
-    AssistantService() {
-        const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-            static const std::regex uuid("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
-            const std::string route = req.method + " " + std::regex_replace(req.path, uuid, "<ID>");
-            Answer answer{404, nullptr};
-            {
-                std::lock_guard lock(mutex_);
-                seen_.push_back({route, req.get_header_value("Authorization"),
-                                 req.body.empty() ? json() : json::parse(req.body)});
-                auto& script = scripts_[route];
-                if (!script.empty()) {
-                    answer = script.front();
-                    if (script.size() > 1) script.pop_front();
-                }
-            }
-            if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
-            res.status = answer.status;
-            if (!answer.body.is_null()) res.set_content(answer.body.dump(), "application/json");
-            std::lock_guard lock(mutex_);
-            ++answered_;
-        };
-        http_.server().Get(R"(/v1/ai/.*)", handle);
-        http_.server().Post(R"(/v1/ai/.*)", handle);
-        http_.server().Patch(R"(/v1/ai/.*)", handle);
-    }
-
-    void on(const std::string& route, std::vector<Answer> script) {
-        std::lock_guard lock(mutex_);
-        scripts_[route].assign(script.begin(), script.end());
-    }
-    std::vector<Seen> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-    std::vector<std::string> routes() {
-        std::vector<std::string> r;
-        for (const auto& s : seen()) r.push_back(s.route);
-        return r;
-    }
-    int answered() {
-        std::lock_guard lock(mutex_);
-        return answered_;
-    }
-    void forget() {
-        std::lock_guard lock(mutex_);
-        seen_.clear();
-    }
-    std::string base() const { return http_.url("/"); }
-
-private:
-    test::LocalHttpServer http_;
-    std::mutex mutex_;
-    std::map<std::string, std::deque<Answer>> scripts_;
-    std::vector<Seen> seen_;
-    int answered_ = 0;
-};
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 30'000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 struct AIChatManagerTest : test::AssistantFactsFixture {
-    AssistantService service;
+    test::ScriptedAssistantService service;
     AccountSession account;
     std::string gameId;
 
@@ -154,11 +63,11 @@ struct AIChatManagerTest : test::AssistantFactsFixture {
 
     void startAndSettle(AIChatManager& chat) {
         chat.start(project(), *database);
-        ASSERT_TRUE(waitFor([&] { return chat.phase() == AIChatManager::Phase::idle; }));
+        ASSERT_TRUE(test::waitUntil([&] { return chat.phase() == AIChatManager::Phase::idle; }));
     }
     void sendAndSettle(AIChatManager& chat, const std::string& text) {
         chat.send(text);
-        ASSERT_TRUE(waitFor([&] { return chat.phase() == AIChatManager::Phase::idle; }));
+        ASSERT_TRUE(test::waitUntil([&] { return chat.phase() == AIChatManager::Phase::idle; }));
     }
     std::optional<DatabaseManager::StoredConversation> stored() { return database->getChatConversation(bundle.projectId); }
     std::string fingerprint() { return ProjectFactsBuilder::fingerprint({gameId}, *database); }
@@ -390,8 +299,8 @@ TEST_F(AIChatManagerTest, AnAnswerThatArrivesAfterARestartIsDropped) {
     service.on("POST /v1/ai/conversations", {{200, created(kOtherCreated, "9")}});
     chat->setPhase(AIChatManager::Phase::idle);
     chat->start({otherProject->projectId, "Other", "Basketball", std::nullopt, {}}, otherDatabase);
-    ASSERT_TRUE(waitFor([&] { return service.answered() == 3; }));
-    ASSERT_TRUE(waitFor([&] { return chat->phase() == AIChatManager::Phase::idle; }));
+    ASSERT_TRUE(test::waitUntil([&] { return service.answered() == 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return chat->phase() == AIChatManager::Phase::idle; }));
     // Every transfer has handed its answer over; deliver what is queued.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "PlaybookWindowFixture.h"
+#include "testing/AnsweredFilePanels.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -12,21 +13,8 @@ namespace {
 
 struct PlaybookWindowControllerTest : PlaybookWindowFixture {
     std::vector<QUuid> opened;
-    decltype(FilePanels::present) previousPanels = FilePanels::present;
-    std::vector<FilePanel> panels;
-    std::optional<fs::path> chosen;
+    AnsweredFilePanels panels;
 
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        FilePanels::present = [this](const FilePanel& panel, std::function<void(std::optional<fs::path>)> done) {
-            panels.push_back(panel);
-            done(chosen);
-        };
-    }
-    void TearDown() override {
-        FilePanels::present = previousPanels;
-        PlaybookWindowFixture::TearDown();
-    }
     void installOpener() {
         controller->installSceneOpener([this](const QUuid& id) { opened.push_back(id); });
     }
@@ -114,27 +102,27 @@ TEST_F(PlaybookWindowControllerTest, ClosingOnlyThePrimaryWindowClearsIt) {
 
 TEST_F(PlaybookWindowControllerTest, CreatingAPlaybookTakesItsNameFromThePanel) {
     installOpener();
-    chosen = root / "   .vantorel-playbook";
+    panels.answer = root / "   .vantorel-playbook";
     int created = 0;
     controller->createNewPlaybook([&] { ++created; });
     EXPECT_EQ(created, 0);
     EXPECT_TRUE(controller->openWindows().empty());
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_TRUE(panels[0].saving);
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_TRUE(panels.asked[0].saving);
 
-    chosen = std::nullopt; // cancelled
+    panels.answer = std::nullopt; // cancelled
     controller->createNewPlaybook([&] { ++created; });
     EXPECT_EQ(created, 0);
 
     manager->closePlaybook();
-    chosen = root / "Zone Press";
+    panels.answer = root / "Zone Press";
     controller->createNewPlaybook([&] { ++created; });
     EXPECT_EQ(created, 1);
     ASSERT_NE(controller->primaryEntry(), nullptr); // the first window takes the shared manager
     EXPECT_EQ(manager->currentPlaybook.get()->name, "Zone Press");
     EXPECT_EQ(manager->currentPlaybookURL.get()->extension(), ".vantorel-playbook");
 
-    chosen = root / "Baseline Out.vantorel-playbook";
+    panels.answer = root / "Baseline Out.vantorel-playbook";
     controller->createNewPlaybook([&] { ++created; });
     EXPECT_EQ(created, 2);
     ASSERT_EQ(controller->openWindows().size(), 2u); // later ones get a manager of their own
