@@ -311,3 +311,31 @@ TEST_F(AIChatManagerTest, AnAnswerThatArrivesAfterARestartIsDropped) {
     EXPECT_EQ(chat->remainingCreditUsd(), Decimal::fromLeadingNumber("9"));
     EXPECT_EQ(chat->phase(), AIChatManager::Phase::idle);
 }
+
+TEST_F(AIChatManagerTest, ALookupThatArrivesAfterTheAnalysisWasLeftNeverReadsItsDatabase) {
+    auto chat = manager();
+    startAndSettle(*chat);
+    service.on("POST /v1/ai/conversations/<ID>/messages",
+               {{200, pending({{{"id", "c1"}, {"name", "list_values"}, {"input", {{"column", "@category"}}}}}, 1), 400}});
+    service.on("POST /v1/ai/conversations/<ID>/tool-results",
+               {{200, {{"reply", message(kStored, "assistant", "Too late")}, {"remaining_credit_usd", "1"}}}});
+    chat->send("Which categories?");
+    ASSERT_EQ(chat->phase(), AIChatManager::Phase::sending);
+
+    // The window opens another analysis: its database closes while the question is out.
+    chat->leaveAnalysis();
+    database.reset();
+    EXPECT_FALSE(chat->toolRunner());
+    EXPECT_FALSE(chat->conversationId());
+    ASSERT_TRUE(test::waitUntil([&] { return service.answered() == 3; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    const auto seen = service.seen();
+    ASSERT_EQ(seen.back().route, "POST /v1/ai/conversations/<ID>/tool-results");
+    const json result = seen.back().body["tool_results"][0];
+    EXPECT_TRUE(result["is_error"].get<bool>());
+    EXPECT_EQ(result["content"].get<std::string>(), AIChatManager::kLeftAnalysisToolOutput);
+    EXPECT_TRUE(chat->messages().empty());
+    EXPECT_EQ(chat->phase(), AIChatManager::Phase::idle);
+}
