@@ -111,10 +111,15 @@ bool KeyDispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
-    // An open menu or choice list keeps the keys (a menu hands Left and Right to the bar); the bar
-    // has keys only while they walk it.
-    if (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(watched)) return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // An open menu or choice list keeps the keys (a menu hands Left and Right to the bar); the bar
+    // has keys only while they walk it. A popup may close on the override (a choice list on
+    // Return): the press that follows is still its key.
+    if (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(watched)) {
+        if (type == QEvent::ShortcutOverride)
+            pending_ = Pending{keyEvent->key(), static_cast<int>(keyEvent->modifiers()), false, event, nullptr};
+        return false;
+    }
     // A key arrives first as ShortcutOverride (before any menu shortcut), then as KeyPress, and
     // each travels up the widget parents: route it once and repeat the decision after that.
     // Events live on the stack, so an address alone may name a later key: compare the key too.
