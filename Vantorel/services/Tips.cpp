@@ -1,5 +1,7 @@
 #include "services/Tips.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QLabel>
 #include <QSettings>
@@ -152,7 +154,12 @@ bool Tips::showIfEligible(Tip tip, QWidget* anchor) {
     bubble->setTextFormat(Qt::PlainText);
     bubble->setText(title(tip) + QStringLiteral("\n") + message(tip));
     bubble->adjustSize();
-    bubble->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    // Centred under its control, kept inside the control's window.
+    const QRect window = anchor->window()->geometry();
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
+    const int left = std::clamp(below.x() - bubble->width() / 2, window.left(),
+                                std::max(window.left(), window.right() - bubble->width()));
+    bubble->move(left, below.y());
     bubble->show();
     QTimer::singleShot(8000, bubble, &QWidget::close);
     return true;
