@@ -29,6 +29,7 @@
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
+#include "screens/assistant/FloatingChatLayer.h"
 #include "database/DatabaseManager.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/LogFileWriter.h"
@@ -555,6 +556,29 @@ TEST(LaunchArguments, LinksStayFilesBecomeAbsoluteAndOptionsAreLeftOut) {
     const QStringList items = itemsFromArguments(
         {"vantorel", "--verbose", "vantorel://auth?code=1", "file:///media/Game%20One.vantorel", "/abs/Two.vantorel"});
     EXPECT_EQ(items, (QStringList{"vantorel://auth?code=1", "/media/Game One.vantorel", "/abs/Two.vantorel"}));
+}
+
+TEST_F(Shell, AnAnalysisOpenedInTheSameWindowTakesTheChatOffTheClosingDatabase) {
+    const auto first = makeAnalysis("First");
+    const auto second = makeAnalysis("Second");
+    for (const auto& bundle : {first, second}) {
+        DatabaseManager database(bundle.databasePath.string());
+        ASSERT_TRUE(database.openProjectConnection(bundle.databasePath.string()));
+        ASSERT_TRUE(database.createGame(bundle.projectId, "Opener", 0, Date::now(), GameVideoMode::angles));
+        database.checkpoint();
+    }
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(first.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.floatingChat() != nullptr; }, 10000));
+    const QPointer<FloatingChatLayer> firstChat(content.floatingChat());
+
+    answers = {0}; // "This Window"
+    ProjectOpenRouter::open(second.projectId, content.context());
+    ASSERT_TRUE(waitFor([&] { return content.context().id() == second.projectId; }, 10000));
+    // The layer that held the first analysis's database went with it; the second gets its own.
+    EXPECT_TRUE(firstChat.isNull());
+    ASSERT_TRUE(waitFor([&] { return content.floatingChat() != nullptr; }, 10000));
 }
 
 TEST_F(Shell, OpeningAnotherAnalysisFromABoundWindowAsksWhereAndCancelOpensNothing) {
