@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -107,7 +108,7 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     setMinimumSize(kMinimumSize);
     content_ = new ContentView(std::move(projectId), this);
     setCentralWidget(content_);
-    MenuBar::attach(this);
+    QMenuBar* bar = MenuBar::attach(this);
     buildToolbar();
     connect(content_, &ContentView::titleChanged, this, [this](const QString& title) {
         setWindowTitle(title);
@@ -134,6 +135,7 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     // Keys typed here, and in the panels opened from here, go through the window's router.
     KeyDispatcher::registerWindow(this, &content_->windowState().keyRouter());
     publishToMenus();
+    connect(&content_->windowState().undoStack(), &WindowUndoStack::changed, bar, [bar] { MenuBar::refreshSoon(bar); });
     // A new window fits the free area of its screen once.
     QSize size = kDefaultSize;
     if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
@@ -186,21 +188,7 @@ FocusedValues ProjectWindow::focusedValues() const {
     }
     if (state.playlistMenu) values.playlist = state.playlistMenu();
 
-    WindowUndoStack& stack = state.undoStack();
-    WindowUndoActions undo;
-    undo.canUndo = stack.canUndo();
-    undo.canRedo = stack.canRedo();
-    if (stack.undoTitle()) undo.undoTitle = stack.undoTitle()->toStdString();
-    if (stack.redoTitle()) undo.redoTitle = stack.redoTitle()->toStdString();
-    QPointer<WindowUndoStack> weakStack(&stack);
-    // The stack refuses both while a cover is up.
-    undo.undo = [weakStack] {
-        if (weakStack) weakStack->undo();
-    };
-    undo.redo = [weakStack] {
-        if (weakStack) weakStack->redo();
-    };
-    values.windowUndo = std::move(undo);
+    values.windowUndo = MenuFocus::undoActions(state.undoStack());
 
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);

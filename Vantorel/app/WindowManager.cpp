@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -9,6 +10,7 @@
 #include "app/ProjectWindow.h"
 #include "app/WelcomeWindow.h"
 #include "app/commands/MenuBar.h"
+#include "app/commands/MenuFocus.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/playbook/PlaybookWindow.h"
@@ -105,7 +107,16 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
         return;
     }
     auto* window = new PlaybookWindow(*entry, controller);
-    MenuBar::attach(window);
+    QMenuBar* bar = MenuBar::attach(window);
+    QObject::connect(&entry->undoStack, &WindowUndoStack::changed, bar, [bar] { MenuBar::refreshSoon(bar); });
+    // Edit ▸ Undo and Redo reach the window's own steps (a deleted clip comes back).
+    QPointer<PlaybookWindowEntry> weakEntry(entry);
+    MenuFocus::publish(window, [weakEntry] {
+        FocusedValues values;
+        if (weakEntry) values.windowUndo = MenuFocus::undoActions(weakEntry->undoStack);
+        return values;
+    });
+    QObject::connect(window, &QObject::destroyed, [window] { MenuFocus::withdraw(window); });
     window->resize(kPlaybookWidth, kPlaybookHeight);
     // Each later window starts a step further right so the earlier ones stay in sight.
     if (const QScreen* screen = window->screen()) {

@@ -119,13 +119,15 @@ QMenuBar* MenuBar::build(QWidget* window) {
     // Later, not during an action's own signal: rebuilding deletes the actions. Not while a menu is
     // open either: the open menu takes the focus, and rebuilding then would delete the submenu the
     // user is opening.
-    QPointer<QMenuBar> guarded = bar;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, bar, [guarded] {
-        QMetaObject::invokeMethod(
-            qApp, [guarded] { if (guarded && !QApplication::activePopupWidget()) refresh(guarded); },
-            Qt::QueuedConnection);
-    });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, bar, [bar] { refreshSoon(bar); });
     return bar;
+}
+
+void MenuBar::refreshSoon(QMenuBar* bar) {
+    QPointer<QMenuBar> guarded = bar;
+    QMetaObject::invokeMethod(
+        qApp, [guarded] { if (guarded && !QApplication::activePopupWidget()) refresh(guarded); },
+        Qt::QueuedConnection);
 }
 
 QMenuBar* MenuBar::attach(QWidget* window) {

@@ -22,6 +22,9 @@ struct MenuBar {
     static QMenuBar* build(QWidget* window);
     // Builds the bar and places it at the top of the window.
     static QMenuBar* attach(QWidget* window);
+    // Rebuilds the bar once the current event is done, so that its items' keys follow a change
+    // of the window's own state (an undo step recorded), not only of the focused window.
+    static void refreshSoon(QMenuBar* bar);
 
     // Fills a menu from model entries.
     static void fill(QMenu* menu, const std::vector<MenuEntry>& entries);

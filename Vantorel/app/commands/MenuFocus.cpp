@@ -23,6 +23,22 @@ void MenuFocus::publish(QWidget* window, Provider provider) {
 
 void MenuFocus::withdraw(QWidget* window) { providers().erase(window); }
 
+WindowUndoActions MenuFocus::undoActions(WindowUndoStack& stack) {
+    WindowUndoActions undo;
+    undo.canUndo = stack.canUndo();
+    undo.canRedo = stack.canRedo();
+    if (stack.undoTitle()) undo.undoTitle = stack.undoTitle()->toStdString();
+    if (stack.redoTitle()) undo.redoTitle = stack.redoTitle()->toStdString();
+    QPointer<WindowUndoStack> weakStack(&stack);
+    undo.undo = [weakStack] {
+        if (weakStack) weakStack->undo();
+    };
+    undo.redo = [weakStack] {
+        if (weakStack) weakStack->redo();
+    };
+    return undo;
+}
+
 FocusedValues MenuFocus::forWindow(const QWidget* window) {
     for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
         auto it = providers().find(w);

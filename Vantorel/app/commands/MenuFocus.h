@@ -12,6 +12,7 @@
 #include "keys/MenuShortcut.h"
 #include "state/MomentMenuContext.h"
 #include "state/PlaylistClipboard.h"
+#include "state/WindowUndoStack.h"
 
 namespace vantorel {
 
@@ -76,6 +77,8 @@ public:
     static void withdraw(QWidget* window);
     static FocusedValues forWindow(const QWidget* window);
     static FocusedValues focused(); // of the application's active window
+    // Undo and Redo of a window's own stack, which refuses both while a cover is up.
+    static WindowUndoActions undoActions(WindowUndoStack& stack);
 };
 
 } // namespace vantorel

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -285,12 +286,21 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     EXPECT_EQ(content.activeScreen(), AppScreen::playback);
 
     int steps = 1;
+    // Ctrl+Z of the bar follows the stack without a menu being opened first.
+    const auto undoKeyWorks = [&] {
+        for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z"))) return action->isEnabled();
+        return false;
+    };
+    EXPECT_FALSE(undoKeyWorks());
     content.windowState().undoStack().registerUndo("Star", [&] { --steps; }, [&] { ++steps; });
+    EXPECT_TRUE(waitFor(undoKeyWorks));
     values = MenuFocus::forWindow(&window);
     ASSERT_TRUE(values.windowUndo && values.windowUndo->canUndo);
     EXPECT_EQ(values.windowUndo->undoTitle, "Star");
     values.windowUndo->undo();
     EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(waitFor([&] { return !undoKeyWorks(); }));
     EXPECT_TRUE(values.projectConfiguration);
 
     // The current screen's moment commands reach the menu through the window state: the playback
