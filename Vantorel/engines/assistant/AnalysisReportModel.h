@@ -36,9 +36,9 @@ public:
     // Failures are logged and toasted here. `database` must outlive the request (the window's own).
     void generate(const std::string& projectId, const std::string& projectName, const std::vector<std::string>& gameIds,
                   DatabaseManager& database, std::function<void(bool)> done = {});
-    // Shows the stored report for exactly this set of games, or none.
     // The database a generation was given is closing: the report under way is dropped unsaved.
     void forgetDatabase() { ++databaseGeneration_; }
+    // Shows the stored report for exactly this set of games, or none.
     void loadStored(const std::string& projectId, const std::vector<std::string>& gameIds, DatabaseManager& database);
 
     Phase phase() const { return phase_; }
