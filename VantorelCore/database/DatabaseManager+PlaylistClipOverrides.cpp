@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "container/BundleMediaPath.h"
+#include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
 #include "database/StoredTime.h"
 #include "diagnostics/DiagnosticEvent.h"

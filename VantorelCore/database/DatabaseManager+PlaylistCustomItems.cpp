@@ -1,6 +1,6 @@
 #include <sqlite3.h>
 
-#include "container/BundleMediaPath.h"
+#include "database/BundleMediaPath.h"
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"

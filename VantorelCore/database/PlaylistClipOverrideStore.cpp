@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "container/BundleMediaPath.h"
+#include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
 
 namespace vantorel {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "container/BundleMediaPath.h"
+#include "database/BundleMediaPath.h"
 #include "container/BundleVideoPath.h"
 
 using namespace vantorel;

@@ -1,4 +1,4 @@
-#include "container/BundleMediaPath.h"
+#include "database/BundleMediaPath.h"
 
 #include <filesystem>
 
