@@ -13,7 +13,7 @@
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {

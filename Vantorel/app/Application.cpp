@@ -32,8 +32,9 @@
 #include "project/ProjectContext.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
-#include "diagnostics/DiagnosticLog.h"
-#include "diagnostics/LogFileWriter.h"
+#include "diagnostics/DiagnosticsLaunch.h"
+#include "log/DiagnosticLog.h"
+#include "log/LogFileWriter.h"
 #include "diagnostics/WebEndpoints.h"
 #include "platform/media/DesktopMediaTypes.h"
 #include "container/ContainerBackup.h"
@@ -73,7 +74,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
     steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };
     steps.installCoreHooks = [] {
-        DiagnosticLog::installCoreHooks();
+        installCoreLogHooks();
         DesktopMediaTypes::install();
         // Screens that come before the playlist screens reach them through hooks.
         installTimelinePlaylistRoute();

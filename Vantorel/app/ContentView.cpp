@@ -21,7 +21,7 @@
 #include "screens/assistant/FloatingChatLayer.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/playback/PlaybackView.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "screens/tagging/CodeWindowView.h"
 #include "screens/tagging/MomentsView.h"
 #include "screens/velview/VelViewScreen.h"

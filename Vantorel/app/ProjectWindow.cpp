@@ -19,7 +19,7 @@
 #include "state/WindowState.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectImportExport.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/MpvAnglePlayer.h"

@@ -1,6 +1,6 @@
 #include "app/ShellLog.h"
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 
 namespace vantorel {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
@@ -16,7 +16,7 @@
 #include "playlist/PlaylistFileManifest.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectOpenRouter.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"

@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "diagnostics/ShouldDeferAppPrompts.h"
-#include "platform/updates/FeedUpdateDriver.h"
+#include "diagnostics/FeedUpdateDriver.h"
 
 namespace vantorel {
 

@@ -19,8 +19,8 @@
 
 #include <fmt/format.h>
 
-#include "diagnostics/DiagnosticLog.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/DiagnosticLog.h"
+#include "log/LogFileWriter.h"
 
 namespace vantorel {
 

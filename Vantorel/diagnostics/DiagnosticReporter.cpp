@@ -21,11 +21,11 @@
 #include "support/AtomicFile.h"
 #include "services/AppLanguage.h"
 #include "diagnostics/AppUpdateChecker.h"
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/DiagnosticDigest.h"
-#include "diagnostics/DiagnosticLog.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/DiagnosticLog.h"
+#include "log/LogFileWriter.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {

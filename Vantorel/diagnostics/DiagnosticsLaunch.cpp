@@ -4,9 +4,10 @@
 
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
-#include "diagnostics/DiagnosticLog.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/DiagnosticLog.h"
+#include "log/LogFileWriter.h"
 #include "diagnostics/WhatsNewController.h"
+#include "ui/GlobalToast.h"
 
 namespace vantorel {
 
@@ -17,7 +18,13 @@ void installDiagnosticsAtLaunch() {
     AppUpdateChecker::shared();
     LogFileWriter::captureStandardStreams();
     CrashSentinel::shared().installAtLaunch();
-    DiagnosticLog::installCoreHooks();
+    installCoreLogHooks();
+}
+
+void installCoreLogHooks() {
+    DiagnosticLog::installCoreHooks([](const std::string& text) {
+        postGlobalToast(ToastText::verbatim(text), DiagnosticSeverity::error);
+    });
 }
 
 void diagnosticsDidFinishLaunching(bool relaunching) {

@@ -9,6 +9,9 @@ namespace vantorel {
 // error into the log, installs the crash sentinel and then the core library's hooks. Once.
 void installDiagnosticsAtLaunch();
 
+// Routes the core library's events into the log and its notices into error toasts.
+void installCoreLogHooks();
+
 // When launching has finished: the What's New launch check, and held update prompts brought up
 // whenever the application becomes active.
 void diagnosticsDidFinishLaunching(bool relaunching = false);

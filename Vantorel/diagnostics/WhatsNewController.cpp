@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "diagnostics/AppUpdateChecker.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "diagnostics/WebEndpoints.h"
 #include "diagnostics/WhatsNewWindow.h"
 

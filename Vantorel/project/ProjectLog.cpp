@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 #include "services/NotificationCenter.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 
 namespace vantorel {
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "state/Published.h"
 
 namespace vantorel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
 #include "services/FormatArguments.h"
 #include "ui/GlobalToast.h"

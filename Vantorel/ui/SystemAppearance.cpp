@@ -5,7 +5,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 
 namespace vantorel {
 

@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QVariantMap>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "services/NotificationCenter.h"
 #include "ui/HexColor.h"
 #include "ui/UiClock.h"

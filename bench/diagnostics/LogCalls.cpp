@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "diagnostics/LogFileWriter.h"
+#include "log/LogFileWriter.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;

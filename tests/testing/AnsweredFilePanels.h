@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 
 namespace vantorel::test {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrent>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/assistant/AIAssistantAnswers.h"
 #include "engines/assistant/AIAssistantError.h"
 #include "support/ServiceResponse.h"

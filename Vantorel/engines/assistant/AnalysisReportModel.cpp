@@ -5,7 +5,7 @@
 #include "account/AccountSession.h"
 #include "account/ServiceAPIError.h"
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "diagnostics/WebEndpoints.h"
 #include "engines/assistant/AIAssistantAPI.h"
 #include "engines/assistant/AIAssistantAnswers.h"

@@ -8,7 +8,7 @@
 
 #include <QSettings>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "database/DatabaseManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AIPossessionLayers.h"

@@ -7,7 +7,7 @@
 #include "database/DatabaseManager.h"
 #include "database/PlaylistClipOverrideStore.h"
 #include "database/StoredFilePath.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/ConcurrencyLane.h"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/KeepAwake.h"

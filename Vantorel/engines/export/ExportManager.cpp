@@ -10,7 +10,7 @@
 #include <source_location>
 #include <thread>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"

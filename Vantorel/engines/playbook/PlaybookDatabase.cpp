@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "database/Statement.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "support/Date.h"
 
 namespace vantorel {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
 #include "support/Uuid.h"

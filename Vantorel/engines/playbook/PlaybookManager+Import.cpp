@@ -7,10 +7,10 @@
 #include <QString>
 
 #include "database/Statement.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
 #include "engines/playbook/PlaybookDatabase.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "support/AtomicFile.h"
 #include "support/FileExtension.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playbook/PlaybookDatabase.h"
 #include "services/AppLanguage.h"
 #include "state/WindowUndoStack.h"

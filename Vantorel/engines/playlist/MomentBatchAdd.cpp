@@ -1,6 +1,6 @@
 #include "engines/playlist/MomentBatchAdd.h"
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playlist/PlaylistManager.h"
 
 namespace vantorel {

@@ -6,7 +6,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/PlaylistClipOverrideStore.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {

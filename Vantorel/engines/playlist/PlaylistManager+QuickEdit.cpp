@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "playlist/QuickEditPlaylist.h"
 
 namespace vantorel {

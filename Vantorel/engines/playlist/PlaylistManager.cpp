@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "playlist/MomentNumbers.h"
 #include "playlist/PlaylistEntryIdentity.h"
 #include "services/NotificationCenter.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/assistant/AIChatManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AnalysisReportModel.h"

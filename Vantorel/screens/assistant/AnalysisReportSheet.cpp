@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/assistant/AnalysisReportModel.h"
 #include "screens/assistant/InsightsParts.h"
 #include "services/AppLanguage.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "account/AccountSession.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "diagnostics/WebEndpoints.h"
 #include "engines/assistant/AIAssistantAPI.h"
 #include "screens/assistant/InsightsParts.h"

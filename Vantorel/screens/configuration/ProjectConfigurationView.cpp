@@ -17,7 +17,7 @@
 #include "engines/wizard/WizardState.h"
 #include "records/TimeFormat.h"
 #include "screens/configuration/ImportVideosSheet.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"

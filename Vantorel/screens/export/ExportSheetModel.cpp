@@ -8,7 +8,7 @@
 #include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectImportExport.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "screens/shell/OpenExternally.h"

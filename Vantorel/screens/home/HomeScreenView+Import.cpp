@@ -7,7 +7,7 @@
 #include "project/ProjectImportExport.h"
 #include "project/ProjectManager.h"
 #include "screens/home/HomeScreenView.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 

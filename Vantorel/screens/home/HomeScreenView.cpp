@@ -23,7 +23,7 @@
 #include "screens/home/BundleIdentity.h"
 #include "screens/home/GettingStartedChecklist.h"
 #include "screens/home/RecentAnalysisRow.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"

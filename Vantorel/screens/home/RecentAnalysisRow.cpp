@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "project/ProjectManager.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "project/ProjectImportExport.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"

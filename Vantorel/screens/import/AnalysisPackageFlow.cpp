@@ -12,7 +12,7 @@
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "screens/import/WorkerProgress.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
 

@@ -7,7 +7,7 @@
 #include "project/ProjectImportExport.h"
 #include "project/SportscodeExportOptionsSheet.h"
 #include "screens/import/ImportGamePickerSheet.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 
 namespace vantorel {
 

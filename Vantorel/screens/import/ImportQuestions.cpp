@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "import/AnalysisImport.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "screens/notes/NoteBrowse.h"
 #include "services/AppLanguage.h"
 #include "state/WindowUndoStack.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/PlaybackObservers.h"

@@ -1,6 +1,6 @@
 #include <QTimer>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playback/PlaybackObservers.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"

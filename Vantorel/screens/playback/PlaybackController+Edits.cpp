@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playback/FootageChecks.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "records/MomentPreview.h"

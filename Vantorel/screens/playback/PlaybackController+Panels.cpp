@@ -9,7 +9,7 @@
 #include <QVariantMap>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/wizard/ProjectRosterChoices.h"
 #include "platform/media/MediaPlayer.h"
 #include "records/MomentPreview.h"

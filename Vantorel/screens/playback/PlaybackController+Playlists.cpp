@@ -1,7 +1,7 @@
 #include "screens/playback/PlaybackController.h"
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playlist/MomentBatchAdd.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/PlaylistSelectorRequest.h"

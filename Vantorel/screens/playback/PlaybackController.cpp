@@ -8,12 +8,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "records/Localized.h"
 #include "records/PlaybackRows.h"
 #include "engines/playback/PlaybackObservers.h"
 #include "platform/media/MediaPlayer.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/MomentsTableData.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "records/CompareSource.h"
 #include "screens/compare/CompareSession.h"

@@ -1,6 +1,6 @@
 #include "screens/playback/PlaybackView.h"
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "screens/compare/CompareView.h"
 #include "services/AppLanguage.h"
 #include "state/ScreenCompanions.h"

@@ -4,7 +4,7 @@
 #include <QTableView>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/ShortcutStore.h"

@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
 #include "screens/presentation/ExternalDisplayController.h"

@@ -21,7 +21,7 @@
 #include "screens/playback/table/TableRules.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindowController.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"

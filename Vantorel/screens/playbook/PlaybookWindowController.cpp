@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/playbook/PlaybookManager.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
 #include "records/VideoGeometry.h"

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {

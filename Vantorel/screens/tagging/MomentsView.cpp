@@ -29,7 +29,7 @@
 #include "records/TimeFormat.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
 #include "screens/tagging/MomentsStandInList.h"
 #include "screens/tagging/TaggingPanelWindow.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "database/MomentRemoval.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/MomentClipboard.h"
 #include <QPointer>
 

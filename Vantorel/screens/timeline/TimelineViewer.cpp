@@ -8,7 +8,7 @@
 
 #include "engines/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/Tips.h"
 #include "screens/timeline/TimelineClipBar.h"
 #include "screens/timeline/TimelineHeader.h"

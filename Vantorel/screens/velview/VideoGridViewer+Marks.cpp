@@ -8,7 +8,7 @@
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticEvent.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"

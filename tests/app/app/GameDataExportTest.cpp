@@ -16,7 +16,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectManager.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "testing/AnsweredFilePanels.h"

@@ -6,7 +6,7 @@
 #include "app/engines/playlist/PlaylistFixture.h"
 #include "playlist/PlaylistFileManifest.h"
 #include "project/ProjectImportExport.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "testing/AnsweredFilePanels.h"
 

@@ -4,9 +4,9 @@
 
 #include "app/diagnostics/DiagnosticsTestSupport.h"
 #include "diagnostics/AppUpdateChecker.h"
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 #include "diagnostics/ShouldDeferAppPrompts.h"
-#include "platform/updates/FeedUpdateDriver.h"
+#include "diagnostics/FeedUpdateDriver.h"
 #include "testing/LocalHttpServer.h"
 
 using namespace vantorel;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "services/NotificationCenter.h"
-#include "diagnostics/Breadcrumbs.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "diagnostics/DiagnosticsLaunch.h"
+#include "log/Breadcrumbs.h"
+#include "log/DiagnosticLog.h"
 #include "app/diagnostics/DiagnosticsTestSupport.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/LogFileWriter.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -95,7 +96,7 @@ TEST(DiagnosticLog, TheApplicationsLogCallReachesFileAndBreadcrumbsWithItsLocati
 }
 
 TEST(DiagnosticLog, InstalledCoreHooksLogCoreEventsAndToastNoticesWordForWord) {
-    DiagnosticLog::installCoreHooks();
+    installCoreLogHooks();
     std::vector<QVariantMap> toasts;
     const auto connection = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
                                              [&](const QString&, const QVariantMap& info) { toasts.push_back(info); });

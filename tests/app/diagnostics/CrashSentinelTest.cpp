@@ -9,7 +9,7 @@
 
 #include "app/diagnostics/DiagnosticsTestSupport.h"
 #include "diagnostics/CrashSentinel.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/LogFileWriter.h"
 #include "support/SerialQueue.h"
 #include "support/ThreadSignalStack.h"
 #include "testing/TempDir.h"

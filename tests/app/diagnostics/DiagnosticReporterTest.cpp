@@ -2,9 +2,9 @@
 
 #include "services/NotificationCenter.h"
 #include "app/diagnostics/DiagnosticsTestSupport.h"
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 #include "diagnostics/DiagnosticReporter.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/LogFileWriter.h"
 #include "testing/TempDir.h"
 #include "ui/GlobalToast.h"
 

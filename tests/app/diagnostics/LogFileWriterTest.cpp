@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/diagnostics/DiagnosticsTestSupport.h"
-#include "diagnostics/LogFileWriter.h"
+#include "log/LogFileWriter.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;

@@ -12,7 +12,7 @@
 
 #include "app/diagnostics/DiagnosticsTestSupport.h"
 #include "diagnostics/AppUpdateChecker.h"
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 #include "diagnostics/WhatsNewController.h"
 #include "diagnostics/WhatsNewWindow.h"
 #include "testing/LocalHttpServer.h"

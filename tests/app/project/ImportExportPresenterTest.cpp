@@ -10,7 +10,7 @@
 #include "ProjectTestSupport.h"
 #include "screens/import/ImportExportPresenter.h"
 #include "screens/import/ImportGamePickerSheet.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 

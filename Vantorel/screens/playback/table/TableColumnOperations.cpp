@@ -7,7 +7,7 @@
 
 #include "database/ColumnEdits.h"
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 #include "screens/playback/table/TableRules.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"

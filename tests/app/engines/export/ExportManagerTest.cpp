@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 
 #include "app/engines/VideoImportFixture.h"
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/ExportManager.h"
 #include "import/Sportscode.h"

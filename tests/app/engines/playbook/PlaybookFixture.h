@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <QSettings>
 
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "playlist/PlaylistFileManifest.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "testing/TempDir.h"
 
 namespace vantorel::test {

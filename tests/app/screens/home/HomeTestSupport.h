@@ -12,7 +12,7 @@
 
 #include "diagnostics/DiagnosticEvent.h"
 #include "project/ProjectManager.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 
 namespace vantorel::test {
 

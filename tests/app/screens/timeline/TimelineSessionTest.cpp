@@ -2,7 +2,7 @@
 
 #include "TimelineTestSupport.h"
 #include "database/MomentRemoval.h"
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 #include "state/WindowState.h"
 
 using namespace vantorel;

@@ -1,8 +1,7 @@
-#include "diagnostics/DiagnosticLog.h"
+#include "log/DiagnosticLog.h"
 
-#include "diagnostics/Breadcrumbs.h"
-#include "diagnostics/LogFileWriter.h"
-#include "ui/GlobalToast.h"
+#include "log/Breadcrumbs.h"
+#include "log/LogFileWriter.h"
 
 namespace vantorel {
 
@@ -23,13 +22,11 @@ void DiagnosticLog::routeCoreEvent(const DiagnosticEvent& event, LogFileWriter& 
     breadcrumbs.record(event);
 }
 
-void DiagnosticLog::installCoreHooks() {
+void DiagnosticLog::installCoreHooks(std::function<void(const std::string&)> showNotice) {
     CoreDiagnostics::sink = [](const DiagnosticEvent& event) {
         routeCoreEvent(event, LogFileWriter::shared(), Breadcrumbs::shared());
     };
-    CoreDiagnostics::notice = [](const std::string& text) {
-        postGlobalToast(ToastText::verbatim(text), DiagnosticSeverity::error);
-    };
+    CoreDiagnostics::notice = std::move(showNotice);
 }
 
 } // namespace vantorel

@@ -1,4 +1,4 @@
-#include "diagnostics/LogFileWriter.h"
+#include "log/LogFileWriter.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -20,9 +21,10 @@ struct DiagnosticLog {
     // The event to the log file, then to the breadcrumbs.
     static void log(const DiagnosticEvent& event);
 
-    // Routes the core library's events and notices into the shared log, breadcrumbs and toasts.
+    // Routes the core library's events into the shared log and breadcrumbs, and its notices to
+    // showNotice (the application's toasts: the log sits below the interface kit).
     // Once, on the main thread, at start-up.
-    static void installCoreHooks();
+    static void installCoreHooks(std::function<void(const std::string&)> showNotice);
 
     // How a core event is routed: debug dropped, info to the file only, success and up to both.
     static void routeCoreEvent(const DiagnosticEvent& event, LogFileWriter& writer, Breadcrumbs& breadcrumbs);

@@ -1,4 +1,4 @@
-#include "diagnostics/Breadcrumbs.h"
+#include "log/Breadcrumbs.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "platform/updates/FeedUpdateDriver.h"
+#include "diagnostics/FeedUpdateDriver.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

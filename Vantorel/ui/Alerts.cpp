@@ -1,4 +1,4 @@
-#include "screens/shell/Alerts.h"
+#include "ui/Alerts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
