@@ -31,7 +31,7 @@
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/NavigationState.h"
 #include "ui/DismissableSheet.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 #include "services/Tips.h"

@@ -11,8 +11,8 @@
 #include <QSet>
 #include <QWidget>
 
-#include "engines/BlueprintStore.h"
-#include "engines/ProjectBlueprintChoices.h"
+#include "engines/blueprints/BlueprintStore.h"
+#include "engines/blueprints/ProjectBlueprintChoices.h"
 #include "project/ProjectBundle.h"
 #include "ui/ToastManager.h"
 

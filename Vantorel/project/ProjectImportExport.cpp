@@ -14,7 +14,7 @@
 
 #include "support/AtomicFile.h"
 #include "services/NotificationCenter.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QUuid>
 
-#include "engines/MomentAlignment.h"
+#include "engines/tagging/MomentAlignment.h"
 #include "state/AppScreen.h"
 
 namespace vantorel {

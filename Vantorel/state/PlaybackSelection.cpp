@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 
 namespace vantorel {
 

@@ -6,7 +6,7 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "testing/TempDir.h"
 #include "testing/ManualScheduler.h"
 

@@ -2,7 +2,7 @@
 // triggers and an automatic duration are all looked up.
 #include <benchmark/benchmark.h>
 
-#include "engines/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
 #include "testing/ManualScheduler.h"
 
 namespace {

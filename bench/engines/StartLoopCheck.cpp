@@ -3,8 +3,8 @@
 // largest blueprint an import accepts with every button sharing one name.
 #include <benchmark/benchmark.h>
 
-#include "engines/BlueprintFile.h"
-#include "engines/LinkRules.h"
+#include "engines/blueprints/BlueprintFile.h"
+#include "engines/tagging/LinkRules.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QSettings>
 
 #include "../database/BenchProject.h"
-#include "engines/BlueprintStore.h"
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintStore.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
 #include "screens/tagging/MomentsStandInList.h"
 #include "screens/tagging/TaggingSession.h"

@@ -10,7 +10,7 @@
 #include "../BenchApplication.h"
 #include "database/DatabaseManager.h"
 #include "database/Statement.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/timeline/TimelineServices.h"
 #include "screens/timeline/TimelineSession.h"

@@ -9,7 +9,7 @@
 
 #include "assistant/QueryText.h"
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintLayout.h"
 #include "engines/assistant/AIPossessionLayers.h"
 #include "engines/assistant/GameLabelIndex.h"
 #include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer

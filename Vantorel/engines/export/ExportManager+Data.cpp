@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "database/DatabaseManager.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "export/DataExportText.h"
 #include "import/Sportscode.h"
 #include "services/AppLanguage.h"

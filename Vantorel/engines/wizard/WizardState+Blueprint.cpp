@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "engines/BlueprintLayout.h"
-#include "engines/BlueprintTemplates.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintTemplates.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "support/Uuid.h"

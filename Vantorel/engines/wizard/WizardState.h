@@ -15,8 +15,8 @@
 #include <QImage>
 #include <QObject>
 
-#include "engines/BlueprintStore.h"
-#include "engines/ProjectBlueprintChoices.h"
+#include "engines/blueprints/BlueprintStore.h"
+#include "engines/blueprints/ProjectBlueprintChoices.h"
 #include "engines/videoimport/StagedVideo.h"
 #include "engines/wizard/ProjectRosterChoices.h"
 #include "project/ProjectBundle.h"

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "database/DatabaseManager.h"
-#include "engines/SportsCodeImporter.h"
+#include "engines/tagging/SportsCodeImporter.h"
 #include "import/AnalysisImport.h"
 #include "import/SportscodeDatabase.h"
 #include "movie/MediaProbe.h"

@@ -1,5 +1,5 @@
 #include "database/DatabaseManager.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"

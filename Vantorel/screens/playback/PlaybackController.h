@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "database/DeletedMoment.h"
-#include "engines/MomentAlignment.h"
+#include "engines/tagging/MomentAlignment.h"
 #include "engines/playback/FootageVideo.h"
 #include "records/Clip.h"
 #include "records/CustomColumn.h"

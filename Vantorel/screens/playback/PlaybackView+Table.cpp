@@ -5,7 +5,7 @@
 
 #include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/ShortcutStore.h"
 #include "records/MomentPreview.h"

@@ -19,8 +19,8 @@
 
 #include <set>
 
-#include "engines/MomentClipboard.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/tagging/MomentClipboard.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/FilteredKeys.h"
 #include "keys/KeyChord.h"

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintImportExport.h"
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintImportExport.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"

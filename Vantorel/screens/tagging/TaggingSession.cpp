@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintFile.h"
-#include "engines/ButtonLookup.h"
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintFile.h"
+#include "engines/tagging/ButtonLookup.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "project/ProjectLog.h"
 #include "records/MomentLeadLagOffsets.h"
 #include "records/TimeFormat.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "screens/timeline/TimelineServices.h"
 #include "screens/timeline/TimelineSession.h"
 #include "services/AppLanguage.h"

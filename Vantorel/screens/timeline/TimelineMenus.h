@@ -5,7 +5,7 @@
 
 #include <QMenu>
 
-#include "engines/MomentAlignment.h"
+#include "engines/tagging/MomentAlignment.h"
 #include "screens/timeline/TimelineTrack.h"
 
 namespace vantorel {

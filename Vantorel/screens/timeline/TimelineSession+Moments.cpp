@@ -6,7 +6,7 @@
 
 #include "database/MomentRemoval.h"
 #include "log/DiagnosticLog.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include <QPointer>
 
 #include "screens/timeline/TimelineRows.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "services/Tips.h"
 #include "screens/timeline/TimelineGeometry.h"
 #include "screens/timeline/TimelineServices.h"

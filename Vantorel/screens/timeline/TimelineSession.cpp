@@ -5,8 +5,8 @@
 
 #include <QtConcurrent>
 
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectContext.h"
 #include "screens/timeline/TimelineGeometry.h"

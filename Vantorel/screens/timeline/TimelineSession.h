@@ -17,7 +17,7 @@
 #include <QUuid>
 
 #include "database/DatabaseManager.h"
-#include "engines/MomentAlignment.h"
+#include "engines/tagging/MomentAlignment.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
 #include "records/MomentButton.h"

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "ui/Alerts.h"
 #include "services/Tips.h"

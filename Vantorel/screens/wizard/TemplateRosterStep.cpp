@@ -11,7 +11,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
-#include "engines/BlueprintStore.h"
+#include "engines/blueprints/BlueprintStore.h"
 #include "engines/wizard/WizardState.h"
 #include "project/ProjectContext.h"
 #include "screens/wizard/WizardStyle.h"

@@ -4,8 +4,8 @@
 
 #include "MemoryBlueprintStore.h"
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintEditorStorage.h"
-#include "engines/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintEditorStorage.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "MemoryBlueprintStore.h"
-#include "engines/BlueprintEditorViewModel.h"
-#include "engines/BlueprintFile.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintFile.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engines/BlueprintFile.h"
+#include "engines/blueprints/BlueprintFile.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <random>
 
-#include "engines/BlueprintLayout.h"
-#include "engines/BlueprintMerge.h"
-#include "engines/BlueprintTemplates.h"
-#include "engines/LinkRules.h"
+#include "engines/blueprints/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintMerge.h"
+#include "engines/blueprints/BlueprintTemplates.h"
+#include "engines/tagging/LinkRules.h"
 
 namespace vantorel {
 namespace {

@@ -3,8 +3,8 @@
 #include "services/NotificationCenter.h"
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintChangeNotifier.h"
-#include "engines/BlueprintStore.h"
+#include "engines/blueprints/BlueprintChangeNotifier.h"
+#include "engines/blueprints/BlueprintStore.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {

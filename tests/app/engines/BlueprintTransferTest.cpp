@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engines/BlueprintTransfer.h"
+#include "engines/blueprints/BlueprintTransfer.h"
 
 namespace vantorel {
 namespace {

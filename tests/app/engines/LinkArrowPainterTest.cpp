@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "engines/LinkArrowPainter.h"
+#include "engines/tagging/LinkArrowPainter.h"
 
 namespace vantorel {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engines/BlueprintChangeNotifier.h"
-#include "engines/BlueprintStore.h"
+#include "engines/blueprints/BlueprintChangeNotifier.h"
+#include "engines/blueprints/BlueprintStore.h"
 
 namespace vantorel::test {
 

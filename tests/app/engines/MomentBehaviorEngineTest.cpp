@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
 #include "testing/ManualScheduler.h"
 
 namespace vantorel {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "engines/ButtonLookup.h"
-#include "engines/MomentAlignment.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/ButtonLookup.h"
+#include "engines/tagging/MomentAlignment.h"
+#include "engines/tagging/MomentClipboard.h"
 
 namespace vantorel {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "MemoryBlueprintStore.h"
-#include "engines/BlueprintFile.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintFile.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
 

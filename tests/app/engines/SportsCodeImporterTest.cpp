@@ -3,7 +3,7 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
-#include "engines/SportsCodeImporter.h"
+#include "engines/tagging/SportsCodeImporter.h"
 #include "support/Date.h"
 #include "testing/TempDir.h"
 

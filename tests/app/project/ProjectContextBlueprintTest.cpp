@@ -5,10 +5,10 @@
 #include <QSettings>
 
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintEditorViewModel.h"
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/MomentClipboard.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentClipboard.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "project/ProjectContext.h"
 #include "project/WindowEnvironment.h"
 #include "ProjectTestSupport.h"

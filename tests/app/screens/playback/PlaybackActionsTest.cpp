@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "PlaybackTestSupport.h"
 #include "services/NotificationCenter.h"
 

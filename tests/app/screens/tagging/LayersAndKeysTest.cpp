@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "TaggingFixture.h"
-#include "engines/BlueprintFile.h"
+#include "engines/blueprints/BlueprintFile.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

@@ -12,8 +12,8 @@
 
 #include "app/engines/MemoryBlueprintStore.h"
 #include "database/DatabaseManager.h"
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "project/ProjectLog.h"
 #include "screens/tagging/TaggingSession.h"
 #include "services/NotificationCenter.h"

@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 
 #include "database/DatabaseManager.h"
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/timeline/TimelineServices.h"
 #include "screens/timeline/TimelineSession.h"

@@ -1,10 +1,10 @@
-#include "engines/MomentBehaviorEngine.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
 
 #include <limits>
 #include <set>
 
 #include "diagnostics/DiagnosticEvent.h"
-#include "engines/ButtonLookup.h"
+#include "engines/tagging/ButtonLookup.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "engines/ProjectBlueprintChoices.h"
+#include "engines/blueprints/ProjectBlueprintChoices.h"
 
 #include <QSettings>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
-#include "engines/BlueprintStore.h"
+#include "engines/blueprints/BlueprintStore.h"
 
 #include "database/DatabaseManager.h"
-#include "engines/BlueprintChangeNotifier.h"
+#include "engines/blueprints/BlueprintChangeNotifier.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "engines/LinkArrowPainter.h"
+#include "engines/tagging/LinkArrowPainter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "diagnostics/DiagnosticEvent.h"
-#include "engines/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
 
 namespace vantorel {
 

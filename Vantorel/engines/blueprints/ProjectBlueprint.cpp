@@ -1,12 +1,12 @@
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 
 #include "services/NotificationCenter.h"
 #include "diagnostics/DiagnosticEvent.h"
-#include "engines/BlueprintChangeNotifier.h"
-#include "engines/BlueprintFile.h"
-#include "engines/BlueprintLayout.h"
-#include "engines/BlueprintTemplates.h"
-#include "engines/LinkRules.h"
+#include "engines/blueprints/BlueprintChangeNotifier.h"
+#include "engines/blueprints/BlueprintFile.h"
+#include "engines/blueprints/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintTemplates.h"
+#include "engines/tagging/LinkRules.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

@@ -1,4 +1,4 @@
-#include "engines/MomentClipboard.h"
+#include "engines/tagging/MomentClipboard.h"
 
 namespace vantorel {
 

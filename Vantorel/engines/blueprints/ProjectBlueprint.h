@@ -11,9 +11,9 @@
 #include <QObject>
 #include <QPointer>
 
-#include "engines/BlueprintStore.h"
-#include "engines/MomentBehaviorEngine.h"
-#include "engines/ProjectBlueprintChoices.h"
+#include "engines/blueprints/BlueprintStore.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "engines/blueprints/ProjectBlueprintChoices.h"
 #include "records/Blueprint.h"
 
 namespace vantorel {

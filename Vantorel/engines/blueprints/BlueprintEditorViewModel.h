@@ -11,10 +11,10 @@
 
 #include <QObject>
 
-#include "engines/BlueprintEditorDatabase.h"
-#include "engines/BlueprintStore.h"
+#include "engines/blueprints/BlueprintEditorDatabase.h"
+#include "engines/blueprints/BlueprintStore.h"
 #include "services/EngineScheduler.h"
-#include "engines/EngineToast.h"
+#include "engines/tagging/EngineToast.h"
 #include "records/Blueprint.h"
 #include "records/LocalizedFailure.h"
 #include "records/CanvasGeometry.h"

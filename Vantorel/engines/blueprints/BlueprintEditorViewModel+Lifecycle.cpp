@@ -2,12 +2,12 @@
 #include <QFileDialog>
 
 #include "diagnostics/DiagnosticEvent.h"
-#include "engines/BlueprintEditorViewModel.h"
-#include "engines/BlueprintFile.h"
-#include "engines/BlueprintMerge.h"
-#include "engines/BlueprintTemplates.h"
-#include "engines/LinkRules.h"
-#include "engines/ProjectBlueprint.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintFile.h"
+#include "engines/blueprints/BlueprintMerge.h"
+#include "engines/blueprints/BlueprintTemplates.h"
+#include "engines/tagging/LinkRules.h"
+#include "engines/blueprints/ProjectBlueprint.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <numbers>
 
-#include "engines/BlueprintEditorViewModel.h"
-#include "engines/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintLayout.h"
 #include "records/BlueprintGrid.h"
 #include "support/Uuid.h"
 

@@ -1,4 +1,4 @@
-#include "engines/BlueprintChangeNotifier.h"
+#include "engines/blueprints/BlueprintChangeNotifier.h"
 
 #include "services/NotificationCenter.h"
 

@@ -1,4 +1,4 @@
-#include "engines/MomentAlignment.h"
+#include "engines/tagging/MomentAlignment.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engines/BlueprintImportExport.h"
+#include "engines/blueprints/BlueprintImportExport.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "engines/BlueprintEditorStorage.h"
+#include "engines/blueprints/BlueprintEditorStorage.h"
 
 #include "database/DatabaseManager.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engines/BlueprintEditorDatabase.h"
+#include "engines/blueprints/BlueprintEditorDatabase.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "engines/LinkRules.h"
+#include "engines/tagging/LinkRules.h"
 
 #include <algorithm>
 #include <cstdint>

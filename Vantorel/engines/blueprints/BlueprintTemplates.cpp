@@ -1,9 +1,9 @@
-#include "engines/BlueprintTemplates.h"
+#include "engines/blueprints/BlueprintTemplates.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engines/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintLayout.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

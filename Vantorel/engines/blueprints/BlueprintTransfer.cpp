@@ -1,4 +1,4 @@
-#include "engines/BlueprintTransfer.h"
+#include "engines/blueprints/BlueprintTransfer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engines/SportsCodeImporter.h"
+#include "engines/tagging/SportsCodeImporter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engines/ButtonLookup.h"
+#include "engines/tagging/ButtonLookup.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "engines/BlueprintFile.h"
+#include "engines/blueprints/BlueprintFile.h"
 
 #include <algorithm>
 #include <charconv>

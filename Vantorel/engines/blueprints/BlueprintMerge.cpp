@@ -1,12 +1,12 @@
-#include "engines/BlueprintMerge.h"
+#include "engines/blueprints/BlueprintMerge.h"
 
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
-#include "engines/BlueprintFile.h"
-#include "engines/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintFile.h"
+#include "engines/blueprints/BlueprintLayout.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "engines/BlueprintLayout.h"
+#include "engines/blueprints/BlueprintLayout.h"
 
 #include <algorithm>
 

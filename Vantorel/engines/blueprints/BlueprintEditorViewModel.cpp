@@ -1,4 +1,4 @@
-#include "engines/BlueprintEditorViewModel.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
 
 #include <algorithm>
 #include <cctype>
