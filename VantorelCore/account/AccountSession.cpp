@@ -1,6 +1,6 @@
 #include "account/AccountSession.h"
 
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 
 namespace vantorel {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 #include "support/JsonReading.h"
 
 namespace vantorel {

@@ -1,6 +1,6 @@
 #include "engines/assistant/AIAssistantError.h"
 
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 #include "services/AppLanguage.h"
 #include "support/ServiceResponse.h"
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "account/AccountSession.h"
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 #include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
 #include "diagnostics/WebEndpoints.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 #include "diagnostics/ReleaseNotesAPI.h"
 #include "support/ServiceResponse.h"
 #include "testing/LocalHttpServer.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 #include "engines/assistant/AIAssistantAPI.h"
 #include "engines/assistant/AIAssistantError.h"
 #include "engines/assistant/WireReading.h"

@@ -1,4 +1,4 @@
-#include "account/ServiceAPIError.h"
+#include "support/ServiceAPIError.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
