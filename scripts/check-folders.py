@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Checks that includes between folders point down the floors.
+
+Reads every #include "…" under Vantorel/ and VantorelCore/, resolved as the compiler does (the
+including file's folder, then Vantorel/, then VantorelCore/), and fails when an include runs up a
+floor, when two folders include each other, when the sub-folders of one folder include each other
+in a cycle, when the core includes the application, or when a folder is missing from the tables.
+
+    python3 scripts/check-folders.py [checkout]
+"""
+import os
+import re
+import sys
+
+# Floors of Vantorel/, top to bottom. A folder includes its own floor and those below; two folders
+# of one floor never include each other. app/ with its sub-folders counts as one folder: the top.
+APP_FLOORS = [
+    ['app'],
+    ['screens'],
+    ['window'],
+    ['state'],
+    ['engines'],
+    ['project'],
+    ['keys'],
+    ['diagnostics'],
+    ['ui', 'platform'],
+    ['log'],
+    ['services', 'records'],
+]
+
+# Floors of VantorelCore/, top to bottom; the core never includes Vantorel/.
+CORE_FLOORS = [
+    ['import', 'assistant', 'export', 'playbook'],
+    ['package'],
+    ['container'],
+    ['database'],
+    ['plays', 'playlist', 'movie', 'account'],
+    ['court'],
+    ['geometry'],
+    ['records', 'support'],
+    ['diagnostics'],
+]
+
+# Folders whose sub-folders must not include each other in a cycle (the folder's own files count
+# as one more member). Every folder but app/ qualifies.
+CYCLE_FREE_EXCEPT = {('Vantorel', 'app')}
+
+LIBRARIES = ['Vantorel', 'VantorelCore']
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
+    floors = {'Vantorel': {}, 'VantorelCore': {}}
+    for library, table in (('Vantorel', APP_FLOORS), ('VantorelCore', CORE_FLOORS)):
+        for number, folders in enumerate(table, 1):
+            for folder in folders:
+                floors[library][folder] = number
+
+    files = {}
+    for library in LIBRARIES:
+        base = os.path.join(root, library)
+        for dirpath, dirnames, filenames in os.walk(base):
+            dirnames[:] = [d for d in dirnames if not d.startswith('.')]
+            for name in filenames:
+                if name.endswith(('.h', '.cpp', '.hpp', '.inl')):
+                    files[os.path.relpath(os.path.join(dirpath, name), root)] = None
+    known = set(files)
+
+    def resolve(path, name):
+        for base in (os.path.dirname(path), 'Vantorel', 'VantorelCore'):
+            candidate = os.path.normpath(os.path.join(base, name))
+            if candidate in known:
+                return candidate
+        return None
+
+    errors = []
+    missing = set()
+    edges = {}  # (library, from folder, to folder) -> [(file, line, target)]
+    sub_edges = {}  # (library, folder) -> {(from sub, to sub): [(file, line, target)]}
+
+    def place(path):
+        parts = path.split('/')
+        library = parts[0]
+        if len(parts) < 3:
+            return library, None, None
+        folder = parts[1]
+        sub = parts[2] if len(parts) > 3 else '.'
+        return library, folder, sub
+
+    for path in sorted(files):
+        library, folder, sub = place(path)
+        if folder is None:
+            errors.append(f"{path}:1: a loose file of {library}/: it belongs in a folder")
+            continue
+        if folder not in floors[library]:
+            missing.add((library, folder))
+            continue
+        with open(os.path.join(root, path), encoding='utf-8', errors='replace') as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = resolve(path, match.group(1))
+                if target is None:
+                    continue
+                to_library, to_folder, to_sub = place(target)
+                if to_library != library:
+                    if library == 'VantorelCore':
+                        errors.append(f"{path}:{number}: includes {target} (the application) from the core")
+                    continue
+                if to_folder is None or to_folder not in floors[library]:
+                    continue
+                if to_folder == folder:
+                    if sub != to_sub:
+                        sub_edges.setdefault((library, folder), {}).setdefault((sub, to_sub), []).append(
+                            (path, number, target))
+                    continue
+                mine, theirs = floors[library][folder], floors[library][to_folder]
+                if theirs < mine:
+                    errors.append(f"{path}:{number}: includes {target} (floor {theirs}) from floor {mine}")
+                elif theirs == mine:
+                    edges.setdefault((library, folder, to_folder), []).append((path, number, target))
+
+    for (library, folder) in sorted(missing):
+        errors.append(f"{library}/{folder}/: a folder missing from the floors in scripts/check-folders.py")
+
+    for library in LIBRARIES:
+        graph = {(a, b): found for (lib, a, b), found in edges.items() if lib == library}
+        for component in cycles(graph):
+            names = ', '.join(f"{library}/{f}/" for f in sorted(component))
+            for (a, b), found in sorted(graph.items()):
+                if a in component and b in component:
+                    for path, number, target in found:
+                        errors.append(f"{path}:{number}: includes {target} (floor {floors[library][b]}) "
+                                      f"from floor {floors[library][a]}: {names} include each other")
+
+    for (library, folder), graph in sorted(sub_edges.items()):
+        if (library, folder) in CYCLE_FREE_EXCEPT:
+            continue
+        for component in cycles(graph):
+            names = ', '.join(f"{folder}/{s}" if s != '.' else f"{folder}/ (loose files)" for s in sorted(component))
+            for (a, b), found in sorted(graph.items()):
+                if a in component and b in component:
+                    for path, number, target in found:
+                        errors.append(f"{path}:{number}: includes {target}: a cycle between {names}")
+
+    for error in errors:
+        print(error)
+    if errors:
+        print(f"check-folders: {len(errors)} include(s) against the floors", file=sys.stderr)
+        return 1
+    return 0
+
+
+def cycles(graph):
+    """Strongly connected components of more than one member."""
+    successors = {}
+    for a, b in graph:
+        successors.setdefault(a, set()).add(b)
+        successors.setdefault(b, set())
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(node):
+        index[node] = low[node] = counter[0]
+        counter[0] += 1
+        stack.append(node)
+        on_stack.add(node)
+        for other in successors[node]:
+            if other not in index:
+                visit(other)
+                low[node] = min(low[node], low[other])
+            elif other in on_stack:
+                low[node] = min(low[node], index[other])
+        if low[node] == index[node]:
+            component = set()
+            while True:
+                other = stack.pop()
+                on_stack.discard(other)
+                component.add(other)
+                if other == node:
+                    break
+            if len(component) > 1:
+                found.append(component)
+
+    for node in sorted(successors):
+        if node not in index:
+            visit(node)
+    return found
+
+
+if __name__ == '__main__':
+    sys.exit(main())
