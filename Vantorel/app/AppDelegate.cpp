@@ -10,9 +10,9 @@
 #include "app/ShellLog.h"
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticsLaunch.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 

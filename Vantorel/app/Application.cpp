@@ -29,7 +29,7 @@
 #include "app/commands/MenuBar.h"
 #include "app/settings/SettingsPresentation.h"
 #include "keys/KeyDispatcher.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "diagnostics/AppUpdateChecker.h"
 #include "diagnostics/CrashSentinel.h"
 #include "diagnostics/DiagnosticsLaunch.h"

@@ -5,9 +5,9 @@
 #include "app/ShellLog.h"
 #include "database/DatabaseManager.h"
 #include "movie/MediaProbe.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 #include "services/NotificationCenter.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
@@ -76,7 +76,7 @@ fs::path videoPath(const QVariant& value) {
 
 void openWhereTheUserWorks(const std::string& projectId) {
     ProjectContext* active = ProjectContext::active();
-    NavigationState* navigation = active ? NavigationState::of(*active) : nullptr;
+    NavigationState* navigation = active ? NavigationState::of(active->navigationState()) : nullptr;
     if (navigation && !navigation->currentProjectId()) {
         navigation->openProject(projectId);
         return;

@@ -16,7 +16,7 @@
 #include "services/NotificationCenter.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/TextEntry.h"

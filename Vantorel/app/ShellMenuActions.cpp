@@ -14,8 +14,8 @@
 #include "engines/playlist/PlaylistFileImporter.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistFileManifest.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectOpenRouter.h"
 #include "ui/Alerts.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
@@ -109,7 +109,7 @@ void ShellMenuActions::exportToSportscode(ProjectContext* context) {
 }
 
 void ShellMenuActions::exportGameData(GameDataFormat format, ProjectContext* context) {
-    const NavigationState* navigation = context ? NavigationState::of(*context) : nullptr;
+    const NavigationState* navigation = context ? NavigationState::of(context->navigationState()) : nullptr;
     if (!navigation || !navigation->currentProject() || !navigation->currentGame()) {
         Alerts::tell(AppLanguage::string("No Project Open"),
                      AppLanguage::string("Please open a project and game first before exporting."),
@@ -230,7 +230,7 @@ void ShellMenuActions::openPlaybook() {
 }
 
 void ShellMenuActions::importPlaylistFile(ProjectContext* context) {
-    const NavigationState* navigation = context ? NavigationState::of(*context) : nullptr;
+    const NavigationState* navigation = context ? NavigationState::of(context->navigationState()) : nullptr;
     if (!navigation || !navigation->currentProject()) return;
     FilePanel panel;
     panel.message = AppLanguage::string("Select a .vantorel-playlist file to import");
@@ -251,7 +251,7 @@ bool ShellMenuActions::importPlaylistFileAt(const std::filesystem::path& url, co
     const ProjectSource into{&context.database(), context.projectBundle(), std::nullopt};
     try {
         const auto result = PlaylistFileImporter::importPlaylist(from, projectId, into);
-        const NavigationState* navigation = NavigationState::of(context);
+        const NavigationState* navigation = NavigationState::of(context.navigationState());
         if (PlaylistManager* manager = context.services().playlistManager();
             manager && navigation && navigation->currentProject())
             manager->loadPlaylists(navigation->currentProject()->id);

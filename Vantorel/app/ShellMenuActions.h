@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/commands/AppMenuActions.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 
 class QWidget;
 

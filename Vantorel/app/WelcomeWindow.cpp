@@ -9,9 +9,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/ShellLog.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
 #include "services/AppLanguage.h"
 #include "ui/ScreenPresence.h"

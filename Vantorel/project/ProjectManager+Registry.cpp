@@ -10,7 +10,7 @@
 
 #include "database/DatabaseManager.h"
 #include "project/ProjectBookmark.h"
-#include "project/ProjectContext.h"
+#include "project/OpenWindows.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
 
@@ -86,7 +86,7 @@ void ProjectManager::refreshRegistryEntry(const std::string& projectId) {
     auto entry = findEntry(entries, projectId);
     if (!entry) return;
     entry->lastModified = Date::now();
-    entry->cachedDuration = ProjectContext::activeDatabase().getProjectDurationText(projectId);
+    entry->cachedDuration = OpenWindows::activeDatabase().getProjectDurationText(projectId);
     replaceEntry(entries, *entry);
     saveProjectRegistry(entries);
 }
@@ -173,7 +173,7 @@ std::optional<fs::path> ProjectManager::findProjectBundlePath(const std::string&
 }
 
 std::expected<void, ProjectError> ProjectManager::removeProject(const std::string& projectId) {
-    if (ProjectContext::isOpenInAnyWindow(projectId)) return std::unexpected(ProjectError::openInWindow());
+    if (OpenWindows::isOpen(projectId)) return std::unexpected(ProjectError::openInWindow());
     std::lock_guard lock(registryMutex_);
     auto result = ProjectRegistryFile::removeEntry(
         projectId, readRegistry(), [this](const auto& remaining) { return saveProjectRegistry(remaining); },

@@ -5,9 +5,9 @@
 #include <QThreadPool>
 
 #include "database/DatabaseManager.h"
-#include "engines/playback/FootageChecks.h"
-#include "engines/playback/KeepAwake.h"
-#include "engines/videoimport/VideoStaging.h"
+#include "records/AngleLengths.h"
+#include "platform/power/KeepAwake.h"
+#include "project/VideoStaging.h"
 #include "movie/MediaProbe.h"
 #include "project/ProjectLog.h"
 #include "services/AppLanguage.h"

@@ -12,7 +12,7 @@
 #include "services/AppContainer.h"
 #include "database/DatabaseManager.h"
 #include "project/ProjectBookmark.h"
-#include "project/ProjectContext.h"
+#include "project/OpenWindows.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
 #include "support/Uuid.h"
@@ -241,7 +241,7 @@ std::expected<ProjectBundle, ProjectError> ProjectManager::openProject(const fs:
         return fail(read.error());
     }
     // A database that cannot be opened is not an open analysis.
-    DatabaseManager& database = ProjectContext::activeDatabase();
+    DatabaseManager& database = OpenWindows::activeDatabase();
     if (auto opened = database.openProjectConnection(read->databasePath.string()); !opened) {
         ProjectLog::project(DiagnosticSeverity::error, "Error opening project database: " + opened.error().message());
         return fail(ProjectError::databaseError(opened.error().message()));

@@ -17,7 +17,7 @@
 #include "project/ProjectError.h"
 #include "project/ProjectRegistryFile.h"
 #include "project/VideoImportJob.h"
-#include "engines/videoimport/StagedVideo.h"
+#include "project/StagedVideo.h"
 #include "records/AnalysisProject.h"
 
 namespace vantorel {

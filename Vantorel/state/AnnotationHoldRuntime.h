@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engines/annotation/DrawingSources.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -10,7 +10,7 @@
 
 #include "services/SettingsManager.h"
 #include "state/AnnotationHoldRuntime.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

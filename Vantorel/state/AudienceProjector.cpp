@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "log/DiagnosticLog.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QUuid>
 
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

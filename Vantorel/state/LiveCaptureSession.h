@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "records/Moment.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

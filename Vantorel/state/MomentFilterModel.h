@@ -12,7 +12,7 @@
 
 #include "records/Moment.h"
 #include "records/MomentSearch.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -10,7 +10,7 @@
 
 #include "records/Moment.h"
 #include "state/MomentFilterModel.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

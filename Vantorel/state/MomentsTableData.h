@@ -15,7 +15,7 @@
 #include "records/PlayerInfo.h"
 #include "records/Roster.h"
 #include "state/MomentFilterModel.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -9,6 +9,7 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "project/OpenWindows.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "state/AudienceDisplay.h"
@@ -38,8 +39,8 @@ NavigationState::NavigationState(QObject* parent) : QObject(parent) {}
 
 NavigationState::~NavigationState() = default;
 
-NavigationState* NavigationState::of(const ProjectContext& context) {
-    return dynamic_cast<NavigationState*>(&context.navigationState());
+NavigationState* NavigationState::of(WindowNavigation& navigation) {
+    return dynamic_cast<NavigationState*>(&navigation);
 }
 
 void NavigationState::usePlayerManager(SyncedVideoPlayerManager* manager) { playerManager_ = manager; }
@@ -65,7 +66,7 @@ void NavigationState::setCurrentGame(std::optional<Game> game) {
 }
 
 DatabaseManager& NavigationState::gamesDatabase() const {
-    return database_ != nullptr ? *database_ : ProjectContext::activeDatabase();
+    return database_ != nullptr ? *database_ : OpenWindows::activeDatabase();
 }
 
 std::optional<std::string> NavigationState::currentGameId() const {
@@ -125,7 +126,7 @@ void NavigationState::runNavigation(AppScreen screen, std::optional<AnnotationCl
 }
 
 void NavigationState::openProject(const std::string& projectId) {
-    if (ProjectContext::focusWindow(projectId)) return;
+    if (OpenWindows::focus(projectId)) return;
 
     ProjectManager& projects = ProjectManager::shared();
     const auto location = projects.findProjectBundlePath(projectId);

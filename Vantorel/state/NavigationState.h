@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include "project/ProjectContext.h"
+#include "engines/assistant/AssistantNavigation.h"
 #include "records/Game.h"
+#include "records/OpenedProject.h"
+#include "state/WindowNavigation.h"
 #include "state/AnnotationClipFocus.h"
 #include "state/AppScreen.h"
 
@@ -18,19 +20,10 @@ namespace vantorel {
 class DatabaseManager;
 class SyncedVideoPlayerManager;
 
-// The analysis a window has open.
-struct OpenedProject {
-    std::string id;
-    std::string name;
-    std::string sport;
-    std::optional<std::string> season;
-    QImage thumbnail; // null when the bundle's thumbnails folder gave none
-};
-
 // For one window: which screen is shown, which analysis and game are open, and which clip the
 // annotation screen was sent to. Each project window's context owns one; the Welcome window and the
 // capture studio keep their own. Main thread only.
-class NavigationState : public QObject, public WindowNavigation {
+class NavigationState : public QObject, public WindowNavigation, public AssistantNavigation {
     Q_OBJECT
 public:
     static constexpr const char* kProjectNotFoundToast =
@@ -40,8 +33,9 @@ public:
     explicit NavigationState(QObject* parent = nullptr);
     ~NavigationState() override;
 
-    // The window's navigation state, when its context owns one.
-    static NavigationState* of(const ProjectContext& context);
+    // The window's navigation state, when its context's navigation is one (callers pass
+    // `context.navigationState()`).
+    static NavigationState* of(WindowNavigation& navigation);
 
     // Games are read here; empty: the active context's database.
     DatabaseManager* database() const { return database_; }
@@ -78,7 +72,7 @@ public:
     void loadGamesForCurrentProject() override;
     void selectGame(const Game& game);
     // Nothing happens when `gameId` is not among the analysis's games.
-    void selectGame(const std::string& gameId);
+    void selectGame(const std::string& gameId) override;
     // The "Refresh" command.
     void requestRefresh() { emit refreshRequested(); }
 
@@ -91,6 +85,10 @@ public:
     bool hasSeveralGames() const override { return projectGames_.size() > 1; }
     void useDatabase(DatabaseManager& database) override { database_ = &database; }
     void usePlayerManager(SyncedVideoPlayerManager* manager) override;
+
+    // ---- What the assistant's actions ask ----
+    void showBlueprints() override { navigate(AppScreen::blueprints); }
+    QObject* notificationObject() override { return this; }
 
 signals:
     void screenDidChange(vantorel::AppScreen screen);

@@ -11,7 +11,7 @@
 
 #include "records/Moment.h"
 #include "records/Note.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -7,7 +7,7 @@
 
 #include "records/Clip.h"
 #include "records/Moment.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

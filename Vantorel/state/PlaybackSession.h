@@ -19,7 +19,7 @@
 #include "records/MomentNoteTargets.h"
 #include "records/OverlayConfig.h"
 #include "state/MomentFilterModel.h"
-#include "state/Published.h"
+#include "services/Published.h"
 #include "state/ScreenCompanions.h"
 #include "ui/GlobalToast.h"
 

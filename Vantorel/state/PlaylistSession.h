@@ -12,7 +12,7 @@
 #include "records/OverlayConfig.h"
 #include "records/PlaylistFilters.h"
 #include "state/LaserPointerState.h"
-#include "state/Published.h"
+#include "services/Published.h"
 #include "state/ScreenCompanions.h"
 #include "state/SlidePresentationTimer.h"
 

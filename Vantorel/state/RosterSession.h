@@ -11,7 +11,7 @@
 
 #include "records/PlayerInfo.h"
 #include "records/Roster.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

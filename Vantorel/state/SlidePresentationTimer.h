@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/Moment.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -7,7 +7,7 @@
 #include "services/AppLanguage.h"
 #include "services/FormatArguments.h"
 #include "ui/GlobalToast.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "records/OverlayConfig.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -10,7 +10,7 @@ WindowState::WindowState(std::unique_ptr<WindowServices> others, WindowKeyRouter
 
 WindowState::~WindowState() { screens_->tearDown(); }
 
-WindowState* WindowState::of(const ProjectContext& context) { return dynamic_cast<WindowState*>(&context.services()); }
+WindowState* WindowState::of(WindowServices& services) { return dynamic_cast<WindowState*>(&services); }
 
 WindowKeyRouter& WindowState::keyRouter() {
     if (!keyRouter_) keyRouter_ = std::make_unique<WindowKeyRouter>(currentScreen_);

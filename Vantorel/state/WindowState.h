@@ -7,14 +7,14 @@
 #include <QPointer>
 
 #include "keys/WindowKeyRouter.h"
-#include "project/ProjectContext.h"
+#include "state/WindowServices.h"
 #include "state/MomentMenuContext.h"
 #include "state/PlaylistClipboard.h"
 #include "state/ScreenCovers.h"
 #include "state/ScreenStates.h"
 #include "state/TimelineStateManager.h"
 #include "state/TrimTarget.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 
@@ -29,8 +29,8 @@ public:
                          WindowKeyRouter::CurrentScreen currentScreen = {});
     ~WindowState() override;
 
-    // The window state of a context built with one.
-    static WindowState* of(const ProjectContext& context);
+    // The window state of a context built with one (callers pass `context.services()`).
+    static WindowState* of(WindowServices& services);
 
     ScreenStates& screens() { return *screens_; }
     WindowUndoStack& undoStack() { return undoStack_; }

@@ -7,7 +7,7 @@
 
 #include "engines/playback/SyncedVideoPlayerManager.h" // NavigationState holds one by QPointer
 #include "project/ProjectBundle.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
 

@@ -12,7 +12,7 @@
 #include "keys/MenuShortcut.h"
 #include "state/MomentMenuContext.h"
 #include "state/PlaylistClipboard.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

@@ -13,7 +13,7 @@
 #include "diagnostics/WebEndpoints.h"
 #include "diagnostics/WhatsNewController.h"
 #include "keys/KeyText.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"

@@ -12,11 +12,8 @@
 #include "engines/blueprints/BlueprintLayout.h"
 #include "engines/assistant/AIPossessionLayers.h"
 #include "engines/assistant/GameLabelIndex.h"
-#include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
 #include "engines/playlist/PlaylistManager.h"
-#include "screens/clipplayer/ClipPlayerManager.h"
 #include "services/NotificationCenter.h"
-#include "state/NavigationState.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -94,15 +91,9 @@ AIActionExecutor::ExecutionFailure failure(const char* key, std::vector<ToastTex
 
 } // namespace
 
-AIActionExecutor::AIActionExecutor(DatabaseManager& database, NavigationState& navigation, PlaylistManager& playlists,
+AIActionExecutor::AIActionExecutor(DatabaseManager& database, AssistantNavigation& navigation, PlaylistManager& playlists,
                                    ClipPlayerOpener openClipPlayer)
-    : database_(database), navigation_(navigation), playlists_(playlists), openClipPlayer_(std::move(openClipPlayer)) {
-    if (!openClipPlayer_) {
-        openClipPlayer_ = [](const std::vector<std::string>& ids, const std::string& startingAt, NavigationState& nav) {
-            ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, nav);
-        };
-    }
-}
+    : database_(database), navigation_(navigation), playlists_(playlists), openClipPlayer_(std::move(openClipPlayer)) {}
 
 std::string AIActionExecutor::timecode(double seconds) {
     double rounded = std::round(seconds);
@@ -150,9 +141,9 @@ std::vector<Moment> AIActionExecutor::orderedAndLimited(std::vector<Moment> mome
 }
 
 AIActionExecutor::Matches AIActionExecutor::matchingMoments(const ProposedActionFilters& filters) const {
-    const auto& project = navigation_.currentProject();
+    const auto project = navigation_.currentProjectId();
     if (!project) return {};
-    const GameLabelIndex index(database_.getGames(project->id).value_or(std::vector<Game>{}));
+    const GameLabelIndex index(database_.getGames(*project).value_or(std::vector<Game>{}));
 
     std::vector<std::string> gameProblems;
     std::vector<std::string> gameIds;
@@ -227,9 +218,9 @@ AIActionExecutor::Matches AIActionExecutor::matchingMoments(const ProposedAction
 }
 
 std::optional<std::string> AIActionExecutor::gameId(const std::string& label) const {
-    const auto& project = navigation_.currentProject();
+    const auto project = navigation_.currentProjectId();
     if (!project) return std::nullopt;
-    return GameLabelIndex(database_.getGames(project->id).value_or(std::vector<Game>{})).gameId(label);
+    return GameLabelIndex(database_.getGames(*project).value_or(std::vector<Game>{})).gameId(label);
 }
 
 bool AIActionExecutor::isCurrentGame(const std::string& gameId) const {
@@ -292,18 +283,18 @@ AIActionExecutor::Result AIActionExecutor::execute(const ProposedAction& action)
 }
 
 AIActionExecutor::Result AIActionExecutor::createPlaylist(const ProposedAction::CreatePlaylist& action) const {
-    const auto& project = navigation_.currentProject();
+    const auto project = navigation_.currentProjectId();
     if (!project) return std::unexpected(failure(kNoProjectOpen));
     auto matches = matchingMoments(action.filters);
     if (matches.moments.empty()) return std::unexpected(failure(kNoMomentsMatch));
-    const auto playlist = playlists_.createPlaylist(project->id, action.name, PlaylistPurpose::teaching,
+    const auto playlist = playlists_.createPlaylist(*project, action.name, PlaylistPurpose::teaching,
                                                     PlaylistType::reference, std::nullopt, std::nullopt);
     if (!playlist) return std::unexpected(failure(kPlaylistNotCreated));
 
     // The playlist follows the video clock.
     long long added = 0;
     for (const auto& [_, counts] :
-         playlists_.addMoment(byStartTime(std::move(matches.moments)), playlist->id, project->id, false, true))
+         playlists_.addMoment(byStartTime(std::move(matches.moments)), playlist->id, *project, false, true))
         if (counts) added += counts->added;
     return Executed{ToastText::key(kPlaylistCreated, {action.name, added})};
 }
@@ -313,7 +304,7 @@ AIActionExecutor::Result AIActionExecutor::playMoments(const ProposedAction::Pla
     if (moments.empty()) return std::unexpected(failure(kNoMomentsMatch));
     std::vector<std::string> ids;
     for (const auto& moment : moments) ids.push_back(moment.id);
-    openClipPlayer_(ids, ids.front(), navigation_);
+    openClipPlayer_(ids, ids.front());
     return Executed{ToastText::key(kPlaying, {static_cast<long long>(ids.size())})};
 }
 
@@ -327,7 +318,7 @@ AIActionExecutor::Result AIActionExecutor::jumpToTime(const ProposedAction::Jump
     const auto timestampMs = static_cast<qlonglong>(std::isnan(ms) ? 0 : std::clamp(ms, -kTimestampLimitMs, kTimestampLimitMs));
     NotificationCenter::shared().post(QStringLiteral("JumpToTag"),
                                       {{QStringLiteral("timestampMs"), QVariant::fromValue<qlonglong>(timestampMs)},
-                                       {QStringLiteral("object"), QVariant::fromValue<QObject*>(&navigation_)}});
+                                       {QStringLiteral("object"), QVariant::fromValue<QObject*>(navigation_.notificationObject())}});
     const std::string clock = timecode(action.videoTimeSeconds);
     if (wasCurrent) return Executed{ToastText::key(kJumped, {clock})};
     return Executed{ToastText::key(kOpenedAt, {action.game, clock})};
@@ -351,7 +342,7 @@ AIActionExecutor::Result AIActionExecutor::draftBlueprint(const ProposedAction::
 
     database_.saveDraftBlueprint(draft);
     NotificationCenter::shared().post(QStringLiteral("BlueprintChanged"));
-    navigation_.navigate(AppScreen::blueprints);
+    navigation_.showBlueprints();
     return Executed{ToastText::key(kDraftOpen, {draft.name})};
 }
 

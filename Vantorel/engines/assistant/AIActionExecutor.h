@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/assistant/AssistantNavigation.h"
 #include "engines/assistant/ProposedAction.h"
 #include "records/MomentButton.h"
 #include "records/Moment.h"
@@ -14,7 +15,6 @@
 namespace vantorel {
 
 class DatabaseManager;
-class NavigationState;
 class PlaylistManager;
 
 // Carries out what an assistant reply proposes, on the analysis open in one window, once the
@@ -38,9 +38,8 @@ public:
         std::vector<std::string> problems; // names that resolved to nothing, for previews
     };
 
-    // Opens the clip player on moments, starting at one of them.
-    using ClipPlayerOpener = std::function<void(const std::vector<std::string>& momentIds, const std::string& startingAt,
-                                                NavigationState& navigation)>;
+    // Opens the window's clip player on moments, starting at one of them.
+    using ClipPlayerOpener = std::function<void(const std::vector<std::string>& momentIds, const std::string& startingAt)>;
 
     static constexpr const char* kDraftPalette[] = {"2979ff", "5adc8c", "ff9800", "9c27b0", "e53935", "00acc1"};
     static constexpr size_t kNotePreviewLength = 120;
@@ -58,9 +57,9 @@ public:
     static constexpr const char* kDraftOpen = "Draft \u201c%@\u201d is open in the Blueprint editor \u2014 review and Save";
     static constexpr const char* kNoteAdded = "Note added to %@";
 
-    // The clip player opener defaults to the application's clip player.
-    AIActionExecutor(DatabaseManager& database, NavigationState& navigation, PlaylistManager& playlists,
-                     ClipPlayerOpener openClipPlayer = {});
+    // The window that builds it hands in how its clip player opens.
+    AIActionExecutor(DatabaseManager& database, AssistantNavigation& navigation, PlaylistManager& playlists,
+                     ClipPlayerOpener openClipPlayer);
 
     Preview preview(const ProposedAction& action) const;
     Result execute(const ProposedAction& action) const;
@@ -82,7 +81,7 @@ private:
     Result addGameNote(const ProposedAction::AddGameNote& action) const;
 
     DatabaseManager& database_;
-    NavigationState& navigation_;
+    AssistantNavigation& navigation_;
     PlaylistManager& playlists_;
     ClipPlayerOpener openClipPlayer_;
 };

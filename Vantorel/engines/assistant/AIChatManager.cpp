@@ -14,9 +14,8 @@
 #include "engines/assistant/GameFactsBuilder.h"
 #include "engines/assistant/GameLabelIndex.h"
 #include "engines/assistant/ProjectFactsBuilder.h"
-#include "engines/playback/SyncedVideoPlayerManager.h" // completes NavigationState's player pointer
+#include "records/OpenedProject.h"
 #include "services/AppLanguage.h"
-#include "state/NavigationState.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

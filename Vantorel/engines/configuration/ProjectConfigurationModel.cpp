@@ -11,8 +11,8 @@
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "support/Uuid.h"
-#include "project/WindowEnvironment.h"
-#include "state/WindowUndoStack.h"
+#include "project/ProjectSource.h"
+#include "services/WindowUndoStack.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "project/ProjectBundle.h"
-#include "project/WindowEnvironment.h"
+#include "project/ProjectSource.h"
 #include "records/Clip.h"
 #include "records/PlaylistClipOverride.h"
 

@@ -9,7 +9,7 @@
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
-#include "engines/playback/KeepAwake.h"
+#include "platform/power/KeepAwake.h"
 #include "movie/FootageExportSession.h"
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"

@@ -12,7 +12,7 @@
 
 #include "engines/export/ExportOptions.h"
 #include "engines/playback/GameFootage.h"
-#include "project/WindowEnvironment.h"
+#include "project/ProjectSource.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
 

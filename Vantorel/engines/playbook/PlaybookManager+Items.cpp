@@ -5,7 +5,7 @@
 #include "log/DiagnosticLog.h"
 #include "engines/playbook/PlaybookDatabase.h"
 #include "services/AppLanguage.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
 

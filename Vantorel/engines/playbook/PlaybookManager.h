@@ -18,7 +18,7 @@
 #include "playbook/PlaybookManifest.h"
 #include "playlist/PlaylistFileManifest.h"
 #include "records/OverlayConfig.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "project/WindowEnvironment.h"
+#include "project/ProjectSource.h"
 #include "records/Playlist.h"
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"

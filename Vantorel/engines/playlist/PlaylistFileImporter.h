@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "playlist/PlaylistFileManifest.h"
-#include "project/WindowEnvironment.h"
+#include "project/ProjectSource.h"
 #include "records/LocalizedFailure.h"
 #include "ui/GlobalToast.h"
 

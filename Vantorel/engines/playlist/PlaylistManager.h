@@ -15,7 +15,7 @@
 #include "records/Playlist.h"
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

@@ -5,7 +5,7 @@
 #include "engines/blueprints/BlueprintLayout.h"
 #include "engines/blueprints/BlueprintTemplates.h"
 #include "engines/blueprints/ProjectBlueprint.h"
-#include "project/ProjectContext.h"
+#include "project/OpenWindows.h"
 #include "project/ProjectLog.h"
 #include "support/Uuid.h"
 
@@ -13,7 +13,7 @@ namespace vantorel {
 
 BlueprintStore WizardState::store() {
     if (blueprintStore) return *blueprintStore;
-    return BlueprintStore::standard(creationDB ? *creationDB : ProjectContext::activeDatabase());
+    return BlueprintStore::standard(creationDB ? *creationDB : OpenWindows::activeDatabase());
 }
 
 std::optional<std::string> WizardState::blueprintForNewAnalysis() {

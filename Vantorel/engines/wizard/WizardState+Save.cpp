@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
-#include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "records/CameraAngle.h"

@@ -17,7 +17,7 @@
 
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/blueprints/ProjectBlueprintChoices.h"
-#include "engines/videoimport/StagedVideo.h"
+#include "project/StagedVideo.h"
 #include "engines/wizard/ProjectRosterChoices.h"
 #include "project/ProjectBundle.h"
 #include "records/Game.h"

@@ -14,7 +14,8 @@
 #include "screens/assistant/AIChatSheet.h"
 #include "screens/assistant/AnalysisGamePicker.h"
 #include "screens/assistant/AnalysisReportSheet.h"
-#include "screens/assistant/InsightsParts.h"
+#include "ui/InsightsParts.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/court/CourtHeatmapView.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
@@ -84,7 +85,11 @@ AIInsightsSheet::AIInsightsSheet(std::unique_ptr<AIInsightsSheetModel> model, QW
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#aiInsightsSheet { background: %1; }").arg(ThemeColors::current().primaryBackground.name()));
     if (auto* playlists = model_->playlistManager())
-        executor_ = std::make_unique<AIActionExecutor>(model_->database(), model_->navigation(), *playlists);
+        executor_ = std::make_unique<AIActionExecutor>(
+            model_->database(), model_->navigation(), *playlists,
+            [&navigation = model_->navigation()](const std::vector<std::string>& ids, const std::string& startingAt) {
+                ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, navigation);
+            });
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "screens/assistant/InsightsParts.h"
+#include "ui/InsightsParts.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"

@@ -11,7 +11,7 @@
 
 #include "log/DiagnosticLog.h"
 #include "engines/assistant/AnalysisReportModel.h"
-#include "screens/assistant/InsightsParts.h"
+#include "ui/InsightsParts.h"
 #include "services/AppLanguage.h"
 #include "ui/Badges.h"
 #include "ui/GlobalToast.h"

@@ -10,6 +10,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/assistant/AIChatSheet.h"
+#include "screens/clipplayer/ClipPlayerManager.h"
 #include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
@@ -23,7 +24,12 @@ FloatingChatLayer::FloatingChatLayer(NavigationState& navigation, AIChatManager&
     : QWidget(host), navigation_(&navigation), chatManager_(chatManager), playlistManager_(playlistManager),
       database_(database), host_(host), gate_(OpenDialogs::of(host)) {
     // Confirmed actions need the window's playlists; without them the cards only describe.
-    if (playlistManager) executor_ = std::make_unique<AIActionExecutor>(database, navigation, *playlistManager);
+    if (playlistManager)
+        executor_ = std::make_unique<AIActionExecutor>(
+            database, navigation, *playlistManager,
+            [&navigation](const std::vector<std::string>& ids, const std::string& startingAt) {
+                ClipPlayerManager::shared().openClipsForMoments(ids, startingAt, navigation);
+            });
     const ThemeColors theme = ThemeColors::current();
     setObjectName(QStringLiteral("floatingChatLayer"));
     launcher_ = new QPushButton(this);

@@ -15,7 +15,7 @@
 #include "log/DiagnosticLog.h"
 #include "diagnostics/WebEndpoints.h"
 #include "engines/assistant/AIAssistantAPI.h"
-#include "screens/assistant/InsightsParts.h"
+#include "ui/InsightsParts.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"

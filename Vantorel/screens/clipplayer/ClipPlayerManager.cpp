@@ -10,7 +10,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
 #include "keys/WindowKeyRouter.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "records/ClipNavigation.h"
 #include "records/ClipPlayerClips.h"
 #include "screens/clipplayer/ClipNavigationState.h"
@@ -129,7 +129,7 @@ void ClipPlayerManager::openFromTable(const std::set<std::string>& selectedIds, 
 
 WindowKeyRouter* ClipPlayerManager::keyRouterFor(NavigationState& navigation) {
     if (ProjectContext* context = ProjectContext::context(navigation))
-        if (WindowState* state = WindowState::of(*context)) return &state->keyRouter();
+        if (WindowState* state = WindowState::of(context->services())) return &state->keyRouter();
     if (!ownRouter_) ownRouter_ = std::make_unique<WindowKeyRouter>();
     return ownRouter_.get();
 }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "engines/court/CourtHeatmapModel.h"
-#include "screens/assistant/InsightsParts.h"
+#include "ui/InsightsParts.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"

@@ -7,7 +7,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"

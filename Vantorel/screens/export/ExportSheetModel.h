@@ -16,7 +16,7 @@
 #include "records/Blueprint.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 

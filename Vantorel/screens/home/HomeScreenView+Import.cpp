@@ -3,8 +3,8 @@
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticEvent.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
 #include "project/ProjectManager.h"
 #include "screens/home/HomeScreenView.h"
 #include "ui/Alerts.h"

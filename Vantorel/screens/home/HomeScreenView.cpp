@@ -16,10 +16,10 @@
 
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticEvent.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 #include "screens/home/BundleIdentity.h"
 #include "screens/home/GettingStartedChecklist.h"
 #include "screens/home/RecentAnalysisRow.h"

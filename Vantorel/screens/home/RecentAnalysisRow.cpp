@@ -13,7 +13,7 @@
 
 #include "project/ProjectManager.h"
 #include "ui/Alerts.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"

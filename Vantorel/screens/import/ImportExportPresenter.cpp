@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "database/DatabaseManager.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
-#include "project/SportscodeExportOptionsSheet.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
+#include "screens/import/SportscodeExportOptionsSheet.h"
 #include "screens/import/ImportGamePickerSheet.h"
 #include "ui/Alerts.h"
 

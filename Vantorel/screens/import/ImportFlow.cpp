@@ -8,11 +8,12 @@
 #include "import/AnalysisImport.h"
 #include "import/SportscodeDatabase.h"
 #include "movie/MediaProbe.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "screens/import/ImportExportPresenter.h"
 #include "screens/import/ImportQuestions.h"
 #include "screens/import/WorkerProgress.h"
 #include "services/AppLanguage.h"
+#include "window/ProjectContext.h"
 
 namespace vantorel {
 

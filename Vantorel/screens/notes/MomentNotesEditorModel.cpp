@@ -6,7 +6,7 @@
 #include "log/DiagnosticLog.h"
 #include "screens/notes/NoteBrowse.h"
 #include "services/AppLanguage.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

@@ -10,7 +10,7 @@
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/MomentFilterModel.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

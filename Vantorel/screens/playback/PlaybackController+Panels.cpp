@@ -18,7 +18,7 @@
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/MomentsTableData.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

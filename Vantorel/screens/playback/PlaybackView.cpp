@@ -26,7 +26,7 @@
 #include "keys/KeyChord.h"
 #include "keys/ShortcutStore.h"
 #include "platform/media/MediaPlayer.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
@@ -50,7 +50,7 @@
 #include "state/NavigationState.h"
 #include "state/ScreenStates.h"
 #include "state/WindowState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "ui/Symbols.h"
 #include "ui/TextEntry.h"
 #include "ui/ThemeColors.h"
@@ -93,7 +93,7 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     PlaybackController::Environment env;
     std::unique_ptr<ScreenStates> ownStates;
     std::unique_ptr<WindowUndoStack> ownUndo;
-    if (WindowState* window = WindowState::of(context)) {
+    if (WindowState* window = WindowState::of(context.services())) {
         env.session = &window->screens().playback();
         env.selection = &window->screens().playbackSelection();
         env.tableData = &window->screens().momentsTable();
@@ -128,7 +128,7 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
     auto* view = new PlaybackView(std::move(env), &navigation, parent);
     view->ownStates_ = std::move(ownStates);
     view->ownUndo_ = std::move(ownUndo);
-    if (WindowState* window = WindowState::of(context)) view->publishTo(*window);
+    if (WindowState* window = WindowState::of(context.services())) view->publishTo(*window);
     return view;
 }
 

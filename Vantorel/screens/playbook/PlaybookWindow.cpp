@@ -17,7 +17,7 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "keys/KeyDispatcher.h"
 #include "keys/KeyHandlers.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 #include "screens/playback/table/TableRules.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindowController.h"

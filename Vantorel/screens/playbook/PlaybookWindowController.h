@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "keys/WindowKeyRouter.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

@@ -5,7 +5,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/playlist/MomentBatchAdd.h"
 #include "engines/playlist/PlaylistManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/playlists/PlaylistSelectorSheet.h"
 #include "screens/timeline/TimelineServices.h"
 #include "support/Uuid.h"

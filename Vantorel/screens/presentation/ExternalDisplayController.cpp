@@ -7,7 +7,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
 #include "keys/WindowKeyRouter.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/presentation/AudiencePicture.h"
 #include "services/SettingsManager.h"
 #include "state/NavigationState.h"
@@ -66,7 +66,7 @@ WindowKeyRouter* ExternalDisplayController::routerFor(const PresentationSession&
         return registration->router;
     if (navigation)
         if (ProjectContext* context = ProjectContext::context(*navigation))
-            if (WindowState* state = WindowState::of(*context)) return &state->keyRouter();
+            if (WindowState* state = WindowState::of(context->services())) return &state->keyRouter();
     return nullptr;
 }
 

@@ -8,10 +8,10 @@
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -109,7 +109,7 @@ void installLocalUndo(QWidget* window, WindowKeyRouter& router, WindowUndoStack&
 
 QWidget* openPanelWindow(PanelWindowRequest request) {
     ProjectContext* context = request.navigation ? ProjectContext::context(*request.navigation) : nullptr;
-    WindowState* state = context ? WindowState::of(*context) : nullptr;
+    WindowState* state = context ? WindowState::of(context->services()) : nullptr;
     QWidget* owner = context ? context->window.data() : nullptr;
 
     // A tool window of the project window stays above it and goes with it.

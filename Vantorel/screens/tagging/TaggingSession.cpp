@@ -16,7 +16,7 @@
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/MomentsSession.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 #include "ui/HexColor.h"
 #include "ui/ToastManager.h"

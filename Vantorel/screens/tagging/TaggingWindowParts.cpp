@@ -3,12 +3,12 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
 #include "keys/WindowKeyRouter.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "state/MomentsSession.h"
 #include "state/NavigationState.h"
 #include "state/ScreenStates.h"
 #include "state/WindowState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 
@@ -27,7 +27,7 @@ TaggingWindowParts& TaggingWindowParts::of(ProjectContext& context, NavigationSt
 }
 
 MomentsSession& TaggingWindowParts::session() {
-    if (auto* window = WindowState::of(context_)) return window->screens().moments();
+    if (auto* window = WindowState::of(context_.services())) return window->screens().moments();
     if (!session_ || sessionFor_ != context_.id()) {
         if (session_) session_->closePoppedOutWindows();
         session_ = std::make_unique<MomentsSession>();
@@ -37,7 +37,7 @@ MomentsSession& TaggingWindowParts::session() {
 }
 
 WindowUndoStack& TaggingWindowParts::undoStack() {
-    if (auto* window = WindowState::of(context_)) return window->undoStack();
+    if (auto* window = WindowState::of(context_.services())) return window->undoStack();
     if (!undo_) undo_ = std::make_unique<WindowUndoStack>();
     return *undo_;
 }

@@ -8,7 +8,7 @@
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "engines/tagging/MomentClipboard.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/timeline/TimelineGeometry.h"
 #include "screens/timeline/TimelineRows.h"
 #include "services/NotificationCenter.h"
@@ -18,7 +18,7 @@
 #include "state/NavigationState.h"
 #include "state/ScreenStates.h"
 #include "state/WindowState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 
@@ -38,8 +38,8 @@ bool showsTimeline(AppScreen screen) {
 
 TimelineWindow TimelineWindow::of(ProjectContext& context) {
     TimelineWindow window;
-    window.navigation = NavigationState::of(context);
-    WindowState* state = WindowState::of(context);
+    window.navigation = NavigationState::of(context.navigationState());
+    WindowState* state = WindowState::of(context.services());
     window.state = state ? &state->timeline() : nullptr;
     window.undoStack = state ? &state->undoStack() : nullptr;
     window.database = [&context] { return &context.database(); };

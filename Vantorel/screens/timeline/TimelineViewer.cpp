@@ -20,6 +20,7 @@
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
 #include "ui/ThemeManager.h"
+#include "window/ProjectContext.h"
 
 namespace vantorel {
 
@@ -86,7 +87,7 @@ TimelineViewer::TimelineViewer(TimelineWindow window, std::optional<AppScreen> h
 
 TimelineViewer* TimelineViewer::forContext(ProjectContext& context, std::optional<AppScreen> hostScreen, QWidget* parent) {
     auto* viewer = new TimelineViewer(TimelineWindow::of(context), hostScreen, parent);
-    if (WindowState* state = WindowState::of(context)) viewer->session_.publishTo(*state);
+    if (WindowState* state = WindowState::of(context.services())) viewer->session_.publishTo(*state);
     return viewer;
 }
 

@@ -7,7 +7,7 @@
 
 #include "diagnostics/DiagnosticEvent.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/velview/VideoGridViewer.h"
 #include "state/NavigationState.h"
 #include "state/ScreenStates.h"
@@ -20,7 +20,7 @@ namespace {
 
 // The window's VelView session, or one of the screen's own where the window has none.
 VelViewSession& sessionFor(ProjectContext& context, QObject* owner) {
-    if (WindowState* state = WindowState::of(context)) return state->screens().velView();
+    if (WindowState* state = WindowState::of(context.services())) return state->screens().velView();
     return *new VelViewSession(owner);
 }
 

@@ -12,7 +12,7 @@
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "records/PlayerTimes.h"
 #include "records/VideoGridLayout.h"
 #include "services/AppLanguage.h"

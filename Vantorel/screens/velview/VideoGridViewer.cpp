@@ -18,7 +18,7 @@
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyHandlers.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/timeline/PlaybackControls.h"
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/video/PlayerPicture.h"
@@ -510,7 +510,7 @@ void VideoGridViewer::showEvent(QShowEvent* event) {
             return keys.inProgress(false) || keys.leaveDrawing();
         };
         WindowKeyRouter* router = nullptr;
-        if (WindowState* state = WindowState::of(context_)) router = &state->keyRouter();
+        if (WindowState* state = WindowState::of(context_.services())) router = &state->keyRouter();
         if (router)
             keys_ = new HandlesKeys(this, router, AppScreen::velView,
                                     [keySelf](const RoutedKey& key) {

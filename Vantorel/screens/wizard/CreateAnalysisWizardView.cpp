@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "engines/wizard/WizardState.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 #include "screens/wizard/AnalysisDetailsStep.h"
 #include "screens/wizard/ImportVideosStep.h"
 #include "screens/wizard/TemplateRosterStep.h"

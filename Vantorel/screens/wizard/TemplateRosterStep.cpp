@@ -13,7 +13,7 @@
 
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/wizard/WizardState.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"

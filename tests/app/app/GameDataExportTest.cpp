@@ -14,7 +14,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"

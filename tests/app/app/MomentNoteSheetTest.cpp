@@ -12,7 +12,7 @@
 #include "services/NotificationCenter.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"

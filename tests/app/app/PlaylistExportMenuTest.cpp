@@ -5,7 +5,7 @@
 #include "app/ShellMenuActions.h"
 #include "app/engines/playlist/PlaylistFixture.h"
 #include "playlist/PlaylistFileManifest.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "testing/AnsweredFilePanels.h"

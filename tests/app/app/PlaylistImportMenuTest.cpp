@@ -8,7 +8,7 @@
 #include "app/ShellMenuActions.h"
 #include "app/engines/playlist/PlaylistFixture.h"
 #include "engines/playlist/PlaylistFileImporter.h"
-#include "engines/playlist/PlaylistWindowServices.h"
+#include "window/PlaylistWindowServices.h"
 #include "playlist/PlaylistFileManifest.h"
 #include "services/AppLanguage.h"
 #include "testing/AnsweredFilePanels.h"

@@ -9,7 +9,7 @@
 
 #include "app/commands/MenuBar.h"
 #include "app/commands/VantorelCommands.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 
 namespace vantorel {
 namespace {

@@ -7,7 +7,7 @@
 #include "engines/videoimport/VideoImportTally.h"
 #include "support/Uuid.h"
 #include "engines/wizard/WizardState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engines/playback/ConcurrencyLane.h"
 #include "engines/playback/ConfigurationFootage.h"
-#include "engines/playback/KeepAwake.h"
+#include "platform/power/KeepAwake.h"
 #include "engines/playback/PlaybackObservers.h"
 #include "engines/playback/PlayerLanding.h"
 #include "engines/playback/StretchPlayer.h"

@@ -2,7 +2,7 @@
 
 #include "VideoImportFixture.h"
 #include "../project/ProjectTestSupport.h"
-#include "engines/videoimport/VideoStaging.h"
+#include "project/VideoStaging.h"
 
 namespace vantorel {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
 #include "ProjectTestSupport.h"
 #include "screens/import/ImportExportPresenter.h"
 #include "screens/import/ImportGamePickerSheet.h"

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "database/DatabaseManager.h"
-#include "project/ClearAllData.h"
-#include "project/ProjectContext.h"
+#include "window/ClearAllData.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
-#include "project/WindowEnvironment.h"
+#include "window/WindowEnvironment.h"
 #include "ProjectTestSupport.h"
 #include "testing/TempDir.h"
 

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
-#include "project/SportscodeExportOptionsSheet.h"
+#include "window/ProjectOpenRouter.h"
+#include "screens/import/SportscodeExportOptionsSheet.h"
 #include "ProjectTestSupport.h"
 #include "testing/TempDir.h"
 

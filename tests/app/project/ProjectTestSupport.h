@@ -10,7 +10,7 @@
 #include "database/DatabaseManager.h"
 #include "testing/AnalysisDatabase.h"
 #include "diagnostics/DiagnosticEvent.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 
 namespace vantorel::test {

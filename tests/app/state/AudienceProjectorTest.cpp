@@ -6,7 +6,7 @@
 
 #include "state/AudienceDisplay.h"
 #include "state/AudienceProjector.h"
-#include "state/Published.h"
+#include "services/Published.h"
 
 namespace vantorel {
 namespace {

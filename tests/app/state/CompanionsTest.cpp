@@ -14,7 +14,7 @@
 #include "state/SlidePresentationTimer.h"
 #include "state/TrimTarget.h"
 #include "state/WindowState.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 namespace {

@@ -17,6 +17,7 @@
 #include "state/SorterScreenState.h"
 #include "state/VelViewSession.h"
 #include "state/WindowState.h"
+#include "window/ProjectContext.h"
 #include "StateTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -208,12 +209,12 @@ TEST(WindowState, EachWindowResetsOnlyItsOwnState) {
     };
     auto first = window();
     auto second = window();
-    WindowState& a = *WindowState::of(*first);
-    WindowState& b = *WindowState::of(*second);
-    ASSERT_NE(NavigationState::of(*first), nullptr);
-    EXPECT_EQ(NavigationState::of(*first)->playerManager(), &first->playerManager());
+    WindowState& a = *WindowState::of(first->services());
+    WindowState& b = *WindowState::of(second->services());
+    ASSERT_NE(NavigationState::of(first->navigationState()), nullptr);
+    EXPECT_EQ(NavigationState::of(first->navigationState())->playerManager(), &first->playerManager());
 
-    NavigationState::of(*second)->setCurrentProject(OpenedProject{"B", "B", "basketball", std::nullopt, {}});
+    NavigationState::of(second->navigationState())->setCurrentProject(OpenedProject{"B", "B", "basketball", std::nullopt, {}});
     second->adopt("B", database("B"), std::nullopt);
     b.timeline().selectedMomentIds = std::set<std::string>{"kept"};
     b.undoStack().registerUndo("Kept", [] {}, [] {});
@@ -222,13 +223,13 @@ TEST(WindowState, EachWindowResetsOnlyItsOwnState) {
     a.timeline().selectedMomentIds = std::set<std::string>{"old"};
     a.undoStack().registerUndo("Old", [] {}, [] {});
     a.screens().playback().searchText = std::string("old");
-    NavigationState::of(*first)->setCurrentProject(OpenedProject{"A", "A", "basketball", std::nullopt, {}});
+    NavigationState::of(first->navigationState())->setCurrentProject(OpenedProject{"A", "A", "basketball", std::nullopt, {}});
     first->adopt("A", database("A"), std::nullopt);
 
     EXPECT_TRUE(a.timeline().selectedMomentIds->empty());
     EXPECT_FALSE(a.undoStack().canUndo());
     EXPECT_EQ(a.screens().playback().searchText.get(), "");
-    EXPECT_EQ(NavigationState::of(*first)->database(), &first->database());
+    EXPECT_EQ(NavigationState::of(first->navigationState())->database(), &first->database());
 
     EXPECT_EQ(b.timeline().selectedMomentIds.get(), std::set<std::string>{"kept"});
     EXPECT_TRUE(b.undoStack().canUndo());
@@ -240,7 +241,7 @@ TEST(WindowState, EachWindowResetsOnlyItsOwnState) {
     second->leaveProject();
     EXPECT_TRUE(b.timeline().selectedMomentIds->empty());
     EXPECT_FALSE(b.undoStack().canUndo());
-    EXPECT_EQ(NavigationState::of(*second)->database(), &second->lobby());
+    EXPECT_EQ(NavigationState::of(second->navigationState())->database(), &second->lobby());
     ProjectContext::deregister("A", nullptr);
 }
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "state/ScreenCovers.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "StateTestSupport.h"
 
 namespace vantorel {

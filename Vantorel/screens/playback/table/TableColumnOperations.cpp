@@ -12,7 +12,7 @@
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSession.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 

@@ -1,6 +1,6 @@
 #include "AnnotationManagerFixture.h"
 
-#include "engines/annotation/AnnotationWindowServices.h"
+#include "window/AnnotationWindowServices.h"
 #include "engines/annotation/ArrowAnnotation.h"
 #include "ui/GlobalToast.h"
 

@@ -47,7 +47,7 @@ struct AIActionExecutorTest : test::AssistantFactsFixture {
 
     AIActionExecutor executor() {
         return AIActionExecutor(*database, navigation, *playlists,
-                                [this](const std::vector<std::string>& ids, const std::string&, NavigationState&) {
+                                [this](const std::vector<std::string>& ids, const std::string&) {
                                     played.push_back(ids);
                                 });
     }

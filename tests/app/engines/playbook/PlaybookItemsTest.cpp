@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/engines/playbook/PlaybookFixture.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 using namespace vantorel;
 using namespace vantorel::test;

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 
 #include "PlaylistFixture.h"
-#include "engines/playlist/PlaylistWindowServices.h"
+#include "window/PlaylistWindowServices.h"
 #include "playlist/QuickEditPlaylist.h"
 #include "services/NotificationCenter.h"
 

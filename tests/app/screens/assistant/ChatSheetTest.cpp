@@ -185,7 +185,7 @@ TEST_F(FloatingChatRig, AConfirmedActionIsCarriedOutOnceAndItsOutcomeStays) {
     const std::string projectId = navigation.currentProject()->id;
     const std::string gameId = database->createGame(projectId, "Rivals", 0, Date::now(), GameVideoMode::angles).value();
     PlaylistManager playlists(*database);
-    AIActionExecutor executor(*database, navigation, playlists);
+    AIActionExecutor executor(*database, navigation, playlists, [](const std::vector<std::string>&, const std::string&) {});
     ProposedAction note{ProposedAction::AddGameNote{"rivals", "Box out on every shot."}};
     manager.setMessages({message(kFirst, "assistant", "Shall I note it?", std::vector{note})});
     manager.setConfirmableMessageId(kFirst);

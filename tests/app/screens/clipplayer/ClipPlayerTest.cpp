@@ -17,8 +17,8 @@
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
-#include "state/WindowUndoStack.h"
-#include "project/ProjectContext.h"
+#include "services/WindowUndoStack.h"
+#include "window/ProjectContext.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "records/ClipPlayerClips.h"
 #include "screens/clipplayer/ClipNavigationState.h"
@@ -81,7 +81,7 @@ struct ClipPlayerRig : ::testing::Test {
             running = db.startMoment(gameId, "Press", std::nullopt, 4500, std::nullopt)->id;
         }
         context = test::openedWindowContext(projectId, "Clips", bundle);
-        navigation = NavigationState::of(*context);
+        navigation = NavigationState::of(context->navigationState());
         ClipPlayerFootage::makePlayer = [](QObject* owner) {
             return new MediaPlayer({MediaPlayer::VideoOutput::render, QStringLiteral("null")}, owner);
         };

@@ -14,7 +14,7 @@
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/AudienceDisplay.h"
 #include "state/ScreenCovers.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel {
 namespace {

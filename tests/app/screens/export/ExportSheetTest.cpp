@@ -11,7 +11,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/export/ExportOptionControls.h"
 #include "screens/export/ExportSheet.h"
 #include "screens/export/ExportSheetModel.h"
@@ -56,7 +56,7 @@ struct ExportSheetRig : ::testing::Test {
             ASSERT_TRUE(db->startMoment(gameId, "Zone", std::nullopt, 51000, std::nullopt));
         }
         context = test::openedWindowContext(projectId, "Export", bundle);
-        navigation = NavigationState::of(*context);
+        navigation = NavigationState::of(context->navigationState());
 
         ExportManager::savePresenter = [this](const ExportSaveRequest& request, auto answer) {
             saveRequests.push_back(request);

@@ -9,8 +9,8 @@
 
 #include "HomeTestSupport.h"
 #include "database/DatabaseManager.h"
-#include "project/ProjectContext.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectContext.h"
+#include "window/ProjectImportExport.h"
 #include "screens/home/GettingStarted.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/home/RecentAnalysisRow.h"

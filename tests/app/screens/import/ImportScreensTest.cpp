@@ -5,7 +5,7 @@
 #include "../home/HomeTestSupport.h"
 #include "database/DatabaseManager.h"
 #include "import/AnalysisImport.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/import/ImportFlow.h"
 #include "screens/import/ImportQuestions.h"

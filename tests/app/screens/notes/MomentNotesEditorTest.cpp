@@ -12,7 +12,7 @@
 #include "records/PlayerInfo.h"
 #include "screens/notes/MomentNotesEditor.h"
 #include "screens/notes/NoteBrowse.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"

@@ -16,7 +16,7 @@
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "support/Uuid.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"

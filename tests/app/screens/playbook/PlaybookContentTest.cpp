@@ -7,7 +7,7 @@
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "services/SettingsManager.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 using namespace vantorel;
 using namespace vantorel::test;

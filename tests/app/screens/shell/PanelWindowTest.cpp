@@ -7,7 +7,7 @@
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "screens/shell/PanelWindow.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -37,8 +37,8 @@ struct OwningWindow {
     }
     ~OwningWindow() { context.reset(); }
 
-    NavigationState& navigation() { return *NavigationState::of(*context); }
-    WindowUndoStack& undo() { return WindowState::of(*context)->undoStack(); }
+    NavigationState& navigation() { return *NavigationState::of(context->navigationState()); }
+    WindowUndoStack& undo() { return WindowState::of(context->services())->undoStack(); }
 };
 
 void sendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -86,7 +86,7 @@ TEST(PanelWindow, CtrlZUndoesTheOwnersHistoryOnlyWithLocalUndoAndOnlyWhileThereI
     // Keys typed in a panel go through the owner's router, for the screen current at opening.
     const auto registration = KeyDispatcher::registration(panel.get());
     ASSERT_TRUE(registration);
-    EXPECT_EQ(registration->router, &WindowState::of(*owner.context)->keyRouter());
+    EXPECT_EQ(registration->router, &WindowState::of(owner.context->services())->keyRouter());
     EXPECT_EQ(registration->screen, owner.navigation().currentScreen());
 
     // Leaving the analysis closes the window's panels, which tell their screens once.

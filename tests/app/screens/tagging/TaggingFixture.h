@@ -18,7 +18,7 @@
 #include "screens/tagging/TaggingSession.h"
 #include "services/NotificationCenter.h"
 #include "state/MomentsSession.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"

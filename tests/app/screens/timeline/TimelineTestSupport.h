@@ -19,7 +19,7 @@
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
 #include "state/TimelineStateManager.h"
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 

@@ -10,8 +10,8 @@
 #include "engines/export/ClipFootage.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "engines/playlist/PlaylistWindowServices.h"
-#include "project/ProjectContext.h"
+#include "window/PlaylistWindowServices.h"
+#include "window/ProjectContext.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/velview/VelViewScreen.h"
 #include "screens/velview/VideoGridViewer.h"
@@ -54,7 +54,7 @@ struct GridFixture : ::testing::Test {
                                           4000, 25, 320, 180, "h264", std::nullopt, std::nullopt));
         }
         context = test::openedWindowContext(projectId, "Grid", bundle, std::make_unique<PlaylistWindowServices>());
-        navigation = NavigationState::of(*context);
+        navigation = NavigationState::of(context->navigationState());
         navigation->navigate(AppScreen::velView);
         listening = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
                                      [this](const QString& name, const QVariantMap& info) {

@@ -1,4 +1,4 @@
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 
 #include "ui/GlobalToast.h"
 
@@ -17,9 +17,10 @@
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "project/ProjectBookmark.h"
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
+#include "project/OpenWindows.h"
 #include "records/Localized.h"
 
 namespace vantorel {
@@ -67,6 +68,14 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
       services_(services ? std::move(services) : std::make_unique<WindowServices>()),
       playerManager_(std::make_unique<SyncedVideoPlayerManager>()),
       lobby_(lobby != nullptr ? lobby : &sharedLobby()), database_(lobby_) {
+    // What lower floors ask of the open windows is answered by the registry from now on.
+    static const bool answering = [] {
+        OpenWindows::activeDatabase = []() -> DatabaseManager& { return activeDatabase(); };
+        OpenWindows::isOpen = [](const std::string& projectId) { return isOpenInAnyWindow(projectId); };
+        OpenWindows::focus = [](const std::string& projectId) { return focusWindow(projectId); };
+        return true;
+    }();
+    (void)answering;
     if (!dbPath_.empty()) setDatabase(std::make_unique<DatabaseManager>(dbPath_));
     navigation_->useDatabase(*database_);
     navigation_->usePlayerManager(playerManager_.get());

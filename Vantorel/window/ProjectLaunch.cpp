@@ -1,4 +1,4 @@
-#include "project/ProjectLaunch.h"
+#include "window/ProjectLaunch.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -6,9 +6,9 @@
 #include "services/AppContainer.h"
 #include "container/ContainerBackup.h"
 #include "container/LegacyDataSentinel.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 
 namespace vantorel {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engines/playlist/PlaylistManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 
 namespace vantorel {
 

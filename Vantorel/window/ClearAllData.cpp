@@ -1,7 +1,7 @@
-#include "project/ClearAllData.h"
+#include "window/ClearAllData.h"
 
 #include "database/DatabaseManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectError.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"

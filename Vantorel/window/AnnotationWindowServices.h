@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/annotation/AnnotationManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "project/SportscodeExportOptionsSheet.h"
+#include "screens/import/SportscodeExportOptionsSheet.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 #include "records/Localized.h"
 
 namespace vantorel {

@@ -1,4 +1,4 @@
-#include "engines/videoimport/VideoStaging.h"
+#include "project/VideoStaging.h"
 
 #include <cmath>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "engines/playlist/PlaylistWindowServices.h"
+#include "window/PlaylistWindowServices.h"
 
 namespace vantorel {
 

@@ -1,10 +1,10 @@
-#include "project/ProjectOpenRouter.h"
+#include "window/ProjectOpenRouter.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
 #include "records/Localized.h"

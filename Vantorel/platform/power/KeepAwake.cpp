@@ -1,4 +1,4 @@
-#include "engines/playback/KeepAwake.h"
+#include "platform/power/KeepAwake.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

@@ -1,4 +1,4 @@
-#include "engines/annotation/AnnotationWindowServices.h"
+#include "window/AnnotationWindowServices.h"
 
 namespace vantorel {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engines/videoimport/StagedVideo.h"
+#include "project/StagedVideo.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "state/WindowUndoStack.h"
+#include "services/WindowUndoStack.h"
 
 #include <QUndoCommand>
 

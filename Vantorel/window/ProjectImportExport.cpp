@@ -1,4 +1,4 @@
-#include "project/ProjectImportExport.h"
+#include "window/ProjectImportExport.h"
 
 #include <fstream>
 #include <system_error>
@@ -15,7 +15,7 @@
 #include "support/AtomicFile.h"
 #include "services/NotificationCenter.h"
 #include "engines/blueprints/ProjectBlueprint.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
 #include "support/Uuid.h"

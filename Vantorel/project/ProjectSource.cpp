@@ -1,28 +1,9 @@
-#include "project/WindowEnvironment.h"
+#include "project/ProjectSource.h"
 
-#include <QPointer>
-
-#include "database/DatabaseManager.h"
-#include "project/ProjectContext.h"
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
 
 namespace vantorel {
-
-WindowEnvironment WindowEnvironment::defaults() {
-    static DatabaseManager* shared = &DatabaseManager::shared(); // taken once, on first use
-    return WindowEnvironment{shared, [] { return std::optional<ProjectBundle>(); }};
-}
-
-WindowEnvironment WindowEnvironment::of(ProjectContext& context) {
-    QPointer<ProjectContext> weak(&context);
-    return WindowEnvironment{&context.database(),
-                             [weak]() -> std::optional<ProjectBundle> {
-                                 if (!weak) return std::nullopt;
-                                 return weak->projectBundle();
-                             },
-                             &context.projectBlueprint()};
-}
 
 std::string actionWords(BundleAction action) {
     switch (action) {

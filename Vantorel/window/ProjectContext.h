@@ -14,6 +14,8 @@
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/blueprints/ProjectBlueprintChoices.h"
 #include "project/ProjectBundle.h"
+#include "state/WindowNavigation.h"
+#include "state/WindowServices.h"
 #include "ui/ToastManager.h"
 
 namespace vantorel {
@@ -25,53 +27,6 @@ class PlaylistManager;
 class ProjectBlueprint;
 class ProjectImportExport;
 class SyncedVideoPlayerManager;
-
-// What the context needs of the window's navigation state: which analysis it shows, and the few
-// moves routing and clearing make. The window's NavigationState provides it.
-class WindowNavigation {
-public:
-    virtual ~WindowNavigation() = default;
-    virtual std::optional<std::string> currentProjectId() const = 0;
-    virtual std::optional<std::string> currentProjectName() const = 0;
-    // On the home screen or in the create-analysis wizard.
-    virtual bool isOnHomeScreen() const = 0;
-    // Shows the analysis; the window then adopts it.
-    virtual void openProject(const std::string& projectId) = 0;
-    virtual void returnToLastProjectScreen() = 0;
-    // Empties the current project, the current game and the project's games.
-    virtual void clearProject() = 0;
-    virtual std::optional<std::string> currentGameId() const = 0;
-    // The project has more than one game (the import asks which).
-    virtual bool hasSeveralGames() const { return false; }
-    // Where games are read: the context's database, given when built and whenever it changes.
-    virtual void useDatabase(DatabaseManager& /*database*/) {}
-    // The window's player, stopped on every change of screen.
-    virtual void usePlayerManager(SyncedVideoPlayerManager* /*manager*/) {}
-    // Reads the open analysis's games and settles the current one.
-    virtual void loadGamesForCurrentProject() {}
-};
-
-// The per-window managers a context drives when it adopts, leaves or releases an analysis. Each
-// subsystem's manager joins here as it lands; a window without one keeps the empty default.
-class WindowServices {
-public:
-    virtual ~WindowServices() = default;
-    virtual void flushPendingSaves() {}          // annotations
-    virtual void resetPlaylists() {}
-    virtual void tearDownScreens() {}            // screen states torn down and renewed, panels closed
-    virtual void clearUndo() {}
-    // The window's timeline filters and selection are emptied.
-    virtual void clearTimeline() {}
-    // The window's database and bundle changed (lobby: no bundle).
-    virtual void useDatabase(DatabaseManager& /*database*/, const std::optional<ProjectBundle>& /*bundle*/) {}
-    // Loads the adopted analysis: drawings, start-up repairs, games.
-    virtual void loadProject(const std::string& /*projectId*/) {}
-    // A live-capture take belongs to this window.
-    virtual bool takeIsUnderWay() const { return false; }
-    // ---- Playlists ----
-    // The window's playlist manager; none until the window has a database.
-    virtual PlaylistManager* playlistManager() { return nullptr; }
-};
 
 enum class RecordingGuard { recording, saving, free };
 enum class RecorderState { error, idle, preparing, recording, paused, stopping };

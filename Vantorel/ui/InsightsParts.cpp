@@ -1,4 +1,4 @@
-#include "screens/assistant/InsightsParts.h"
+#include "ui/InsightsParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
