@@ -5,7 +5,7 @@ DEBUG_DIR  := build/debug
 REL_DIR    := build/release
 GENERATOR  := -G Ninja
 
-.PHONY: run test bench deps build-debug build-release clean
+.PHONY: run test bench deps build-debug build-release check-folders clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -32,6 +32,10 @@ CTEST := QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass
 test: build-debug build-release
 	cd $(DEBUG_DIR) && $(CTEST)
 	cd $(REL_DIR) && $(CTEST)
+
+# Includes between folders point down the floors (the table at the top of the script).
+check-folders:
+	python3 scripts/check-folders.py
 
 # Without a display (a server, a container) the window opens on a virtual one.
 run: build-release

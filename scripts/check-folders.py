@@ -41,6 +41,9 @@ CORE_FLOORS = [
     ['diagnostics'],
 ]
 
+# Folders that hold only sub-folders: one per screen, one per engine.
+NO_LOOSE_FILES = {('Vantorel', 'screens'), ('Vantorel', 'engines')}
+
 # Folders whose sub-folders must not include each other in a cycle (the folder's own files count
 # as one more member). Every folder but app/ qualifies.
 CYCLE_FREE_EXCEPT = {('Vantorel', 'app')}
@@ -96,6 +99,8 @@ def main():
         if folder not in floors[library]:
             missing.add((library, folder))
             continue
+        if sub == '.' and (library, folder) in NO_LOOSE_FILES:
+            errors.append(f"{path}:1: a loose file of {library}/{folder}/: it belongs in a sub-folder")
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as text:
             for number, line in enumerate(text, 1):
                 match = INCLUDE.match(line)
@@ -148,7 +153,7 @@ def main():
     for error in errors:
         print(error)
     if errors:
-        print(f"check-folders: {len(errors)} include(s) against the floors", file=sys.stderr)
+        print(f"check-folders: {len(errors)} against the floors (see the tables at the top of scripts/check-folders.py)", file=sys.stderr)
         return 1
     return 0
 
