@@ -23,8 +23,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 QColor hexColor(const QString& hex) {
     const QColor colour(QStringLiteral("#") + hex);
     return colour.isValid() ? colour : QColor(QStringLiteral("#2979ff"));
