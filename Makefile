@@ -11,7 +11,8 @@ deps:
 	bash scripts/install-deps.sh
 
 $(DEBUG_DIR)/build.ninja: Makefile | deps
-	cmake -S . -B $(DEBUG_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON -DVANTOREL_SHARED_LIBS=ON
+	cmake -S . -B $(DEBUG_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON -DVANTOREL_SHARED_LIBS=ON \
+		-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 
 $(REL_DIR)/build.ninja: Makefile | deps
 	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVANTOREL_BUILD_BENCH=ON \

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    g++ cmake ninja-build pkg-config make ccache git python3
+    g++ cmake ninja-build pkg-config make ccache git mold python3
     # Qt 6 Widgets, SVG, OpenGL widgets, translation tools
     qt6-base-dev qt6-svg-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libgl-dev libglx-mesa0 libgl1-mesa-dri

@@ -11,52 +11,52 @@ struct Row {
     KeyChord chord;
 };
 
-constexpr int64_t kCmd = KeyModifiers::command, kShift = KeyModifiers::shift, kCtrl = KeyModifiers::control;
+constexpr int64_t kCommandKey = KeyModifiers::command, kShiftKey = KeyModifiers::shift, kControlKey = KeyModifiers::control;
 
 const std::vector<Row>& menuRows() {
     static const std::vector<Row> rows = {
-        {"Settings", KeyChord::character(",", kCmd)},
-        {"New Analysis", KeyChord::character("N", kCmd)},
-        {"Open Analysis", KeyChord::character("O", kCmd)},
-        {"New Live Capture", KeyChord::character("L", kCmd)},
-        {"Create Playbook", KeyChord::character("B", kCmd)},
-        {"Open Playbook", KeyChord::character("B", kShift | kCmd)},
-        {"Show in Folder", KeyChord::character("F", kShift | kCmd)},
-        {"Undo", KeyChord::character("Z", kCmd)},
-        {"Redo", KeyChord::character("Z", kShift | kCmd)},
-        {"Copy Clips", KeyChord::character("C", kCtrl)},
-        {"Cut Clips", KeyChord::character("X", kCtrl)},
-        {"Paste Clips", KeyChord::character("V", kCtrl)},
-        {"Edit Project Configuration", KeyChord::character("E", kShift | kCmd)},
-        {"Edit Note", KeyChord::character("N", kCtrl)},
-        {"Add to Playlist", KeyChord::character("A", kCtrl)},
-        {"Compare Side by Side", KeyChord::character("C", kCtrl | kShift)},
-        {"Clear All Layers", KeyChord::character("K", kShift | kCmd)},
-        {"Duplicate Row", KeyChord::character("D", kCmd)},
-        {"Delete Moment", KeyChord::named(NamedKey::delete_, kCmd)},
-        {"Refresh", KeyChord::character("R", kCmd)},
-        {"Show/Hide Navigation Bar", KeyChord::character("N", kShift | kCmd)},
-        {"VelView", KeyChord::character("1", kCmd)},
-        {"Capture", KeyChord::character("2", kCmd)},
-        {"Playback", KeyChord::character("3", kCmd)},
-        {"Notes", KeyChord::character("4", kCmd)},
-        {"Playlist", KeyChord::character("5", kCmd)},
-        {"Annotation", KeyChord::character("6", kCmd)},
-        {"Blueprints", KeyChord::character("7", kCmd)},
-        {"Roster", KeyChord::character("8", kCmd)},
-        {"Present to External Display", KeyChord::character("P", kShift | kCmd)},
-        {"Vantorel Help", KeyChord::character("?", kCmd)},
+        {"Settings", KeyChord::character(",", kCommandKey)},
+        {"New Analysis", KeyChord::character("N", kCommandKey)},
+        {"Open Analysis", KeyChord::character("O", kCommandKey)},
+        {"New Live Capture", KeyChord::character("L", kCommandKey)},
+        {"Create Playbook", KeyChord::character("B", kCommandKey)},
+        {"Open Playbook", KeyChord::character("B", kShiftKey | kCommandKey)},
+        {"Show in Folder", KeyChord::character("F", kShiftKey | kCommandKey)},
+        {"Undo", KeyChord::character("Z", kCommandKey)},
+        {"Redo", KeyChord::character("Z", kShiftKey | kCommandKey)},
+        {"Copy Clips", KeyChord::character("C", kControlKey)},
+        {"Cut Clips", KeyChord::character("X", kControlKey)},
+        {"Paste Clips", KeyChord::character("V", kControlKey)},
+        {"Edit Project Configuration", KeyChord::character("E", kShiftKey | kCommandKey)},
+        {"Edit Note", KeyChord::character("N", kControlKey)},
+        {"Add to Playlist", KeyChord::character("A", kControlKey)},
+        {"Compare Side by Side", KeyChord::character("C", kControlKey | kShiftKey)},
+        {"Clear All Layers", KeyChord::character("K", kShiftKey | kCommandKey)},
+        {"Duplicate Row", KeyChord::character("D", kCommandKey)},
+        {"Delete Moment", KeyChord::named(NamedKey::delete_, kCommandKey)},
+        {"Refresh", KeyChord::character("R", kCommandKey)},
+        {"Show/Hide Navigation Bar", KeyChord::character("N", kShiftKey | kCommandKey)},
+        {"VelView", KeyChord::character("1", kCommandKey)},
+        {"Capture", KeyChord::character("2", kCommandKey)},
+        {"Playback", KeyChord::character("3", kCommandKey)},
+        {"Notes", KeyChord::character("4", kCommandKey)},
+        {"Playlist", KeyChord::character("5", kCommandKey)},
+        {"Annotation", KeyChord::character("6", kCommandKey)},
+        {"Blueprints", KeyChord::character("7", kCommandKey)},
+        {"Roster", KeyChord::character("8", kCommandKey)},
+        {"Present to External Display", KeyChord::character("P", kShiftKey | kCommandKey)},
+        {"Vantorel Help", KeyChord::character("?", kCommandKey)},
     };
     return rows;
 }
 
 const std::vector<Row>& trimRows() {
     static const std::vector<Row> rows = {
-        {"Trim In", KeyChord::character("I", kCtrl)},
-        {"Trim Out", KeyChord::character("O", kCtrl)},
-        {"Trim to Playhead", KeyChord::character("T", kCtrl)},
-        {"Extend Start Time", KeyChord::character("I", kCtrl | kShift)},
-        {"Extend End Time", KeyChord::character("O", kCtrl | kShift)},
+        {"Trim In", KeyChord::character("I", kControlKey)},
+        {"Trim Out", KeyChord::character("O", kControlKey)},
+        {"Trim to Playhead", KeyChord::character("T", kControlKey)},
+        {"Extend Start Time", KeyChord::character("I", kControlKey | kShiftKey)},
+        {"Extend End Time", KeyChord::character("O", kControlKey | kShiftKey)},
     };
     return rows;
 }

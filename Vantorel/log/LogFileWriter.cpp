@@ -37,7 +37,7 @@ std::string dayText(const std::tm& parts) {
 }
 
 // Every occurrence of `home` in `text` becomes "~"; an empty or root home would mask nothing useful.
-void maskHome(std::string& text, const std::string& home) {
+void maskHomeFolder(std::string& text, const std::string& home) {
     if (home.empty() || home == "/") return;
     for (size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1))
         text.replace(at, home.size(), "~");
@@ -195,7 +195,7 @@ void LogFileWriter::writeLine(const Task& task) {
 
     if (bytesWritten_ < kDailyLogCapBytes) {
         std::string text = task.text;
-        if (task.maskHome) maskHome(text, environment_.homePath);
+        if (task.maskHome) maskHomeFolder(text, environment_.homePath);
         const size_t start = buffer_.size();
         buffer_ += stampText;
         buffer_ += " [";

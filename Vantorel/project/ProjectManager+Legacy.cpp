@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool pathExists(const fs::path& path) {
+bool entryExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
@@ -27,7 +27,7 @@ fs::path ProjectManager::uniqueMigrationTarget(const fs::path& legacy) const {
     const std::string stem = legacy.stem().string();
     for (int n = 2;; ++n) {
         const fs::path candidate = parent / fmt::format("{} ({}){}", stem, n, ProjectBundle::extension);
-        if (!pathExists(candidate)) return candidate;
+        if (!entryExists(candidate)) return candidate;
     }
 }
 
@@ -45,10 +45,10 @@ std::expected<fs::path, ProjectError> ProjectManager::migrateProject(const fs::p
         }
     } leave{legacy, accessing};
 
-    if (!pathExists(legacy)) return std::unexpected(ProjectError::projectNotFound());
+    if (!entryExists(legacy)) return std::unexpected(ProjectError::projectNotFound());
     fs::path target = legacy.parent_path() / (legacy.stem().string() + ProjectBundle::extension);
 
-    if (pathExists(target)) {
+    if (entryExists(target)) {
         // The twin is only the same analysis when both name the same project id; anything else is
         // a different analysis and moves to a name of its own instead of being deleted.
         const auto legacyId = ProjectBookmark::bundleProjectId(legacy);
@@ -111,9 +111,9 @@ int ProjectManager::clearAllProjects() {
         if (entry.bookmarkData) resolved = ProjectBookmark::resolve(*entry.bookmarkData, bookmarkSearchFolders());
         if (resolved) {
             const bool accessing = ProjectBookmark::startAccessing(resolved->url);
-            if (pathExists(resolved->url)) removeBundle(resolved->url, entry.projectId);
+            if (entryExists(resolved->url)) removeBundle(resolved->url, entry.projectId);
             if (accessing) ProjectBookmark::stopAccessing(resolved->url);
-        } else if (pathExists(entry.bundlePath)) {
+        } else if (entryExists(entry.bundlePath)) {
             removeBundle(entry.bundlePath, entry.projectId);
         }
     }

@@ -77,4 +77,11 @@ struct AppLanguage {
 // words looked up and the number kept.
 std::string localizedText(std::string_view text);
 
+// The lookup screens and panels use: the chosen language's text for a key fixed in the program,
+// its placeholders filled with `arguments`. (Inside a Qt class, `tr()` is Qt's own lookup and
+// never reads these catalogues.)
+inline QString localized(const char* key, const std::vector<FormatArgument>& arguments = {}) {
+    return arguments.empty() ? AppLanguage::string(key) : AppLanguage::string(key, std::nullopt, arguments);
+}
+
 } // namespace vantorel

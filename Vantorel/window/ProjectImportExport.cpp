@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString localized(const char* key) { return QString::fromStdString(Localized::string(key)); }
+QString coreText(const char* key) { return QString::fromStdString(Localized::string(key)); }
 QString trFormat(const char* key, const QString& argument) {
     return QString::fromStdString(Localized::formatted(key, Localized::currentLocale(), {argument.toStdString()}));
 }
@@ -48,10 +48,10 @@ void defaultChooseImportSource(const ProjectImportExport::ImportRequest& request
 }
 
 void defaultChooseExportDestination(const QString& suggestedName, std::function<void(std::optional<fs::path>)> done) {
-    auto* dialog = new QFileDialog(nullptr, localized("Export to Sportscode-compatible XML"));
+    auto* dialog = new QFileDialog(nullptr, coreText("Export to Sportscode-compatible XML"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setLabelText(QFileDialog::FileName, localized("Export As:"));
+    dialog->setLabelText(QFileDialog::FileName, coreText("Export As:"));
     dialog->setNameFilter(QStringLiteral("XML (*.xml)"));
     dialog->setDefaultSuffix(QStringLiteral("xml"));
     dialog->selectFile(suggestedName);
@@ -65,8 +65,8 @@ void defaultChooseExportDestination(const QString& suggestedName, std::function<
 
 bool defaultShowExportAlert(const QString& title, const QString& text, bool success) {
     QMessageBox alert(success ? QMessageBox::Information : QMessageBox::Warning, title, text);
-    QPushButton* show = success ? alert.addButton(localized("Show in Folder"), QMessageBox::ActionRole) : nullptr;
-    alert.addButton(localized("OK"), QMessageBox::AcceptRole);
+    QPushButton* show = success ? alert.addButton(coreText("Show in Folder"), QMessageBox::ActionRole) : nullptr;
+    alert.addButton(coreText("OK"), QMessageBox::AcceptRole);
     alert.exec();
     return show != nullptr && alert.clickedButton() == show;
 }
@@ -92,10 +92,10 @@ SportsCodeExport::Writer SportsCodeExport::writer;
 QString SportsCodeExport::Error::message() const {
     switch (kind) {
     case Kind::writeFailed: return trFormat("Failed to write file: %@", QString::fromStdString(detail));
-    case Kind::noProject: return localized("No project is currently open");
-    case Kind::noGame: return localized("No game selected");
-    case Kind::noData: return localized("No moments/tags to export");
-    case Kind::unavailable: return localized("Sportscode export isn't available in this version.");
+    case Kind::noProject: return coreText("No project is currently open");
+    case Kind::noGame: return coreText("No game selected");
+    case Kind::noData: return coreText("No moments/tags to export");
+    case Kind::unavailable: return coreText("Sportscode export isn't available in this version.");
     case Kind::failed: return trFormat("Couldn't gather the moments to export: %@", QString::fromStdString(detail));
     }
     return {};
@@ -121,26 +121,26 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::analysisF
     r.nameFilters = {QStringLiteral("Analysis files (*.xml *.csv *.json *.zip *.tsv *.txt)")};
     r.choosesFiles = true;
     r.choosesDirectories = true;
-    r.message = localized("Select an analysis file (CSV, JSON, XML) or folder to import");
+    r.message = coreText("Select an analysis file (CSV, JSON, XML) or folder to import");
     r.blueprintName = [](const fs::path& url) { return "Imported from " + url.stem().string(); };
-    r.failurePrefix = localized("Import failed");
+    r.failurePrefix = coreText("Import failed");
     r.asksWhichGame = true;
-    r.gamePickerPrompt = localized("Choose which game to import into:");
-    r.resultTitle = localized("Import Result");
-    r.noProjectMessage = localized("Please open a project and game first before importing.");
+    r.gamePickerPrompt = coreText("Choose which game to import into:");
+    r.resultTitle = coreText("Import Result");
+    r.noProjectMessage = coreText("Please open a project and game first before importing.");
     return r;
 }
 
 ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::sportscodeXML() {
     ImportRequest r;
     r.nameFilters = {QStringLiteral("XML (*.xml)")};
-    r.message = localized("Select a Sportscode XML file to import");
+    r.message = coreText("Select a Sportscode XML file to import");
     r.blueprintName = [](const fs::path&) { return std::string("Imported from Sportscode"); };
-    r.failurePrefix = localized("Import failed");
+    r.failurePrefix = coreText("Import failed");
     r.asksWhichGame = true;
-    r.gamePickerPrompt = localized("Choose which game to import the XML into:");
-    r.resultTitle = localized("Sportscode Import");
-    r.noProjectMessage = localized("Please open a project and game first before importing XML.");
+    r.gamePickerPrompt = coreText("Choose which game to import the XML into:");
+    r.resultTitle = coreText("Sportscode Import");
+    r.noProjectMessage = coreText("Please open a project and game first before importing XML.");
     return r;
 }
 
@@ -151,10 +151,10 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::namedFile
     r.message = trFormat("Select a %@ file to import", formatName);
     r.blueprintName = [formatName](const fs::path&) { return "Imported from " + formatName.toStdString(); };
     r.failurePrefix = trFormat("Failed to import %@", formatName);
-    r.gamePickerPrompt = localized("Choose which game to import into:");
+    r.gamePickerPrompt = coreText("Choose which game to import into:");
     // Each import is titled by its own format, not as a Sportscode import.
     r.resultTitle = trFormat("%@ Import", formatName);
-    r.noProjectMessage = localized("Please open a project and game first before importing.");
+    r.noProjectMessage = coreText("Please open a project and game first before importing.");
     return r;
 }
 
@@ -162,22 +162,22 @@ ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::synergyFo
     ImportRequest r;
     r.choosesFiles = false;
     r.choosesDirectories = true;
-    r.message = localized("Select a Synergy export folder to import");
-    r.prompt = localized("Import");
+    r.message = coreText("Select a Synergy export folder to import");
+    r.prompt = coreText("Import");
     r.blueprintName = [](const fs::path& url) { return "Imported from " + url.filename().string(); };
     r.asksAboutRoster = true;
-    r.failurePrefix = localized("Import failed");
+    r.failurePrefix = coreText("Import failed");
     r.alwaysRefreshesBlueprints = true;
-    r.gamePickerPrompt = localized("Choose which game to import into:");
-    r.resultTitle = localized("Synergy Import");
-    r.noProjectMessage = localized("Please open a project and game first before importing.");
+    r.gamePickerPrompt = coreText("Choose which game to import into:");
+    r.resultTitle = coreText("Synergy Import");
+    r.noProjectMessage = coreText("Please open a project and game first before importing.");
     return r;
 }
 
 // ---- Imports ----
 
 ProjectImportExport::ProjectImportExport(ProjectContext* context)
-    : resultTitle(localized("Import Result")), context_(context) {
+    : resultTitle(coreText("Import Result")), context_(context) {
     if (presenter && context) presenter(*this, *context);
 }
 
@@ -228,7 +228,7 @@ void ProjectImportExport::runImport(const fs::path& url, const std::string& game
     const QString prefix = xml ? QStringLiteral("Import failed") : request.failurePrefix;
     if (!importer)
         return report(request.resultTitle,
-                      prefix + QStringLiteral(": ") + localized("This kind of import isn't available in this version."));
+                      prefix + QStringLiteral(": ") + coreText("This kind of import isn't available in this version."));
     auto outcome = importer(context->database(), url, gameId, request);
     if (!outcome) return report(request.resultTitle, prefix + QStringLiteral(": ") + outcome.error());
     report(request.resultTitle, *outcome);
@@ -295,11 +295,11 @@ ProjectImportExport::performSportscodeExport(const fs::path& destination, const 
         const QString text = QString::fromStdString(Localized::formatted(
             "Exported %1$lld clips with %2$lld categories to Sportscode XML format.", Localized::currentLocale(),
             {std::to_string(result->instanceCount), std::to_string(result->codeCount)}));
-        if (showExportAlert(localized("Export Successful"), text, true)) showInFolder(result->outputURL);
+        if (showExportAlert(coreText("Export Successful"), text, true)) showInFolder(result->outputURL);
     } else {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                         "Sportscode export failed: " + result.error().message().toStdString());
-        showExportAlert(localized("Export Failed"), result.error().message(), false);
+        showExportAlert(coreText("Export Failed"), result.error().message(), false);
     }
     return result;
 }

@@ -16,7 +16,7 @@ namespace vantorel {
 namespace {
 
 constexpr std::string_view kDraftFileName = "blueprint_draft.json";
-constexpr std::string_view kListSql =
+constexpr std::string_view kListBlueprintsSql =
     "SELECT blueprint_id, name, moments_json, layers_json, created_at, modified_at, is_default FROM blueprints "
     "ORDER BY is_default DESC, name ASC";
 constexpr std::string_view kOneSql =
@@ -25,11 +25,11 @@ constexpr std::string_view kOneSql =
 constexpr std::string_view kSaveSql =
     "INSERT OR REPLACE INTO blueprints (blueprint_id, name, moments_json, layers_json, created_at, modified_at, "
     "is_default)\nVALUES (?, ?, ?, ?, ?, ?, ?)";
-constexpr std::string_view kUpdateSql =
+constexpr std::string_view kUpdateBlueprintsSql =
     "UPDATE blueprints\nSET name = ?, moments_json = ?, layers_json = ?, modified_at = ?\nWHERE blueprint_id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM blueprints WHERE blueprint_id = ?";
-constexpr std::string_view kClearDefaultSql = "UPDATE blueprints SET is_default = 0 WHERE is_default = 1";
-constexpr std::string_view kSetDefaultSql = "UPDATE blueprints SET is_default = 1 WHERE blueprint_id = ?";
+constexpr std::string_view kDeleteBlueprintsSql = "DELETE FROM blueprints WHERE blueprint_id = ?";
+constexpr std::string_view kClearDefaultBlueprintsSql = "UPDATE blueprints SET is_default = 0 WHERE is_default = 1";
+constexpr std::string_view kSetDefaultBlueprintsSql = "UPDATE blueprints SET is_default = 1 WHERE blueprint_id = ?";
 
 struct ButtonTexts {
     std::string moments;
@@ -79,7 +79,7 @@ std::vector<Blueprint> DatabaseManager::getBlueprints() {
             CoreDiagnostics::database(DiagnosticSeverity::error, "No database connection");
             return blueprints;
         }
-        Statement st(db, kListSql);
+        Statement st(db, kListBlueprintsSql);
         if (!st.ok()) {
             CoreDiagnostics::database(DiagnosticSeverity::error, "Failed to prepare getBlueprints query");
             return blueprints;
@@ -147,7 +147,7 @@ std::expected<Blueprint, DatabaseError> DatabaseManager::updateBlueprint(const B
     return queue().sync([&]() -> std::expected<Blueprint, DatabaseError> {
         sqlite3* db = globalBlueprintStore();
         if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
-        Statement st(db, kUpdateSql);
+        Statement st(db, kUpdateBlueprintsSql);
         if (!st.ok()) return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
         st.bindText(1, blueprint.name);
         st.bindText(2, texts->moments);
@@ -168,7 +168,7 @@ std::expected<void, DatabaseError> DatabaseManager::deleteBlueprint(const std::s
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = globalBlueprintStore();
         if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
-        Statement st(db, kDeleteSql);
+        Statement st(db, kDeleteBlueprintsSql);
         if (!st.ok()) return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
         st.bindText(1, id);
         if (st.step() != SQLITE_DONE || sqlite3_changes(db) < 1)
@@ -183,8 +183,8 @@ std::expected<void, DatabaseError> DatabaseManager::setDefaultBlueprint(const st
         sqlite3* db = globalBlueprintStore();
         if (db == nullptr) return std::unexpected(error(DatabaseError::Kind::connectionError));
         auto result = inTransaction(db, "set default blueprint", [&](sqlite3*) -> std::expected<void, DatabaseError> {
-            if (!Connection::execute(db, kClearDefaultSql)) return std::unexpected(error(DatabaseError::Kind::updateFailed));
-            Statement st(db, kSetDefaultSql);
+            if (!Connection::execute(db, kClearDefaultBlueprintsSql)) return std::unexpected(error(DatabaseError::Kind::updateFailed));
+            Statement st(db, kSetDefaultBlueprintsSql);
             if (!st.ok()) return std::unexpected(error(DatabaseError::Kind::queryPreparationFailed));
             st.bindText(1, id);
             // An unknown id would leave the library without a default: roll the clearing back.

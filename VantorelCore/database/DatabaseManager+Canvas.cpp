@@ -15,13 +15,13 @@ constexpr std::string_view kDefaultColor = "#808080";
 constexpr std::string_view kCreateBlueprintSql =
     "    INSERT INTO blueprints (blueprint_id, name, moments_json, layers_json, created_at, modified_at, is_default)\n"
     "    VALUES (?, ?, '[]', '[]', ?, ?, ?)";
-constexpr std::string_view kListBlueprintsSql =
+constexpr std::string_view kListCanvasBlueprintsSql =
     "SELECT blueprint_id, name, is_default FROM blueprints ORDER BY created_at DESC";
 constexpr std::string_view kRenameBlueprintSql =
     "UPDATE blueprints SET name = ?, modified_at = ? WHERE blueprint_id = ?";
 constexpr std::string_view kDeleteBlueprintSql = "DELETE FROM blueprints WHERE blueprint_id = ?";
-constexpr std::string_view kClearDefaultSql = "UPDATE blueprints SET is_default = 0 WHERE is_default = 1";
-constexpr std::string_view kSetDefaultSql =
+constexpr std::string_view kClearDefaultCanvasSql = "UPDATE blueprints SET is_default = 0 WHERE is_default = 1";
+constexpr std::string_view kSetDefaultCanvasSql =
     "UPDATE blueprints SET is_default = 1, modified_at = ? WHERE blueprint_id = ?";
 
 constexpr std::string_view kCreateCategorySql =
@@ -157,7 +157,7 @@ std::vector<BlueprintInfo> DatabaseManager::getCanvasBlueprints() {
         std::vector<BlueprintInfo> list;
         sqlite3* db = connection();
         if (db == nullptr) return list;
-        Statement st(db, kListBlueprintsSql);
+        Statement st(db, kListCanvasBlueprintsSql);
         if (!st.ok()) return list;
         while (st.step() == SQLITE_ROW) {
             if (st.isNull(0) || st.isNull(1)) continue;
@@ -188,10 +188,10 @@ std::expected<void, DatabaseError> DatabaseManager::setDefaultCanvasBlueprint(co
             SQLiteDiagnostics::report("begin default blueprint", std::nullopt, db);
             return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
         }
-        if (!Connection::execute(db, kClearDefaultSql))
+        if (!Connection::execute(db, kClearDefaultCanvasSql))
             return failAndRollBack(db, "clear default blueprint", DatabaseError::Kind::executionFailed);
         {
-            Statement st(db, kSetDefaultSql);
+            Statement st(db, kSetDefaultCanvasSql);
             if (!st.ok()) return failAndRollBack(db, "set default blueprint", DatabaseError::Kind::prepareFailed);
             st.bindInt64(1, nowStoredMilliseconds());
             st.bindText(2, id);

@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kLinkOnceSql =
     "INSERT OR IGNORE INTO moment_players (moment_id, player_id, created_at)\nVALUES (?, ?, ?)";
 constexpr std::string_view kClearSql = "DELETE FROM moment_players WHERE moment_id = ?";
-constexpr std::string_view kLinkSql = "INSERT INTO moment_players (moment_id, player_id, created_at)\nVALUES (?, ?, ?)";
-constexpr std::string_view kUnlinkSql = "DELETE FROM moment_players WHERE moment_id = ? AND player_id = ?";
+constexpr std::string_view kLinkMomentPlayersSql = "INSERT INTO moment_players (moment_id, player_id, created_at)\nVALUES (?, ?, ?)";
+constexpr std::string_view kUnlinkMomentPlayersSql = "DELETE FROM moment_players WHERE moment_id = ? AND player_id = ?";
 constexpr std::string_view kAnyOfHead = "SELECT COUNT(*) FROM moment_players WHERE moment_id = ? AND player_id IN (";
 constexpr std::string_view kPlayerMomentIdsSql = "SELECT moment_id FROM moment_players WHERE player_id = ?";
 constexpr std::string_view kRosterSql =
@@ -88,7 +88,7 @@ std::expected<void, DatabaseError> DatabaseManager::attachPlayersToMoment(const 
             clear.bindText(1, momentId);
             if (clear.step() != SQLITE_DONE)
                 return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
-            Statement link(db, kLinkSql);
+            Statement link(db, kLinkMomentPlayersSql);
             if (!link.ok()) return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
             for (const auto& playerId : playerIds) {
                 link.reset();
@@ -113,7 +113,7 @@ std::expected<void, DatabaseError> DatabaseManager::removePlayerFromMoment(const
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return noDatabase();
-        Statement st(db, kUnlinkSql);
+        Statement st(db, kUnlinkMomentPlayersSql);
         if (!st.ok()) {
             SQLiteDiagnostics::report("prepare moment_players delete", std::nullopt, db);
             return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));

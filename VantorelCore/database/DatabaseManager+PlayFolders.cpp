@@ -12,17 +12,17 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kListSql = "SELECT folder_id, name, sort_order FROM play_folders ORDER BY sort_order, created_at";
-constexpr std::string_view kCreateSql =
+constexpr std::string_view kListPlayFoldersSql = "SELECT folder_id, name, sort_order FROM play_folders ORDER BY sort_order, created_at";
+constexpr std::string_view kCreatePlayFoldersSql =
     "    INSERT INTO play_folders (folder_id, name, sort_order, created_at, modified_at)\n"
     "    VALUES (?, ?, ?, ?, ?)";
-constexpr std::string_view kRenameSql = "UPDATE play_folders SET name = ?, modified_at = ? WHERE folder_id = ?";
+constexpr std::string_view kRenamePlayFoldersSql = "UPDATE play_folders SET name = ?, modified_at = ? WHERE folder_id = ?";
 constexpr std::string_view kUnfileSql = "UPDATE play_diagrams SET folder_id = NULL WHERE folder_id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM play_folders WHERE folder_id = ?";
+constexpr std::string_view kDeletePlayFoldersSql = "DELETE FROM play_folders WHERE folder_id = ?";
 
 // The folders, or none when the statement fails.
 std::optional<std::vector<PlayFolder>> readFolders(sqlite3* db) {
-    const auto rows = SQLiteQuery::rows(db, kListSql);
+    const auto rows = SQLiteQuery::rows(db, kListPlayFoldersSql);
     if (!rows) return std::nullopt;
     std::vector<PlayFolder> folders;
     for (const auto& row : *rows) {
@@ -68,7 +68,7 @@ std::expected<PlayFolder, PlayFolderRefusal> DatabaseManager::createPlayFolder(c
         if (largest == std::numeric_limits<int64_t>::max()) return notSaved();
         PlayFolder folder{newUuidString(), *checked, largest + 1};
         const std::string now = std::to_string(nowStoredMilliseconds());
-        if (!SQLiteQuery::rows(db, kCreateSql, {folder.id, folder.name, std::to_string(folder.sortOrder), now, now})) {
+        if (!SQLiteQuery::rows(db, kCreatePlayFoldersSql, {folder.id, folder.name, std::to_string(folder.sortOrder), now, now})) {
             SQLiteDiagnostics::report("create play folder", std::nullopt, db);
             return notSaved();
         }
@@ -100,7 +100,7 @@ std::expected<PlayFolder, PlayFolderRefusal> DatabaseManager::renamePlayFolder(c
         taken.insert(taken.end(), reserving.begin(), reserving.end());
         const auto checked = PlayFolderNames::check(name, taken);
         if (!checked) return std::unexpected(checked.error());
-        if (!SQLiteQuery::rows(db, kRenameSql, {*checked, std::to_string(nowStoredMilliseconds()), id})) {
+        if (!SQLiteQuery::rows(db, kRenamePlayFoldersSql, {*checked, std::to_string(nowStoredMilliseconds()), id})) {
             SQLiteDiagnostics::report("rename play folder", std::nullopt, db);
             return notSaved();
         }
@@ -113,7 +113,7 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlayFolder(const std::
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         return inTransaction(db, "delete play folder", [&](sqlite3*) -> std::expected<void, DatabaseError> {
-            if (!SQLiteQuery::rows(db, kUnfileSql, {id}) || !SQLiteQuery::rows(db, kDeleteSql, {id})) {
+            if (!SQLiteQuery::rows(db, kUnfileSql, {id}) || !SQLiteQuery::rows(db, kDeletePlayFoldersSql, {id})) {
                 SQLiteDiagnostics::report("delete play folder", std::nullopt, db);
                 return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
             }

@@ -12,23 +12,23 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kNextSortOrderSql = "SELECT COALESCE(MAX(sort_order) + 1, 0) FROM play_templates";
-constexpr std::string_view kInsertSql =
+constexpr std::string_view kNextSortOrderPlayTemplatesSql = "SELECT COALESCE(MAX(sort_order) + 1, 0) FROM play_templates";
+constexpr std::string_view kInsertPlayTemplatesSql =
     "    INSERT INTO play_templates (template_id, name, builtin_key, play_data, sort_order, created_at, modified_at)\n"
     "    VALUES (?, ?, ?, ?, ?, ?, ?)";
-constexpr std::string_view kListSql =
+constexpr std::string_view kListPlayTemplatesSql =
     "    SELECT template_id, name, builtin_key, play_data, sort_order, created_at, modified_at\n"
     "    FROM play_templates ORDER BY sort_order, created_at";
 constexpr std::string_view kSeededKeysSql = "SELECT builtin_key FROM play_template_seeds";
 constexpr std::string_view kPresentKeysSql = "SELECT builtin_key FROM play_templates WHERE builtin_key IS NOT NULL";
 constexpr std::string_view kSeedSql = "INSERT OR IGNORE INTO play_template_seeds (builtin_key, seeded_at) VALUES (?, ?)";
-constexpr std::string_view kRenameSql = "UPDATE play_templates SET name = ?, modified_at = ? WHERE template_id = ?";
-constexpr std::string_view kDocumentSql = "UPDATE play_templates SET play_data = ?, modified_at = ? WHERE template_id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM play_templates WHERE template_id = ?";
-constexpr std::string_view kReorderSql = "UPDATE play_templates SET sort_order = ? WHERE template_id = ?";
+constexpr std::string_view kRenamePlayTemplatesSql = "UPDATE play_templates SET name = ?, modified_at = ? WHERE template_id = ?";
+constexpr std::string_view kDocumentPlayTemplatesSql = "UPDATE play_templates SET play_data = ?, modified_at = ? WHERE template_id = ?";
+constexpr std::string_view kDeletePlayTemplatesSql = "DELETE FROM play_templates WHERE template_id = ?";
+constexpr std::string_view kReorderPlayTemplatesSql = "UPDATE play_templates SET sort_order = ? WHERE template_id = ?";
 
 int64_t nextPlayTemplateSortOrder(sqlite3* db) {
-    const auto values = PlayStatements::textColumn(db, kNextSortOrderSql);
+    const auto values = PlayStatements::textColumn(db, kNextSortOrderPlayTemplatesSql);
     if (values.empty()) return 0;
     return SQLiteQuery::parseInteger(values.front()).value_or(0);
 }
@@ -39,7 +39,7 @@ std::expected<void, DatabaseError> insertPlayTemplate(sqlite3* db, const PlayTem
     if (!fitsInt32(playTemplate.sortOrder))
         return std::unexpected(DatabaseError::executionFailed("sort order out of range"));
     const int64_t now = nowStoredMilliseconds();
-    return PlayStatements::step(db, kInsertSql, "save template", [&](Statement& st) {
+    return PlayStatements::step(db, kInsertPlayTemplatesSql, "save template", [&](Statement& st) {
         st.bindText(1, playTemplate.id);
         st.bindText(2, playTemplate.name);
         st.bindText(3, playTemplate.builtinKey);
@@ -62,7 +62,7 @@ std::vector<PlayTemplate> DatabaseManager::playTemplates() {
         std::vector<PlayTemplate> templates;
         sqlite3* db = connection();
         if (db == nullptr) return templates;
-        Statement st(db, kListSql);
+        Statement st(db, kListPlayTemplatesSql);
         if (!st.ok()) {
             SQLiteDiagnostics::report("read the play templates", std::nullopt, db);
             return templates;
@@ -148,7 +148,7 @@ std::expected<PlayTemplate, DatabaseError> DatabaseManager::savePlayTemplate(con
 
 std::expected<void, DatabaseError> DatabaseManager::renamePlayTemplate(const std::string& id, const std::string& name) {
     const int64_t now = nowStoredMilliseconds();
-    return write(kRenameSql, "rename template", [&](Statement& st) {
+    return write(kRenamePlayTemplatesSql, "rename template", [&](Statement& st) {
         st.bindText(1, name);
         st.bindInt64(2, now);
         st.bindText(3, id);
@@ -160,7 +160,7 @@ std::expected<void, DatabaseError> DatabaseManager::savePlayTemplateDocument(con
     const auto json = PlayStatements::encode(document);
     if (!json) return std::unexpected(reportSerializationFailure("save template"));
     const int64_t now = nowStoredMilliseconds();
-    return write(kDocumentSql, "save template", [&](Statement& st) {
+    return write(kDocumentPlayTemplatesSql, "save template", [&](Statement& st) {
         st.bindText(1, *json);
         st.bindInt64(2, now);
         st.bindText(3, id);
@@ -168,7 +168,7 @@ std::expected<void, DatabaseError> DatabaseManager::savePlayTemplateDocument(con
 }
 
 std::expected<void, DatabaseError> DatabaseManager::deletePlayTemplate(const std::string& id) {
-    return write(kDeleteSql, "delete template", [&](Statement& st) { st.bindText(1, id); });
+    return write(kDeletePlayTemplatesSql, "delete template", [&](Statement& st) { st.bindText(1, id); });
 }
 
 std::expected<void, DatabaseError> DatabaseManager::reorderPlayTemplates(const std::vector<std::string>& ids) {
@@ -176,7 +176,7 @@ std::expected<void, DatabaseError> DatabaseManager::reorderPlayTemplates(const s
         return std::unexpected(DatabaseError::executionFailed("sort order out of range"));
     return transaction("reorder templates", [&](sqlite3* db) -> std::expected<void, DatabaseError> {
         for (size_t i = 0; i < ids.size(); ++i) {
-            auto written = PlayStatements::step(db, kReorderSql, "reorder templates", [&](Statement& st) {
+            auto written = PlayStatements::step(db, kReorderPlayTemplatesSql, "reorder templates", [&](Statement& st) {
                 st.bindInt32(1, static_cast<int64_t>(i));
                 st.bindText(2, ids[i]);
             });

@@ -12,7 +12,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kListSql =
+constexpr std::string_view kListPlaylistClipOverridesSql =
     "SELECT id, playlist_id, clip_id, display_order, notes_override, custom_title, embedded_media_path, "
     "created_at, modified_at, trim_start_ms, trim_end_ms, row_color_hex, player_id, from_roster, "
     "voice_note_path, voice_note_holds FROM playlist_clip_overrides WHERE playlist_id = ? "
@@ -28,7 +28,7 @@ constexpr std::string_view kUpsertSql =
     "from_roster = COALESCE(excluded.from_roster, from_roster), modified_at = excluded.modified_at";
 constexpr std::string_view kStoredIdSql =
     "SELECT id FROM playlist_clip_overrides WHERE playlist_id = ? AND clip_id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM playlist_clip_overrides WHERE playlist_id = ? AND clip_id = ?";
+constexpr std::string_view kDeletePlaylistClipOverridesSql = "DELETE FROM playlist_clip_overrides WHERE playlist_id = ? AND clip_id = ?";
 
 void reportOverrideFailure(std::string message, std::source_location where = std::source_location::current()) {
     CoreDiagnostics::database(DiagnosticSeverity::error, std::move(message), std::nullopt, where);
@@ -69,7 +69,7 @@ std::vector<PlaylistClipOverride> DatabaseManager::getPlaylistClipOverrides(cons
         std::vector<PlaylistClipOverride> entries;
         sqlite3* db = connection();
         if (db == nullptr) return entries;
-        Statement st(db, kListSql);
+        Statement st(db, kListPlaylistClipOverridesSql);
         if (!st.ok()) {
             reportOverrideFailure("DatabaseManager.getPlaylistClipOverrides: Failed to prepare: " +
                                   Connection::errorMessage(db));
@@ -138,7 +138,7 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlaylistClipOverride(c
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
-        Statement st(db, kDeleteSql);
+        Statement st(db, kDeletePlaylistClipOverridesSql);
         if (!st.ok()) {
             reportOverrideFailure("DatabaseManager.deletePlaylistClipOverride: Failed to prepare: " +
                                   Connection::errorMessage(db));

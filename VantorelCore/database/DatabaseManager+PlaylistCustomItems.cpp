@@ -12,17 +12,17 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kInsertSql =
+constexpr std::string_view kInsertPlaylistCustomItemsSql =
     "INSERT INTO playlist_custom_items ( id, playlist_id, item_type, title, notes, media_path, "
     "media_thumbnail_path, duration_seconds, display_order, created_at, modified_at, trim_start_ms, trim_end_ms ) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr std::string_view kListSql =
+constexpr std::string_view kListPlaylistCustomItemsSql =
     "SELECT id, playlist_id, item_type, title, notes, media_path, media_thumbnail_path, duration_seconds, "
     "display_order, created_at, modified_at, trim_start_ms, trim_end_ms FROM playlist_custom_items "
     "WHERE playlist_id = ? ORDER BY display_order ASC";
 constexpr std::string_view kTrimSql =
     "UPDATE playlist_custom_items SET trim_start_ms = ?, trim_end_ms = ?, modified_at = ? WHERE id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM playlist_custom_items WHERE id = ?";
+constexpr std::string_view kDeletePlaylistCustomItemsSql = "DELETE FROM playlist_custom_items WHERE id = ?";
 constexpr std::string_view kNextOrderSql =
     "SELECT MAX(display_order) FROM ( SELECT display_order FROM playlist_clip_overrides WHERE playlist_id = ? "
     "UNION ALL SELECT display_order FROM playlist_custom_items WHERE playlist_id = ? )";
@@ -34,11 +34,11 @@ constexpr std::string_view kCustomOrderSql =
     "UPDATE playlist_custom_items SET display_order = ?, modified_at = ? WHERE id = ?";
 constexpr std::string_view kOrderOperation = "playlist order renumbering";
 
-std::unexpected<DatabaseError> prepareFailure(sqlite3* db) {
+std::unexpected<DatabaseError> customItemsPrepareFailure(sqlite3* db) {
     return std::unexpected(DatabaseError::prepareFailed(Connection::errorMessage(db)));
 }
 
-std::unexpected<DatabaseError> executionFailure(sqlite3* db) {
+std::unexpected<DatabaseError> customItemsExecutionFailure(sqlite3* db) {
     return std::unexpected(DatabaseError::executionFailed(Connection::errorMessage(db)));
 }
 
@@ -74,7 +74,7 @@ bool storedForms(std::optional<std::string>& media, std::optional<std::string>& 
 std::unexpected<DatabaseError> fail(std::string_view operation, sqlite3* db,
                                     std::source_location where = std::source_location::current()) {
     SQLiteDiagnostics::report(operation, std::nullopt, db, where);
-    return executionFailure(db);
+    return customItemsExecutionFailure(db);
 }
 
 PlaylistCustomItem itemFromRow(const Statement& st, const std::string& databasePath) {
@@ -100,8 +100,8 @@ PlaylistCustomItem itemFromRow(const Statement& st, const std::string& databaseP
 std::expected<void, DatabaseError> insertItem(sqlite3* db, const PlaylistCustomItem& item) {
     if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
     if (!fitsInt32(item.displayOrder)) return orderOutOfRange();
-    Statement st(db, kInsertSql);
-    if (!st.ok()) return prepareFailure(db);
+    Statement st(db, kInsertPlaylistCustomItemsSql);
+    if (!st.ok()) return customItemsPrepareFailure(db);
     st.bindText(1, item.id);
     st.bindText(2, item.playlistId);
     st.bindText(3, toString(item.itemType));
@@ -116,7 +116,7 @@ std::expected<void, DatabaseError> insertItem(sqlite3* db, const PlaylistCustomI
     else st.bindNull(11);
     st.bindInt64(12, item.trimStartMs);
     st.bindInt64(13, item.trimEndMs);
-    if (st.step() != SQLITE_DONE) return executionFailure(db);
+    if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
     return {};
 }
 
@@ -161,7 +161,7 @@ std::vector<PlaylistCustomItem> DatabaseManager::getPlaylistCustomItems(const st
         std::vector<PlaylistCustomItem> items;
         sqlite3* db = connection();
         if (db == nullptr) return items;
-        Statement st(db, kListSql);
+        Statement st(db, kListPlaylistCustomItemsSql);
         if (!st.ok()) return items;
         st.bindText(1, playlistId);
         const std::string path = databasePath();
@@ -177,12 +177,12 @@ std::expected<void, DatabaseError> DatabaseManager::setCustomItemTrim(const std:
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, kTrimSql);
-        if (!st.ok()) return prepareFailure(db);
+        if (!st.ok()) return customItemsPrepareFailure(db);
         st.bindInt64(1, trimStartMs);
         st.bindInt64(2, trimEndMs);
         st.bindInt64(3, nowStoredMilliseconds());
         st.bindText(4, itemId);
-        if (st.step() != SQLITE_DONE) return executionFailure(db);
+        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
         return {};
     });
 }
@@ -220,11 +220,11 @@ std::expected<void, DatabaseError> DatabaseManager::updatePlaylistCustomItem(
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         Statement st(db, sql);
-        if (!st.ok()) return prepareFailure(db);
+        if (!st.ok()) return customItemsPrepareFailure(db);
         int index = 1;
         for (const auto& bind : binds) bind(st, index++);
         st.bindText(index, id);
-        if (st.step() != SQLITE_DONE) return executionFailure(db);
+        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
         printConsoleLine("✅ Updated playlist custom item: " + id);
         return {};
     });
@@ -234,10 +234,10 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlaylistCustomItem(con
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
-        Statement st(db, kDeleteSql);
-        if (!st.ok()) return prepareFailure(db);
+        Statement st(db, kDeletePlaylistCustomItemsSql);
+        if (!st.ok()) return customItemsPrepareFailure(db);
         st.bindText(1, id);
-        if (st.step() != SQLITE_DONE) return executionFailure(db);
+        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
         printConsoleLine("✅ Deleted playlist custom item: " + id);
         return {};
     });

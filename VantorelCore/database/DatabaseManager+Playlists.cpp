@@ -13,20 +13,20 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kCreateSql =
+constexpr std::string_view kCreatePlaylistsSql =
     "INSERT INTO playlists ( playlist_id, project_id, name, purpose, description, filter_criteria, clip_ids, "
     "playlist_type, created_at, sort_order ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr std::string_view kNextSortOrderSql =
+constexpr std::string_view kNextSortOrderPlaylistsSql =
     "SELECT COALESCE(MIN(sort_order), 1) - 1 FROM playlists WHERE project_id = ?";
-constexpr std::string_view kListSql =
+constexpr std::string_view kListPlaylistsSql =
     "SELECT playlist_id, project_id, name, purpose, description, filter_criteria, clip_ids, created_at, "
     "modified_at, overlay_config, playlist_type, sort_order FROM playlists WHERE project_id = ? "
     "ORDER BY sort_order ASC, created_at DESC";
-constexpr std::string_view kUpdateSql =
+constexpr std::string_view kUpdatePlaylistsSql =
     "UPDATE playlists SET name = ?, purpose = ?, description = ?, filter_criteria = ?, clip_ids = ?, "
     "playlist_type = ?, modified_at = ? WHERE playlist_id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM playlists WHERE playlist_id = ?";
-constexpr std::string_view kReorderSql =
+constexpr std::string_view kDeletePlaylistsSql = "DELETE FROM playlists WHERE playlist_id = ?";
+constexpr std::string_view kReorderPlaylistsSql =
     "UPDATE playlists SET sort_order = ? WHERE playlist_id = ? AND project_id = ?";
 constexpr std::string_view kOverlaySql = "UPDATE playlists SET overlay_config = ? WHERE playlist_id = ?";
 
@@ -88,7 +88,7 @@ Playlist playlistFromRow(const Statement& st) {
 } // namespace
 
 int64_t DatabaseManager::nextPlaylistSortOrder(const std::string& projectId, sqlite3* db) {
-    Statement st(db, kNextSortOrderSql);
+    Statement st(db, kNextSortOrderPlaylistsSql);
     if (!st.ok()) return 0;
     st.bindText(1, projectId);
     return st.step() == SQLITE_ROW ? st.int64(0) : 0;
@@ -106,7 +106,7 @@ DatabaseManager::createPlaylist(const std::string& projectId, const std::string&
         const int64_t stamp = nowStoredMilliseconds();
         const int64_t sortOrder = nextPlaylistSortOrder(projectId, db);
 
-        Statement st(db, kCreateSql);
+        Statement st(db, kCreatePlaylistsSql);
         if (!st.ok()) {
             reportPlaylistFailure("DatabaseManager.createPlaylist: Failed to prepare: " + Connection::errorMessage(db));
             return prepareFailure(db);
@@ -148,7 +148,7 @@ std::vector<Playlist> DatabaseManager::getPlaylists(const std::string& projectId
             reportPlaylistFailure("DatabaseManager.getPlaylists: No database connection");
             return playlists;
         }
-        Statement st(db, kListSql);
+        Statement st(db, kListPlaylistsSql);
         if (!st.ok()) {
             reportPlaylistFailure("DatabaseManager.getPlaylists: Failed to prepare: " + Connection::errorMessage(db));
             return playlists;
@@ -164,7 +164,7 @@ std::expected<void, DatabaseError> DatabaseManager::updatePlaylist(const Playlis
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
         const int64_t stamp = nowStoredMilliseconds();
-        Statement st(db, kUpdateSql);
+        Statement st(db, kUpdatePlaylistsSql);
         if (!st.ok()) {
             reportPlaylistFailure("DatabaseManager.updatePlaylist: Failed to prepare: " + Connection::errorMessage(db));
             return prepareFailure(db);
@@ -189,7 +189,7 @@ std::expected<void, DatabaseError> DatabaseManager::deletePlaylist(const std::st
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
-        Statement st(db, kDeleteSql);
+        Statement st(db, kDeletePlaylistsSql);
         if (!st.ok()) {
             reportPlaylistFailure("DatabaseManager.deletePlaylist: Failed to prepare: " + Connection::errorMessage(db));
             return prepareFailure(db);
@@ -208,7 +208,7 @@ std::expected<void, DatabaseError> DatabaseManager::reorderPlaylists(const std::
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();
         if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
-        Statement st(db, kReorderSql);
+        Statement st(db, kReorderPlaylistsSql);
         if (!st.ok()) {
             reportPlaylistFailure("DatabaseManager.reorderPlaylists: Failed to prepare: " + Connection::errorMessage(db));
             return prepareFailure(db);

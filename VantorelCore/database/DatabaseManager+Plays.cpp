@@ -11,27 +11,27 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kCreateSql =
+constexpr std::string_view kCreatePlaysSql =
     "    INSERT INTO play_diagrams (\n"
     "        play_id, name, category, formation, tags, notes, play_data, sort_order,\n"
     "        created_at, modified_at, folder_id\n"
     "    ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr std::string_view kListSql =
+constexpr std::string_view kListPlaysSql =
     "    SELECT play_id, name, category, formation, tags, notes, sort_order, created_at, modified_at,\n"
     "           folder_id\n"
     "    FROM play_diagrams ORDER BY sort_order, modified_at DESC";
-constexpr std::string_view kDocumentSql = "SELECT play_data FROM play_diagrams WHERE play_id = ?";
-constexpr std::string_view kUpdateSql =
+constexpr std::string_view kDocumentPlaysSql = "SELECT play_data FROM play_diagrams WHERE play_id = ?";
+constexpr std::string_view kUpdatePlaysSql =
     "    UPDATE play_diagrams SET name = ?, category = ?, formation = ?, tags = ?, notes = ?,\n"
     "        sort_order = ?, modified_at = ?, folder_id = ? WHERE play_id = ?";
 constexpr std::string_view kSaveDocumentSql = "UPDATE play_diagrams SET play_data = ?, modified_at = ? WHERE play_id = ?";
-constexpr std::string_view kDeleteSql = "DELETE FROM play_diagrams WHERE play_id = ?";
-constexpr std::string_view kReorderSql = "UPDATE play_diagrams SET sort_order = ? WHERE play_id = ?";
-constexpr std::string_view kLinkSql =
+constexpr std::string_view kDeletePlaysSql = "DELETE FROM play_diagrams WHERE play_id = ?";
+constexpr std::string_view kReorderPlaysSql = "UPDATE play_diagrams SET sort_order = ? WHERE play_id = ?";
+constexpr std::string_view kLinkPlaysSql =
     "    INSERT OR IGNORE INTO play_moment_links (id, play_id, moment_id, created_at)\n"
     "    VALUES (?, ?, ?, ?)";
 constexpr std::string_view kStoredLinkSql = "SELECT id FROM play_moment_links WHERE play_id = ? AND moment_id = ?";
-constexpr std::string_view kUnlinkSql = "DELETE FROM play_moment_links WHERE id = ?";
+constexpr std::string_view kUnlinkPlaysSql = "DELETE FROM play_moment_links WHERE id = ?";
 constexpr std::string_view kFilmLinksSql =
     "    SELECT l.id, l.play_id, l.moment_id, t.game_id, t.tag_category,\n"
     "           t.start_timestamp_ms, t.end_timestamp_ms\n"
@@ -68,7 +68,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createPlay(const Play
     if (!json) return std::unexpected(reportSerializationFailure("create play"));
     if (!fitsInt32(play.sortOrder)) return outOfRange();
     const int64_t now = nowStoredMilliseconds();
-    auto written = write(kCreateSql, "create play", [&](Statement& st) {
+    auto written = write(kCreatePlaysSql, "create play", [&](Statement& st) {
         st.bindText(1, play.id);
         st.bindText(2, play.name);
         st.bindText(3, toString(play.category));
@@ -90,7 +90,7 @@ std::vector<PlayDiagram> DatabaseManager::playDiagrams() {
         std::vector<PlayDiagram> plays;
         sqlite3* db = connection();
         if (db == nullptr) return plays;
-        Statement st(db, kListSql);
+        Statement st(db, kListPlaysSql);
         if (!st.ok()) return plays;
         while (st.step() == SQLITE_ROW) {
             if (st.isNull(0) || st.isNull(1)) continue;
@@ -116,7 +116,7 @@ std::optional<PlayDocument> DatabaseManager::playDocument(const std::string& pla
     const auto text = queue().sync([&]() -> std::optional<std::string> {
         sqlite3* db = connection();
         if (db == nullptr) return std::nullopt;
-        Statement st(db, kDocumentSql);
+        Statement st(db, kDocumentPlaysSql);
         if (!st.ok()) return std::nullopt;
         st.bindText(1, playId);
         if (st.step() != SQLITE_ROW) return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<PlayDocument> DatabaseManager::playDocument(const std::string& pla
 std::expected<void, DatabaseError> DatabaseManager::updatePlay(const PlayDiagram& play) {
     if (!fitsInt32(play.sortOrder)) return outOfRange();
     const int64_t now = nowStoredMilliseconds();
-    return write(kUpdateSql, "rename play", [&](Statement& st) {
+    return write(kUpdatePlaysSql, "rename play", [&](Statement& st) {
         st.bindText(1, play.name);
         st.bindText(2, toString(play.category));
         st.bindText(3, play.formation);
@@ -155,7 +155,7 @@ std::expected<void, DatabaseError> DatabaseManager::savePlayDocument(const PlayD
 }
 
 std::expected<void, DatabaseError> DatabaseManager::deletePlay(const std::string& id) {
-    return write(kDeleteSql, "delete play", [&](Statement& st) { st.bindText(1, id); });
+    return write(kDeletePlaysSql, "delete play", [&](Statement& st) { st.bindText(1, id); });
 }
 
 std::expected<void, DatabaseError> DatabaseManager::reorderPlays(const std::vector<std::string>& ids) {
@@ -164,7 +164,7 @@ std::expected<void, DatabaseError> DatabaseManager::reorderPlays(const std::vect
     // One transaction, so a failure part-way leaves the old order whole.
     return transaction("reorder plays", [&](sqlite3* db) -> std::expected<void, DatabaseError> {
         for (size_t i = 0; i < ids.size(); ++i) {
-            auto written = PlayStatements::step(db, kReorderSql, "reorder plays", [&](Statement& st) {
+            auto written = PlayStatements::step(db, kReorderPlaysSql, "reorder plays", [&](Statement& st) {
                 st.bindInt32(1, static_cast<int64_t>(i));
                 st.bindText(2, ids[i]);
             });
@@ -183,7 +183,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::linkPlay(const std::s
             reportNotOpen("link play to moment", std::source_location::current());
             return std::unexpected(DatabaseError::noDatabase());
         }
-        auto written = PlayStatements::step(db, kLinkSql, "link play to moment", [&](Statement& st) {
+        auto written = PlayStatements::step(db, kLinkPlaysSql, "link play to moment", [&](Statement& st) {
             st.bindText(1, link.id);
             st.bindText(2, link.playId);
             st.bindText(3, link.momentId);
@@ -202,7 +202,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::linkPlay(const std::s
 }
 
 std::expected<void, DatabaseError> DatabaseManager::unlinkPlay(const std::string& linkId) {
-    return write(kUnlinkSql, "unlink play", [&](Statement& st) { st.bindText(1, linkId); });
+    return write(kUnlinkPlaysSql, "unlink play", [&](Statement& st) { st.bindText(1, linkId); });
 }
 
 std::vector<PlayFilmLink> DatabaseManager::playFilmLinks(const std::string& playId) {

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kReadOperation = "read the timeline's row order";
 constexpr std::string_view kSaveOperation = "save the timeline's row order";
 
-void reportFailure(std::string_view operation, sqlite3* db,
+void reportRowOrderFailure(std::string_view operation, sqlite3* db,
                    std::source_location where = std::source_location::current()) {
     SQLiteDiagnostics::report(operation, sqlite3_extended_errcode(db), db, where);
 }
@@ -24,7 +24,7 @@ std::vector<std::string> DatabaseManager::timelineRowOrder(const std::string& pr
         if (db == nullptr) return {};
         Statement st(db, "SELECT category FROM timeline_row_order WHERE project_id = ? ORDER BY position");
         if (!st.ok()) {
-            reportFailure(kReadOperation, db);
+            reportRowOrderFailure(kReadOperation, db);
             return {};
         }
         st.bindText(1, projectId);
@@ -43,19 +43,19 @@ std::expected<void, DatabaseError> DatabaseManager::setTimelineRowOrder(const st
         return inTransaction(db, kSaveOperation, [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             Statement clear(c, "DELETE FROM timeline_row_order WHERE project_id = ?");
             if (!clear.ok()) {
-                reportFailure(kSaveOperation, c);
+                reportRowOrderFailure(kSaveOperation, c);
                 return std::unexpected(prepareFailedOn(c));
             }
             clear.bindText(1, projectId);
             if (clear.step() != SQLITE_DONE) {
-                reportFailure(kSaveOperation, c);
+                reportRowOrderFailure(kSaveOperation, c);
                 return std::unexpected(executionFailedOn(c));
             }
             // OR IGNORE keeps a repeated name at its first position.
             Statement insert(c, "INSERT OR IGNORE INTO timeline_row_order (project_id, category, position) "
                                 "VALUES (?, ?, ?)");
             if (!insert.ok()) {
-                reportFailure(kSaveOperation, c);
+                reportRowOrderFailure(kSaveOperation, c);
                 return std::unexpected(prepareFailedOn(c));
             }
             for (size_t i = 0; i < categories.size(); ++i) {
@@ -63,7 +63,7 @@ std::expected<void, DatabaseError> DatabaseManager::setTimelineRowOrder(const st
                 insert.bindText(2, categories[i]);
                 insert.bindInt64(3, static_cast<int64_t>(i));
                 if (insert.step() != SQLITE_DONE) {
-                    reportFailure(kSaveOperation, c);
+                    reportRowOrderFailure(kSaveOperation, c);
                     auto failure = executionFailedOn(c);
                     insert.reset();
                     return std::unexpected(std::move(failure));

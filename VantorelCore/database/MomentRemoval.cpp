@@ -39,7 +39,7 @@ constexpr DependentTable kCellColors{
     "SELECT id, tag_id, column_key, color_hex FROM cell_text_colors WHERE tag_id = ?",
     "INSERT INTO cell_text_colors (id, tag_id, column_key, color_hex) VALUES (?, ?, ?, ?)", 4};
 
-void reportFailure(std::string_view operation, sqlite3* db,
+void reportRemovalFailure(std::string_view operation, sqlite3* db,
                    std::source_location where = std::source_location::current()) {
     SQLiteDiagnostics::report(operation, sqlite3_extended_errcode(db), db, where);
 }
@@ -102,19 +102,19 @@ std::expected<std::vector<RemovedMoment>, DatabaseError> MomentRemoval::remove(D
                                        std::pair{&kCellColors, &entry.cellColors}}) {
                 auto rows = readRows(db, *table, id);
                 if (!rows) {
-                    reportFailure(kRemoveOperation, db);
+                    reportRemovalFailure(kRemoveOperation, db);
                     return std::unexpected(rows.error());
                 }
                 *into = std::move(*rows);
             }
             Statement del(db, "DELETE FROM tags WHERE tag_id = ?");
             if (!del.ok()) {
-                reportFailure(kRemoveOperation, db);
+                reportRemovalFailure(kRemoveOperation, db);
                 return std::unexpected(prepareFailedOn(db));
             }
             del.bindText(1, id);
             if (del.step() != SQLITE_DONE) {
-                reportFailure(kRemoveOperation, db);
+                reportRemovalFailure(kRemoveOperation, db);
                 return std::unexpected(executionFailedOn(db));
             }
             removed.push_back(std::move(entry));
@@ -133,14 +133,14 @@ std::expected<void, DatabaseError> MomentRemoval::restore(DatabaseManager& datab
             // The moment comes back as it was, its own modification time included.
             SQLiteRow::bindMoment(entry.moment, st, entry.moment.modifiedAt.value_or(entry.moment.createdAt));
             if (st.step() != SQLITE_DONE) {
-                reportFailure(kRestoreOperation, db);
+                reportRemovalFailure(kRestoreOperation, db);
                 return std::unexpected(executionFailedOn(db));
             }
             if (auto layers = DatabaseManager::insertLayers(entry.moment.layers, db); !layers) return layers;
             for (auto [table, rows] : {std::pair{&kPlayerLinks, &entry.playerLinks}, std::pair{&kNotes, &entry.notes},
                                        std::pair{&kCellColors, &entry.cellColors}})
                 if (auto inserted = insertRows(db, *table, *rows); !inserted) {
-                    reportFailure(kRestoreOperation, db);
+                    reportRemovalFailure(kRestoreOperation, db);
                     return inserted;
                 }
         }
@@ -161,7 +161,7 @@ std::expected<void, DatabaseError> MomentRemoval::setCategoryStates(DatabaseMana
             st.bindInt64(3, now);
             st.bindText(4, state.momentId);
             if (st.step() != SQLITE_DONE) {
-                reportFailure(kCategoryOperation, db);
+                reportRemovalFailure(kCategoryOperation, db);
                 return std::unexpected(executionFailedOn(db));
             }
             st.reset();

@@ -10,14 +10,12 @@ namespace vantorel {
 
 namespace {
 
-using nlohmann::json;
-
 // Reads each element on its own: one bad element is left out and logged, the others stay, so
 // that the next save does not write the loss of a whole list.
 template <typename T, typename Read>
-std::vector<T> readList(const json& j, const char* key, Read read) {
+std::vector<T> readList(const nlohmann::json& j, const char* key, Read read) {
     std::vector<T> out;
-    const json* list = playjson::find(j, key);
+    const nlohmann::json* list = playjson::find(j, key);
     if (!list) return out;
     if (!list->is_array()) {
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::playDiagram,
@@ -28,7 +26,7 @@ std::vector<T> readList(const json& j, const char* key, Read read) {
     for (size_t i = 0; i < list->size(); ++i) {
         try {
             out.push_back(read((*list)[i]));
-        } catch (const json::exception& e) {
+        } catch (const nlohmann::json::exception& e) {
             CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::playDiagram,
                                     std::string("Play drawing: skipped unreadable element ") + std::to_string(i) +
                                         " of \"" + key + "\" — " + e.what());
@@ -37,29 +35,29 @@ std::vector<T> readList(const json& j, const char* key, Read read) {
     return out;
 }
 
-std::string idOrFresh(const json& j) {
+std::string idOrFresh(const nlohmann::json& j) {
     auto id = playjson::lenientText(j, "id");
     return id ? std::move(*id) : newUuidString();
 }
 
-std::optional<CourtPoint> lenientPoint(const json& j, const char* key) {
-    const json* v = playjson::find(j, key);
+std::optional<CourtPoint> lenientPoint(const nlohmann::json& j, const char* key) {
+    const nlohmann::json* v = playjson::find(j, key);
     if (!v || v->is_null()) return std::nullopt;
     try {
         return v->get<CourtPoint>();
-    } catch (const json::exception&) {
+    } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
 }
 
-void requireObject(const json& j, const char* what) {
+void requireObject(const nlohmann::json& j, const char* what) {
     if (!j.is_object()) playjson::wrongType(j, what);
 }
 
 } // namespace
 
-void to_json(json& j, const PlayToken& token) {
-    j = json::object();
+void to_json(nlohmann::json& j, const PlayToken& token) {
+    j = nlohmann::json::object();
     j["id"] = token.id;
     j["side"] = toString(token.side);
     j["number"] = token.number;
@@ -69,7 +67,7 @@ void to_json(json& j, const PlayToken& token) {
     playjson::setOptional(j, "rosterName", token.rosterName);
 }
 
-PlayToken readPlayToken(const json& j) {
+PlayToken readPlayToken(const nlohmann::json& j) {
     requireObject(j, "a token is an object");
     PlayToken token;
     token.id = idOrFresh(j);
@@ -83,7 +81,7 @@ PlayToken readPlayToken(const json& j) {
     return token;
 }
 
-PlayAction readPlayAction(const json& j) {
+PlayAction readPlayAction(const nlohmann::json& j) {
     requireObject(j, "an action is an object");
     PlayAction action;
     action.id = idOrFresh(j);
@@ -98,16 +96,16 @@ PlayAction readPlayAction(const json& j) {
     return action;
 }
 
-PlayFrame readPlayFrame(const json& j) {
+PlayFrame readPlayFrame(const nlohmann::json& j) {
     requireObject(j, "a frame is an object");
     PlayFrame frame;
     frame.id = idOrFresh(j);
     frame.title = playjson::lenientText(j, "title");
-    if (const json* spots = playjson::find(j, "spots"); spots && spots->is_object()) {
+    if (const nlohmann::json* spots = playjson::find(j, "spots"); spots && spots->is_object()) {
         for (const auto& [tokenId, value] : spots->items()) {
             try {
                 frame.spots[tokenId] = value.get<CourtPoint>();
-            } catch (const json::exception& e) {
+            } catch (const nlohmann::json::exception& e) {
                 CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::playDiagram,
                                         std::string("Play drawing: skipped an unreadable spot — ") + e.what());
             }
@@ -116,14 +114,14 @@ PlayFrame readPlayFrame(const json& j) {
     frame.ballCarrierId = playjson::lenientText(j, "ballCarrierId");
     frame.ballSpot = lenientPoint(j, "ballSpot");
     frame.actions = readList<PlayAction>(j, "actions", readPlayAction);
-    frame.labels = readList<PlayLabel>(j, "labels", [](const json& v) { return v.get<PlayLabel>(); });
-    frame.shapes = readList<PlayShape>(j, "shapes", [](const json& v) { return v.get<PlayShape>(); });
-    frame.freehand = readList<PlayStroke>(j, "freehand", [](const json& v) { return v.get<PlayStroke>(); });
+    frame.labels = readList<PlayLabel>(j, "labels", [](const nlohmann::json& v) { return v.get<PlayLabel>(); });
+    frame.shapes = readList<PlayShape>(j, "shapes", [](const nlohmann::json& v) { return v.get<PlayShape>(); });
+    frame.freehand = readList<PlayStroke>(j, "freehand", [](const nlohmann::json& v) { return v.get<PlayStroke>(); });
     return frame;
 }
 
-void to_json(json& j, const PlayDocument& document) {
-    j = json::object();
+void to_json(nlohmann::json& j, const PlayDocument& document) {
+    j = nlohmann::json::object();
     j["version"] = document.version >= 3 ? document.version : PlayDocument::currentVersion;
     j["rules"] = toString(document.rules);
     j["mode"] = toString(document.mode);
@@ -138,8 +136,8 @@ void to_json(json& j, const PlayDocument& document) {
     playjson::setOptional(j, "defenseRosterTeamId", document.defenseRosterTeamId);
 }
 
-void from_json(const json& j, PlayDocument& document) {
-    if (!j.is_object()) throw json::type_error::create(302, "a play document is a JSON object", &j);
+void from_json(const nlohmann::json& j, PlayDocument& document) {
+    if (!j.is_object()) throw nlohmann::json::type_error::create(302, "a play document is a JSON object", &j);
     PlayDocument out;
     out.version = playjson::lenientInteger(j, "version").value_or(PlayDocument::currentVersion);
     if (auto rules = playjson::lenientText(j, "rules")) out.rules = courtRulesFromString(*rules).value_or(CourtRules::fiba);
@@ -157,7 +155,7 @@ void from_json(const json& j, PlayDocument& document) {
     out.setColorHex(PlaySide::defense,
                     playjson::lenientText(j, "defenseColorHex").value_or(std::string(PlayDocument::defaultDefenseColor)));
     out.tokens = readList<PlayToken>(j, "tokens", readPlayToken);
-    out.props = readList<PlayProp>(j, "props", [](const json& v) { return v.get<PlayProp>(); });
+    out.props = readList<PlayProp>(j, "props", [](const nlohmann::json& v) { return v.get<PlayProp>(); });
     out.frames = readList<PlayFrame>(j, "frames", readPlayFrame);
     out.rosterTeamId = playjson::lenientText(j, "rosterTeamId");
     out.defenseRosterTeamId = playjson::lenientText(j, "defenseRosterTeamId");

@@ -43,7 +43,7 @@ std::optional<E> valueOf(const Names<E, N>& names, std::string_view text) {
     return std::nullopt;
 }
 
-std::string lookUp(const std::string& key, const std::optional<std::string>& locale) {
+std::string lookUpFrameText(const std::string& key, const std::optional<std::string>& locale) {
     return locale ? Localized::string(key, *locale) : Localized::string(key);
 }
 
@@ -107,18 +107,18 @@ bool passesBall(PlayActionKind kind) { return kind == PlayActionKind::pass || ki
 bool usesBall(PlayActionKind kind) { return kind != PlayActionKind::cut && kind != PlayActionKind::screen; }
 
 std::string title(PlayActionKind kind, const std::optional<std::string>& locale) {
-    return lookUp("play.action." + toString(kind), locale);
+    return lookUpFrameText("play.action." + toString(kind), locale);
 }
 
 } // namespace PlayActionKinds
 
 std::string title(PlayShapeKind kind, const std::optional<std::string>& locale) {
-    return lookUp(kind == PlayShapeKind::zoneHighlight ? std::string("play.shape.zone") : "play.shape." + toString(kind),
+    return lookUpFrameText(kind == PlayShapeKind::zoneHighlight ? std::string("play.shape.zone") : "play.shape." + toString(kind),
                   locale);
 }
 
 std::string title(PlayPropKind kind, const std::optional<std::string>& locale) {
-    return lookUp("play.prop." + toString(kind), locale);
+    return lookUpFrameText("play.prop." + toString(kind), locale);
 }
 
 // ---- Mirroring and copies ----

@@ -18,7 +18,7 @@ struct AngleNames {
     std::string_view spaced; // the raw value in lower case, also accepted when reading
 };
 
-constexpr AngleNames kNames[] = {
+constexpr AngleNames kAngleNames[] = {
     {"Baseline", "camera.baseline", "baseline", "baseline"},
     {"Sideline", "camera.sideline", "sideline", "sideline"},
     {"Elevated", "camera.elevated", "elevated", "elevated"},
@@ -29,7 +29,7 @@ constexpr AngleNames kNames[] = {
     {"Tactical Wide", "camera.tacticalWide", "tactical_wide", "tactical wide"},
 };
 
-const AngleNames& names(CameraAngle angle) { return kNames[static_cast<size_t>(angle)]; }
+const AngleNames& names(CameraAngle angle) { return kAngleNames[static_cast<size_t>(angle)]; }
 
 } // namespace
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::pair<NoteAttachmentType, std::string_view> kTypeNames[] = {
+constexpr std::pair<NoteAttachmentType, std::string_view> kAttachmentTypeNames[] = {
     {NoteAttachmentType::moment, "moment"sv},
     {NoteAttachmentType::layer, "layer"sv},
     {NoteAttachmentType::player, "player"sv},
@@ -23,13 +23,13 @@ constexpr std::pair<NoteAttachmentType, std::string_view> kTypeNames[] = {
 
 } // namespace
 
-std::string toString(NoteAttachmentType type) { return enumtext::toRaw<NoteAttachmentType>(kTypeNames, type); }
+std::string toString(NoteAttachmentType type) { return enumtext::toRaw<NoteAttachmentType>(kAttachmentTypeNames, type); }
 std::optional<NoteAttachmentType> noteAttachmentTypeFromString(std::string_view raw) {
-    return enumtext::fromRaw<NoteAttachmentType>(kTypeNames, raw);
+    return enumtext::fromRaw<NoteAttachmentType>(kAttachmentTypeNames, raw);
 }
 void to_json(nlohmann::json& j, NoteAttachmentType type) { j = toString(type); }
 void from_json(const nlohmann::json& j, NoteAttachmentType& type) {
-    type = enumtext::fromJson<NoteAttachmentType>(kTypeNames, j);
+    type = enumtext::fromJson<NoteAttachmentType>(kAttachmentTypeNames, j);
 }
 
 void to_json(nlohmann::json& j, const NoteAttachment& a) { j = {{"type", a.type}, {"id", a.id}}; }

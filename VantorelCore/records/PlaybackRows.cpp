@@ -15,13 +15,13 @@ namespace vantorel {
 
 namespace {
 
-bool isAscii(std::string_view text) {
+bool isAsciiText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The canonical (NFC) form; ASCII is its own. UTF-8 byte order is code point order.
 std::string canonical(std::string_view text) {
-    if (isAscii(text)) return std::string(text);
+    if (isAsciiText(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);
@@ -66,13 +66,13 @@ std::string PlaybackTableColumn::sortModeKey() const {
 }
 
 bool canonicalLess(std::string_view a, std::string_view b) {
-    if (isAscii(a) && isAscii(b)) return a < b;
+    if (isAsciiText(a) && isAsciiText(b)) return a < b;
     return canonical(a) < canonical(b);
 }
 
 bool canonicalEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
+    if (isAsciiText(a) && isAsciiText(b)) return false;
     return canonical(a) == canonical(b);
 }
 

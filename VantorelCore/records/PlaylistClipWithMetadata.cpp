@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kPointTypes = {"1-Point", "2-Point", "3-Point"};
 constexpr std::array<std::string_view, 2> kShotResults = {"Made", "Missed"};
-constexpr std::array<std::string_view, 3> kOutcomes = {"Made", "Missed", "Turnover"};
+constexpr std::array<std::string_view, 3> kShotOutcomes = {"Made", "Missed", "Turnover"};
 constexpr int64_t kQuarterMs = 12 * 60 * 1000;
 
 template <size_t N>
@@ -98,7 +98,7 @@ std::string PlaylistClipWithMetadata::resolvedNotes() const {
 }
 
 std::optional<std::string> PlaylistClipWithMetadata::outcomeOf(const std::vector<Layer>& layers) {
-    return firstMatching(layers, kOutcomes);
+    return firstMatching(layers, kShotOutcomes);
 }
 
 int64_t PlaylistClipWithMetadata::quarterOf(int64_t startMs) {

@@ -13,21 +13,21 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::pair<PlaylistItemType, std::string_view> kTypeNames[] = {{PlaylistItemType::slide, "slide"sv},
+constexpr std::pair<PlaylistItemType, std::string_view> kItemTypeNames[] = {{PlaylistItemType::slide, "slide"sv},
                                                                         {PlaylistItemType::video, "video"sv}};
 
 } // namespace
 
-std::string toString(PlaylistItemType type) { return enumtext::toRaw<PlaylistItemType>(kTypeNames, type); }
+std::string toString(PlaylistItemType type) { return enumtext::toRaw<PlaylistItemType>(kItemTypeNames, type); }
 std::optional<PlaylistItemType> playlistItemTypeFromString(std::string_view raw) {
-    return enumtext::fromRaw<PlaylistItemType>(kTypeNames, raw);
+    return enumtext::fromRaw<PlaylistItemType>(kItemTypeNames, raw);
 }
 std::string labelKey(PlaylistItemType type) {
     return type == PlaylistItemType::slide ? "playlist.item.slide" : "playlist.item.video";
 }
 void to_json(nlohmann::json& j, PlaylistItemType type) { j = toString(type); }
 void from_json(const nlohmann::json& j, PlaylistItemType& type) {
-    type = enumtext::fromJson<PlaylistItemType>(kTypeNames, j);
+    type = enumtext::fromJson<PlaylistItemType>(kItemTypeNames, j);
 }
 
 std::pair<int64_t, int64_t> PlaylistCustomItem::playbackWindow() const {

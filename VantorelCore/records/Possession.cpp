@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 13> kTriggers = {
     "Game Start",      "Quarter Start", "Made Basket",     "Defensive Rebound",
     "Steal",           "Turnover Gained", "Jump Ball",     "Field Goal Made",
     "Offensive Rebound (Continuing)", "Turnover Lost", "Foul", "Quarter End", "Game End"};
-constexpr std::array<std::string_view, 5> kOutcomes = {"Score", "Turnover", "Defensive Rebound", "Foul",
+constexpr std::array<std::string_view, 5> kPossessionOutcomes = {"Score", "Turnover", "Defensive Rebound", "Foul",
                                                         "End of Period"};
 constexpr std::array<std::string_view, 5> kOutcomeColors = {"5adc8c", "ff5252", "ff9800", "ffd24c", "9a9a9a"};
 
@@ -38,7 +38,7 @@ Enum decodeRaw(const std::array<std::string_view, N>& names, const nlohmann::jso
 
 std::string_view toString(Possession::TeamType value) { return kTeamTypes[static_cast<size_t>(value)]; }
 std::string_view toString(Possession::PossessionTrigger value) { return kTriggers[static_cast<size_t>(value)]; }
-std::string_view toString(Possession::PossessionOutcome value) { return kOutcomes[static_cast<size_t>(value)]; }
+std::string_view toString(Possession::PossessionOutcome value) { return kPossessionOutcomes[static_cast<size_t>(value)]; }
 std::string_view colorHex(Possession::PossessionOutcome outcome) { return kOutcomeColors[static_cast<size_t>(outcome)]; }
 
 std::optional<Possession::TeamType> teamTypeFromString(std::string_view raw) {
@@ -48,7 +48,7 @@ std::optional<Possession::PossessionTrigger> possessionTriggerFromString(std::st
     return fromRaw<Possession::PossessionTrigger>(kTriggers, raw);
 }
 std::optional<Possession::PossessionOutcome> possessionOutcomeFromString(std::string_view raw) {
-    return fromRaw<Possession::PossessionOutcome>(kOutcomes, raw);
+    return fromRaw<Possession::PossessionOutcome>(kPossessionOutcomes, raw);
 }
 
 std::optional<double> Possession::durationSeconds() const {
@@ -90,7 +90,7 @@ void from_json(const nlohmann::json& j, Possession& p) {
     if (const auto it = j.find("endTrigger"); it != j.end() && !it->is_null())
         decoded.endTrigger = decodeRaw<Possession::PossessionTrigger>(kTriggers, *it);
     if (const auto it = j.find("outcome"); it != j.end() && !it->is_null())
-        decoded.outcome = decodeRaw<Possession::PossessionOutcome>(kOutcomes, *it);
+        decoded.outcome = decodeRaw<Possession::PossessionOutcome>(kPossessionOutcomes, *it);
     decoded.pointsScored = json::requiredWholeInt(j, "pointsScored");
     decoded.tagCount = json::requiredWholeInt(j, "tagCount");
     decoded.notes = j.at("notes").get<std::string>();

@@ -26,7 +26,7 @@ private:
     int fd_;
 };
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastReadError() { return {errno, std::generic_category()}; }
 
 } // namespace
 
@@ -36,9 +36,9 @@ std::expected<std::string, std::error_code> readFileBytes(const std::filesystem:
         return std::unexpected(std::make_error_code(std::errc::invalid_argument));
     // Non-blocking so that a pipe put where a file belongs cannot stall the open.
     const FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) return std::unexpected(lastError());
+    if (fd.get() < 0) return std::unexpected(lastReadError());
     struct stat info{};
-    if (::fstat(fd.get(), &info) != 0) return std::unexpected(lastError());
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(lastReadError());
     if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
     if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::not_supported));
     if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxBytes)
@@ -51,7 +51,7 @@ std::expected<std::string, std::error_code> readFileBytes(const std::filesystem:
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(lastError());
+            return std::unexpected(lastReadError());
         }
         if (got == 0) break;
         if (bytes.size() + static_cast<size_t>(got) > maxBytes) // grew while being read

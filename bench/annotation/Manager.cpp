@@ -2,6 +2,7 @@
 // under 1 ms; an undo snapshot under 20 ms (beside it, the rows of every drawing that snapshots
 // once were); a save under 100 ms, its encoding no slower than the database write alone (both
 // measured here); a load under 100 ms; a pick under 1 ms.
+#include "../BenchApplication.h"
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationDataText.h"
 #include "engines/annotation/AnnotationManager.h"
@@ -67,7 +68,10 @@ std::unique_ptr<Project>& sharedProject() {
 }
 
 Project& project() {
-    if (!sharedProject()) sharedProject() = std::make_unique<Project>();
+    if (!sharedProject()) {
+        sharedProject() = std::make_unique<Project>();
+        atShutdown([] { sharedProject().reset(); }); // before the database queue and the application go
+    }
     return *sharedProject();
 }
 
@@ -200,12 +204,3 @@ BENCHMARK(Pick)->Unit(benchmark::kMicrosecond);
 
 } // namespace vantorel::bench
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vantorel::bench::sharedProject().reset(); // before the database queue and the application go
-    return 0;
-}

@@ -156,12 +156,3 @@ BENCHMARK(FiftyOfOneKind)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vantorel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

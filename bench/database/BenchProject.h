@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
 #include "database/DatabaseManager.h"
 #include "testing/TempDir.h"
 
@@ -46,28 +47,6 @@ private:
     test::TempDir dir_;
     std::string file_ = (dir_ / "project.db").string();
     DatabaseManager manager_{file_};
-};
-
-// Sends the storage layer's progress lines to /dev/null while it lives.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
 };
 
 } // namespace vantorel::bench

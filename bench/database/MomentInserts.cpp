@@ -13,17 +13,17 @@ using namespace vantorel::bench;
 
 namespace {
 
-constexpr int kMoments = 100'000;
+constexpr int kInsertedMoments = 100'000;
 constexpr const char* kInsert = "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, "
                                 "end_timestamp_ms, duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-struct Fixture {
+struct InsertFixture {
     test::TempDir dir;
     std::filesystem::path managed = dir / "managed.db";
     std::filesystem::path plain = dir / "plain.db";
     sqlite3* raw = nullptr;
 
-    Fixture() {
+    InsertFixture() {
         benchContainer();
         QuietStdout quiet;
         for (const auto& file : {managed, plain}) {
@@ -43,14 +43,14 @@ struct Fixture {
         sqlite3_exec(raw, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
                      nullptr, nullptr);
     }
-    ~Fixture() {
+    ~InsertFixture() {
         sqlite3_close(raw);
         closeOnQueue(managed);
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
+InsertFixture& fixture() {
+    static InsertFixture f;
     return f;
 }
 
@@ -60,7 +60,7 @@ void insertThroughManager(int round) {
     DatabaseManager manager(fixture().managed.string());
     auto done = manager.transaction("insert moments", [&](sqlite3* db) -> std::expected<void, DatabaseError> {
         Statement st(db, kInsert);
-        for (int i = 0; i < kMoments; ++i) {
+        for (int i = 0; i < kInsertedMoments; ++i) {
             st.reset();
             st.bindText(1, momentId(round, i));
             st.bindText(2, "G");
@@ -84,7 +84,7 @@ void insertPlain(int round) {
     sqlite3_exec(db, "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr);
-    for (int i = 0; i < kMoments; ++i) {
+    for (int i = 0; i < kInsertedMoments; ++i) {
         sqlite3_reset(st);
         const std::string id = momentId(round, i);
         sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -119,7 +119,7 @@ static void BM_MomentInsertsThroughTheManager(benchmark::State& state) {
         clearManaged();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kMoments);
+    state.SetItemsProcessed(state.iterations() * kInsertedMoments);
 }
 BENCHMARK(BM_MomentInsertsThroughTheManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -132,7 +132,7 @@ static void BM_MomentInsertsPlainSQLite(benchmark::State& state) {
         clearPlain();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kMoments);
+    state.SetItemsProcessed(state.iterations() * kInsertedMoments);
 }
 BENCHMARK(BM_MomentInsertsPlainSQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,7 +11,7 @@ using namespace vantorel::bench;
 
 namespace {
 
-constexpr int kMoments = 10'000;
+constexpr int kClipMoments = 10'000;
 constexpr int kClips = 1'000;
 constexpr int kTeams = 50;
 constexpr int kPlayersPerTeam = 15;
@@ -22,12 +22,12 @@ std::string playerId(int n) {
     return text;
 }
 
-struct Fixture {
+struct ClipsFixture {
     test::TempDir dir;
     std::filesystem::path file = dir / "project.db";
     std::vector<std::string> clipIds;
 
-    Fixture() {
+    ClipsFixture() {
         benchContainer();
         QuietStdout quiet;
         openOnQueue(file, DatabaseManager::OpenMode::create);
@@ -41,7 +41,7 @@ struct Fixture {
             Statement label(c, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
                                "VALUES (?, ?, ?, 0, 'v', 0)");
             Statement link(c, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES (?, ?, 0)");
-            for (int i = 0; i < kMoments; ++i) {
+            for (int i = 0; i < kClipMoments; ++i) {
                 const std::string id = "M" + std::to_string(i);
                 moment.reset();
                 moment.bindText(1, id);
@@ -83,11 +83,11 @@ struct Fixture {
             return roster;
         };
     }
-    ~Fixture() { closeOnQueue(file); }
+    ~ClipsFixture() { closeOnQueue(file); }
 };
 
 void BM_PlaylistClipsWithMetadata(benchmark::State& state) {
-    static Fixture fixture;
+    static ClipsFixture fixture;
     DatabaseManager db(fixture.file.string());
     for (auto _ : state) {
         auto rows = db.getPlaylistClipsWithMetadata(fixture.clipIds);

@@ -14,12 +14,12 @@ namespace {
 constexpr int kPlaylists = 500;
 constexpr int kIdsPerPlaylist = 200;
 
-struct Fixture {
+struct PruneFixture {
     test::TempDir dir;
     std::filesystem::path file = dir / "project.db";
     std::string clipIdsText;
 
-    Fixture() {
+    PruneFixture() {
         benchContainer();
         QuietStdout quiet;
         openOnQueue(file, DatabaseManager::OpenMode::create);
@@ -51,11 +51,11 @@ struct Fixture {
         });
         if (!seeded) std::abort();
     }
-    ~Fixture() { closeOnQueue(file); }
+    ~PruneFixture() { closeOnQueue(file); }
 };
 
 void BM_PruneMissingClipsFromPlaylists(benchmark::State& state) {
-    static Fixture fixture;
+    static PruneFixture fixture;
     DatabaseManager db(fixture.file.string());
     for (auto _ : state) {
         state.PauseTiming();

@@ -81,10 +81,3 @@ BENCHMARK(BM_StageLargeFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

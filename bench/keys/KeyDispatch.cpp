@@ -80,13 +80,3 @@ BENCHMARK(ThroughTheEventFilter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vantorel::test::TempDir home; // the keymap's settings never touch the user's own
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

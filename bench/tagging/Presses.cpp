@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QSettings>
 
+#include "../BenchApplication.h"
 #include "../database/BenchProject.h"
 #include "engines/blueprints/BlueprintStore.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
@@ -27,12 +28,8 @@ namespace {
 using namespace vantorel;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_tagging";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    bench::ensureGuiApplication();
+    return *qApp;
 }
 
 Blueprint benchBlueprint() {

@@ -17,6 +17,11 @@ inline void makeAnalysisDatabase(const std::filesystem::path& path) {
     });
 }
 
+// Closes the queue's connection to the database at `path`, as the application does when it leaves it.
+inline void closeDatabase(const std::filesystem::path& path) {
+    DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(path.string()); });
+}
+
 // A leased analysis database holding one project and one game of it.
 struct AnalysisGame {
     DatabaseManager database;

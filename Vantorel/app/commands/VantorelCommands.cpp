@@ -24,7 +24,7 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return QString::fromStdString(KeyText::string(key)); }
+QString commandText(const char* key) { return QString::fromStdString(KeyText::string(key)); }
 QString trf(const char* key, const std::vector<std::string>& args) {
     return QString::fromStdString(KeyText::format(key, args));
 }
@@ -98,15 +98,15 @@ bool VantorelCommands::openSettings(const FocusedValues& focused, SettingsTab ta
 }
 
 QString VantorelCommands::undoTitle(const FocusedValues& f) {
-    if (f.annotationUndo && f.annotationUndo->canUndo) return localized("Undo");
+    if (f.annotationUndo && f.annotationUndo->canUndo) return commandText("Undo");
     if (f.windowUndo && f.windowUndo->undoTitle) return trf("Undo %@", {*f.windowUndo->undoTitle});
-    return localized("Undo");
+    return commandText("Undo");
 }
 
 QString VantorelCommands::redoTitle(const FocusedValues& f) {
-    if (f.annotationUndo && f.annotationUndo->canRedo) return localized("Redo");
+    if (f.annotationUndo && f.annotationUndo->canRedo) return commandText("Redo");
     if (f.windowUndo && f.windowUndo->redoTitle) return trf("Redo %@", {*f.windowUndo->redoTitle});
-    return localized("Redo");
+    return commandText("Redo");
 }
 
 QString VantorelCommands::helpPath(const std::optional<std::string>& screen) {
@@ -131,7 +131,7 @@ std::vector<MenuModel> VantorelCommands::menus(const FocusedValues& f) const {
         QWidget* focus = QApplication::focusWidget();
         const bool can = focus && focus->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
                                       (std::string(slot) + "()").c_str())) >= 0;
-        return item(localized(title), can, [slot] {
+        return item(commandText(title), can, [slot] {
             if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
         }, chord);
     };
@@ -141,26 +141,26 @@ std::vector<MenuModel> VantorelCommands::menus(const FocusedValues& f) const {
     edit.push_back(standard("Select All", "selectAll", KeyChord::character("A", KeyModifiers::command)));
     for (auto& e : pasteboardItems(f)) edit.push_back(std::move(e));
     return {
-        {localized("Vantorel"), appMenuItems(f)},   {localized("File"), fileMenuItems(f)}, {localized("Edit"), std::move(edit)},
-        {localized("Moment"), momentMenuItems(f)}, {localized("View"), viewMenuItems(f)}, {localized("Help"), helpMenuItems(f)},
+        {commandText("Vantorel"), appMenuItems(f)},   {commandText("File"), fileMenuItems(f)}, {commandText("Edit"), std::move(edit)},
+        {commandText("Moment"), momentMenuItems(f)}, {commandText("View"), viewMenuItems(f)}, {commandText("Help"), helpMenuItems(f)},
     };
 }
 
 std::vector<MenuEntry> VantorelCommands::appMenuItems(const FocusedValues& f) const {
     const auto whatsNew = actions_.whatsNew;
     return {
-        item(localized("Check for Updates…"), true, [] {
+        item(commandText("Check for Updates…"), true, [] {
             AppUpdateChecker::shared().prompts().timing.holding = false;
             AppUpdateChecker::shared().checkNow();
         }),
-        item(localized("What's New in Vantorel"), true, [whatsNew] {
+        item(commandText("What's New in Vantorel"), true, [whatsNew] {
             if (whatsNew) whatsNew();
             else if (AppUpdateChecker::shortVersion()) WhatsNewController::shared().showOnDemand();
         }),
         MenuEntry::separator(),
-        item(localized("Settings..."), true, [f] { openSettings(f, SettingsTab::general); }, menuKey(MenuShortcut::settings)),
+        item(commandText("Settings..."), true, [f] { openSettings(f, SettingsTab::general); }, menuKey(MenuShortcut::settings)),
         MenuEntry::separator(),
-        item(localized("Quit Vantorel"), true, [] { AppDelegate::requestQuit(); },
+        item(commandText("Quit Vantorel"), true, [] { AppDelegate::requestQuit(); },
              KeyChord::character("Q", KeyModifiers::command)),
     };
 }
@@ -172,33 +172,33 @@ std::vector<MenuEntry> VantorelCommands::fileMenuItems(const FocusedValues& f) c
     for (const auto& [id, title] : projects)
         recent.push_back(item(QString::fromStdString(title), true, [open = a.openRecent, id] { if (open) open(id); }));
     if (recent.empty()) {
-        MenuEntry none = item(localized("No Recent Projects"), false, {});
+        MenuEntry none = item(commandText("No Recent Projects"), false, {});
         none.kind = MenuEntry::Kind::text;
         recent.push_back(none);
     }
     const auto navigation = f.navigation;
     return {
-        item(localized("Create New Analysis"), true, [navigation, create = a.createNewAnalysis] {
+        item(commandText("Create New Analysis"), true, [navigation, create = a.createNewAnalysis] {
             if (navigation && navigation->navigate) navigation->navigate("createAnalysisWizard");
             else if (create) create();
         }, menuKey(MenuShortcut::newAnalysis)),
         MenuEntry::separator(),
-        item(localized("Open Analysis..."), true, [open = a.openAnalysisPicker] { if (open) open(resolvedContext()); },
+        item(commandText("Open Analysis..."), true, [open = a.openAnalysisPicker] { if (open) open(resolvedContext()); },
              menuKey(MenuShortcut::openAnalysis)),
-        submenu(localized("Open Recent"), true, std::move(recent)),
+        submenu(commandText("Open Recent"), true, std::move(recent)),
         MenuEntry::separator(),
-        item(localized("New Live Capture"), true, [go = a.newLiveCapture] { if (go) go(); }, menuKey(MenuShortcut::newLiveCapture)),
+        item(commandText("New Live Capture"), true, [go = a.newLiveCapture] { if (go) go(); }, menuKey(MenuShortcut::newLiveCapture)),
         MenuEntry::separator(),
-        item(localized("Create New Playbook"), true, [go = a.createNewPlaybook] { if (go) go(); }, menuKey(MenuShortcut::newPlaybook)),
-        item(localized("Open Playbook..."), true, [go = a.openPlaybook] { if (go) go(); }, menuKey(MenuShortcut::openPlaybook)),
+        item(commandText("Create New Playbook"), true, [go = a.createNewPlaybook] { if (go) go(); }, menuKey(MenuShortcut::newPlaybook)),
+        item(commandText("Open Playbook..."), true, [go = a.openPlaybook] { if (go) go(); }, menuKey(MenuShortcut::openPlaybook)),
         MenuEntry::separator(),
-        submenu(localized("Import"), true, importMenuItems(f)),
-        submenu(localized("Export"), true, exportMenuItems(f)),
+        submenu(commandText("Import"), true, importMenuItems(f)),
+        submenu(commandText("Export"), true, exportMenuItems(f)),
         MenuEntry::separator(),
-        item(localized("Show Project in Folder"), hasProject(f), [show = a.showProjectInFinder] { if (show) show(resolvedContext()); },
+        item(commandText("Show Project in Folder"), hasProject(f), [show = a.showProjectInFinder] { if (show) show(resolvedContext()); },
              menuKey(MenuShortcut::showInFinder)),
         MenuEntry::separator(),
-        item(localized("Close Window"), true, [] { if (QWidget* w = QApplication::activeWindow()) w->close(); },
+        item(commandText("Close Window"), true, [] { if (QWidget* w = QApplication::activeWindow()) w->close(); },
              KeyChord::character("W", KeyModifiers::command)),
     };
 }
@@ -207,25 +207,25 @@ std::vector<MenuEntry> VantorelCommands::importMenuItems(const FocusedValues& f)
     const AppMenuActions& a = actions_;
     const bool project = hasProject(f);
     return {
-        item(localized("Import Sportscode XML..."), project, [go = a.importFromSportscode] { if (go) go(resolvedContext()); }),
-        item(localized("Import CSV..."), project, [go = a.importGenericAnalysis] {
+        item(commandText("Import Sportscode XML..."), project, [go = a.importFromSportscode] { if (go) go(resolvedContext()); }),
+        item(commandText("Import CSV..."), project, [go = a.importGenericAnalysis] {
             if (go) go({"public.comma-separated-values-text", "public.plain-text"}, "CSV", resolvedContext());
         }),
-        item(localized("Import JSON..."), project, [go = a.importGenericAnalysis] {
+        item(commandText("Import JSON..."), project, [go = a.importGenericAnalysis] {
             if (go) go({"public.json"}, "JSON", resolvedContext());
         }),
-        item(localized("Import Synergy..."), project, [go = a.importSynergyFolder] { if (go) go(resolvedContext()); }),
+        item(commandText("Import Synergy..."), project, [go = a.importSynergyFolder] { if (go) go(resolvedContext()); }),
         // Analysis packages
-        item(localized("Import Analysis Package..."), true, [open = a.openRecent] {
+        item(commandText("Import Analysis Package..."), true, [open = a.openRecent] {
             AnalysisPackageFlow::importPackage(QApplication::activeWindow(), open);
         }),
         MenuEntry::separator(),
-        item(localized("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
-        item(localized("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
-        item(localized("Import Playlist into Analysis..."), project,
+        item(commandText("Import Standalone Playlist..."), true, [go = a.importStandalonePlaylist] { if (go) go(); }),
+        item(commandText("Import Reference Playlist..."), true, [go = a.importReferencePlaylist] { if (go) go(); }),
+        item(commandText("Import Playlist into Analysis..."), project,
              [go = a.importPlaylistFile] { if (go) go(resolvedContext()); }),
         MenuEntry::separator(),
-        item(localized("Import Roster CSV..."), static_cast<bool>(f.rosterImport), [start = f.rosterImport] { if (start) start(); }),
+        item(commandText("Import Roster CSV..."), static_cast<bool>(f.rosterImport), [start = f.rosterImport] { if (start) start(); }),
     };
 }
 
@@ -233,15 +233,15 @@ std::vector<MenuEntry> VantorelCommands::exportMenuItems(const FocusedValues& f)
     const AppMenuActions& a = actions_;
     const bool project = hasProject(f);
     return {
-        item(localized("Export Sportscode XML..."), project, [go = a.exportToSportscode] { if (go) go(resolvedContext()); }),
-        item(localized("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
-        item(localized("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
-        item(localized("Export Analysis Package..."), project, [] {
+        item(commandText("Export Sportscode XML..."), project, [go = a.exportToSportscode] { if (go) go(resolvedContext()); }),
+        item(commandText("Export CSV..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::csv, resolvedContext()); }),
+        item(commandText("Export JSON..."), project, [go = a.exportGameData] { if (go) go(GameDataFormat::json, resolvedContext()); }),
+        item(commandText("Export Analysis Package..."), project, [] {
             if (ProjectContext* context = resolvedContext())
                 AnalysisPackageFlow::exportAnalysis(*context, context->window ? context->window.data() : QApplication::activeWindow());
         }),
         MenuEntry::separator(),
-        item(localized("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
+        item(commandText("Export Playlist..."), f.navigation && f.navigation->hasCurrentPlaylist,
              [go = a.exportCurrentPlaylist] {
                  if (ProjectContext* context = resolvedContext(); go && context) go(context->services().playlistManager());
              }),
@@ -268,12 +268,12 @@ std::vector<MenuEntry> VantorelCommands::pasteboardItems(const FocusedValues& f)
     const bool selection = p && p->hasSelection;
     return {
         MenuEntry::separator(),
-        item(localized("Copy Clips"), selection, [p] { if (p && p->copy) p->copy(); }, menuKey(MenuShortcut::copyClips)),
-        item(localized("Cut Clips"), selection, [p] { if (p && p->cut) p->cut(); }, menuKey(MenuShortcut::cutClips)),
-        item(localized("Paste Clips"), p && p->hasClipboardContent, [p] { if (p && p->paste) p->paste(); },
+        item(commandText("Copy Clips"), selection, [p] { if (p && p->copy) p->copy(); }, menuKey(MenuShortcut::copyClips)),
+        item(commandText("Cut Clips"), selection, [p] { if (p && p->cut) p->cut(); }, menuKey(MenuShortcut::cutClips)),
+        item(commandText("Paste Clips"), p && p->hasClipboardContent, [p] { if (p && p->paste) p->paste(); },
              menuKey(MenuShortcut::pasteClips)),
         MenuEntry::separator(),
-        item(localized("Edit Project Configuration..."), f.projectConfiguration && hasProject(f),
+        item(commandText("Edit Project Configuration..."), f.projectConfiguration && hasProject(f),
              [show = f.projectConfiguration] { if (show) show(); }, menuKey(MenuShortcut::projectConfiguration)),
     };
 }
@@ -292,39 +292,39 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
     const bool canAlign = m && m->align;
     const int chosen = m ? (m->alignChoice ? static_cast<int>(m->alignChoice->size()) : selected) : 0;
     const auto alignItem = [&](const char* title, AlignMode mode, bool enabled) {
-        return item(localized(title), enabled, [m, mode] { if (m && m->align && *m->align) (*m->align)(mode); });
+        return item(commandText(title), enabled, [m, mode] { if (m && m->align && *m->align) (*m->align)(mode); });
     };
     std::vector<MenuEntry> align = {alignItem("Selected Moments", AlignMode::selected, chosen > 0),
                                     alignItem("From This Moment On", AlignMode::fromThisMomentOn, chosen > 0),
                                     MenuEntry::separator(), alignItem("All Moments", AlignMode::all, true)};
     std::vector<MenuEntry> layers;
     if (selected != 1) {
-        MenuEntry none = item(localized("No layers in this game"), false, {});
+        MenuEntry none = item(commandText("No layers in this game"), false, {});
         layers.push_back(none);
     }
     return {
         trimItem(TrimShortcut::trimIn), trimItem(TrimShortcut::trimOut), trimItem(TrimShortcut::trimToPlayhead),
         MenuEntry::separator(),
         trimItem(TrimShortcut::extendStart), trimItem(TrimShortcut::extendEnd),
-        submenu(localized("Align to Playhead"), canAlign, std::move(align)),
+        submenu(commandText("Align to Playhead"), canAlign, std::move(align)),
         MenuEntry::separator(),
-        item(localized("Edit Note"), selected == 1, [m] { if (m && m->editNote) m->editNote(); }, menuKey(MenuShortcut::editNote)),
-        item(localized("Add to Playlist..."), selected >= 1, [m] { if (m && m->addToPlaylist) m->addToPlaylist(); },
+        item(commandText("Edit Note"), selected == 1, [m] { if (m && m->editNote) m->editNote(); }, menuKey(MenuShortcut::editNote)),
+        item(commandText("Add to Playlist..."), selected >= 1, [m] { if (m && m->addToPlaylist) m->addToPlaylist(); },
              menuKey(MenuShortcut::addToPlaylist)),
-        item(localized("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare && *m->compare) (*m->compare)(); },
+        item(commandText("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare && *m->compare) (*m->compare)(); },
              menuKey(MenuShortcut::compareSideBySide)),
         MenuEntry::separator(),
-        submenu(localized("Edit Layers"), selected == 1, std::move(layers)),
-        item(selected >= 2 ? trf("Clear All Layers (%lld Moments)", {std::to_string(selected)}) : localized("Clear All Layers"),
+        submenu(commandText("Edit Layers"), selected == 1, std::move(layers)),
+        item(selected >= 2 ? trf("Clear All Layers (%lld Moments)", {std::to_string(selected)}) : commandText("Clear All Layers"),
              selected >= 1, [m] { if (m && m->clearLayers) m->clearLayers(); }, menuKey(MenuShortcut::clearLayers)),
         MenuEntry::separator(),
-        item(rowCount >= 3 ? trf("New Merged Row (%lld)", {std::to_string(rowCount)}) : localized("New Merged Row"),
+        item(rowCount >= 3 ? trf("New Merged Row (%lld)", {std::to_string(rowCount)}) : commandText("New Merged Row"),
              rowCount >= 2, [rows] { if (rows && rows->mergeSelected) rows->mergeSelected(); }),
-        item(localized("Duplicate Row"), selected >= 1, [m] { if (m && m->duplicate) m->duplicate(); },
+        item(commandText("Duplicate Row"), selected >= 1, [m] { if (m && m->duplicate) m->duplicate(); },
              menuKey(MenuShortcut::duplicateRow)),
         MenuEntry::separator(),
-        item(localized("Delete Moment"), selected >= 1, [m] { if (m && m->remove) m->remove(); }, menuKey(MenuShortcut::deleteMoment)),
-        item(rowCount >= 2 ? trf("Delete %lld Rows", {std::to_string(rowCount)}) : localized("Delete Row"), rowCount >= 1,
+        item(commandText("Delete Moment"), selected >= 1, [m] { if (m && m->remove) m->remove(); }, menuKey(MenuShortcut::deleteMoment)),
+        item(rowCount >= 2 ? trf("Delete %lld Rows", {std::to_string(rowCount)}) : commandText("Delete Row"), rowCount >= 1,
              [rows] { if (rows && rows->deleteSelected) rows->deleteSelected(); }),
     };
 }
@@ -332,10 +332,10 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
 std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) const {
     const auto navigation = f.navigation;
     std::vector<MenuEntry> items = {
-        item(localized("Refresh"), true, [navigation] { if (navigation && navigation->refresh) navigation->refresh(); },
+        item(commandText("Refresh"), true, [navigation] { if (navigation && navigation->refresh) navigation->refresh(); },
              menuKey(MenuShortcut::refresh)),
         MenuEntry::separator(),
-        item(SettingsManager::shared().navigationBarHidden() ? localized("Show Navigation Bar") : localized("Hide Navigation Bar"), true,
+        item(SettingsManager::shared().navigationBarHidden() ? commandText("Show Navigation Bar") : commandText("Hide Navigation Bar"), true,
              [] {
                  auto& settings = SettingsManager::shared();
                  settings.setNavigationBarHidden(!settings.navigationBarHidden());
@@ -356,7 +356,7 @@ std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) c
                              }, menuKey(screen.shortcut)));
     }
     items.push_back(MenuEntry::separator());
-    items.push_back(item(localized("Present to External Display"), navigation && navigation->hasPlayer,
+    items.push_back(item(commandText("Present to External Display"), navigation && navigation->hasPlayer,
                          [navigation] { if (navigation && navigation->present) navigation->present(); },
                          menuKey(MenuShortcut::presentToExternalDisplay)));
     return items;
@@ -366,20 +366,20 @@ std::vector<MenuEntry> VantorelCommands::helpMenuItems(const FocusedValues& f) c
     const auto navigation = f.navigation;
     const auto save = actions_.saveDiagnosticReport;
     return {
-        item(localized("Vantorel Help"), true, [] { openExternally(siteUrl("help"), QApplication::activeWindow()); }, menuKey(MenuShortcut::help)),
-        item(localized("Help for This Screen"), true, [navigation] {
+        item(commandText("Vantorel Help"), true, [] { openExternally(siteUrl("help"), QApplication::activeWindow()); }, menuKey(MenuShortcut::help)),
+        item(commandText("Help for This Screen"), true, [navigation] {
             const auto screen = navigation ? std::optional(navigation->currentScreen) : std::nullopt;
             openExternally(siteUrl(helpPath(screen)), QApplication::activeWindow());
         }),
-        item(localized("Keyboard Shortcuts"), canOpenSettings(f), [f] { openSettings(f, SettingsTab::shortcuts); }),
+        item(commandText("Keyboard Shortcuts"), canOpenSettings(f), [f] { openSettings(f, SettingsTab::shortcuts); }),
         MenuEntry::separator(),
-        item(localized("Save Diagnostic Report…"), true, [navigation, save] {
+        item(commandText("Save Diagnostic Report…"), true, [navigation, save] {
             const auto name = navigation ? navigation->projectName : std::nullopt;
             const auto path = navigation ? navigation->databasePath : std::nullopt;
             if (save) save(name, path);
             else DiagnosticReporter().save(name, path);
         }),
-        item(localized("Reveal Logs in Folder"), true, [] {
+        item(commandText("Reveal Logs in Folder"), true, [] {
             const auto container = AppContainer::directory();
             if (!container) return;
             const auto logs = *container / "Logs";

@@ -1,4 +1,5 @@
 #include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingGeometry.h"
 
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
@@ -28,14 +29,6 @@ namespace vantorel {
 namespace {
 
 // Geometry holding a non-finite number has no stored form; such input is refused at the edit.
-bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
-
-std::vector<QPointF> squareAround(QPointF c, double r) {
-    return {{c.x() - r, c.y() - r}, {c.x() + r, c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}};
-}
-
 std::vector<QPointF> spanned(QPointF a, QPointF b) {
     const double left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
     const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());

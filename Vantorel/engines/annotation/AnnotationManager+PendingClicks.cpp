@@ -1,4 +1,5 @@
 #include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingGeometry.h"
 
 #include "diagnostics/DiagnosticEvent.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
@@ -18,8 +19,6 @@ constexpr double kNobodyClickRadius = 24;
 constexpr double kOffRouteDistance = 75;
 constexpr const char* kRecutFailed = "Couldn't cut the player inside that outline — the cut is as it was.";
 
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
-
 double strokeLength(const std::vector<QPointF>& stroke) {
     double length = 0;
     for (size_t i = 1; i < stroke.size(); ++i) length += distance(stroke[i - 1], stroke[i]);
@@ -31,8 +30,6 @@ bool takesClicks(AnnotationToolType tool) {
 }
 
 QPointF feet(const PlayerCutoutSource& source) { return {source.feetX, source.feetY}; }
-
-bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 } // namespace
 

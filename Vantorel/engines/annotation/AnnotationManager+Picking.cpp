@@ -1,4 +1,5 @@
 #include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingGeometry.h"
 
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
@@ -26,8 +27,6 @@ namespace {
 bool gameMatches(const Annotation& a, const std::optional<std::string>& gameId) {
     return !a.gameId || !gameId || *a.gameId == *gameId;
 }
-
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 QPointF bezier(QPointF p0, QPointF c1, std::optional<QPointF> c2, QPointF p1, double t) {
     const double u = 1 - t;

@@ -1,4 +1,5 @@
 #include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingGeometry.h"
 
 #include "engines/annotation/AnnotationDataText.h"
 
@@ -97,10 +98,6 @@ bool hasCornerList(const json& data) {
     for (const json& element : *corners)
         if (!element.is_object()) return false;
     return true;
-}
-
-std::vector<QPointF> squareAround(QPointF c, double r) {
-    return {{c.x() - r, c.y() - r}, {c.x() + r, c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}};
 }
 
 FloorMarkerShape readMarkerShape(const json& data) {

@@ -2,6 +2,7 @@
 
 #include "records/Keyframe.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,14 @@
 namespace vantorel {
 
 class Annotation;
+
+// Small point helpers the drawings and their manager share.
+inline double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+inline bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+// The corners of the square of half-side `r` about `c`, clockwise from the top left.
+inline std::vector<QPointF> squareAround(QPointF c, double r) {
+    return {{c.x() - r, c.y() - r}, {c.x() + r, c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}};
+}
 
 // A drawing's animated state at one time: position relative to the caller's reference point.
 struct KeyframeState {

@@ -1,4 +1,5 @@
 #include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/DrawingGeometry.h"
 
 #include "engines/annotation/FamilyStroke.h"
 #include "engines/annotation/FloorMarker.h"
@@ -25,8 +26,6 @@ constexpr double kShadowOpacity = 0.35;
 constexpr double kHeadPerWidth = 4.5;
 constexpr double kMinHead = 18;
 constexpr double kThinningEndGap = 6;
-
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 QRectF startBox(QPointF p) { return {p - kStartBoxOffset, kStartBoxSize}; }
 

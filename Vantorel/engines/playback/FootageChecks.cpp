@@ -58,7 +58,7 @@ std::optional<FootageTimeline> FootageTimeline::make(
     return FootageTimeline{{url(videos.front())}};
 }
 
-std::optional<std::pair<int64_t, int64_t>> FootageSpan::clamped(int64_t start, int64_t end, int64_t length) {
+std::optional<std::pair<int64_t, int64_t>> FootageSpanRule::clamped(int64_t start, int64_t end, int64_t length) {
     if (length > 0) {
         if (start >= length) return std::nullopt;
         return std::pair{start, std::max(start, std::min(end, length))};

@@ -32,7 +32,7 @@ struct FootageTimeline {
                                                const std::function<std::filesystem::path(const FootageVideo&)>& url);
 };
 
-struct FootageSpan {
+struct FootageSpanRule {
     // Start to end clamped to a known length (> 0); none when the start is not before it. Never
     // runs backwards.
     static std::optional<std::pair<int64_t, int64_t>> clamped(int64_t start, int64_t end, int64_t length);

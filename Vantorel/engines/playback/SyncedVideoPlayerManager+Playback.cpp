@@ -11,7 +11,7 @@ namespace vantorel {
 
 namespace {
 
-double steadySeconds() {
+double steadyClockSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -232,9 +232,9 @@ void SyncedVideoPlayerManager::correctDrift() {
     // Reading a player takes a moment; each reading is carried to one instant at the running rate,
     // so that the time spent reading is not taken for drift.
     const auto readAt = [](const AnglePlayer* p) {
-        const double before = steadySeconds();
+        const double before = steadyClockSeconds();
         const double time = p->clockTime();
-        return std::pair{time, (before + steadySeconds()) / 2};
+        return std::pair{time, (before + steadyClockSeconds()) / 2};
     };
     const auto [reference, referenceRead] = readAt(active);
     for (const auto& p : players_) {
@@ -244,7 +244,7 @@ void SyncedVideoPlayerManager::correctDrift() {
         const auto [time, read] = readAt(p.get());
         const double drift = time - (reference + (read - referenceRead) * rate);
         if (std::abs(drift) > kDriftSeekFrames * frame) {
-            seekFollower(p.get(), reference + (steadySeconds() - referenceRead) * rate);
+            seekFollower(p.get(), reference + (steadyClockSeconds() - referenceRead) * rate);
         } else if (std::abs(drift) > kDriftToleranceFrames * frame) {
             // Close the gap over the next check, never by more than a tenth of the speed.
             const double correction = std::clamp(-drift / kWatchdogInterval, -0.1 * rate, 0.1 * rate);
@@ -261,7 +261,7 @@ void SyncedVideoPlayerManager::seekFollower(AnglePlayer* follower, double active
     double& lead = followerSeekLead_[follower];
     if (lead <= 0) lead = kInitialFollowerSeekLead;
     const double rate = std::min(playbackRate_, kHighestPlayerRate);
-    const double issued = steadySeconds();
+    const double issued = steadyClockSeconds();
     driftSeeks_.insert(follower);
     follower->setSpeed(rate);
     QPointer<SyncedVideoPlayerManager> self(this);
@@ -270,7 +270,7 @@ void SyncedVideoPlayerManager::seekFollower(AnglePlayer* follower, double active
         if (!self) return;
         self->driftSeeks_.erase(follower);
         if (finished && watched)
-            self->followerSeekLead_[follower] = std::clamp(steadySeconds() - issued, 0.0, kLongestFollowerSeekLead);
+            self->followerSeekLead_[follower] = std::clamp(steadyClockSeconds() - issued, 0.0, kLongestFollowerSeekLead);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include <cmath>
 
@@ -13,16 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Date wholeSecondNow() { return Date::fromUnixSeconds(std::floor(Date::now().unixSeconds())); }
-
 std::string duplicateFolderName(const std::string& name, const std::string& id) {
     auto base = safeFolderName(name);
     std::replace(base.begin(), base.end(), ' ', '_');
     return base + "_copy_" + id.substr(0, 8);
-}
-
-void logError(const std::string& message) {
-    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint, message);
 }
 
 } // namespace
@@ -55,7 +50,7 @@ void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::st
         fs::create_directories(folder / PlaylistFileManifest::kClipsFolder);
         manifest.write(folder / PlaylistFileManifest::kManifestName);
     } catch (const std::exception& failure) {
-        logError("createEmptyPlaylist: " + logSafeDescription(failure));
+        logPlaybookError("createEmptyPlaylist: " + logSafeDescription(failure));
         return;
     }
     ensureDrawingsFile(folder);
@@ -64,7 +59,7 @@ void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::st
     playbook.playlists.push_back(entry);
     playbook.modifiedAt = wholeSecondNow();
     if (const auto failure = playbook.write(*currentPlaybookURL.get())) {
-        logError("createEmptyPlaylist: " + logSafeDescription(failure));
+        logPlaybookError("createEmptyPlaylist: " + logSafeDescription(failure));
         return;
     }
     auto sorted = playbook.playlists;
@@ -96,7 +91,7 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
     if (source == playbook.playlists.end()) return;
     const auto sourceFolder = playlistFolderURL(*source);
     if (!sourceFolder) {
-        logError("Failed to duplicate playlist bundle: unsafe folder name");
+        logPlaybookError("Failed to duplicate playlist bundle: unsafe folder name");
         return;
     }
     auto copy = *source;
@@ -110,7 +105,7 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
     fs::copy(*sourceFolder, *currentPlaybookURL.get() / copy.bundleDirectoryName,
              fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
     if (failure) {
-        logError("Failed to duplicate playlist bundle: " + logSafeDescription(failure));
+        logPlaybookError("Failed to duplicate playlist bundle: " + logSafeDescription(failure));
         return;
     }
     playbook.playlists.push_back(copy);

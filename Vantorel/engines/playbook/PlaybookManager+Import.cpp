@@ -1,4 +1,5 @@
 #include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include <cmath>
 
@@ -26,10 +27,6 @@ namespace {
 
 constexpr const char* kImportedToast = "Imported %@";
 constexpr const char* kUnreadableToast = "Couldn't import %@ — the playlist bundle could not be read";
-
-void logError(std::string message) {
-    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint, std::move(message));
-}
 
 bool isFolder(const fs::path& url) {
     std::error_code ignored;
@@ -105,7 +102,7 @@ void PlaybookManager::importPlaylistAt(const fs::path& url) {
                                    "standalone playlist imported");
                 postGlobalToast(ToastText::key(kImportedToast, {url.stem().string()}), DiagnosticSeverity::success);
             } else {
-                logError("standalone playlist import failed: bundle unreadable");
+                logPlaybookError("standalone playlist import failed: bundle unreadable");
                 postGlobalToast(ToastText::key(kUnreadableToast, {url.filename().string()}), DiagnosticSeverity::error);
             }
         } else if (!isFolder(url) && isPlaylistReference(url)) {
@@ -113,31 +110,31 @@ void PlaybookManager::importPlaylistAt(const fs::path& url) {
         } else if (isFolder(url) && fs::exists(url / PlaylistFileManifest::kManifestName)) {
             importStandalonePlaylist(url);
         } else {
-            logError(".vantorel-playlist file could not be imported: " + logSafeName(url));
+            logPlaybookError(".vantorel-playlist file could not be imported: " + logSafeName(url));
         }
     } else if (extension == ".json") {
         if (isPlaylistReference(url))
             importReferenceAsStandalone(url);
         else
-            logError("Not a valid Vantorel playlist .json file");
+            logPlaybookError("Not a valid Vantorel playlist .json file");
     } else if (isFolder(url)) {
         if (holdsManifest(url))
             importStandalonePlaylist(url);
         else
-            logError("Selected folder does not contain manifest.json");
+            logPlaybookError("Selected folder does not contain manifest.json");
     } else {
-        logError("Unsupported file: " + logSafeName(url) + ". Select a .vantorel-playlist file or .json reference playlist");
+        logPlaybookError("Unsupported file: " + logSafeName(url) + ". Select a .vantorel-playlist file or .json reference playlist");
     }
 }
 
 bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
-        logError("No Playbook open");
+        logPlaybookError("No Playbook open");
         return false;
     }
     const auto manifest = PlaylistFileManifest::read(from / PlaylistFileManifest::kManifestName);
     if (!manifest) {
-        logError("Invalid standalone playlist " + logSafeName(from));
+        logPlaybookError("Invalid standalone playlist " + logSafeName(from));
         return false;
     }
     auto entry = importedEntry(*manifest);
@@ -161,7 +158,7 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
 
 bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
     if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
-        logError("No Playbook open");
+        logPlaybookError("No Playbook open");
         return false;
     }
     const auto bytes = readFileBytes(from);
@@ -169,7 +166,7 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
                                 : std::expected<PlaylistFileManifest, JsonReadFailure>(std::unexpected(
                                       JsonReadFailure{JsonReadFailure::Kind::unreadable, "unreadable"}));
     if (!manifest) {
-        logError("Invalid playlist JSON in " + logSafeName(from));
+        logPlaybookError("Invalid playlist JSON in " + logSafeName(from));
         return false;
     }
     auto entry = importedEntry(*manifest);

@@ -1,4 +1,5 @@
 #include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookRecordKeeping.h"
 
 #include <cmath>
 
@@ -8,17 +9,6 @@
 #include "support/Uuid.h"
 
 namespace vantorel {
-
-namespace {
-
-void logError(std::string message) {
-    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint, std::move(message));
-}
-
-// The manifest keeps whole seconds, so the record in memory does too.
-Date wholeSecondNow() { return Date::fromUnixSeconds(std::floor(Date::now().unixSeconds())); }
-
-} // namespace
 
 void PlaybookManager::openLastOrCreateDefault() {
     if (currentPlaybook.get()) return;
@@ -75,12 +65,12 @@ std::optional<std::filesystem::path> PlaybookManager::finishCreatingPlaybook(con
 bool PlaybookManager::openPlaybook(const std::filesystem::path& at) {
     std::error_code ignored;
     if (!std::filesystem::exists(at / PlaybookManifest::kFileName, ignored)) {
-        logError("No playbook.json found in the selected " + logSafeName(at));
+        logPlaybookError("No playbook.json found in the selected " + logSafeName(at));
         return false;
     }
     const auto manifest = PlaybookManifest::read(at);
     if (!manifest) {
-        logError("Failed to open Playbook: " + manifest.error().reason);
+        logPlaybookError("Failed to open Playbook: " + manifest.error().reason);
         return false;
     }
     cancelWritingFileWork();
@@ -109,7 +99,7 @@ void PlaybookManager::openPlaylistFile(const std::filesystem::path& at) {
     else if (extension == ".json")
         manifestFile = at;
     else {
-        logError("Unsupported file: " + logSafeName(at));
+        logPlaybookError("Unsupported file: " + logSafeName(at));
         return;
     }
     std::string name;
@@ -117,7 +107,7 @@ void PlaybookManager::openPlaylistFile(const std::filesystem::path& at) {
     if (manifest && manifest->format == PlaylistFileManifest::kFormat)
         name = manifest->playlist.name;
     else if (!isBundle) {
-        logError("Not a valid Vantorel playlist file");
+        logPlaybookError("Not a valid Vantorel playlist file");
         return;
     } else
         name = at.stem().string();

@@ -16,7 +16,7 @@ namespace vantorel {
 
 namespace {
 
-void onUpdate(void* context) {
+void onSoftwareFrameUpdate(void* context) {
     // mpv's thread: never call mpv from here, only hand over to the main thread.
     QMetaObject::invokeMethod(static_cast<SoftwareVideoRenderer*>(context), "update", Qt::QueuedConnection);
 }
@@ -45,7 +45,7 @@ SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* paren
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (const int rc = mpv_render_context_create(&context_, player->handle(), params); rc < 0)
         throw std::runtime_error(std::string("mpv software renderer: ") + mpv_error_string(rc));
-    mpv_render_context_set_update_callback(context_, onUpdate, this);
+    mpv_render_context_set_update_callback(context_, onSoftwareFrameUpdate, this);
     renderers()[player] = this;
     // The context must be gone before the player's handle is.
     connect(player, &MediaPlayer::closing, this, &SoftwareVideoRenderer::release, Qt::DirectConnection);

@@ -27,7 +27,6 @@ namespace {
 constexpr int kThinkingStepMs = 450;
 constexpr int kBubbleMaxWidth = 660;
 
-QString localized(const char* key) { return AppLanguage::string(key); }
 
 QToolButton* symbolButton(const QString& symbol, const char* tip, QWidget* parent) {
     const ThemeColors theme = ThemeColors::current();

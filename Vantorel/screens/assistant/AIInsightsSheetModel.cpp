@@ -19,11 +19,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
-QString localized(const char* key, std::vector<FormatArgument> arguments) {
-    return AppLanguage::string(key, std::nullopt, arguments);
-}
 
 } // namespace
 

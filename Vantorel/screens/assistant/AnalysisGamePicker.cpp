@@ -19,8 +19,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 } // namespace
 
 AnalysisGamePicker::AnalysisGamePicker(std::vector<GameLabelIndex::Entry> entries,

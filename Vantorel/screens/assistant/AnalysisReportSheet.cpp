@@ -22,8 +22,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 constexpr const char* kCopied = "Report copied";
 
 QPushButton* tippedButton(const char* titleKey, const char* tipKey, const QString& name, QWidget* parent) {

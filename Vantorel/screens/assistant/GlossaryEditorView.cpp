@@ -25,8 +25,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 constexpr const char* kPlaceholder = "fist = our horns set\npaint touch = a drive that reaches the key\n"
                                      "ice = forcing the ball handler baseline on a side pick & roll";
 const QColor kWarning(0xff, 0x52, 0x52);

@@ -29,7 +29,7 @@ constexpr int kTickWidth = 20;
 constexpr int kStarWidth = 24;
 const QColor kStarColour(QStringLiteral("#ffd700"));
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+QString listColorCss(const QColor& c) { return c.name(QColor::HexArgb); }
 } // namespace
 
 ClipPlayerClipList::ClipPlayerClipList(std::vector<Clip> clips, ClipNavigationState& navigation, bool ticking,
@@ -54,22 +54,22 @@ ClipPlayerClipList::ClipPlayerClipList(std::vector<Clip> clips, ClipNavigationSt
     QFont captionFont = scaledSystemFont(10, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     caption->setFont(captionFont);
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors.tertiaryText)));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(listColorCss(colors.tertiaryText)));
     badge_ = new QLabel(this);
     badge_->setFont(scaledSystemFont(10, QFont::Medium));
     badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
-                              .arg(css(colors.tertiaryText), css(colors.primaryBorder)));
+                              .arg(listColorCss(colors.tertiaryText), listColorCss(colors.primaryBorder)));
     top->addWidget(caption);
     top->addStretch();
     top->addWidget(badge_);
     header->addLayout(top);
     title_ = new QLabel(this);
     title_->setFont(scaledSystemFont(13, QFont::DemiBold));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors.primaryText)));
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(listColorCss(colors.primaryText)));
     header->addWidget(title_);
     length_ = new QLabel(this);
     length_->setFont(scaledSystemFont(11, QFont::Normal, FontDesign::monospaced));
-    length_->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors.tertiaryText)));
+    length_->setStyleSheet(QStringLiteral("color: %1;").arg(listColorCss(colors.tertiaryText)));
     header->addWidget(length_);
     if (ticking_) {
         auto* controls = new QHBoxLayout;
@@ -92,7 +92,7 @@ ClipPlayerClipList::ClipPlayerClipList(std::vector<Clip> clips, ClipNavigationSt
     column->addLayout(header);
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(css(colors.secondaryBorder)));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(listColorCss(colors.secondaryBorder)));
     column->addWidget(divider);
 
     scroll_ = new QScrollArea(this);
@@ -161,11 +161,11 @@ void ClipPlayerClipList::refreshHeader() {
     const bool all = !clips_.empty() && selectedClipCount(ticked_, clips_) == static_cast<int>(clips_.size());
     selectAll_->setText(AppLanguage::string(all ? "Deselect All" : "Select All"));
     selectAll_->setIcon(Symbols::tintedIcon(all ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), ThemeColors::current().primaryText));
-    selectAll_->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(css(all ? colors.accent : colors.secondaryText)));
+    selectAll_->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(listColorCss(all ? colors.accent : colors.secondaryText)));
     const bool anyStarred = !prunedSelection(starred_, clips_).empty();
     starredOnly_->setEnabled(anyStarred);
     starredOnly_->setStyleSheet(
-        QStringLiteral("color: %1; border: none;").arg(css(anyStarred ? colors.secondaryText : colors.tertiaryText)));
+        QStringLiteral("color: %1; border: none;").arg(listColorCss(anyStarred ? colors.secondaryText : colors.tertiaryText)));
 }
 
 QRect ClipPlayerClipList::rowRect(int index) const {

@@ -25,9 +25,9 @@ namespace {
 constexpr int kFocusDelayMs = 100;
 constexpr int kPanelWidth = 400;
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+QString noteColorCss(const QColor& c) { return c.name(QColor::HexArgb); }
 
-std::string domainAndCode(const DatabaseError& error) {
+std::string noteErrorCode(const DatabaseError& error) {
     return "vantorel::DatabaseError " + std::to_string(static_cast<int>(error.kind));
 }
 
@@ -44,7 +44,7 @@ void ClipPlayerPopup::buildQuickNote() {
     auto* panel = new QFrame(quickNote_);
     panel->setObjectName(QStringLiteral("quickNotePanel"));
     panel->setFixedWidth(kPanelWidth);
-    panel->setStyleSheet(QStringLiteral("#quickNotePanel { background: %1; border-radius: 12px; }").arg(css(colors.secondaryBackground)));
+    panel->setStyleSheet(QStringLiteral("#quickNotePanel { background: %1; border-radius: 12px; }").arg(noteColorCss(colors.secondaryBackground)));
     auto* stack = new QVBoxLayout(panel);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
@@ -53,10 +53,10 @@ void ClipPlayerPopup::buildQuickNote() {
     icon->setPixmap(Symbols::tinted(QStringLiteral("note.text"), 14, colors.accent));
     auto* title = new QLabel(AppLanguage::string("Quick Note"), panel);
     title->setFont(scaledSystemFont(14, QFont::DemiBold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors.primaryText)));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(noteColorCss(colors.primaryText)));
     auto* hint = new QLabel(AppLanguage::string("Enter to save, Esc to cancel"), panel);
     hint->setFont(scaledSystemFont(10));
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors.tertiaryText)));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(noteColorCss(colors.tertiaryText)));
     header->addWidget(icon);
     header->addWidget(title);
     header->addStretch();
@@ -67,7 +67,7 @@ void ClipPlayerPopup::buildQuickNote() {
     quickNoteField_->setFont(scaledSystemFont(14));
     quickNoteField_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: none; border-radius: 8px;"
                                                   " padding: 12px; }")
-                                       .arg(css(colors.primaryText), css(colors.surfaceBackground)));
+                                       .arg(noteColorCss(colors.primaryText), noteColorCss(colors.surfaceBackground)));
     connect(quickNoteField_, &QLineEdit::textChanged, this, [this](const QString& text) { quickNoteText_ = text; });
     connect(quickNoteField_, &QLineEdit::returnPressed, this, &ClipPlayerPopup::saveQuickNote);
     stack->addWidget(quickNoteField_);
@@ -133,7 +133,7 @@ void ClipPlayerPopup::saveQuickNote() {
         if (!saved) {
             clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error);
             CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
-                                    "Failed to save player note: " + domainAndCode(saved.error()));
+                                    "Failed to save player note: " + noteErrorCode(saved.error()));
         } else {
             clipToast(ToastText::key("Player note saved"), DiagnosticSeverity::success);
             postNoteCreated();
@@ -154,7 +154,7 @@ void ClipPlayerPopup::saveQuickNote() {
         if (!created) {
             clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error);
             CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
-                                    "Failed to add Quick Clip note: " + domainAndCode(created.error()));
+                                    "Failed to add Quick Clip note: " + noteErrorCode(created.error()));
         } else {
             clipToast(ToastText::key("Note added to Quick Clip"), DiagnosticSeverity::success);
         }
@@ -182,7 +182,7 @@ void ClipPlayerPopup::saveQuickNote() {
             if (!created) {
                 clipToast(ToastText::key("Failed to save note"), DiagnosticSeverity::error, std::string());
                 CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
-                                        "Failed to add note: " + domainAndCode(created.error()));
+                                        "Failed to add note: " + noteErrorCode(created.error()));
             } else {
                 (void)database_.updateMomentNotes(moment.id, text);
                 added();

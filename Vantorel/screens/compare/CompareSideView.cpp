@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kHeaderHeight = 34;
 constexpr int kTransportHeight = 44;
-constexpr double kFrameStep = 0.025; // the transport's back and forward: one frame, or two at 60 fps
+constexpr double kSideFrameStep = 0.025; // the transport's back and forward: one frame, or two at 60 fps
 
 const char* problemText(StretchPlayer::Problem problem) {
     switch (problem) {
@@ -167,7 +167,7 @@ CompareSideView::CompareSideView(CompareSession& session, int index, QWidget* pa
     buttons_ = new CompareTransportButtons(
         [this] {
             activate();
-            if (player_) player_->step(-kFrameStep);
+            if (player_) player_->step(-kSideFrameStep);
         },
         [this] {
             activate();
@@ -177,7 +177,7 @@ CompareSideView::CompareSideView(CompareSession& session, int index, QWidget* pa
         },
         [this] {
             activate();
-            if (player_) player_->step(kFrameStep);
+            if (player_) player_->step(kSideFrameStep);
         },
         transport_);
     scrubber_ = new CompareScrubber(

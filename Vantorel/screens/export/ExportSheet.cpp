@@ -23,11 +23,10 @@ namespace vantorel {
 
 namespace {
 
-constexpr int kWidth = 520;
+constexpr int kExportSheetWidth = 520;
 const QColor kSuccess(0x5a, 0xdc, 0x8c);
 const QColor kFailure(0xff, 0x52, 0x52);
 
-QString localized(const char* key) { return AppLanguage::string(key); }
 
 QLabel* text(const QString& content, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(content, parent);
@@ -88,7 +87,7 @@ ExportSheet::ExportSheet(ExportSheetModel& model, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("exportSheet"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#exportSheet { background: %1; }").arg(theme.primaryBackground.name()));
-    setFixedWidth(kWidth);
+    setFixedWidth(kExportSheetWidth);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +111,7 @@ ExportSheet::ExportSheet(ExportSheetModel& model, QWidget* parent) : QWidget(par
     refresh();
 }
 
-QSize ExportSheet::sizeHint() const { return {kWidth, model_.sheetHeight()}; }
+QSize ExportSheet::sizeHint() const { return {kExportSheetWidth, model_.sheetHeight()}; }
 
 QWidget* ExportSheet::buildHeader() {
     const ThemeColors theme = ThemeColors::current();

@@ -13,12 +13,12 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return QString::fromStdString(Localized::string(key)); }
+QString coreText(const char* key) { return QString::fromStdString(Localized::string(key)); }
 
 QCheckBox* optionSwitch(const char* title, const char* detail, bool on, QVBoxLayout* into) {
-    auto* box = new QCheckBox(localized(title));
+    auto* box = new QCheckBox(coreText(title));
     box->setChecked(on);
-    auto* caption = new QLabel(localized(detail));
+    auto* caption = new QLabel(coreText(detail));
     caption->setEnabled(false); // the secondary colour
     into->addWidget(box);
     into->addWidget(caption);
@@ -34,12 +34,12 @@ SportscodeExportOptionsSheet::SportscodeExportOptionsSheet(ProjectImportExport& 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    auto* title = new QLabel(localized("Export Options"));
+    auto* title = new QLabel(coreText("Export Options"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto* prompt = new QLabel(localized("Choose what to include in the export:"));
+    auto* prompt = new QLabel(coreText("Choose what to include in the export:"));
     prompt->setEnabled(false);
     layout->addWidget(prompt, 0, Qt::AlignHCenter);
 
@@ -52,8 +52,8 @@ SportscodeExportOptionsSheet::SportscodeExportOptionsSheet(ProjectImportExport& 
     layout->addLayout(switches);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(localized("Cancel"));
-    auto* exportButton = new QPushButton(localized("Export"));
+    auto* cancel = new QPushButton(coreText("Cancel"));
+    auto* exportButton = new QPushButton(coreText("Export"));
     exportButton->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(exportButton);

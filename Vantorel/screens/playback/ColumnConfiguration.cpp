@@ -11,14 +11,13 @@
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
+#include "ui/LayoutTools.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
 namespace vantorel {
 
 namespace {
-
-QString localized(const char* key) { return AppLanguage::string(key); }
 
 struct BaseRow {
     const char* key;
@@ -38,14 +37,6 @@ QPushButton* switchButton(QWidget* parent) {
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(ThemeColors::current().accent.name()));
     return button;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
 }
 
 } // namespace

@@ -29,8 +29,7 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString displayText(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* caption(const QString& value, double points, const QColor& colour, QWidget* parent,
                 QFont::Weight weight = QFont::Normal) {
@@ -45,7 +44,7 @@ QLabel* caption(const QString& value, double points, const QColor& colour, QWidg
 
 QString inputStyle() {
     const ThemeColors theme = ThemeColors::current();
-    return QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; text-align: left;")
+    return QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; displayText-align: left;")
         .arg(theme.inputBackground.name(), theme.primaryText.name());
 }
 
@@ -69,7 +68,7 @@ QWidget* selectionHeader(QLabel*& time, QWidget* parent) {
     return row;
 }
 
-void clearLayout(QLayout* layout) {
+void clearRows(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
@@ -314,10 +313,10 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
     for (const PlayerInfo& player : linked) key += "|" + player.id + ":" + player.name;
     if (key != shownPlayersKey_) {
         shownPlayersKey_ = key;
-        clearLayout(playerChips_->layout());
+        clearRows(playerChips_->layout());
         for (const PlayerInfo& player : linked) {
             auto* chip = new QToolButton(playerChips_);
-            chip->setText(text(player.name));
+            chip->setText(displayText(player.name));
             chip->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill")));
             chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             chip->setLayoutDirection(Qt::RightToLeft);
@@ -336,7 +335,7 @@ void DetailsPanel::refreshNotesTab(const Moment& moment) {
     QString teamName = localized("Select team");
     if (teamId)
         for (const Team& t : controller_.tableData().allTeams.get())
-            if (t.id == *teamId) teamName = text(t.name);
+            if (t.id == *teamId) teamName = displayText(t.name);
     team_->setText(teamName + QStringLiteral("   \u25be"));
 
     auto& editor = notesEditor_->model();
@@ -354,7 +353,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
     layersHeaderTime_->setText(AppLanguage::string("Linked to tag at %@", std::nullopt,
                                                    {TimeFormat::clock(moment.startTimestampMs)}));
     const std::string& category = session.selectedNewLayerCategory;
-    categoryTrigger_->setText((category.empty() ? localized("Select category...") : text(category)) +
+    categoryTrigger_->setText((category.empty() ? localized("Select category...") : displayText(category)) +
                               (session.showCategoryDropdown ? QStringLiteral("   \u25b4") : QStringLiteral("   \u25be")));
     dropdown_->setVisible(session.showCategoryDropdown);
     if (session.showCategoryDropdown) {
@@ -365,8 +364,8 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         if (!same) {
             categoryList_->clear();
             for (const std::string& option : options) {
-                auto* item = new QListWidgetItem(text(AppLanguage::lookup(option)), categoryList_);
-                item->setData(Qt::UserRole, text(option));
+                auto* item = new QListWidgetItem(displayText(AppLanguage::lookup(option)), categoryList_);
+                item->setData(Qt::UserRole, displayText(option));
             }
         }
         for (int i = 0; i < categoryList_->count(); ++i) {
@@ -377,9 +376,9 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         }
     }
     if (newCategory_->text().toStdString() != session.newCategoryName.get())
-        newCategory_->setText(text(session.newCategoryName));
+        newCategory_->setText(displayText(session.newCategoryName));
     createCategory_->setVisible(!QString::fromStdString(session.newCategoryName).trimmed().isEmpty());
-    if (layerValue_->text().toStdString() != session.newLayerValue.get()) layerValue_->setText(text(session.newLayerValue));
+    if (layerValue_->text().toStdString() != session.newLayerValue.get()) layerValue_->setText(displayText(session.newLayerValue));
     addLayer_->setEnabled(!category.empty() && !QString::fromStdString(session.newLayerValue).trimmed().isEmpty());
 
     layersTitle_->setText(AppLanguage::string("LAYERS (%lld)", std::nullopt, {static_cast<long long>(moment.layers.size())}));
@@ -389,7 +388,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
     for (const Layer& layer : moment.layers) key += "|" + layer.id + layerDisplayName(layer);
     if (key == shownLayersKey_) return;
     shownLayersKey_ = key;
-    clearLayout(layerRowsLayout_);
+    clearRows(layerRowsLayout_);
     for (size_t i = 0; i < moment.layers.size(); ++i) {
         const Layer& layer = moment.layers[i];
         auto* row = new QWidget(layerRows_);
@@ -399,17 +398,17 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         h->setSpacing(10);
         auto* dot = new QLabel(row);
         dot->setFixedSize(8, 8);
-        dot->setStyleSheet(QStringLiteral("background: #%1; border-radius: 4px;").arg(text(controller_.layerColorHex(layer))));
+        dot->setStyleSheet(QStringLiteral("background: #%1; border-radius: 4px;").arg(displayText(controller_.layerColorHex(layer))));
         h->addWidget(dot);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
-        line->addWidget(caption(text(layerGroupName(layer)), 10, theme.tertiaryText, row));
-        line->addWidget(caption(text(layerDisplayName(layer)), 12, theme.primaryText, row), 1);
+        line->addWidget(caption(displayText(layerGroupName(layer)), 10, theme.tertiaryText, row));
+        line->addWidget(caption(displayText(layerDisplayName(layer)), 12, theme.primaryText, row), 1);
         texts->addLayout(line);
         if (layer.timestampMs)
-            texts->addWidget(caption(text(TimeFormat::clock(*layer.timestampMs)), 10, theme.quaternaryText, row));
+            texts->addWidget(caption(displayText(TimeFormat::clock(*layer.timestampMs)), 10, theme.quaternaryText, row));
         h->addLayout(texts, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("deleteLayer"));
@@ -438,7 +437,7 @@ QStringList DetailsPanel::addPlayerMenuTexts() const {
     const auto linked = selected ? controller_.linkedPlayers(selected->id) : std::vector<PlayerInfo>{};
     for (const PlayerInfo& player : players) {
         if (std::ranges::find(linked, player.id, &PlayerInfo::id) != linked.end()) continue;
-        QString label = text(player.name);
+        QString label = displayText(player.name);
         if (player.jerseyNumber) label += QStringLiteral(" \u00b7 #%1").arg(*player.jerseyNumber);
         texts << label;
     }
@@ -456,7 +455,7 @@ void DetailsPanel::fillAddPlayerMenu() {
     if (selected && controller_.resolvedTeamId())
         for (const PlayerInfo& player : players) {
             if (std::ranges::find(linked, player.id, &PlayerInfo::id) != linked.end()) continue;
-            QString label = text(player.name);
+            QString label = displayText(player.name);
             if (player.jerseyNumber) label += QStringLiteral(" \u00b7 #%1").arg(*player.jerseyNumber);
             const std::string momentId = selected->id;
             menu->addAction(label, this, [this, momentId, player] { controller_.addPlayerToMomentUI(momentId, player); });
@@ -470,7 +469,7 @@ void DetailsPanel::fillTeamMenu() {
     QMenu* menu = team_->menu();
     menu->clear();
     for (const Team& team : controller_.tableData().allTeams.get())
-        menu->addAction(text(team.name), this, [this, team] { controller_.selectTeamForNote(team); });
+        menu->addAction(displayText(team.name), this, [this, team] { controller_.selectTeamForNote(team); });
 }
 
 } // namespace vantorel

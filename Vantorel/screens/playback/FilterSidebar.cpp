@@ -23,8 +23,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 QColor hexColor(const QString& hex) {
     const QColor colour(QStringLiteral("#") + hex);
     return colour.isValid() ? colour : QColor(QStringLiteral("#2979ff"));
@@ -105,7 +103,7 @@ QPushButton* linkButton(const QString& text, double points, QWidget* parent) {
     return button;
 }
 
-QLabel* caption(const QString& text, double points, const QColor& colour, QWidget* parent,
+QLabel* sidebarCaption(const QString& text, double points, const QColor& colour, QWidget* parent,
                 QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text, parent);
     label->setFont(sized(label->font(), points, weight));
@@ -205,7 +203,7 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
     column->setSpacing(popover ? 10 : 6);
 
     auto* title = new QHBoxLayout;
-    title->addWidget(caption(localized("Filters"), popover ? 13 : 12, theme.primaryText, this,
+    title->addWidget(sidebarCaption(localized("Filters"), popover ? 13 : 12, theme.primaryText, this,
                              popover ? QFont::DemiBold : QFont::Normal));
     title->addStretch();
     if (popover) {
@@ -217,14 +215,14 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
         });
         title->addWidget(clearAll_);
     } else {
-        title->addWidget(caption(localized("Affect timeline + log"), 11, theme.tertiaryText, this));
+        title->addWidget(sidebarCaption(localized("Affect timeline + log"), 11, theme.tertiaryText, this));
     }
     column->addLayout(title);
 
     auto* playerRow = new QHBoxLayout;
-    playerRow->addWidget(caption(localized("Player"), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
+    playerRow->addWidget(sidebarCaption(localized("Player"), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
     playerRow->addStretch();
-    if (!popover) playerRow->addWidget(caption(localized("All"), 11, theme.tertiaryText, this));
+    if (!popover) playerRow->addWidget(sidebarCaption(localized("All"), 11, theme.tertiaryText, this));
     column->addLayout(playerRow);
     player_ = new QToolButton(this);
     player_->setObjectName(QStringLiteral("playerFilter"));
@@ -247,7 +245,7 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
     auto section = [&](const char* name, QPushButton*& clear, QLabel*& empty, const char* emptyText,
                        FilterChipList*& list, bool grid) {
         auto* header = new QHBoxLayout;
-        header->addWidget(caption(localized(name), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
+        header->addWidget(sidebarCaption(localized(name), 11, theme.tertiaryText, this, popover ? QFont::Medium : QFont::Normal));
         header->addStretch();
         clear = linkButton(localized("Clear"), 10, this);
         connect(clear, &QPushButton::clicked, this, [this] {
@@ -256,7 +254,7 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
         });
         header->addWidget(clear);
         column->addLayout(header);
-        empty = caption(localized(emptyText), 11, theme.tertiaryText, this);
+        empty = sidebarCaption(localized(emptyText), 11, theme.tertiaryText, this);
         column->addWidget(empty);
         list = new FilterChipList(grid, this);
         connect(list, &FilterChipList::chipClicked, this,
@@ -274,7 +272,7 @@ FilterSidebar::FilterSidebar(PlaybackController& controller, Arrangement arrange
         divider_ = new QFrame(this);
         static_cast<QFrame*>(divider_)->setFrameShape(QFrame::HLine);
         column->addWidget(divider_);
-        footer_ = caption(QString(), 10, theme.tertiaryText, this);
+        footer_ = sidebarCaption(QString(), 10, theme.tertiaryText, this);
         footer_->setObjectName(QStringLiteral("filterFooter"));
         column->addWidget(footer_);
     }

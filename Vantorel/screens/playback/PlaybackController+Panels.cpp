@@ -24,7 +24,7 @@ namespace vantorel {
 
 namespace {
 
-const QString kTagCreated = QStringLiteral("TagCreated");
+const QString kTagCreatedNotice = QStringLiteral("TagCreated");
 const QString kEditMomentNote = QStringLiteral("EditMomentNote");
 
 std::string trimmedBlanks(const std::string& text) {
@@ -320,7 +320,7 @@ void PlaybackController::openNoteEditor(const std::string& momentId, const std::
 void PlaybackController::syncChangesToSource() {
     // A failed read is told as such: no "TagCreated" and no green confirmation.
     if (!refreshMoments()) return;
-    NotificationCenter::shared().post(kTagCreated);
+    NotificationCenter::shared().post(kTagCreatedNotice);
     session().showSyncConfirmation = true;
     QPointer<PlaybackSession> owner(&session());
     QTimer::singleShot(kSyncConfirmationMs, &session(), [owner] {

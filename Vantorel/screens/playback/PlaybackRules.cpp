@@ -16,9 +16,6 @@ namespace {
 
 constexpr double kFastRateShare = 0.583;
 
-QString localized(const char* key, const std::vector<FormatArgument>& arguments = {}) {
-    return AppLanguage::string(key, std::nullopt, arguments);
-}
 
 } // namespace
 

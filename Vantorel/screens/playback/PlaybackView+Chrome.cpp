@@ -31,8 +31,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 QToolButton* dockButton(QWidget* parent, const QString& name) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);

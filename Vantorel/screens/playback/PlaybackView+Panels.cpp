@@ -21,8 +21,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 QString toolbarStyle(const QString& colour) {
     return QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,38); border: none; border-radius: 6px;"
                           " padding: 4px 8px; }")

@@ -61,8 +61,6 @@ namespace vantorel {
 
 namespace {
 
-QString localized(const char* key) { return AppLanguage::string(key); }
-
 // ⌃N, the menu's "Edit Note".
 bool isEditNoteKey(const KeyChord& chord) { return chord == KeyChord::character("N", KeyModifiers::control); }
 

@@ -18,7 +18,7 @@ namespace vantorel {
 
 namespace {
 
-using Kind = PlaybookItemID::Kind;
+using ItemKind = PlaybookItemID::Kind;
 constexpr double kScrubSeekInterval = 0.033;
 constexpr int kSlideWidth = 1920;
 constexpr int kSlideHeight = 1080;
@@ -57,12 +57,12 @@ PlaybookContent::~PlaybookContent() {
 // ---- Derived ----
 
 std::optional<int64_t> PlaybookContent::selectedClipRow() const {
-    if (!selectedClipKey_ || selectedClipKey_->kind != Kind::clip) return std::nullopt;
+    if (!selectedClipKey_ || selectedClipKey_->kind != ItemKind::clip) return std::nullopt;
     return selectedClipKey_->rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
 }
 
 std::optional<int64_t> PlaybookContent::selectedCustomRow() const {
-    if (!selectedCustomItemKey_ || selectedCustomItemKey_->kind != Kind::custom) return std::nullopt;
+    if (!selectedCustomItemKey_ || selectedCustomItemKey_->kind != ItemKind::custom) return std::nullopt;
     return selectedCustomItemKey_->rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
 }
 
@@ -141,14 +141,14 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
     if (const auto* custom = std::get_if<PlaybookItemKind::Custom>(&row)) {
         selectedClipKey_.reset();
         selectedCustomItemKey_ = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(),
-                                                         Kind::custom, static_cast<int64_t>(custom->index));
+                                                         ItemKind::custom, static_cast<int64_t>(custom->index));
         if (isAnnotating_) endAnnotating();
         if (isPlayableVideo(custom->item)) loadVideoItem(custom->item, autoplay);
         else emptyStage();
     } else {
         const auto& clip = std::get<PlaybookItemKind::Clip>(row);
         selectedCustomItemKey_.reset();
-        selectedClipKey_ = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(), Kind::clip,
+        selectedClipKey_ = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(), ItemKind::clip,
                                                    static_cast<int64_t>(clip.index));
         loadClip(clip.clip, autoplay);
     }
@@ -633,12 +633,12 @@ void PlaybookContent::savePlaybook() {
 }
 
 void PlaybookContent::reportSave(const PlaybookManager::SaveOutcome& outcome, bool exported) {
-    using Kind = PlaybookManager::SaveOutcome::Kind;
-    if (outcome.kind == Kind::saved) {
+    using ItemKind = PlaybookManager::SaveOutcome::Kind;
+    if (outcome.kind == ItemKind::saved) {
         const char* text = exported ? "Playbook exported" : "Playbook saved";
         DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::blueprint, text);
         postGlobalToast(ToastText::key(text), DiagnosticSeverity::success);
-    } else if (outcome.kind == Kind::failed) {
+    } else if (outcome.kind == ItemKind::failed) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
                            exported ? "playbook export failed" : "playbook save failed",
                            "check the destination folder is writable and still connected");
@@ -651,7 +651,7 @@ void PlaybookContent::reportSave(const PlaybookManager::SaveOutcome& outcome, bo
 // ---- Removing ----
 
 void PlaybookContent::askToRemoveClip(int64_t sourceIndex) {
-    const auto key = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(), Kind::clip, sourceIndex);
+    const auto key = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(), ItemKind::clip, sourceIndex);
     if (!key) return;
     // The key, not the row, is kept: the rows may move before the answer comes.
     QPointer<PlaybookContent> self(this);
@@ -675,7 +675,7 @@ void PlaybookContent::answerRemoval(bool remove) {
 }
 
 void PlaybookContent::removeClip(const PlaybookItemKey& key) {
-    if (key.kind != Kind::clip) return;
+    if (key.kind != ItemKind::clip) return;
     const auto row = key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
     const auto& playlistId = manager_.selectedPlaylistId();
     if (!row || !playlistId) return;

@@ -29,7 +29,6 @@ constexpr int kHeight = 450;
 constexpr int kFocusDelayMs = 100;
 const QColor kAddedGreen(QStringLiteral("#5adc8c"));
 
-QString localized(const char* key) { return AppLanguage::string(key); }
 QString trCount(const char* key, int64_t n) {
     return AppLanguage::string(key, std::nullopt, {static_cast<long long>(n)});
 }

@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kCellSpacing = 2;
 
-void log(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
+void logGrid(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const std::string& message) {
     CoreDiagnostics::report(severity, subsystem, message);
 }
 
@@ -287,7 +287,7 @@ void VideoGridViewer::loadVideos() {
     const auto game = gameId();
     const auto& bundle = context_.projectBundle();
     if (!navigation_.currentProject() || !bundle || !game) {
-        log(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+        logGrid(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
             "VideoGridViewer: No project or game open - showing empty grid");
         videoAngles_.clear();
         refreshPanels();

@@ -11,20 +11,13 @@
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
 
 namespace {
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        if (QLayout* inner = item->layout()) clear(inner);
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -85,7 +78,7 @@ void ImportVideosStep::refresh() {
 }
 
 void ImportVideosStep::rebuildChoices() {
-    clear(choices_);
+    clearLayout(choices_);
     const ThemeColors& c = ThemeManager::shared().colors();
     const QString primary = WizardStyle::css(c.primaryText);
     choices_->addWidget(WizardStyle::heading(AppLanguage::string("Step 2 \u2014 Import Videos"), 16, primary, true, this));
@@ -144,7 +137,7 @@ void ImportVideosStep::rebuildChoices() {
 }
 
 void ImportVideosStep::rebuildGames() {
-    clear(games_);
+    clearLayout(games_);
     const bool several = state_.gameMode == ProjectGameMode::multipleGames;
     gamesCard_->setVisible(several);
     if (!several) return;

@@ -16,20 +16,13 @@
 #include "window/ProjectContext.h"
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
 
 namespace {
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        if (QLayout* inner = item->layout()) clear(inner);
-        delete item;
-    }
-}
 
 // Default blueprints first, then by name; the current id when listed, else the first default, else the first.
 std::optional<std::string> preferredId(const std::vector<Blueprint>& library, const std::optional<std::string>& current) {
@@ -90,8 +83,8 @@ void TemplateRosterStep::libraryRead(std::vector<Blueprint> library) {
 void TemplateRosterStep::refresh() { rebuild(); }
 
 void TemplateRosterStep::rebuild() {
-    clear(templates_);
-    clear(roster_);
+    clearLayout(templates_);
+    clearLayout(roster_);
     const ThemeColors& c = ThemeManager::shared().colors();
     const QString primary = WizardStyle::css(c.primaryText), tertiary = WizardStyle::css(c.tertiaryText);
     WizardState* s = &state_;

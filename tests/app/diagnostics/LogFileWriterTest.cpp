@@ -32,7 +32,7 @@ struct WriterFixture {
     std::filesystem::path dayFile(const std::string& day) const { return logs / ("vantorel-" + day + ".log"); }
 };
 
-DiagnosticEvent event(DiagnosticSeverity severity, std::string message) {
+DiagnosticEvent logEvent(DiagnosticSeverity severity, std::string message) {
     return DiagnosticEvent{severity, DiagnosticSubsystem::importing, std::move(message), std::nullopt,
                            "Vantorel/Importer.cpp", "run()", 12};
 }
@@ -43,7 +43,7 @@ TEST(LogFileWriter, WritesStampLevelTagAndTextWithTheHomeFolderMasked) {
     WriterFixture f;
     {
         LogFileWriter writer(f.environment());
-        auto e = event(DiagnosticSeverity::error, "copy /home/coach/a.mp4 to /home/coach/b.mp4 failed");
+        auto e = logEvent(DiagnosticSeverity::error, "copy /home/coach/a.mp4 to /home/coach/b.mp4 failed");
         e.hint = "check /home/coach";
         writer.write(e);
         writer.writeCaptured("PRINT", "/home/coach", "/home/coach stays");
@@ -53,7 +53,7 @@ TEST(LogFileWriter, WritesStampLevelTagAndTextWithTheHomeFolderMasked) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "2026-03-14 09:26:53.589 [ERROR] [Import] Importer.cpp:12 run() \u2014 copy ~/a.mp4 to "
                         "~/b.mp4 failed  \u2192 try: check ~");
-    // Only event texts are masked; the tag is never touched.
+    // Only logEvent texts are masked; the tag is never touched.
     EXPECT_EQ(lines[1], "2026-03-14 09:26:53.589 [PRINT] [/home/coach] /home/coach stays");
 }
 
@@ -69,9 +69,9 @@ TEST(LogFileWriter, StopsAtTheDailyCapWithOneWarningLinePerRun) {
                                 "further lines";
     {
         LogFileWriter writer(f.environment());
-        writer.write(event(DiagnosticSeverity::info, "crosses the cap and is written whole"));
-        writer.write(event(DiagnosticSeverity::info, "dropped"));
-        writer.write(event(DiagnosticSeverity::error, "dropped too"));
+        writer.write(logEvent(DiagnosticSeverity::info, "crosses the cap and is written whole"));
+        writer.write(logEvent(DiagnosticSeverity::info, "dropped"));
+        writer.write(logEvent(DiagnosticSeverity::error, "dropped too"));
         writer.flush();
     }
     auto lines = linesOf(readFile(file));
@@ -80,8 +80,8 @@ TEST(LogFileWriter, StopsAtTheDailyCapWithOneWarningLinePerRun) {
     EXPECT_EQ(lines[2], capLine);
     {
         LogFileWriter nextRun(f.environment());
-        nextRun.write(event(DiagnosticSeverity::info, "a later run"));
-        nextRun.write(event(DiagnosticSeverity::info, "and more"));
+        nextRun.write(logEvent(DiagnosticSeverity::info, "a later run"));
+        nextRun.write(logEvent(DiagnosticSeverity::info, "and more"));
         nextRun.flush();
     }
     lines = linesOf(readFile(file));
@@ -98,14 +98,14 @@ TEST(LogFileWriter, MidnightStartsANewFileAndRemovesDaysOlderThanAWeek) {
 
     f.setClock(localTime(2026, 3, 14, 23, 59, 59, 999));
     LogFileWriter writer(f.environment());
-    writer.write(event(DiagnosticSeverity::info, "before midnight"));
+    writer.write(logEvent(DiagnosticSeverity::info, "before midnight"));
     writer.flush();
     // Today and the seven days before it stay.
     EXPECT_FALSE(std::filesystem::exists(f.logs / "vantorel-2026-03-06.log"));
     EXPECT_TRUE(std::filesystem::exists(f.logs / "vantorel-2026-03-07.log"));
 
     f.setClock(localTime(2026, 3, 15, 0, 0, 0, 0));
-    writer.write(event(DiagnosticSeverity::info, "after midnight"));
+    writer.write(logEvent(DiagnosticSeverity::info, "after midnight"));
     writer.flush();
     EXPECT_TRUE(readFile(f.dayFile("2026-03-14")).find("before midnight") != std::string::npos);
     EXPECT_TRUE(readFile(f.dayFile("2026-03-15")).find("after midnight") != std::string::npos);
@@ -131,7 +131,7 @@ TEST(LogFileWriter, KeepsTheOrderOfEachThreadsLines) {
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int i = 0; i < kLines; ++i)
-                    writer.write(event(DiagnosticSeverity::info, fmt::format("t{} {}", t, i)));
+                    writer.write(logEvent(DiagnosticSeverity::info, fmt::format("t{} {}", t, i)));
             });
         for (auto& thread : threads) thread.join();
         writer.flush();
@@ -151,7 +151,7 @@ TEST(LogFileWriter, KeepsTheOrderOfEachThreadsLines) {
 
 TEST(LogFileWriter, WithoutALogsFolderLinesAreDroppedQuietly) {
     LogFileWriter writer({[] { return std::optional<std::filesystem::path>(); }, std::chrono::system_clock::now, ""});
-    writer.write(event(DiagnosticSeverity::critical, "nowhere to go"));
+    writer.write(logEvent(DiagnosticSeverity::critical, "nowhere to go"));
     writer.flush();
     EXPECT_TRUE(writer.recentLogFiles(2).empty());
 }

@@ -13,7 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-MomentButton moment(std::string id, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) {
+MomentButton layoutMoment(std::string id, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) {
     MomentButton b;
     b.id = id;
     b.name = id;
@@ -24,7 +24,7 @@ MomentButton moment(std::string id, std::optional<double> x = std::nullopt, std:
     return b;
 }
 
-LayerButton layer(std::string id, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) {
+LayerButton layoutLayer(std::string id, std::optional<double> x = std::nullopt, std::optional<double> y = std::nullopt) {
     LayerButton b;
     b.id = id;
     b.layerType = id;
@@ -46,8 +46,8 @@ Blueprint blueprint(std::vector<MomentButton> moments, std::vector<LayerButton> 
 
 TEST(BlueprintLayout, GridPutsMomentsInRowsOfFourAndLayersBelow) {
     std::vector<MomentButton> moments;
-    for (int i = 0; i < 5; ++i) moments.push_back(moment("m" + std::to_string(i)));
-    const auto out = BlueprintLayout::arrangedInGrid(blueprint(moments, {layer("l")}), false);
+    for (int i = 0; i < 5; ++i) moments.push_back(layoutMoment("m" + std::to_string(i)));
+    const auto out = BlueprintLayout::arrangedInGrid(blueprint(moments, {layoutLayer("l")}), false);
     EXPECT_EQ(out.moments[2].x, 465);
     EXPECT_EQ(out.moments[2].y, 120);
     EXPECT_EQ(out.moments[4].x, 165);
@@ -58,34 +58,34 @@ TEST(BlueprintLayout, GridPutsMomentsInRowsOfFourAndLayersBelow) {
 }
 
 TEST(BlueprintLayout, TallButtonPushesTheLayerRowsDown) {
-    auto tall = moment("tall");
+    auto tall = layoutMoment("tall");
     tall.height = 100;
-    const auto out = BlueprintLayout::arrangedInGrid(blueprint({tall}, {layer("l")}), false);
+    const auto out = BlueprintLayout::arrangedInGrid(blueprint({tall}, {layoutLayer("l")}), false);
     EXPECT_EQ(out.moments[0].y, 150);
     EXPECT_EQ(out.layers[0].y, 260); // rows start at 240
 }
 
 TEST(BlueprintLayout, PlacedOnlyLeavesUnplacedButtonsAlone) {
-    const auto b = blueprint({moment("a"), moment("b", 900, 900)});
+    const auto b = blueprint({layoutMoment("a"), layoutMoment("b", 900, 900)});
     const auto out = BlueprintLayout::arrangedInGrid(b, true);
     EXPECT_FALSE(out.moments[0].x);
     EXPECT_EQ(out.moments[1].x, 165);
-    const auto none = blueprint({moment("a")});
+    const auto none = blueprint({layoutMoment("a")});
     EXPECT_FALSE(BlueprintLayout::arrangedInGrid(none, true).moments[0].x);
 }
 
 TEST(BlueprintLayout, FreeSlotSearchesRowsThenFallsBack) {
     EXPECT_EQ(BlueprintLayout::freeSlot(blueprint({}), 100), (CanvasPoint{165, 120}));
     std::vector<MomentButton> row;
-    for (int i = 0; i < 12; ++i) row.push_back(moment("m" + std::to_string(i), i * 150 + 165, 120));
+    for (int i = 0; i < 12; ++i) row.push_back(layoutMoment("m" + std::to_string(i), i * 150 + 165, 120));
     EXPECT_EQ(BlueprintLayout::freeSlot(blueprint(row), 100), (CanvasPoint{165, 175}));
     EXPECT_EQ(BlueprintLayout::freeSlot(blueprint({}), 1480), (CanvasPoint{165, 1480}));
     EXPECT_EQ(BlueprintLayout::freeSlot(blueprint({}), 1700), (CanvasPoint{165, 1480}));
-    EXPECT_EQ(BlueprintLayout::freeLayerSlot(blueprint({moment("a", 165, 120)})), (CanvasPoint{165, 200}));
+    EXPECT_EQ(BlueprintLayout::freeLayerSlot(blueprint({layoutMoment("a", 165, 120)})), (CanvasPoint{165, 200}));
 }
 
 TEST(BlueprintLayout, OverlapsMoveOnlyTheNamedButtons) {
-    const auto b = blueprint({moment("a", 165, 120), moment("b", 170, 120)});
+    const auto b = blueprint({layoutMoment("a", 165, 120), layoutMoment("b", 170, 120)});
     EXPECT_EQ(BlueprintLayout::resolvingOverlaps(b, {}).moments[1].x, 170);
     const auto out = BlueprintLayout::resolvingOverlaps(b, {"b"});
     EXPECT_EQ(out.moments[0].x, 165);
@@ -94,7 +94,7 @@ TEST(BlueprintLayout, OverlapsMoveOnlyTheNamedButtons) {
 }
 
 TEST(BlueprintMerge, KeepsTheUsersChangesAndTakesTheOthers) {
-    auto base = blueprint({moment("a", 100, 100), moment("b", 300, 100)});
+    auto base = blueprint({layoutMoment("a", 100, 100), layoutMoment("b", 300, 100)});
     auto mine = base;
     mine.moments[0].x = 500; // moved here
     mine.moments[1].color = "000000";
@@ -111,7 +111,7 @@ TEST(BlueprintMerge, KeepsTheUsersChangesAndTakesTheOthers) {
 }
 
 TEST(BlueprintMerge, DropsUntouchedButtonsDeletedElsewhereAndNeverRevivesTheUsersDeletions) {
-    const auto base = blueprint({moment("a"), moment("b")});
+    const auto base = blueprint({layoutMoment("a"), layoutMoment("b")});
     auto mine = base;
     mine.moments.erase(mine.moments.begin()); // user deleted a
     auto theirs = base;
@@ -120,16 +120,16 @@ TEST(BlueprintMerge, DropsUntouchedButtonsDeletedElsewhereAndNeverRevivesTheUser
 }
 
 TEST(BlueprintMerge, ButtonAddedElsewhereLandsInAFreeSlot) {
-    const auto base = blueprint({moment("a", 165, 120)});
+    const auto base = blueprint({layoutMoment("a", 165, 120)});
     auto theirs = base;
-    theirs.moments.push_back(moment("new", 165, 120));
+    theirs.moments.push_back(layoutMoment("new", 165, 120));
     const auto out = BlueprintMerge::threeWayMerge(base, base, theirs);
     ASSERT_EQ(out.moments.size(), 2u);
     EXPECT_EQ(out.moments[1].x, 315);
 }
 
 TEST(BlueprintMerge, WithoutBaseOrWithOtherIdsKeepsMine) {
-    const auto mine = blueprint({moment("a")});
+    const auto mine = blueprint({layoutMoment("a")});
     auto theirs = mine;
     theirs.name = "Other";
     EXPECT_EQ(BlueprintMerge::threeWayMerge(std::nullopt, mine, theirs).name, "Name");
@@ -157,8 +157,8 @@ TEST(LinkRules, TheEditedSetWins) {
 }
 
 TEST(LinkRules, FindsLoopsOfLinksAndTriggers) {
-    auto a = moment("A");
-    auto b = moment("B");
+    auto a = layoutMoment("A");
+    auto b = layoutMoment("B");
     a.activationLinks = std::vector<std::string>{"B"};
     EXPECT_FALSE(LinkRules::findStartLoop(blueprint({a, b})));
     b.activationTrigger = MomentEventTrigger::onMomentStart("A");
@@ -166,14 +166,14 @@ TEST(LinkRules, FindsLoopsOfLinksAndTriggers) {
     a.activationTrigger = MomentEventTrigger::onMomentStart("B");
     EXPECT_THAT(*LinkRules::findStartLoop(blueprint({a, b})), ElementsAre("A", "B", "A"));
 
-    auto self = moment("S");
+    auto self = layoutMoment("S");
     self.activationTrigger = MomentEventTrigger::onMomentStart("S");
     EXPECT_TRUE(LinkRules::findStartLoop(blueprint({self})));
 
-    auto x = moment("X");
+    auto x = layoutMoment("X");
     x.durationType = MomentDurationType::autoDuration;
     x.autoDurationSeconds = 0;
-    auto y = moment("Y");
+    auto y = layoutMoment("Y");
     y.activationTrigger = MomentEventTrigger::onMomentEnd("X");
     y.activationLinks = std::vector<std::string>{"X"};
     EXPECT_TRUE(LinkRules::findStartLoop(blueprint({x, y})));
@@ -215,20 +215,20 @@ bool isLoopOf(const std::vector<std::string>& names, const Blueprint& b) {
     for (size_t i = 0; i < b.moments.size(); ++i)
         if (b.moments[i].name == names.front()) current.push_back(i);
     for (const size_t start : current) {
-        std::vector<size_t> layer{start};
-        for (size_t k = 1; k < names.size() && !layer.empty(); ++k) {
+        std::vector<size_t> layoutLayer{start};
+        for (size_t k = 1; k < names.size() && !layoutLayer.empty(); ++k) {
             std::vector<size_t> next;
             for (size_t j = 0; j < b.moments.size(); ++j) {
                 if (b.moments[j].name != names[k]) continue;
-                for (const size_t i : layer)
+                for (const size_t i : layoutLayer)
                     if (starts(b.moments[i], b.moments[j])) {
                         next.push_back(j);
                         break;
                     }
             }
-            layer = std::move(next);
+            layoutLayer = std::move(next);
         }
-        if (std::find(layer.begin(), layer.end(), start) != layer.end()) return true;
+        if (std::find(layoutLayer.begin(), layoutLayer.end(), start) != layoutLayer.end()) return true;
     }
     return false;
 }
@@ -243,7 +243,7 @@ TEST(LinkRules, LoopsThroughSharedNamesAndIdsAreFoundExactly) {
         std::vector<MomentButton> buttons;
         const size_t count = 1 + random() % 5;
         for (size_t i = 0; i < count; ++i) {
-            auto b = moment(ids[random() % ids.size()]);
+            auto b = layoutMoment(ids[random() % ids.size()]);
             b.name = names[random() % names.size()];
             if (random() % 2) {
                 b.activationLinks = std::vector<std::string>{};
@@ -270,7 +270,7 @@ TEST(LinkRules, LoopsThroughSharedNamesAndIdsAreFoundExactly) {
     EXPECT_GT(loops, 100);
     EXPECT_LT(loops, 2900);
 
-    auto self = moment("S");
+    auto self = layoutMoment("S");
     self.activationLinks = std::vector<std::string>{"S"}; // a link to itself is no start
     EXPECT_FALSE(LinkRules::findStartLoop(blueprint({self})));
 }
@@ -282,7 +282,7 @@ TEST(LinkRules, AChainOfSeventyThousandButtonsIsCheckedWithoutRecursion) {
     Blueprint chain = blueprint({});
     chain.moments.reserve(kButtons);
     for (size_t i = 0; i < kButtons; ++i) {
-        chain.moments.push_back(moment("m" + std::to_string(i)));
+        chain.moments.push_back(layoutMoment("m" + std::to_string(i)));
         if (i + 1 < kButtons) chain.moments.back().activationLinks = std::vector<std::string>{"m" + std::to_string(i + 1)};
     }
     EXPECT_FALSE(LinkRules::findStartLoop(chain));
@@ -350,7 +350,7 @@ TEST(BlueprintTemplates, BasketballDefaultHasTheShippedButtonsInGridPlaces) {
         EXPECT_EQ(l.color, std::get<2>(layers[i]));
         EXPECT_EQ(l.hotkey, std::get<3>(layers[i]));
         EXPECT_EQ(l.x, (i % 4) * 150 + 165.0);
-        EXPECT_EQ(l.y, (i / 4) * 55 + 100 + 55 * 2 + 40 + 40 + 20.0); // three moment rows end at 250
+        EXPECT_EQ(l.y, (i / 4) * 55 + 100 + 55 * 2 + 40 + 40 + 20.0); // three layoutMoment rows end at 250
     }
     const auto again = BlueprintTemplates::sportDefault("Basketball", true);
     EXPECT_NE(again.id, b.id);
@@ -361,7 +361,7 @@ TEST(BlueprintTemplates, DefaultBlueprintFromCategoriesAndTheSportEntry) {
     const auto fromSport = BlueprintTemplates::defaultBlueprint({}, "Basketball");
     EXPECT_EQ(fromSport.name, "Basketball Default");
     EXPECT_TRUE(fromSport.isDefault);
-    const auto fromCategories = BlueprintTemplates::defaultBlueprint({moment("Press")}, "Basketball");
+    const auto fromCategories = BlueprintTemplates::defaultBlueprint({layoutMoment("Press")}, "Basketball");
     EXPECT_EQ(fromCategories.name, "Default Blueprint");
     EXPECT_FALSE(fromCategories.isDefault);
     EXPECT_EQ(fromCategories.layers.size(), 8u);

@@ -7,7 +7,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-MomentButton moment(std::string id, std::string category = "Offense") {
+MomentButton transferMoment(std::string id, std::string category = "Offense") {
     MomentButton b;
     b.id = id;
     b.name = id;
@@ -20,10 +20,10 @@ MomentButton moment(std::string id, std::string category = "Offense") {
 TEST(BlueprintTransfer, UnplacedButtonsFillTheGridAroundPlacedOnes) {
     Blueprint bp;
     bp.name = "Canvas";
-    auto placed = moment("placed");
+    auto placed = transferMoment("placed");
     placed.x = 100;
     placed.y = 100;
-    bp.moments = {moment("a"), moment("b")};
+    bp.moments = {transferMoment("a"), transferMoment("b")};
     auto canvas = BlueprintTransfer::canvas(bp, "bp");
     EXPECT_EQ(canvas.buttons[0].frame(), (CanvasRect{20, 20, 100, 44}));
     EXPECT_EQ(canvas.buttons[1].frame(), (CanvasRect{140, 20, 100, 44}));
@@ -43,7 +43,7 @@ TEST(BlueprintTransfer, CategoriesAreSharedByNameAndNumberedInOrder) {
     l.layerType = "Made";
     l.category = "Offense";
     l.color = "ffffff";
-    bp.moments = {moment("a"), moment("b", "Defense")};
+    bp.moments = {transferMoment("a"), transferMoment("b", "Defense")};
     bp.layers = {l};
     const auto canvas = BlueprintTransfer::canvas(bp, "bp");
     ASSERT_EQ(canvas.categories.size(), 2u);
@@ -55,8 +55,8 @@ TEST(BlueprintTransfer, CategoriesAreSharedByNameAndNumberedInOrder) {
 
 TEST(BlueprintTransfer, LinksKeepOnlyIdsOfThisBlueprintAndExclusionsOnce) {
     Blueprint bp;
-    auto a = moment("a");
-    auto b = moment("b");
+    auto a = transferMoment("a");
+    auto b = transferMoment("b");
     a.mutualExclusiveWith = std::vector<std::string>{"b"};
     b.mutualExclusiveWith = std::vector<std::string>{"a"};
     a.activationLinks = std::vector<std::string>{"a", "missing", "b"};
@@ -74,14 +74,14 @@ TEST(BlueprintTransfer, LinksKeepOnlyIdsOfThisBlueprintAndExclusionsOnce) {
 
 TEST(BlueprintTransfer, DurationsAndLeadLagConvertBothWays) {
     Blueprint bp;
-    auto a = moment("a");
+    auto a = transferMoment("a");
     a.durationType = MomentDurationType::autoDuration;
     a.leadTimeSeconds = 0;
     a.lagTimeSeconds = 45;
-    auto b = moment("b");
+    auto b = transferMoment("b");
     b.durationType = MomentDurationType::autoDuration;
     b.autoDurationSeconds = 7;
-    bp.moments = {a, b, moment("c")};
+    bp.moments = {a, b, transferMoment("c")};
     auto canvas = BlueprintTransfer::canvas(bp, "bp");
     EXPECT_EQ(canvas.buttons[0].behaviorType, ButtonBehaviorType::instant);
     EXPECT_EQ(canvas.buttons[0].instantDuration, 5);

@@ -154,12 +154,12 @@ TEST(FootageTimeline, SequencedPartsOrTheFirstVideoAlone) {
     EXPECT_FALSE(FootageTimeline::make({}, url).has_value());
 }
 
-TEST(FootageSpan, ClampsToTheLengthAndNeverRunsBackwards) {
+TEST(FootageSpanRule, ClampsToTheLengthAndNeverRunsBackwards) {
     using Span = std::pair<int64_t, int64_t>;
-    EXPECT_EQ(FootageSpan::clamped(5'000, 90'000, 60'000), Span(5'000, 60'000));
-    EXPECT_FALSE(FootageSpan::clamped(60'000, 90'000, 60'000).has_value());
-    EXPECT_EQ(FootageSpan::clamped(5'000, 90'000, 0), Span(5'000, 90'000));
-    EXPECT_EQ(FootageSpan::clamped(5'000, 1'000, 60'000), Span(5'000, 5'000));
+    EXPECT_EQ(FootageSpanRule::clamped(5'000, 90'000, 60'000), Span(5'000, 60'000));
+    EXPECT_FALSE(FootageSpanRule::clamped(60'000, 90'000, 60'000).has_value());
+    EXPECT_EQ(FootageSpanRule::clamped(5'000, 90'000, 0), Span(5'000, 90'000));
+    EXPECT_EQ(FootageSpanRule::clamped(5'000, 1'000, 60'000), Span(5'000, 5'000));
 }
 
 TEST(PlaybackTime, ClipWindowsAndEndsFollowTheItemLength) {

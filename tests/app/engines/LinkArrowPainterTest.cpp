@@ -8,7 +8,7 @@
 namespace vantorel {
 namespace {
 
-QImage canvas() {
+QImage arrowCanvas() {
     QImage image(500, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
@@ -43,7 +43,7 @@ TEST(LinkArrowPainter, LinesStartAndEndAtTheButtonEdges) {
 }
 
 TEST(LinkArrowPainter, ArrowIsDrawnBetweenTheEdgesWithItsHeadAtTheTarget) {
-    auto image = canvas();
+    auto image = arrowCanvas();
     {
         QPainter p(&image);
         LinkArrowPainter::drawLinkArrow(p, Qt::green, false, {100, 100}, std::nullopt, {400, 100}, std::nullopt, 2.5,
@@ -57,7 +57,7 @@ TEST(LinkArrowPainter, ArrowIsDrawnBetweenTheEdgesWithItsHeadAtTheTarget) {
 }
 
 TEST(LinkArrowPainter, PositiveCurveBendsTowardsTheNormal) {
-    auto image = canvas();
+    auto image = arrowCanvas();
     {
         QPainter p(&image);
         LinkArrowPainter::drawLinkArrow(p, Qt::red, false, {100, 100}, std::nullopt, {400, 100}, std::nullopt, 2.5, 40,
@@ -65,7 +65,7 @@ TEST(LinkArrowPainter, PositiveCurveBendsTowardsTheNormal) {
     }
     EXPECT_TRUE(inked(image, 250, 120));
     EXPECT_FALSE(inked(image, 250, 100));
-    auto other = canvas();
+    auto other = arrowCanvas();
     {
         QPainter p(&other);
         LinkArrowPainter::drawLinkArrow(p, Qt::red, false, {100, 100}, std::nullopt, {400, 100}, std::nullopt, 2.5, -40,
@@ -75,7 +75,7 @@ TEST(LinkArrowPainter, PositiveCurveBendsTowardsTheNormal) {
 }
 
 TEST(LinkArrowPainter, DashedLinesHaveGapsAndExclusionsHaveTwoHeads) {
-    auto image = canvas();
+    auto image = arrowCanvas();
     {
         QPainter p(&image);
         LinkArrowPainter::drawExclusionLink(p, QColor("orange"), {100, 100}, std::nullopt, {400, 100}, std::nullopt, 2,
@@ -88,7 +88,7 @@ TEST(LinkArrowPainter, DashedLinesHaveGapsAndExclusionsHaveTwoHeads) {
     EXPECT_TRUE(inked(image, 326, 103)); // head at the end
     EXPECT_TRUE(inked(image, 174, 103)); // head at the start
 
-    auto close = canvas();
+    auto close = arrowCanvas();
     {
         QPainter p(&close);
         LinkArrowPainter::drawExclusionLink(p, Qt::black, {100, 100}, std::nullopt, {115, 100}, std::nullopt, 2, 0);

@@ -9,7 +9,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-Moment moment(std::string id, std::optional<int64_t> end = std::nullopt) {
+Moment copiedMoment(std::string id, std::optional<int64_t> end = std::nullopt) {
     Moment m;
     m.id = std::move(id);
     m.gameId = "g";
@@ -21,8 +21,8 @@ Moment moment(std::string id, std::optional<int64_t> end = std::nullopt) {
 
 TEST(MomentClipboard, CopyAfterCutNamesOnlyTheNewMoments) {
     MomentClipboard clipboard;
-    clipboard.cut({moment("a"), moment("b")}, "g1");
-    clipboard.copy({moment("c")}, "g2");
+    clipboard.cut({copiedMoment("a"), copiedMoment("b")}, "g1");
+    clipboard.copy({copiedMoment("c")}, "g2");
     EXPECT_EQ(clipboard.mode(), MomentClipboard::Mode::copy);
     EXPECT_THAT(clipboard.sourceMomentIds(), ElementsAre("c"));
     EXPECT_EQ(clipboard.sourceGameId(), "g2");
@@ -30,7 +30,7 @@ TEST(MomentClipboard, CopyAfterCutNamesOnlyTheNewMoments) {
 
 TEST(MomentClipboard, ClearKeepsTheMode) {
     MomentClipboard clipboard;
-    clipboard.cut({moment("a")}, "g1");
+    clipboard.cut({copiedMoment("a")}, "g1");
     clipboard.clear();
     EXPECT_TRUE(clipboard.moments().empty());
     EXPECT_TRUE(clipboard.sourceMomentIds().empty());
@@ -39,8 +39,8 @@ TEST(MomentClipboard, ClearKeepsTheMode) {
 }
 
 TEST(MomentClipboard, ClipComesOnlyFromAFinishedMoment) {
-    EXPECT_FALSE(MomentClipboard::clipFor(moment("open"), "g"));
-    const auto clip = MomentClipboard::clipFor(moment("done", 4000), "game");
+    EXPECT_FALSE(MomentClipboard::clipFor(copiedMoment("open"), "g"));
+    const auto clip = MomentClipboard::clipFor(copiedMoment("done", 4000), "game");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->id, "done");
     EXPECT_EQ(clip->gameId, "game");
@@ -67,7 +67,7 @@ TEST(ButtonLookup, NameBeatsAnEarlierCategoryMatch) {
 
 TEST(ButtonLookup, MomentFallsBackToItsCategoryWhenItsButtonIsGone) {
     const std::vector buttons = {named("1", "Offense", "Offense"), named("2", "Defense", "Defense")};
-    auto m = moment("m");
+    auto m = copiedMoment("m");
     m.momentButtonId = "2";
     EXPECT_EQ(ButtonLookup::firstFor(m, buttons)->id, "2");
     m.momentButtonId = "deleted";

@@ -8,7 +8,6 @@
 
 #include "engines/playback/ConcurrencyLane.h"
 #include "engines/playback/ConfigurationFootage.h"
-#include "platform/power/KeepAwake.h"
 #include "engines/playback/PlaybackObservers.h"
 #include "engines/playback/PlayerLanding.h"
 #include "engines/playback/StretchPlayer.h"
@@ -237,11 +236,4 @@ TEST(ImportedVideoTransport, PicksTheCustomVideosPlayerOrWaitsForIt) {
     EXPECT_EQ(importedVideoTransport(slide, &player).kind, ImportedVideoTransportKind::game);
     EXPECT_EQ(importedVideoTransport(video, &player).kind, ImportedVideoTransportKind::video);
     EXPECT_EQ(importedVideoTransport(video, nullptr).kind, ImportedVideoTransportKind::waiting);
-}
-
-TEST(KeepAwake, HoldsOrLogsAndReleasesCleanly) {
-    for (int i = 0; i < 2; ++i) {
-        KeepAwake awake("Adding videos to an analysis");
-        (void)awake.isHolding(); // no bus in a test machine is fine: nothing is held then
-    }
 }

@@ -32,7 +32,7 @@ protected:
     std::string gameId;
 };
 
-constexpr const char* kFile = R"(<file><ALL_INSTANCES>
+constexpr const char* kSportsCodeFile = R"(<file><ALL_INSTANCES>
     <instance><ID>1</ID><code>b</code><start> 12.5 </start><end>20</end>
         <label><group>Result</group><text>Made</text></label><free_text></free_text></instance>
     <instance><ID>2</ID><code>a</code><start>30</start><end>25</end>
@@ -45,7 +45,7 @@ constexpr const char* kFile = R"(<file><ALL_INSTANCES>
     </file>)";
 
 TEST_F(SportsCodeImporterTest, TheDocumentReaderKeepsTheFilesShape) {
-    const auto parsed = SportsCodeImporter::parseDocument(kFile);
+    const auto parsed = SportsCodeImporter::parseDocument(kSportsCodeFile);
     ASSERT_EQ(parsed.instances.size(), 3u);
     EXPECT_EQ(parsed.instances[0].start, 12.5);
     EXPECT_EQ(parsed.instances[2].end, 0);
@@ -58,7 +58,7 @@ TEST_F(SportsCodeImporterTest, TheDocumentReaderKeepsTheFilesShape) {
 
 TEST_F(SportsCodeImporterTest, ImportsEverythingWithOneColourPerCodeThenDraftsTheBlueprint) {
     SportsCodeImporter importer(db);
-    const auto summary = importer.importToProject(SportsCodeImporter::parseDocument(kFile), gameId, true, "Imported", std::nullopt);
+    const auto summary = importer.importToProject(SportsCodeImporter::parseDocument(kSportsCodeFile), gameId, true, "Imported", std::nullopt);
     ASSERT_TRUE(summary) << summary.error().message("en");
     EXPECT_EQ(summary->tagsCreated, 3);
     EXPECT_EQ(summary->momentsCreated, 2);
@@ -86,7 +86,7 @@ TEST_F(SportsCodeImporterTest, AFailingMomentLeavesNothingAndNoBlueprint) {
                      nullptr, nullptr, nullptr);
     });
     SportsCodeImporter importer(db);
-    const auto failed = importer.importToProject(SportsCodeImporter::parseDocument(kFile), gameId, true, "Imported", std::nullopt);
+    const auto failed = importer.importToProject(SportsCodeImporter::parseDocument(kSportsCodeFile), gameId, true, "Imported", std::nullopt);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, SportsCodeImporter::ImportError::Kind::writeFailed);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tags"), 0);

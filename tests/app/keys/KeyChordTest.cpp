@@ -4,13 +4,14 @@
 
 #include "keys/KeyAction.h"
 #include "keys/KeyChord.h"
+#include "ModifierBits.h"
 #include "keys/MenuShortcut.h"
 
 namespace vantorel {
 namespace {
 
 using M = KeyModifiers;
-constexpr int64_t kCmd = M::command, kShift = M::shift, kAlt = M::option, kMeta = M::control;
+using namespace test;
 
 TEST(KeyChord, StoredFormRoundTripsAndMatchesTheSharedLayout) {
     const KeyChord cmdShiftK = KeyChord::character("K", kCmd | kShift);

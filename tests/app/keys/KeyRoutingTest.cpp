@@ -19,10 +19,10 @@ namespace vantorel {
 namespace {
 
 using M = KeyModifiers;
-const AppScreen kPlayback = static_cast<AppScreen>(4);
+const AppScreen kPlaybackScreen = static_cast<AppScreen>(4);
 const AppScreen kNotes = static_cast<AppScreen>(5);
 
-RoutedKey keyOf(KeyChord chord, bool typing = false) {
+RoutedKey routedKey(KeyChord chord, bool typing = false) {
     RoutedKey key;
     key.chord = std::move(chord);
     key.isTyping = typing;
@@ -46,40 +46,40 @@ WindowKeyRouter::Entry entry(std::vector<std::string>& log, std::string name, bo
 TEST(WindowKeyRouter, ScreenEntriesByPriorityThenRegistrationOrder) {
     WindowKeyRouter router;
     std::vector<std::string> log;
-    router.addScreenEntry(entry(log, "A", false), kPlayback);
-    router.addScreenEntry(entry(log, "B", false), kPlayback);
-    router.addScreenEntry(entry(log, "high", false, 10), kPlayback);
+    router.addScreenEntry(entry(log, "A", false), kPlaybackScreen);
+    router.addScreenEntry(entry(log, "B", false), kPlaybackScreen);
+    router.addScreenEntry(entry(log, "high", false, 10), kPlaybackScreen);
     router.addScreenEntry(entry(log, "notes", true), kNotes);
-    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_FALSE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
     EXPECT_EQ(log, (std::vector<std::string>{"high", "A", "B"}));
 
     // A terminal entry stops the routing; while typing only whileTyping entries are asked and a
     // terminal entry that is not asked stops nothing.
     WindowKeyRouter typing;
     log.clear();
-    typing.addScreenEntry(entry(log, "terminal", false, 5, false, true), kPlayback);
-    typing.addScreenEntry(entry(log, "typing", false, 0, true), kPlayback);
-    typing.addScreenEntry(entry(log, "plain", false), kPlayback);
-    EXPECT_FALSE(typing.route(keyOf(KeyChord::character("K"), true), kPlayback));
+    typing.addScreenEntry(entry(log, "terminal", false, 5, false, true), kPlaybackScreen);
+    typing.addScreenEntry(entry(log, "typing", false, 0, true), kPlaybackScreen);
+    typing.addScreenEntry(entry(log, "plain", false), kPlaybackScreen);
+    EXPECT_FALSE(typing.route(routedKey(KeyChord::character("K"), true), kPlaybackScreen));
     EXPECT_EQ(log, (std::vector<std::string>{"typing"}));
     log.clear();
-    EXPECT_FALSE(typing.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_FALSE(typing.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
     EXPECT_EQ(log, (std::vector<std::string>{"terminal"}));
 }
 
 TEST(WindowKeyRouter, DialogsTabAndEscapeRules) {
     WindowKeyRouter router;
     std::vector<std::string> log;
-    router.addScreenEntry(entry(log, "screen", false), kPlayback);
+    router.addScreenEntry(entry(log, "screen", false), kPlaybackScreen);
     const KeyChord tab = KeyChord::named(NamedKey::tab);
-    EXPECT_TRUE(router.route(keyOf(tab), kPlayback));                      // unclaimed Tab swallowed
-    EXPECT_TRUE(router.route(keyOf(KeyChord::named(NamedKey::tab, M::shift)), kPlayback));
-    EXPECT_FALSE(router.route(keyOf(tab, true), kPlayback));               // still works in text inputs
-    EXPECT_FALSE(router.route(keyOf(tab), kNotes));                        // no entries: passes
-    EXPECT_FALSE(router.route(keyOf(tab), std::nullopt));
+    EXPECT_TRUE(router.route(routedKey(tab), kPlaybackScreen));                      // unclaimed Tab swallowed
+    EXPECT_TRUE(router.route(routedKey(KeyChord::named(NamedKey::tab, M::shift)), kPlaybackScreen));
+    EXPECT_FALSE(router.route(routedKey(tab, true), kPlaybackScreen));               // still works in text inputs
+    EXPECT_FALSE(router.route(routedKey(tab), kNotes));                        // no entries: passes
+    EXPECT_FALSE(router.route(routedKey(tab), std::nullopt));
     router.openDialogs.insert(QUuid::createUuid());
     log.clear();
-    EXPECT_FALSE(router.route(keyOf(tab), kPlayback)); // a dialog is open: no screen, no Tab rule
+    EXPECT_FALSE(router.route(routedKey(tab), kPlaybackScreen)); // a dialog is open: no screen, no Tab rule
     EXPECT_TRUE(log.empty());
 }
 
@@ -97,17 +97,17 @@ TEST(WindowKeyRouter, PresentationComesBeforeTheScreenAndEscapeFirstHooksBeforeI
         log.push_back("escapeFirst");
         return false;
     };
-    router.addScreenEntry(hooked, kPlayback);
-    EXPECT_TRUE(router.route(keyOf(KeyChord::named(NamedKey::escape)), kPlayback));
+    router.addScreenEntry(hooked, kPlaybackScreen);
+    EXPECT_TRUE(router.route(routedKey(KeyChord::named(NamedKey::escape)), kPlaybackScreen));
     EXPECT_EQ(log, (std::vector<std::string>{"escapeFirst", "presentation"}));
     log.clear();
-    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
     EXPECT_EQ(log, (std::vector<std::string>{"presentation"}));
     log.clear();
-    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K"), true), kPlayback)); // typing: skipped
+    EXPECT_FALSE(router.route(routedKey(KeyChord::character("K"), true), kPlaybackScreen)); // typing: skipped
     EXPECT_TRUE(log.empty());
     router.openDialogs.insert(QUuid::createUuid());
-    EXPECT_FALSE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_FALSE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
     EXPECT_TRUE(log.empty());
 }
 
@@ -116,14 +116,14 @@ TEST(WindowKeyRouter, ModalCoverSwallowsEverythingButCtrlKeys) {
     std::vector<std::string> log;
     auto cover = entry(log, "cover", false, std::numeric_limits<int64_t>::max(), false, true);
     cover.handle = WindowKeyRouter::modalHandler([](const RoutedKey& key) { return key.chord == KeyChord::character("X"); });
-    router.addScreenEntry(cover, kPlayback);
-    router.addScreenEntry(entry(log, "below", true), kPlayback);
-    EXPECT_TRUE(router.route(keyOf(KeyChord::character("X")), kPlayback));
-    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K")), kPlayback));
-    EXPECT_FALSE(router.route(keyOf(KeyChord::character("S", M::command)), kPlayback));
+    router.addScreenEntry(cover, kPlaybackScreen);
+    router.addScreenEntry(entry(log, "below", true), kPlaybackScreen);
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("X")), kPlaybackScreen));
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
+    EXPECT_FALSE(router.route(routedKey(KeyChord::character("S", M::command)), kPlaybackScreen));
     EXPECT_TRUE(log.empty());
     router.unregister(cover.token);
-    EXPECT_TRUE(router.route(keyOf(KeyChord::character("K")), kPlayback));
+    EXPECT_TRUE(router.route(routedKey(KeyChord::character("K")), kPlaybackScreen));
 }
 
 // Real windows on the offscreen platform, keys sent as the platform sends them.
@@ -140,7 +140,7 @@ protected:
     }
 
     WindowKeyRouter router{[this] { return screen; }};
-    std::optional<AppScreen> screen = kPlayback;
+    std::optional<AppScreen> screen = kPlaybackScreen;
     QMainWindow window;
     QLineEdit* field = nullptr;
 };
@@ -156,9 +156,9 @@ TEST_F(KeyDispatchTest, AConsumedKeyNeverReachesAMenuShortcut) {
     e.token = QUuid::createUuid();
     e.handle = [&](const RoutedKey& key) {
         seen.push_back(key.chord);
-        return key.chord == KeyChord::character("R", M::command) && screen == kPlayback;
+        return key.chord == KeyChord::character("R", M::command) && screen == kPlaybackScreen;
     };
-    router.addScreenEntry(e, kPlayback);
+    router.addScreenEntry(e, kPlaybackScreen);
     window.centralWidget()->setFocus();
 
     QTest::keyClick(window.centralWidget(), Qt::Key_R, Qt::ControlModifier);
@@ -167,7 +167,7 @@ TEST_F(KeyDispatchTest, AConsumedKeyNeverReachesAMenuShortcut) {
     screen = kNotes;             // nothing registered there: the menu gets the key
     QTest::keyClick(window.centralWidget(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(menuRuns, 1);
-    screen = kPlayback;
+    screen = kPlaybackScreen;
     QTest::keyClick(window.centralWidget(), Qt::Key_K);
     EXPECT_EQ(seen.back(), KeyChord::character("K"));
 }
@@ -180,7 +180,7 @@ TEST_F(KeyDispatchTest, SheetsKeepTheirKeysAndChildWindowsRouteThroughTheirParen
         seen.push_back(key);
         return true;
     };
-    router.addScreenEntry(e, kPlayback);
+    router.addScreenEntry(e, kPlaybackScreen);
 
     QWidget panel(&window, Qt::Tool);
     panel.show();
@@ -200,7 +200,7 @@ TEST_F(KeyDispatchTest, SheetsKeepTheirKeysAndChildWindowsRouteThroughTheirParen
 
 TEST_F(KeyDispatchTest, EscapeInATextFieldReachesItThenEndsTheEditing) {
     std::vector<std::string> log;
-    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    router.addScreenEntry(entry(log, "screen", true), kPlaybackScreen);
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());
     QTest::keyClicks(field, "ab");
@@ -215,7 +215,7 @@ TEST_F(KeyDispatchTest, EscapeInATextFieldReachesItThenEndsTheEditing) {
 
 TEST_F(KeyDispatchTest, WindowEntriesComeFirstAndATerminalListStopsBeforeTheScreen) {
     std::vector<std::string> log;
-    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    router.addScreenEntry(entry(log, "screen", true), kPlaybackScreen);
     auto windowEntry = entry(log, "window", false, 0, false, true);
     router.addWindowEntry(windowEntry, &window);
     window.centralWidget()->setFocus();
@@ -230,7 +230,7 @@ TEST_F(KeyDispatchTest, WindowEntriesComeFirstAndATerminalListStopsBeforeTheScre
 
 TEST_F(KeyDispatchTest, AnOpenMenuKeepsItsKeysFromAScreenThatTakesEveryKey) {
     std::vector<std::string> log;
-    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    router.addScreenEntry(entry(log, "screen", true), kPlaybackScreen);
     QMenu* file = window.menuBar()->addMenu("File");
     QAction* open = file->addAction("Open");
     QMenu* exports = file->addMenu("Export");
@@ -278,7 +278,7 @@ TEST_F(KeyDispatchTest, AnOpenMenuKeepsItsKeysFromAScreenThatTakesEveryKey) {
 
 TEST_F(KeyDispatchTest, AnOpenChoiceListKeepsItsArrowsAndReturn) {
     std::vector<std::string> log;
-    router.addScreenEntry(entry(log, "screen", true), kPlayback);
+    router.addScreenEntry(entry(log, "screen", true), kPlaybackScreen);
     auto* choice = new QComboBox(window.centralWidget());
     choice->addItems({"Low", "Medium", "High"});
     choice->show();

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ModifierBits.h"
 #include "keys/Keymap.h"
 
 namespace vantorel {
 namespace {
 
 using M = KeyModifiers;
-constexpr int64_t kCmd = M::command, kShift = M::shift, kAlt = M::option, kMeta = M::control;
+using namespace test;
 
 KeyChord key(const char* c, int64_t m = 0) { return KeyChord::character(c, m); }
 KeyChord named(NamedKey k, int64_t m = 0) { return KeyChord::named(k, m); }

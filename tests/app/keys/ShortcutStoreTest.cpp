@@ -5,13 +5,14 @@
 
 #include "keys/ShortcutRecorder.h"
 #include "keys/ShortcutStore.h"
+#include "ModifierBits.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {
 namespace {
 
 using M = KeyModifiers;
-constexpr int64_t kCmd = M::command, kShift = M::shift, kMeta = M::control;
+using namespace test;
 
 class ShortcutStoreTest : public ::testing::Test {
 protected:

@@ -41,7 +41,7 @@ INSERT INTO moment_players (moment_id, player_id, created_at) VALUES
   ('M2', '00000000-0000-0000-0000-0000000000AA', 0), ('M4', 'not-on-any-roster', 0);
 )sql";
 
-class AssistantAnalysisTest : public testing::Test {
+class AssistantAnalysisTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DatabaseManager::setContainerDirectory(programTempDir());

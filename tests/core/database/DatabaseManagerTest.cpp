@@ -6,6 +6,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "database/DatabaseDiagnostics.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -25,10 +26,6 @@ std::string joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& part : parts) out += (out.empty() ? "" : ",") + part;
     return out;
-}
-
-void close(const fs::path& path) {
-    DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(path.string()); });
 }
 
 } // namespace
@@ -54,12 +51,12 @@ TEST(DatabaseManager, FreshProjectGetsTheCurrentSchemaAndReopeningFindsItUpToDat
     EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM app_metadata WHERE updated_at % 1000 = 0"), 1);
     EXPECT_EQ(queryStrings(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     EXPECT_EQ(queryInteger(file, "PRAGMA foreign_keys"), 1);
-    close(file);
+    closeDatabase(file);
 
     const std::string reopened = printedBy([&] { openProject(file, DatabaseManager::OpenMode::existing); });
     EXPECT_THAT(reopened, HasSubstr("✅ Database schema up to date (57 migrations already applied)\n"));
     EXPECT_THAT(reopened, Not(HasSubstr("Applied migration")));
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(DatabaseManager, OpeningAnExistingProjectNeverCreatesAMissingFile) {
@@ -112,15 +109,15 @@ TEST(DatabaseManager, ReopeningAnOpenPathSwitchesWithoutRerunningTheSchema) {
     const size_t before = DatabaseManager::queue().sync([] { return DatabaseManager::openConnectionCount(); });
     printedBy([&] { openProject(doubled, DatabaseManager::OpenMode::existing); });
     EXPECT_EQ(DatabaseManager::queue().sync([] { return DatabaseManager::openConnectionCount(); }), before + 1);
-    close(doubled);
-    close(file);
+    closeDatabase(doubled);
+    closeDatabase(file);
 }
 
 TEST(DatabaseManager, TwoLeasesKeepOneConnectionAndTheLastReleaseClosesIt) {
     TempDir dir;
     const fs::path file = dir / "project.db";
     printedBy([&] { openProject(file); });
-    close(file);
+    closeDatabase(file);
 
     EventRecorder recorder;
     std::optional<DatabaseManager> first;
@@ -149,7 +146,7 @@ TEST(DatabaseManager, ALeaseTakenBeforeTheReleaseRunsKeepsTheConnection) {
     TempDir dir;
     const fs::path file = dir / "project.db";
     printedBy([&] { openProject(file); });
-    close(file);
+    closeDatabase(file);
     std::optional<DatabaseManager> holder;
     printedBy([&] { holder.emplace(std::move(DatabaseManager::leasing(file.string()).value())); });
 
@@ -161,7 +158,7 @@ TEST(DatabaseManager, ALeaseTakenBeforeTheReleaseRunsKeepsTheConnection) {
     gate.set_value();
     EXPECT_TRUE(recorder.messages().empty());
     EXPECT_TRUE(isOpen(file));
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(DatabaseManager, AMissingConnectionIsReportedOncePerMinutePerPath) {
@@ -214,12 +211,12 @@ TEST(DatabaseManager, ActivatingAClosedProjectReopensItBroughtUpToDate) {
     TempDir dir;
     const fs::path file = dir / "project.db";
     DatabaseManager manager = openProject(file);
-    close(file);
+    closeDatabase(file);
     const std::string printed = printedBy([&] { ASSERT_TRUE(manager.activateConnection(file.string())); });
     EXPECT_TRUE(isOpen(file));
     EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (57 migrations already applied)"));
     EXPECT_EQ(queryInteger(file, "PRAGMA foreign_keys"), 1);
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(DatabaseManager, TheApplicationDatabaseGetsTheBaseSchemaOnly) {

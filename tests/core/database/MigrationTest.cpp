@@ -6,6 +6,7 @@
 #include "database/MigrationCatalogue.h"
 #include "database/SQLiteQuery.h"
 #include "support/Uuid.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -15,12 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void close(const fs::path& path) {
-    DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(path.string()); });
-}
-
 std::string reopen(const fs::path& path) {
-    close(path);
+    closeDatabase(path);
     return printedBy([&] { openProject(path, DatabaseManager::OpenMode::existing); });
 }
 
@@ -90,7 +87,7 @@ TEST(Migrations, TheTagsMigrationIsRefusedWhileMomentsOrLayersOrLaterColumnsExis
                                      "'timeline_row_order_20261013'"),
                   1);
         EXPECT_EQ(columnsOf(file, "timeline_row_order").size(), 3u);
-        close(file);
+        closeDatabase(file);
     }
 }
 
@@ -107,7 +104,7 @@ TEST(Migrations, AMigrationThatFailsHalfwayIsRolledBackAndTriedAgainAtEachOpenin
         EXPECT_THAT(printed, HasSubstr("0 applied, 56 skipped, 1 failed"));
         EXPECT_TRUE(columnsOf(file, "game_clock_events").empty()) << "its first statement was rolled back";
     }
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(Migrations, TheMomentLengthIndexArrivesOnceAndEveryEarlierRowStays) {
@@ -153,7 +150,7 @@ TEST(Migrations, TheMomentLengthIndexArrivesOnceAndEveryEarlierRowStays) {
                       std::vector<std::string>{c.indexSql});
             EXPECT_EQ(queryStrings(file, rows).front(), stored);
         }
-        close(file);
+        closeDatabase(file);
     }
 }
 
@@ -170,7 +167,7 @@ TEST(Migrations, AnOlderGamesTableWithVideoModeIsPreMarkedAndNeverUpdated) {
     const std::string printed = reopen(file);
     EXPECT_THAT(printed, HasSubstr("✅ Database schema up to date (57 migrations already applied)"));
     EXPECT_EQ(queryStrings(file, "SELECT video_mode FROM games"), std::vector<std::string>{"angles"});
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(Migrations, VideoModeOfOlderGamesFollowsTheirSequencedVideos) {
@@ -246,7 +243,7 @@ TEST(Migrations, MomentPlayersNameRosterPlayersOutsideTheProject) {
     execute(file, kSeedMoment);
     execute(file, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES ('T', 'ROSTER-PLAYER', 0)");
     EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM moment_players"), 1);
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(Migrations, LegacyBlueprintsWithContentAreCopiedToTheGlobalStoreOncePerRun) {
@@ -287,7 +284,7 @@ TEST(Migrations, LegacyBlueprintsWithContentAreCopiedToTheGlobalStoreOncePerRun)
     execute(file, "UPDATE blueprints SET blueprint_id = '" + newUuidString() + "' WHERE blueprint_id = '" + empty +
                       "'; UPDATE blueprints SET moments_json = '[2]' WHERE name = 'Empty'");
     reopen(file);
-    close(file);
+    closeDatabase(file);
 
     sqlite3* global = nullptr;
     ASSERT_EQ(sqlite3_open(store.c_str(), &global), SQLITE_OK);

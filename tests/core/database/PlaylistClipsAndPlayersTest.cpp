@@ -11,33 +11,33 @@ using testing::UnorderedElementsAre;
 
 namespace {
 
-constexpr const char* kJordan = "11111111-2222-3333-4444-555555555555";
-constexpr const char* kSam = "aaaaaaaa-2222-3333-4444-555555555555";
+constexpr const char* kJordanId = "11111111-2222-3333-4444-555555555555";
+constexpr const char* kSamId = "aaaaaaaa-2222-3333-4444-555555555555";
 
 // A teams database stand-in with two active players, removed again at the end.
-struct TeamRoster {
-    TeamRoster() {
+struct ClipTeamRoster {
+    ClipTeamRoster() {
         DatabaseManager::teamPlayers = [] {
             PlayerInfo jordan;
-            jordan.id = kJordan;
+            jordan.id = kJordanId;
             jordan.name = "Jordan";
             jordan.jerseyNumber = 23;
             jordan.position = Position{"p", "g", "PG", "Point guard", 0};
             PlayerInfo sam;
-            sam.id = kSam;
+            sam.id = kSamId;
             sam.name = "Sam";
             sam.notes = "left-handed";
             return std::vector<PlayerInfo>{jordan, sam};
         };
     }
-    ~TeamRoster() { DatabaseManager::teamPlayers = nullptr; }
+    ~ClipTeamRoster() { DatabaseManager::teamPlayers = nullptr; }
 };
 
 } // namespace
 
 TEST(PlaylistClips, RowsCarryTheCoveringMomentTheirLayersPlayersOutcomeAndQuarter) {
     StorageFixture f;
-    TeamRoster roster;
+    ClipTeamRoster roster;
     f.addClip("c1", 10000, 20000);
     f.addMoment("exact", 10000, 20000);
     f.addMoment("wide", 9000, 21000);
@@ -45,7 +45,7 @@ TEST(PlaylistClips, RowsCarryTheCoveringMomentTheirLayersPlayersOutcomeAndQuarte
     f.addLayer("l2", "exact", "Other", 2);
     f.addLayer("l3", "exact", "Missed", 3);
     f.addLayer("l4", "exact", "Made", 4);
-    ASSERT_TRUE(f.db().addPlayerToMoment("exact", kJordan));
+    ASSERT_TRUE(f.db().addPlayerToMoment("exact", kJordanId));
     ASSERT_TRUE(f.db().addPlayerToMoment("exact", "not-in-any-team"));
     execute(f.file(), "UPDATE clips SET notes = NULL, tags = '[\"a\",2]'");
 
@@ -169,20 +169,20 @@ TEST(PlaylistClips, PlaylistsContainingMomentsMatchByGameAndStart) {
 
 TEST(MomentPlayers, LinksAreKeptOnceAndReplacedAllOrNothing) {
     StorageFixture f;
-    TeamRoster roster;
+    ClipTeamRoster roster;
     f.addMoment("m", 0, 1000);
     EventRecorder recorder;
-    ASSERT_TRUE(f.db().addPlayerToMoment("m", kJordan));
-    ASSERT_TRUE(f.db().addPlayerToMoment("m", kJordan));
+    ASSERT_TRUE(f.db().addPlayerToMoment("m", kJordanId));
+    ASSERT_TRUE(f.db().addPlayerToMoment("m", kJordanId));
     EXPECT_EQ(f.count("moment_players"), 1);
-    EXPECT_TRUE(recorder.contains(std::string("Added player ") + kJordan + " to moment m"));
+    EXPECT_TRUE(recorder.contains(std::string("Added player ") + kJordanId + " to moment m"));
 
-    const auto twice = f.db().attachPlayersToMoment("m", {kSam, kSam});
+    const auto twice = f.db().attachPlayersToMoment("m", {kSamId, kSamId});
     ASSERT_FALSE(twice);
     EXPECT_EQ(twice.error().kind, DatabaseError::Kind::insertFailed);
     EXPECT_THAT(f.db().getPlayersForMoment("m").at(0).name, "Jordan");
 
-    ASSERT_TRUE(f.db().attachPlayersToMoment("m", {kSam}));
+    ASSERT_TRUE(f.db().attachPlayersToMoment("m", {kSamId}));
     const auto players = f.db().getPlayersForMoment("m");
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0].name, "Sam");
@@ -193,8 +193,8 @@ TEST(MomentPlayers, LinksAreKeptOnceAndReplacedAllOrNothing) {
     // An empty list clears the moment's links.
     ASSERT_TRUE(f.db().attachPlayersToMoment("m", {}));
     EXPECT_EQ(f.count("moment_players"), 0);
-    ASSERT_TRUE(f.db().removePlayerFromMoment("m", kSam));
-    EXPECT_TRUE(recorder.contains(std::string("Removed player ") + kSam + " from moment m (0 rows affected)"));
+    ASSERT_TRUE(f.db().removePlayerFromMoment("m", kSamId));
+    EXPECT_TRUE(recorder.contains(std::string("Removed player ") + kSamId + " from moment m (0 rows affected)"));
 }
 
 TEST(MomentPlayers, QueriesByPlayerAndByClipRange) {

@@ -10,6 +10,7 @@
 #include "database/Connection.h"
 #include "database/MigrationCatalogue.h"
 #include "database/SchemaHistory.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -19,10 +20,6 @@ using testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
-
-void close(const fs::path& path) {
-    DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(path.string()); });
-}
 
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -41,7 +38,7 @@ void writeWithSQLite(const fs::path& file, const std::string& sql) {
 // A current analysis, closed again, whose ledger is then removed.
 void analysisWithoutLedger(const fs::path& file, const std::string& more = "") {
     printedBy([&] { openProject(file); });
-    close(file);
+    closeDatabase(file);
     writeWithSQLite(file, "DROP TABLE schema_migrations;" + more);
 }
 
@@ -129,7 +126,7 @@ TEST(ProjectFileCheck, CreatingAnAnalysisStillTakesAnEmptyFile) {
     std::ofstream(file).flush();
     const std::string printed = printedBy([&] { openProject(file, DatabaseManager::OpenMode::create); });
     EXPECT_THAT(printed, HasSubstr(std::to_string(migrationsInOrder().size() - 1) + " applied, 1 skipped, 0 failed"));
-    close(file);
+    closeDatabase(file);
 }
 
 TEST(ProjectFileCheck, AnAnalysisWhoseLedgerWentMissingOpensAtTheStepItsTablesShow) {
@@ -137,7 +134,7 @@ TEST(ProjectFileCheck, AnAnalysisWhoseLedgerWentMissingOpensAtTheStepItsTablesSh
     const fs::path fresh = reference / "fresh.db";
     printedBy([&] { openProject(fresh); });
     const auto current = shapeOf(fresh);
-    close(fresh);
+    closeDatabase(fresh);
 
     const size_t all = migrationsInOrder().size();
     for (size_t steps : {size_t{0}, size_t{1}, size_t{2}, size_t{20}, all - 1, all}) {
@@ -153,7 +150,7 @@ TEST(ProjectFileCheck, AnAnalysisWhoseLedgerWentMissingOpensAtTheStepItsTablesSh
         EXPECT_THAT(printed, Not(testing::ContainsRegex("[1-9] failed")));
         EXPECT_EQ(shapeOf(file), current);
         EXPECT_EQ(queryInteger(file, "SELECT count(*) FROM schema_migrations"), static_cast<int64_t>(all));
-        close(file);
+        closeDatabase(file);
     }
 }
 
@@ -176,10 +173,10 @@ TEST(ProjectFileCheck, MomentsOfAnAnalysisWhoseLedgerWentMissingAreStoredAndRead
     const auto moments = manager->getMoments("G");
     ASSERT_EQ(moments.size(), 2u);
     EXPECT_TRUE(moments.front().isStarred);
-    close(file);
+    closeDatabase(file);
 
     // The next opening finds the ledger whole.
     printed = printedBy([&] { openProject(file, DatabaseManager::OpenMode::existing); });
     EXPECT_THAT(printed, HasSubstr(upToDate));
-    close(file);
+    closeDatabase(file);
 }

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ZipWriter;
-using Kind = ZipArchive::ArchiveError::Kind;
+using ArchiveKind = ZipArchive::ArchiveError::Kind;
 
 std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -60,7 +60,7 @@ TEST_F(ZipArchiveTest, EntriesThatLeaveTheDestinationAreRefusedAndNothingLandsOu
         zip.add(name, "x");
         const auto result = extract(zip);
         ASSERT_TRUE(result) << name;
-        EXPECT_EQ(result->kind, Kind::pathEscapesDestination) << name;
+        EXPECT_EQ(result->kind, ArchiveKind::pathEscapesDestination) << name;
         EXPECT_FALSE(fs::exists(dir / "evil.txt"));
         EXPECT_FALSE(fs::exists("/abs/evil.txt"));
     }
@@ -83,19 +83,19 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailWithTheirReason) {
     struct Case {
         const char* what;
         ZipWriter zip;
-        Kind kind;
+        ArchiveKind kind;
     };
     std::vector<Case> cases;
     {
         ZipWriter z;
         z.add("a.bin", "data", 12);
-        cases.push_back({"method 12", z, Kind::unsupportedCompression});
+        cases.push_back({"method 12", z, ArchiveKind::unsupportedCompression});
     }
     {
         ZipWriter z;
         z.add("a.csv", std::string(1000, 'x'));
         z.entries[0].crc = 1234;
-        cases.push_back({"wrong checksum", z, Kind::corrupt});
+        cases.push_back({"wrong checksum", z, ArchiveKind::corrupt});
     }
     {
         ZipWriter z;
@@ -103,30 +103,30 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailWithTheirReason) {
         std::string compressed = ZipWriter::deflateRaw(z.entries[0].data);
         compressed[compressed.size() / 2] ^= 0x55;
         z.entries[0].compressed = compressed;
-        cases.push_back({"flipped byte", z, Kind::corrupt});
+        cases.push_back({"flipped byte", z, ArchiveKind::corrupt});
     }
     {
         // Ten megabytes of zeros declared as one kilobyte.
         ZipWriter z;
         z.add("bomb.bin", std::string(10 << 20, '\0'));
         z.entries[0].uncompressedSize = 1024;
-        cases.push_back({"bomb", z, Kind::corrupt});
+        cases.push_back({"bomb", z, ArchiveKind::corrupt});
     }
     {
         ZipWriter z;
         z.add("a.csv", "one").add("a.csv", "two");
-        cases.push_back({"duplicate", z, Kind::corrupt});
+        cases.push_back({"duplicate", z, ArchiveKind::corrupt});
     }
     {
         ZipWriter z;
         z.add("a.csv", "secret");
         z.entries[0].flags = 1;
-        cases.push_back({"encrypted", z, Kind::corrupt});
+        cases.push_back({"encrypted", z, ArchiveKind::corrupt});
     }
     {
         ZipWriter z;
         z.add("a.csv", "").entries[0].compressed = "";
-        cases.push_back({"deflated of size 0", z, Kind::corrupt});
+        cases.push_back({"deflated of size 0", z, ArchiveKind::corrupt});
     }
     for (auto& c : cases) {
         fs::remove_all(out);
@@ -134,7 +134,7 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailWithTheirReason) {
         ASSERT_TRUE(result) << c.what;
         EXPECT_EQ(result->kind, c.kind) << c.what;
     }
-    EXPECT_EQ((ZipArchive::ArchiveError{Kind::unsupportedCompression, "a.bin", 12}.message("en")),
+    EXPECT_EQ((ZipArchive::ArchiveError{ArchiveKind::unsupportedCompression, "a.bin", 12}.message("en")),
               "The entry “a.bin” uses a compression method (12) that can’t be unpacked.");
 }
 
@@ -143,7 +143,7 @@ TEST_F(ZipArchiveTest, AnArchiveWideLimitStopsABombSpreadOverHonestEntries) {
     for (int i = 0; i < 4; ++i) zip.add("part" + std::to_string(i), std::string(1 << 20, '\0'));
     const auto result = extract(zip, ZipArchive::Limits{3 << 20});
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->kind, Kind::corrupt);
+    EXPECT_EQ(result->kind, ArchiveKind::corrupt);
 }
 
 TEST_F(ZipArchiveTest, Zip64RecordsAreRead) {
@@ -159,14 +159,14 @@ TEST_F(ZipArchiveTest, Zip64RecordsAreRead) {
     const auto locator = bytes.find(std::string("\x50\x4b\x06\x07", 4));
     bytes[locator] = 'X';
     std::ofstream(archive, std::ios::binary) << bytes;
-    EXPECT_EQ(ZipArchive::extract(archive, out)->kind, Kind::notAnArchive);
+    EXPECT_EQ(ZipArchive::extract(archive, out)->kind, ArchiveKind::notAnArchive);
 }
 
 TEST_F(ZipArchiveTest, FilesWithoutAUsableDirectoryAreNotArchives) {
     const auto notAnArchive = [&](const std::string& bytes) {
         std::ofstream(archive, std::ios::binary) << bytes;
         const auto result = ZipArchive::extract(archive, out);
-        return result && result->kind == Kind::notAnArchive;
+        return result && result->kind == ArchiveKind::notAnArchive;
     };
     EXPECT_TRUE(notAnArchive(ZipWriter{}.bytes())); // 22 bytes: the end record alone
     EXPECT_TRUE(notAnArchive(std::string(5000, 'x')));

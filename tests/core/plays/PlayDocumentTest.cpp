@@ -1,21 +1,21 @@
 #include <set>
 
 #include <gtest/gtest.h>
+
+#include "PlayBuilders.h"
 #include <nlohmann/json.hpp>
 
 #include "plays/PlayDocument.h"
 #include "support/Uuid.h"
 
 using namespace vantorel;
+using test::action;
+using test::token;
 using nlohmann::json;
 
 namespace {
 
 PlayDocument read(std::string_view text) { return json::parse(text).get<PlayDocument>(); }
-
-PlayToken token(std::string id, PlaySide side, int64_t number) {
-    return {std::move(id), side, number, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-}
 
 } // namespace
 

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "PlayBuilders.h"
+
 #include "court/CourtSpots.h"
 #include "plays/PlayFormations.h"
 #include "plays/PlayTemplate.h"
 
 using namespace vantorel;
+using test::action;
+using test::token;
 
 namespace {
-
-PlayToken token(std::string id, PlaySide side, int64_t number) {
-    return {std::move(id), side, number, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-}
 
 void expectNear(CourtPoint actual, CourtPoint expected, double tolerance = 0.005) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);

@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "PlayBuilders.h"
+
 #include "plays/PlayActionInference.h"
 #include "plays/PlayFrameAdvance.h"
 
 using namespace vantorel;
+using test::action;
+using test::token;
 
 namespace {
-
-PlayToken token(std::string id, PlaySide side, int64_t number) {
-    return {std::move(id), side, number, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-}
-
-PlayAction action(std::string id, PlayActionKind kind, std::optional<std::string> actor,
-                  std::optional<std::string> target, std::vector<CourtPoint> points) {
-    return {std::move(id), kind, std::move(actor), std::move(target), {std::move(points), false},
-            std::nullopt, std::nullopt, std::nullopt};
-}
 
 // A holds the ball at the top; B is a teammate, D a defender.
 struct Court {

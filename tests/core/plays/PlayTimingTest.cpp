@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "PlayBuilders.h"
+
 #include "plays/PlayFrameAdvance.h"
 #include "plays/PlayTiming.h"
 
 using namespace vantorel;
+using test::action;
+using test::token;
 
 namespace {
-
-PlayAction action(std::string id, PlayActionKind kind, std::optional<std::string> actor,
-                  std::optional<std::string> target, std::vector<CourtPoint> points,
-                  std::optional<PlayActionTiming> timing = std::nullopt) {
-    return {std::move(id), kind, std::move(actor), std::move(target), {std::move(points), false},
-            std::nullopt, std::nullopt, timing};
-}
 
 PlayFrame frame(std::map<std::string, CourtPoint> spots, std::optional<std::string> carrier,
                 std::vector<PlayAction> actions) {

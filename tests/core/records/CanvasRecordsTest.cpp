@@ -25,7 +25,7 @@ CanvasButton sampleButton() {
     return b;
 }
 
-CanvasLink link(const char* source, const char* target, CanvasLinkKind kind) {
+CanvasLink canvasLink(const char* source, const char* target, CanvasLinkKind kind) {
     return CanvasLink{"L", "BP", source, target, kind, std::nullopt, std::nullopt, Date::fromReferenceSeconds(1)};
 }
 
@@ -82,18 +82,18 @@ TEST(CanvasButton, GeometryAndCategoryName) {
 TEST(CanvasLink, KindTextIsExactAndEndsFollowDirection) {
     EXPECT_EQ(canvasLinkKindFromString("mutualExclusive"), CanvasLinkKind::mutualExclusive);
     EXPECT_EQ(canvasLinkKindFromString("mutual_exclusive"), std::nullopt);
-    nlohmann::json j = link("A", "B", CanvasLinkKind::activation);
+    nlohmann::json j = canvasLink("A", "B", CanvasLinkKind::activation);
     j["kind"] = "mutual_exclusive";
     EXPECT_THROW(j.get<CanvasLink>(), nlohmann::json::exception);
 
-    const auto start = link("A", "B", CanvasLinkKind::activation);
+    const auto start = canvasLink("A", "B", CanvasLinkKind::activation);
     EXPECT_TRUE(start.joins("A", "B"));
     EXPECT_FALSE(start.joins("B", "A"));
-    const auto exclusion = link("A", "B", CanvasLinkKind::mutualExclusive);
+    const auto exclusion = canvasLink("A", "B", CanvasLinkKind::mutualExclusive);
     EXPECT_TRUE(exclusion.joins("A", "B"));
     EXPECT_TRUE(exclusion.joins("B", "A"));
     EXPECT_EQ(start.otherEnd("A"), "B");
     EXPECT_EQ(start.otherEnd("B"), "A");
     EXPECT_EQ(start.otherEnd("C"), std::nullopt);
-    EXPECT_EQ(link("A", "A", CanvasLinkKind::activation).otherEnd("A"), "A");
+    EXPECT_EQ(canvasLink("A", "A", CanvasLinkKind::activation).otherEnd("A"), "A");
 }

@@ -44,7 +44,6 @@ constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
 constexpr int kRowHeight = 30;
 constexpr int kCellTrailing = 6;
 
-QString localized(const char* key) { return AppLanguage::string(key); }
 
 // Paints a cell from its row data: the row's tint, the category dot, stars, the two action
 // icons, and every text in the colour its cell rule gives.

@@ -27,9 +27,9 @@
 namespace vantorel {
 
 // The event log's rows: the filtered moments as the table data holds them.
-class EventLogModel : public QAbstractListModel {
+class PoppedOutEventLogModel : public QAbstractListModel {
 public:
-    explicit EventLogModel(const MomentsTableData& data, QObject* parent) : QAbstractListModel(parent), data_(data) {}
+    explicit PoppedOutEventLogModel(const MomentsTableData& data, QObject* parent) : QAbstractListModel(parent), data_(data) {}
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(data_.eventLogRows->size());
     }
@@ -54,7 +54,7 @@ namespace {
 
 class EventLogDelegate : public QStyledItemDelegate {
 public:
-    EventLogDelegate(EventLogModel& model, const PlaybackSelection& selection, const FloatingPanelBridge& bridge,
+    EventLogDelegate(PoppedOutEventLogModel& model, const PlaybackSelection& selection, const FloatingPanelBridge& bridge,
                      QObject* parent)
         : QStyledItemDelegate(parent), model_(model), selection_(selection), bridge_(bridge) {}
 
@@ -116,7 +116,7 @@ public:
     }
 
 private:
-    EventLogModel& model_;
+    PoppedOutEventLogModel& model_;
     const PlaybackSelection& selection_;
     const FloatingPanelBridge& bridge_;
 };
@@ -146,7 +146,7 @@ PoppedOutEventLog::PoppedOutEventLog(MomentsTableData& tableData, PlaybackSelect
     connect(dock, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onDockInEventLog); });
     row->addWidget(dock);
     column->addWidget(header);
-    model_ = new EventLogModel(tableData_, this);
+    model_ = new PoppedOutEventLogModel(tableData_, this);
     list_ = new QListView(this);
     list_->setModel(model_);
     list_->setItemDelegate(new EventLogDelegate(*model_, selection_, bridge_, list_));

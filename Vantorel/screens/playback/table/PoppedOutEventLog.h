@@ -9,7 +9,7 @@ class QMenu;
 namespace vantorel {
 
 class FloatingPanelBridge;
-class EventLogModel;
+class PoppedOutEventLogModel;
 class MomentsTableData;
 class PlaybackSelection;
 struct Moment;
@@ -33,7 +33,7 @@ private:
     MomentsTableData& tableData_;
     PlaybackSelection& selection_;
     FloatingPanelBridge& bridge_;
-    EventLogModel* model_ = nullptr;
+    PoppedOutEventLogModel* model_ = nullptr;
     QListView* list_ = nullptr;
     QLabel* empty_ = nullptr;
 };

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kStored = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
 constexpr const char* kCreated = "11111111-2222-4333-8444-555555555555";
 constexpr const char* kOtherCreated = "22222222-2222-4333-8444-555555555555";
-constexpr const char* kToken = "token-123";
+constexpr const char* kChatToken = "token-123";
 
 json message(const std::string& id, const std::string& role, const std::string& text, json actions = nullptr) {
     json m = {{"id", id}, {"role", role}, {"content", text}, {"created_at", "2026-03-01T10:00:00Z"}};
@@ -48,7 +48,7 @@ struct AIChatManagerTest : test::AssistantFactsFixture {
 
     void SetUp() override {
         test::AssistantFactsFixture::SetUp();
-        account.signIn(kToken);
+        account.signIn(kChatToken);
         gameId = game("Opener");
         moment(gameId, "M1", "Offense", 1000, 9000);
         service.on("POST /v1/ai/conversations", {{200, created(kCreated)}});
@@ -63,11 +63,11 @@ struct AIChatManagerTest : test::AssistantFactsFixture {
 
     void startAndSettle(AIChatManager& chat) {
         chat.start(project(), *database);
-        ASSERT_TRUE(test::waitUntil([&] { return chat.phase() == AIChatManager::Phase::idle; }));
+        ASSERT_TRUE(test::waitForAssistant([&] { return chat.phase() == AIChatManager::Phase::idle; }));
     }
     void sendAndSettle(AIChatManager& chat, const std::string& text) {
         chat.send(text);
-        ASSERT_TRUE(test::waitUntil([&] { return chat.phase() == AIChatManager::Phase::idle; }));
+        ASSERT_TRUE(test::waitForAssistant([&] { return chat.phase() == AIChatManager::Phase::idle; }));
     }
     std::optional<DatabaseManager::StoredConversation> stored() { return database->getChatConversation(bundle.projectId); }
     std::string fingerprint() { return ProjectFactsBuilder::fingerprint({gameId}, *database); }
@@ -273,7 +273,7 @@ TEST_F(AIChatManagerTest, SignedOutOrUntaggedAnalysesSendNothingAndSayWhy) {
     EXPECT_EQ(chat->errorMessage(), "You're signed out. Sign in and try again.");
     EXPECT_FALSE(chat->conversationId());
 
-    account.signIn(kToken);
+    account.signIn(kChatToken);
     execute("DELETE FROM tags");
     auto untagged = manager();
     startAndSettle(*untagged);
@@ -299,8 +299,8 @@ TEST_F(AIChatManagerTest, AnAnswerThatArrivesAfterARestartIsDropped) {
     service.on("POST /v1/ai/conversations", {{200, created(kOtherCreated, "9")}});
     chat->setPhase(AIChatManager::Phase::idle);
     chat->start({otherProject->projectId, "Other", "Basketball", std::nullopt, {}}, otherDatabase);
-    ASSERT_TRUE(test::waitUntil([&] { return service.answered() == 3; }));
-    ASSERT_TRUE(test::waitUntil([&] { return chat->phase() == AIChatManager::Phase::idle; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return service.answered() == 3; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return chat->phase() == AIChatManager::Phase::idle; }));
     // Every transfer has handed its answer over; deliver what is queued.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -327,7 +327,7 @@ TEST_F(AIChatManagerTest, ALookupThatArrivesAfterTheAnalysisWasLeftNeverReadsIts
     database.reset();
     EXPECT_FALSE(chat->toolRunner());
     EXPECT_FALSE(chat->conversationId());
-    ASSERT_TRUE(test::waitUntil([&] { return service.answered() == 3; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return service.answered() == 3; }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 

@@ -39,7 +39,7 @@ struct AnalysisReportModelTest : test::AssistantFactsFixture {
     bool generate(AnalysisReportModel& model, std::vector<std::string> ids) {
         std::optional<bool> result;
         model.generate(bundle.projectId, "Season", ids, *database, [&](bool taken) { result = taken; });
-        EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(test::waitForAssistant([&] { return result.has_value(); }));
         EXPECT_EQ(model.phase(), AnalysisReportModel::Phase::idle);
         return result.value_or(false);
     }
@@ -124,7 +124,7 @@ TEST_F(AnalysisReportModelTest, FactsFailuresAndASecondCallSendNothing) {
     model.generate(bundle.projectId, "Season", {first}, *database, [&](bool taken) { firstResult = taken; });
     model.generate(bundle.projectId, "Season", {second}, *database, [&](bool taken) { secondResult = taken; });
     EXPECT_EQ(secondResult, false);
-    ASSERT_TRUE(test::waitUntil([&] { return firstResult.has_value(); }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return firstResult.has_value(); }));
     EXPECT_EQ(firstResult, true);
     EXPECT_EQ(service.seen().size(), 1u);
 }

@@ -98,8 +98,8 @@ private:
     int answered_ = 0;
 };
 
-// Runs the event loop until `done` holds, for at most 30 seconds.
-inline bool waitUntil(const std::function<bool()>& done) {
+// Runs the event loop until `done` holds, for at most 30 seconds (answers cross a local server).
+inline bool waitForAssistant(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {

@@ -38,7 +38,7 @@ struct PossessionRig : test::AssistantFactsFixture {
         test::PostedToasts toasts;
         model.analyze(root / "game.mp4", gameId, *database);
         EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::running);
-        EXPECT_TRUE(test::waitUntil([&] { return model.phase() != PossessionAnalysisModel::Phase::running; }));
+        EXPECT_TRUE(test::waitForAssistant([&] { return model.phase() != PossessionAnalysisModel::Phase::running; }));
         return toasts.settled();
     }
 };
@@ -79,7 +79,7 @@ TEST_F(PossessionRig, ARunWhoseAnalysisClosedMeanwhileDraftsNothing) {
     model.forgetDatabase();
     const auto path = database->databasePath();
     database.reset(); // the window's database is gone: the run must not reach it
-    ASSERT_TRUE(test::waitUntil([&] { return model.phase() != PossessionAnalysisModel::Phase::running; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return model.phase() != PossessionAnalysisModel::Phase::running; }));
     EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::idle);
     EXPECT_EQ(toasts.settled().back(), PossessionAnalysisModel::kAnalysisClosed);
     database = std::make_unique<DatabaseManager>(path);

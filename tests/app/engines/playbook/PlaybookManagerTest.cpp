@@ -27,7 +27,7 @@ std::vector<std::string> column(const fs::path& db, const std::string& sql) {
     return values;
 }
 
-std::string slurp(const fs::path& file) {
+std::string readWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -83,12 +83,12 @@ TEST_F(PlaybookManagerTest, ImportsAreReopenedInDisplayOrderWithTheirIndexRows) 
     EXPECT_THAT(imported.bundleDirectoryName, testing::StartsWith("Set-Plays-_"));
     EXPECT_EQ(imported.clipCount, 3);
     const auto copied = *folder / imported.bundleDirectoryName;
-    EXPECT_EQ(slurp(copied / "clips" / "clip_0.mov"), "movie");
-    const auto drawings = nlohmann::json::parse(slurp(copied / "annotations.json"));
+    EXPECT_EQ(readWhole(copied / "clips" / "clip_0.mov"), "movie");
+    const auto drawings = nlohmann::json::parse(readWhole(copied / "annotations.json"));
     EXPECT_EQ(drawings["carriedOver"], true);
     EXPECT_TRUE(drawings["annotations"].empty());
     // The reference file is kept byte for byte and adds nothing to the index.
-    EXPECT_EQ(slurp(*folder / manager->playlists->at(1).bundleDirectoryName / "manifest.json"), slurp(reference));
+    EXPECT_EQ(readWhole(*folder / manager->playlists->at(1).bundleDirectoryName / "manifest.json"), readWhole(reference));
 
     const auto db = *folder / "playbook.db";
     EXPECT_THAT(column(db, "SELECT name || '|' || bundle_dir || '|' || clip_count FROM playlists"),
@@ -156,10 +156,10 @@ TEST_F(PlaybookManagerTest, RecentPlaybooksAreMostRecentFirstTenAtMostAndOnlyExi
                             [&](const auto& pair) { return pair.url == made[5]; }),
               1);
     EXPECT_EQ(manager->recentPlaybooks->back().url, made[1]) << "the oldest fell out";
-    EXPECT_EQ(nlohmann::json::parse(slurp(container / "recent_playbooks.json")).size(), 10u);
+    EXPECT_EQ(nlohmann::json::parse(readWhole(container / "recent_playbooks.json")).size(), 10u);
 
     fs::remove_all(made[10]);
-    auto list = nlohmann::json::parse(slurp(container / "recent_playbooks.json"));
+    auto list = nlohmann::json::parse(readWhole(container / "recent_playbooks.json"));
     list.push_back({{"path", made[0].string()}}); // no name
     std::ofstream(container / "recent_playbooks.json", std::ios::trunc) << list.dump();
     auto next = makeManager();
@@ -170,7 +170,7 @@ TEST_F(PlaybookManagerTest, RecentPlaybooksAreMostRecentFirstTenAtMostAndOnlyExi
     auto third = makeManager();
     EXPECT_TRUE(third->recentPlaybooks->empty());
     third->openPlaybook(made[3]);
-    EXPECT_EQ(nlohmann::json::parse(slurp(container / "recent_playbooks.json")),
+    EXPECT_EQ(nlohmann::json::parse(readWhole(container / "recent_playbooks.json")),
               nlohmann::json::parse("[{\"name\": \"P3\", \"path\": \"" + made[3].string() + "\"}]"));
 }
 
@@ -268,7 +268,7 @@ TEST_F(PlaybookManagerTest, SavingReplacesTheDestinationAndNeverCopiesIntoItself
     fs::create_directories(destination / "old");
     EXPECT_EQ(manager->savePlaybookTo(root / "Saved"), PlaybookManager::SaveOutcome::saved(destination));
     EXPECT_FALSE(fs::exists(destination / "old"));
-    EXPECT_EQ(slurp(destination / "playbook.json"), slurp(folder / "playbook.json"));
+    EXPECT_EQ(readWhole(destination / "playbook.json"), readWhole(folder / "playbook.json"));
     EXPECT_EQ(manager->currentPlaybookURL.get(), folder) << "work goes on in the same folder";
 
     manager->hasUnsavedChanges = true;

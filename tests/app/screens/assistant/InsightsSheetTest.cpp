@@ -156,7 +156,7 @@ TEST_F(InsightsRig, TheReportFlowPreselectsTaggedGamesOpensStoredReportsAndWrite
     test::PostedToasts toasts;
     moment(c, "M3", "Offense", 0, 1000);
     m.generateReport();
-    ASSERT_TRUE(test::waitUntil([&] { return m.destination() == Destination::report; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return m.destination() == Destination::report; }));
     EXPECT_EQ(report.report(), "# Fresh");
     EXPECT_EQ(report.coveredGameIds(), (std::vector{a, b, c}));
     EXPECT_EQ(toasts.settled().front(), "Writing the analysis report\u2026");
@@ -255,7 +255,7 @@ struct GlossaryRig : ::testing::Test {
     std::unique_ptr<GlossaryEditorView> open() {
         auto view = std::make_unique<GlossaryEditorView>([] {}, service.base(), account);
         view->show();
-        EXPECT_TRUE(test::waitUntil([&] { return view->phase() != GlossaryEditorView::Phase::loading; }));
+        EXPECT_TRUE(test::waitForAssistant([&] { return view->phase() != GlossaryEditorView::Phase::loading; }));
         return view;
     }
 };
@@ -280,7 +280,7 @@ TEST_F(GlossaryRig, LoadsEditsWithinTheLimitAndSaves) {
     view->save();
     EXPECT_EQ(view->phase(), GlossaryEditorView::Phase::saving);
     EXPECT_FALSE(view->findChild<QPlainTextEdit*>()->isEnabled());
-    ASSERT_TRUE(test::waitUntil([&] { return view->phase() == GlossaryEditorView::Phase::ready; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return view->phase() == GlossaryEditorView::Phase::ready; }));
     EXPECT_EQ(view->savedText(), QStringLiteral("fist = horns  "));
     EXPECT_EQ(service.seen().back().body, (json{{"text", "fist = horns  "}})) << "sent unchanged";
     EXPECT_EQ(service.seen().back().authorization, "Bearer token-g");
@@ -297,7 +297,7 @@ TEST_F(GlossaryRig, AFailedLoadStillLetsTheUserWriteAndAFailedSaveKeepsTheText) 
     view->setText(QStringLiteral("ice = baseline"));
     ASSERT_TRUE(view->canSave());
     view->save();
-    ASSERT_TRUE(test::waitUntil([&] { return view->phase() == GlossaryEditorView::Phase::failed; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return view->phase() == GlossaryEditorView::Phase::failed; }));
     EXPECT_EQ(view->failure().toStdString(), GlossaryEditorView::kSaveFailed);
     EXPECT_EQ(view->text(), QStringLiteral("ice = baseline"));
     EXPECT_TRUE(view->canSave());
@@ -314,7 +314,7 @@ TEST(ChatSheetGlossary, TheGlossaryButtonOpensTheEditorOverTheChat) {
     ASSERT_NE(sheet.glossary(), nullptr);
     EXPECT_EQ(sheet.glossary()->size(), GlossaryEditorView::kSheetSize);
     sheet.glossary()->findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
-    ASSERT_TRUE(test::waitUntil([&] { return sheet.glossary() == nullptr; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return sheet.glossary() == nullptr; }));
 }
 
 TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
@@ -346,7 +346,7 @@ TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
     moment(a, "M1", "Offense", 0, 1000);
     report.generate(bundle.projectId, "Season", {a}, *database); // the service has no answer: 404
     EXPECT_EQ(AIInsightsButton::busyLabel(possession, heatmap, report), QStringLiteral("Writing report\u2026"));
-    ASSERT_TRUE(test::waitUntil([&] { return report.phase() == AnalysisReportModel::Phase::idle; }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return report.phase() == AnalysisReportModel::Phase::idle; }));
 
     host.show();
     button.press();
@@ -354,7 +354,7 @@ TEST_F(InsightsRig, TheButtonShowsTheRunningJobAndLoadsTheAllGamesReport) {
     ASSERT_NE(button.sheetModel(), nullptr);
     EXPECT_EQ(button.sheetModel()->destination(), Destination::hub);
     button.sheetModel()->close();
-    ASSERT_TRUE(test::waitUntil([&] { return !button.isSheetShown(); }));
+    ASSERT_TRUE(test::waitForAssistant([&] { return !button.isSheetShown(); }));
 
     // Another game: the stored all-games report is loaded again, whatever was on show.
     button.reportModel().setReport("subset");

@@ -19,9 +19,9 @@ std::set<std::string> idsOf(const std::vector<Moment>& moments) {
     return ids;
 }
 
-struct Toasts {
+struct ToastLog {
     std::vector<ToastText> shown;
-    explicit Toasts(PlaybackSession& session) {
+    explicit ToastLog(PlaybackSession& session) {
         QObject::connect(&session, &PlaybackSession::toastRequested,
                          [this](const ToastText& text, const QString&, const QString&) { shown.push_back(text); });
     }
@@ -63,7 +63,7 @@ TEST_F(PlaybackGame, DeletedMomentsComeBackExactlyWithTheirPlayersNotesAndColour
 }
 
 TEST_F(PlaybackGame, ARefusedDeleteIsToldAndLeftOutOfTheUndoStep) {
-    Toasts toasts(session);
+    ToastLog toasts(session);
     const Moment a = addMoment("Drive", 1000, 3000);
     const Moment b = addMoment("Post", 4000, 6000);
     reload();
@@ -79,7 +79,7 @@ TEST_F(PlaybackGame, ARefusedDeleteIsToldAndLeftOutOfTheUndoStep) {
 }
 
 TEST_F(PlaybackGame, ACutPastedIsAMoveThatOneUndoTakesBack) {
-    Toasts toasts(session);
+    ToastLog toasts(session);
     const Moment a = addMoment("Drive", 1000, 3000);
     const Moment b = addMoment("Post", 4000, 6000);
     ASSERT_TRUE(database->addPlayerToMoment(a.id, "player-4"));
@@ -107,7 +107,7 @@ TEST_F(PlaybackGame, ACutPastedIsAMoveThatOneUndoTakesBack) {
 }
 
 TEST_F(PlaybackGame, StarUndoPutsTheColourBackAndUnstarAllCountsWhatItCleared) {
-    Toasts toasts(session);
+    ToastLog toasts(session);
     Moment a = addMoment("Drive", 1000, 3000);
     ASSERT_TRUE(database->setMomentStarColor(a.id, std::string("ff5252")));
     const Moment b = addMoment("Post", 4000, 6000);
@@ -156,7 +156,7 @@ TEST_F(PlaybackGame, TitleCountsTheNarrowedListAgainstTheGame) {
 }
 
 TEST_F(PlaybackGame, AlignRefusesMovesBeforeTheVideoAndAnAlignIsUndone) {
-    Toasts toasts(session);
+    ToastLog toasts(session);
     const Moment a = addMoment("Drive", 1000, 2000);
     const Moment b = addMoment("Post", 1500, 2500);
     const Moment c = addMoment("Press", 5000, 6000);
@@ -211,7 +211,7 @@ TEST_F(PlaybackGame, ANoteCellSavesAndAFailedSaveKeepsTheCellOpen) {
 }
 
 TEST_F(PlaybackGame, AFailedTrimKeepsTheClipAndSaysSo) {
-    Toasts toasts(session);
+    ToastLog toasts(session);
     const Moment m = addMoment("Drive", 1000, 2000);
     reload();
     selection.selectedClip = MomentClipboard::clipFor(m, gameId);

@@ -24,7 +24,7 @@ namespace Cursor = TimelineEventCursor;
 
 namespace {
 
-Moment moment(std::string id, std::string category, int64_t start, std::optional<int64_t> end) {
+Moment pieceMoment(std::string id, std::string category, int64_t start, std::optional<int64_t> end) {
     Moment m;
     m.id = std::move(id);
     m.momentCategory = std::move(category);
@@ -44,15 +44,15 @@ Clip clip(std::string id, int64_t start, int64_t end) {
 } // namespace
 
 TEST(TimelineEventCursor, MomentsClaimTheirClipsAndSteppingWraps) {
-    const std::vector<Moment> moments = {moment("A", "X", 1000, 3000), moment("B", "Y", 5000, 6000),
-                                         moment("R", "X", 2000, std::nullopt)};
+    const std::vector<Moment> moments = {pieceMoment("A", "X", 1000, 3000), pieceMoment("B", "Y", 5000, 6000),
+                                         pieceMoment("R", "X", 2000, std::nullopt)};
     const std::vector<Clip> clips = {clip("C", 1000, 3000), clip("D", 2000, 2500), clip("E", 1000, 3000)};
     const auto events = Cursor::events(moments, clips, std::nullopt);
     std::vector<std::string> ids;
     for (const auto& e : events) ids.push_back(e.id());
     EXPECT_EQ(ids, (std::vector<std::string>{"A", "E", "R", "D", "B"}));
     EXPECT_EQ(events[0].clipId, "C");
-    EXPECT_FALSE(events[2].clipId); // a running moment never carries a clip
+    EXPECT_FALSE(events[2].clipId); // a running pieceMoment never carries a clip
 
     const auto row = Cursor::events(moments, clips, std::string("Y"));
     ASSERT_EQ(row.size(), 1u);
@@ -69,9 +69,9 @@ TEST(TimelineEventCursor, MomentsClaimTheirClipsAndSteppingWraps) {
 }
 
 TEST(LayerDraft, TokensCommitsAndChanges) {
-    EXPECT_EQ(splitLayerTokens(" A ,b,,  ,A"), (std::vector<std::string>{"A", "b", "A"}));
-    EXPECT_TRUE(splitLayerTokens(", ,").empty());
-    EXPECT_EQ(splitLayerTokens("two words, three"), (std::vector<std::string>{"two words", "three"}));
+    EXPECT_EQ(splitLayerTokens(std::string(" A ,b,,  ,A")), (std::vector<std::string>{"A", "b", "A"}));
+    EXPECT_TRUE(splitLayerTokens(std::string(", ,")).empty());
+    EXPECT_EQ(splitLayerTokens(std::string("two words, three")), (std::vector<std::string>{"two words", "three"}));
     LayerDraft draft{"", {"x"}, "x, y, x"};
     EXPECT_TRUE(draft.commitPending());
     EXPECT_EQ(draft.blocks, (std::vector<std::string>{"x", "y"}));
@@ -80,8 +80,8 @@ TEST(LayerDraft, TokensCommitsAndChanges) {
     EXPECT_FALSE(draft.commitPending());
     EXPECT_EQ(layerTokens("b, a", {"a", "b", "a"}), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(layerTokens("A", {"a"}), (std::vector<std::string>{"a", "A"})); // case counts
-    EXPECT_EQ(layerTokenChanges("A, B", "B, C"), (std::pair<std::set<std::string>, std::set<std::string>>{{"A"}, {"C"}}));
-    EXPECT_EQ(layerTokenChanges("a, b", " b,a, a"), (std::pair<std::set<std::string>, std::set<std::string>>{}));
+    EXPECT_EQ(layerTokenChanges(std::string("A, B"), std::string("B, C")), (std::pair<std::set<std::string>, std::set<std::string>>{{"A"}, {"C"}}));
+    EXPECT_EQ(layerTokenChanges(std::string("a, b"), std::string(" b,a, a")), (std::pair<std::set<std::string>, std::set<std::string>>{}));
     EXPECT_EQ(layerTokens("", {"e\u0301"}), layerTokens("\u00e9", {"e\u0301"})); // one value in either form
 }
 

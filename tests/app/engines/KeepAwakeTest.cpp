@@ -1,0 +1,131 @@
+// The keep-awake hold against a real session bus started for the test, with a screen saver
+// service on it that records the inhibitors it holds; and the logged refusal where no bus answers.
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "diagnostics/DiagnosticEvent.h"
+#include "platform/power/KeepAwake.h"
+
+using namespace vantorel;
+
+namespace {
+
+constexpr const char* kSaverService = "org.freedesktop.ScreenSaver";
+constexpr const char* kSaverPath = "/org/freedesktop/ScreenSaver";
+
+// The desktop's screen saver as the bus sees it: hands out cookies and takes them back.
+class ScreenSaverService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    std::map<uint, QString> held() const {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
+public slots:
+    uint Inhibit(const QString& application, const QString& reason) {
+        std::lock_guard lock(mutex_);
+        held_[++lastCookie_] = application + ": " + reason;
+        return lastCookie_;
+    }
+    void UnInhibit(uint cookie) {
+        std::lock_guard lock(mutex_);
+        held_.erase(cookie);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<uint, QString> held_;
+    uint lastCookie_ = 0;
+};
+
+// A private session bus for the test's process; the system bus is pointed at nothing, so the
+// hold can only come from the session's screen saver.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!daemon_.waitForStarted(5000)) return;
+        for (int i = 0; i < 100 && address_.isEmpty(); ++i) {
+            daemon_.waitForReadyRead(100);
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        }
+    }
+    ~PrivateSessionBus() {
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    const QString& address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+void pointSystemBusAtNothing() { qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-test-bus"); }
+
+} // namespace
+
+// Each test sets the buses before the process first reaches them (ctest runs each in its own process).
+TEST(KeepAwake, HoldsTheScreenSaverWhileAliveAndReleasesItAfter) {
+    PrivateSessionBus bus;
+    if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon could not start a session bus";
+    pointSystemBusAtNothing();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+    // The service answers on its own thread: the hold's calls block the main thread.
+    QThread serviceThread;
+    serviceThread.start();
+    auto* saver = new ScreenSaverService;
+    saver->moveToThread(&serviceThread);
+    QDBusConnection serviceConnection = QDBusConnection::connectToBus(bus.address(), "keep-awake-test-saver");
+    ASSERT_TRUE(serviceConnection.isConnected());
+    ASSERT_TRUE(serviceConnection.registerObject(kSaverPath, saver, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serviceConnection.registerService(kSaverService));
+
+    for (int round = 0; round < 2; ++round) {
+        {
+            KeepAwake awake("Adding videos to an analysis");
+            EXPECT_TRUE(awake.isHolding());
+            const auto held = saver->held();
+            ASSERT_EQ(held.size(), 1u);
+            EXPECT_EQ(held.begin()->second, "Vantorel: Adding videos to an analysis");
+        }
+        EXPECT_TRUE(saver->held().empty()) << "round " << round;
+    }
+
+    serviceConnection.unregisterService(kSaverService);
+    serviceConnection.unregisterObject(kSaverPath);
+    QDBusConnection::disconnectFromBus("keep-awake-test-saver");
+    serviceThread.quit();
+    serviceThread.wait();
+    delete saver;
+}
+
+TEST(KeepAwake, WithoutABusHoldsNothingAndSaysSoInTheLog) {
+    pointSystemBusAtNothing();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-test-session-bus");
+    std::vector<DiagnosticEvent> logged;
+    auto previous = CoreDiagnostics::sink;
+    CoreDiagnostics::sink = [&](const DiagnosticEvent& event) { logged.push_back(event); };
+    {
+        KeepAwake awake("Adding videos to an analysis");
+        EXPECT_FALSE(awake.isHolding());
+    }
+    CoreDiagnostics::sink = previous;
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].message, "keep-awake unavailable: no bus answered the inhibit request");
+    EXPECT_EQ(logged[0].severity, DiagnosticSeverity::info);
+}
+
+#include "KeepAwakeTest.moc"
