@@ -5,6 +5,7 @@
 #include "diagnostics/DiagnosticLog.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "support/FolderCopy.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -106,9 +107,7 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
     copy.displayOrder = static_cast<int64_t>(playbook.playlists.size());
     copy.importedAt = wholeSecondNow();
     annotationManager_->flushPendingSaves(); // the copy holds the current drawings
-    std::error_code failure;
-    fs::copy(*sourceFolder, *currentPlaybookURL.get() / copy.bundleDirectoryName,
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
+    const auto failure = copyRegularTree(*sourceFolder, *currentPlaybookURL.get() / copy.bundleDirectoryName).error;
     if (failure) {
         logError("Failed to duplicate playlist bundle: " + logSafeDescription(failure));
         return;
