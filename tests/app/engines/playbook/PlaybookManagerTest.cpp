@@ -383,7 +383,7 @@ TEST_F(PlaybookManagerTest, LinksInAnImportedBundleAreLeftBehindAndNothingOutsid
     const auto bundle = this->bundle("Linked.vantorel-playlist", playlistFile("Linked", 1));
     fs::create_symlink(victim, bundle / "annotations.json.partial");
     fs::create_symlink(victim, bundle / "clips" / "clip_1.mov");
-    fs::create_directory_symlink(root, bundle / "up");
+    fs::create_directory_symlink(root.path(), bundle / "up");
     manager->importPlaylistAt(bundle);
     ASSERT_EQ(manager->playlists->size(), 1u);
 
@@ -410,7 +410,7 @@ TEST_F(PlaybookManagerTest, AnotherProgramsDatabaseUnderTheIndexNameIsLeftUnchan
     }
     const auto before = slurp(db);
     EXPECT_TRUE(manager->openPlaybook(folder));
-    EXPECT_THAT(lastLog(), HasSubstr("left unchanged"));
+    EXPECT_THAT(Breadcrumbs::shared().snapshot(), testing::Contains(HasSubstr("playbook.db is not a playbook index")));
     manager->importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
     EXPECT_EQ(manager->playlists->size(), 1u);
     manager->closePlaybook();
