@@ -139,25 +139,29 @@ std::optional<ColumnMapping> detect(const List& headers, const std::optional<Lis
     return mapping;
 }
 
+bool isFreeText(const std::vector<std::string_view>& cells) {
+    size_t nonEmpty = 0;
+    std::unordered_set<std::string_view> distinct;
+    for (const auto raw : cells) {
+        const auto cell = TimestampParsing::trimmed(raw);
+        if (cell.empty()) continue;
+        ++nonEmpty;
+        distinct.emplace(cell);
+    }
+    if (nonEmpty == 0) return false;
+    if (distinct.size() > kTaxonomyValueCeiling) return true;
+    if (nonEmpty < kRepetitionSampleFloor) return false;
+    return nonEmpty < 2 * distinct.size();
+}
+
 std::vector<size_t> freeTextColumns(const std::vector<size_t>& among, const std::vector<List>& dataRows) {
     std::vector<size_t> prose;
+    std::vector<std::string_view> cells;
     for (const size_t column : among) {
-        size_t nonEmpty = 0;
-        std::unordered_set<std::string> distinct;
-        for (const auto& row : dataRows) {
-            if (column >= row.size()) continue;
-            const auto cell = TimestampParsing::trimmed(row[column]);
-            if (cell.empty()) continue;
-            ++nonEmpty;
-            distinct.emplace(cell);
-        }
-        if (nonEmpty == 0) continue;
-        if (distinct.size() > kTaxonomyValueCeiling) {
-            prose.push_back(column);
-            continue;
-        }
-        if (nonEmpty < kRepetitionSampleFloor) continue;
-        if (nonEmpty < 2 * distinct.size()) prose.push_back(column);
+        cells.clear();
+        for (const auto& row : dataRows)
+            if (column < row.size()) cells.push_back(row[column]);
+        if (isFreeText(cells)) prose.push_back(column);
     }
     return prose;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/TimestampParsing.h"
@@ -41,6 +42,9 @@ std::optional<ColumnMapping> detect(const std::vector<std::string>& headers,
                                     const std::optional<std::vector<std::string>>& sampleRow);
 std::vector<size_t> freeTextColumns(const std::vector<size_t>& among,
                                     const std::vector<std::vector<std::string>>& dataRows);
+// Whether one layer column, given its cells, reads as prose (many distinct values, or too few
+// repeats) rather than a set of labels.
+bool isFreeText(const std::vector<std::string_view>& cells);
 std::optional<size_t> columnIndex(const std::vector<std::string>& normalized, const std::vector<std::string>& exact,
                                   const std::set<size_t>& excluding, const std::vector<std::string>& containing);
 TimestampFormat timestampFormat(const std::vector<std::string>& normalized, size_t column,

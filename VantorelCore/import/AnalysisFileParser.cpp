@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "import/DelimitedText.h"
 #include "import/Sportscode.h"
 #include "records/Localized.h"
+#include "support/JsonReading.h"
 
 namespace vantorel::AnalysisFileParser {
 
@@ -24,13 +26,11 @@ std::string lower(std::string text) {
     return text;
 }
 
+// Regular files only: a pipe or device named like a data file would block or never end.
 std::optional<std::string> readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+    auto bytes = readFileBytes(file);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 bool isNA(std::string_view cell) { return lower(std::string(cell)) == "n/a"; }
@@ -48,6 +48,55 @@ std::string cellText(const nlohmann::json& value) {
     if (value.is_number_integer()) return value.dump();
     if (value.is_number_float()) return fmt::format("{}", value.get<double>());
     return {};
+}
+
+// An object's cells by column, in column order; a column it does not hold is absent.
+using SparseRow = std::vector<std::pair<size_t, std::string>>;
+
+std::string cellIn(const SparseRow& row, size_t column) {
+    const auto found = std::lower_bound(row.begin(), row.end(), column,
+                                        [](const auto& cell, size_t wanted) { return cell.first < wanted; });
+    return found != row.end() && found->first == column ? found->second : std::string();
+}
+
+std::vector<size_t> sparseFreeTextColumns(const std::vector<size_t>& among, const std::vector<SparseRow>& rows,
+                                          size_t columns) {
+    std::vector<std::vector<std::string_view>> cells(columns);
+    std::vector<bool> wanted(columns, false);
+    for (const size_t column : among) wanted[column] = true;
+    for (const auto& row : rows)
+        for (const auto& [column, text] : row)
+            if (wanted[column]) cells[column].push_back(text);
+    std::vector<size_t> prose;
+    for (const size_t column : among)
+        if (AnalysisColumns::isFreeText(cells[column])) prose.push_back(column);
+    return prose;
+}
+
+// The event of one object, read through a row of only the mapped columns and the layers it holds.
+std::optional<ParsedEvent> sparseEvent(const SparseRow& cells, const Row& headers, const ColumnMapping& mapping,
+                                       const std::vector<bool>& isLayer) {
+    ColumnMapping compact;
+    compact.timestampFormat = mapping.timestampFormat;
+    compact.emptyCategoryFallback = mapping.emptyCategoryFallback;
+    Row row, names;
+    const auto place = [&](size_t column) {
+        row.push_back(cellIn(cells, column));
+        names.push_back(headers[column]);
+        return row.size() - 1;
+    };
+    compact.startTime = place(mapping.startTime);
+    for (const auto& [field, source] : {std::pair{&compact.category, mapping.category}, {&compact.endTime, mapping.endTime},
+                                        {&compact.duration, mapping.duration}, {&compact.notes, mapping.notes},
+                                        {&compact.player, mapping.player}, {&compact.team, mapping.team}})
+        if (source) *field = place(*source);
+    for (const auto& [column, text] : cells)
+        if (isLayer[column]) {
+            row.push_back(text);
+            names.push_back(headers[column]);
+            compact.layerColumns.push_back(row.size() - 1);
+        }
+    return event(row, names, compact);
 }
 
 bool isNonEmptyObjectArray(const nlohmann::json& value) {
@@ -122,11 +171,21 @@ std::expected<AnalysisImportResult, AnalysisImportError> parseDelimited(std::str
     if (!mapping) return std::unexpected(AnalysisImportError::noRequiredColumns(headers));
     mapping->freeTextColumns = AnalysisColumns::freeTextColumns(mapping->layerColumns, data);
     std::vector<ParsedEvent> events;
+    std::vector<int64_t> outside;
     events.reserve(data.size());
-    for (const auto& row : data)
-        if (auto parsed = event(row, headers, *mapping)) events.push_back(std::move(*parsed));
+    for (size_t i = 0; i < data.size(); ++i) {
+        auto parsed = event(data[i], headers, *mapping);
+        if (!parsed) continue;
+        if (!parsed->fitsAGame()) {
+            outside.push_back(static_cast<int64_t>(i) + 1);
+            continue;
+        }
+        events.push_back(std::move(*parsed));
+    }
     if (events.empty()) return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
-    return makeResult(std::move(events), std::move(headers), std::move(*mapping), separator == '\t' ? "tsv" : "csv");
+    auto result = makeResult(std::move(events), std::move(headers), std::move(*mapping), separator == '\t' ? "tsv" : "csv");
+    result.rowsOutsideAGame = std::move(outside);
+    return result;
 }
 
 std::optional<ParsedEvent> event(const Row& row, const Row& headers, const ColumnMapping& mapping) {
@@ -196,49 +255,53 @@ std::expected<AnalysisImportResult, AnalysisImportError> parseJSON(std::string_v
 std::expected<AnalysisImportResult, AnalysisImportError> parseObjects(const nlohmann::json& objects, bool isPlaylist,
                                                                       const std::string& sourceFormat) {
     Row headers;
-    std::set<std::string> seen;
+    std::unordered_map<std::string, size_t> columnOf;
+    for (const auto& object : objects)
+        for (const auto& item : object.items()) // keys come sorted
+            if (columnOf.emplace(item.key(), headers.size()).second) headers.push_back(item.key());
+    // Each object's cells are kept sparse, only the keys it holds: objects that each bring keys of
+    // their own would otherwise cost objects × keys in time and memory.
+    std::vector<SparseRow> rows;
+    rows.reserve(objects.size());
     for (const auto& object : objects) {
-        std::vector<std::string> keys;
-        for (const auto& item : object.items()) keys.push_back(item.key());
-        std::sort(keys.begin(), keys.end());
-        for (auto& key : keys)
-            if (seen.insert(key).second) headers.push_back(std::move(key));
+        SparseRow row;
+        row.reserve(object.size());
+        for (const auto& item : object.items()) row.emplace_back(columnOf.at(item.key()), cellText(item.value()));
+        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        rows.push_back(std::move(row));
     }
-    const auto rowOf = [&](const nlohmann::json& object) {
-        Row row;
-        row.reserve(headers.size());
-        for (const auto& header : headers) {
-            const auto it = object.find(header);
-            row.push_back(it == object.end() ? std::string() : cellText(*it));
-        }
-        return row;
-    };
     const auto& aliases = AnalysisColumns::startExactAliases();
-    const nlohmann::json* sample = &objects.front();
-    for (const auto& object : objects) {
-        const bool hasStart = std::any_of(object.items().begin(), object.items().end(), [&](const auto& item) {
+    size_t sample = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const bool hasStart = std::any_of(objects[i].items().begin(), objects[i].items().end(), [&](const auto& item) {
             return std::find(aliases.begin(), aliases.end(), lower(item.key())) != aliases.end();
         });
         if (hasStart) {
-            sample = &object;
+            sample = i;
             break;
         }
     }
-    auto mapping = AnalysisColumns::detect(headers, rowOf(*sample));
+    Row sampleRow(headers.size());
+    for (const auto& [column, text] : rows[sample]) sampleRow[column] = text;
+    auto mapping = AnalysisColumns::detect(headers, sampleRow);
     if (!mapping) return std::unexpected(AnalysisImportError::noRequiredColumns(headers));
     if (std::any_of(headers.begin(), headers.end(), [](const std::string& h) {
             const std::string l = lower(h);
             return l == "start_ms" || l == "starttimems";
         }))
         mapping->timestampFormat = TimestampFormat::milliseconds;
-    std::vector<Row> rows;
-    rows.reserve(objects.size());
-    for (const auto& object : objects) rows.push_back(rowOf(object));
-    mapping->freeTextColumns = AnalysisColumns::freeTextColumns(mapping->layerColumns, rows);
+    mapping->freeTextColumns = sparseFreeTextColumns(mapping->layerColumns, rows, headers.size());
+    std::vector<bool> isLayer(headers.size(), false);
+    for (const size_t column : mapping->layerColumns) isLayer[column] = true;
     std::vector<ParsedEvent> events;
+    std::vector<int64_t> outside;
     for (size_t i = 0; i < rows.size(); ++i) {
-        auto parsed = event(rows[i], headers, *mapping);
+        auto parsed = sparseEvent(rows[i], headers, *mapping, isLayer);
         if (!parsed) continue;
+        if (!parsed->fitsAGame()) {
+            outside.push_back(static_cast<int64_t>(i) + 1);
+            continue;
+        }
         if (isPlaylist) {
             const auto tags = objects[i].find("tags");
             if (tags != objects[i].end() && tags->is_array() && !tags->empty() &&
@@ -248,7 +311,9 @@ std::expected<AnalysisImportResult, AnalysisImportError> parseObjects(const nloh
         events.push_back(std::move(*parsed));
     }
     if (events.empty()) return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
-    return makeResult(std::move(events), std::move(headers), std::move(*mapping), sourceFormat);
+    auto result = makeResult(std::move(events), std::move(headers), std::move(*mapping), sourceFormat);
+    result.rowsOutsideAGame = std::move(outside);
+    return result;
 }
 
 std::expected<AnalysisImportResult, AnalysisImportError> parseSportscodeXML(const fs::path& file) {

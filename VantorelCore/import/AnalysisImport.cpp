@@ -1,7 +1,11 @@
 #include "import/AnalysisImport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "import/AnalysisFileParser.h"
 #include "import/AnalysisFolderScan.h"
@@ -23,6 +27,19 @@ std::function<std::optional<ImportMediaFacts>(const fs::path&)> AnalysisImport::
 std::function<fs::path()> AnalysisImport::scratchParent = [] { return fs::temp_directory_path(); };
 
 namespace {
+
+// An analysis archive holds data files (text, which deflates to a tenth or a twentieth) and videos
+// (which barely compress): it may unpack to fifty times its size, and any archive to 64 MiB, the
+// room a dense SportsCode export of a long game needs. More is refused before it fills the disk.
+constexpr uint64_t kUnpackedPerArchiveByte = 50;
+constexpr uint64_t kUnpackedFloorBytes = 64ull << 20;
+
+ZipArchive::Limits archiveLimits(const fs::path& archive) {
+    std::error_code ec;
+    const uint64_t size = fs::file_size(archive, ec);
+    if (ec) return {kUnpackedFloorBytes};
+    return {std::max(kUnpackedFloorBytes, size > UINT64_MAX / kUnpackedPerArchiveByte ? UINT64_MAX : size * kUnpackedPerArchiveByte)};
+}
 
 bool isFolder(const fs::path& url) {
     std::error_code ec;
@@ -55,6 +72,31 @@ fs::path unpackedRoot(fs::path root) {
 void removeQuietly(const fs::path& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
+}
+
+// Whether a scratch folder's name says that the process that made it has ended: named
+// "<prefix><pid>-<uuid>", or "<prefix><uuid>" as made before the process was named.
+bool isLeftByAnEndedRun(std::string_view name) {
+    constexpr size_t kUuidLength = 36;
+    if (!name.starts_with(AnalysisImport::kScratchPrefix)) return false;
+    name.remove_prefix(std::string_view(AnalysisImport::kScratchPrefix).size());
+    if (name.size() == kUuidLength) return true;
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != kUuidLength) return false;
+    pid_t pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 100'000'000) return false;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the unpacked archives of imports whose process was killed before it could.
+void sweepEndedScratchFolders(const fs::path& parent) {
+    std::error_code ec;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
+        if (isLeftByAnEndedRun(it->path().filename().string()) && it->is_directory(ec) && !it->is_symlink(ec))
+            removeQuietly(it->path());
 }
 
 ImportMediaFacts factsOf(const fs::path& file) {
@@ -93,8 +135,10 @@ AnalysisImport::prepare(const fs::path& url) {
         if (folder) prepared->videos_ = AnalysisFolderScan::scan(url).videos;
         return prepared;
     }
-    const fs::path scratch = scratchParent() / (std::string(kScratchPrefix) + newUuidString());
-    if (const auto failed = ZipArchive::extract(url, scratch)) {
+    sweepEndedScratchFolders(scratchParent());
+    const fs::path scratch =
+        scratchParent() / (std::string(kScratchPrefix) + std::to_string(::getpid()) + "-" + newUuidString());
+    if (const auto failed = ZipArchive::extract(url, scratch, archiveLimits(url))) {
         // A refused archive leaves nothing behind either.
         removeQuietly(scratch);
         return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, failed->message(Localized::currentLocale())));
@@ -158,20 +202,19 @@ AnalysisImport::CopyResult AnalysisImport::copyVideos(const std::vector<fs::path
         const std::string stored = BundleVideoPath::uniquePath(folder, gameId, video.filename().string(),
                                                                [&](const std::string& candidate) {
                                                                    std::error_code e;
-                                                                   return fs::exists(bundle / candidate, e);
+                                                                   return fs::exists(bundle / candidate, e) ||
+                                                                          fs::exists(incoming / fs::path(candidate).filename(), e);
                                                                });
-        const fs::path finalPath = bundle / stored;
-        const fs::path staged = incoming / finalPath.filename();
+        const fs::path staged = incoming / fs::path(stored).filename();
         fs::remove(staged, ec);
-        std::error_code copyError, moveError;
+        std::error_code copyError;
         fs::copy_file(video, staged, fs::copy_options::overwrite_existing, copyError);
-        if (!copyError) fs::rename(staged, finalPath, moveError);
-        if (copyError || moveError) {
+        if (copyError) {
             fs::remove(staged, ec);
             out.failed.push_back(video.filename().string());
             continue;
         }
-        out.copied.push_back(finalPath);
+        out.copied.push_back(staged);
         PendingVideo pending;
         pending.relativePath = stored;
         pending.cameraAngle = perClip ? "Clip " + std::to_string(i + 1) : "Main";
@@ -183,6 +226,39 @@ AnalysisImport::CopyResult AnalysisImport::copyVideos(const std::vector<fs::path
         out.pending.push_back(std::move(pending));
     }
     return out;
+}
+
+void AnalysisImport::settleIncoming(DatabaseManager& db, const fs::path& videosDirectory) {
+    std::error_code ec;
+    const fs::path incoming = videosDirectory / kIncomingFolder;
+    std::vector<std::string> stored;
+    // Files only: the folders beside them belong to video imports, which stage inside their own.
+    for (fs::directory_iterator it(incoming, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory(ec) || it->is_symlink(ec))
+            stored.push_back(videosDirectory.filename().string() + "/" + it->path().filename().string());
+    if (stored.empty()) return;
+    const auto unnamed = db.unreferencedPaths(stored);
+    if (!unnamed) return; // unknown: left for the next import
+    const std::set<std::string> orphans(unnamed->begin(), unnamed->end());
+    for (const auto& path : stored) {
+        const fs::path leftover = incoming / fs::path(path).filename();
+        const fs::path finalPath = videosDirectory / fs::path(path).filename();
+        std::error_code e;
+        if (!orphans.contains(path) && !fs::exists(finalPath, e) && fs::is_regular_file(fs::symlink_status(leftover, e)))
+            fs::rename(leftover, finalPath, e); // its row was written: the move into place is finished
+        else
+            removeQuietly(leftover);
+    }
+}
+
+std::vector<std::string> AnalysisImport::placeStagedVideos(const CopyResult& copies, const fs::path& videosDirectory) {
+    std::vector<std::string> failed;
+    for (size_t i = 0; i < copies.copied.size() && i < copies.pending.size(); ++i) {
+        std::error_code ec;
+        fs::rename(copies.copied[i], videosDirectory / fs::path(copies.pending[i].relativePath).filename(), ec);
+        if (ec) failed.push_back(copies.copied[i].filename().string());
+    }
+    return failed;
 }
 
 std::expected<AnalysisImportSummary, AnalysisImportError>
@@ -243,6 +319,7 @@ PreparedAnalysisImport::commit(DatabaseManager& db, const std::string& gameId, c
 
     AnalysisImport::CopyResult copies;
     if (gameVideos.empty() && options.videosDirectory && !videos_.empty()) {
+        AnalysisImport::settleIncoming(db, *options.videosDirectory);
         copies = AnalysisImport::copyVideos(videos_, durations, perClip, gameId, *options.videosDirectory);
         if (perClip && !copies.failed.empty()) {
             std::error_code ec;
@@ -257,6 +334,9 @@ PreparedAnalysisImport::commit(DatabaseManager& db, const std::string& gameId, c
         for (const auto& file : copies.copied) fs::remove(file, ec);
         return std::unexpected(written.error());
     }
+    // Moved into place only now that rows name them; a run killed in between leaves them in the
+    // incoming folder, where the next import finishes the move.
+    if (options.videosDirectory) (void)AnalysisImport::placeStagedVideos(copies, *options.videosDirectory);
     committed_ = true;
     settle();
     return written;

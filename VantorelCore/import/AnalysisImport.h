@@ -86,16 +86,26 @@ struct AnalysisImport {
         std::vector<std::filesystem::path> copied;
         std::vector<std::string> failed;
     };
+    // Copies the videos into "<videosDirectory>/incoming" under the names their rows will give
+    // them (`copied`: the staged files, in the order of `pending`); placeStagedVideos moves them
+    // into place once the rows are written, so no video stands under its name without its row.
     static CopyResult copyVideos(const std::vector<std::filesystem::path>& videos,
                                  const std::vector<std::optional<int64_t>>& durations, bool perClip,
                                  const std::string& gameId, const std::filesystem::path& videosDirectory);
+    // The names of the staged files that could not be moved (they stay for settleIncoming).
+    static std::vector<std::string> placeStagedVideos(const CopyResult& copies,
+                                                      const std::filesystem::path& videosDirectory);
+    // Finishes what a killed import left in the incoming folder: a file its row names is moved
+    // into place, any other (a partial copy, a video whose rows never came) is removed.
+    static void settleIncoming(DatabaseManager& db, const std::filesystem::path& videosDirectory);
 
     // Media facts of a file; set by the application to its media probe. Without it no duration
     // is known.
     static std::function<std::optional<ImportMediaFacts>(const std::filesystem::path&)> mediaFacts;
     static std::optional<int64_t> loadDurationMs(const std::filesystem::path& file);
 
-    // Where archives are unpacked; the system's temporary folder unless set.
+    // Where archives are unpacked ("<kScratchPrefix><pid>-<uuid>"); the system's temporary folder
+    // unless set. Each prepare first removes the folders of processes that have ended.
     static std::function<std::filesystem::path()> scratchParent;
 
     static constexpr const char* kScratchPrefix = "analysis-import-";

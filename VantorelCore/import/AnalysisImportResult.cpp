@@ -222,6 +222,11 @@ std::string AnalysisImportSummary::report(std::string_view locale) const {
     std::string message = Localized::formatted("import.summary.imported", locale, {list});
     if (blueprintId) message += "\n\n" + Localized::string("import.summary.blueprintDrafted", locale);
     if (const auto note = MomentPlacement::note(shiftedByMs, locale)) message += "\n\n" + *note;
+    if (!rowsOutsideAGame.empty()) {
+        std::vector<std::string> rows;
+        for (const auto row : rowsOutsideAGame) rows.push_back(Localized::integer(row, locale));
+        message += "\n\n" + Localized::formatted("import.summary.rowsOutsideAGame", locale, {nameList(rows, locale)});
+    }
     return message;
 }
 

@@ -18,6 +18,9 @@ struct AnalysisLayerValue {
     auto operator<=>(const AnalysisLayerValue&) const = default;
 };
 
+// The longest a game's footage may run: times before 0 or past this mark are no moment of a game.
+inline constexpr int64_t kLongestGameMs = 24ll * 60 * 60 * 1000;
+
 struct ParsedEvent {
     std::string category;
     int64_t startMs = 0;
@@ -30,6 +33,8 @@ struct ParsedEvent {
 
     // The trimmed value of the first layer of `group` (case-insensitive) that is not blank.
     std::optional<std::string> layerValue(std::string_view group) const;
+    // Whether start and end lie from 0 to kLongestGameMs.
+    bool fitsAGame() const { return startMs >= 0 && endMs >= 0 && startMs <= kLongestGameMs && endMs <= kLongestGameMs; }
 };
 
 // How a Synergy export's moments are named.
@@ -46,6 +51,9 @@ struct AnalysisImportResult {
     std::vector<std::string> uniqueCategories;
     std::vector<AnalysisLayerValue> uniqueLayerTypes;
     std::set<std::string> proseCategories;
+    // Data rows (counted from 1, the header row not counted) left out because a time lies outside
+    // what a game can hold.
+    std::vector<int64_t> rowsOutsideAGame;
 
     std::vector<MomentNaming> namingChoices() const;
     AnalysisImportResult named(MomentNaming naming) const;
@@ -97,6 +105,7 @@ struct AnalysisImportSummary {
     bool perClip = false;
     std::optional<std::string> blueprintId;
     std::optional<int64_t> shiftedByMs;
+    std::vector<int64_t> rowsOutsideAGame; // named in the report
     bool operator==(const AnalysisImportSummary&) const = default;
 
     std::string report(std::string_view locale) const;

@@ -276,6 +276,7 @@ apply(DatabaseManager& db, const AnalysisImportResult& result, const std::string
     // Drafted only once the moments are in, so a failed import leaves no draft behind.
     if (createBlueprint) summary.blueprintId = draftBlueprint(db, blueprintName, result, colors);
     summary.shiftedByMs = shiftedByMs;
+    summary.rowsOutsideAGame = result.rowsOutsideAGame;
     return summary;
 }
 

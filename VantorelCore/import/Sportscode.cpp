@@ -10,8 +10,10 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "import/AnalysisFileParser.h"
 #include "import/TimestampParsing.h"
 #include "records/Localized.h"
+#include "support/JsonReading.h"
 #include "support/Uuid.h"
 
 namespace vantorel::Sportscode {
@@ -308,7 +310,11 @@ Document document(const std::vector<Moment>& moments, const std::map<std::string
     return {std::move(xml), {static_cast<int64_t>(moments.size()), static_cast<int64_t>(codes.size())}};
 }
 
-std::expected<ParsedFile, ImportError> parse(std::string_view bytes) {
+std::expected<ParsedFile, ImportError> parse(std::string_view raw) {
+    // Bytes that are not UTF-8 are read as the delimited-text reader reads them, so no importer
+    // stores text that is not UTF-8.
+    const std::string converted = AnalysisFileParser::isValidUtf8(raw) ? std::string() : AnalysisFileParser::textFromBytes(raw);
+    const std::string_view bytes = converted.empty() ? raw : std::string_view(converted);
     pugi::xml_document doc;
     // pugixml resolves no external entities; a DOCTYPE is skipped, never fetched.
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -326,12 +332,10 @@ std::expected<ParsedFile, ImportError> parse(std::string_view bytes) {
 }
 
 std::expected<ParsedFile, ImportError> parseFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::unexpected(ImportError{ImportError::Kind::unreadable, "The file could not be opened."});
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::unexpected(ImportError{ImportError::Kind::unreadable, "The file could not be read."});
-    return parse(std::string_view(buffer.str()));
+    // Regular files only: a pipe or device named like the file would block or never end.
+    const auto bytes = readFileBytes(file);
+    if (!bytes) return std::unexpected(ImportError{ImportError::Kind::unreadable, "The file could not be read."});
+    return parse(std::string_view(*bytes));
 }
 
 } // namespace vantorel::Sportscode

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -138,6 +140,18 @@ PictureSize presetPictureSize(MoviePreset preset, PictureSize source) {
             even(static_cast<int>(std::lround(source.height * scale)))};
 }
 
+namespace {
+
+bool syncedToDisk(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
 std::optional<std::string> FootageExportSession::error() const {
     std::lock_guard lock(errorMutex_);
     return error_;
@@ -153,18 +167,32 @@ void FootageExportSession::fail(std::string message) {
 void FootageExportSession::run() {
     Status expected = Status::waiting;
     if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+    // Written beside under a temporary name and renamed into place once whole, so a process
+    // killed midway never leaves an unplayable movie under the name the user chose.
+    writingURL_ = outputURL;
+    writingURL_ += ".partial";
+    std::error_code ignored;
+    std::filesystem::remove(writingURL_, ignored);
     bool written = false;
     {
         Writer writer;
         written = writeMovie(writer);
     }
-    if (written) {
-        progress_ = 1.0;
-        status_ = Status::completed;
-        return;
+    if (written && !syncedToDisk(writingURL_)) {
+        fail("the movie could not be saved to disk");
+        written = false;
     }
-    std::error_code ignored;
-    std::filesystem::remove(outputURL, ignored);
+    if (written) {
+        std::error_code renamed;
+        std::filesystem::rename(writingURL_, outputURL, renamed);
+        if (!renamed) {
+            progress_ = 1.0;
+            status_ = Status::completed;
+            return;
+        }
+        fail("the movie could not be put in place: " + renamed.message());
+    }
+    std::filesystem::remove(writingURL_, ignored);
     status_ = cancelled_ ? Status::cancelled : Status::failed;
     if (status_ == Status::failed) fail("the movie could not be written");
 }
@@ -305,7 +333,7 @@ bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* deco
     std::string extension = outputURL.extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
     const char* container = extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, container, outputURL.c_str()); rc < 0) {
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, container, writingURL_.c_str()); rc < 0) {
         fail(avText("cannot make the movie", rc));
         return false;
     }
@@ -367,7 +395,7 @@ bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* deco
         writer.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
     }
     if (!(writer.output->oformat->flags & AVFMT_NOFILE))
-        if (const int rc = avio_open(&writer.output->pb, outputURL.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+        if (const int rc = avio_open(&writer.output->pb, writingURL_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
             fail(avText("cannot write the movie", rc));
             return false;
         }

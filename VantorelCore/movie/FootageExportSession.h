@@ -66,7 +66,8 @@ public:
     int64_t durationMs = 0;
     MoviePreset preset = MoviePreset::highestQuality;
 
-    // Blocks until the movie is written, failed or cancelled. A movie that did not complete is
+    // Blocks until the movie is written, failed or cancelled. The movie is written to
+    // "<outputURL>.partial" and renamed to outputURL once whole; one that did not complete is
     // removed. Runs once.
     void run();
     void cancelExport() { cancelled_ = true; }
@@ -86,6 +87,7 @@ private:
     bool openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound);
     void fail(std::string message);
 
+    std::filesystem::path writingURL_;
     std::vector<ExportFootagePart> parts_;
     std::vector<FootageSpan> spans_;
     bool keepsSound_;

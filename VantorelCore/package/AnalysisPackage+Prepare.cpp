@@ -21,9 +21,14 @@ constexpr std::string_view kReferenceName = "reference.db";
 
 // The file a stored path names inside one of the package's folders; none when its last component
 // names no file ("", "." or ".."), which would otherwise point at the folder or its parent.
+// A link (the file or the folder holding it) counts as no file: media inside a package must be
+// regular files inside it, or an import would copy a file of the user's into the bundle.
 std::optional<fs::path> candidateIn(const fs::path& folder, const std::string& stored) {
     const fs::path name = fs::path(stored).filename();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) return std::nullopt;
+    if (!fs::is_regular_file(fs::symlink_status(folder / name, ec))) return std::nullopt;
     return folder / name;
 }
 

@@ -101,6 +101,10 @@ std::expected<ImportedAnalysis, Failure> importInto(DatabaseManager& database, c
     std::vector<CopyItem> items;
     std::map<std::string, std::string> storedPaths;
     for (const auto& file : prepared.files) {
+        // Checked again here: the package may have changed since it was prepared.
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(*file.location, ec)))
+            return std::unexpected(Failure{Kind::missingFile, Place::chosenLocation, file.displayName()});
         const std::string path = bundlePath(file);
         items.push_back({*file.location, path});
         storedPaths[file.storedPath] = path;

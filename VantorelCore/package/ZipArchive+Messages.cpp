@@ -14,6 +14,7 @@ std::string ArchiveError::message(std::string_view locale) const {
     case Kind::pathEscapesDestination: return Localized::formatted("archive.error.pathEscapesDestination", locale, {text});
     case Kind::corrupt: return Localized::formatted("archive.error.corrupt", locale, {text});
     case Kind::notAnArchive: return Localized::string("archive.error.notAnArchive", locale);
+    case Kind::tooLarge: return Localized::string("archive.error.tooLarge", locale);
     }
     return {};
 }

@@ -25,6 +25,10 @@ constexpr uint64_t kTailBytes = 66000;
 constexpr uint64_t kSmallestArchive = 23;
 constexpr size_t kChunk = 1 << 20;
 constexpr uint32_t kFlagEncrypted = 0x0001;
+constexpr uint64_t kLocalHeaderBytes = 30;
+// Deflate cannot expand past about 1032:1 (a 258-byte match in two bits); a record claiming more
+// lies about its size, and is refused before anything is inflated.
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -183,6 +187,49 @@ std::optional<ArchiveError> extractEntry(const Entry& entry, std::FILE* archive,
     return std::nullopt;
 }
 
+// The first record whose local header and data start inside another's: records sharing data would
+// unpack the same bytes many times over (an archive of kilobytes filling gigabytes).
+std::optional<ArchiveError> overlappingRecord(const std::vector<Entry>& list) {
+    std::vector<const Entry*> byOffset;
+    byOffset.reserve(list.size());
+    for (const auto& entry : list) byOffset.push_back(&entry);
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const Entry* a, const Entry* b) { return a->localHeaderOffset < b->localHeaderOffset; });
+    uint64_t end = 0;
+    for (size_t i = 0; i < byOffset.size(); ++i) {
+        const Entry& entry = *byOffset[i];
+        if (i > 0 && entry.localHeaderOffset < end) return error(Kind::corrupt, entry.name);
+        const uint64_t span = kLocalHeaderBytes + entry.compressedSize;
+        end = entry.localHeaderOffset > UINT64_MAX - span ? UINT64_MAX : entry.localHeaderOffset + span;
+    }
+    return std::nullopt;
+}
+
+// Whether an entry's declared size is one its method can give from its compressed size.
+bool plausibleSize(const Entry& entry) {
+    if (entry.method == 0) return entry.uncompressedSize == entry.compressedSize;
+    if (entry.method == 8) return entry.uncompressedSize / kMaxDeflateRatio <= entry.compressedSize;
+    return true; // refused later as unsupported
+}
+
+// Checks every entry's declared size, then their sum against the limit and the free space, so an
+// archive that cannot fit is refused before its first byte is written.
+std::optional<ArchiveError> checkDeclaredSizes(const std::vector<Entry>& list, const fs::path& destination,
+                                               const Limits& limits) {
+    uint64_t declared = 0;
+    for (const Entry& entry : list) {
+        if (isJunkEntry(entry.name) || entry.name.ends_with('/')) continue;
+        if (!plausibleSize(entry)) return error(Kind::corrupt, entry.name);
+        if (entry.uncompressedSize > limits.totalBytes - std::min(declared, limits.totalBytes))
+            return error(Kind::tooLarge);
+        declared += entry.uncompressedSize;
+    }
+    std::error_code ec;
+    const auto space = fs::space(destination, ec);
+    if (!ec && declared > space.available) return error(Kind::tooLarge);
+    return std::nullopt;
+}
+
 } // namespace
 
 uint16_t readUInt16(std::string_view b, size_t at) {
@@ -295,7 +342,9 @@ std::optional<ArchiveError> entries(std::FILE* file, uint64_t size, std::vector<
         at += 46 + nameLength + extraLength + commentLength;
     }
     if (list.empty()) return error(Kind::notAnArchive);
-    return std::nullopt;
+    // Fewer readable records than declared: a damaged or truncated directory, not a smaller archive.
+    if (list.size() != count) return error(Kind::corrupt, list.back().name);
+    return overlappingRecord(list);
 }
 
 std::optional<ArchiveError> extract(const fs::path& archive, const fs::path& destination, const Limits& limits) {
@@ -310,6 +359,7 @@ std::optional<ArchiveError> extract(const fs::path& archive, const fs::path& des
 
     std::error_code ec;
     fs::create_directories(destination, ec);
+    if (auto failed = checkDeclaredSizes(list, destination, limits)) return failed;
     std::set<fs::path> written;
     uint64_t total = 0;
     for (const Entry& entry : list) {

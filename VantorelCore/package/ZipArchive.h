@@ -12,7 +12,10 @@ namespace vantorel {
 
 // Unpacks a ZIP archive (stored and deflated entries, ZIP64) into a folder. Archives come from
 // outside, so every entry must land inside the destination, checksums are verified, and inflating
-// stops at each entry's declared size and at an archive-wide total.
+// stops at each entry's declared size and at an archive-wide total. Before anything is written the
+// directory must hold as many records as it declares, no two records may share data, no entry
+// may claim more than its method can expand to, and the declared total must fit the limit and the
+// destination's free space.
 namespace ZipArchive {
 
 struct Entry {
@@ -26,7 +29,7 @@ struct Entry {
 };
 
 struct ArchiveError {
-    enum class Kind { unreadable, unsupportedCompression, pathEscapesDestination, corrupt, notAnArchive };
+    enum class Kind { unreadable, unsupportedCompression, pathEscapesDestination, corrupt, notAnArchive, tooLarge };
     Kind kind = Kind::notAnArchive;
     std::string text; // unreadable: the detail; otherwise the entry name
     uint16_t method = 0;
@@ -36,7 +39,8 @@ struct ArchiveError {
 };
 
 struct Limits {
-    // Bytes all entries may unpack to together; past it the archive counts as corrupt.
+    // Bytes all entries may unpack to together; an archive declaring more is refused as too large,
+    // one producing more than it declared counts as corrupt.
     uint64_t totalBytes = 64ull << 30;
 };
 

@@ -1,6 +1,8 @@
 #include "playbook/PlaybookManifest.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -24,9 +26,17 @@ std::string stringMember(const nlohmann::json& j, const char* key) {
     return value.get<std::string>();
 }
 
-int64_t integerMember(const nlohmann::json& j, const char* key) {
+// Positions and counts of a playbook's lists: rows of the interface's models, which count in int.
+constexpr int64_t kLargestCount = std::numeric_limits<int32_t>::max();
+
+// A count or position from 0 to kLargestCount; anything else (a negative, or an unsigned past
+// int64 that would wrap when read as signed) is refused rather than read as another number.
+int64_t countMember(const nlohmann::json& j, const char* key) {
     const auto& value = member(j, key);
     if (!value.is_number_integer()) throw std::invalid_argument(std::string("not an integer: ") + key);
+    if (value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(kLargestCount)
+                                   : value.get<int64_t>() < 0 || value.get<int64_t>() > kLargestCount)
+        throw std::invalid_argument(std::string("out of range: ") + key);
     return value.get<int64_t>();
 }
 
@@ -57,9 +67,9 @@ void from_json(const nlohmann::json& j, PlaybookPlaylistEntry& entry) {
     entry.name = stringMember(j, "name");
     entry.purpose = stringMember(j, "purpose");
     entry.bundleDirectoryName = stringMember(j, "bundleDirectoryName");
-    entry.displayOrder = integerMember(j, "displayOrder");
+    entry.displayOrder = countMember(j, "displayOrder");
     entry.importedAt = dateMember(j, "importedAt");
-    entry.clipCount = integerMember(j, "clipCount");
+    entry.clipCount = countMember(j, "clipCount");
 }
 
 void to_json(nlohmann::json& j, const PlaybookManifest& manifest) {
@@ -104,9 +114,18 @@ void sortEntries(std::vector<PlaybookPlaylistEntry>& entries) {
 }
 
 std::string safeFolderName(std::string_view name) {
-    std::string safe(name);
-    for (char& c : safe)
-        if (std::string_view("/\\:?\"<>|").find(c) != std::string_view::npos) c = '-';
+    std::string safe;
+    safe.reserve(std::min(name.size(), kMaxSafeNameBytes));
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) continue; // a NUL would cut the name the system sees
+        safe += std::string_view("/\\:?\"<>|").find(c) != std::string_view::npos ? '-' : c;
+    }
+    if (safe.size() > kMaxSafeNameBytes) {
+        size_t cut = kMaxSafeNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut; // whole characters
+        safe.resize(cut);
+    }
     return safe;
 }
 

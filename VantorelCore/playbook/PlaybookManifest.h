@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -57,7 +58,12 @@ void from_json(const nlohmann::json& j, PlaybookManifest& manifest);
 // Entries by `displayOrder`, ascending; equal orders keep their order.
 void sortEntries(std::vector<PlaybookPlaylistEntry>& entries);
 
-// The name with / \ : ? " < > | each replaced by "-"; nothing else changes.
+// A name's folder part may take this many bytes: with the "_<id>" suffix, ".vantorel-playbook"
+// and a ".partial" of a save it stays under the 255 bytes a file name may have on Linux.
+inline constexpr size_t kMaxSafeNameBytes = 200;
+
+// The name with / \ : ? " < > | each replaced by "-", control characters (NUL among them) dropped
+// and cut to kMaxSafeNameBytes at a character boundary; the id suffix callers add keeps it unique.
 std::string safeFolderName(std::string_view name);
 // "<safe name>_<first eight of id>.vantorel-playbook": a playbook the system places itself.
 std::string defaultPlaybookFolderName(std::string_view name, std::string_view id);

@@ -28,7 +28,10 @@ std::error_code writeAll(int fd, std::string_view bytes) {
 std::error_code writeFileReplacing(const std::filesystem::path& target, std::string_view bytes) {
     std::filesystem::path partial = target;
     partial += ".partial";
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A stale file, or a link planted at the temporary name, is removed rather than opened: the
+    // new file is always one this call created, never a path it followed.
+    if (::unlink(partial.c_str()) != 0 && errno != ENOENT) return lastError();
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return lastError();
     std::error_code error = writeAll(fd, bytes);
     if (!error && ::fsync(fd) != 0) error = lastError();

@@ -17,9 +17,22 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodyTarget {
+    std::string& body;
+    size_t maxBytes;
+    bool overflowed = false;
+};
+
+// Stops the transfer (a short count) once the decoded body would pass its cap.
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto* into = static_cast<BodyTarget*>(target);
+    const size_t bytes = size * count;
+    if (bytes > into->maxBytes - into->body.size()) {
+        into->overflowed = true;
+        return 0;
+    }
+    into->body.append(data, bytes);
+    return bytes;
 }
 
 std::string trim(std::string_view s) {
@@ -107,7 +120,8 @@ std::expected<HttpResponse, HttpFailure> HttpClient::send(const HttpRequest& req
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    BodyTarget body{response.body, request.maxBodyBytes};
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &response);
 
@@ -125,6 +139,9 @@ std::expected<HttpResponse, HttpFailure> HttpClient::send(const HttpRequest& req
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(h);
+    if (body.overflowed)
+        return std::unexpected(HttpFailure{HttpFailure::Kind::tooLarge, "the answer was larger than " +
+                                                                            std::to_string(request.maxBodyBytes) + " bytes"});
     if (code != CURLE_OK) {
         std::string message = errorText[0] ? errorText : curl_easy_strerror(code);
         return std::unexpected(HttpFailure{failureKind(code), std::move(message)});

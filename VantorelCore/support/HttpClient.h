@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 
 namespace vantorel {
 
+// The service's answers are small JSON documents (a page of notes, an assistant reply): 8 MiB is
+// far above any of them and keeps a hostile or broken server from filling memory.
+inline constexpr size_t kMaxResponseBodyBytes = 8u << 20;
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -19,6 +24,7 @@ struct HttpRequest {
     std::optional<std::string> bearerToken; // sent as "Authorization: Bearer …", never logged
     std::chrono::milliseconds timeout{30'000};
     std::chrono::milliseconds connectTimeout{10'000};
+    size_t maxBodyBytes = kMaxResponseBodyBytes; // of the decoded body; past it the request fails
 };
 
 struct HttpResponse {
@@ -34,7 +40,7 @@ struct HttpResponse {
 // A request that got no HTTP answer: no connection, timeout, TLS failure. HTTP error statuses
 // are answers and arrive as responses.
 struct HttpFailure {
-    enum class Kind { invalidUrl, connection, timeout, tls, cancelled, other };
+    enum class Kind { invalidUrl, connection, timeout, tls, cancelled, tooLarge, other };
     Kind kind = Kind::other;
     std::string message; // English, for the log
 };

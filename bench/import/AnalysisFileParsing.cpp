@@ -51,5 +51,22 @@ void JsonOf100kRows(benchmark::State& state) {
 }
 BENCHMARK(JsonOf100kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Objects that each bring a key of their own: time and memory must grow with the file, not with
+// objects × keys (goal: the 8,000 objects within a few times the 1,000).
+void JsonWithAKeyPerObject(benchmark::State& state) {
+    const auto objects = static_cast<int>(state.range(0));
+    std::string text = "[";
+    for (int i = 0; i < objects; ++i)
+        text += fmt::format("{}{{"start": {}, "code": "A", "k{}": "v"}}", i ? "," : "", i, i);
+    text += "]";
+    for (auto _ : state) {
+        auto result = AnalysisFileParser::parseJSON(text);
+        if (!result || result->events.size() != static_cast<size_t>(objects)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(objects);
+}
+BENCHMARK(JsonWithAKeyPerObject)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond)->Complexity();
+
 } // namespace
 } // namespace vantorel

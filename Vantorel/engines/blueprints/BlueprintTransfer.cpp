@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "records/BlueprintGrid.h"
@@ -35,6 +36,76 @@ struct Placed {
     CanvasPoint corner;
 };
 
+// The frames already on the canvas, bucketed by the grid cells they cover, so that a button to
+// place is checked against its neighbours only: placing n buttons costs about n checks, not n².
+// A frame spanning more than kWideBuckets cells a side (or lying far off) is checked always.
+class Occupancy {
+public:
+    void add(const CanvasRect& frame) {
+        const auto index = frames_.size();
+        frames_.push_back(frame);
+        const auto span = bucketSpan(frame);
+        if (!span) {
+            wide_.push_back(index);
+            return;
+        }
+        for (int64_t by = span->y0; by <= span->y1; ++by)
+            for (int64_t bx = span->x0; bx <= span->x1; ++bx) buckets_[{bx, by}].push_back(index);
+    }
+
+    bool isFree(const CanvasRect& candidate) const {
+        for (const size_t i : wide_)
+            if (candidate.intersects(frames_[i])) return false;
+        const auto span = bucketSpan(candidate);
+        if (!span) {
+            return std::none_of(frames_.begin(), frames_.end(), [&](const CanvasRect& r) { return candidate.intersects(r); });
+        }
+        for (int64_t by = span->y0; by <= span->y1; ++by)
+            for (int64_t bx = span->x0; bx <= span->x1; ++bx) {
+                const auto found = buckets_.find({bx, by});
+                if (found == buckets_.end()) continue;
+                for (const size_t i : found->second)
+                    if (candidate.intersects(frames_[i])) return false;
+            }
+        return true;
+    }
+
+    // As BlueprintGrid::firstFreeOrigin over the frames added so far. A cell found taken for a size
+    // stays taken (frames are only added), so each size's search resumes where it stopped.
+    CanvasPoint firstFreeOrigin(int64_t columns, CanvasSize size) {
+        const int64_t cells = BlueprintGrid::kSearchRows * std::max<int64_t>(columns, 1);
+        int64_t& from = resumeAt_[{size.width, size.height}];
+        for (; from < cells; ++from) {
+            const CanvasPoint o = BlueprintGrid::origin(from, columns);
+            if (isFree(BlueprintGrid::gridFrame(CanvasRect{o.x, o.y, size.width, size.height}))) return o;
+        }
+        return {BlueprintGrid::margin, BlueprintGrid::margin};
+    }
+
+private:
+    static constexpr int64_t kWideBuckets = 16;
+    struct Span {
+        int64_t x0, y0, x1, y1;
+    };
+    static std::optional<Span> bucketSpan(const CanvasRect& r) {
+        const double limit = 1e9;
+        if (!(std::abs(r.x) < limit && std::abs(r.y) < limit && r.width >= 0 && r.height >= 0 && r.width < limit &&
+              r.height < limit))
+            return std::nullopt;
+        const auto cell = [](double v, double step) { return static_cast<int64_t>(std::floor(v / step)); };
+        const Span span{cell(r.x, BlueprintGrid::cellSize.width), cell(r.y, BlueprintGrid::cellSize.height),
+                        cell(r.x + r.width, BlueprintGrid::cellSize.width),
+                        cell(r.y + r.height, BlueprintGrid::cellSize.height)};
+        if (span.x1 - span.x0 > kWideBuckets || span.y1 - span.y0 > kWideBuckets) return std::nullopt;
+        return span;
+    }
+
+    std::vector<CanvasRect> frames_;
+    std::vector<size_t> wide_;
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> buckets_;
+    std::map<std::pair<double, double>, int64_t> resumeAt_;
+};
+
 } // namespace
 
 BlueprintTransfer::Canvas BlueprintTransfer::canvas(const Blueprint& blueprint, const std::string& blueprintId) {
@@ -59,16 +130,16 @@ BlueprintTransfer::Canvas BlueprintTransfer::canvas(const Blueprint& blueprint, 
         out.categories.push_back(std::move(c));
     }
 
-    std::vector<CanvasRect> occupied;
+    Occupancy occupied;
     for (auto& p : placed) {
         if (!p.centre) continue;
         p.corner = {p.centre->x - p.size.width / 2, p.centre->y - p.size.height / 2};
-        occupied.push_back(BlueprintGrid::gridFrame(CanvasRect{p.corner.x, p.corner.y, p.size.width, p.size.height}));
+        occupied.add(BlueprintGrid::gridFrame(CanvasRect{p.corner.x, p.corner.y, p.size.width, p.size.height}));
     }
     for (auto& p : placed) {
         if (p.centre) continue;
-        p.corner = BlueprintGrid::firstFreeOrigin(BlueprintGrid::defaultColumns, occupied, p.size);
-        occupied.push_back(BlueprintGrid::gridFrame(CanvasRect{p.corner.x, p.corner.y, p.size.width, p.size.height}));
+        p.corner = occupied.firstFreeOrigin(BlueprintGrid::defaultColumns, p.size);
+        occupied.add(BlueprintGrid::gridFrame(CanvasRect{p.corner.x, p.corner.y, p.size.width, p.size.height}));
     }
 
     std::set<std::string> ids;

@@ -18,7 +18,8 @@ public:
     // The open connection, or null before opening, after closing and when opening failed.
     sqlite3* db() const { return db_.handle(); }
 
-    // Opens (creating the file when missing) in write-ahead-log mode; a failure is logged.
+    // Opens (creating the file when missing) in write-ahead-log mode; a failure is logged. A file
+    // that holds tables other than the index's, or is no database, is refused and left unchanged.
     void open();
     // Creates the three tables and their indexes when missing; a failure is logged.
     void createTables();

@@ -6,6 +6,7 @@
 #include "log/DiagnosticLog.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "support/FolderCopy.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -101,9 +102,7 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
     copy.displayOrder = static_cast<int64_t>(playbook.playlists.size());
     copy.importedAt = wholeSecondNow();
     annotationManager_->flushPendingSaves(); // the copy holds the current drawings
-    std::error_code failure;
-    fs::copy(*sourceFolder, *currentPlaybookURL.get() / copy.bundleDirectoryName,
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
+    const auto failure = copyRegularTree(*sourceFolder, *currentPlaybookURL.get() / copy.bundleDirectoryName).error;
     if (failure) {
         logPlaybookError("Failed to duplicate playlist bundle: " + logSafeDescription(failure));
         return;

@@ -15,6 +15,7 @@
 #include "services/AppLanguage.h"
 #include "support/AtomicFile.h"
 #include "support/FileExtension.h"
+#include "support/FolderCopy.h"
 #include "support/JsonReading.h"
 #include "support/Uuid.h"
 #include "ui/GlobalToast.h"
@@ -139,14 +140,17 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
     }
     auto entry = importedEntry(*manifest);
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
-    std::error_code failure;
-    // Links inside the bundle are copied as links, never followed out of it.
-    fs::copy(from, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
-    if (failure) {
+    // Regular files only: a link would let a later save inside the bundle write outside it.
+    const auto copied = copyRegularTree(from, folder);
+    if (copied.error) {
         DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
-                           "Failed to import playlist: " + logSafeDescription(failure), kWriteHint);
+                           "Failed to import playlist: " + logSafeDescription(copied.error), kWriteHint);
         return false;
     }
+    if (copied.skipped > 0)
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                           "Imported playlist: left behind " + std::to_string(copied.skipped) +
+                               " links or special files");
     ensureDrawingsFile(folder);
     if (!appendImportedEntry(entry, "Failed to import playlist: ")) return false;
     if (database_ && database_->db()) {

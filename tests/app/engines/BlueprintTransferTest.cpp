@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engines/blueprints/BlueprintTransfer.h"
+#include "records/BlueprintGrid.h"
 
 namespace vantorel {
 namespace {
@@ -34,6 +35,35 @@ TEST(BlueprintTransfer, UnplacedButtonsFillTheGridAroundPlacedOnes) {
     EXPECT_EQ(canvas.buttons[0].y, 78);
     EXPECT_EQ(canvas.name, "Canvas");
     EXPECT_EQ(canvas.buttons[0].blueprintId, "bp");
+}
+
+// Placed buttons of mixed sizes and far off, then more unplaced ones than the grid holds: every
+// unplaced button lands where the grid's own first-free search, run in order, puts it.
+TEST(BlueprintTransfer, UnplacedButtonsLandWhereTheGridsSearchPutsThem) {
+    Blueprint bp;
+    std::vector<CanvasRect> occupied;
+    for (int i = 0; i < 300; ++i) {
+        auto b = transferMoment("p" + std::to_string(i));
+        b.width = i % 3 == 0 ? 230.0 : 100.0;
+        b.height = i % 5 == 0 ? 120.0 : 44.0;
+        b.x = i % 7 == 0 ? 1e12 : 60.0 + 37.0 * (i % 40);
+        b.y = 40.0 + 53.0 * (i / 40) + (i % 2 ? 5000 : 0);
+        bp.moments.push_back(b);
+        occupied.push_back(BlueprintGrid::gridFrame(CanvasRect{*b.x - *b.width / 2, *b.y - *b.height / 2, *b.width, *b.height}));
+    }
+    for (int i = 0; i < 200; ++i) {
+        auto b = transferMoment("u" + std::to_string(i));
+        if (i % 4 == 1) b.width = 230.0;
+        bp.moments.push_back(b);
+    }
+    const auto canvas = BlueprintTransfer::canvas(bp, "bp");
+    ASSERT_EQ(canvas.buttons.size(), 500u);
+    for (size_t i = 300; i < 500; ++i) {
+        const CanvasSize size{canvas.buttons[i].width, canvas.buttons[i].height};
+        const auto expected = BlueprintGrid::firstFreeOrigin(BlueprintGrid::defaultColumns, occupied, size);
+        EXPECT_EQ((CanvasPoint{canvas.buttons[i].x, canvas.buttons[i].y}), expected) << i;
+        occupied.push_back(BlueprintGrid::gridFrame(CanvasRect{expected.x, expected.y, size.width, size.height}));
+    }
 }
 
 TEST(BlueprintTransfer, CategoriesAreSharedByNameAndNumberedInOrder) {

@@ -1,4 +1,9 @@
 #include <fstream>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,24 @@ TEST(AnalysisFileParser, FailuresSayWhatWasWrong) {
               Kind::parsingFailed);
 }
 
+// A pipe named like a data file is refused at once; were the reader to wait on it, the test opens
+// and closes the writing end so that it fails instead of hanging.
+TEST(AnalysisFileParser, APipeNamedLikeADataFileIsRefusedWithoutWaiting) {
+    test::TempDir dir;
+    for (const char* name : {"a.csv", "a.json", "a.xml"}) {
+        const auto pipe = dir / name;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        auto parsed = std::async(std::launch::async, [&] { return AnalysisFileParser::parse(pipe); });
+        if (parsed.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << name << " blocked the reader";
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const auto result = parsed.get();
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error().kind, Kind::parsingFailed) << name;
+    }
+}
+
 TEST(AnalysisFileParser, SemicolonsTabsLatin1AndNoCategory) {
     test::TempDir dir;
     EXPECT_EQ(AnalysisFileParser::parse(write(dir / "a.csv", "Start;Code\n1;A\n"))->sourceFormat, "csv");
@@ -88,6 +111,42 @@ TEST(AnalysisFileParser, JsonArraysUnderKnownKeysAndPlaylists) {
     EXPECT_EQ(AnalysisFileParser::parseJSON("3").error().kind, Kind::noEventsFound);
 }
 
+// Objects that each bring keys of their own are read object by object (kept sparse); the
+// result is what the same table as CSV gives.
+TEST(AnalysisFileParser, JsonObjectsWithKeysOfTheirOwnReadAsTheSameTableAsCsv) {
+    constexpr int kObjects = 400;
+    // The JSON reader's columns: the first object's keys sorted, then each new key as it comes.
+    std::vector<std::string> columns = {"code", "k0", "result", "start"};
+    for (int i = 1; i < kObjects; ++i) columns.push_back("k" + std::to_string(i));
+    std::string json = "[", csv;
+    for (const auto& column : columns) csv += (csv.empty() ? "" : ",") + column;
+    csv += "\n";
+    for (int i = 0; i < kObjects; ++i) {
+        const std::string code = "C" + std::to_string(i % 3), result = i % 2 ? "Made" : "Miss";
+        const std::string key = "k" + std::to_string(i), note = "note " + std::to_string(i);
+        json += (i ? "," : "") + std::string("{\"start\": ") + std::to_string(i) + ", \"code\": \"" + code +
+                "\", \"result\": \"" + result + "\", \"" + key + "\": \"" + note + "\"}";
+        std::vector<std::string> cells(columns.size());
+        cells[0] = code;
+        cells[2] = result;
+        cells[3] = std::to_string(i);
+        cells[i == 0 ? 1 : 3 + i] = note;
+        for (size_t c = 0; c < cells.size(); ++c) csv += (c ? "," : "") + cells[c];
+        csv += "\n";
+    }
+    json += "]";
+    const auto fromJson = AnalysisFileParser::parseJSON(json);
+    const auto fromCsv = AnalysisFileParser::parseDelimited(csv, ',');
+    ASSERT_TRUE(fromJson) << fromJson.error().message("en");
+    ASSERT_TRUE(fromCsv);
+    ASSERT_EQ(fromJson->events.size(), static_cast<size_t>(kObjects));
+    EXPECT_TRUE(fromJson->events == fromCsv->events);
+    EXPECT_EQ(fromJson->uniqueLayerTypes, fromCsv->uniqueLayerTypes);
+    EXPECT_EQ(fromJson->headers, columns);
+    EXPECT_EQ(fromJson->events[7].layers,
+              (std::vector<AnalysisLayerValue>{{"code", "C1"}, {"result", "Made"}, {"k7", "note 7"}}));
+}
+
 TEST(MomentNaming, SynergyExportsNameMomentsByTitleOrPlayType) {
     const auto result = AnalysisFileParser::parseDelimited("Synergy String,TITLE ,Play Type,In Point\n"
                                                            "s1,,Pick and Roll,1\n"
@@ -114,12 +173,37 @@ TEST(AnalysisImportMessages, ErrorsAndSummariesInTheUsersLanguage) {
     EXPECT_EQ(AnalysisImportError::momentsBeyondFootage(4000000, 3599000).message("en"),
               "The moments span 1:06:40, more than the game’s footage (59:59).");
     EXPECT_EQ(AnalysisImportSummary{}.report("en"), "Imported 0 moments.");
-    AnalysisImportSummary summary{3, 1, 2, 0, 0, false, "id", 1500};
+    AnalysisImportSummary summary{3, 1, 2, 0, 0, false, "id", 1500, {}};
     EXPECT_EQ(summary.report("en"),
               "Imported 3 moments, 1 category, and 2 layers.\n\n"
               "A blueprint with the file’s categories is waiting in the blueprint editor.\n\n"
               "The moments were moved 00:01 earlier to fit the video.");
     EXPECT_NE(AnalysisImportError::of(Kind::fileNotFound), AnalysisImportError::of(Kind::alreadyImported));
+}
+
+TEST(AnalysisFileParser, TimesOutsideAGameLeaveTheirRowOutAndTheSummaryNamesIt) {
+    const auto csv = AnalysisFileParser::parseDelimited("Start,End,Code\n"
+                                                        "10,12,A\n"
+                                                        "-100000,5,B\n"
+                                                        "9223372036854775807,9223372036854775807,C\n"
+                                                        "20,90000,D\n"
+                                                        "86390,86400,E\n",
+                                                        ',');
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(categories(*csv), (std::vector<std::string>{"A", "E"}));
+    EXPECT_EQ(csv->rowsOutsideAGame, (std::vector<int64_t>{2, 3, 4}));
+    const auto json = AnalysisFileParser::parseJSON(R"([{"start_ms": -9223372036854775808, "code": "A"},
+                                                       {"start_ms": 5000, "code": "B"},
+                                                       {"start_ms": 9223372036854775807, "code": "C"}])");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(categories(*json), std::vector<std::string>{"B"});
+    EXPECT_EQ(json->rowsOutsideAGame, (std::vector<int64_t>{1, 3}));
+
+    AnalysisImportSummary summary;
+    summary.momentsCreated = 2;
+    summary.rowsOutsideAGame = {2, 3, 4, 9, 11};
+    EXPECT_EQ(summary.report("en"), "Imported 2 moments.\n\nRows left out because a time lies outside a game (before 0 or "
+                                    "past 24 hours): 2, 3, 4, 9 and 1 more.");
 }
 
 TEST(AnalysisFolderScan, VideosAndDataFilesByName) {

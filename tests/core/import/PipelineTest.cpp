@@ -1,4 +1,9 @@
+#include <csignal>
 #include <fstream>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +100,112 @@ TEST_F(AnalysisImportTest, RefusedArchivesLeaveNoScratchFolder) {
     EXPECT_EQ(AnalysisImport::prepare(dir / "nodata.zip").error().kind, Kind::noEventsFound);
     EXPECT_TRUE(scratchIsEmpty());
     EXPECT_FALSE(fs::exists(dir / "evil.csv"));
+}
+
+TEST_F(AnalysisImportTest, AnArchiveUnpackingFarBeyondItsSizeIsRefusedBeforeItFillsTheDisk) {
+    test::ZipWriter zip;
+    zip.add("game.csv", "Start,Code\n1,A\n").add("padding.bin", std::string(96 << 20, '\0'));
+    zip.write(dir / "bomb.zip");
+    ASSERT_LT(fs::file_size(dir / "bomb.zip"), 200'000u);
+    const auto refused = AnalysisImport::prepare(dir / "bomb.zip");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Kind::parsingFailed);
+    EXPECT_NE(refused.error().message("en").find("more than this import accepts"), std::string::npos)
+        << refused.error().message("en");
+    EXPECT_TRUE(scratchIsEmpty());
+}
+
+// Runs `work` in a child process that signals through a pipe when it reaches the chosen point
+// (`reached`, called by the work) and is killed there. False when the child ended first.
+template <typename Work>
+bool killedAtTheChosenPoint(Work work) {
+    int signal[2];
+    if (::pipe(signal) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::close(signal[0]);
+        work([&] {
+            const char reached = 'k';
+            (void)!::write(signal[1], &reached, 1);
+            ::pause();
+        });
+        ::_exit(0);
+    }
+    ::close(signal[1]);
+    char reached = 0;
+    const bool atThePoint = ::read(signal[0], &reached, 1) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(signal[0]);
+    return atThePoint && WIFSIGNALED(status);
+}
+
+TEST_F(AnalysisImportTest, AnUnpackedArchiveLeftByAKilledImportIsSweptByTheNext) {
+    test::ZipWriter zip;
+    zip.add("game.csv", "Start,Code\n1,A\n");
+    zip.write(dir / "game.zip");
+    ASSERT_TRUE(killedAtTheChosenPoint([&](auto reached) {
+        auto prepared = AnalysisImport::prepare(dir / "game.zip");
+        if (prepared) reached();
+    }));
+    ASSERT_FALSE(scratchIsEmpty()) << "the killed import's archive stays until the next one";
+    fs::create_directories(scratch / "unrelated");
+
+    auto prepared = AnalysisImport::prepare(dir / "game.zip");
+    ASSERT_TRUE(prepared);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(scratch)) left.push_back(entry.path().filename());
+    ASSERT_EQ(left.size(), 2u); // this import's own folder and the unrelated one
+    (*prepared)->discard();
+    EXPECT_TRUE(fs::exists(scratch / "unrelated"));
+    fs::remove(scratch / "unrelated");
+    EXPECT_TRUE(scratchIsEmpty());
+}
+
+TEST_F(AnalysisImportTest, AVideoStandsUnderItsNameOnlyWithTheRowThatNamesIt) {
+    fs::create_directories(dir / "folder/clips");
+    for (const char* clip : {"clip1.mp4", "clip2.mp4", "clip10.mp4"}) std::ofstream(dir / "folder/clips" / clip) << clip;
+    std::ofstream(dir / "folder/game.csv") << "Start,Code\n1,A\n2,B\n3,C\n";
+    const auto videos = bundle / "videos";
+    // Killed while copying the second clip: the first is copied whole.
+    ASSERT_TRUE(killedAtTheChosenPoint([&](auto reached) {
+        AnalysisImport::mediaFacts = [&, seen = 0](const fs::path&) mutable -> std::optional<ImportMediaFacts> {
+            if (++seen == 2) reached();
+            return ImportMediaFacts{1000, 640, 360, 25.0};
+        };
+        (void)AnalysisImport::copyVideos({dir / "folder/clips/clip1.mp4", dir / "folder/clips/clip2.mp4"}, {}, true,
+                                         gameId, videos);
+    }));
+    const auto filesIn = [](const fs::path& folder) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file()) names.insert(it->path().filename().string());
+        return names;
+    };
+    EXPECT_TRUE(filesIn(videos).empty());
+
+    // What the next import finds in the incoming folder: a file whose row was written before the
+    // kill goes into place; the rest (the killed copy, an orphan) goes.
+    EXPECT_FALSE(filesIn(videos / "incoming").empty());
+    std::ofstream(videos / "incoming" / "named.mp4") << "named";
+    std::ofstream(videos / "incoming" / "orphan.mp4") << "half";
+    ASSERT_TRUE(db->saveVideo(gameId, "videos/named.mp4", "Main", 1000, 30, 1, 1, "h264", std::nullopt, std::nullopt));
+    AnalysisImport::settleIncoming(*db, videos);
+    EXPECT_EQ(filesIn(videos), std::set<std::string>{"named.mp4"});
+    EXPECT_TRUE(filesIn(videos / "incoming").empty());
+    execute("DELETE FROM videos");
+    fs::remove(videos / "named.mp4");
+
+    auto again = AnalysisImport::prepare(dir / "folder");
+    ASSERT_TRUE(again);
+    const auto summary = (*again)->commit(*db, gameId, options());
+    ASSERT_TRUE(summary) << summary.error().message("en");
+    EXPECT_EQ(filesIn(videos), (std::set<std::string>{gameId + "-clip1.mp4", gameId + "-clip2.mp4", gameId + "-clip10.mp4"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM videos"), 3);
+    EXPECT_TRUE(filesIn(videos / "incoming").empty());
 }
 
 TEST_F(AnalysisImportTest, AFileOutsideTheFootageAsksForASyncPointThenUsesTheAnswer) {

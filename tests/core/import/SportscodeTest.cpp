@@ -1,7 +1,11 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "ImportDatabase.h"
+#include "import/AnalysisFileParser.h"
 #include "import/Sportscode.h"
 #include "import/SportscodeDatabase.h"
 
@@ -129,6 +133,25 @@ TEST(SportscodeReader, ReadsWhatTheWriterWroteAndToleratesTheRest) {
         "<!DOCTYPE f [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><file><instance><code>&x;</code></instance></file>"));
     ASSERT_TRUE(entity);
     EXPECT_EQ(entity->instances[0].code, "&x;");
+}
+
+// Bytes that are not UTF-8 are read as CSV reads them (as Latin-1), so every text stored is UTF-8.
+TEST(SportscodeReader, BytesThatAreNotUtf8AreReadAsTheDelimitedReaderReadsThem) {
+    const std::string code = "\xff\xfe\xc3\x28";
+    const auto file = Sportscode::parse(std::string_view(
+        "<file><ALL_INSTANCES><instance><code>" + code + "</code><start>1</start><label><group>G\xe9</group>"
+        "<text>t\xe9</text></label></instance></ALL_INSTANCES></file>"));
+    ASSERT_TRUE(file);
+    const auto& read = file->instances[0];
+    EXPECT_EQ(read.code, AnalysisFileParser::textFromBytes(code));
+    EXPECT_EQ(read.code, "\xc3\xbf\xc3\xbe\xc3\x83(");
+    EXPECT_EQ(read.labels, (std::vector<Sportscode::ParsedLabel>{{"G\xc3\xa9", "t\xc3\xa9"}}));
+    EXPECT_NO_THROW((void)nlohmann::json(read.code).dump());
+    test::TempDir dir;
+    std::ofstream(dir / "game.csv", std::ios::binary) << "Start,Code\n1," + code + "\n";
+    const auto csv = AnalysisFileParser::parse(dir / "game.csv");
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->events[0].category, read.code);
 }
 
 class SportscodeDatabaseTest : public test::ImportDatabase {};

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -124,6 +130,64 @@ TEST(FootageExportSession, FailuresAndCancellationLeaveNoMovie) {
     cancelled.run();
     EXPECT_EQ(cancelled.status(), FootageExportSession::Status::cancelled);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// A process killed while it writes leaves only "<name>.partial", never a torn movie under the
+// chosen name; the next export to that name replaces the leftover.
+TEST(FootageExportSession, AKillMidwayLeavesNoMovieUnderTheChosenName) {
+    TempDir dir;
+    const auto target = dir / "clip.mov";
+    auto partial = target;
+    partial += ".partial";
+    const auto part = partOf(numberedWithSound());
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(signal[0]);
+        FootageExportSession session({part}, true);
+        session.outputURL = target;
+        session.durationMs = 4000;
+        std::thread watcher([&] {
+            const auto started = [](const std::filesystem::path& file) {
+                std::error_code ec;
+                const auto size = std::filesystem::file_size(file, ec);
+                return !ec && size > 0;
+            };
+            const auto running = [&] {
+                const auto status = session.status();
+                return status == FootageExportSession::Status::waiting || status == FootageExportSession::Status::exporting;
+            };
+            while (running() && (session.progress() < 0.25 || !(started(partial) || started(target))))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!running()) return; // ended before the point: the parent sees the pipe close
+            const char ready = 'k';
+            (void)!::write(signal[1], &ready, 1);
+        });
+        session.run();
+        watcher.join();
+        ::_exit(0);
+    }
+    ::close(signal[1]);
+    char ready = 0;
+    const bool signalled = ::read(signal[0], &ready, 1) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(signal[0]);
+    ASSERT_TRUE(signalled) << "the child ended before it was a quarter through";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::exists(partial));
+
+    FootageExportSession again({part}, true);
+    again.outputURL = target;
+    again.durationMs = 1000;
+    again.run();
+    EXPECT_EQ(again.status(), FootageExportSession::Status::completed);
+    EXPECT_TRUE(probeMedia(target));
+    EXPECT_FALSE(std::filesystem::exists(partial));
 }
 
 namespace {

@@ -360,5 +360,23 @@ TEST_F(PackageFixture, ACancelledImportLeavesNoPartialFile) {
     EXPECT_TRUE(fs::is_empty(dir / "scratch"));
 }
 
+TEST_F(PackageFixture, MediaReachedThroughALinkCountsAsMissing) {
+    const auto secret = write(dir / "secret.mov", "the user's own file");
+    const auto video = *prepared().files[0].location;
+    fs::remove(video);
+    fs::create_symlink(secret, video);
+    // The whole media folder as a link to a folder of the user's holding the same names.
+    fs::rename(package / "media", dir / "users-media");
+    fs::create_directory_symlink(dir / "users-media", package / "media");
+
+    const Prepared p = prepared();
+    const auto missing = p.missingFiles();
+    ASSERT_EQ(missing.size(), 4u);
+    EXPECT_EQ(missing[0].storedPath, p.files[0].storedPath);
+    for (const auto& file : missing) EXPECT_FALSE(file.location) << file.storedPath;
+    EXPECT_EQ(PackageTransfer::importAsNewBundle(dir / "In.vantorel", p, "In", "1.0", {}).error().kind, Kind::missingFile);
+    EXPECT_FALSE(fs::exists(dir / "In.vantorel"));
+}
+
 } // namespace
 } // namespace vantorel

@@ -24,6 +24,7 @@ std::string read(const fs::path& file) {
 // Every regular file under `folder`, relative, sorted.
 std::vector<std::string> filesUnder(const fs::path& folder) {
     std::vector<std::string> files;
+    if (!fs::exists(folder)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).generic_string());
     std::sort(files.begin(), files.end());
@@ -138,12 +139,51 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailWithTheirReason) {
               "The entry “a.bin” uses a compression method (12) that can’t be unpacked.");
 }
 
-TEST_F(ZipArchiveTest, AnArchiveWideLimitStopsABombSpreadOverHonestEntries) {
+TEST_F(ZipArchiveTest, AnArchiveWideLimitRefusesABombSpreadOverHonestEntriesBeforeWriting) {
     ZipWriter zip;
     for (int i = 0; i < 4; ++i) zip.add("part" + std::to_string(i), std::string(1 << 20, '\0'));
     const auto result = extract(zip, ZipArchive::Limits{3 << 20});
     ASSERT_TRUE(result);
+    EXPECT_EQ(result->kind, ArchiveKind::tooLarge);
+    EXPECT_TRUE(filesUnder(out).empty());
+    ASSERT_FALSE(extract(zip, ZipArchive::Limits{4 << 20}));
+}
+
+// Several directory records pointing at one entry's data: each alone is honest, together they
+// unpack the same bytes again and again.
+TEST_F(ZipArchiveTest, RecordsWhoseDataOverlapAreRefusedBeforeWriting) {
+    ZipWriter zip;
+    for (int i = 0; i < 8; ++i) zip.add("part" + std::to_string(i), std::string(1 << 20, '\0'));
+    std::string bytes = zip.bytes();
+    size_t at = 0;
+    while ((at = bytes.find(std::string("PK\x01\x02", 4), at + 1)) != std::string::npos)
+        bytes.replace(at + 42, 4, std::string(4, '\0')); // every local header offset: the first entry's
+    std::ofstream(archive, std::ios::binary) << bytes;
+    const auto result = ZipArchive::extract(archive, out);
+    ASSERT_TRUE(result);
     EXPECT_EQ(result->kind, ArchiveKind::corrupt);
+    EXPECT_TRUE(filesUnder(out).empty());
+}
+
+TEST_F(ZipArchiveTest, SizesNoCompressionCouldGiveAreRefusedBeforeWriting) {
+    struct Case {
+        const char* what;
+        uint16_t method;
+        uint64_t declared;
+    };
+    const std::string data(4096, 'x');
+    for (const auto& c : {Case{"stored, longer than its data", 0, 4097},
+                          Case{"deflated, past what deflate can expand to", 8, 8u << 20}}) {
+        fs::remove_all(out);
+        ZipWriter zip;
+        zip.add("first.txt", "honest", 0).add("a.bin", data, c.method);
+        zip.entries[1].uncompressedSize = c.declared;
+        const auto result = extract(zip, ZipArchive::Limits{~0ull});
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->kind, ArchiveKind::corrupt) << c.what;
+        EXPECT_EQ(result->text, "a.bin") << c.what;
+        EXPECT_TRUE(filesUnder(out).empty()) << c.what;
+    }
 }
 
 TEST_F(ZipArchiveTest, Zip64RecordsAreRead) {
@@ -177,7 +217,7 @@ TEST_F(ZipArchiveTest, FilesWithoutAUsableDirectoryAreNotArchives) {
     EXPECT_TRUE(notAnArchive(pastTheEnd));
 }
 
-TEST_F(ZipArchiveTest, TheLastEndRecordWinsAndAShortDirectoryKeepsWhatWasRead) {
+TEST_F(ZipArchiveTest, TheLastEndRecordWinsAndADirectoryShorterThanItsCountIsCorrupt) {
     ZipWriter zip;
     zip.add("a.txt", "a").add("b.txt", "b");
     zip.comment = std::string("PK\x05\x06", 4) + "comment";
@@ -186,11 +226,28 @@ TEST_F(ZipArchiveTest, TheLastEndRecordWinsAndAShortDirectoryKeepsWhatWasRead) {
 
     ZipWriter five;
     for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) five.add(name, name);
-    std::string bytes = five.bytes();
+    const std::string honest = five.bytes();
+    const size_t end = honest.rfind(std::string("PK\x05\x06", 4));
+    std::string broken = honest;
     size_t at = 0;
-    for (int i = 0; i < 4; ++i) at = bytes.find(std::string("PK\x01\x02", 4), at + 1);
-    bytes[at] = 'X'; // the fourth header's signature
-    std::ofstream(archive, std::ios::binary) << bytes;
+    for (int i = 0; i < 4; ++i) at = broken.find(std::string("PK\x01\x02", 4), at + 1);
+    broken[at] = 'X'; // the fourth header's signature
+    std::string lying = honest;
+    lying[end + 10] = static_cast<char>(5000 & 0xFF); // the end record's count: 5,000
+    lying[end + 11] = static_cast<char>(5000 >> 8);
+    std::string fewer = honest;
+    fewer[end + 10] = 3;
+    for (const auto& [what, bytes] : {std::pair{"a record unreadable", broken}, std::pair{"count too high", lying}}) {
+        fs::remove_all(out);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        const auto result = ZipArchive::extract(archive, out);
+        ASSERT_TRUE(result) << what;
+        EXPECT_EQ(result->kind, ArchiveKind::corrupt) << what;
+        EXPECT_FALSE(fs::exists(out / "1.txt")) << what;
+    }
+    // A count lower than the records written is read as the first records only.
+    fs::remove_all(out);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << fewer;
     ASSERT_FALSE(ZipArchive::extract(archive, out));
     EXPECT_EQ(filesUnder(out), (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
 }

@@ -24,9 +24,23 @@ TEST(ZipArchiveCorpus, NoArchiveWritesOutsideItsFolderOrCrashes) {
         EXPECT_TRUE(fuzz::extractStaysInside(bytes.str(), dir / "scratch")) << entry.path().filename();
         ++checked;
     }
-    EXPECT_GE(checked, 18u);
+    EXPECT_GE(checked, 23u);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "evil.txt"));
     EXPECT_FALSE(fs::exists(dir / "evil.txt"));
+}
+
+// The check itself: what lands beside the scratch folder, two levels up from the output, is seen.
+TEST(ZipArchiveCorpus, TheCheckSeesAFileThatClimbedOutOfTheScratchFolder) {
+    test::TempDir dir;
+    const auto writeAt = [](fs::path relative) {
+        return [relative](const fs::path&, const fs::path& out) {
+            fs::create_directories(out);
+            std::ofstream((out / relative).lexically_normal()) << "x";
+        };
+    };
+    EXPECT_TRUE(fuzz::extractStaysInside("", dir / "scratch", writeAt("inside.txt")));
+    EXPECT_FALSE(fuzz::extractStaysInside("", dir / "scratch", writeAt("../beside-out.txt")));
+    EXPECT_FALSE(fuzz::extractStaysInside("", dir / "scratch", writeAt("../../beside-scratch.txt")));
 }
 
 } // namespace

@@ -72,6 +72,13 @@ TEST(PlaybookManifest, RefusesManifestsThatBreakTheFormAndIgnoresUnknownKeys) {
         {"a date that is no date", [](auto& j) { j["modifiedAt"] = "yesterday"; }, false},
         {"playlists not a list", [](auto& j) { j["playlists"] = nlohmann::json::object(); }, false},
         {"no name", [](auto& j) { j.erase("name"); }, false},
+        {"an order past 64 bits signed", [](auto& j) { j["playlists"][0]["displayOrder"] = UINT64_MAX; }, false},
+        {"a negative order", [](auto& j) { j["playlists"][0]["displayOrder"] = -1; }, false},
+        {"an absurd clip count", [](auto& j) { j["playlists"][0]["clipCount"] = INT64_MAX; }, false},
+        {"a negative clip count", [](auto& j) { j["playlists"][0]["clipCount"] = -3; }, false},
+        {"a fractional count", [](auto& j) { j["playlists"][0]["clipCount"] = 2.5; }, false},
+        {"the largest order and count", [](auto& j) { j["playlists"][0]["displayOrder"] = INT32_MAX;
+                                                       j["playlists"][0]["clipCount"] = INT32_MAX; }, true},
         {"an offset zone", [](auto& j) { j["createdAt"] = "2025-03-14T10:26:53+01:00"; }, true},
         {"unknown keys", [](auto& j) { j["extra"] = 1; j["playlists"][0]["extra"] = true; }, true},
     };
@@ -134,4 +141,26 @@ TEST(PlaybookFolderNames, SafeFormsExtensionsAndPlainFileNames) {
     EXPECT_FALSE(isPlainFileName(std::string_view("a\0b", 3)));
     for (const char* unsafe : {"", ".", "..", "../x", "a/b", "/abs"}) EXPECT_FALSE(isSingleFolderName(unsafe)) << unsafe;
     EXPECT_TRUE(isSingleFolderName(".Drills_ABCDEF12"));
+}
+
+TEST(PlaybookFolderNames, ControlCharactersGoAndLongNamesAreCutToAFolderTheSystemCreates) {
+    test::TempDir dir;
+    const std::string id = "ABCDEF12-3456-4789-8ABC-DEF012345678";
+    EXPECT_EQ(safeFolderName(std::string_view("Set\0Plays\n\t\x7f", 13)), "SetPlays");
+    EXPECT_EQ(playlistFolderName(std::string_view("a\0b", 3), id), "ab_ABCDEF12");
+    // Two names cut to one prefix still differ by their ids.
+    const std::string longName(300, 'x');
+    EXPECT_EQ(safeFolderName(longName), std::string(kMaxSafeNameBytes, 'x'));
+    EXPECT_NE(playlistFolderName(longName, id), playlistFolderName(longName + "y", "12345678-0000"));
+    // A cut never splits a character: 150 "é" are 300 bytes.
+    std::string accents;
+    for (int i = 0; i < 150; ++i) accents += "\xC3\xA9";
+    EXPECT_EQ(safeFolderName("x" + accents), "x" + accents.substr(0, kMaxSafeNameBytes - 2));
+    for (const auto& name : {defaultPlaybookFolderName(longName, id), playlistFolderName("x" + accents, id)}) {
+        std::error_code error;
+        EXPECT_TRUE(fs::create_directory(dir / name, error)) << error.message();
+        fs::path staged = dir / name;
+        staged += ".partial";
+        EXPECT_TRUE(fs::create_directory(staged, error)) << error.message();
+    }
 }

@@ -39,3 +39,19 @@ TEST(AtomicFile, AFailedWriteLeavesNothingBehind) {
 
     EXPECT_TRUE(writeFileReplacing(dir / "missing-folder" / "x.json", "new"));
 }
+
+TEST(AtomicFile, ALinkPlantedAtThePartialNameIsReplacedNeverFollowed) {
+    test::TempDir dir;
+    const auto victim = dir / "victim.txt";
+    std::ofstream(victim) << "precious";
+    const auto target = dir / "annotations.json";
+    for (const auto& planted : {victim, dir / "dangling"}) {
+        std::filesystem::remove(dir / "annotations.json.partial");
+        std::filesystem::create_symlink(planted, dir / "annotations.json.partial");
+        EXPECT_FALSE(writeFileReplacing(target, "fresh"));
+        EXPECT_EQ(contents(victim), "precious");
+        EXPECT_FALSE(std::filesystem::exists(dir / "dangling"));
+        EXPECT_FALSE(std::filesystem::is_symlink(target));
+        EXPECT_EQ(contents(target), "fresh");
+    }
+}

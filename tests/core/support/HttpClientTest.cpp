@@ -63,3 +63,35 @@ TEST(HttpClient, TimeoutsAndRefusedConnectionsAreFailures) {
     ASSERT_FALSE(badScheme.has_value());
     EXPECT_EQ(badScheme.error().kind, HttpFailure::Kind::invalidUrl);
 }
+
+TEST(HttpClient, AnAnswerPastItsCapFailsWithoutBeingReadWhole) {
+    LocalHttpServer local;
+    const auto streamed = [](size_t total) {
+        return [total](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [total, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                if (sent >= total) {
+                    sink.done();
+                    return true;
+                }
+                const std::string chunk(std::min<size_t>(64 << 10, total - sent), ' ');
+                sent += chunk.size();
+                return sink.write(chunk.data(), chunk.size());
+            });
+        };
+    };
+    local.server().Get("/endless", streamed(8 * kMaxResponseBodyBytes));
+    local.server().Get("/capped", streamed(kMaxResponseBodyBytes));
+    const auto endless = HttpClient().get(local.url("/endless"));
+    ASSERT_FALSE(endless.has_value());
+    EXPECT_EQ(endless.error().kind, HttpFailure::Kind::tooLarge);
+    EXPECT_NE(endless.error().message.find("larger than"), std::string::npos) << endless.error().message;
+
+    const auto capped = HttpClient().get(local.url("/capped"));
+    ASSERT_TRUE(capped.has_value()) << capped.error().message;
+    EXPECT_EQ(capped->body.size(), kMaxResponseBodyBytes);
+
+    HttpRequest smaller;
+    smaller.url = local.url("/capped");
+    smaller.maxBodyBytes = 1000;
+    EXPECT_EQ(HttpClient().send(smaller).error().kind, HttpFailure::Kind::tooLarge);
+}

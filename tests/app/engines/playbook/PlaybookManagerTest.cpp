@@ -374,3 +374,48 @@ TEST_F(PlaybookManagerTest, TheIndexKeepsCountsAndForgetsARemovedPlaylistOnly) {
     closed.deletePlaylist(one);
     EXPECT_FALSE(fs::exists(folder / "other.db"));
 }
+
+TEST_F(PlaybookManagerTest, LinksInAnImportedBundleAreLeftBehindAndNothingOutsideIsWritten) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Team");
+    const auto victim = root / "victim.txt";
+    std::ofstream(victim) << "precious";
+    const auto bundle = this->bundle("Linked.vantorel-playlist", playlistFile("Linked", 1));
+    fs::create_symlink(victim, bundle / "annotations.json.partial");
+    fs::create_symlink(victim, bundle / "clips" / "clip_1.mov");
+    fs::create_directory_symlink(root.path(), bundle / "up");
+    manager->importPlaylistAt(bundle);
+    ASSERT_EQ(manager->playlists->size(), 1u);
+
+    EXPECT_EQ(slurp(victim), "precious");
+    const auto copied = folder / manager->playlists->at(0).bundleDirectoryName;
+    EXPECT_EQ(slurp(copied / "clips" / "clip_0.mov"), "movie");
+    for (const auto& entry : fs::recursive_directory_iterator(copied))
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    EXPECT_FALSE(fs::is_symlink(copied / "annotations.json"));
+    EXPECT_EQ(nlohmann::json::parse(slurp(copied / "annotations.json"))["carriedOver"], true);
+}
+
+TEST_F(PlaybookManagerTest, AnotherProgramsDatabaseUnderTheIndexNameIsLeftUnchanged) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Team");
+    manager->closePlaybook();
+    const auto db = folder / "playbook.db";
+    fs::remove(db);
+    {
+        auto other = Connection::open(db.string(), Connection::Mode::create);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(Connection::execute(other->handle(), "CREATE TABLE accounts (id INTEGER, owner TEXT);"
+                                                         "INSERT INTO accounts VALUES (1, 'someone')"));
+    }
+    const auto before = slurp(db);
+    EXPECT_TRUE(manager->openPlaybook(folder));
+    EXPECT_THAT(Breadcrumbs::shared().snapshot(), testing::Contains(HasSubstr("playbook.db is not a playbook index")));
+    manager->importPlaylistAt(bundle("One.vantorel-playlist", playlistFile("One", 2)));
+    EXPECT_EQ(manager->playlists->size(), 1u);
+    manager->closePlaybook();
+    EXPECT_EQ(slurp(db), before);
+    EXPECT_FALSE(fs::exists(folder / "playbook.db-wal"));
+    EXPECT_THAT(column(db, "SELECT name FROM sqlite_master WHERE type = 'table'"), ElementsAre("accounts"));
+    EXPECT_THAT(column(db, "PRAGMA journal_mode"), ElementsAre("delete"));
+}
