@@ -135,7 +135,7 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     // Keys typed here, and in the panels opened from here, go through the window's router.
     KeyDispatcher::registerWindow(this, &content_->windowState().keyRouter());
     publishToMenus();
-    connect(&content_->windowState().undoStack(), &WindowUndoStack::changed, bar, [bar] { MenuBar::refreshSoon(bar); });
+    followInMenus(bar);
     // A new window fits the free area of its screen once.
     QSize size = kDefaultSize;
     if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
@@ -144,6 +144,19 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
 }
 
 ProjectWindow::~ProjectWindow() { MenuFocus::withdraw(this); }
+
+void ProjectWindow::followInMenus(QMenuBar* bar) {
+    WindowState& state = content_->windowState();
+    const auto refresh = [bar] { MenuBar::refreshSoon(bar); };
+    connect(&state.undoStack(), &WindowUndoStack::changed, bar, refresh);
+    connect(&state.menuNotice(), &MenuNotice::raised, bar, refresh);
+    // Another screen, analysis or game changes what every menu offers.
+    NavigationState& navigation = content_->navigationState();
+    MenuNotice* notice = &state.menuNotice();
+    connect(&navigation, &NavigationState::screenDidChange, notice, &MenuNotice::raise);
+    connect(&navigation, &NavigationState::currentProjectChanged, notice, &MenuNotice::raise);
+    connect(&navigation, &NavigationState::currentGameChanged, notice, &MenuNotice::raise);
+}
 
 void ProjectWindow::publishToMenus() {
     QPointer<ProjectWindow> self(this);
@@ -186,7 +199,9 @@ FocusedValues ProjectWindow::focusedValues() const {
         trim.run = [target = *target](TrimShortcut shortcut) { target.run(shortcut); };
         values.trim = std::move(trim);
     }
-    if (state.playlistMenu) values.playlist = state.playlistMenu();
+    values.playlist = state.currentPlaylistMenu();
+    if (auto rows = state.currentRowSelection())
+        values.tracks = TrackSelectionFocus{rows->count, std::move(rows->mergeSelected), std::move(rows->deleteSelected)};
 
     values.windowUndo = MenuFocus::undoActions(state.undoStack());
 

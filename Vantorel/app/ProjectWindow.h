@@ -10,6 +10,7 @@
 #include "app/commands/MenuFocus.h"
 
 class QAction;
+class QMenuBar;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -63,6 +64,8 @@ private:
     void offerToolbarTips();
     void activateContext();
     void publishToMenus();
+    // Rebuilds the bar whenever what the window offers it may have changed.
+    void followInMenus(QMenuBar* bar);
 
     ContentView* content_ = nullptr;
     QToolBar* toolbar_ = nullptr;

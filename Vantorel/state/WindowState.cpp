@@ -1,5 +1,8 @@
 #include "state/WindowState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "state/LiveCaptureSession.h"
 
 namespace vantorel {
@@ -44,8 +47,34 @@ void replaceEntry(Entries& entries, QObject* publisher, typename Entries::value_
 
 } // namespace
 
+void WindowState::watchPublisher(QObject* publisher) {
+    if (publisher)
+        QObject::connect(publisher, &QObject::destroyed, &menuNotice_, &MenuNotice::raise, Qt::UniqueConnection);
+}
+
+void WindowState::setMomentMenu(MomentMenuSource source) {
+    momentMenu_ = std::move(source);
+    notifyMenus();
+}
+
+void WindowState::setPlaylistMenu(PlaylistMenuSource source) {
+    playlistMenu_ = std::move(source);
+    // "Paste Clips" follows what the clipboard holds, also when another window put it there.
+    if (playlistMenu_ && !watchesClipboard_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        watchesClipboard_ = true;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &menuNotice_, &MenuNotice::raise);
+    }
+    notifyMenus();
+}
+
+std::optional<PlaylistMenuContext> WindowState::currentPlaylistMenu() const {
+    return playlistMenu_ ? playlistMenu_() : std::nullopt;
+}
+
 void WindowState::publishMomentMenu(QObject* publisher, MomentMenuSource source) {
     replaceEntry(momentMenus_, publisher, std::move(source));
+    watchPublisher(publisher);
+    notifyMenus();
 }
 
 std::optional<MomentMenuContext> WindowState::currentMomentMenu() const {
@@ -53,16 +82,32 @@ std::optional<MomentMenuContext> WindowState::currentMomentMenu() const {
         if (!it->first || !it->second) continue;
         if (auto context = it->second()) return context;
     }
-    return momentMenu ? momentMenu() : std::nullopt;
+    return momentMenu_ ? momentMenu_() : std::nullopt;
 }
 
 void WindowState::publishTrimTarget(QObject* publisher, TrimTarget target) {
     replaceEntry(trimTargets_, publisher, std::move(target));
+    watchPublisher(publisher);
+    notifyMenus();
 }
 
 std::optional<TrimTarget> WindowState::activeTrimTarget() const {
     for (auto it = trimTargets_.rbegin(); it != trimTargets_.rend(); ++it)
         if (it->first && (!it->second.active || it->second.active())) return it->second;
+    return std::nullopt;
+}
+
+void WindowState::publishRowSelection(QObject* publisher, RowSelectionSource source) {
+    replaceEntry(rowSelections_, publisher, std::move(source));
+    watchPublisher(publisher);
+    notifyMenus();
+}
+
+std::optional<WindowState::RowSelectionMenu> WindowState::currentRowSelection() const {
+    for (auto it = rowSelections_.rbegin(); it != rowSelections_.rend(); ++it) {
+        if (!it->first || !it->second) continue;
+        if (auto rows = it->second()) return rows;
+    }
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "keys/WindowKeyRouter.h"
+#include "state/MenuNotice.h"
 #include "state/WindowServices.h"
 #include "state/MomentMenuContext.h"
 #include "state/PlaylistClipboard.h"
@@ -39,14 +40,23 @@ public:
     // The window's key router, shared by its panels; made on first use.
     WindowKeyRouter& keyRouter();
 
+    // Raised whenever what the window offers its menu bar may have changed. Every setter and
+    // publisher below raises it, and so does a publisher that goes; a publisher whose own state
+    // changes (a selection, a clipboard) raises it through `notifyMenus`.
+    MenuNotice& menuNotice() { return menuNotice_; }
+    void notifyMenus() { menuNotice_.raise(); }
+
     // What the current screen offers the menu bar's moment and playlist commands; a screen sets
-    // these while it is shown and clears them when it leaves.
-    std::function<std::optional<MomentMenuContext>()> momentMenu;
-    std::function<std::optional<PlaylistMenuContext>()> playlistMenu;
+    // these while it is shown and clears them (with an empty function) when it leaves.
+    using MomentMenuSource = std::function<std::optional<MomentMenuContext>()>;
+    using PlaylistMenuSource = std::function<std::optional<PlaylistMenuContext>()>;
+    void setMomentMenu(MomentMenuSource source);
+    void setPlaylistMenu(PlaylistMenuSource source);
+    std::optional<PlaylistMenuContext> currentPlaylistMenu() const;
 
     // A view's moment commands, offered while `publisher` lives (publishing again replaces them).
-    // The newest publisher that offers a context wins; without one, `momentMenu` answers.
-    using MomentMenuSource = std::function<std::optional<MomentMenuContext>()>;
+    // The newest publisher that offers a context wins; without one, the `setMomentMenu` source
+    // answers.
     void publishMomentMenu(QObject* publisher, MomentMenuSource source);
     std::optional<MomentMenuContext> currentMomentMenu() const;
 
@@ -54,6 +64,16 @@ public:
     void publishTrimTarget(QObject* publisher, TrimTarget target);
     // The newest live target that is active now.
     std::optional<TrimTarget> activeTrimTarget() const;
+
+    // The selected timeline rows the menu bar's row commands act on.
+    struct RowSelectionMenu {
+        int count = 0;
+        std::function<void()> mergeSelected, deleteSelected;
+    };
+    using RowSelectionSource = std::function<std::optional<RowSelectionMenu>()>;
+    // Offered while `publisher` lives; the newest publisher that offers rows wins.
+    void publishRowSelection(QObject* publisher, RowSelectionSource source);
+    std::optional<RowSelectionMenu> currentRowSelection() const;
 
     // ---- What the context asks ----
     void flushPendingSaves() override { others_->flushPendingSaves(); }
@@ -77,8 +97,16 @@ private:
     TimelineStateManager timeline_;
     WindowKeyRouter::CurrentScreen currentScreen_;
     std::unique_ptr<WindowKeyRouter> keyRouter_;
+    MenuNotice menuNotice_;
+    MomentMenuSource momentMenu_;
+    PlaylistMenuSource playlistMenu_;
+    bool watchesClipboard_ = false;
     std::vector<std::pair<QPointer<QObject>, MomentMenuSource>> momentMenus_;
     std::vector<std::pair<QPointer<QObject>, TrimTarget>> trimTargets_;
+    std::vector<std::pair<QPointer<QObject>, RowSelectionSource>> rowSelections_;
+
+    // A publisher's going raises the notice too.
+    void watchPublisher(QObject* publisher);
 };
 
 } // namespace vantorel

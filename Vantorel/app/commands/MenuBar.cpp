@@ -43,17 +43,38 @@ QStringList barTitles(const std::vector<MenuModel>& models) {
     return titles;
 }
 
-// Rebuilds every menu of the bar from the model of the window's focused values.
-void refresh(QMenuBar* bar) {
-    const FocusedValues focused = MenuFocus::focused();
-    const auto models = MenuBar::commands().menus(focused);
-    const QStringList titles = barTitles(models);
-    const auto menus = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-    for (size_t i = 0; i < models.size() && i < static_cast<size_t>(menus.size()); ++i) {
-        menus[i]->setTitle(titles[static_cast<qsizetype>(i)]);
-        MenuBar::fill(menus[i], models[i].entries);
+constexpr const char* kRefreshPending = "vantorelRefreshPending";
+constexpr const char* kPopupWatcher = "vantorelRefreshAfterPopup";
+
+// Waits for an open popup (a context menu, a popover, one of the bar's own menus) to close, then
+// asks for the bar's rebuild that the popup held back.
+class PopupCloseWatcher : public QObject {
+public:
+    PopupCloseWatcher(QMenuBar* bar, QWidget* popup) : QObject(bar), bar_(bar), popup_(popup) {
+        setObjectName(QString::fromLatin1(kPopupWatcher));
+        popup->installEventFilter(this);
+        connect(popup, &QObject::destroyed, this, &PopupCloseWatcher::closed);
     }
-}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == popup_ && event->type() == QEvent::Hide) closed();
+        return false;
+    }
+
+private:
+    void closed() {
+        if (done_) return;
+        done_ = true;
+        setObjectName(QString()); // a popup opening before this one is gone gets a watcher of its own
+        if (popup_) popup_->removeEventFilter(this);
+        deleteLater();
+        if (bar_) MenuBar::refreshSoon(bar_);
+    }
+
+    QPointer<QMenuBar> bar_;
+    QPointer<QWidget> popup_;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -116,17 +137,40 @@ QMenuBar* MenuBar::build(QWidget* window) {
         fill(menu, models[i].entries);
         QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { refresh(bar); });
     }
-    // Later, not during an action's own signal: rebuilding deletes the actions. Not while a menu is
-    // open either: the open menu takes the focus, and rebuilding then would delete the submenu the
-    // user is opening.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, bar, [bar] { refreshSoon(bar); });
     return bar;
 }
 
+void MenuBar::refresh(QMenuBar* bar) {
+    const FocusedValues focused = MenuFocus::focused();
+    const auto models = commands().menus(focused);
+    const QStringList titles = barTitles(models);
+    const auto menus = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+    for (size_t i = 0; i < models.size() && i < static_cast<size_t>(menus.size()); ++i) {
+        menus[i]->setTitle(titles[static_cast<qsizetype>(i)]);
+        fill(menus[i], models[i].entries);
+    }
+}
+
 void MenuBar::refreshSoon(QMenuBar* bar) {
-    QPointer<QMenuBar> guarded = bar;
+    // Any number of requests in one turn of the event loop give one rebuild.
+    if (!bar || bar->property(kRefreshPending).toBool()) return;
+    bar->setProperty(kRefreshPending, true);
+    // Later, not during an action's own signal: rebuilding deletes the actions.
     QMetaObject::invokeMethod(
-        qApp, [guarded] { if (guarded && !QApplication::activePopupWidget()) refresh(guarded); },
+        bar,
+        [bar] {
+            bar->setProperty(kRefreshPending, false);
+            // Not while a popup is open either: an open menu takes the focus, and rebuilding then
+            // would delete the submenu the user is opening. The rebuild waits for it to close.
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup && popup->isVisible()) {
+                if (!bar->findChild<QObject*>(QString::fromLatin1(kPopupWatcher), Qt::FindDirectChildrenOnly))
+                    new PopupCloseWatcher(bar, popup);
+                return;
+            }
+            refresh(bar);
+        },
         Qt::QueuedConnection);
 }
 

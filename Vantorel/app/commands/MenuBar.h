@@ -22,8 +22,12 @@ struct MenuBar {
     static QMenuBar* build(QWidget* window);
     // Builds the bar and places it at the top of the window.
     static QMenuBar* attach(QWidget* window);
-    // Rebuilds the bar once the current event is done, so that its items' keys follow a change
-    // of the window's own state (an undo step recorded), not only of the focused window.
+    // Rebuilds every menu of the bar now from the key window's values.
+    static void refresh(QMenuBar* bar);
+    // Rebuilds the bar once the current event is done, so that its items' keys and titles follow
+    // a change of the window's own state (an undo step, a selection), not only of the focused
+    // window. Requests made in one turn of the event loop give one rebuild; while a popup is open
+    // the rebuild waits until it has closed.
     static void refreshSoon(QMenuBar* bar);
 
     // Fills a menu from model entries.

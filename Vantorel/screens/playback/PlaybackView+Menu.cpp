@@ -79,6 +79,14 @@ void PlaybackView::publishTo(WindowState& window) {
         return self ? self->momentMenuContext() : std::nullopt;
     });
     window.publishTrimTarget(this, trimTarget());
+    // The moment commands follow the table's selection and give way to a compare; the menu bar's
+    // keys and counted titles follow both. The selection outlives the screen, the wiring does not.
+    QPointer<MenuNotice> notice(&window.menuNotice());
+    const auto raise = [notice] {
+        if (notice) notice->raise();
+    };
+    connect(&controller_->selection(), &SessionObject::changed, this, raise);
+    connect(controller_->session().compare.get(), &CompareHost::sessionChanged, this, raise);
 }
 
 } // namespace vantorel

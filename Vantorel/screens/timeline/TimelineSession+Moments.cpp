@@ -326,6 +326,14 @@ void TimelineSession::publishTo(WindowState& window) {
     };
     target.announce = announceTrim;
     window.publishTrimTarget(this, std::move(target));
+    window.publishRowSelection(this, [self]() -> std::optional<WindowState::RowSelectionMenu> {
+        const auto rows = self ? self->trackSelectionFocus() : std::nullopt;
+        if (!rows) return std::nullopt;
+        return WindowState::RowSelectionMenu{rows->count, rows->mergeSelected, rows->deleteSelected};
+    });
+    // Every change of the moment or row selection, and of the moment they trim, comes with
+    // `changed`; the menu bar's keys and counted titles follow it.
+    connect(this, &TimelineSession::changed, &window.menuNotice(), &MenuNotice::raise, Qt::UniqueConnection);
 }
 
 std::optional<TimelineSession::TrackSelectionFocus> TimelineSession::trackSelectionFocus() const {

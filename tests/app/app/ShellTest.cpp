@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -39,7 +40,10 @@
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/playback/PlaybackRules.h"
+#include "screens/playback/PlaybackView.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "screens/timeline/TimelineViewer.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -351,6 +355,148 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     const auto capsules = content.findChildren<ToastNotification*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(capsules.size(), 1);
     EXPECT_TRUE(waitFor([&] { return capsules.front()->isVisible(); }));
+}
+
+// An analysis of three moments, each with a layer, open in a real window on its game; the bar's
+// items are read as a key press reaches them, never by opening a menu.
+struct ShellMomentMenus : Shell {
+    std::optional<WindowManager> windows;
+    ProjectWindow* window = nullptr;
+    std::vector<Moment> moments;
+
+    void SetUp() override {
+        Shell::SetUp();
+        const auto bundle = makeAnalysis("Finals");
+        windows.emplace();
+        window = &windows->openProjectWindow(bundle.projectId);
+        NavigationState& navigation = content().navigationState();
+        // The window shows its first screen once the analysis is open.
+        ASSERT_TRUE(waitFor([&] { return content().activeScreen() == AppScreen::velView; }));
+        DatabaseManager& db = content().context().database();
+        const auto game = db.createGame(bundle.projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
+        for (const auto& [id, category, startMs] :
+             {std::tuple{"block", "Block", 1000}, std::tuple{"steal", "Steal", 5000}, std::tuple{"foul", "Foul", 9000}}) {
+            ASSERT_TRUE(db.createTag(id, game, category, startMs, startMs + 2000, std::nullopt, std::nullopt));
+            ASSERT_TRUE(db.addLayer(id, "Result", std::string("Made"), std::nullopt));
+        }
+        navigation.selectGame(db.getGame(game).value());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override {
+        windows.reset();
+        Shell::TearDown();
+    }
+    ContentView& content() const { return window->content(); }
+
+    // The playback screen, shown, with the analysis's moments read.
+    PlaybackController& playback() {
+        content().navigationState().navigate(AppScreen::playback);
+        if (content().activeScreen() != AppScreen::playback) throw std::runtime_error("the window did not go to playback");
+        auto* view = qobject_cast<PlaybackView*>(content().builtView(AppScreen::playback));
+        if (!view) throw std::runtime_error("no playback screen");
+        PlaybackController& controller = view->controller();
+        if (!waitFor([&] { return controller.session().allMoments->size() == 3; }, 10000))
+            throw std::runtime_error("the playback screen never read the moments");
+        return controller;
+    }
+
+    // What the bar's item shows: its title, or none while it is disabled.
+    using Shown = std::optional<QString>;
+    static Shown shown(const QAction* action) {
+        if (!action || !action->isEnabled()) return std::nullopt;
+        return action->text();
+    }
+    QAction* itemWithKey(const QString& keys) const {
+        for (QAction* action : window->menuBar()->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(keys)) return action;
+        return nullptr;
+    }
+    QAction* itemTitled(const QString& title) const {
+        for (QAction* action : window->menuBar()->findChildren<QAction*>())
+            if (action->text() == title) return action;
+        return nullptr;
+    }
+    // Waits until the item with `keys` shows `expected`; the last state seen when it never does.
+    Shown waitForKeyItem(const QString& keys, const Shown& expected) const {
+        waitFor([&] { return shown(itemWithKey(keys)) == expected; });
+        return shown(itemWithKey(keys));
+    }
+};
+
+TEST_F(ShellMomentMenus, TheMomentKeysAndTitlesFollowThePlaybackTableSelection) {
+    PlaybackController& controller = playback();
+    const QString clearAll = AppLanguage::string("Clear All Layers");
+    const QString addToPlaylist = AppLanguage::string("Add to Playlist...");
+    struct Case {
+        std::set<std::string> selected;
+        ShellMomentMenus::Shown clearLayers, addToPlaylist;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt},
+        {{"steal"}, clearAll, addToPlaylist},
+        {{"block", "steal", "foul"}, AppLanguage::string("Clear All Layers (%lld Moments)", std::nullopt, {3LL}),
+         addToPlaylist},
+        {{}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.size());
+        controller.selection().selectedMomentIds = c.selected;
+        EXPECT_EQ(waitForKeyItem("Ctrl+Shift+K", c.clearLayers), c.clearLayers);
+        EXPECT_EQ(waitForKeyItem("Meta+A", c.addToPlaylist), c.addToPlaylist);
+    }
+}
+
+TEST_F(ShellMomentMenus, CtrlShiftKAsksToClearTheLayersOfAMomentJustSelected) {
+    PlaybackController& controller = playback();
+    const QString clearAll = AppLanguage::string("Clear All Layers");
+    ASSERT_EQ(waitForKeyItem("Ctrl+Shift+K", std::nullopt), std::nullopt);
+    controller.selection().selectedMomentIds = {"foul"};
+    ASSERT_EQ(waitForKeyItem("Ctrl+Shift+K", clearAll), clearAll);
+
+    answers = {0}; // Cancel: the layers stay
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(alerts, (std::vector<QString>{clearLayersConfirmation(1).title}));
+    EXPECT_EQ(content().context().database().getLayers("foul").size(), 1u);
+}
+
+TEST_F(ShellMomentMenus, ASelectionChangedUnderAnOpenPopupReachesTheBarWhenItCloses) {
+    PlaybackController& controller = playback();
+    const QString clearAll = AppLanguage::string("Clear All Layers");
+    ASSERT_EQ(waitForKeyItem("Ctrl+Shift+K", std::nullopt), std::nullopt);
+
+    QMenu context(window);
+    context.addAction(QStringLiteral("Star"));
+    context.popup(window->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == &context; }));
+    controller.selection().selectedMomentIds = {"block"};
+    QTest::qWait(50);
+    EXPECT_EQ(shown(itemWithKey("Ctrl+Shift+K")), std::nullopt); // held back while the popup is open
+
+    context.close();
+    EXPECT_EQ(waitForKeyItem("Ctrl+Shift+K", clearAll), clearAll);
+}
+
+TEST_F(ShellMomentMenus, NewMergedRowFollowsTheTimelinesRowSelection) {
+    content().navigationState().navigate(AppScreen::moments);
+    ASSERT_EQ(content().activeScreen(), AppScreen::moments);
+    QWidget* screen = content().builtView(AppScreen::moments);
+    auto* timeline = screen ? screen->findChild<TimelineViewer*>() : nullptr;
+    ASSERT_TRUE(timeline);
+    TimelineSession& session = timeline->session();
+    ASSERT_TRUE(waitFor([&] { return session.filteredTracks().size() == 3; }, 10000));
+    const std::string first = session.filteredTracks()[0].name, second = session.filteredTracks()[1].name;
+    const QString merge = AppLanguage::string("New Merged Row");
+    const auto mergeShown = [&] { return shown(itemTitled(merge)); };
+
+    const QString deleteRow = AppLanguage::string("Delete Row");
+    session.selectRow(first);
+    EXPECT_TRUE(waitFor([&] { return shown(itemTitled(deleteRow)) == deleteRow; }));
+    EXPECT_EQ(mergeShown(), std::nullopt);
+    session.tapRowLabel(second, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return mergeShown() == merge; }));
+    session.selectRow(second);
+    EXPECT_TRUE(waitFor([&] { return mergeShown() == std::nullopt; }));
 }
 
 TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {

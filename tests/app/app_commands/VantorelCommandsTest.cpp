@@ -179,6 +179,26 @@ TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
     EXPECT_FALSE(actionNamed(bar, "Copy Clips")->isEnabled());
 }
 
+TEST(MenuBar, RequestsMadeInOneTurnGiveOneRebuild) {
+    QWidget window;
+    int reads = 0; // one per rebuild: each reads the window's values once
+    MenuFocus::publish(&window, [&] {
+        ++reads;
+        return FocusedValues();
+    });
+    QMenuBar* bar = shownWithBar(window);
+    ASSERT_TRUE(bar);
+    QTest::qWait(20);
+    const int before = reads;
+    for (int i = 0; i < 5; ++i) MenuBar::refreshSoon(bar);
+    EXPECT_EQ(reads, before); // not during the caller's own event
+    QTest::qWait(20);
+    EXPECT_EQ(reads - before, 1);
+    MenuBar::refreshSoon(bar);
+    QTest::qWait(20);
+    EXPECT_EQ(reads - before, 2);
+}
+
 TEST(MenuBar, AnOpenMenuKeepsItsSubmenusWhenTheFocusMoves) {
     QWidget window;
     QMenuBar* bar = shownWithBar(window);

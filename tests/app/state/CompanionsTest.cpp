@@ -176,7 +176,7 @@ std::optional<MomentMenuContext> menuOf(const std::string& id) {
 
 TEST(WindowState, TheNewestPublisherWithAContextGivesTheMomentMenu) {
     WindowState state;
-    state.momentMenu = [] { return menuOf("fallback"); };
+    state.setMomentMenu([] { return menuOf("fallback"); });
     auto first = std::make_unique<QObject>();
     QObject second;
     bool secondOffers = true;
