@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QProcess>
+#include <QTest>
 #include <QSettings>
 #include <QElapsedTimer>
 
@@ -39,10 +40,13 @@
 #include "project/ProjectManager.h"
 #include "project/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/playback/PlaybackController.h"
+#include "screens/playback/PlaybackView.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/shell/Alerts.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "support/Uuid.h"
 #include "state/NavigationState.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
@@ -351,6 +355,51 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     const auto capsules = content.findChildren<ToastNotification*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(capsules.size(), 1);
     EXPECT_TRUE(waitFor([&] { return capsules.front()->isVisible(); }));
+}
+
+// Undo on the playback screen has one path: the window's Edit menu, whose Ctrl+Z and
+// Ctrl+Shift+Z follow the window's stack; the screen itself leaves the keys alone.
+TEST_F(Shell, CtrlZOnThePlaybackScreenUndoesAStarThroughTheEditMenu) {
+    const auto finals = makeAnalysis("Finals");
+    std::string momentId;
+    {
+        DatabaseManager database(finals.databasePath.string());
+        ASSERT_TRUE(database.openProjectConnection(finals.databasePath.string()));
+        const auto game = database.createGame(finals.projectId, "Opener", 0, Date::now(), GameVideoMode::angles);
+        ASSERT_TRUE(game);
+        const auto moment = database.createTag(newUuidString(), *game, "Drive", 1000, 3000,
+                                               std::nullopt, std::nullopt);
+        ASSERT_TRUE(moment);
+        momentId = moment->id;
+        database.checkpoint();
+    }
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(finals.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }, 10000));
+    content.navigationState().navigate(AppScreen::playback);
+    auto* screen = qobject_cast<PlaybackView*>(content.builtView(AppScreen::playback));
+    ASSERT_NE(screen, nullptr);
+    PlaybackController& controller = screen->controller();
+    const auto held = [&]() -> const Moment* {
+        const auto& all = controller.session().allMoments.get();
+        const auto it = std::ranges::find(all, momentId, &Moment::id);
+        return it == all.end() ? nullptr : &*it;
+    };
+    ASSERT_TRUE(waitFor([&] { return held() != nullptr; }, 10000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    controller.toggleStar(*held());
+    ASSERT_TRUE(waitFor([&] { return held() && held()->isStarred; }));
+    const auto undoSteps = [&] { return content.windowState().undoStack().canUndo(); };
+    ASSERT_TRUE(undoSteps());
+    QWidget* target = screen;
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return held() && !held()->isStarred; })) << "one step back unstars it";
+    EXPECT_FALSE(undoSteps());
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return held() && held()->isStarred; })) << "redo stars it again";
 }
 
 TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {
