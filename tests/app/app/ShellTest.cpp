@@ -394,10 +394,17 @@ TEST_F(Shell, CtrlZOnThePlaybackScreenUndoesAStarThroughTheEditMenu) {
     ASSERT_TRUE(waitFor([&] { return held() && held()->isStarred; }));
     const auto undoSteps = [&] { return content.windowState().undoStack().canUndo(); };
     ASSERT_TRUE(undoSteps());
+    const auto menuKeyWorks = [&](const char* keys) {
+        for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(QString::fromLatin1(keys))) return action->isEnabled();
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Z"); }));
     QWidget* target = screen;
     QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return held() && !held()->isStarred; })) << "one step back unstars it";
     EXPECT_FALSE(undoSteps());
+    ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Shift+Z"); }));
     QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(waitFor([&] { return held() && held()->isStarred; })) << "redo stars it again";
 }
