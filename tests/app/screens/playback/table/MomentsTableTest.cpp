@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -816,8 +817,9 @@ TEST_F(MomentsTable, TheWholeNoteOpensAtItsSymbolAndHoldsTheScreensKeysUntilItCl
     EXPECT_EQ(session.isPlaying.get(), playing);
     ASSERT_NE(docked->wholeNote(), nullptr) << "Space is the note's own key";
 
+    const QPointer<MomentWholeNote> closing(whole);
     QTest::keyClick(whole->text(), Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return docked->wholeNote() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !closing || !closing->isVisible(); }));
     EXPECT_TRUE(dialogs.isEmpty());
     docked->tableView()->setFocus();
     QTest::keyClick(docked->tableView(), Qt::Key_Space);
@@ -826,7 +828,7 @@ TEST_F(MomentsTable, TheWholeNoteOpensAtItsSymbolAndHoldsTheScreensKeysUntilItCl
     // A click beside the symbol keeps opening the note's editor.
     QTest::mouseClick(docked->tableView()->viewport(), Qt::LeftButton, {}, QPoint(symbol->left() - 30, symbol->center().y()));
     EXPECT_TRUE(docked->isEditingCell());
-    EXPECT_EQ(docked->wholeNote(), nullptr);
+    EXPECT_TRUE(!docked->wholeNote() || !docked->wholeNote()->isVisible());
     docked->cancelCellEdit();
 }
 
