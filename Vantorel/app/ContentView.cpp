@@ -25,7 +25,6 @@
 #include "screens/tagging/CodeWindowView.h"
 #include "screens/tagging/MomentsView.h"
 #include "screens/velview/VelViewScreen.h"
-#include "screens/timeline/TimelineViewer.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/MomentsSession.h"
@@ -265,15 +264,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
     }
     if (screen == AppScreen::createAnalysisWizard) return new CreateAnalysisWizardView(navigation_, nullptr, this);
     if (screen == AppScreen::tagging || screen == AppScreen::moments) {
-        auto* moments = new MomentsView(*context_, *navigation_, this);
-        auto* timeline = TimelineViewer::forContext(*context_, AppScreen::moments, moments);
-        QPointer<MomentsView> weak(moments);
-        // The moments picked on the timeline are the ones layer buttons tag.
-        timeline->session().onSelectionChanged = [weak](const std::set<std::string>& ids) {
-            if (weak) weak->session().timelineSelectedMomentIds = ids;
-        };
-        moments->setTimelineWidget(timeline);
-        return moments;
+        return new MomentsView(*context_, *navigation_, this);
     }
     if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
     if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -297,7 +298,8 @@ QWidget* PlaybackView::buildHeader() {
         controller_->applyFilters();
     });
     row->addWidget(search_);
-    starredOnly_ = toolButton(QStringLiteral("star"), localized("Show starred moments only"), header);
+    starredOnly_ = toolButton(QStringLiteral("star"), localized("Show starred only"), header);
+    starredOnly_->setObjectName(QStringLiteral("starredOnlyButton"));
     starredOnly_->setCheckable(true);
     connect(starredOnly_, &QToolButton::toggled, this, [this](bool on) {
         controller_->tableData().showOnlyStarred = on;
@@ -564,6 +566,15 @@ void PlaybackView::revealSelection() {
 
 void PlaybackView::refreshHeader() {
     title_->setText(controller_->headerTitle());
+    // The toggle follows the flag, also when the popped-out table or a game change sets it.
+    const bool starredOnly = controller_->tableData().showOnlyStarred;
+    if (starredOnly_->isChecked() != starredOnly) {
+        const QSignalBlocker quiet(starredOnly_);
+        starredOnly_->setChecked(starredOnly);
+    }
+    starredOnly_->setIcon(screenIcon(starredOnly ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    starredOnly_->setToolTip(localized(starredOnly ? "Show all moments" : "Show starred only"));
+    starredOnly_->setAccessibleDescription(starredOnly_->toolTip());
     // The game menu is offered from two games on.
     gameMenu_->setVisible(navigation_ && navigation_->projectGames().size() >= 2);
     refreshGameMenu();
@@ -792,12 +803,6 @@ bool PlaybackView::handleKey(const RoutedKey& key) {
         }
         if (text == "D" && !chosen.empty()) {
             c.duplicateMoments(chosen);
-            return true;
-        }
-        // The window's Edit menu is not wired to the screens yet: the screen undoes itself.
-        if (text == "Z" && undoStack()) {
-            if (shift) undoStack()->redo();
-            else undoStack()->undo();
             return true;
         }
         return false;

@@ -205,6 +205,7 @@ public:
     EventLogPanel* eventLogPanel() const { return eventLogPanel_; }
     DetailsPanel* detailsPanel() const { return detailsPanel_; }
     QToolButton* filterButton() const { return filterButton_; }
+    QToolButton* starredOnlyButton() const { return starredOnly_; }
     QToolButton* speedButton() const { return speedButton_; }
     QToolButton* clipEndButton() const { return clipEndButton_; }
     QPushButton* syncButton() const { return syncButton_; }

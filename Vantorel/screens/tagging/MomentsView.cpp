@@ -31,10 +31,10 @@
 #include "screens/blueprints/BlueprintPickerMenu.h"
 #include "ui/Alerts.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
-#include "screens/tagging/MomentsStandInList.h"
 #include "screens/tagging/TaggingPanelWindow.h"
 #include "screens/tagging/TaggingSession.h"
 #include "screens/tagging/TaggingWindowParts.h"
+#include "screens/timeline/TimelineViewer.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "services/SettingsManager.h"
@@ -401,15 +401,6 @@ void MomentsView::dockTimeline() {
     }
 }
 
-void MomentsView::setTimelineWidget(QWidget* timeline) {
-    if (!timeline || timeline == timeline_) return;
-    timelineLayout_->replaceWidget(timeline_, timeline);
-    delete std::exchange(timeline_, timeline);
-    standIn_ = nullptr;
-    timeline_->setParent(timelineCard_);
-    timeline_->setVisible(!parts_.session().isTimelineCollapsed.get());
-}
-
 QWidget* MomentsView::buildLeftPanel() {
     const auto theme = ThemeColors::current();
     auto* holder = new QWidget(this);
@@ -673,12 +664,13 @@ QWidget* MomentsView::buildTimelineCard() {
     bar->addStretch(1);
     timelineLayout_->addLayout(bar);
 
-    standIn_ = new MomentsStandInList(timelineCard_);
-    connect(standIn_, &MomentsStandInList::selectionChangedTo, this,
-            [this](const std::set<std::string>& ids) { parts_.session().timelineSelectedMomentIds = ids; });
-    connect(standIn_, &MomentsStandInList::momentActivated, this,
-            [this](const Moment& m) { players_.seek(static_cast<double>(m.startTimestampMs) / 1000.0, true); });
-    timeline_ = standIn_;
+    auto* timeline = TimelineViewer::forContext(context_, AppScreen::moments, timelineCard_);
+    QPointer<MomentsView> self(this);
+    // The moments picked on the timeline are the ones layer buttons tag.
+    timeline->session().onSelectionChanged = [self](const std::set<std::string>& ids) {
+        if (self) self->parts_.session().timelineSelectedMomentIds = ids;
+    };
+    timeline_ = timeline;
     timelineLayout_->addWidget(timeline_);
     return timelineCard_;
 }
@@ -731,7 +723,6 @@ void MomentsView::refresh() {
         connect(b, &QPushButton::clicked, this, [this, i] { selectAngle(i); });
         row->addWidget(b);
     }
-    if (standIn_) standIn_->setMoments(s.allTags.get(), s.timelineSelectedMomentIds.get());
     const size_t selected = s.timelineSelectedMomentIds->size();
     selectionBadge_->setVisible(selected > 0);
     selectionText_->setText(AppLanguage::string(selected == 1 ? "Adding to %lld clip" : "Adding to %lld clips",

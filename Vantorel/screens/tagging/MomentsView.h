@@ -21,7 +21,6 @@ class BlueprintCanvasZoomBar;
 class BlueprintPickerMenu;
 class HandlesKeys;
 class MomentsSession;
-class MomentsStandInList;
 class NavigationState;
 class ProjectContext;
 class SyncedVideoPlayerManager;
@@ -32,7 +31,7 @@ class ToastManager;
 
 // The tagging screen of a project window: the moments template panel with the blueprint's buttons
 // on the left, the video of the chosen angle with its transport in the centre, and below it the
-// game's moments (a stand-in list until the timeline takes its place). Everything it does runs
+// game's moments on its timeline. Everything it does runs
 // through its TaggingSession; its state is the window's MomentsSession, so it survives rebuilding.
 class MomentsView : public QWidget {
     Q_OBJECT
@@ -49,8 +48,6 @@ public:
     MomentsSession& session() const;
     BlueprintButtonCanvas& canvas() const { return *canvas_; }
     ActiveMomentsStrip& strip() const { return *strip_; }
-    // The one place the timeline goes: replaces the stand-in list (the view takes ownership).
-    void setTimelineWidget(QWidget* timeline);
     QWidget* timelineWidget() const { return timeline_; }
 
     void loadVideos();
@@ -111,7 +108,6 @@ private:
     QVBoxLayout* centreColumn_ = nullptr;
     QVBoxLayout* timelineLayout_ = nullptr;
     QWidget* timeline_ = nullptr;
-    MomentsStandInList* standIn_ = nullptr;
     QToolButton* collapseButton_ = nullptr;
     QWidget* selectionBadge_ = nullptr;
     QLabel* selectionText_ = nullptr;

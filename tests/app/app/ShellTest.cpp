@@ -40,6 +40,7 @@
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackRules.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -47,6 +48,7 @@
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "support/Uuid.h"
 #include "state/NavigationState.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
@@ -497,6 +499,57 @@ TEST_F(ShellMomentMenus, NewMergedRowFollowsTheTimelinesRowSelection) {
     EXPECT_TRUE(waitFor([&] { return mergeShown() == merge; }));
     session.selectRow(second);
     EXPECT_TRUE(waitFor([&] { return mergeShown() == std::nullopt; }));
+
+// Undo on the playback screen has one path: the window's Edit menu, whose Ctrl+Z and
+// Ctrl+Shift+Z follow the window's stack; the screen itself leaves the keys alone.
+TEST_F(Shell, CtrlZOnThePlaybackScreenUndoesAStarThroughTheEditMenu) {
+    const auto finals = makeAnalysis("Finals");
+    std::string momentId;
+    {
+        DatabaseManager database(finals.databasePath.string());
+        ASSERT_TRUE(database.openProjectConnection(finals.databasePath.string()));
+        const auto game = database.createGame(finals.projectId, "Opener", 0, Date::now(), GameVideoMode::angles);
+        ASSERT_TRUE(game);
+        const auto moment = database.createTag(newUuidString(), *game, "Drive", 1000, 3000,
+                                               std::nullopt, std::nullopt);
+        ASSERT_TRUE(moment);
+        momentId = moment->id;
+        database.checkpoint();
+    }
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(finals.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }, 10000));
+    content.navigationState().navigate(AppScreen::playback);
+    auto* screen = qobject_cast<PlaybackView*>(content.builtView(AppScreen::playback));
+    ASSERT_NE(screen, nullptr);
+    PlaybackController& controller = screen->controller();
+    const auto held = [&]() -> const Moment* {
+        const auto& all = controller.session().allMoments.get();
+        const auto it = std::ranges::find(all, momentId, &Moment::id);
+        return it == all.end() ? nullptr : &*it;
+    };
+    ASSERT_TRUE(waitFor([&] { return held() != nullptr; }, 10000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    controller.toggleStar(*held());
+    ASSERT_TRUE(waitFor([&] { return held() && held()->isStarred; }));
+    const auto undoSteps = [&] { return content.windowState().undoStack().canUndo(); };
+    ASSERT_TRUE(undoSteps());
+    const auto menuKeyWorks = [&](const char* keys) {
+        for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(QString::fromLatin1(keys))) return action->isEnabled();
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Z"); }));
+    QWidget* target = screen;
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return held() && !held()->isStarred; })) << "one step back unstars it";
+    EXPECT_FALSE(undoSteps());
+    ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Shift+Z"); }));
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return held() && held()->isStarred; })) << "redo stars it again";
 }
 
 TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {

@@ -130,7 +130,9 @@ QVariant MomentTableModel::data(const QModelIndex& index, int role) const {
     if (!r || !c) return {};
     switch (role) {
     case Qt::DisplayRole: return cellText(*r, *c);
-    case Qt::ToolTipRole: return c->def.id == "notes" && r->noteText ? QString::fromStdString(*r->noteText) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        if (c->def.id == "notes" && showsNoteSymbol && showsNoteSymbol(index)) return AppLanguage::string("Show the whole note");
+        return {};
     case Qt::ForegroundRole: return cellColor(*r, *c);
     case kColumnKeyRole: return QString::fromStdString(c->def.id);
     case kMomentIdRole: return QString::fromStdString(r->moment.id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -29,6 +30,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Whether a notes cell shows its note symbol (the view that draws it knows); the symbol's
+    // text is then the cell's accessible description.
+    std::function<bool(const QModelIndex&)> showsNoteSymbol;
 
     const MomentRowData* row(int index) const;
     const MomentRowColumn* column(int index) const;

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +22,8 @@
 #include "screens/compare/CompareView.h"
 #include "screens/playback/PlaybackRules.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
+#include "screens/playback/table/MomentCellDelegate.h"
+#include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableHeader.h"
 #include "screens/playback/table/MomentTableModel.h"
 #include "screens/playback/table/TableRules.h"
@@ -44,71 +45,6 @@ constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
 constexpr int kRowHeight = 30;
 constexpr int kCellTrailing = 6;
 
-
-// Paints a cell from its row data: the row's tint, the category dot, stars, the two action
-// icons, and every text in the colour its cell rule gives.
-class MomentCellDelegate : public QStyledItemDelegate {
-public:
-    explicit MomentCellDelegate(MomentTableModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const MomentRowData* row = model_.row(index.row());
-        const MomentRowColumn* column = model_.column(index.column());
-        if (!row || !column) return;
-        const auto& theme = ThemeManager::shared().colors();
-        painter->save();
-        QColor tint = row->isSelected        ? row->palette.selectedBackground
-                      : row->isInSelection   ? row->palette.inSelectionBackground
-                      : index.row() % 2 == 1 ? theme.hover
-                                             : QColor(Qt::transparent);
-        if (!row->isSelected && !row->isInSelection && index.row() % 2 == 1) tint.setAlphaF(0.3);
-        painter->fillRect(option.rect, tint);
-        const std::string& key = column->def.id;
-        QRect r = option.rect.adjusted(4, 0, -6, 0);
-        QFont font = option.font;
-        font.setPointSizeF(key == "moment" || key == "originalMomentNum" ? 10 : 9);
-        painter->setFont(font);
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (key == "starred") {
-            const bool starred = row->moment.isStarred;
-            painter->setPen(starred ? QColor(QStringLiteral("#") + QString::fromStdString(row->moment.displayStarColor()))
-                                    : row->palette.quaternaryText);
-            painter->drawText(r, Qt::AlignCenter, starred ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
-        } else if (key == "actions") {
-            painter->setPen(row->palette.accent);
-            painter->drawText(QRect(r.center().x() - 20, r.top(), 20, r.height()), Qt::AlignCenter, QStringLiteral("\u25B6"));
-            const QRect trash(r.center().x() + 4, r.center().y() - 7, 14, 14);
-            const QIcon icon = Symbols::icon(QStringLiteral("trash"));
-            if (icon.isNull()) {
-                painter->setPen(row->palette.quaternaryText);
-                painter->drawText(trash, Qt::AlignCenter, QStringLiteral("\u2715"));
-            } else {
-                icon.paint(painter, trash);
-            }
-        } else {
-            if (key == "moment" || key == "originalMomentNum") {
-                painter->setBrush(row->categoryColor);
-                painter->setPen(Qt::NoPen);
-                painter->drawEllipse(QRectF(r.left(), r.center().y() - 4, 8, 8));
-                r.setLeft(r.left() + 14);
-            }
-            const QString text = MomentTableModel::cellText(*row, *column);
-            painter->setPen(MomentTableModel::cellColor(*row, *column));
-            QString shown = text;
-            if (!row->wrapsText) shown = option.fontMetrics.elidedText(text.section(QLatin1Char('\n'), 0, 0),
-                                                                          Qt::ElideRight, r.width() - (key == "player" ? 12 : 0));
-            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | (row->wrapsText ? Qt::TextWordWrap : 0), shown);
-            if (key == "player") {
-                painter->setPen(row->palette.quaternaryText);
-                painter->drawText(r, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("\u02C5"));
-            }
-        }
-        painter->restore();
-    }
-
-private:
-    MomentTableModel& model_;
-};
 
 // A popup at a cell: closing it by a click outside stores the edit, Escape drops it.
 class CellEditorPopup : public QFrame {
@@ -292,7 +228,12 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("momentsTableGrid"));
     view_->setModel(model_);
-    view_->setItemDelegate(new MomentCellDelegate(*model_, view_));
+    delegate_ = new MomentCellDelegate(*model_, view_);
+    view_->setItemDelegate(delegate_);
+    delegate_->selectedCount = [this] { return selection_.selectedMomentIds->size(); };
+    model_->showsNoteSymbol = [this](const QModelIndex& index) {
+        return delegate_->noteSymbolRect(index, view_->visualRect(index)).has_value();
+    };
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setShowGrid(false);
@@ -467,7 +408,8 @@ QWidget* MomentsTableView::buildBar() {
     }
     row->addStretch(1);
     if (kind_ == Kind::poppedOut) {
-        starFilter_ = button(QStringLiteral("star"), {}, localized("Starred only"));
+        starFilter_ = button(QStringLiteral("star"), {}, {});
+        starFilter_->setObjectName(QStringLiteral("starredOnlyButton"));
         starFilter_->setCheckable(true);
         connect(starFilter_, &QToolButton::clicked, this, [this] { FloatingPanelBridge::call(bridge_.onToggleStarFilter); });
         row->addWidget(starFilter_);
@@ -547,6 +489,7 @@ void MomentsTableView::detach() {
     disconnect(&session_, nullptr, this, nullptr);
     if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
     if (playerPopup_) playerPopup_->close();
+    if (wholeNote_) wholeNote_->close();
 }
 
 void MomentsTableView::rebuild() {
@@ -562,6 +505,12 @@ void MomentsTableView::rebuild() {
     builder.playerPopoverMomentId = playerPopoverMomentId_;
     if (search_) builder.searchText = search_->text().toStdString();
     lastChanged_ = model_->refresh(builder);
+    // Wrapped text makes a row as tall as its lines; otherwise every row has the one height.
+    if (rowsWrap_ != builder.wrapsText) {
+        rowsWrap_ = builder.wrapsText;
+        gutter_->setSectionResizeMode(builder.wrapsText ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+        if (!builder.wrapsText) for (int i = 0; i < model_->rowCount(); ++i) gutter_->resizeSection(i, kRowHeight);
+    }
     // Every cell is its column's width and 6 points of trailing space.
     for (int i = 0; i < model_->columnCount(); ++i) {
         const int size = static_cast<int>(model_->column(i)->def.width) + kCellTrailing;
@@ -577,7 +526,13 @@ void MomentsTableView::rebuild() {
     }
     if (title_)
         title_->setText(AppLanguage::string("Moments (%lld)", std::nullopt, {static_cast<long long>(model_->rowCount())}));
-    if (starFilter_) starFilter_->setChecked(tableData_.showOnlyStarred);
+    if (starFilter_) {
+        const bool on = tableData_.showOnlyStarred;
+        starFilter_->setChecked(on);
+        starFilter_->setIcon(Symbols::icon(on ? QStringLiteral("star.fill") : QStringLiteral("star")));
+        starFilter_->setToolTip(localized(on ? "Show all moments" : "Show starred only"));
+        starFilter_->setAccessibleDescription(starFilter_->toolTip());
+    }
     if (edits_.editing && !editorPopup_) showEditor();
     if (playerPopoverMomentId_ && !playerPopup_) showPlayerPopover();
     revealSelectedRow();
@@ -644,6 +599,13 @@ void MomentsTableView::cellPressed(const QModelIndex& index, const QPoint& at) {
         setPlayerPopover(row->isPlayerPopoverOpen ? std::nullopt : std::optional(moment.id));
         return;
     }
+    if (key == "notes") {
+        const QRect cell = view_->visualRect(index);
+        if (const auto symbol = delegate_->noteSymbolRect(index, cell); symbol && symbol->adjusted(-2, -4, 2, 4).contains(at)) {
+            showWholeNote(index);
+            return;
+        }
+    }
     if (isLayerColumnKey(key) || key == "notes") {
         openCell(moment, column->index);
         return;
@@ -652,6 +614,18 @@ void MomentsTableView::cellPressed(const QModelIndex& index, const QPoint& at) {
     const auto modifiers = QApplication::keyboardModifiers();
     FloatingPanelBridge::call(bridge_.handleRowTap, moment, modifiers.testFlag(Qt::ControlModifier),
                               modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void MomentsTableView::showWholeNote(const QModelIndex& index) {
+    const MomentRowData* row = model_->row(index.row());
+    const MomentRowColumn* column = model_->column(index.column());
+    const QRect cell = view_->visualRect(index);
+    const auto symbol = delegate_->noteSymbolRect(index, cell);
+    if (!row || !column || !row->noteText || !symbol) return;
+    if (wholeNote_) wholeNote_->close();
+    auto* popover = new MomentWholeNote(QString::fromStdString(*row->noteText), MomentTableModel::cellColor(*row, *column), this);
+    wholeNote_ = popover;
+    popover->popUp(QRect(view_->viewport()->mapToGlobal(symbol->topLeft()), symbol->size()));
 }
 
 void MomentsTableView::headerClicked(int section, bool modified) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableRows.h"
 #include "screens/playback/table/TableCellEditor.h"
 #include "screens/timeline/DoubleClickWindow.h"
@@ -20,6 +21,7 @@ class QToolButton;
 namespace vantorel {
 
 class FloatingPanelBridge;
+class MomentCellDelegate;
 class MomentTableGutter;
 class MomentTableHeader;
 class MomentTableModel;
@@ -45,6 +47,10 @@ public:
     QTableView* tableView() const { return view_; }
     MomentTableModel* model() const { return model_; }
     MomentTableHeader* header() const { return header_; }
+    MomentCellDelegate* delegate() const { return delegate_; }
+    // The whole-note popover while it is open.
+    MomentWholeNote* wholeNote() const { return wholeNote_; }
+    QToolButton* starredOnlyButton() const { return starFilter_; }
     QLabel* titleLabel() const { return title_; }
     QLineEdit* searchField() const { return search_; }
     // Shown in place of rows: "Loading moments..." or "No moments found"; empty when rows show.
@@ -104,6 +110,7 @@ private:
     void cellPressed(const QModelIndex& index, const QPoint& viewportPos);
     void showEditor();
     void showPlayerPopover();
+    void showWholeNote(const QModelIndex& index);
     void showRowMenu(const QPoint& at);
 
     Kind kind_;
@@ -129,9 +136,12 @@ private:
     std::optional<std::string> lastSelectedId_;
     QPointer<QWidget> editorPopup_;
     QPointer<QWidget> playerPopup_;
+    QPointer<MomentWholeNote> wholeNote_;
+    MomentCellDelegate* delegate_ = nullptr;
     int lastChanged_ = 0;
     DoubleClickWindow<std::string> headerClicks_;
     std::optional<std::vector<MomentsTableData::SortKey>> sortStackBeforeHeaderClick_;
+    bool rowsWrap_ = false;
     bool rebuilding_ = false;
     bool rebuildPending_ = false;
     bool detached_ = false;

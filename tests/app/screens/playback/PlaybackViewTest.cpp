@@ -71,7 +71,12 @@ TEST_F(PlaybackScreen, RowsFollowTheGameAndKeysActOnTheSelection) {
     QTest::keyClick(view->eventLog(), Qt::Key_Backspace);
     ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 1; }));
     EXPECT_EQ(database->getMoments(gameId).size(), 1u);
+    // Ctrl+Z is the window's Edit menu (the shell's tests): the screen leaves it alone.
     QTest::keyClick(view->eventLog(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(database->getMoments(gameId).size(), 1u);
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
     ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 2; }));
     EXPECT_EQ(database->getMoments(gameId).size(), 2u);
 }

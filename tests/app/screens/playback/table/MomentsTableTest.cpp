@@ -3,13 +3,19 @@
 #include <map>
 #include <set>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "../PlaybackTestSupport.h"
@@ -19,10 +25,13 @@
 #include "screens/playback/DetailsPanel.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
+#include "screens/playback/table/MomentCellDelegate.h"
+#include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableModel.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
 #include "screens/playback/table/TableRules.h"
+#include "ui/ModalGate.h"
 
 namespace vantorel {
 namespace {
@@ -43,6 +52,7 @@ struct MomentsTable : test::PlaybackGame {
     void TearDown() override {
         view.reset();
         QSettings().remove(PlaybackView::kLayoutKey);
+        QSettings().remove(kTableWrapsTextKey);
         PlaybackGame::TearDown();
     }
     void makeView() {
@@ -74,6 +84,31 @@ struct MomentsTable : test::PlaybackGame {
         const auto& order = table.columnOrder.get();
         const auto it = std::ranges::find(order, key, &TableColumnDef::id);
         return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+    }
+    Moment noted(const std::string& category, int64_t startMs, const std::string& note) {
+        const Moment m = addMoment(category, startMs, startMs + 1000);
+        EXPECT_TRUE(database->updateMomentNotes(m.id, note));
+        return m;
+    }
+    // A cell of a table: the moment's row, the column's place in the view.
+    static QModelIndex cellOf(MomentsTableView& table, const std::string& momentId, const std::string& key) {
+        const int row = table.model()->rowOf(momentId);
+        for (int c = 0; c < table.model()->columnCount(); ++c)
+            if (table.model()->column(c)->def.id == key) return table.model()->index(row, c);
+        return {};
+    }
+    static std::optional<QRect> noteSymbol(MomentsTableView& table, const std::string& momentId) {
+        const QModelIndex index = cellOf(table, momentId, "notes");
+        return table.delegate()->noteSymbolRect(index, table.tableView()->visualRect(index));
+    }
+    // The tip the table shows when the pointer rests at `at` in a cell.
+    static QString tipAt(MomentsTableView& table, const QModelIndex& index, const std::function<QPoint(QRect)>& at) {
+        QToolTip::hideText();
+        QWidget* viewport = table.tableView()->viewport();
+        const QPoint point = at(table.tableView()->visualRect(index));
+        QHelpEvent event(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
     bool sameLayers(std::vector<Layer> a, std::vector<Layer> b) {
         auto byId = [](const Layer& x, const Layer& y) { return x.id < y.id; };
@@ -674,6 +709,174 @@ TEST_F(MomentsTable, ThePoppedOutTableSearchesTitlesAndCountsItsMenus) {
     view->dockMomentsTable();
     EXPECT_EQ(view->poppedOutTable(), nullptr);
     EXPECT_EQ(view->momentsWindow(), nullptr);
+}
+
+// The notes cell against the wrap option, in a column 200 wide: a note that fits on one line is
+// shown plainly; a line break, or a line too wide, shows the first line cut and the note
+// symbol; wrapped, every note shows whole without a symbol.
+TEST_F(MomentsTable, TheNoteSymbolShowsOnlyWhereTheNoteDoesNotShowWhole) {
+    struct Case {
+        std::string note;
+        bool symbol;       // with wrapping off
+        QString startsWith; // of the text shown with wrapping off
+    };
+    const std::vector<Case> cases{
+        {"Short", false, "Short"},
+        {"Line one\nLine two", true, "Line one"},
+        {std::string(300, 'w'), true, "www"},
+        {"Ends with a break\n", true, "Ends with a break"},
+        {"Paragraph\u2029next", true, "Paragraph"},
+    };
+    std::vector<Moment> moments;
+    for (size_t i = 0; i < cases.size(); ++i) moments.push_back(noted("Drive", 1000 * static_cast<int64_t>(i + 1), cases[i].note));
+    makeView();
+    reloadView();
+    auto* docked = view->dockedTable();
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == static_cast<int>(cases.size()); }));
+    FloatingPanelBridge::call(view->panelBridge().setColumnWidth, std::string("notes"), 200.0);
+    docked->rebuild();
+    ASSERT_EQ(docked->tableView()->visualRect(cellOf(*docked, moments[0].id, "notes")).width(), 206);
+    const QFontMetrics metrics(docked->delegate()->textFont("notes"));
+    for (const bool wraps : {false, true}) {
+        QSettings().setValue(kTableWrapsTextKey, wraps);
+        docked->rebuild();
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const auto symbol = noteSymbol(*docked, moments[i].id);
+            EXPECT_EQ(symbol.has_value(), c.symbol && !wraps) << c.note << (wraps ? " wrapped" : "");
+            const QModelIndex index = cellOf(*docked, moments[i].id, "notes");
+            const QRect area = MomentCellDelegate::contentRect(docked->tableView()->visualRect(index));
+            const auto cell = MomentNoteCell::layout(QString::fromStdString(c.note), metrics, area, wraps);
+            if (wraps) {
+                EXPECT_EQ(cell.shown, QString::fromStdString(c.note));
+                continue;
+            }
+            EXPECT_TRUE(cell.shown.startsWith(c.startsWith.left(3))) << cell.shown.toStdString();
+            if (c.symbol) {
+                EXPECT_TRUE(cell.shown.endsWith(QChar(0x2026))) << cell.shown.toStdString();
+                EXPECT_FALSE(cell.shown.contains(QLatin1Char('\n')));
+                ASSERT_TRUE(symbol);
+                EXPECT_TRUE(area.contains(*symbol)) << "the symbol stays inside its cell";
+                EXPECT_GE(symbol->left(), area.left() + metrics.horizontalAdvance(cell.shown));
+            } else {
+                EXPECT_EQ(cell.shown, c.startsWith);
+            }
+        }
+    }
+    // The popped-out table draws its cells the same way.
+    QSettings().setValue(kTableWrapsTextKey, false);
+    view->popOutMomentsTable();
+    auto* popped = view->poppedOutTable();
+    ASSERT_NE(popped, nullptr);
+    ASSERT_TRUE(waitFor([&] { return popped->model()->rowCount() == static_cast<int>(cases.size()); }));
+    EXPECT_TRUE(noteSymbol(*popped, moments[1].id).has_value());
+    EXPECT_FALSE(noteSymbol(*popped, moments[0].id).has_value());
+    view->dockMomentsTable();
+}
+
+// A click on the note symbol opens the whole note, selectable and scrolling past 320 points;
+// while it is open Space does not reach the screen; Escape closes it and Space plays again.
+TEST_F(MomentsTable, TheWholeNoteOpensAtItsSymbolAndHoldsTheScreensKeysUntilItCloses) {
+    const std::string file = test::TestMedia::standardClip().string();
+    ASSERT_TRUE(database->saveVideo(gameId, file, "A", 5000, 30, 640, 360, "h264", std::nullopt, std::nullopt));
+    std::string note;
+    while (note.size() < 2000) note += "Weak side help late, closeout short. ";
+    note.resize(2000);
+    const Moment m = noted("Drive", 1000, note);
+    makeView();
+    reloadView();
+    OpenDialogs dialogs;
+    OpenDialogs::attach(view.get(), &dialogs);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* docked = view->dockedTable();
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 1 && session.player; }));
+    const auto symbol = noteSymbol(*docked, m.id);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(tipAt(*docked, cellOf(*docked, m.id, "notes"), [&](QRect) { return symbol->center(); }),
+              QStringLiteral("Show the whole note"));
+
+    QTest::mouseClick(docked->tableView()->viewport(), Qt::LeftButton, {}, symbol->center());
+    MomentWholeNote* whole = docked->wholeNote();
+    ASSERT_NE(whole, nullptr);
+    ASSERT_TRUE(waitFor([&] { return whole->isVisible(); }));
+    EXPECT_FALSE(docked->isEditingCell()) << "the symbol opens the note, not the editor";
+    EXPECT_EQ(whole->text()->text(), QString::fromStdString(note));
+    EXPECT_EQ(whole->scrollArea()->width(), MomentWholeNote::kWidth);
+    EXPECT_LE(whole->scrollArea()->height(), MomentWholeNote::kMaxHeight);
+    EXPECT_TRUE(whole->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(whole->text()->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    QTest::keyClick(whole->text(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(whole->text()->selectedText(), QString::fromStdString(note)) << "the whole text can be selected";
+    EXPECT_FALSE(dialogs.isEmpty()) << "the screen's keys wait";
+
+    const bool playing = session.isPlaying.get();
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : whole, Qt::Key_Space);
+    test::settleFor(100);
+    EXPECT_EQ(session.isPlaying.get(), playing);
+    ASSERT_NE(docked->wholeNote(), nullptr) << "Space is the note's own key";
+
+    const QPointer<MomentWholeNote> closing(whole);
+    QTest::keyClick(whole->text(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !closing || !closing->isVisible(); }));
+    EXPECT_TRUE(dialogs.isEmpty());
+    docked->tableView()->setFocus();
+    QTest::keyClick(docked->tableView(), Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return session.isPlaying.get() != playing; }));
+
+    // A click beside the symbol keeps opening the note's editor.
+    QTest::mouseClick(docked->tableView()->viewport(), Qt::LeftButton, {}, QPoint(symbol->left() - 30, symbol->center().y()));
+    EXPECT_TRUE(docked->isEditingCell());
+    EXPECT_TRUE(!docked->wholeNote() || !docked->wholeNote()->isVisible());
+    docked->cancelCellEdit();
+}
+
+// The row's glyphs and the starred-only toggles say what a click does.
+TEST_F(MomentsTable, TheActionGlyphsAndTheStarredOnlyTogglesSayWhatTheyDo) {
+    const Moment a = addMoment("Drive", 1000, 2000);
+    const Moment b = addMoment("Post", 3000, 4000);
+    const Moment c = addMoment("Drive", 5000, 6000);
+    makeView();
+    reloadView();
+    auto* docked = view->dockedTable();
+    ASSERT_TRUE(waitFor([&] { return docked->model()->rowCount() == 3; }));
+    const auto play = [](QRect cell) { return MomentCellDelegate::playRect(cell).center(); };
+    const auto trash = [](QRect cell) { return MomentCellDelegate::trashRect(cell).center(); };
+
+    view->controller().selectMoment(*held(a.id));
+    docked->rebuild();
+    EXPECT_EQ(tipAt(*docked, cellOf(*docked, a.id, "actions"), play), QStringLiteral("Play moment"));
+    EXPECT_EQ(tipAt(*docked, cellOf(*docked, a.id, "actions"), trash), QStringLiteral("Delete moment"));
+    const QModelIndex momentCell = cellOf(*docked, a.id, "moment");
+    const QRect momentRect = docked->tableView()->visualRect(momentCell);
+    EXPECT_EQ(docked->delegate()->tipAt(momentCell, momentRect, momentRect.center()), QString()) << "other cells have no tip";
+
+    selection.selectedMomentIds = {a.id, b.id, c.id};
+    docked->rebuild();
+    EXPECT_EQ(tipAt(*docked, cellOf(*docked, a.id, "actions"), trash), QStringLiteral("Delete selected moments"));
+    EXPECT_EQ(tipAt(*docked, cellOf(*docked, b.id, "actions"), trash), QStringLiteral("Delete moment"))
+        << "only the selected row deletes the whole selection";
+
+    QToolButton* starred = view->starredOnlyButton();
+    EXPECT_EQ(starred->toolTip(), QStringLiteral("Show starred only"));
+    QTest::mouseClick(starred, Qt::LeftButton);
+    EXPECT_TRUE(table.showOnlyStarred.get());
+    EXPECT_EQ(starred->toolTip(), QStringLiteral("Show all moments"));
+
+    // The popped-out table's toggle says the same and both follow either.
+    view->popOutMomentsTable();
+    auto* popped = view->poppedOutTable();
+    ASSERT_NE(popped, nullptr);
+    QToolButton* poppedStarred = popped->starredOnlyButton();
+    ASSERT_NE(poppedStarred, nullptr);
+    EXPECT_EQ(poppedStarred->toolTip(), QStringLiteral("Show all moments"));
+    QTest::mouseClick(poppedStarred, Qt::LeftButton);
+    EXPECT_FALSE(table.showOnlyStarred.get());
+    ASSERT_TRUE(waitFor([&] { return poppedStarred->toolTip() == QStringLiteral("Show starred only"); }));
+    EXPECT_EQ(starred->toolTip(), QStringLiteral("Show starred only"));
+    EXPECT_FALSE(starred->isChecked());
+    view->dockMomentsTable();
 }
 
 } // namespace
