@@ -21,7 +21,7 @@
 #include "app/commands/MenuBar.h"
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
-#include "project/ProjectContext.h"
+#include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "screens/playback/PlaybackView.h"
 #include "state/NavigationState.h"

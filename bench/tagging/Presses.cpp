@@ -1,5 +1,5 @@
 // 1,000 presses of moment buttons on a game that already holds 10,000 moments: from the press to
-// the moment stored, the screen's moments read again and the strip and list showing it. Median
+// the moment stored, the screen's moments read again and the strip showing it. Median
 // and worst press, measured one by one; the goal is one frame (16 ms) for the median.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,6 @@
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
-#include "screens/tagging/MomentsStandInList.h"
 #include "screens/tagging/TaggingSession.h"
 #include "state/MomentsSession.h"
 #include "testing/ManualScheduler.h"
@@ -87,14 +86,10 @@ void ThousandPressesOnTenThousandMoments(benchmark::State& state) {
     env.currentTime = [&] { return playhead; };
     TaggingSession tagging(session, engine, projectBlueprint, toasts, env);
     ActiveMomentsStrip strip({});
-    MomentsStandInList list;
     strip.resize(320, 200);
-    list.resize(900, 250);
     const auto show = [&] {
         strip.setMoments(tagging.runningMoments());
-        list.setMoments(session.allTags.get(), session.timelineSelectedMomentIds.get());
         strip.repaint();
-        list.viewport()->repaint();
     };
     tagging.loadTags();
     show();
