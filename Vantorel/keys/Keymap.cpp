@@ -9,8 +9,8 @@ namespace vantorel {
 
 namespace {
 
-constexpr int64_t kCmd = KeyModifiers::command, kShift = KeyModifiers::shift, kAlt = KeyModifiers::option,
-                  kMeta = KeyModifiers::control;
+constexpr int64_t kCommandBit = KeyModifiers::command, kShiftBit = KeyModifiers::shift, kOptionBit = KeyModifiers::option,
+                  kControlBit = KeyModifiers::control;
 
 struct FixedRow {
     const char* title;
@@ -32,7 +32,7 @@ std::string FixedKeys::reason(FixedKey key) { return KeyText::string(kFixed[stat
 
 std::string FixedKeys::keycapText(FixedKey key) {
     switch (key) {
-    case FixedKey::tab: return "⇥ / " + KeyChord::named(NamedKey::tab, kShift).displayText();
+    case FixedKey::tab: return "⇥ / " + KeyChord::named(NamedKey::tab, kShiftBit).displayText();
     case FixedKey::returnKey: return "↩";
     case FixedKey::delete_: return "⌫";
     case FixedKey::escape: return "Esc";
@@ -45,22 +45,22 @@ std::string FixedKeys::keycapText(FixedKey key) {
 // menu, input sources, screen lock, the run dialog and a terminal.
 const std::vector<ReservedChord>& Keymap::systemShortcuts() {
     static const std::vector<ReservedChord> list = {
-        {KeyChord::character("Q", kCmd), "Quit"},
-        {KeyChord::character("W", kCmd), "Close Window"},
-        {KeyChord::named(NamedKey::f4, kAlt), "Close Window"},
-        {KeyChord::character("H", kMeta), "Hide"},
-        {KeyChord::character("`", kAlt), "Switch Windows"},
-        {KeyChord::character("C", kCmd), "Copy"},
-        {KeyChord::character("V", kCmd), "Paste"},
-        {KeyChord::character("X", kCmd), "Cut"},
-        {KeyChord::character("A", kCmd), "Select All"},
-        {KeyChord::named(NamedKey::space, kAlt), "Window Menu"},
-        {KeyChord::named(NamedKey::space, kMeta), "Switch Input Source"},
-        {KeyChord::character("L", kMeta), "Lock Screen"},
-        {KeyChord::named(NamedKey::f2, kAlt), "Run Command"},
-        {KeyChord::character("T", kCmd | kAlt), "Open Terminal"},
-        {KeyChord::named(NamedKey::pageUp, kMeta), "Switch Workspace"},
-        {KeyChord::named(NamedKey::pageDown, kMeta), "Switch Workspace"},
+        {KeyChord::character("Q", kCommandBit), "Quit"},
+        {KeyChord::character("W", kCommandBit), "Close Window"},
+        {KeyChord::named(NamedKey::f4, kOptionBit), "Close Window"},
+        {KeyChord::character("H", kControlBit), "Hide"},
+        {KeyChord::character("`", kOptionBit), "Switch Windows"},
+        {KeyChord::character("C", kCommandBit), "Copy"},
+        {KeyChord::character("V", kCommandBit), "Paste"},
+        {KeyChord::character("X", kCommandBit), "Cut"},
+        {KeyChord::character("A", kCommandBit), "Select All"},
+        {KeyChord::named(NamedKey::space, kOptionBit), "Window Menu"},
+        {KeyChord::named(NamedKey::space, kControlBit), "Switch Input Source"},
+        {KeyChord::character("L", kControlBit), "Lock Screen"},
+        {KeyChord::named(NamedKey::f2, kOptionBit), "Run Command"},
+        {KeyChord::character("T", kCommandBit | kOptionBit), "Open Terminal"},
+        {KeyChord::named(NamedKey::pageUp, kControlBit), "Switch Workspace"},
+        {KeyChord::named(NamedKey::pageDown, kControlBit), "Switch Workspace"},
     };
     return list;
 }
@@ -68,8 +68,8 @@ const std::vector<ReservedChord>& Keymap::systemShortcuts() {
 std::vector<ReservedChord> Keymap::reservedChords() {
     std::vector<ReservedChord> all = systemShortcuts();
     for (auto& [chord, title] : MenuShortcuts::allChords()) all.push_back({chord, title});
-    all.push_back({KeyChord::character("S", kCmd), KeyText::string("Save Playbook")});
-    all.push_back({KeyChord::character("J", kCmd), KeyText::string("Vel AI Chat")});
+    all.push_back({KeyChord::character("S", kCommandBit), KeyText::string("Save Playbook")});
+    all.push_back({KeyChord::character("J", kCommandBit), KeyText::string("Vel AI Chat")});
     return all;
 }
 
@@ -230,7 +230,7 @@ std::optional<std::string> Keymap::blueprintNotice(const KeyChord& chord, KeyAct
     const KeyScopes& scopes = KeyActionInfo::scopes(action);
     if (!scopes.contains(KeyScope::moments) && !scopes.contains(KeyScope::liveCaptureReview)) return std::nullopt;
     const std::string* character = chord.characterText();
-    if (!character || (chord.modifiers.rawValue & ~kShift) != 0) return std::nullopt;
+    if (!character || (chord.modifiers.rawValue & ~kShiftBit) != 0) return std::nullopt;
     for (const auto& [name, hotkey] : hotkeys) {
         const size_t first = hotkey.find_first_not_of(" \t");
         if (first == std::string::npos) continue;

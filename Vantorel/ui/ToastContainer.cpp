@@ -17,7 +17,7 @@ namespace vantorel {
 namespace {
 constexpr int kAnimationMs = 300;
 constexpr int kIconFrame = 20;
-constexpr int kSpacing = 8;
+constexpr int kToastSpacing = 8;
 constexpr int kHorizontalMargin = 14;
 constexpr int kVerticalMargin = 8;
 constexpr int kShadowRoom = 12; // radius 8, 3 down
@@ -39,7 +39,7 @@ void ToastNotification::setContent(const QString& message, const QString& icon, 
 QSize ToastNotification::sizeHint() const {
     const QFontMetrics metrics(scaledSystemFont(12, QFont::Medium));
     const int row = std::max(kIconFrame, metrics.height());
-    const int width = kIconFrame + kSpacing + metrics.horizontalAdvance(message_);
+    const int width = kIconFrame + kToastSpacing + metrics.horizontalAdvance(message_);
     return {width + 2 * kHorizontalMargin + 2 * kShadowRoom, row + 2 * kVerticalMargin + 2 * kShadowRoom};
 }
 
@@ -70,7 +70,7 @@ void ToastNotification::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(scaledSystemFont(12, QFont::Medium));
-    const QRectF text = content.adjusted(kIconFrame + kSpacing, 0, 0, 0);
+    const QRectF text = content.adjusted(kIconFrame + kToastSpacing, 0, 0, 0);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                QFontMetrics(p.font()).elidedText(message_, Qt::ElideRight, static_cast<int>(text.width())));
 }

@@ -13,7 +13,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::string_view kLedgerTable = "schema_migrations";
+constexpr std::string_view kSchemaLedgerTable = "schema_migrations";
 
 // Columns of tables and views, then indexes and triggers; SQLite's own objects and the ledger
 // are no part of a layout.
@@ -32,7 +32,7 @@ std::string field(Statement& st, int column) { return st.isNull(column) ? "NULL"
 void tableNames(sqlite3* db, std::set<std::string>& names) {
     Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (st.ok() && st.step() == SQLITE_ROW) names.insert(st.text(0));
-    names.erase(std::string(kLedgerTable));
+    names.erase(std::string(kSchemaLedgerTable));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code lastError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+std::error_code lastCopyError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
 struct Descriptor {
     int fd = -1;
@@ -27,25 +27,25 @@ struct Descriptor {
 std::error_code copyRegularFile(const fs::path& from, const fs::path& to, bool& copied) {
     copied = false;
     Descriptor source{::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (source.fd < 0) return errno == ELOOP ? std::error_code{} : lastError();
+    if (source.fd < 0) return errno == ELOOP ? std::error_code{} : lastCopyError();
     struct stat status {};
-    if (::fstat(source.fd, &status) != 0) return lastError();
+    if (::fstat(source.fd, &status) != 0) return lastCopyError();
     if (!S_ISREG(status.st_mode)) return {};
     Descriptor target{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-    if (target.fd < 0) return lastError();
+    if (target.fd < 0) return lastCopyError();
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t got = ::read(source.fd, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            return lastError();
+            return lastCopyError();
         }
         if (got == 0) break;
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(target.fd, buffer.data() + done, static_cast<size_t>(got - done));
             if (put < 0) {
                 if (errno == EINTR) continue;
-                return lastError();
+                return lastCopyError();
             }
             done += put;
         }

@@ -57,7 +57,7 @@ void JsonWithAKeyPerObject(benchmark::State& state) {
     const auto objects = static_cast<int>(state.range(0));
     std::string text = "[";
     for (int i = 0; i < objects; ++i)
-        text += fmt::format("{}{{"start": {}, "code": "A", "k{}": "v"}}", i ? "," : "", i, i);
+        text += fmt::format(R"({}{{"start": {}, "code": "A", "k{}": "v"}})", i ? "," : "", i, i);
     text += "]";
     for (auto _ : state) {
         auto result = AnalysisFileParser::parseJSON(text);

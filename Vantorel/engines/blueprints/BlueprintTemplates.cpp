@@ -77,7 +77,7 @@ std::vector<LayerButton> layers(const LayerRow (&rows)[N]) {
     return out;
 }
 
-std::string lowered(std::string text) {
+std::string lowerCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
@@ -91,7 +91,7 @@ Blueprint laidOut(Blueprint blueprint) {
 
 std::pair<std::vector<MomentButton>, std::vector<LayerButton>> BlueprintTemplates::sportTemplate(
     const std::string& sport) {
-    const auto key = lowered(sport);
+    const auto key = lowerCased(sport);
     if (key == "basketball") {
         std::vector<MomentButton> out;
         for (const auto& b : MomentButton::basketballButtons())

@@ -10,7 +10,7 @@ namespace vantorel {
 
 namespace {
 
-bool isFile(const std::filesystem::path& path) {
+bool isFootageFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
@@ -21,13 +21,13 @@ std::optional<std::filesystem::path> findFile(const FootageVideo& video,
     const std::filesystem::path stored(video.filePath);
     if (videosFolder && stored.has_filename()) {
         const auto candidate = *videosFolder / stored.filename();
-        if (isFile(candidate)) return candidate;
+        if (isFootageFile(candidate)) return candidate;
     }
-    if (stored.is_absolute() && isFile(stored)) return stored.lexically_normal();
+    if (stored.is_absolute() && isFootageFile(stored)) return stored.lexically_normal();
     if (supportFolder && stored.is_relative()) {
         // Only inside the support folder: a stored "../../" must not reach the rest of the disk.
         const auto candidate = (*supportFolder / stored).lexically_normal();
-        if (isLexicallyInside(candidate, *supportFolder) && isFile(candidate)) return candidate;
+        if (isLexicallyInside(candidate, *supportFolder) && isFootageFile(candidate)) return candidate;
     }
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ using AnalysisPackage::Failure;
 
 namespace {
 
-constexpr int kMaxNameSuffix = 999;
+constexpr int kMaxPackageNameSuffix = 999;
 
 QString failureText(const Failure& failure) { return QString::fromStdString(failure.message(AppLanguage::currentLocale())); }
 
@@ -35,7 +35,7 @@ fs::path freeFolder(const fs::path& folder, const std::string& name) {
     const std::string stem = base.substr(0, base.size() - std::string(".vantorel").size());
     std::error_code ec;
     fs::path candidate = folder / base;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)) && n <= kMaxNameSuffix; ++n)
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)) && n <= kMaxPackageNameSuffix; ++n)
         candidate = folder / (stem + " " + std::to_string(n) + ".vantorel");
     return candidate;
 }
@@ -44,7 +44,7 @@ fs::path freeFolder(const fs::path& folder, const std::string& name) {
 std::string freeAnalysisName(const std::string& name) {
     std::set<std::string> taken;
     for (const auto& entry : ProjectManager::shared().readRegistry()) taken.insert(entry.name);
-    for (int n = 1; n <= kMaxNameSuffix; ++n) {
+    for (int n = 1; n <= kMaxPackageNameSuffix; ++n) {
         const std::string candidate = n == 1 ? name : name + " (" + std::to_string(n) + ")";
         if (!taken.contains(candidate)) return candidate;
     }

@@ -15,7 +15,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr int kWidth = 350;
+constexpr int kPickerWidth = 350;
 
 QPushButton* gameRow(const Game& game, bool current, QWidget* parent) {
     auto* row = new QPushButton(parent);
@@ -50,7 +50,7 @@ ImportGamePickerSheet::ImportGamePickerSheet(std::vector<Game> games, std::strin
                                              std::function<void(const std::string&)> onSelect,
                                              std::function<void()> onCancel, QWidget* parent)
     : QDialog(parent), onCancel_(std::move(onCancel)) {
-    setFixedWidth(kWidth);
+    setFixedWidth(kPickerWidth);
     QPalette background = palette();
     background.setColor(QPalette::Window, ThemeManager::shared().colors().primaryBackground);
     setPalette(background);

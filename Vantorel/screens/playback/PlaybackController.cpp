@@ -22,7 +22,7 @@ namespace vantorel {
 
 namespace {
 
-const QString kTagCreated = QStringLiteral("TagCreated");
+const QString kTagCreatedText = QStringLiteral("TagCreated");
 
 QString tintFor(DiagnosticSeverity severity) {
     switch (severity) {
@@ -58,7 +58,7 @@ PlaybackController::PlaybackController(Environment environment, QObject* parent)
     reloadTimer_.setInterval(kReloadDebounceMs);
     connect(&reloadTimer_, &QTimer::timeout, this, &PlaybackController::reloadData);
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name) {
-        if (name == kTagCreated) scheduleReload();
+        if (name == kTagCreatedText) scheduleReload();
     });
 }
 
@@ -239,7 +239,7 @@ std::vector<Moment> PlaybackController::selectedMoments() const {
 
 void PlaybackController::refreshAfterChange() {
     reloadData();
-    NotificationCenter::shared().post(kTagCreated);
+    NotificationCenter::shared().post(kTagCreatedText);
 }
 
 void PlaybackController::toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity) {

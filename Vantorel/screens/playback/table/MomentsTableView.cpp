@@ -42,7 +42,7 @@ namespace vantorel {
 namespace {
 
 constexpr const char* kMomentReorderType = "com.vantorel.moment-reorder";
-constexpr int kRowHeight = 30;
+constexpr int kTableRowHeight = 30;
 constexpr int kCellTrailing = 6;
 
 
@@ -246,7 +246,7 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     view_->setHorizontalHeader(header_);
     gutter_ = new MomentTableGutter(*model_, view_);
     view_->setVerticalHeader(gutter_);
-    gutter_->setDefaultSectionSize(kRowHeight);
+    gutter_->setDefaultSectionSize(kTableRowHeight);
 
     header_->layerDotColor = [this](const std::string& type) {
         const auto colour = bridge_.colorForLayerType ? bridge_.colorForLayerType(type) : std::nullopt;
@@ -509,7 +509,7 @@ void MomentsTableView::rebuild() {
     if (rowsWrap_ != builder.wrapsText) {
         rowsWrap_ = builder.wrapsText;
         gutter_->setSectionResizeMode(builder.wrapsText ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
-        if (!builder.wrapsText) for (int i = 0; i < model_->rowCount(); ++i) gutter_->resizeSection(i, kRowHeight);
+        if (!builder.wrapsText) for (int i = 0; i < model_->rowCount(); ++i) gutter_->resizeSection(i, kTableRowHeight);
     }
     // Every cell is its column's width and 6 points of trailing space.
     for (int i = 0; i < model_->columnCount(); ++i) {
