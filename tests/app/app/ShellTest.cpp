@@ -499,6 +499,7 @@ TEST_F(ShellMomentMenus, NewMergedRowFollowsTheTimelinesRowSelection) {
     EXPECT_TRUE(waitFor([&] { return mergeShown() == merge; }));
     session.selectRow(second);
     EXPECT_TRUE(waitFor([&] { return mergeShown() == std::nullopt; }));
+}
 
 // Undo on the playback screen has one path: the window's Edit menu, whose Ctrl+Z and
 // Ctrl+Shift+Z follow the window's stack; the screen itself leaves the keys alone.
