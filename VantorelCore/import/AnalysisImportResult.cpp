@@ -17,7 +17,7 @@ std::string lowerTrimmed(std::string_view text) {
     return AnalysisColumns::normalizedHeader(std::string(text));
 }
 
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+std::string joinedItems(const std::vector<std::string>& items, std::string_view separator) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += separator;
@@ -28,7 +28,7 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 std::string nameList(const std::vector<std::string>& names, std::string_view locale) {
     const std::vector<std::string> head(names.begin(), names.begin() + std::min(names.size(), kNameListLimit));
-    const std::string list = joined(head, ", ");
+    const std::string list = joinedItems(head, ", ");
     if (names.size() <= kNameListLimit) return list;
     return Localized::formatted("import.error.listOverflow", locale,
                                 {list, std::to_string(names.size() - kNameListLimit)});
@@ -183,7 +183,7 @@ std::string AnalysisImportError::message(std::string_view locale) const {
     case Kind::unsupportedFormat: return Localized::formatted("import.error.unsupportedFormat", locale, {text});
     case Kind::parsingFailed: return Localized::formatted("import.error.parsingFailed", locale, {text});
     case Kind::noRequiredColumns:
-        return Localized::formatted("import.error.noRequiredColumns", locale, {joined(names, ", ")});
+        return Localized::formatted("import.error.noRequiredColumns", locale, {joinedItems(names, ", ")});
     case Kind::videoImportFailed: return Localized::formatted("import.error.videoImportFailed", locale, {text});
     case Kind::perClipNeedsEmptyGame:
         return Localized::formatted("import.error.perClipNeedsEmptyGame", locale, {n(first), n(second)});
@@ -218,7 +218,7 @@ std::string AnalysisImportSummary::report(std::string_view locale) const {
     for (const auto& [key, count] : counts)
         if (count > 0) lines.push_back(countLine(key, count, locale));
     std::string list = Localized::list(lines, locale);
-    if (list.empty()) list = joined(lines, ", ");
+    if (list.empty()) list = joinedItems(lines, ", ");
     std::string message = Localized::formatted("import.summary.imported", locale, {list});
     if (blueprintId) message += "\n\n" + Localized::string("import.summary.blueprintDrafted", locale);
     if (const auto note = MomentPlacement::note(shiftedByMs, locale)) message += "\n\n" + *note;

@@ -18,7 +18,7 @@ TypeLookup& typeLookup() {
     return lookup;
 }
 
-std::string lowered(std::string_view text) {
+std::string loweredExtension(std::string_view text) {
     std::string out(text);
     std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
@@ -50,7 +50,7 @@ const std::unordered_set<std::string>& extensions() {
 }
 
 bool isKnownVideoExtension(std::string_view extension) {
-    return extensions().contains(lowered(extension));
+    return extensions().contains(loweredExtension(extension));
 }
 
 bool isVideo(const std::filesystem::path& file) {

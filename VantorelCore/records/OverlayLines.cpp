@@ -20,7 +20,7 @@ std::string upper(const std::string& text) {
     return out;
 }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+std::string joinedLines(const std::vector<std::string>& parts, const std::string& separator) {
     std::string out;
     for (const auto& part : parts) {
         if (!out.empty() || &part != &parts.front()) out += separator;
@@ -60,7 +60,7 @@ std::vector<std::string> OverlayLines::lines(const std::optional<std::string>& t
         if (found == groups.end()) continue;
         std::vector<std::string> texts;
         for (const Entry& entry : found->second) texts.push_back(entry.text);
-        const std::string list = joined(texts, ", ");
+        const std::string list = joinedLines(texts, ", ");
         result.push_back(config.showCategories ? upper(type) + ": " + list : list);
     }
     return result;
@@ -84,10 +84,10 @@ std::string OverlayLines::singleLine(const std::vector<Entry>& entries) {
         std::set<std::string> seen;
         for (const Entry& entry : groups.at(name))
             if (seen.insert(entry.text).second) texts.push_back(entry.text);
-        const std::string list = joined(texts, ", ");
+        const std::string list = joinedLines(texts, ", ");
         parts.push_back(name == kUngrouped ? list : upper(name) + ": " + list);
     }
-    return joined(parts, kGroupSeparator);
+    return joinedLines(parts, kGroupSeparator);
 }
 
 bool OverlayLines::isPlayerNote(const Note& note) {
@@ -100,12 +100,12 @@ std::string OverlayLines::notesText(const NotesSource& source, const OverlayConf
     std::vector<std::string> texts;
     if (source.playerScoped) {
         for (const Note& note : source.notes) texts.push_back(note.content);
-        return joined(texts, " - ");
+        return joinedLines(texts, " - ");
     }
     if (source.notesOverride) return *source.notesOverride;
     for (const Note& note : source.notes)
         if (!isPlayerNote(note)) texts.push_back(note.content);
-    if (!texts.empty()) return joined(texts, " - ");
+    if (!texts.empty()) return joinedLines(texts, " - ");
     if (source.momentNotes && !source.momentNotes->empty()) return *source.momentNotes;
     return source.ownNotes.value_or(std::string());
 }
@@ -115,7 +115,7 @@ std::string OverlayLines::playerNotesText(const NotesSource& source, const Overl
     std::vector<std::string> texts;
     for (const Note& note : source.notes)
         if (isPlayerNote(note)) texts.push_back(note.content);
-    return joined(texts, " - ");
+    return joinedLines(texts, " - ");
 }
 
 } // namespace vantorel

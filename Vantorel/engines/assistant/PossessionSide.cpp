@@ -15,18 +15,18 @@ constexpr std::array kOffenseNames = {"offense", "offence", "half court offence"
 constexpr std::array kDefenseNames = {"defense", "defence", "out of possession", "defensive set"};
 
 // Spaces and tabs only: a line break is part of the name.
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedSide(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
+bool sameLettersIgnoringCase(std::string_view a, std::string_view b) {
     return querytext::lowerCased(a) == querytext::lowerCased(b);
 }
 
-std::string lowered(std::string_view text) { return querytext::lowerCased(text); }
+std::string loweredSide(std::string_view text) { return querytext::lowerCased(text); }
 
 } // namespace
 
@@ -39,9 +39,9 @@ std::optional<PossessionSide> possessionSideFromString(std::string_view raw) {
 }
 
 std::optional<PossessionSide> exactPossessionSide(std::string_view name) {
-    const auto core = trimmed(name);
+    const auto core = trimmedSide(name);
     for (auto side : kAllPossessionSides)
-        if (equalIgnoringCase(core, toString(side))) return side;
+        if (sameLettersIgnoringCase(core, toString(side))) return side;
     return std::nullopt;
 }
 
@@ -53,7 +53,7 @@ std::set<PossessionSide> exactPossessionSides(const std::vector<std::string>& na
 }
 
 std::optional<PossessionSide> possessionSideOfCategory(std::string_view name) {
-    const std::string key = lowered(trimmed(name));
+    const std::string key = loweredSide(trimmedSide(name));
     if (std::find(kOffenseNames.begin(), kOffenseNames.end(), key) != kOffenseNames.end())
         return PossessionSide::offense;
     if (std::find(kDefenseNames.begin(), kDefenseNames.end(), key) != kDefenseNames.end())
@@ -64,14 +64,14 @@ std::optional<PossessionSide> possessionSideOfCategory(std::string_view name) {
 std::optional<PossessionSide> possessionSide(std::string_view category, const std::set<PossessionSide>& exactSides) {
     const auto side = possessionSideOfCategory(category);
     if (!side || !exactSides.contains(*side)) return side;
-    if (equalIgnoringCase(trimmed(category), toString(*side))) return side;
+    if (sameLettersIgnoringCase(trimmedSide(category), toString(*side))) return side;
     return std::nullopt;
 }
 
 bool possessionSideMatches(std::string_view category, const std::vector<std::string>& selected,
                            const std::set<PossessionSide>& exactSides) {
     for (const auto& name : selected)
-        if (equalIgnoringCase(name, category)) return true;
+        if (sameLettersIgnoringCase(name, category)) return true;
     const auto side = possessionSide(category, exactSides);
     if (!side) return false;
     return std::find(selected.begin(), selected.end(), toString(*side)) != selected.end();
@@ -90,7 +90,7 @@ std::optional<PossessionSideTotals> possessionTotals(const std::map<std::string,
     for (const auto& [key, stats] : table) {
         const auto side = possessionSideOfCategory(key);
         if (!side) continue;
-        if (exactSides.contains(*side) && !equalIgnoringCase(trimmed(key), toString(*side))) continue;
+        if (exactSides.contains(*side) && !sameLettersIgnoringCase(trimmedSide(key), toString(*side))) continue;
         merged[*side].merge(stats);
     }
     if (merged.size() == 2)

@@ -15,7 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-Blueprint named(std::string id, std::string name, bool isDefault = false) {
+Blueprint namedBlueprint(std::string id, std::string name, bool isDefault = false) {
     Blueprint b;
     b.id = std::move(id);
     b.name = std::move(name);
@@ -37,7 +37,7 @@ struct ProjectBlueprintTest : ::testing::Test {
 };
 
 TEST_F(ProjectBlueprintTest, ChoiceIsRememberedPerProjectAndFallsBackToTheDefault) {
-    lib->blueprints = {named("A", "Alpha", true), named("B", "Beta")};
+    lib->blueprints = {namedBlueprint("A", "Alpha", true), namedBlueprint("B", "Beta")};
     auto window = make();
     window->attach("p1");
     EXPECT_EQ(window->blueprint()->id, "A");
@@ -58,7 +58,7 @@ TEST_F(ProjectBlueprintTest, ChoiceIsRememberedPerProjectAndFallsBackToTheDefaul
 }
 
 TEST_F(ProjectBlueprintTest, WithoutDefaultTheFirstIsInForce) {
-    lib->blueprints = {named("Z", "Zulu"), named("Y", "Yankee")};
+    lib->blueprints = {namedBlueprint("Z", "Zulu"), namedBlueprint("Y", "Yankee")};
     auto window = make();
     window->detach();
     EXPECT_EQ(window->blueprint()->id, "Y");
@@ -94,7 +94,7 @@ TEST_F(ProjectBlueprintTest, UnsavableDefaultIsStillInForceAndGivenToTheEngine) 
 }
 
 TEST_F(ProjectBlueprintTest, ChangesElsewhereRepublishWhatChanged) {
-    lib->blueprints = {named("A", "Alpha", true)};
+    lib->blueprints = {namedBlueprint("A", "Alpha", true)};
     auto window = make();
     window->detach();
     int libraryChanged = 0, blueprintChanged = 0;
@@ -115,8 +115,8 @@ TEST_F(ProjectBlueprintTest, ChangesElsewhereRepublishWhatChanged) {
 }
 
 TEST_F(ProjectBlueprintTest, ImportsGetFreshIdsAndFreeNames) {
-    lib->blueprints = {named("A", "Basketball Default", true)};
-    auto file = named("A", "Basketball Default", true);
+    lib->blueprints = {namedBlueprint("A", "Basketball Default", true)};
+    auto file = namedBlueprint("A", "Basketball Default", true);
     MomentButton m;
     m.id = "m";
     m.name = m.category = "Press";
@@ -148,7 +148,7 @@ TEST_F(ProjectBlueprintTest, ImportFailuresChangeNothing) {
     EXPECT_EQ(window->importBlueprint(dir / "missing.json").error().kind,
               ProjectBlueprint::ImportFailure::Kind::notABlueprint);
 
-    auto looping = named("L", "Loop");
+    auto looping = namedBlueprint("L", "Loop");
     MomentButton a;
     a.id = "a";
     a.name = a.category = "A";
@@ -158,7 +158,7 @@ TEST_F(ProjectBlueprintTest, ImportFailuresChangeNothing) {
     ASSERT_TRUE(BlueprintFile::write(looping, loopFile));
     EXPECT_EQ(window->importBlueprint(loopFile).error().kind, ProjectBlueprint::ImportFailure::Kind::startsInALoop);
 
-    auto crowded = named("C", "Crowded");
+    auto crowded = namedBlueprint("C", "Crowded");
     crowded.layers.resize(BlueprintFile::kMaxImportedButtons + 1, LayerButton{"l", "Made", "C", "ffffff"});
     const auto crowdedFile = dir / "crowded.json";
     ASSERT_TRUE(BlueprintFile::write(crowded, crowdedFile));
@@ -173,13 +173,13 @@ TEST_F(ProjectBlueprintTest, ImportFailuresChangeNothing) {
 
     lib->failSave = true;
     const auto good = dir / "good.json";
-    ASSERT_TRUE(BlueprintFile::write(named("G", "Good"), good));
+    ASSERT_TRUE(BlueprintFile::write(namedBlueprint("G", "Good"), good));
     EXPECT_EQ(window->importBlueprint(good).error().kind, ProjectBlueprint::ImportFailure::Kind::notSaved);
     EXPECT_TRUE(lib->blueprints.empty());
 }
 
 TEST_F(ProjectBlueprintTest, ButtonEditsPlaceNewButtonsAndRefuseLoops) {
-    lib->blueprints = {named("A", "Alpha", true)};
+    lib->blueprints = {namedBlueprint("A", "Alpha", true)};
     auto window = make();
     window->detach();
     MomentButton b;
@@ -215,7 +215,7 @@ TEST_F(ProjectBlueprintTest, ButtonEditsPlaceNewButtonsAndRefuseLoops) {
 }
 
 TEST_F(ProjectBlueprintTest, HotkeysListMomentsBeforeLayersAndSkipButtonsWithout) {
-    auto b = named("A", "Alpha", true);
+    auto b = namedBlueprint("A", "Alpha", true);
     MomentButton m1, m2;
     m1.name = "One";
     m1.hotkey = "1";

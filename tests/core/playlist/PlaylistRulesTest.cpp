@@ -41,7 +41,7 @@ Clip clip(std::string id, int64_t start, int64_t end, std::string game = "G") {
     return c;
 }
 
-PlaylistClipOverride entry(std::string clipId, int64_t order, std::optional<std::string> player = std::nullopt,
+PlaylistClipOverride ruleEntry(std::string clipId, int64_t order, std::optional<std::string> player = std::nullopt,
                            bool fromRoster = false) {
     PlaylistClipOverride o;
     o.clipId = std::move(clipId);
@@ -145,7 +145,7 @@ TEST(PlaylistEntryIdentity, EntriesFollowDisplayOrderAndSkipUnknownClips) {
         {"a", clip("a", 0, 10)}, {"b", clip("b", 10, 20)}, {"c", clip("c", 20, 30)}};
     // "x" is not among the game's clips; "c" has no override and keeps its place 3.
     const auto entries = PlaylistEntryIdentity::identityEntries(
-        playlist("P", {"a", "b", "x", "c"}), clips, {entry("a", 7, "p1", true), entry("b", 0), entry("a", 1)});
+        playlist("P", {"a", "b", "x", "c"}), clips, {ruleEntry("a", 7, "p1", true), ruleEntry("b", 0), ruleEntry("a", 1)});
     std::vector<std::string> ids;
     for (const auto& e : entries) ids.push_back(e.clipId);
     EXPECT_THAT(ids, ElementsAre("b", "c", "a"));
@@ -157,8 +157,8 @@ TEST(PlaylistHoldings, MarksPlaylistsHoldingAnyMomentWithoutARosterPlayer) {
     const std::vector<Clip> clips = {clip("c1", 0, 10), clip("c2", 20, 30), clip("c3", 40, 50)};
     std::map<std::string, std::vector<PlaylistClipOverride>> overrides = {
         {"plain", {}},
-        {"roster", {entry("c2", 0, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true)}},
-        {"player", {entry("c2", 0, "p7", false)}},
+        {"roster", {ruleEntry("c2", 0, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true)}},
+        {"player", {ruleEntry("c2", 0, "p7", false)}},
         {"empty", {}},
     };
     int clipReads = 0;
@@ -174,7 +174,7 @@ TEST(PlaylistHoldings, MarksPlaylistsHoldingAnyMomentWithoutARosterPlayer) {
     EXPECT_THAT(holdings.moments(moments, playlists), UnorderedElementsAre("plain", "player"));
     EXPECT_EQ(clipReads, 1);
 
-    // A roster player's own moment finds its entry through the canonical id.
+    // A roster player's own moment finds its ruleEntry through the canonical id.
     const std::vector<std::pair<Moment, std::vector<std::string>>> pairs = {
         {ranged("m2", 20, 30), {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"}}};
     EXPECT_THAT(holdings.momentPlayers(pairs, playlists, true), UnorderedElementsAre("roster"));

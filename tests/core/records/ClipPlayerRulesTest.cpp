@@ -10,7 +10,7 @@
 namespace vantorel {
 namespace {
 
-Clip clip(const std::string& id, int64_t start = 0, int64_t end = 1000) {
+Clip playerClip(const std::string& id, int64_t start = 0, int64_t end = 1000) {
     Clip c;
     c.id = id;
     c.startTimeMs = start;
@@ -18,7 +18,7 @@ Clip clip(const std::string& id, int64_t start = 0, int64_t end = 1000) {
     return c;
 }
 
-Moment moment(const std::string& id, std::optional<int64_t> end, std::string category = "Shot") {
+Moment playerMoment(const std::string& id, std::optional<int64_t> end, std::string category = "Shot") {
     Moment m;
     m.id = id;
     m.gameId = "G";
@@ -62,8 +62,8 @@ TEST(ClipNavigation, StartIndexIsClampedIntoTheList) {
 }
 
 TEST(ClipNavigation, LogLinesAndPositionToastsFollowTheEvent) {
-    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::next(false), 2, 10), "ClipNav: next(wrapped: false) \u2192 clip 3/10");
-    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::jump(), 4, 10), "ClipNav: jump \u2192 clip 5/10");
+    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::next(false), 2, 10), "ClipNav: next(wrapped: false) \u2192 playerClip 3/10");
+    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::jump(), 4, 10), "ClipNav: jump \u2192 playerClip 5/10");
     struct Case {
         ClipNavigationEvent event;
         int index;
@@ -80,13 +80,13 @@ TEST(ClipNavigation, LogLinesAndPositionToastsFollowTheEvent) {
 }
 
 TEST(ClipSelection, TicksAndStarsCountOnlyListedClips) {
-    const std::vector<Clip> list = {clip("a"), clip("b"), clip("c")};
+    const std::vector<Clip> list = {playerClip("a"), playerClip("b"), playerClip("c")};
     EXPECT_EQ(selectedClipCount({"a", "zz"}, list), 1);
-    const auto chosen = selectedClips({"c", "a", "b"}, list, clip("x"));
+    const auto chosen = selectedClips({"c", "a", "b"}, list, playerClip("x"));
     ASSERT_EQ(chosen.size(), 3u);
     EXPECT_EQ(chosen[0].id, "a");
     EXPECT_EQ(chosen[2].id, "c");
-    const auto fallback = selectedClips({"zz"}, list, clip("x"));
+    const auto fallback = selectedClips({"zz"}, list, playerClip("x"));
     ASSERT_EQ(fallback.size(), 1u);
     EXPECT_EQ(fallback[0].id, "x");
 
@@ -110,8 +110,8 @@ TEST(ClipTransport, SeeksAndStepsStayInsideTheClip) {
 }
 
 TEST(ClipPlayerClips, MomentsBecomeClipsInTheAskedOrder) {
-    Moment running = moment("run", std::nullopt);
-    Moment shot = moment("shot", 4000);
+    Moment running = playerMoment("run", std::nullopt);
+    Moment shot = playerMoment("shot", 4000);
     shot.notes = "good";
     const auto clips = clipsForMoments({"shot", "gone", "run", "shot"}, {running, shot});
     ASSERT_EQ(clips.size(), 2u);
@@ -122,8 +122,8 @@ TEST(ClipPlayerClips, MomentsBecomeClipsInTheAskedOrder) {
     EXPECT_EQ(clips[0].notes, "good");
     EXPECT_EQ(clips[0].tags, std::vector<std::string>{"Shot"});
     EXPECT_FALSE(clips[0].isStarred);
-    EXPECT_EQ(clipIndexOf(clips, "run"), 0); // left out: the first clip
-    EXPECT_EQ(clipIndexOf({clip("a"), clip("b")}, "b"), 1);
+    EXPECT_EQ(clipIndexOf(clips, "run"), 0); // left out: the first playerClip
+    EXPECT_EQ(clipIndexOf({playerClip("a"), playerClip("b")}, "b"), 1);
 }
 
 TEST(ClipPlayerClips, NotesPickedForOverlayAndQuickNote) {
@@ -158,7 +158,7 @@ TEST(ClipPlayerClips, TextsKeysAndLayerGroups) {
     EXPECT_EQ(clipClockText(600'000), "10:00");
     EXPECT_EQ(clipClockText(75'500), "1:15");
     EXPECT_EQ(clipPlayerOverlayKey("P1"), "clipPlayerOverlayConfig_P1");
-    Moment m = moment("x", 2000);
+    Moment m = playerMoment("x", 2000);
     for (const auto& [type, value] : std::vector<std::pair<std::string, std::optional<std::string>>>{
              {"Result", "Made"}, {"Tag", std::nullopt}, {"Result", "Miss"}, {"Area", ""}}) {
         Layer layer;

@@ -23,7 +23,7 @@ PlaylistClipOverride override(std::function<void(PlaylistClipOverride&)> change)
     return o;
 }
 
-Layer layer(const char* type, std::optional<std::string> value = std::nullopt) {
+Layer playlistLayer(const char* type, std::optional<std::string> value = std::nullopt) {
     return Layer{"L", "M", type, std::nullopt, std::move(value), {}};
 }
 
@@ -86,20 +86,20 @@ TEST(PlaylistRow, ShotSummaryMatchesTypeOrValue) {
         const char* expected;
     } cases[] = {
         {{}, "Shot"},
-        {{layer("3-Point"), layer("Made")}, "3-Point Made"},
-        {{layer("Missed")}, "Shot Missed"},
-        {{layer("Play Type", "Transition")}, "Shot"},
+        {{playlistLayer("3-Point"), playlistLayer("Made")}, "3-Point Made"},
+        {{playlistLayer("Missed")}, "Shot Missed"},
+        {{playlistLayer("Play Type", "Transition")}, "Shot"},
         // Layer buttons store the label as the value and the group as the type.
-        {{layer("Shot Type", "2-Point"), layer("Result", "Made")}, "2-Point Made"},
-        {{layer("made")}, "Shot"},
+        {{playlistLayer("Shot Type", "2-Point"), playlistLayer("Result", "Made")}, "2-Point Made"},
+        {{playlistLayer("made")}, "Shot"},
     };
     for (const auto& c : cases) {
         auto r = row();
         r.layers = c.layers;
         EXPECT_EQ(r.shotSummary(), c.expected);
     }
-    EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({layer("Result", "Turnover"), layer("Missed")}), "Turnover");
-    EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({layer("Shot Type", "3-Point")}), std::nullopt);
+    EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({playlistLayer("Result", "Turnover"), playlistLayer("Missed")}), "Turnover");
+    EXPECT_EQ(PlaylistClipWithMetadata::outcomeOf({playlistLayer("Shot Type", "3-Point")}), std::nullopt);
 }
 
 TEST(PlaylistRow, PlayersLabelPicksTheOverridePlayerIgnoringIdCase) {

@@ -30,7 +30,7 @@ json message(const std::string& id, const std::string& role, const std::string& 
     return m;
 }
 
-json created(const char* id, const char* credit = "5.00") {
+json conversationCreated(const char* id, const char* credit = "5.00") {
     return {{"conversation_id", id}, {"remaining_credit_usd", credit},
             {"reply", message("33333333-2222-4333-8444-555555555555", "assistant", "Hello")}};
 }
@@ -51,7 +51,7 @@ struct AIChatManagerTest : test::AssistantFactsFixture {
         account.signIn(kChatToken);
         gameId = game("Opener");
         moment(gameId, "M1", "Offense", 1000, 9000);
-        service.on("POST /v1/ai/conversations", {{200, created(kCreated)}});
+        service.on("POST /v1/ai/conversations", {{200, conversationCreated(kCreated)}});
     }
     void TearDown() override {
         QSettings().remove(AppLanguage::kSettingKey);
@@ -296,7 +296,7 @@ TEST_F(AIChatManagerTest, AnAnswerThatArrivesAfterARestartIsDropped) {
     ASSERT_EQ(chat->phase(), AIChatManager::Phase::sending);
 
     // The view gives up on the answer and the window opens another analysis's chat.
-    service.on("POST /v1/ai/conversations", {{200, created(kOtherCreated, "9")}});
+    service.on("POST /v1/ai/conversations", {{200, conversationCreated(kOtherCreated, "9")}});
     chat->setPhase(AIChatManager::Phase::idle);
     chat->start({otherProject->projectId, "Other", "Basketball", std::nullopt, {}}, otherDatabase);
     ASSERT_TRUE(test::waitForAssistant([&] { return service.answered() == 3; }));

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kRoute = "POST /v1/ai/conversations";
 
-json created(std::optional<std::string> content) {
+json reportAnswer(std::optional<std::string> content) {
     json answer = {{"conversation_id", "11111111-2222-4333-8444-555555555555"}, {"remaining_credit_usd", "4.00"}};
     if (content)
         answer["reply"] = {{"id", "33333333-2222-4333-8444-555555555555"}, {"role", "assistant"},
@@ -48,7 +48,7 @@ struct AnalysisReportModelTest : test::AssistantFactsFixture {
 } // namespace
 
 TEST_F(AnalysisReportModelTest, AReportIsShownStoredAndFoundAgainForTheSameSetInAnyOrder) {
-    service.on(kRoute, {{200, created("# Report\n- Seven turnovers")}});
+    service.on(kRoute, {{200, reportAnswer("# Report\n- Seven turnovers")}});
     AnalysisReportModel model(service.base(), account);
     test::PostedToasts toasts;
 
@@ -84,12 +84,12 @@ TEST_F(AnalysisReportModelTest, EveryFailureToastsItsReasonAndKeepsTheReportOnSh
         {"402 with detail", {402, {{"detail", "Out until June."}}}, "Out until June."},
         {"402 without body", {402, nullptr}, AnalysisReportModel::kOutOfCredit},
         {"server error", {500, {{"title", "Oops"}}}, "The report failed \u2014 "},
-        {"no reply", {200, created(std::nullopt)}, AnalysisReportModel::kEmpty},
-        {"empty reply", {200, created("")}, AnalysisReportModel::kEmpty},
+        {"no reply", {200, reportAnswer(std::nullopt)}, AnalysisReportModel::kEmpty},
+        {"empty reply", {200, reportAnswer("")}, AnalysisReportModel::kEmpty},
         {"unreadable", {200, {{"conversation_id", 7}}}, "The report failed \u2014 "},
     };
     AnalysisReportModel model(service.base(), account);
-    service.on(kRoute, {{200, created("Kept")}});
+    service.on(kRoute, {{200, reportAnswer("Kept")}});
     ASSERT_TRUE(generate(model, {first}));
     for (const auto& c : cases) {
         service.on(kRoute, {c.answer});
@@ -119,7 +119,7 @@ TEST_F(AnalysisReportModelTest, FactsFailuresAndASecondCallSendNothing) {
 
     // While one runs, another is refused at once and the first still completes.
     account.signIn("token-9");
-    service.on(kRoute, {{200, created("Done")}});
+    service.on(kRoute, {{200, reportAnswer("Done")}});
     std::optional<bool> firstResult, secondResult;
     model.generate(bundle.projectId, "Season", {first}, *database, [&](bool taken) { firstResult = taken; });
     model.generate(bundle.projectId, "Season", {second}, *database, [&](bool taken) { secondResult = taken; });
