@@ -21,7 +21,7 @@ void expectRect(const VideoRect& r, double x, double y, double w, double h) {
     EXPECT_NEAR(r.height, h, 1e-9);
 }
 
-Layer layer(const std::string& type, std::optional<std::string> value = std::nullopt) {
+Layer mathLayer(const std::string& type, std::optional<std::string> value = std::nullopt) {
     Layer l;
     l.layerType = type;
     l.value = std::move(value);
@@ -159,26 +159,26 @@ TEST(VideoGridLayout, MarksAreOrderedAndEqualMarksRefused) {
 }
 
 TEST(OverlayLines, LinesFollowKeyOrderAndLabels) {
-    const auto entries = OverlayLines::layerEntries({layer("Player", "23"), layer("Player", "11"), layer("Result", "Made")});
+    const auto entries = OverlayLines::layerEntries({mathLayer("Player", "23"), mathLayer("Player", "11"), mathLayer("Result", "Made")});
     OverlayConfig config;
-    config.fields = {"moment", "layer:Result", "layer:Player"};
+    config.fields = {"moment", "mathLayer:Result", "mathLayer:Player"};
     config.showCategories = true;
     EXPECT_EQ(OverlayLines::lines("Drive", entries, config),
               (std::vector<std::string>{"MOMENT: Drive", "PLAYER: 23, 11", "RESULT: Made"}));
     config.showCategories = false;
     EXPECT_EQ(OverlayLines::lines("Drive", entries, config), (std::vector<std::string>{"Drive", "23, 11", "Made"}));
     EXPECT_TRUE(OverlayLines::lines(std::nullopt, {}, config).empty());
-    config.fields = {"layer:Ungrouped"};
+    config.fields = {"mathLayer:Ungrouped"};
     config.showCategories = true;
-    EXPECT_EQ(OverlayLines::lines("x", OverlayLines::layerEntries({layer("Transition", "")}), config),
+    EXPECT_EQ(OverlayLines::lines("x", OverlayLines::layerEntries({mathLayer("Transition", "")}), config),
               (std::vector<std::string>{"UNGROUPED: Transition"}));
 }
 
 TEST(OverlayLines, SingleLineOrdersGroupsWithUngroupedLastAndDropsRepeats) {
-    const std::vector<Layer> layers = {layer("Offense", "Fast break"), layer("Offense", "Fast break"),
-                                       layer("Defense", "Zone"), layer("Turnover")};
+    const std::vector<Layer> layers = {mathLayer("Offense", "Fast break"), mathLayer("Offense", "Fast break"),
+                                       mathLayer("Defense", "Zone"), mathLayer("Turnover")};
     EXPECT_EQ(OverlayLines::singleLine(layers), "DEFENSE: Zone  \u00B7  OFFENSE: Fast break  \u00B7  Turnover");
-    EXPECT_EQ(OverlayLines::singleLine(std::vector<Layer>{layer("Turnover")}), "Turnover");
+    EXPECT_EQ(OverlayLines::singleLine(std::vector<Layer>{mathLayer("Turnover")}), "Turnover");
     EXPECT_EQ(OverlayLines::singleLine(std::vector<Layer>{}), "");
     std::vector<std::string> names = {"Result", "Ungrouped", "Player", "apple"};
     std::ranges::sort(names, OverlayLines::groupPrecedes);
