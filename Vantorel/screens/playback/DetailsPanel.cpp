@@ -44,7 +44,7 @@ QLabel* caption(const QString& value, double points, const QColor& colour, QWidg
 
 QString inputStyle() {
     const ThemeColors theme = ThemeColors::current();
-    return QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; displayText-align: left;")
+    return QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; padding: 5px 8px; text-align: left;")
         .arg(theme.inputBackground.name(), theme.primaryText.name());
 }
 

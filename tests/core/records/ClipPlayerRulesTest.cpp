@@ -62,8 +62,8 @@ TEST(ClipNavigation, StartIndexIsClampedIntoTheList) {
 }
 
 TEST(ClipNavigation, LogLinesAndPositionToastsFollowTheEvent) {
-    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::next(false), 2, 10), "ClipNav: next(wrapped: false) \u2192 playerClip 3/10");
-    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::jump(), 4, 10), "ClipNav: jump \u2192 playerClip 5/10");
+    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::next(false), 2, 10), "ClipNav: next(wrapped: false) \u2192 clip 3/10");
+    EXPECT_EQ(clipNavigationLogLine(ClipNavigationEvent::jump(), 4, 10), "ClipNav: jump \u2192 clip 5/10");
     struct Case {
         ClipNavigationEvent event;
         int index;

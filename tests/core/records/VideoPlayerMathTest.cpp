@@ -161,14 +161,14 @@ TEST(VideoGridLayout, MarksAreOrderedAndEqualMarksRefused) {
 TEST(OverlayLines, LinesFollowKeyOrderAndLabels) {
     const auto entries = OverlayLines::layerEntries({mathLayer("Player", "23"), mathLayer("Player", "11"), mathLayer("Result", "Made")});
     OverlayConfig config;
-    config.fields = {"moment", "mathLayer:Result", "mathLayer:Player"};
+    config.fields = {"moment", "layer:Result", "layer:Player"};
     config.showCategories = true;
     EXPECT_EQ(OverlayLines::lines("Drive", entries, config),
               (std::vector<std::string>{"MOMENT: Drive", "PLAYER: 23, 11", "RESULT: Made"}));
     config.showCategories = false;
     EXPECT_EQ(OverlayLines::lines("Drive", entries, config), (std::vector<std::string>{"Drive", "23, 11", "Made"}));
     EXPECT_TRUE(OverlayLines::lines(std::nullopt, {}, config).empty());
-    config.fields = {"mathLayer:Ungrouped"};
+    config.fields = {"layer:Ungrouped"};
     config.showCategories = true;
     EXPECT_EQ(OverlayLines::lines("x", OverlayLines::layerEntries({mathLayer("Transition", "")}), config),
               (std::vector<std::string>{"UNGROUPED: Transition"}));
