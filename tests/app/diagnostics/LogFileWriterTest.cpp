@@ -53,7 +53,7 @@ TEST(LogFileWriter, WritesStampLevelTagAndTextWithTheHomeFolderMasked) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "2026-03-14 09:26:53.589 [ERROR] [Import] Importer.cpp:12 run() \u2014 copy ~/a.mp4 to "
                         "~/b.mp4 failed  \u2192 try: check ~");
-    // Only logEvent texts are masked; the tag is never touched.
+    // Only event texts are masked; the tag is never touched.
     EXPECT_EQ(lines[1], "2026-03-14 09:26:53.589 [PRINT] [/home/coach] /home/coach stays");
 }
 

@@ -174,7 +174,7 @@ TEST(PlaylistHoldings, MarksPlaylistsHoldingAnyMomentWithoutARosterPlayer) {
     EXPECT_THAT(holdings.moments(moments, playlists), UnorderedElementsAre("plain", "player"));
     EXPECT_EQ(clipReads, 1);
 
-    // A roster player's own moment finds its ruleEntry through the canonical id.
+    // A roster player's own moment finds its entry through the canonical id.
     const std::vector<std::pair<Moment, std::vector<std::string>>> pairs = {
         {ranged("m2", 20, 30), {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"}}};
     EXPECT_THAT(holdings.momentPlayers(pairs, playlists, true), UnorderedElementsAre("roster"));
