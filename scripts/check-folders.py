@@ -38,7 +38,6 @@ CORE_FLOORS = [
     ['court'],
     ['geometry'],
     ['records', 'support'],
-    ['diagnostics'],
 ]
 
 # Folders that hold only sub-folders: one per screen, one per engine.

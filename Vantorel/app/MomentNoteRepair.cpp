@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/Moment.h"
 #include "records/Note.h"
 

@@ -4,7 +4,7 @@
 #include <source_location>
 #include <string>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

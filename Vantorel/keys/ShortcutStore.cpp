@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

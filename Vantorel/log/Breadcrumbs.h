@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

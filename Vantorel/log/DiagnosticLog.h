@@ -5,7 +5,7 @@
 #include <source_location>
 #include <string>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

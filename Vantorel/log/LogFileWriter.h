@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

@@ -8,7 +8,7 @@
 
 #include "container/BundleVideoPath.h"
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "movie/MediaProbe.h"
 #include "movie/VideoThumbnail.h"
 #include "project/ProjectBundle.h"

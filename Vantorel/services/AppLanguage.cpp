@@ -12,7 +12,7 @@
 #include <QSettings>
 #include <nlohmann/json.hpp>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/Localized.h"
 #include "records/LocalizedFailure.h"
 

@@ -10,7 +10,7 @@
 #include <QThread>
 #include <QCoreApplication>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/Localized.h"
 
 namespace vantorel {

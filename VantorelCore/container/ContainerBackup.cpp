@@ -11,7 +11,7 @@
 
 #include "container/ReadOnlyDatabase.h"
 #include "database/Statement.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

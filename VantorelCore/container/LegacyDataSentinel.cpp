@@ -9,7 +9,7 @@
 #include "container/LegacyContainerMigration.h"
 #include "container/ReadOnlyDatabase.h"
 #include "database/Statement.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

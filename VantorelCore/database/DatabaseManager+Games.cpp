@@ -4,7 +4,7 @@
 #include "database/ConsoleLine.h"
 #include "database/DatabaseManager.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

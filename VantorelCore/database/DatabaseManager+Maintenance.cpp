@@ -9,7 +9,7 @@
 #include "database/SQLiteQuery.h"
 #include "database/StoredFilePath.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

@@ -9,7 +9,7 @@
 #include "database/MigrationCatalogue.h"
 #include "database/SchemaHistory.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

@@ -7,7 +7,7 @@
 #include "database/SQLiteDiagnostics.h"
 #include "database/SQLiteRow.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

@@ -4,7 +4,7 @@
 #include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/VoiceNote.h"
 #include "support/Uuid.h"
 

@@ -5,7 +5,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteDiagnostics.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "support/Uuid.h"
 
 namespace vantorel {

@@ -4,7 +4,7 @@
 #include "database/DatabaseManager.h"
 #include "database/PlaylistColumns.h"
 #include "database/StoredTime.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/OverlayConfig.h"
 #include "support/Uuid.h"
 #include "support/JsonReading.h"

@@ -12,7 +12,7 @@
 #include "database/DatabaseDiagnostics.h"
 #include "database/ProjectFileCheck.h"
 #include "database/SchemaHistory.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

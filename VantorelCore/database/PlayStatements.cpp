@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "database/SQLiteDiagnostics.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "support/JsonReading.h"
 
 namespace vantorel {

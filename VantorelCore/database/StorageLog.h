@@ -5,7 +5,7 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

@@ -6,7 +6,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
 #include "database/Statement.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "package/AnalysisPackage.h"
 #include "package/ProjectRowScope.h"
 #include "support/Uuid.h"

@@ -8,7 +8,7 @@
 #include "database/Connection.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "package/AnalysisPackage.h"
 #include "package/ProjectRowScope.h"
 #include "support/Uuid.h"

@@ -7,7 +7,7 @@
 #include "container/BundleVideoPath.h"
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "package/AnalysisPackage.h"
 #include "package/ProjectRowScope.h"
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "playlist/PlaylistAddCounts.h"
 
 namespace vantorel {

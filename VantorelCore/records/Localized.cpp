@@ -1,6 +1,6 @@
 #include "records/Localized.h"
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "support/JsonReading.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingGeometry.h"
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "support/Uuid.h"

@@ -2,7 +2,7 @@
 
 #include "database/AnnotationRowsLoad.h"
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/annotation/DrawingFrame.h"
 #include "services/NotificationCenter.h"
 #include "services/SettingsManager.h"

@@ -1,6 +1,6 @@
 #include "engines/annotation/PlaybookAnnotationStore.h"
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "support/AtomicFile.h"
 
 #include <fstream>

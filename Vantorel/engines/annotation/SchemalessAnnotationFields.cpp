@@ -1,6 +1,6 @@
 #include "engines/annotation/SchemalessAnnotationFields.h"
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/AnnotationKeys.h"
 #include "support/Uuid.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 
 namespace vantorel {

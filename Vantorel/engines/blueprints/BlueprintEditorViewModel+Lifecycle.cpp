@@ -1,7 +1,7 @@
 // Which blueprint the editor shows, and how it moves between the editor and the library.
 #include <QFileDialog>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "engines/blueprints/BlueprintFile.h"
 #include "engines/blueprints/BlueprintMerge.h"

@@ -1,7 +1,7 @@
 #include "engines/blueprints/ProjectBlueprint.h"
 
 #include "services/NotificationCenter.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/blueprints/BlueprintChangeNotifier.h"
 #include "engines/blueprints/BlueprintFile.h"
 #include "engines/blueprints/BlueprintLayout.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/AngleAsset.h"
 #include "engines/playback/FootageVideo.h"
 #include "engines/playback/GameAngle.h"

@@ -1,7 +1,7 @@
 #include "engines/playback/ProjectVideoSource.h"
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

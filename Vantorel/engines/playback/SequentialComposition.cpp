@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "movie/MediaProbe.h"
 
 namespace vantorel {

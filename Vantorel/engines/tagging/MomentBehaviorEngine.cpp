@@ -3,7 +3,7 @@
 #include <limits>
 #include <set>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/tagging/ButtonLookup.h"
 
 namespace vantorel {

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

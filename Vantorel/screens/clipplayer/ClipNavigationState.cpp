@@ -1,6 +1,6 @@
 #include "screens/clipplayer/ClipNavigationState.h"
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 namespace vantorel {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/BuiltGameFootage.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/ProjectVideoSource.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
 #include "keys/WindowKeyRouter.h"

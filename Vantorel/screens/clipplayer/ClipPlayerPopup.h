@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "project/ProjectBundle.h"
 #include "records/Clip.h"
 #include "records/Moment.h"

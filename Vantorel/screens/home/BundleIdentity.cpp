@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "project/ProjectBookmark.h"
 #include "project/ProjectManager.h"
 #include "support/AtomicFile.h"

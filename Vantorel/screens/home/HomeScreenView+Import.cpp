@@ -2,7 +2,7 @@
 #include <QTimer>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "project/ProjectManager.h"

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "project/ProjectManager.h"

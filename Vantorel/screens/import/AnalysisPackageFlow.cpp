@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "package/PackageTransfer.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"

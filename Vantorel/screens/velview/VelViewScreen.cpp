@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "window/ProjectContext.h"
 #include "screens/velview/VideoGridViewer.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"

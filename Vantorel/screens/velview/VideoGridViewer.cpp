@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "container/BundleVideoPath.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/PlaybackTime.h"

@@ -1,6 +1,6 @@
 #include "screens/video/FootageStage.h"
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "records/TimeMath.h"
 #include "services/SettingsManager.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/PlaybackObservers.h"
 #include "engines/playback/PlaybackTime.h"
 #include "keys/KeyAction.h"

@@ -5,7 +5,7 @@
 
 #include "app/MomentNoteRepair.h"
 #include "database/DatabaseManager.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;

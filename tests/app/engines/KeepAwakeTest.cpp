@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "platform/power/KeepAwake.h"
 
 using namespace vantorel;

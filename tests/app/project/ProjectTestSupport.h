@@ -9,7 +9,7 @@
 
 #include "database/DatabaseManager.h"
 #include "testing/AnalysisDatabase.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
 

@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "engines/playback/AnglePlayer.h"
 #include "project/ProjectLog.h"
 #include "services/NotificationCenter.h"

@@ -14,7 +14,7 @@
 #include "container/ReadOnlyDatabase.h"
 #include "database/Connection.h"
 #include "database/SQLiteQuery.h"
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "testing/TempDir.h"
 
 namespace vantorel {

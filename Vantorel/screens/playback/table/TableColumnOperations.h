@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "screens/playback/PlaybackRules.h"
 #include "ui/GlobalToast.h"
 

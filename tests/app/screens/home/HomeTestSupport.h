@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 #include "project/ProjectManager.h"
 #include "ui/Alerts.h"
 

@@ -1,4 +1,4 @@
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 #include <array>
 #include <cctype>

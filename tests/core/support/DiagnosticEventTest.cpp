@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diagnostics/DiagnosticEvent.h"
+#include "support/DiagnosticEvent.h"
 
 using namespace vantorel;
 
