@@ -14,6 +14,7 @@
 
 #include "support/DiagnosticEvent.h"
 #include "platform/power/KeepAwake.h"
+#include "testing/TempDir.h"
 
 using namespace vantorel;
 
@@ -54,7 +55,9 @@ private:
 class PrivateSessionBus {
 public:
     PrivateSessionBus() {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        // Its socket lives in the test's own folder, so nothing is left in /tmp.
+        const QString address = QStringLiteral("unix:path=") + QString::fromStdString((folder_ / "bus").string());
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1", "--address=" + address});
         if (!daemon_.waitForStarted(5000)) return;
         for (int i = 0; i < 100 && address_.isEmpty(); ++i) {
             daemon_.waitForReadyRead(100);
@@ -68,6 +71,7 @@ public:
     const QString& address() const { return address_; }
 
 private:
+    test::TempDir folder_;
     QProcess daemon_;
     QString address_;
 };
