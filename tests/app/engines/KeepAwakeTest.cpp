@@ -2,6 +2,7 @@
 // service on it that records the inhibitors it holds; and the logged refusal where no bus answers.
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -76,11 +77,22 @@ private:
     QString address_;
 };
 
+// Stops the service's thread however the test ends: a thread destroyed while running aborts the
+// whole program, and with it the report of what failed.
+struct StoppedAtExit {
+    QThread& thread;
+    ~StoppedAtExit() {
+        thread.quit();
+        thread.wait();
+    }
+};
+
 void pointSystemBusAtNothing() { qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-test-bus"); }
 
 } // namespace
 
-// Each test sets the buses before the process first reaches them (ctest runs each in its own process).
+// The process reaches the buses first in the test that points them at its own; the refusal
+// holds either way, since the private bus is gone by then.
 TEST(KeepAwake, HoldsTheScreenSaverWhileAliveAndReleasesItAfter) {
     PrivateSessionBus bus;
     if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon could not start a session bus";
@@ -89,9 +101,11 @@ TEST(KeepAwake, HoldsTheScreenSaverWhileAliveAndReleasesItAfter) {
 
     // The service answers on its own thread: the hold's calls block the main thread.
     QThread serviceThread;
-    serviceThread.start();
-    auto* saver = new ScreenSaverService;
+    std::unique_ptr<ScreenSaverService> saverOwner(new ScreenSaverService);
+    ScreenSaverService* saver = saverOwner.get();
     saver->moveToThread(&serviceThread);
+    serviceThread.start();
+    StoppedAtExit stopped{serviceThread};
     QDBusConnection serviceConnection = QDBusConnection::connectToBus(bus.address(), "keep-awake-test-saver");
     ASSERT_TRUE(serviceConnection.isConnected());
     ASSERT_TRUE(serviceConnection.registerObject(kSaverPath, saver, QDBusConnection::ExportAllSlots));
@@ -111,9 +125,6 @@ TEST(KeepAwake, HoldsTheScreenSaverWhileAliveAndReleasesItAfter) {
     serviceConnection.unregisterService(kSaverService);
     serviceConnection.unregisterObject(kSaverPath);
     QDBusConnection::disconnectFromBus("keep-awake-test-saver");
-    serviceThread.quit();
-    serviceThread.wait();
-    delete saver;
 }
 
 TEST(KeepAwake, WithoutABusHoldsNothingAndSaysSoInTheLog) {

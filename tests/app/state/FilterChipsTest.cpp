@@ -110,6 +110,7 @@ TEST(PlaybackFilterInputs, TheOtherFiltersAndTheSearchNarrowInOrder) {
 
 TEST(MomentFilterModel, CrossReferencingRetiresItsHint) {
     QSettings settings;
+    settings.remove(QStringLiteral("tips")); // the suite's earlier references retired it already
     MomentFilterModel model;
     model.toggleUnion(FilterKey::category("Drive"));
     EXPECT_TRUE(Tips::isEligible(Tip::crossReference, settings, 0));
