@@ -42,6 +42,8 @@ public:
     static constexpr int kPadX = 8, kPadY = 3, kDot = 6;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // A cell of the category grid has its size: the list lays it out, and measures its height, by it.
+        if (const QVariant cell = index.data(Qt::SizeHintRole); cell.isValid()) return cell.toSize();
         const QFontMetrics label(sized(option.font, 11));
         const QFontMetrics count(sized(option.font, 9, QFont::Medium));
         const bool dot = index.data(FilterChipList::kColorRole).isValid();
@@ -144,7 +146,7 @@ FilterKey FilterChipList::keyOf(const QModelIndex& index) {
 
 QSize FilterChipList::sizeHint() const {
     // Tall enough for every chip at the current width, so the list never scrolls on its own.
-    const int width = std::max(viewport()->width(), 200);
+    const int width = viewport()->width() > 0 ? viewport()->width() : 200;
     int x = 0, y = 0, rowHeight = 0;
     QStyleOptionViewItem option;
     option.initFrom(this);
