@@ -152,7 +152,7 @@ QSize FilterChipList::sizeHint() const {
     option.initFrom(this);
     for (int row = 0; row < model_->rowCount(); ++row) {
         QSize size = itemDelegate()->sizeHint(option, model_->index(row, 0));
-        if (twoColumns_) size.setWidth(width / 2 - 2 * spacing());
+        if (twoColumns_) size.setWidth(std::max(10, (width - 6 * spacing()) / 2 - 2));
         size += QSize(2 * spacing(), 2 * spacing());
         if (x > 0 && x + size.width() > width) {
             x = 0;
@@ -184,7 +184,9 @@ void FilterChipList::resizeEvent(QResizeEvent* event) {
 
 void FilterChipList::fitToContent() {
     if (twoColumns_) {
-        const QSize cell(std::max(10, viewport()->width() / 2 - 2 * spacing()), 22);
+        // Two cells and the list's spacing around each fit a row with room to spare: the list
+        // wraps a row that its chips fill exactly.
+        const QSize cell(std::max(10, (viewport()->width() - 6 * spacing()) / 2 - 2), 22);
         for (int row = 0; row < model_->rowCount(); ++row)
             if (model_->item(row)->sizeHint() != cell) model_->item(row)->setSizeHint(cell);
     }

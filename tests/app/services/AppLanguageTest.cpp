@@ -117,6 +117,7 @@ TEST_F(Catalogues, TheStoredChoiceDecidesAndOnlyExactRawValuesCount) {
 }
 
 TEST_F(Catalogues, AfterStartUpAChosenLanguageWaitsForTheRestartEverywhere) {
+    SettingsManager::shared(); // the settings as the application has them at start-up
     QSettings settings;
     settings.setValue(AppLanguage::kSettingKey, "french");
     const std::string coreLocale = Localized::currentLocale();
