@@ -137,16 +137,19 @@ Application::~Application() {
 void Application::installMenuActions() {
     AppMenuActions actions = ShellMenuActions::table();
     actions.openRecent = [this](const std::string& projectId) { windows_->openProjectWindow(projectId); };
-    // Open Recent lists the ten analyses opened last, read again whenever a project window is made
-    // (reading them loads their thumbnails, too slow for each opening of the menu).
+    // Open Recent lists the ten analyses opened last, read at start-up and again whenever a
+    // project window is made (reading them loads their thumbnails, too slow for each opening of
+    // the menu).
     auto recent = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
     actions.recentProjects = [recent] { return *recent; };
-    windows_->projectWindowMade = [recent] {
+    const auto readRecent = [recent] {
         ProjectManager::shared().listProjectsAsync(kRecentProjectsLimit, [recent](std::vector<AnalysisProject> projects) {
             recent->clear();
             for (const auto& project : projects) recent->emplace_back(project.id, project.title);
         });
     };
+    windows_->projectWindowMade = readRecent;
+    readRecent();
     MenuBar::setCommands(VantorelCommands(std::move(actions)));
     ProjectWindow::showConfiguration = [](ContentView& content) {
         ProjectContext& context = content.context();

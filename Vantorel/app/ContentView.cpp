@@ -36,6 +36,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/ScreenPresence.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 #include "support/FileExtension.h"
 
@@ -85,17 +86,14 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
         windowValue_.reset();
     }
 
-    const auto theme = ThemeColors::current();
     setObjectName(QStringLiteral("contentView"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#contentView { background: %1; }").arg(theme.primaryBackground.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
     overlay_ = new QWidget(this);
     overlay_->setObjectName(QStringLiteral("openingOverlay"));
     overlay_->setAttribute(Qt::WA_StyledBackground);
-    overlay_->setStyleSheet(QStringLiteral("#openingOverlay { background: %1; }").arg(theme.primaryBackground.name()));
     auto* overlayColumn = new QVBoxLayout(overlay_);
     overlayColumn->addStretch();
     auto* busy = new QProgressBar(overlay_);
@@ -105,16 +103,14 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     overlayColumn->addWidget(busy, 0, Qt::AlignHCenter);
     overlayText_ = new QLabel(overlay_);
     overlayText_->setFont(scaledSystemFont(14, QFont::Medium));
-    overlayText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     overlayColumn->addWidget(overlayText_, 0, Qt::AlignHCenter);
     overlayColumn->addStretch();
 
     refreshCue_ = new QLabel(AppLanguage::string("Refreshing…"), this);
     refreshCue_->setAlignment(Qt::AlignCenter);
     refreshCue_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    refreshCue_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px; padding: 28px;")
-                                   .arg(theme.surfaceBackground.name(), theme.secondaryText.name()));
     refreshCue_->hide();
+    applyTheme();
 
     connect(navigation_, &NavigationState::screenDidChange, this, &ContentView::handleScreenChange);
     connect(navigation_, &NavigationState::currentProjectChanged, this, &ContentView::currentProjectChanged);
@@ -125,6 +121,12 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
     });
     connect(navigation_, &NavigationState::projectGamesChanged, this, &ContentView::updateFloatingChat);
     connect(context_.get(), &ProjectContext::changed, this, &ContentView::askOpenChoice);
+    // Screens read the window's screen states: they go before the states do, so none is left
+    // holding the old analysis's session while the next one is loaded.
+    connect(context_.get(), &ProjectContext::screenStatesEnding, this, [this] {
+        delete floatingChat_.data();
+        for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
+    });
 
     toasts_ = new ToastContainer(this, context_->toasts(), ToastEdge::top, 12);
     chatManager_ = std::make_unique<AIChatManager>();
@@ -142,6 +144,14 @@ ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* pa
 
     updateOverlay();
     evaluateSlots();
+    // The screens draw with the colours they were built with: a new theme builds them again, from
+    // the window's screen states, which keep what they show.
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this] {
+        applyTheme();
+        delete floatingChat_.data();
+        for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
+        evaluateSlots();
+    });
     QPointer<ContentView> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
@@ -155,6 +165,15 @@ ContentView::~ContentView() {
     delete std::exchange(noteSheet_, nullptr); // its editor reads the context's database
     // Screens go before the context whose state they show.
     for (auto& slot : slots_) delete std::exchange(slot.view, nullptr);
+}
+
+void ContentView::applyTheme() {
+    const auto theme = ThemeColors::current();
+    setStyleSheet(QStringLiteral("#contentView { background: %1; }").arg(theme.primaryBackground.name()));
+    overlay_->setStyleSheet(QStringLiteral("#openingOverlay { background: %1; }").arg(theme.primaryBackground.name()));
+    overlayText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    refreshCue_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px; padding: 28px;")
+                                   .arg(theme.surfaceBackground.name(), theme.secondaryText.name()));
 }
 
 QWidget* ContentView::builtView(AppScreen screen) const {

@@ -95,6 +95,7 @@ private:
     void askOpenChoice();
     void updateOverlay();
     void updateFloatingChat();
+    void applyTheme();
 
     std::optional<std::string> windowProjectId_;
     std::optional<std::string> windowValue_;

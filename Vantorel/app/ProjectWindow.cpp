@@ -17,6 +17,8 @@
 #include "app/ShellMenuActions.h"
 #include "keys/KeyDispatcher.h"
 #include "state/WindowState.h"
+#include "ui/ModalGate.h"
+#include "ui/ThemeManager.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "ui/Alerts.h"
@@ -108,6 +110,8 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     setMinimumSize(kMinimumSize);
     content_ = new ContentView(std::move(projectId), this);
     setCentralWidget(content_);
+    // The window's sheets and popovers register with its router's gate, which holds the keys.
+    OpenDialogs::attach(this, &content_->windowState().keyRouter().openDialogs);
     QMenuBar* bar = MenuBar::attach(this);
     buildToolbar();
     connect(content_, &ContentView::titleChanged, this, [this](const QString& title) {
@@ -212,14 +216,16 @@ FocusedValues ProjectWindow::focusedValues() const {
 }
 
 void ProjectWindow::buildToolbar() {
-    const auto theme = ThemeColors::current();
     toolbar_ = addToolBar(QStringLiteral("window"));
     toolbar_->setObjectName(QStringLiteral("projectToolbar"));
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    toolbar_->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; spacing: 12px; padding: 2px 16px; }"
-                                           "QToolButton, QLabel { color: %2; }")
-                                .arg(theme.primaryBackground.name(), theme.secondaryText.name()));
+    followTheme(toolbar_, ThemeManager::shared(), [toolbar = toolbar_] {
+        const auto colors = ThemeColors::current();
+        toolbar->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: none; spacing: 12px; padding: 2px 16px; }"
+                                              "QToolButton, QLabel { color: %2; }")
+                                   .arg(colors.primaryBackground.name(), colors.secondaryText.name()));
+    });
     auto* logo = new QLabel(QStringLiteral("Vantorel"), toolbar_);
     logo->setFont(scaledSystemFont(12, QFont::Bold));
     toolbar_->addWidget(logo);
@@ -234,7 +240,9 @@ void ProjectWindow::buildToolbar() {
     projectThumbnailAction_ = toolbar_->addWidget(projectThumbnail_);
     projectBadge_ = new QLabel(toolbar_);
     projectBadge_->setFont(scaledSystemFont(11, QFont::Medium));
-    projectBadge_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    followTheme(projectBadge_, ThemeManager::shared(), [badge = projectBadge_] {
+        badge->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().primaryText.name()));
+    });
     toolbar_->addWidget(projectBadge_);
     auto* spacer = new QWidget(toolbar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

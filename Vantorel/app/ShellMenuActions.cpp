@@ -192,6 +192,7 @@ void ShellMenuActions::exportCurrentPlaylist(PlaylistManager* manager) {
                 done.title = AppLanguage::string("Playlist Exported");
                 done.text = AppLanguage::string("The playlist “%@” has been exported.", std::nullopt, {name});
                 done.buttons = {AppLanguage::string("Show in Folder"), AppLanguage::string("OK")};
+                done.defaultButton = 1; // Return only closes the message
                 done.parent = window;
                 if (Alerts::present(done) == 0) ProjectImportExport::showInFolder(file);
             },

@@ -41,6 +41,8 @@ QWidget* standInWindow(const char* title, QSize size) {
                                  window),
                       0, Qt::AlignCenter);
     window->resize(size);
+    // The application's menus, with Close Window (Ctrl+W), as in every window of the application.
+    MenuBar::attach(window);
     return window;
 }
 

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "services/AppContainer.h"
+#include "services/AppLanguage.h"
 
 int main(int argc, char* argv[]) {
     vantorel::Application::configureIdentity();
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
 
     vantorel::Application app;
     app.launch();
+    // The language chosen in Settings shows from the next start: every window stays in one.
+    vantorel::AppLanguage::holdForThisRun();
     // Documents given at start wait in the queue until the Welcome window takes them.
     vantorel::AppDelegate::open(items);
     QObject::connect(&instance, &vantorel::SingleInstance::filesReceived,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,7 +79,20 @@ const std::vector<WindowKeyRouter::Entry>* WindowKeyRouter::windowEntries(const 
     return it == windowEntries_.end() ? nullptr : &it->second.second;
 }
 
+bool WindowKeyRouter::isHeldByModalDialog(const RoutedKey& key) const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    // Keys typed into the dialog, or into a window opened from it, are the dialog's own.
+    for (QWidget* window : key.windowsToTry())
+        for (QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+            if (w == modal) return false;
+    return true;
+}
+
 bool WindowKeyRouter::route(const RoutedKey& key, std::optional<AppScreen> screen) {
+    // 0. The modal gate first: a dialog that blocks the window takes every key from its screens,
+    // also when the window system left the focus on the window behind it.
+    if (isHeldByModalDialog(key)) return false;
     // 1. Handlers of the window chain; a terminal list ends the routing unconsumed.
     for (QWidget* window : key.windowsToTry()) {
         const auto it = windowEntries_.find(window);
@@ -96,7 +110,7 @@ bool WindowKeyRouter::route(const RoutedKey& key, std::optional<AppScreen> scree
     // 2. The presentation, while this window presents and nothing else holds the keyboard.
     // A router made before the audience display installed its hooks asks the shared ones.
     const Presentation& hooks = presentation.isPresenting ? presentation : sharedPresentation();
-    if (hooks.isPresenting && hooks.isPresenting(*this) && openDialogs.empty() && !key.isTyping) {
+    if (hooks.isPresenting && hooks.isPresenting(*this) && openDialogs.isEmpty() && !key.isTyping) {
         if (isEscape && entries) {
             const std::vector<Entry> list = *entries;
             for (const Entry& entry : list)
@@ -110,7 +124,7 @@ bool WindowKeyRouter::route(const RoutedKey& key, std::optional<AppScreen> scree
         return false;
     }
     // 4. The current screen's handlers, highest priority first.
-    if (!screen || !entries || entries->empty() || !openDialogs.empty()) return false;
+    if (!screen || !entries || entries->empty() || !openDialogs.isEmpty()) return false;
     const std::vector<Entry> list = *entries;
     for (const Entry& entry : list) {
         if (!eligible(entry, key)) continue;
@@ -124,7 +138,7 @@ bool WindowKeyRouter::route(const RoutedKey& key, std::optional<AppScreen> scree
 
 void WindowKeyRouter::endTextEditingOnEscape(const RoutedKey& key) {
     if (!key.chord.isNamed(NamedKey::escape) || !key.isTyping) return;
-    if (!openDialogs.empty() || !key.window) return;
+    if (!openDialogs.isEmpty() || !key.window) return;
     QPointer<QWidget> window = key.window;
     QPointer<QWidget> focus = window->focusWidget();
     QTimer::singleShot(0, this, [window, focus, hadFocus = !focus.isNull()] {

@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include "keys/RoutedKey.h"
+#include "ui/ModalGate.h"
 
 namespace vantorel {
 
@@ -53,8 +54,12 @@ public:
     void unregister(const QUuid& token);
     static void sortEntriesByPriority(std::vector<Entry>& entries);
 
-    // Modal dialogs of this window mark themselves open while shown.
-    std::set<QUuid> openDialogs;
+    // Modal dialogs of this window mark themselves open while shown; the window's views find the
+    // set through `OpenDialogs::of`, once the window is attached to it.
+    OpenDialogs openDialogs;
+    // Whether a modal dialog holds the keys: one of the window's own, or a dialog of the system
+    // (a file or message dialog) that blocks the window, wherever the focus is.
+    bool isHeldByModalDialog(const RoutedKey& key) const;
 
     bool route(const RoutedKey& key, std::optional<AppScreen> screen);
     // After Escape typed into a text input, drops the focus once the input has seen the key.

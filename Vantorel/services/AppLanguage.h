@@ -39,7 +39,8 @@ struct AppLanguage {
     // "System Language" (looked up), "English", "Français", "Español".
     static QString displayName(Case language);
 
-    // The stored choice; system when missing or not recognised.
+    // The language shown: the one held for this run once start-up has held it, else the stored
+    // choice; system when missing or not recognised.
     static Case current();
     static Case current(const QSettings& settings);
     // The locale texts and numbers are written in: the process's own for system, otherwise the
@@ -52,6 +53,13 @@ struct AppLanguage {
     // At start-up: a stored english, french or spanish goes into the language list; then the
     // process locale follows the list (the core library's lookups included).
     static void applyAtLaunch(QSettings& settings);
+    // Holds the stored language for the rest of the run: a choice made later is stored for the
+    // next start and changes nothing shown now, so every open window stays in one language until
+    // the restart the settings offer.
+    static void holdForThisRun();
+    static bool isHeldForThisRun();
+    // Follows the stored choice again (tests).
+    static void releaseHold();
 
     // The language codes whose catalogues a locale searches, in order: its own, then "en".
     static std::vector<std::string> candidates(std::string_view locale);

@@ -1,7 +1,9 @@
 #include "services/SettingsManager.h"
+#include "services/AppLanguage.h"
 
 #include <cmath>
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
 #include <QSettings>
@@ -160,6 +162,7 @@ void SettingsManager::load() {
 
 void SettingsManager::migrate() {
     if (storageLocation_.isEmpty()) {
+        // The desktop's documents folder (XDG_DOCUMENTS_DIR); it may not exist yet.
         storageLocation_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         storeText("storageLocation", storageLocation_);
     }
@@ -281,8 +284,8 @@ void SettingsManager::setAppLanguage(const QString& value) {
     if (value == "system") settings_->remove(kAppleLanguagesKey);
     for (const auto& [name, code] : codes)
         if (value == name) settings_->setValue(kAppleLanguagesKey, QStringList{code});
-    // Texts looked up by key follow at once.
-    Localized::setCurrentLocale(localeFor(value));
+    // Texts looked up by key follow at once, unless the run holds its language until a restart.
+    if (!AppLanguage::isHeldForThisRun()) Localized::setCurrentLocale(localeFor(value));
     emit changed("appLanguage");
 }
 
@@ -314,7 +317,11 @@ QString SettingsManager::cacheSizeText() const {
 
 QString SettingsManager::calculateStorageUsage() const {
     if (storageLocation_.isEmpty()) return "Unknown";
-    const QStorageInfo volume(storageLocation_);
+    // A folder not made yet lives on the volume of its nearest existing parent.
+    QFileInfo existing(storageLocation_);
+    while (!existing.exists() && !existing.isRoot() && existing.absoluteFilePath() != existing.absolutePath())
+        existing = QFileInfo(existing.absolutePath());
+    const QStorageInfo volume(existing.absoluteFilePath());
     if (!volume.isValid() || !volume.isReady()) {
         CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                                 "Error calculating storage: no volume holds the storage location");

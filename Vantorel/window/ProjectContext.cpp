@@ -146,6 +146,11 @@ void ProjectContext::adopt(const std::string& projectId, const std::string& dbPa
     pendingOpenChoice_.reset();
 
     services_->flushPendingSaves();
+    emit screenStatesEnding();
+    // The old analysis's players stop and go with it: the next game is built afresh.
+    playerManager_->releasePlayers();
+    playerManager_->builtFootage().forgetKept();
+    playerManager_->builtFootage().forgetToldUnplayable();
     stopTagging();
     services_->resetPlaylists();
     services_->clearTimeline();
@@ -198,6 +203,7 @@ void ProjectContext::leaveProject() {
     emit changed();
     pendingOpenChoice_.reset();
     logInfo("leave project: " + id_);
+    emit screenStatesEnding();
 
     // The player engine's own release: playback stops and the built footage is forgotten.
     playerManager_->releasePlayers();
@@ -319,6 +325,8 @@ bool ProjectContext::focusWindow(const std::string& projectId) {
         }
     if (found == nullptr) return false;
     activate(found->id_);
+    // Opening an analysis that is open already counts as opening it: the recent list says so.
+    ProjectManager::shared().refreshRegistryEntry(projectId);
     if (QWidget* window = found->window) {
         window->show();
         window->raise();

@@ -116,6 +116,9 @@ signals:
     // The window's analysis database is about to close (another analysis replaces it, or the
     // window leaves it): whatever holds it must let go now.
     void databaseReleasing();
+    // The window's screen states are about to be torn down and renewed (another analysis replaces
+    // the shown one, or the window leaves it): views that read them must go first.
+    void screenStatesEnding();
 
 private:
     void releaseProject();

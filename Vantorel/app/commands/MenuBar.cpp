@@ -142,7 +142,9 @@ QMenuBar* MenuBar::build(QWidget* window) {
 }
 
 void MenuBar::refresh(QMenuBar* bar) {
-    const FocusedValues focused = MenuFocus::focused();
+    // A window's bar speaks for its window (and the windows opened from it), whichever window the
+    // system calls active: without a window manager there may be none.
+    const FocusedValues focused = bar->window() != bar ? MenuFocus::forWindow(bar->window()) : MenuFocus::focused();
     const auto models = commands().menus(focused);
     const QStringList titles = barTitles(models);
     const auto menus = bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);

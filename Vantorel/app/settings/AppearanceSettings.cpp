@@ -149,9 +149,9 @@ void AppearanceSettings::rebuild() {
 
 void AppearanceSettings::offerRestart() {
     if (alert_) return;
-    alert_ = new QMessageBox(QMessageBox::Question, l10n("Restart to finish changing the language?"),
-                             l10n("Restart to finish changing the language?"), QMessageBox::NoButton, this);
-    alert_->setInformativeText(l10n("Vantorel has already changed. The menu bar and window titles are drawn in the language Vantorel opened in, so those follow when it reopens."));
+    alert_ = new QMessageBox(QMessageBox::Question, l10n("Restart to change the language?"),
+                             l10n("Restart to change the language?"), QMessageBox::NoButton, this);
+    alert_->setInformativeText(l10n("Vantorel shows the language you chose after it restarts. Until then every window stays in the language it opened in."));
     QPushButton* now = alert_->addButton(l10n("Restart Now"), QMessageBox::AcceptRole);
     alert_->addButton(l10n("Later"), QMessageBox::RejectRole);
     connect(alert_, &QMessageBox::finished, this, [this, now] {

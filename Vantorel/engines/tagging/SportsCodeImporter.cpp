@@ -77,10 +77,9 @@ SportsCodeImporter::SportsCodeImporter(DatabaseManager& db, std::vector<std::str
 
 std::string SportsCodeImporter::hexColor(int64_t r, int64_t g, int64_t b) { return Sportscode::hexColor(r, g, b); }
 
-int64_t SportsCodeImporter::milliseconds(double seconds) {
-    if (!std::isfinite(seconds)) return 0;
-    return static_cast<int64_t>(std::clamp(seconds * 1000, -9e18, 9e18));
-}
+// The core's one conversion: a file imported here and through the analysis import lands on the
+// same milliseconds.
+int64_t SportsCodeImporter::milliseconds(double seconds) { return Sportscode::milliseconds(seconds); }
 
 SportsCodeImporter::ParseResult SportsCodeImporter::parseDocument(std::string_view xml) {
     ParseResult result;

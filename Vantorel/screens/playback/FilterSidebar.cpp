@@ -42,6 +42,8 @@ public:
     static constexpr int kPadX = 8, kPadY = 3, kDot = 6;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // A cell of the category grid has its size: the list lays it out, and measures its height, by it.
+        if (const QVariant cell = index.data(Qt::SizeHintRole); cell.isValid()) return cell.toSize();
         const QFontMetrics label(sized(option.font, 11));
         const QFontMetrics count(sized(option.font, 9, QFont::Medium));
         const bool dot = index.data(FilterChipList::kColorRole).isValid();
@@ -144,13 +146,13 @@ FilterKey FilterChipList::keyOf(const QModelIndex& index) {
 
 QSize FilterChipList::sizeHint() const {
     // Tall enough for every chip at the current width, so the list never scrolls on its own.
-    const int width = std::max(viewport()->width(), 200);
+    const int width = viewport()->width() > 0 ? viewport()->width() : 200;
     int x = 0, y = 0, rowHeight = 0;
     QStyleOptionViewItem option;
     option.initFrom(this);
     for (int row = 0; row < model_->rowCount(); ++row) {
         QSize size = itemDelegate()->sizeHint(option, model_->index(row, 0));
-        if (twoColumns_) size.setWidth(width / 2 - 2 * spacing());
+        if (twoColumns_) size.setWidth(std::max(10, (width - 6 * spacing()) / 2 - 2));
         size += QSize(2 * spacing(), 2 * spacing());
         if (x > 0 && x + size.width() > width) {
             x = 0;
@@ -182,7 +184,9 @@ void FilterChipList::resizeEvent(QResizeEvent* event) {
 
 void FilterChipList::fitToContent() {
     if (twoColumns_) {
-        const QSize cell(std::max(10, viewport()->width() / 2 - 2 * spacing()), 22);
+        // Two cells and the list's spacing around each fit a row with room to spare: the list
+        // wraps a row that its chips fill exactly.
+        const QSize cell(std::max(10, (viewport()->width() - 6 * spacing()) / 2 - 2), 22);
         for (int row = 0; row < model_->rowCount(); ++row)
             if (model_->item(row)->sizeHint() != cell) model_->item(row)->setSizeHint(cell);
     }

@@ -133,6 +133,11 @@ std::pair<double, double> PlaybackController::stepBounds() const {
     return {0, std::numeric_limits<double>::max()};
 }
 
+void PlaybackController::skipOrStep(double playing, double paused) {
+    if (session().isPlaying) skip(playing);
+    else stepBySeconds(paused);
+}
+
 void PlaybackController::skip(double seconds) {
     MediaPlayer* main = session().player;
     if (!main) return;

@@ -153,6 +153,9 @@ public:
     void stepFrames(int frames);
     void stepBySeconds(double seconds);
     void skip(double seconds);   // dropped when within 33 ms of the last
+    // The arrow keys: `playing` seconds while the video plays, frames worth `paused` seconds
+    // (one at the usual rates) while it is paused.
+    void skipOrStep(double playing, double paused);
     void selectAdjacentMoment(int offset, NavigationDirection direction, std::optional<bool> autoPlay = std::nullopt);
     void previousMomentOrRestart();
     void setSpeed(double speed);

@@ -20,6 +20,7 @@
 
 #include <set>
 
+#include "screens/shell/MainNavigationBar.h"
 #include "engines/tagging/MomentClipboard.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -140,7 +141,13 @@ PlaybackView::PlaybackView(PlaybackController::Environment environment, Navigati
     auto& session = controller_->session();
     rows_ = new MomentRowsModel(controller_->tableData(), controller_->selection(), this);
 
-    auto* column = new QVBoxLayout(this);
+    // The window's navigation bar across the top edge, the screen below it.
+    auto* column = new QVBoxLayout;
+    if (navigation_) {
+        placeNavigationBar(this, *navigation_)->addLayout(column, 1);
+    } else {
+        setLayout(column);
+    }
     column->setContentsMargins(12, 8, 12, 12);
     column->setSpacing(8);
     column->addWidget(buildHeader());
@@ -773,13 +780,17 @@ bool PlaybackView::handleKey(const RoutedKey& key) {
         else c.selectAdjacentMoment(1, NavigationDirection::down);
         return true;
     }
+    const auto move = [&c](double playing, double paused) {
+        c.skipOrStep(playing, paused);
+        return true;
+    };
     if (const auto action = key.keymap.action(key.chord, KeyScope::playback)) {
         switch (*action) {
         case KeyAction::playPause: c.togglePlayback(); return true;
-        case KeyAction::back: c.skip(-1); return true;
-        case KeyAction::forward: c.skip(1); return true;
-        case KeyAction::backLarge: c.skip(-5); return true;
-        case KeyAction::forwardLarge: c.skip(5); return true;
+        case KeyAction::back: return move(-1, -0.025);
+        case KeyAction::forward: return move(1, 0.025);
+        case KeyAction::backLarge: return move(-5, -0.25);
+        case KeyAction::forwardLarge: return move(5, 0.25);
         case KeyAction::nudgeBack: c.stepFrame(-1); return true;
         case KeyAction::nudgeForward: c.stepFrame(1); return true;
         case KeyAction::mute: c.toggleMute(); return true;

@@ -754,7 +754,7 @@ void PlaybookContent::playlistReset() {
 
 bool PlaybookContent::handleKey(const RoutedKey& key) {
     PlaybookKeys keys;
-    keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.empty(); };
+    keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.isEmpty(); };
     keys.isAnnotating = [this] { return isAnnotating_; };
     keys.deleteSelectedDrawing = [] { return false; };
     keys.exitAnnotate = [this] {

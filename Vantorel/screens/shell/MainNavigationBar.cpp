@@ -3,9 +3,11 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QSettings>
 #include <QTimer>
 
+#include "services/SettingsManager.h"
 #include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -102,15 +104,22 @@ MainNavItem MainNavItems::activeItem(AppScreen screen) {
 }
 
 NavigationBarVisibility& NavigationBarVisibility::shared() {
-    static NavigationBarVisibility instance;
-    return instance;
+    static NavigationBarVisibility* instance = [] {
+        auto* visibility = new NavigationBarVisibility();
+        // The menu's command, the bar's own button and "Show Nav" all write the one setting.
+        QObject::connect(&SettingsManager::shared(), &SettingsManager::changed, visibility, [visibility](const QString& key) {
+            if (key == QLatin1String(MainNavigationBar::kHiddenSetting)) emit visibility->changed(MainNavigationBar::isHiddenEverywhere());
+        });
+        return visibility;
+    }();
+    return *instance;
 }
 
-bool MainNavigationBar::isHiddenEverywhere() { return QSettings().value(kHiddenSetting, false).toBool(); }
+bool MainNavigationBar::isHiddenEverywhere() { return SettingsManager::shared().navigationBarHidden(); }
 
 void MainNavigationBar::setHiddenEverywhere(bool hidden) {
-    QSettings().setValue(kHiddenSetting, hidden);
-    emit NavigationBarVisibility::shared().changed(hidden);
+    NavigationBarVisibility::shared(); // listens from now on
+    SettingsManager::shared().setNavigationBarHidden(hidden);
 }
 
 MainNavigationBar::MainNavigationBar(NavigationState& navigation, QWidget* parent)
@@ -252,6 +261,54 @@ void MainNavigationBar::restyle() {
                                              "border-radius: 14px; padding: 0 10px; }")
                                   .arg(background, text, border));
     }
+}
+
+namespace {
+
+// Keeps a floating "Show Nav" button at the top centre of its screen, above the content.
+class ShowNavPlacement : public QObject {
+public:
+    ShowNavPlacement(ShowNavButton* button, QWidget* screen) : QObject(button), button_(button), screen_(screen) {
+        screen->installEventFilter(this);
+        button->installEventFilter(this);
+    }
+    void place() {
+        button_->adjustSize();
+        button_->move((screen_->width() - button_->width()) / 2, 8);
+        button_->raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        const bool moves = watched == screen_ ? type == QEvent::Resize || type == QEvent::Show || type == QEvent::ChildAdded
+                                              : type == QEvent::Show;
+        if (moves && !pending_) {
+            pending_ = true; // one placement per turn of the event loop, however many children arrive
+            QTimer::singleShot(0, button_, [this] {
+                pending_ = false;
+                place();
+            });
+        }
+        return false;
+    }
+
+private:
+    ShowNavButton* button_;
+    QWidget* screen_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+QVBoxLayout* placeNavigationBar(QWidget* screen, NavigationState& navigation) {
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new MainNavigationBar(navigation, screen));
+    auto* showNav = new ShowNavButton(screen);
+    (new ShowNavPlacement(showNav, screen))->place();
+    return column;
 }
 
 ShowNavButton::ShowNavButton(QWidget* parent) : QPushButton(parent) {

@@ -10,6 +10,7 @@
 #include "state/AppScreen.h"
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace vantorel {
 
@@ -74,6 +75,11 @@ class ShowNavButton : public QPushButton {
 public:
     explicit ShowNavButton(QWidget* parent = nullptr);
 };
+
+// Gives a screen its top edge: a column with the window's navigation bar on top, into which the
+// screen puts its content, and the "Show Nav" button floating at the top centre over the content
+// while the bar is hidden. Installs the column as the screen's layout.
+QVBoxLayout* placeNavigationBar(QWidget* screen, NavigationState& navigation);
 
 // Tells every bar and every "Show Nav" button that the setting changed.
 class NavigationBarVisibility : public QObject {

@@ -8,6 +8,7 @@
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
+#include "ui/ModalGate.h"
 #include "window/ProjectContext.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -131,6 +132,7 @@ QWidget* openPanelWindow(PanelWindowRequest request) {
     if (context) ProjectContext::registerPanelWindow(window, *request.navigation);
     if (state) {
         KeyDispatcher::registerWindow(window, &state->keyRouter(), request.navigation->currentScreen());
+        OpenDialogs::attach(window, &state->keyRouter().openDialogs);
         if (request.localUndo) installLocalUndo(window, state->keyRouter(), state->undoStack());
     }
 

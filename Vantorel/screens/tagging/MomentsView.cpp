@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/shell/MainNavigationBar.h"
 #include "database/DatabaseManager.h"
 #include "engines/blueprints/BlueprintImportExport.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
@@ -190,7 +191,9 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
         if (self) self->players_.seek(s, true);
     };
 
-    auto* outer = new QHBoxLayout(this);
+    // Under the window's navigation bar, the screen's one row.
+    auto* outer = new QHBoxLayout;
+    placeNavigationBar(this, navigation_)->addLayout(outer, 1);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(0);
     leftPanel_ = buildLeftPanel();

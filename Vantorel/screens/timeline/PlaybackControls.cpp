@@ -47,12 +47,9 @@ PlaybackControls::PlaybackControls(SyncedVideoPlayerManager& player, NavigationS
     setHoverTip(frameForward, QStringLiteral("Frame forward"));
     connect(frameBack, &QToolButton::clicked, this, [this] { stepFrame(-1); });
     connect(frameForward, &QToolButton::clicked, this, [this] { stepFrame(+1); });
-    connect(skipBack, &QToolButton::clicked, this, [this] {
-        if (player_) player_->skip(-1.0);
-    });
-    connect(skipForward, &QToolButton::clicked, this, [this] {
-        if (player_) player_->skip(1.0);
-    });
+    // Like the arrow keys: a second while playing, one frame while paused.
+    connect(skipBack, &QToolButton::clicked, this, [this] { skipOrStep(-1); });
+    connect(skipForward, &QToolButton::clicked, this, [this] { skipOrStep(+1); });
     connect(playPause_, &QToolButton::clicked, this, [this] {
         if (player_) player_->togglePlayPause();
     });
@@ -103,6 +100,12 @@ QToolButton* PlaybackControls::iconButton(const char* symbol, int iconSize, int 
 
 void PlaybackControls::setMarks(std::optional<double> inPoint, std::optional<double> outPoint) {
     if (bar_) bar_->setMarks(inPoint, outPoint);
+}
+
+void PlaybackControls::skipOrStep(int direction) {
+    if (!player_) return;
+    if (player_->isPlaying()) player_->skip(direction * 1.0);
+    else player_->step(direction);
 }
 
 void PlaybackControls::stepFrame(int frames) {

@@ -31,6 +31,8 @@ public:
     void setMarks(std::optional<double> inPoint, std::optional<double> outPoint);
     // Pauses, then steps every angle by `frames`.
     void stepFrame(int frames);
+    // The skip buttons: a second while playing, a frame while paused.
+    void skipOrStep(int direction);
     // Closes the list, sets the rate and keeps it as the current screen's.
     void selectSpeed(float rate);
     void toggleSpeedPicker();

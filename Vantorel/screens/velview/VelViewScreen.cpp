@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "screens/shell/MainNavigationBar.h"
 #include "support/DiagnosticEvent.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "window/ProjectContext.h"
@@ -28,8 +29,8 @@ VelViewSession& sessionFor(ProjectContext& context, QObject* owner) {
 
 VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent)
     : QWidget(parent), navigation_(navigation) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The window's navigation bar across the top edge, the grid below it.
+    QVBoxLayout* column = placeNavigationBar(this, navigation_);
     VelViewSession& session = sessionFor(context, this);
     grid_ = new VideoGridViewer(context, navigation, session, this);
     // Adopting another analysis replaces the session before this screen is rebuilt.

@@ -32,25 +32,60 @@ std::unique_ptr<PlayerPicture::Layer> PlayerPicture::makeLayer(MediaPlayer* play
     auto layer = std::make_unique<Layer>();
     layer->player = player;
     if (!player) return layer;
+    if (!attachRenderer(*layer, true)) {
+        // Another picture draws this player still (the screen before lets go a moment later):
+        // ask again for a while, then say on screen that this angle has no picture.
+        layer->retriesLeft = kRendererRetries;
+        scheduleRetry(layer.get());
+    }
+    return layer;
+}
+
+void PlayerPicture::scheduleRetry(Layer* layer) {
+    const uint64_t attempt = ++retryGeneration_;
+    QPointer<PlayerPicture> self(this);
+    QTimer::singleShot(kRendererRetryMs, this, [self, layer, attempt] {
+        if (!self || attempt != self->retryGeneration_) return;
+        if (layer != self->current_.get() && layer != self->incoming_.get()) return;
+        if (!layer->player || layer->renderer) return;
+        if (self->attachRenderer(*layer, false)) {
+            emit self->changed();
+            return;
+        }
+        if (--layer->retriesLeft > 0) {
+            self->scheduleRetry(layer);
+            return;
+        }
+        layer->hasNoPicture = true;
+        CoreDiagnostics::report(DiagnosticSeverity::error, DiagnosticSubsystem::video,
+                                "PlayerPicture: the player never let another picture go; the angle says so on screen");
+        emit self->changed();
+    });
+}
+
+bool PlayerPicture::attachRenderer(Layer& layer, bool first) {
+    MediaPlayer* player = layer.player;
     const bool late = player->status() != MediaPlayer::Status::idle;
     try {
-        layer->renderer = std::make_unique<SoftwareVideoRenderer>(player);
+        layer.renderer = std::make_unique<SoftwareVideoRenderer>(player);
     } catch (const std::runtime_error& error) {
-        // Another picture draws this player already; this one stays on its background.
-        CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
-                                std::string("PlayerPicture: no picture for this player: ") + error.what());
-        return layer;
+        if (first)
+            CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+                                    std::string("PlayerPicture: no picture for this player: ") + error.what());
+        return false;
     }
-    layer->renderer->setTargetSize(targetSize_);
-    Layer* raw = layer.get();
-    connect(layer->renderer.get(), &SoftwareVideoRenderer::frameReady, this, [this, raw] {
+    Layer* raw = &layer;
+    layer.renderer->setTargetSize(targetSize_);
+    connect(layer.renderer.get(), &SoftwareVideoRenderer::frameReady, this, [this, raw] {
         raw->frame = raw->renderer->image();
         if (raw == current_.get()) emit changed();
         else if (raw == incoming_.get()) promoteIncoming(incomingGeneration_);
     });
     if (late) emit attachedLate(player);
-    return layer;
+    return true;
 }
+
+bool PlayerPicture::hasNoPicture() const { return current_->hasNoPicture; }
 
 void PlayerPicture::show(MediaPlayer* player, bool smoothly) {
     if (current_->player == player) {

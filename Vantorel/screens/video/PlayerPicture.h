@@ -43,6 +43,11 @@ public:
     QImage image() const;
     // Draw at this size (device pixels); empty follows the video.
     void setTargetSize(QSize size);
+    // The player shown could not be drawn, also after asking again for a while.
+    bool hasNoPicture() const;
+
+    static constexpr int kRendererRetryMs = 100;
+    static constexpr int kRendererRetries = 30;
 
 signals:
     void changed();
@@ -53,14 +58,19 @@ private:
         QPointer<MediaPlayer> player;
         std::unique_ptr<SoftwareVideoRenderer> renderer;
         QImage frame;
+        int retriesLeft = 0;
+        bool hasNoPicture = false;
     };
 
     std::unique_ptr<Layer> makeLayer(MediaPlayer* player);
+    bool attachRenderer(Layer& layer, bool first);
+    void scheduleRetry(Layer* layer);
     void clearCurrent();
 
     std::unique_ptr<Layer> current_;
     std::unique_ptr<Layer> incoming_;
     uint64_t incomingGeneration_ = 0;
+    uint64_t retryGeneration_ = 0;
     QSize targetSize_;
 };
 

@@ -1,4 +1,6 @@
 #include "screens/video/VideoPlayerView.h"
+#include "ui/ThemeColors.h"
+#include "services/AppLanguage.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -45,6 +47,13 @@ void VideoPlayerView::resizeEvent(QResizeEvent* event) {
 void VideoPlayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), background_);
+    if (picture_.hasNoPicture()) {
+        // Rather than a blank: the user learns why and what brings the picture back.
+        painter.setPen(ThemeColors::current().secondaryText);
+        painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         AppLanguage::string("No picture for this angle. Open the screen again to show it."));
+        return;
+    }
     const QImage image = picture_.image();
     if (image.isNull() || width() == 0 || height() == 0) return;
     // The renderer draws the picture fitted at the view's size; the zoom magnifies about the centre.

@@ -296,7 +296,12 @@ void CreateAnalysisWizardView::created(const std::string& projectId) {
             return;
         }
     }
-    navigation_->openProject(projectId);
+    // The window drops its screens, this one included, when it takes another analysis: open it
+    // once this call has returned.
+    QPointer<NavigationState> navigation(navigation_);
+    QTimer::singleShot(0, navigation_, [navigation, projectId] {
+        if (navigation) navigation->openProject(projectId);
+    });
 }
 
 } // namespace vantorel

@@ -73,6 +73,7 @@ TEST_F(PlaylistExportMenu, ExportsTheOpenPlaylistWhereTheUserSaysAndOffersToShow
     EXPECT_EQ(alerts[0].title, AppLanguage::string("Playlist Exported"));
     EXPECT_THAT(alerts[0].text.toStdString(), ::testing::HasSubstr("Scouting"));
     EXPECT_EQ(alerts[0].buttons, (QStringList{AppLanguage::string("Show in Folder"), AppLanguage::string("OK")}));
+    EXPECT_EQ(alerts[0].defaultButton, 1) << "Return closes the message; the folder opens only when asked";
     EXPECT_EQ(revealed, std::vector<fs::path>{*panels.answer});
 
     const auto written = PlaylistFileManifest::read(*panels.answer);

@@ -20,6 +20,8 @@
 #include "app/AppRelaunch.h"
 #include "app/Application.h"
 #include "app/commands/MenuBar.h"
+#include "app/commands/VantorelCommands.h"
+#include "app/commands/AppMenuActions.h"
 #include "app/ContentView.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/ProjectWindow.h"
@@ -40,12 +42,22 @@
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/home/HomeScreenView.h"
+#include "screens/shell/MainNavigationBar.h"
+#include "screens/wizard/CreateAnalysisWizardView.h"
+#include "screens/wizard/VideoAssignmentSection.h"
+#include "engines/wizard/WizardState.h"
+#include <QPushButton>
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackRules.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/timeline/TimelineViewer.h"
 #include "ui/Alerts.h"
+#include "ui/ModalGate.h"
+#include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
+#include "ui/ThemeInputs.h"
+#include "services/SettingsManager.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "support/Uuid.h"
@@ -178,6 +190,12 @@ TEST_F(Shell, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
 TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow) {
     const auto finals = makeAnalysis("Finals");
     Application app;
+    // Open Recent knows the analyses from the start, before any project window is made.
+    EXPECT_TRUE(waitFor([] {
+        for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
+            if (entry.title == "Open Recent") return !entry.children.empty() && entry.children[0].title == "Finals";
+        return false;
+    }));
     WelcomeWindow& welcome = app.windows().showWelcome();
     welcome.home()->reloadRecent();
     ASSERT_EQ(welcome.home()->recentProjects().size(), 1u);
@@ -209,10 +227,28 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     };
     EXPECT_TRUE(waitFor([&] { return openRecentTitles() == std::vector<QString>{"Finals"}; }));
 
-    // Asking again brings the same window forward.
+    // Asking again brings the same window forward, and counts as opening it.
+    const auto lastOpened = [&] {
+        for (const auto& entry : ProjectManager::shared().readRegistry())
+            if (entry.projectId == finals.projectId) return entry.lastModified;
+        return Date();
+    };
+    const Date before = lastOpened();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WelcomeWindow& again = app.windows().showWelcome();
     again.openProject(finals.projectId);
     EXPECT_EQ(projectWindows().size(), 1u);
+    EXPECT_GT(lastOpened(), before);
+}
+
+TEST_F(Shell, TheLiveCaptureWindowHasTheMenusAndCtrlWClosesIt) {
+    WindowManager windows;
+    QPointer<QWidget> studio(&windows.showLiveCaptureStudio());
+    ASSERT_NE(studio->findChild<QMenuBar*>(), nullptr);
+    studio->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(studio.data()));
+    QTest::keyClick(studio.data(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return studio.isNull() || !studio->isVisible(); }));
 }
 
 TEST_F(Shell, AWindowForAnAnalysisThatIsGoneFallsBackToTheHomeScreen) {
@@ -351,6 +387,8 @@ TEST_F(Shell, AProjectWindowGivesTheMenusItsNavigationUndoAndKeys) {
     ASSERT_TRUE(registration);
     EXPECT_EQ(registration->router, &content.windowState().keyRouter());
     EXPECT_EQ(registration->router->currentScreen(), AppScreen::playback);
+    // The window's sheets find its router's modal gate.
+    EXPECT_EQ(OpenDialogs::of(content.builtView(AppScreen::playback)), &registration->router->openDialogs);
 
     // The window's toasts show over whatever screen is current.
     content.context().toasts().show("Moment saved", DiagnosticSeverity::info);
@@ -425,6 +463,140 @@ struct ShellMomentMenus : Shell {
         return shown(itemWithKey(keys));
     }
 };
+
+TEST_F(ShellMomentMenus, AnAnalysisCreatedInTheWizardReplacesTheShownOneScreensAndPlayersIncluded) {
+    (void)playback(); // the kept playback screen holds the first analysis's session
+    NavigationState& navigation = content().navigationState();
+    const std::string first = content().context().id();
+    navigation.navigate(AppScreen::createAnalysisWizard);
+    auto* wizard = qobject_cast<CreateAnalysisWizardView*>(content().builtView(AppScreen::createAnalysisWizard));
+    ASSERT_NE(wizard, nullptr);
+    const QPointer<QWidget> keptPlayback(content().builtView(AppScreen::playback));
+    ASSERT_TRUE(keptPlayback);
+
+    const auto clip = test::TestMedia::make("shell-wizard-clip.mp4",
+                                            "-f lavfi -i testsrc2=size=160x90:rate=10:duration=2 -c:v libx264");
+    const auto previousChooser = VideoAssignmentSection::chooseVideoFiles;
+    VideoAssignmentSection::chooseVideoFiles = [&] { return std::vector<fs::path>{clip}; };
+    wizard->state().analysisName = "Second";
+    wizard->state().goToNextStep();
+    ASSERT_TRUE(waitFor([&] { return wizard->findChild<VideoAssignmentSection*>() != nullptr; }));
+    QTest::mouseClick(wizard->findChild<VideoAssignmentSection*>()->findChild<QPushButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return wizard->state().videosBeingRead == 0; }, 20000));
+    VideoAssignmentSection::chooseVideoFiles = previousChooser;
+    ASSERT_EQ(wizard->state().importedVideos.size(), 1u);
+
+    const auto previousModal = CreateAnalysisWizardView::showModal;
+    QStringList asked;
+    CreateAnalysisWizardView::showModal = [&](QWidget*, const QString& title, const QString&, const QStringList& buttons,
+                                              bool) {
+        asked << title;
+        return int(buttons.indexOf("This Window"));
+    };
+    wizard->handleCreateProject();
+    const bool adopted = waitFor([&] { return content().context().id() != first; }, 30000);
+    CreateAnalysisWizardView::showModal = previousModal;
+    ASSERT_TRUE(adopted);
+    EXPECT_EQ(asked, QStringList{"Open New Project"});
+    EXPECT_EQ(window->windowTitle(), "Second");
+    EXPECT_TRUE(keptPlayback.isNull()) << "the first analysis's playback screen went with it";
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    // The new analysis's screens are built afresh and read its own data.
+    navigation.navigate(AppScreen::playback);
+    auto* view = qobject_cast<PlaybackView*>(content().builtView(AppScreen::playback));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(waitFor([&] { return view->controller().session().allMoments->empty(); }));
+}
+
+TEST_F(ShellMomentMenus, EveryScreenShowsTheNavigationBarAtItsTopAndTheMenuHidesItEverywhere) {
+    NavigationState& navigation = content().navigationState();
+    MainNavigationBar::setHiddenEverywhere(false);
+    const auto barOf = [&](AppScreen screen) -> MainNavigationBar* {
+        QWidget* view = content().builtView(screen);
+        return view ? view->findChild<MainNavigationBar*>() : nullptr;
+    };
+    const std::vector<AppScreen> screens = {AppScreen::velView, AppScreen::moments,  AppScreen::playback,
+                                            AppScreen::notes,   AppScreen::playlist, AppScreen::annotation,
+                                            AppScreen::blueprints, AppScreen::rosterManagement};
+    for (AppScreen screen : screens) {
+        navigation.navigate(screen);
+        ASSERT_EQ(content().activeScreen(), screen);
+        MainNavigationBar* bar = barOf(screen);
+        ASSERT_NE(bar, nullptr) << toString(screen);
+        ASSERT_TRUE(waitFor([&] { return bar->isVisible(); })) << toString(screen);
+        EXPECT_EQ(bar->mapTo(content().builtView(screen), QPoint(0, 0)), QPoint(0, 0)) << "at the top edge";
+        EXPECT_EQ(bar->width(), content().builtView(screen)->width());
+        EXPECT_TRUE(bar->pill(MainNavItems::activeItem(screen))->property("active").toBool()) << toString(screen);
+    }
+
+    // View > Hide Navigation Bar: gone on every screen, "Show Nav" at the top centre instead.
+    QAction* toggle = nullptr;
+    for (QAction* action : window->menuBar()->findChildren<QAction*>())
+        if (action->text() == "Hide Navigation Bar") toggle = action;
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    for (AppScreen screen : {AppScreen::velView, AppScreen::moments, AppScreen::playback}) {
+        navigation.navigate(screen);
+        QWidget* view = content().builtView(screen);
+        EXPECT_FALSE(barOf(screen)->isVisible()) << toString(screen);
+        auto* showNav = view->findChild<ShowNavButton*>();
+        ASSERT_NE(showNav, nullptr) << toString(screen);
+        EXPECT_TRUE(waitFor([&] {
+            return showNav->isVisible() && showNav->y() == 8 &&
+                   std::abs(showNav->geometry().center().x() - view->width() / 2) <= 2;
+        })) << toString(screen) << " at " << showNav->x() << " of " << view->width();
+    }
+    MainNavigationBar::setHiddenEverywhere(false);
+    EXPECT_TRUE(barOf(AppScreen::playback)->isVisible());
+}
+
+TEST_F(ShellMomentMenus, ALightThemeReachesEveryScreenOfAnOpenWindowWhichKeepsWhatItShows) {
+    (void)playback();
+    const QPointer<QWidget> before = content().builtView(AppScreen::playback);
+    const QString previous = SettingsManager::shared().themeMode();
+    // As the application's start-up connects them: the kit reads the theme keys again.
+    const auto setTheme = [](const QString& mode) {
+        SettingsManager::shared().setThemeMode(mode);
+        if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+    };
+    setTheme("Light");
+    const bool light = waitFor([&] { return ThemeManager::shared().isLightMode() && before.isNull(); });
+    const auto colors = ThemeColors::current();
+    auto* view = qobject_cast<PlaybackView*>(content().builtView(AppScreen::playback));
+    const bool rebuilt = view != nullptr;
+    const bool background = content().styleSheet().contains(colors.primaryBackground.name());
+    const bool barFollows = view && view->findChild<MainNavigationBar*>()->styleSheet().contains(colors.surfaceBackground.name());
+    const size_t shown = view ? view->controller().session().allMoments->size() : 0;
+    setTheme(previous);
+    EXPECT_TRUE(light) << "the screen built with the dark colours is built again";
+    EXPECT_TRUE(rebuilt);
+    EXPECT_TRUE(background);
+    EXPECT_TRUE(barFollows);
+    EXPECT_EQ(shown, 3u) << "the window's session outlives its screens";
+    ASSERT_TRUE(waitFor([&] { return !ThemeManager::shared().isLightMode(); }));
+}
+
+TEST_F(ShellMomentMenus, TheHelpMenuSpeaksForItsOwnWindowWhicheverWindowIsActive) {
+    content().navigationState().navigate(AppScreen::playback);
+    std::vector<std::optional<std::string>> reported;
+    const VantorelCommands previous = MenuBar::commands();
+    AppMenuActions actions;
+    actions.saveDiagnosticReport = [&](const std::optional<std::string>& name, const std::optional<std::string>&) {
+        reported.push_back(name);
+    };
+    MenuBar::setCommands(VantorelCommands(actions));
+    QWidget other; // another window takes the activation, as a dialog or panel may
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    MenuBar::refresh(window->menuBar());
+    QAction* save = itemTitled("Save Diagnostic Report…");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    MenuBar::setCommands(previous);
+    EXPECT_EQ(reported, (std::vector<std::optional<std::string>>{std::string("Finals")})) << "an analysis is open";
+}
 
 TEST_F(ShellMomentMenus, TheMomentKeysAndTitlesFollowThePlaybackTableSelection) {
     PlaybackController& controller = playback();

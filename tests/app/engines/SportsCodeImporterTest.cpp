@@ -4,6 +4,7 @@
 #include "database/DatabaseManager.h"
 #include "database/SQLiteQuery.h"
 #include "engines/tagging/SportsCodeImporter.h"
+#include "import/Sportscode.h"
 #include "support/Date.h"
 #include "testing/TempDir.h"
 
@@ -76,6 +77,14 @@ TEST_F(SportsCodeImporterTest, ImportsEverythingWithOneColourPerCodeThenDraftsTh
     EXPECT_EQ(count("SELECT start_timestamp_ms FROM tags WHERE tag_category = 'b'"), 12500);
     EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE notes IS NOT NULL"), 1);
+}
+
+TEST_F(SportsCodeImporterTest, SecondsBecomeTheSameMillisecondsAsInTheCoresImport) {
+    // Seconds a program wrote with binary fractions: 68.3 s times 1000 is 68299.99…
+    for (const double seconds : {68.3, 3.6, 103.6, 0.0015, 12.5, -1.0})
+        EXPECT_EQ(SportsCodeImporter::milliseconds(seconds), Sportscode::milliseconds(seconds)) << seconds;
+    EXPECT_EQ(SportsCodeImporter::milliseconds(68.3), 68300);
+    EXPECT_EQ(SportsCodeImporter::milliseconds(3.6), 3600);
 }
 
 TEST_F(SportsCodeImporterTest, AFailingMomentLeavesNothingAndNoBlueprint) {

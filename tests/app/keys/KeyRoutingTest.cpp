@@ -198,6 +198,40 @@ TEST_F(KeyDispatchTest, SheetsKeepTheirKeysAndChildWindowsRouteThroughTheirParen
     EXPECT_EQ(sheetField->text(), "j");
 }
 
+TEST_F(KeyDispatchTest, AModalDialogHoldsTheKeysWhereverTheFocusStayed) {
+    std::vector<KeyChord> seen;
+    WindowKeyRouter::Entry e;
+    e.token = QUuid::createUuid();
+    e.handle = [&](const RoutedKey& key) {
+        seen.push_back(key.chord);
+        return true;
+    };
+    router.addScreenEntry(e, kPlaybackScreen);
+    window.centralWidget()->setFocus();
+
+    // A file or message dialog of the system, application-modal; without a window manager the
+    // focus may stay on the window behind it, so its keys still arrive there.
+    QDialog fileDialog;
+    fileDialog.setWindowModality(Qt::ApplicationModal);
+    fileDialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &fileDialog);
+    for (auto key : {Qt::Key_K, Qt::Key_1, Qt::Key_Space}) QTest::keyClick(window.centralWidget(), key);
+    EXPECT_TRUE(seen.empty()) << "no hotkey behind the dialog";
+    fileDialog.hide();
+    QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(seen.size(), 1u);
+
+    // The window's own sheets and popovers register through its gate.
+    OpenDialogs::attach(&window, &router.openDialogs);
+    ModalGateTracker sheet(OpenDialogs::of(window.centralWidget()));
+    sheet.setOpen(true);
+    QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(seen.size(), 1u);
+    sheet.setOpen(false);
+    QTest::keyClick(window.centralWidget(), Qt::Key_K);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(KeyDispatchTest, EscapeInATextFieldReachesItThenEndsTheEditing) {
     std::vector<std::string> log;
     router.addScreenEntry(entry(log, "screen", true), kPlaybackScreen);

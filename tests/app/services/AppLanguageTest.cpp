@@ -13,6 +13,7 @@
 #include "records/Localized.h"
 #include "services/AppLanguage.h"
 #include "services/FormatArguments.h"
+#include "services/SettingsManager.h"
 #include "testing/TempDir.h"
 
 using namespace vantorel;
@@ -113,6 +114,22 @@ TEST_F(Catalogues, TheStoredChoiceDecidesAndOnlyExactRawValuesCount) {
     EXPECT_EQ(AppLanguage::current(), AppLanguage::Case::system);
     EXPECT_FALSE(AppLanguage::fromRawValue("klingon"));
     EXPECT_EQ(AppLanguage::fromRawValue("english"), AppLanguage::Case::english);
+}
+
+TEST_F(Catalogues, AfterStartUpAChosenLanguageWaitsForTheRestartEverywhere) {
+    SettingsManager::shared(); // the settings as the application has them at start-up
+    QSettings settings;
+    settings.setValue(AppLanguage::kSettingKey, "french");
+    const std::string coreLocale = Localized::currentLocale();
+    AppLanguage::holdForThisRun(); // as the application does once it has started
+    SettingsManager::shared().setAppLanguage("spanish");
+    EXPECT_EQ(settings.value(AppLanguage::kSettingKey).toString(), "spanish") << "stored for the next start";
+    EXPECT_EQ(AppLanguage::current(), AppLanguage::Case::french);
+    EXPECT_EQ(AppLanguage::string("Shot"), "Tir") << "a window built now speaks as the open ones do";
+    EXPECT_EQ(Localized::currentLocale(), coreLocale) << "the core's texts stay too";
+    AppLanguage::releaseHold();
+    EXPECT_EQ(AppLanguage::string("Shot"), "Tiro");
+    SettingsManager::shared().setAppLanguage("system");
 }
 
 TEST_F(Catalogues, FormattingWithoutArgumentsLeavesTheTextAlone) {

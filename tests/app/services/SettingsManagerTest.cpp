@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "records/Localized.h"
+#include "support/DiagnosticEvent.h"
 #include "services/SettingsManager.h"
 #include "testing/TempDir.h"
 
@@ -156,6 +157,16 @@ TEST_F(SettingsManagerTest, CacheAndStorageTexts) {
     EXPECT_EQ(manager.calculateStorageUsage(), "Unknown");
     manager.setStorageLocation(QString::fromStdString(dir.path().string()));
     EXPECT_TRUE(manager.calculateStorageUsage().endsWith(" GB available")) << manager.calculateStorageUsage().toStdString();
+    // A documents folder the desktop has not made yet is measured on the volume it would be on.
+    std::vector<DiagnosticEvent> reported;
+    const auto previousSink = CoreDiagnostics::sink;
+    CoreDiagnostics::sink = [&](const DiagnosticEvent& event) { reported.push_back(event); };
+    manager.setStorageLocation(QString::fromStdString((dir / "Documents" / "Vantorel").string()));
+    const QString usage = manager.calculateStorageUsage();
+    CoreDiagnostics::sink = previousSink;
+    EXPECT_TRUE(usage.endsWith(" GB available")) << usage.toStdString();
+    EXPECT_TRUE(reported.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Documents")) << "measuring makes nothing";
 }
 
 } // namespace

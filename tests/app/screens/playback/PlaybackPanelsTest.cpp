@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <sqlite3.h>
 
 #include "PlaybackTestSupport.h"
@@ -375,6 +376,43 @@ TEST_F(PanelsScreen, TheLayersTabAddsAndDeletesThroughItsControls) {
     EXPECT_EQ(panel->layersTitle()->text(), QStringLiteral("LAYERS (0)"));
     view->undoStack()->undo();
     EXPECT_EQ(panel->layersTitle()->text(), QStringLiteral("LAYERS (1)"));
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(FilterChipListLayout, EveryChipOfTheGridAndTheFlowIsInsideTheList) {
+    const std::vector<QString> categories = {"Assist", "Block", "Foul", "Rebound", "Shot", "Steal", "Timeout",
+                                             "Turnover Caused"};
+    for (const bool grid : {true, false})
+        for (const int width : {150, 230, 320}) {
+            QWidget holder;
+            auto* column = new QVBoxLayout(&holder);
+            FilterChipList* list = new FilterChipList(grid, &holder);
+            column->addWidget(list);
+            column->addStretch();
+            for (const QString& name : categories) {
+                auto* item = new QStandardItem(name + (grid ? QString() : QStringLiteral(" long label value")));
+                item->setData(QStringLiteral("12"), FilterChipList::kCountRole);
+                list->chips()->appendRow(item);
+            }
+            holder.resize(width, 600);
+            holder.show();
+            list->fitToContent();
+            QCoreApplication::processEvents();
+            list->fitToContent();
+            QCoreApplication::processEvents();
+            for (int row = 0; row < list->chips()->rowCount(); ++row) {
+                const QRect chip = list->visualRect(list->chips()->index(row, 0));
+                // Every row is inside the list's height (a chip wider than the list is cut at its side).
+                EXPECT_TRUE(chip.top() >= 0 && chip.bottom() < list->viewport()->height())
+                    << (grid ? "grid " : "flow ") << width << " px: " << categories[static_cast<size_t>(row)].toStdString()
+                    << " at y " << chip.y() << " of " << list->viewport()->height();
+            }
+        }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <mpv/client.h>
 
@@ -143,6 +145,24 @@ TEST_F(TwoAngleGame, AClipEndingJustBeforeTheFootageEndsWithItAndLoopsAtTheChose
     ASSERT_TRUE(waitFor([&] { return session.timeState.currentTime > 0.05 && angle("A")->currentTime() < 4.6; }));
     EXPECT_FALSE(angle("A")->isPaused());
     EXPECT_NEAR(angle("A")->rate(), 1.583, 1e-9);
+}
+
+TEST_F(TwoAngleGame, TheArrowsStepAFrameWhilePausedAndSkipASecondWhilePlaying) {
+    const Moment moment = addMoment("Post", 1000, 4000);
+    reload();
+    ASSERT_TRUE(loadAndWait(moment, false));
+    ASSERT_FALSE(session.isPlaying);
+    const double start = angle("A")->currentTime();
+    controller->skipOrStep(1, 0.025); // the right arrow, paused
+    EXPECT_TRUE(waitFor([&] { return std::fabs(angle("A")->currentTime() - (start + 1.0 / 30)) < 0.01; }))
+        << angle("A")->currentTime();
+    EXPECT_NEAR(angle("B")->currentTime(), angle("A")->currentTime(), 0.01);
+    EXPECT_FALSE(session.isPlaying);
+
+    session.isPlaying = true; // playing: a whole second
+    const double before = angle("A")->currentTime();
+    controller->skipOrStep(1, 0.025);
+    EXPECT_NEAR(angle("A")->currentTime(), before + 1, 0.05);
 }
 
 TEST_F(TwoAngleGame, SkipsAreThrottledAndShiftTabRestartsOrGoesBack) {

@@ -1,11 +1,13 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
 #include "screens/shell/HelpTopic.h"
 #include "screens/shell/MainNavigationBar.h"
+#include "services/SettingsManager.h"
 #include "services/Tips.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
@@ -88,6 +90,13 @@ TEST(MainNavigationBar, APillMovesTheWindowAndHidingHidesEveryBar) {
     MainNavigationBar::setHiddenEverywhere(false);
     EXPECT_FALSE(second.isHidden());
     EXPECT_TRUE(showNav.isHidden());
+    // The View menu's command writes the same setting: every bar follows, and the menu reads it back.
+    SettingsManager::shared().setNavigationBarHidden(true);
+    EXPECT_TRUE(first.isHidden() && second.isHidden());
+    EXPECT_FALSE(showNav.isHidden());
+    showNav.click();
+    EXPECT_FALSE(SettingsManager::shared().navigationBarHidden());
+    EXPECT_FALSE(first.isHidden());
     QSettings().remove(MainNavigationBar::kHiddenSetting);
     QSettings().remove("tips");
 }

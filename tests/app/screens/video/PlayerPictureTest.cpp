@@ -76,6 +76,30 @@ TEST(PlayerPicture, ASwapWhoseFrameNeverComesHappensAfterTheFallback) {
     PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
 }
 
+TEST(PlayerPicture, APlayerAnotherPictureStillDrawsIsTakenOnceFreeOrSaidToHaveNoPicture) {
+    const auto clip = test::videoClip("picture_a.mp4", 2);
+    MediaPlayer player(silentPicture());
+    auto leaving = std::make_unique<PlayerPicture>(); // the screen the user just left
+    leaving->show(&player, false);
+    player.load(QString::fromStdString(clip.string()));
+    ASSERT_TRUE(waitVideo([&] { return !leaving->image().isNull(); }));
+
+    PlayerPicture arriving;
+    int late = 0;
+    QObject::connect(&arriving, &PlayerPicture::attachedLate, [&](MediaPlayer*) { ++late; });
+    arriving.show(&player, false);
+    EXPECT_FALSE(arriving.hasNoPicture());
+    leaving.reset(); // lets go a moment later
+    ASSERT_TRUE(waitVideo([&] { return late == 1; }, 3000)) << "taken over, and told to open the file again";
+    EXPECT_FALSE(arriving.hasNoPicture());
+
+    // A picture that never lets go: the other says so, after asking for a while.
+    PlayerPicture blocked;
+    blocked.show(&player, false);
+    EXPECT_TRUE(waitVideo([&] { return blocked.hasNoPicture(); },
+                          PlayerPicture::kRendererRetryMs * (PlayerPicture::kRendererRetries + 10)));
+}
+
 TEST(PlayerPicture, APlayerOpenedBeforeItsPictureIsReportedLate) {
     const auto clip = test::videoClip("picture_a.mp4", 2);
     MediaPlayer player(silentPicture());
