@@ -33,6 +33,7 @@
 #include "ui/DismissableSheet.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "services/Tips.h"
 
@@ -61,9 +62,10 @@ QPixmap roundedThumbnail(const QImage& image) {
 
 bool isValidProjectId(const std::string& id) { return !id.empty() && id != ProjectContext::lobbyId; }
 
-QToolButton* toolButton(const QString& glyph, const char* tip, QWidget* parent) {
+QToolButton* toolButton(const char* symbol, const char* tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(glyph);
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().secondaryText));
+    button->setIconSize(QSize(18, 18));
     button->setToolTip(AppLanguage::string(tip));
     button->setAccessibleDescription(AppLanguage::string(tip));
     button->setAutoRaise(true);
@@ -224,7 +226,7 @@ void ProjectWindow::buildToolbar() {
     logo->setFont(scaledSystemFont(12, QFont::Bold));
     toolbar_->addWidget(logo);
     toolbar_->addSeparator();
-    auto* home = toolButton(QStringLiteral("\u2302"), "Home", toolbar_);
+    auto* home = toolButton("house", "Home", toolbar_);
     home->setObjectName(QStringLiteral("homeButton"));
     connect(home, &QToolButton::clicked, this, [this] { content_->navigationState().navigate(AppScreen::home); });
     toolbar_->addWidget(home);
@@ -240,7 +242,7 @@ void ProjectWindow::buildToolbar() {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(spacer);
 
-    importButton_ = toolButton(QStringLiteral("\u2193"), "Import Analysis", toolbar_);
+    importButton_ = toolButton("square.and.arrow.down", "Import Analysis", toolbar_);
     importButton_->setObjectName(QStringLiteral("importAnalysisButton"));
     connect(importButton_, &QToolButton::clicked, this, [this] {
         content_->context().importExport().beginImport(ProjectImportExport::ImportRequest::analysisFile());
@@ -258,14 +260,14 @@ void ProjectWindow::buildToolbar() {
     toolbar_->addWidget(insightsButton_);
     connect(&content_->context(), &ProjectContext::databaseReleasing, insightsButton_,
             &AIInsightsButton::releaseDatabase);
-    exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
+    exportButton_ = toolButton("square.and.arrow.up", "Export", toolbar_);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     connect(exportButton_, &QToolButton::clicked, this, [this] {
         showExportSheet_ = true;
         exportSheet_->refresh();
     });
     toolbar_->addWidget(exportButton_);
-    settingsButton_ = toolButton(QStringLiteral("\u2699"), "Settings", toolbar_);
+    settingsButton_ = toolButton("gearshape", "Settings", toolbar_);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     connect(settingsButton_, &QToolButton::clicked, this, [this] {
         if (showSettings) showSettings(this);

@@ -703,7 +703,7 @@ void MomentsView::refresh() {
     popOutButton_->setToolTip(AppLanguage::string(s.isMomentsPanelPoppedOut.get() ? "Dock panel" : "Pop out panel"));
     dockTimelineButton_->setToolTip(AppLanguage::string(s.isTimelinePoppedOut.get() ? "Dock panel" : "Pop out panel"));
     viewerTitle_->setText(AppLanguage::string("Multi-Angle Viewer · %@ selected · Hotkeys active", std::nullopt,
-                                              {s.selectedAngle.get()}));
+                                              {MomentsSession::angleDisplayName(s.selectedAngle.get())}));
     // Angle buttons: the first four angles.
     auto* row = static_cast<QHBoxLayout*>(angleButtons_->layout());
     while (auto* item = row->takeAt(0)) {
