@@ -32,6 +32,7 @@
 #include "state/NavigationState.h"
 #include "ui/DismissableSheet.h"
 #include "engines/blueprints/ProjectBlueprint.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -138,10 +139,11 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     KeyDispatcher::registerWindow(this, &content_->windowState().keyRouter());
     publishToMenus();
     followInMenus(bar);
-    // A new window fits the free area of its screen once.
-    QSize size = kDefaultSize;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    // A new window takes most of the free area of its screen, once.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(fittedWindowFrame(screen->availableGeometry(), kMinimumSize));
+    else
+        resize(kDefaultSize);
     updateToolbar();
 }
 

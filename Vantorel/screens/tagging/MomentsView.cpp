@@ -42,6 +42,7 @@
 #include "state/NavigationState.h"
 #include "services/WindowUndoStack.h"
 #include "ui/ResizableSidebarLayout.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -460,8 +461,8 @@ QWidget* MomentsView::buildLeftPanel() {
     };
     picker_ = new BlueprintPickerMenu(false, std::move(pick), panel);
     choice->addWidget(picker_);
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
+    // The pills wrap in a narrow panel rather than squeeze: their texts differ by language.
+    auto* pills = new FlowRowLayout(nullptr, 8);
     auto* importButton = pill(AppLanguage::string("Import"), theme, panel);
     auto* exportButton = pill(AppLanguage::string("Export"), theme, panel);
     auto* clearButton = pill(AppLanguage::string("Clear All"), theme, panel);
@@ -471,7 +472,6 @@ QWidget* MomentsView::buildLeftPanel() {
     pills->addWidget(importButton);
     pills->addWidget(exportButton);
     pills->addWidget(clearButton);
-    pills->addStretch(1);
     choice->addLayout(pills);
     column->addLayout(choice);
 

@@ -241,6 +241,10 @@ std::vector<SourceHit> sourceLinesMatching(const std::regex& pattern) {
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             const auto code = line.substr(0, line.find("//"));
+            // Only lines that could match go through the (slow) regular expressions.
+            if (code.find("QStringLiteral(\"") == std::string::npos && code.find("tr(") == std::string::npos &&
+                code.find("qtTrId(") == std::string::npos && code.find("translate(") == std::string::npos)
+                continue;
             if (std::regex_search(code, pattern) && !std::regex_search(code, logLine))
                 hits.push_back({std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(number),
                                 code});
@@ -259,7 +263,7 @@ TEST(AppCatalogues, NoShownTextBypassesTheCatalogues) {
 
     // Two or more words in a QStringLiteral: a text the user reads, unless it is a style sheet or
     // a format with nothing but placeholders.
-    const std::regex englishProse(R"(QStringLiteral\("[A-Z][a-z]+ [A-Za-z][^"]*"\))");
+    const std::regex englishProse(R"(QStringLiteral\("([A-Z][a-z]+ [A-Za-z%]|[^"]*%[0-9] [a-z]{2,}[ "])[^"]*"\))");
     for (const auto& hit : sourceLinesMatching(englishProse)) ADD_FAILURE() << "English text at " << hit.where << ": " << hit.text;
 }
 
