@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config make ccache git mold python3
     # Qt 6 Widgets, SVG, OpenGL widgets, translation tools
     qt6-base-dev qt6-svg-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    # Qt's own texts (file dialogs, standard buttons) in French and Spanish
+    qt6-translations-l10n
     libgl-dev libglx-mesa0 libgl1-mesa-dri
     # playback and media processing; the ffmpeg program makes test media
     libmpv-dev ffmpeg

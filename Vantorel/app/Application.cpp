@@ -70,6 +70,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.applyLanguage = [] {
         QSettings settings;
         AppLanguage::applyAtLaunch(settings);
+        AppLanguage::installQtTranslations(AppLanguage::currentLocale());
     };
     steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
     steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };

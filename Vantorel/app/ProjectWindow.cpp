@@ -34,7 +34,9 @@
 #include "state/NavigationState.h"
 #include "ui/DismissableSheet.h"
 #include "engines/blueprints/ProjectBlueprint.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "services/Tips.h"
 
@@ -63,9 +65,10 @@ QPixmap roundedThumbnail(const QImage& image) {
 
 bool isValidProjectId(const std::string& id) { return !id.empty() && id != ProjectContext::lobbyId; }
 
-QToolButton* toolButton(const QString& glyph, const char* tip, QWidget* parent) {
+QToolButton* toolButton(const char* symbol, const char* tip, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(glyph);
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().secondaryText));
+    button->setIconSize(QSize(18, 18));
     button->setToolTip(AppLanguage::string(tip));
     button->setAccessibleDescription(AppLanguage::string(tip));
     button->setAutoRaise(true);
@@ -140,10 +143,11 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
     KeyDispatcher::registerWindow(this, &content_->windowState().keyRouter());
     publishToMenus();
     followInMenus(bar);
-    // A new window fits the free area of its screen once.
-    QSize size = kDefaultSize;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    // A new window takes most of the free area of its screen, once.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(fittedWindowFrame(screen->availableGeometry(), kMinimumSize));
+    else
+        resize(kDefaultSize);
     updateToolbar();
 }
 
@@ -230,7 +234,7 @@ void ProjectWindow::buildToolbar() {
     logo->setFont(scaledSystemFont(12, QFont::Bold));
     toolbar_->addWidget(logo);
     toolbar_->addSeparator();
-    auto* home = toolButton(QStringLiteral("\u2302"), "Home", toolbar_);
+    auto* home = toolButton("house", "Home", toolbar_);
     home->setObjectName(QStringLiteral("homeButton"));
     connect(home, &QToolButton::clicked, this, [this] { content_->navigationState().navigate(AppScreen::home); });
     toolbar_->addWidget(home);
@@ -248,7 +252,7 @@ void ProjectWindow::buildToolbar() {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(spacer);
 
-    importButton_ = toolButton(QStringLiteral("\u2193"), "Import Analysis", toolbar_);
+    importButton_ = toolButton("square.and.arrow.down", "Import Analysis", toolbar_);
     importButton_->setObjectName(QStringLiteral("importAnalysisButton"));
     connect(importButton_, &QToolButton::clicked, this, [this] {
         content_->context().importExport().beginImport(ProjectImportExport::ImportRequest::analysisFile());
@@ -266,14 +270,14 @@ void ProjectWindow::buildToolbar() {
     toolbar_->addWidget(insightsButton_);
     connect(&content_->context(), &ProjectContext::databaseReleasing, insightsButton_,
             &AIInsightsButton::releaseDatabase);
-    exportButton_ = toolButton(QStringLiteral("\u2191"), "Export", toolbar_);
+    exportButton_ = toolButton("square.and.arrow.up", "Export", toolbar_);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     connect(exportButton_, &QToolButton::clicked, this, [this] {
         showExportSheet_ = true;
         exportSheet_->refresh();
     });
     toolbar_->addWidget(exportButton_);
-    settingsButton_ = toolButton(QStringLiteral("\u2699"), "Settings", toolbar_);
+    settingsButton_ = toolButton("gearshape", "Settings", toolbar_);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     connect(settingsButton_, &QToolButton::clicked, this, [this] {
         if (showSettings) showSettings(this);

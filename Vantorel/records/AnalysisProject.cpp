@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "records/DateText.h"
+#include "records/Localized.h"
 
 namespace vantorel {
 
@@ -26,8 +27,7 @@ std::string AnalysisProject::localeFor(const QString& appLanguage) {
 
 QString AnalysisProject::lastOpenedText(const QString& appLanguage, Date now) const {
     const std::string relative = relativeDateTimeText(lastOpened, now, localeFor(appLanguage));
-    // The application's translations answer by key; without one the key is its English text.
-    QString format = qtTrId(kLastOpenedKey);
+    QString format = QString::fromStdString(Localized::string(kLastOpenedKey, localeFor(appLanguage)));
     return format.replace(QStringLiteral("%@"), QString::fromStdString(relative));
 }
 

@@ -1,4 +1,5 @@
 #include "records/AnnotationStrokeStyle.h"
+#include "records/Localized.h"
 
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
@@ -30,7 +31,7 @@ const char* displayKey(AnnotationStrokeStyle style) {
     return "Solid";
 }
 
-QString displayName(AnnotationStrokeStyle style) { return qtTrId(displayKey(style)); }
+QString displayName(AnnotationStrokeStyle style) { return QString::fromStdString(Localized::string(displayKey(style))); }
 
 void to_json(nlohmann::json& j, AnnotationStrokeStyle style) { j = std::string(toString(style)); }
 

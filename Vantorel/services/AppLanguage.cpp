@@ -8,8 +8,11 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 #include <nlohmann/json.hpp>
 
 #include "support/DiagnosticEvent.h"
@@ -169,6 +172,26 @@ void AppLanguage::applyToAppleLanguages(Case language, QSettings& settings) {
         settings.setValue(kLanguagesKey, QStringList{QString::fromStdString(*languageCode)});
     else
         settings.remove(kLanguagesKey);
+}
+
+bool AppLanguage::installQtTranslations(std::string_view locale) {
+    // One translator for the process, replaced when the language is another.
+    static QTranslator* installed = nullptr;
+    auto* application = QCoreApplication::instance();
+    if (!application) return false;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const std::string language = Localized::languageCode(locale);
+    if (language.empty() || language == "en") return false;
+    auto translator = std::make_unique<QTranslator>(application);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language), folder)) return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = translator.release();
+    return true;
 }
 
 void AppLanguage::applyAtLaunch(QSettings& settings) {

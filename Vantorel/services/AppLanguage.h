@@ -61,6 +61,10 @@ struct AppLanguage {
     // Follows the stored choice again (tests).
     static void releaseHold();
 
+    // Qt's own texts (file dialogs, standard buttons) in the locale's language, from the Qt
+    // translations installed on the system; English needs none. False when there are none to load.
+    static bool installQtTranslations(std::string_view locale);
+
     // The language codes whose catalogues a locale searches, in order: its own, then "en".
     static std::vector<std::string> candidates(std::string_view locale);
 

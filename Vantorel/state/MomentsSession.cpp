@@ -2,6 +2,7 @@
 
 #include "database/DatabaseManager.h"
 #include "project/ProjectLog.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 
@@ -45,6 +46,12 @@ void MomentsSession::reloadMoments(DatabaseManager& database, bool hasProject, c
 
 std::string MomentsSession::angleName(int index) {
     return "Angle " + std::string(1, static_cast<char>('A' + index % 26));
+}
+
+std::string MomentsSession::angleDisplayName(const std::string& name) {
+    constexpr std::string_view prefix = "Angle ";
+    if (name.size() != prefix.size() + 1 || !name.starts_with(prefix)) return name;
+    return AppLanguage::string("Angle %@", std::nullopt, {name.substr(prefix.size())}).toStdString();
 }
 
 void MomentsSession::setAngleCount(int count) {

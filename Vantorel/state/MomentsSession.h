@@ -72,6 +72,8 @@ public:
     std::optional<int> settleAngle(int rememberedIndex, const std::set<int>& unplayable);
 
     static std::string angleName(int index);
+    // An angle's name as the user reads it: "Angle A" in the chosen language, any other as it is.
+    static std::string angleDisplayName(const std::string& name);
 };
 
 } // namespace vantorel

@@ -142,7 +142,7 @@ ColorSwatchPicker::ColorSwatchPicker(Binding<QString> selection, int diameter, i
     if (showsCustomPicker) {
         row->addSpacing(4);
         custom_ = new CompactColorWell(customBinding(), diameter, this);
-        setHoverTip(custom_, QStringLiteral("Custom colour"), true, &theme_);
+        setHoverTip(custom_, localized("Custom colour"), true, &theme_);
         row->addWidget(custom_, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);

@@ -156,7 +156,7 @@ CollapseSidebarButton::CollapseSidebarButton(Direction direction, std::function<
         if (action) action();
     });
     // The tip follows the chevrons: pointing right expands, pointing left collapses.
-    setHoverTip(this, direction == Direction::right ? QStringLiteral("Expand sidebar") : QStringLiteral("Collapse sidebar"),
+    setHoverTip(this, direction == Direction::right ? localized("Expand sidebar") : localized("Collapse sidebar"),
                 true, &theme_);
     followTheme(this, theme_, [] {});
 }

@@ -160,6 +160,11 @@ const std::unordered_map<QString, QString>& table() {
         {"photo.stack", "insert-image"},
         {"clock", "clock"},
         {"speaker.wave.2", "audio-volume-high"},
+        // The analysis window's header actions.
+        {"house", "go-home"},
+        {"square.and.arrow.down", "document-import"},
+        {"square.and.arrow.up", "document-export"},
+        {"gearshape", "configure"},
     };
     return names;
 }

@@ -43,11 +43,30 @@ QSize ToastNotification::sizeHint() const {
     return {width + 2 * kHorizontalMargin + 2 * kShadowRoom, row + 2 * kVerticalMargin + 2 * kShadowRoom};
 }
 
+QSize ToastNotification::sizeFor(int maxWidth) const {
+    const QSize oneLine = sizeHint();
+    if (oneLine.width() <= maxWidth) return oneLine;
+    const int chrome = kIconFrame + kToastSpacing + 2 * kHorizontalMargin + 2 * kShadowRoom;
+    const int textWidth = std::max(1, maxWidth - chrome);
+    const QFontMetrics metrics(scaledSystemFont(12, QFont::Medium));
+    const int textHeight = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, message_).height();
+    return {maxWidth, std::max(kIconFrame, textHeight) + 2 * kVerticalMargin + 2 * kShadowRoom};
+}
+
+QRectF ToastNotification::textArea(const QSize& size) {
+    const QRectF capsule = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(kShadowRoom, kShadowRoom - 3, -kShadowRoom, -kShadowRoom - 3);
+    return capsule.adjusted(kHorizontalMargin + kIconFrame + kToastSpacing, kVerticalMargin, -kHorizontalMargin,
+                            -kVerticalMargin);
+}
+
 void ToastNotification::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom - 3, -kShadowRoom, -kShadowRoom - 3);
-    const qreal radius = capsule.height() / 2;
+    // A pill while on one line; a wrapped message keeps the one-line toast's corners.
+    const QFontMetrics lineMetrics(scaledSystemFont(12, QFont::Medium));
+    const qreal radius = std::min(capsule.height(), static_cast<qreal>(std::max(kIconFrame, lineMetrics.height()) +
+                                                                     2 * kVerticalMargin)) / 2;
     for (int i = 8; i > 0; --i) { // a soft shadow, 3 points down
         QColor shade(0, 0, 0, static_cast<int>(0.25 * 255 / 8.0 * (9 - i) / 4.5));
         p.setPen(Qt::NoPen);
@@ -70,9 +89,7 @@ void ToastNotification::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(scaledSystemFont(12, QFont::Medium));
-    const QRectF text = content.adjusted(kIconFrame + kToastSpacing, 0, 0, 0);
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               QFontMetrics(p.font()).elidedText(message_, Qt::ElideRight, static_cast<int>(text.width())));
+    p.drawText(textArea(size()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, message_);
 }
 
 ToastContainer::ToastContainer(QWidget* host, ToastManager& manager, ToastEdge edge, int inset)
@@ -85,7 +102,7 @@ ToastContainer::ToastContainer(QWidget* host, ToastManager& manager, ToastEdge e
 }
 
 QRect ToastContainer::placed() const {
-    const QSize size = capsule_->sizeHint().boundedTo(QSize(host_->width(), capsule_->sizeHint().height()));
+    const QSize size = capsule_->sizeFor(host_->width());
     const int x = (host_->width() - size.width()) / 2;
     const int y = edge_ == ToastEdge::top ? inset_ - kShadowRoom + 3
                                           : host_->height() - inset_ - size.height() + kShadowRoom + 3;

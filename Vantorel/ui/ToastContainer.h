@@ -15,6 +15,11 @@ public:
     explicit ToastNotification(QWidget* parent = nullptr);
     void setContent(const QString& message, const QString& icon, const QColor& tint);
     QSize sizeHint() const override;
+    // The size within `maxWidth`: one line when it fits, else the message wrapped over as many
+    // lines as it needs, so that no word of it is cut.
+    QSize sizeFor(int maxWidth) const;
+    // The message's area inside a toast of `size`.
+    static QRectF textArea(const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent*) override;

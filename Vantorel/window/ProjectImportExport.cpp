@@ -19,6 +19,7 @@
 #include "project/ProjectLog.h"
 #include "records/Localized.h"
 #include "support/Uuid.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 
@@ -118,7 +119,7 @@ std::function<void(ProjectImportExport&, ProjectContext&)> ProjectImportExport::
 
 ProjectImportExport::ImportRequest ProjectImportExport::ImportRequest::analysisFile() {
     ImportRequest r;
-    r.nameFilters = {QStringLiteral("Analysis files (*.xml *.csv *.json *.zip *.tsv *.txt)")};
+    r.nameFilters = {localized("Analysis files") + QStringLiteral(" (*.xml *.csv *.json *.zip *.tsv *.txt)")};
     r.choosesFiles = true;
     r.choosesDirectories = true;
     r.message = coreText("Select an analysis file (CSV, JSON, XML) or folder to import");
@@ -225,7 +226,7 @@ void ProjectImportExport::runImport(const fs::path& url, const std::string& game
     for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool xml = extension == ".xml";
     const Importer& importer = xml ? sportscodeImporter : analysisImporter;
-    const QString prefix = xml ? QStringLiteral("Import failed") : request.failurePrefix;
+    const QString prefix = xml ? localized("Import failed") : request.failurePrefix;
     if (!importer)
         return report(request.resultTitle,
                       prefix + QStringLiteral(": ") + coreText("This kind of import isn't available in this version."));

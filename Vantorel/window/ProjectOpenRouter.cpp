@@ -9,6 +9,7 @@
 #include "project/ProjectManager.h"
 #include "records/Localized.h"
 #include "support/FileExtension.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 
@@ -169,7 +170,7 @@ std::function<std::optional<fs::path>()> ProjectOpenRouter::openPlaylistFilePane
     QFileDialog dialog(nullptr, QString::fromStdString(Localized::string("Open Playlist File")));
     dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(Localized::string("Select a .vantorel-playlist file")));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Vantorel playlist (*.vantorel-playlist *.json)")});
+    dialog.setNameFilters({localized("Vantorel playlist") + QStringLiteral(" (*.vantorel-playlist *.json)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dialog.selectedFiles().front().toStdString());
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/Clip.h"
+#include "records/Moment.h"
 
 namespace vantorel {
 
@@ -25,11 +26,15 @@ struct TextLine {
     bool operator==(const TextLine&) const = default;
 };
 
-// "title - m:ss (m:ss)"
+// "title - start–end (length)"
 std::string clipLine(const Clip& clip);
-// Title, generation line, clip count and the first twenty clips, in drawing order.
-// `generated` is the date and time already formatted for the user's locale.
-std::vector<TextLine> lines(const std::vector<Clip>& clips, const std::string& generated);
+// "category - start–end (length) · group: value, …"; an open moment shows its start alone.
+std::string momentLine(const Moment& moment);
+// Title, generation line, then the clips under their count and the moments under theirs (the
+// moments' heading only when there are moments), at most twenty item lines in all, in drawing
+// order. `generated` is the date and time already formatted for the user's locale.
+std::vector<TextLine> lines(const std::vector<Clip>& clips, const std::vector<Moment>& moments,
+                            const std::string& generated);
 
 } // namespace AnalysisReportLayout
 } // namespace vantorel

@@ -1,7 +1,12 @@
 #include "export/DataExportText.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "records/MinutesSeconds.h"
+#include "records/MomentPreview.h"
 
 namespace vantorel::DataExportText {
 
@@ -30,7 +35,35 @@ void line(std::string& out, int spaces, std::string_view before, std::string_vie
 
 std::string quotedAttribute(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
+// Every label group of the moments, in the order they first appear.
+std::vector<std::string> labelGroupsOf(const std::vector<Moment>& moments) {
+    std::vector<std::string> groups;
+    for (const auto& moment : moments)
+        for (const auto& [group, value] : momentLabels(moment))
+            if (std::ranges::find(groups, group) == groups.end()) groups.push_back(group);
+    return groups;
+}
+
 } // namespace
+
+std::vector<std::pair<std::string, std::string>> momentLabels(const Moment& moment) {
+    std::vector<std::pair<std::string, std::string>> labels;
+    for (const auto& layer : moment.layers) {
+        const std::string group = layerGroupName(layer);
+        const std::string value = layerDisplayName(layer);
+        const auto known = std::ranges::find(labels, group, &std::pair<std::string, std::string>::first);
+        if (known == labels.end())
+            labels.emplace_back(group, value);
+        else
+            known->second += "; " + value;
+    }
+    return labels;
+}
+
+std::string momentDurationText(const Moment& moment) {
+    if (!moment.endTimestampMs) return {};
+    return minutesSecondsText(std::max<int64_t>(0, *moment.endTimestampMs - moment.startTimestampMs) / 1000);
+}
 
 std::string xmlEscaped(std::string_view text) {
     std::string out;
@@ -59,14 +92,26 @@ std::string csvQuoted(std::string_view text) {
 }
 
 std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>& clips) {
-    std::string out = std::string(kCsvHeader) + "\n";
+    const auto groups = labelGroupsOf(moments);
+    std::string out = kCsvHeader;
+    for (const auto& group : groups) out += "," + csvQuoted(group);
+    out += "\n";
+    const std::string noLabels(groups.size(), ',');
     for (const auto& clip : clips) {
-        out += fmt::format("Clip,{},{},{},{},{},{}\n", clip.id, csvQuoted(clip.title), clip.startTimeMs, clip.endTimeMs,
-                           clip.formattedDuration(), csvQuoted(joined(clip.tags, "; ")));
+        out += fmt::format("Clip,{},{},{},{},{},{}{}\n", clip.id, csvQuoted(clip.title), clip.startTimeMs,
+                           clip.endTimeMs, clip.formattedDuration(), csvQuoted(joined(clip.tags, "; ")), noLabels);
     }
     for (const auto& moment : moments) {
-        out += fmt::format("Moment,{},{},{},{},,{}\n", moment.id, csvQuoted(moment.momentCategory),
-                           moment.startTimestampMs, endOrZero(moment), csvQuoted(moment.notes.value_or("")));
+        out += fmt::format("Moment,{},{},{},{},{},{}", moment.id, csvQuoted(moment.momentCategory),
+                           moment.startTimestampMs, endOrZero(moment), momentDurationText(moment),
+                           csvQuoted(moment.notes.value_or("")));
+        const auto labels = momentLabels(moment);
+        for (const auto& group : groups) {
+            const auto found = std::ranges::find(labels, group, &std::pair<std::string, std::string>::first);
+            out += ",";
+            if (found != labels.end()) out += csvQuoted(found->second);
+        }
+        out += "\n";
     }
     return out;
 }
@@ -96,7 +141,12 @@ std::string xmlText(const std::string& projectId, const std::vector<Moment>& mom
         line(out, 12, "<category>", xmlEscaped(moment.momentCategory), "</category>");
         line(out, 12, "<start_ms>", std::to_string(moment.startTimestampMs), "</start_ms>");
         line(out, 12, "<end_ms>", std::to_string(endOrZero(moment)), "</end_ms>");
+        if (moment.endTimestampMs) line(out, 12, "<duration>", momentDurationText(moment), "</duration>");
         line(out, 12, "<notes>", xmlEscaped(moment.notes.value_or("")), "</notes>");
+        line(out, 12, "<labels>");
+        for (const auto& [group, value] : momentLabels(moment))
+            line(out, 16, "<label group=", quotedAttribute(xmlEscaped(group)), ">" + xmlEscaped(value) + "</label>");
+        line(out, 12, "</labels>");
         line(out, 8, "</moment>");
     }
     line(out, 8, "</moments>");
@@ -117,6 +167,16 @@ nlohmann::json jsonObject(const Clip& clip) {
     };
 }
 
+namespace {
+
+nlohmann::json labelsObject(const Moment& moment) {
+    auto labels = nlohmann::json::object();
+    for (const auto& [group, value] : momentLabels(moment)) labels[group] = value;
+    return labels;
+}
+
+} // namespace
+
 std::string jsonData(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips,
                      Date now) {
     auto clipArray = nlohmann::json::array();
@@ -128,7 +188,9 @@ std::string jsonData(const std::string& projectId, const std::vector<Moment>& mo
             {"category", moment.momentCategory},
             {"start_ms", moment.startTimestampMs},
             {"end_ms", endOrZero(moment)},
+            {"duration", momentDurationText(moment)},
             {"notes", moment.notes.value_or("")},
+            {"labels", labelsObject(moment)},
         });
     }
     const nlohmann::json document = {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,7 +18,14 @@ namespace DataExportText {
 
 inline constexpr const char* kCsvHeader = "Type,ID,Title/Category,Start (ms),End (ms),Duration,Tags/Notes";
 
-// CSV with a header line; every line ends with a line feed.
+// A moment's labels by group, groups in the order the moment holds them, two values of one group
+// joined with "; ". A label without a value is listed under "Ungrouped".
+std::vector<std::pair<std::string, std::string>> momentLabels(const Moment& moment);
+// The length of a finished moment as "m:ss"; empty while it runs.
+std::string momentDurationText(const Moment& moment);
+
+// CSV with a header line; every line ends with a line feed. After the seven columns, one column
+// per label group of the moments, so that each moment's labels read back as its own.
 std::string csvText(const std::vector<Moment>& moments, const std::vector<Clip>& clips);
 // The own XML format (root "vantorel_export"); the last line has no line feed.
 std::string xmlText(const std::string& projectId, const std::vector<Moment>& moments, const std::vector<Clip>& clips);

@@ -24,7 +24,10 @@ const List kEndExact = {"media out point", "end", "end time", "end (s)", "finish
                         "endtime", "endtimems", "time out", "time_out", "stop", "out point", "out", "fin",
                         "heure de fin", "sortie", "hora de fin", "salida"};
 const List kEndContains = {"end", "finish", "time out", "stop", "media out", "heure de fin", "hora de fin"};
-const List kCategoryExact = {"title", "play type", "event", "code", "category", "row", "tag", "tag name",
+// This program's own data export names its category column "Title/Category" beside a "Type"
+// column that only says whether a row is a clip or a moment.
+constexpr const char* kOwnCategoryHeader = "title/category";
+const List kCategoryExact = {kOwnCategoryHeader, "title", "play type", "event", "code", "category", "row", "tag", "tag name",
                              "code name", "action", "type", "event name", "catégorie", "categorie", "événement",
                              "evenement", "étiquette", "categoría", "categoria", "evento", "etiqueta", "acción",
                              "accion", "tipo"};
@@ -127,11 +130,13 @@ std::optional<ColumnMapping> detect(const List& headers, const std::optional<Lis
     mapping.player = find(kPlayerExact, kPlayerContains);
     mapping.team = find(kTeamExact, kTeamContains);
 
+    const bool ownExport = contains(normalized, kOwnCategoryHeader);
     for (size_t i = 0; i < normalized.size(); ++i) {
         if (i == mapping.startTime || i == mapping.endTime || i == mapping.duration || i == mapping.notes ||
             i == mapping.player)
             continue;
         if (normalized[i].empty() || kNeverLayers.contains(normalized[i])) continue;
+        if (ownExport && normalized[i] == "type") continue;
         mapping.layerColumns.push_back(i);
     }
     mapping.timestampFormat = timestampFormat(normalized, mapping.startTime, sampleRow);

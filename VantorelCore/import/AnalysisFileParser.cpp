@@ -252,8 +252,28 @@ std::expected<AnalysisImportResult, AnalysisImportError> parseJSON(std::string_v
     return std::unexpected(AnalysisImportError::of(Kind::noEventsFound));
 }
 
-std::expected<AnalysisImportResult, AnalysisImportError> parseObjects(const nlohmann::json& objects, bool isPlaylist,
+std::expected<AnalysisImportResult, AnalysisImportError> parseObjects(const nlohmann::json& given, bool isPlaylist,
                                                                       const std::string& sourceFormat) {
+    // Labels written as an object of group and value (this program's JSON export) read as one
+    // column per group, as a table would hold them.
+    const bool anyLabelObject = std::any_of(given.begin(), given.end(), [](const nlohmann::json& object) {
+        const auto labels = object.find("labels");
+        return labels != object.end() && labels->is_object();
+    });
+    nlohmann::json flattened;
+    if (anyLabelObject) {
+        flattened = nlohmann::json::array();
+        for (const auto& object : given) {
+            nlohmann::json copy = object;
+            if (const auto labels = object.find("labels"); labels != object.end() && labels->is_object()) {
+                copy.erase("labels");
+                for (const auto& item : labels->items())
+                    if (!copy.contains(item.key())) copy[item.key()] = item.value();
+            }
+            flattened.push_back(std::move(copy));
+        }
+    }
+    const nlohmann::json& objects = anyLabelObject ? flattened : given;
     Row headers;
     std::unordered_map<std::string, size_t> columnOf;
     for (const auto& object : objects)

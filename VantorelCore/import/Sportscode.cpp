@@ -270,8 +270,14 @@ Document document(const std::vector<Moment>& moments, const std::map<std::string
             if (const auto it = layers.find(moment.id); it != layers.end())
                 for (const auto& layer : it->second) {
                     xml += "    <label>\n";
-                    xml += "        <group>" + escaped(layer.layerType) + "</group>\n";
-                    xml += "        <text>" + escaped(layer.value.value_or("")) + "</text>\n";
+                    // A label without a value is its type alone; written as an empty text under
+                    // its type it would be dropped by every reader, so it goes out ungrouped.
+                    if (layer.value && !layer.value->empty()) {
+                        xml += "        <group>" + escaped(layer.layerType) + "</group>\n";
+                        xml += "        <text>" + escaped(*layer.value) + "</text>\n";
+                    } else {
+                        xml += "        <text>" + escaped(layer.layerType) + "</text>\n";
+                    }
                     xml += "    </label>\n";
                 }
         if (options.includeNotes)

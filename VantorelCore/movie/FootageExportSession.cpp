@@ -129,15 +129,17 @@ PictureSize presetPictureSize(MoviePreset preset, PictureSize source) {
     switch (preset) {
     case MoviePreset::size1920x1080: box = {1920, 1080}; break;
     case MoviePreset::size1280x720: box = {1280, 720}; break;
-    case MoviePreset::size640x480: box = {640, 480}; break;
+    // 480 lines at the widescreen width, as 480p is known.
+    case MoviePreset::size854x480: box = {854, 480}; break;
     case MoviePreset::highestQuality:
     case MoviePreset::passthrough: return {even(source.width), even(source.height)};
     }
     if (source.height > source.width) std::swap(box.width, box.height);
     const double scale = std::min({1.0, double(box.width) / std::max(1, source.width),
                                    double(box.height) / std::max(1, source.height)});
-    return {even(static_cast<int>(std::lround(source.width * scale))),
-            even(static_cast<int>(std::lround(source.height * scale)))};
+    // The nearest even size, so that 16:9 under the 480 box gives 854, not 852.
+    const auto nearestEven = [](double value) { return std::max(2, 2 * static_cast<int>(std::lround(value / 2))); };
+    return {nearestEven(source.width * scale), nearestEven(source.height * scale)};
 }
 
 namespace {

@@ -31,7 +31,7 @@ struct FootageSpan {
 // How big the written picture may be. The sized presets scale the picture down to fit their box
 // (turned to the picture's own orientation, so portrait footage fits it on its side), keeping its
 // aspect ratio and never scaling up; the others keep the footage's size.
-enum class MoviePreset { highestQuality, size1920x1080, size1280x720, size640x480, passthrough };
+enum class MoviePreset { highestQuality, size1920x1080, size1280x720, size854x480, passthrough };
 
 struct PictureSize {
     int width = 0;

@@ -37,7 +37,11 @@ ClipFacts ClipFacts::of(const PlaylistClipWithMetadata& entry, std::optional<int
     facts.quarter = entry.quarter;
     facts.outcome = entry.outcome;
     facts.layers.emplace();
-    for (const Layer& layer : entry.layers) facts.layers->push_back(layerFact(layer));
+    // Only the covering moment's own labels: another moment that merely overlaps the clip
+    // describes another action.
+    if (entry.moment)
+        for (const Layer& layer : entry.layers)
+            if (layer.momentId == entry.moment->id) facts.layers->push_back(layerFact(layer));
     facts.players = playerNames(entry);
     facts.isStarred = entry.clip.isStarred;
     return facts;

@@ -60,6 +60,16 @@ std::string localizedName(CameraAngle angle, std::string_view locale) {
 
 std::string localizedName(CameraAngle angle) { return Localized::string(localizationKey(angle)); }
 
+std::string angleDisplayName(std::string_view stored, std::string_view locale) {
+    const auto angle = cameraAngleFromLooseName(stored);
+    if (!angle) return std::string(stored);
+    const std::string name = localizedName(*angle, locale);
+    // Without a catalogue the key would show; the raw value reads better.
+    return name == localizationKey(*angle) ? std::string(toString(*angle)) : name;
+}
+
+std::string angleDisplayName(std::string_view stored) { return angleDisplayName(stored, Localized::currentLocale()); }
+
 void to_json(nlohmann::json& j, CameraAngle angle) { j = std::string(toString(angle)); }
 
 void from_json(const nlohmann::json& j, CameraAngle& angle) {

@@ -27,6 +27,10 @@ std::string_view slug(CameraAngle angle);
 std::string_view localizationKey(CameraAngle angle); // "camera.tacticalHigh"
 std::string localizedName(CameraAngle angle, std::string_view locale);
 std::string localizedName(CameraAngle angle);
+// A stored angle name as the user reads it: a known angle in any letter case or as its slug
+// ("sideline") by its name in `locale`; any other name as it was typed.
+std::string angleDisplayName(std::string_view stored, std::string_view locale);
+std::string angleDisplayName(std::string_view stored);
 
 void to_json(nlohmann::json& j, CameraAngle angle);
 void from_json(const nlohmann::json& j, CameraAngle& angle);

@@ -149,7 +149,7 @@ void KeyboardShortcutsSettings::rebuild() {
         section->setSpacing(12);
         auto* sectionHeader = new QHBoxLayout;
         sectionHeader->addWidget(SettingsRows::text(l10n(toString(category).c_str()), 14, QFont::DemiBold, p.secondaryText), 1);
-        QPushButton* reset = SettingsRows::plainButton(l10nf("Reset %@", {q(toString(category))}), Qt::transparent, p.tertiaryText);
+        QPushButton* reset = SettingsRows::plainButton(l10nf("Reset %@", {l10n(toString(category).c_str())}), Qt::transparent, p.tertiaryText);
         reset->setObjectName(q("reset:" + toString(category)));
         bool changed = false;
         for (KeyAction a : allKeyActions())

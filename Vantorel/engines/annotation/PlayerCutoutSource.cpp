@@ -1,6 +1,7 @@
 #include "engines/annotation/PlayerCutoutSource.h"
 
 #include "engines/annotation/FamilyStroke.h"
+#include "services/AppLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,10 +194,10 @@ void drawStrokePreview(const std::vector<QPointF>& points, const QColor& color, 
 }
 
 QString movePrompt(int pointCount, bool hasCut) {
-    if (pointCount > 1) return qtTrId("Click the next point · Return or double-click to finish · Esc to cancel");
+    if (pointCount > 1) return AppLanguage::string("Click the next point · Return or double-click to finish · Esc to cancel");
     if (hasCut)
-        return qtTrId("Click where the player goes · Wrong cut? Drag a dot in to trim it, or draw a loop around the player");
-    return qtTrId("Click where the player goes");
+        return AppLanguage::string("Click where the player goes · Wrong cut? Drag a dot in to trim it, or draw a loop around the player");
+    return AppLanguage::string("Click where the player goes");
 }
 
 } // namespace vantorel

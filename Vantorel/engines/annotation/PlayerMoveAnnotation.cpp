@@ -5,6 +5,7 @@
 #include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/PlayerCutout.h"
 #include "services/FormatArguments.h"
+#include "services/AppLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,11 +197,11 @@ bool PlayerMoveAnnotation::routeHit(const std::vector<QPointF>& points, QPointF 
 
 QString PlayerMoveAnnotation::holdExplanation(double h, std::optional<int64_t> runMs) {
     const auto fill = [](const char* key, std::vector<FormatArgument> values) {
-        return QString::fromStdString(FormatArguments::fill(qtTrId(key).toStdString(), values));
+        return QString::fromStdString(FormatArguments::fill(AppLanguage::utf8(key), values));
     };
     if (!runMs) {
         if (h > 0) return fill("When the video reaches it, it stops for %.1fs and then carries on. The drawing stays.", {h});
-        return QStringLiteral("The video plays straight past it.");
+        return AppLanguage::string("The video plays straight past it.");
     }
     const double run = static_cast<double>(*runMs) / 1000;
     if (h > 0) return fill("The video stops on the player for %.1fs, then they run (%.1fs) and it carries on.", {h, run});

@@ -9,6 +9,7 @@
 #include "engines/tagging/LinkRules.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "support/Uuid.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 
@@ -363,7 +364,7 @@ bool BlueprintEditorViewModel::importBlueprint(const std::filesystem::path& file
 }
 
 void BlueprintEditorViewModel::presentExportPanel() {
-    auto* panel = new QFileDialog(nullptr, qtTrId("Export Blueprint"));
+    auto* panel = new QFileDialog(nullptr, AppLanguage::string("Export Blueprint"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setNameFilter(QStringLiteral("JSON (*.json *.%1)").arg(BlueprintFile::kFileExtension));
@@ -376,7 +377,7 @@ void BlueprintEditorViewModel::presentExportPanel() {
 }
 
 void BlueprintEditorViewModel::presentImportPanel() {
-    auto* panel = new QFileDialog(nullptr, qtTrId("Import Blueprint"));
+    auto* panel = new QFileDialog(nullptr, AppLanguage::string("Import Blueprint"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setNameFilter(QStringLiteral("JSON (*.json *.%1)").arg(BlueprintFile::kFileExtension));

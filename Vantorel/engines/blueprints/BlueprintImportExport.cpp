@@ -1,4 +1,5 @@
 #include "engines/blueprints/BlueprintImportExport.h"
+#include "services/AppLanguage.h"
 
 #include <QFileDialog>
 
@@ -11,14 +12,14 @@ const QString kJsonFilter = QStringLiteral("JSON (*.json *.vantorel-blueprint)")
 } // namespace
 
 std::optional<std::filesystem::path> BlueprintImportExport::chooseImportURL(QWidget* parent) {
-    const QString path = QFileDialog::getOpenFileName(parent, qtTrId("Import Blueprint"), QString(), kJsonFilter);
+    const QString path = QFileDialog::getOpenFileName(parent, AppLanguage::string("Import Blueprint"), QString(), kJsonFilter);
     if (path.isEmpty()) return std::nullopt;
     return std::filesystem::path(path.toStdString());
 }
 
 std::optional<std::filesystem::path> BlueprintImportExport::chooseExportURL(const Blueprint& blueprint,
                                                                             QWidget* parent) {
-    const QString path = QFileDialog::getSaveFileName(parent, qtTrId("Export Blueprint"),
+    const QString path = QFileDialog::getSaveFileName(parent, AppLanguage::string("Export Blueprint"),
                                                       QString::fromStdString(blueprint.name + ".json"), kJsonFilter);
     if (path.isEmpty()) return std::nullopt;
     return std::filesystem::path(path.toStdString());

@@ -32,7 +32,8 @@ QString reportDateText(const QDateTime& generatedAt) {
            locale.toString(generatedAt.time(), QLocale::ShortFormat);
 }
 
-std::optional<QByteArray> renderAnalysisReport(const std::vector<Clip>& clips, const QDateTime& generatedAt) {
+std::optional<QByteArray> renderAnalysisReport(const std::vector<Clip>& clips, const std::vector<Moment>& moments,
+                                               const QDateTime& generatedAt) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
@@ -43,7 +44,7 @@ std::optional<QByteArray> renderAnalysisReport(const std::vector<Clip>& clips, c
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer)) return std::nullopt;
-        const auto lines = AnalysisReportLayout::lines(clips, reportDateText(generatedAt).toStdString());
+        const auto lines = AnalysisReportLayout::lines(clips, moments, reportDateText(generatedAt).toStdString());
         for (const auto& line : lines) {
             const QFont font = reportFont(line);
             painter.setFont(font);

@@ -8,7 +8,8 @@
 
 namespace vantorel {
 
-void ExportManager::exportPDF(const ExportOptions& options, const std::vector<Clip>& clips) {
+void ExportManager::exportPDF(const ExportOptions& options, const std::vector<Clip>& clips,
+                              const std::vector<Moment>& moments) {
     updateProgress(AppLanguage::utf8("Generating PDF report"), 0, 1);
     ExportSaveRequest request;
     request.proposedName = proposedFileName("pdf");
@@ -16,7 +17,7 @@ void ExportManager::exportPDF(const ExportOptions& options, const std::vector<Cl
     request.directory = options.destinationFolder;
     const auto location = chooseSaveLocation(request);
 
-    const auto bytes = renderAnalysisReport(clips, QDateTime::currentDateTime());
+    const auto bytes = renderAnalysisReport(clips, moments, QDateTime::currentDateTime());
     if (!bytes) throw ExportError::exportFailed();
     if (const auto error = writeFileReplacing(location, std::string_view(bytes->constData(), bytes->size())))
         throw std::filesystem::filesystem_error("cannot write the report", location, error);

@@ -29,7 +29,7 @@ MoviePreset exportPreset(VideoQuality quality) {
     switch (quality) {
     case VideoQuality::high: return MoviePreset::size1920x1080;
     case VideoQuality::medium: return MoviePreset::size1280x720;
-    case VideoQuality::low: return MoviePreset::size640x480;
+    case VideoQuality::low: return MoviePreset::size854x480;
     case VideoQuality::original: return MoviePreset::passthrough;
     }
     return MoviePreset::size1920x1080;
@@ -102,11 +102,16 @@ void exportWholeGame(ExportManager& manager, const std::string& gameId, const Fo
     runSession(manager, session, [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
 }
 
-// The clips' spans inside their footage, back to back in one movie; clips outside it are counted.
+// "Foul 0:13": how the sheet names a clip it left out.
+std::string skippedClipName(const Clip& clip) {
+    return clip.title.empty() ? clip.formattedStart() : clip.title + " " + clip.formattedStart();
+}
+
+// The clips' spans inside their footage, back to back in one movie; clips outside it are named.
 void exportMerged(ExportManager& manager, const std::vector<Clip>& clips, const FootageMap& footage,
                   GameFootageAssets& assets, const std::filesystem::path& output, const ExportOptions& options) {
     std::vector<FootageSpan> spans;
-    int skipped = 0;
+    std::vector<std::string> skipped;
     for (size_t index = 0; index < clips.size(); ++index) {
         const Clip& clip = clips[index];
         throwIfCancelled(manager);
@@ -117,19 +122,21 @@ void exportMerged(ExportManager& manager, const std::vector<Clip>& clips, const 
         const int64_t start = std::max<int64_t>(0, clip.startTimeMs);
         const int64_t end = std::min(clip.endTimeMs, durationMsOf(*asset));
         if (end <= start) {
-            ++skipped;
+            skipped.push_back(skippedClipName(clip));
             continue;
         }
         spans.push_back({exportParts(*asset), start, end - start});
     }
-    if (skipped > 0) ExportManager::reportSkipped(skipped);
+    if (!skipped.empty()) manager.reportSkipped(skipped);
     // Nothing of any clip is in its footage: the movie would have no picture.
     if (spans.empty()) throw ExportError::noFootageInRange();
     removeExistingFile(output);
     FootageExportSession session(std::move(spans), true);
     session.outputURL = output;
     session.preset = exportPreset(options.videoQuality);
-    runSession(manager, session, nullptr);
+    // Gathering the clips is quick; the encoding takes the time, so the bar follows the movie written.
+    manager.updateProgress(AppLanguage::utf8("Writing the movie"), 0, 1);
+    runSession(manager, session, [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
 }
 
 // "PnR_ left_right_12:34.mp4", or with " 2", " 3" … when that name is taken.
@@ -150,7 +157,7 @@ std::string clipFileName(const Clip& clip, const std::string& extension, const s
 
 // One clip into its own movie; false when its time is not in its footage (nothing is left behind).
 bool exportClip(const ExportManager& manager, const Clip& clip, const AngleAsset& asset,
-                const std::filesystem::path& file, VideoQuality quality) {
+                const std::filesystem::path& file, VideoQuality quality, const ClipFootageProgress& progress) {
     try {
         FootageExportSession session(exportParts(asset), true);
         session.outputURL = file;
@@ -160,7 +167,7 @@ bool exportClip(const ExportManager& manager, const Clip& clip, const AngleAsset
         // A span that holds no footage makes a movie without video.
         if (std::min(clip.endTimeMs, durationMsOf(asset)) <= std::max<int64_t>(0, clip.startTimeMs))
             throw ExportError::noFootageInRange();
-        runSession(manager, session, nullptr);
+        runSession(manager, session, progress);
         return true;
     } catch (const ExportError& error) {
         if (error.kind() != ExportError::Kind::noFootageInRange) throw;
@@ -178,18 +185,31 @@ std::filesystem::path exportEachClip(ExportManager& manager, const std::vector<C
     if (clips.empty()) return folder;
     const std::string extension = movieExtension(options.videoQuality);
     std::set<std::string> usedNames;
-    int skipped = 0;
+    std::vector<std::string> skipped;
+    // The bar moves with the time encoded, each clip weighing its length.
+    const auto lengthOf = [](const Clip& clip) { return std::max<int64_t>(0, clip.endTimeMs - clip.startTimeMs); };
+    int64_t totalMs = 0;
+    for (const Clip& clip : clips) totalMs += lengthOf(clip);
+    int64_t doneMs = 0;
     for (size_t index = 0; index < clips.size(); ++index) {
         const Clip& clip = clips[index];
         throwIfCancelled(manager);
         manager.updateProgress(
             AppLanguage::string("Exporting clip %lld", std::nullopt, {static_cast<long long>(index + 1)}).toStdString(),
             static_cast<int>(index), static_cast<int>(clips.size()));
+        const double from = totalMs > 0 ? double(doneMs) / double(totalMs) : 0.0;
+        const double to = totalMs > 0 ? double(doneMs + lengthOf(clip)) / double(totalMs) : 1.0;
+        if (totalMs > 0) manager.setPercentage(from);
         const AngleAssetPtr asset = assetOf(clip.gameId, footage, assets);
         const auto file = folder / clipFileName(clip, extension, folder, usedNames);
-        if (!exportClip(manager, clip, *asset, file, options.videoQuality)) ++skipped;
+        const auto progress = [&manager, from, to](const std::string&, double fraction) {
+            manager.setPercentage(from + fraction * (to - from));
+        };
+        if (!exportClip(manager, clip, *asset, file, options.videoQuality, progress))
+            skipped.push_back(skippedClipName(clip));
+        doneMs += lengthOf(clip);
     }
-    if (skipped > 0) ExportManager::reportSkipped(skipped);
+    if (!skipped.empty()) manager.reportSkipped(skipped);
     return folder;
 }
 
@@ -219,12 +239,13 @@ std::map<std::string, GameFootage> ExportManager::footageByGame(const std::vecto
     return footage;
 }
 
-void ExportManager::reportSkipped(int count) {
+void ExportManager::reportSkipped(const std::vector<std::string>& names) {
+    const auto count = static_cast<long long>(names.size());
     DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::exporting,
-                       fmt::format("export skipped {} clip(s) outside their footage", count));
-    postGlobalToast(ToastText::key("%lld clips were skipped — their time isn't in the game's video.",
-                                   {static_cast<long long>(count)}),
+                       fmt::format("export skipped {} clip(s) without a length or outside their footage", count));
+    postGlobalToast(ToastText::key("%lld clips were skipped — their time isn't in the game's video.", {count}),
                     DiagnosticSeverity::warning);
+    setSkippedClips(names);
 }
 
 void ExportManager::exportVideo(const ExportOptions& options, const std::vector<Clip>& clips,

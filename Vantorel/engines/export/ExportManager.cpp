@@ -93,6 +93,7 @@ void ExportManager::begin(Job job) {
     progress_ = ExportProgress{};
     emit progressChanged();
     setLastOutputURL(std::nullopt);
+    skippedClips_.clear();
 
     // The previous job's thread has posted its end already; joining it costs nothing.
     if (exportTask_) retiredTasks_.push_back(std::move(exportTask_));
@@ -206,6 +207,10 @@ void ExportManager::setLastOutputURL(std::optional<std::filesystem::path> url) {
     });
 }
 
+void ExportManager::setSkippedClips(std::vector<std::string> names) {
+    onMain([this, names = std::move(names)] { skippedClips_ = names; });
+}
+
 bool ExportManager::isCancelRequested() const {
     if (currentTask) return currentTask->cancellation->isCancelled();
     return exportTask_ && exportTask_->cancellation->isCancelled();
@@ -245,7 +250,7 @@ void ExportManager::runExport(const ExportOptions& options, const std::vector<Cl
     case VideoExportFormat::xml: return exportXML(options, clips, moments, projectId, source);
     case VideoExportFormat::csv: return exportCSV(options, clips, moments);
     case VideoExportFormat::json: return exportJSON(options, clips, moments, projectId);
-    case VideoExportFormat::pdf: return exportPDF(options, clips);
+    case VideoExportFormat::pdf: return exportPDF(options, clips, moments);
     }
 }
 

@@ -58,6 +58,8 @@ public:
     bool showExportSheet() const { return showExportSheet_; }
     void setShowExportSheet(bool show);
     const std::optional<std::filesystem::path>& lastOutputURL() const { return lastOutputURL_; }
+    // The clips the last job left out ("Foul 0:13"), empty when it wrote them all.
+    const std::vector<std::string>& skippedClips() const { return skippedClips_; }
 
     // Starts the job and returns at once; dropped without a word while another job runs.
     void begin(Job job);
@@ -73,6 +75,7 @@ public:
     // The running export session's fraction, straight into the progress.
     void setPercentage(double fraction);
     void setLastOutputURL(std::optional<std::filesystem::path> url);
+    void setSkippedClips(std::vector<std::string> names);
     // True once cancel() reached the running job.
     bool isCancelRequested() const;
     // The running job's cancellation, for work that must stop at once (an export session).
@@ -98,7 +101,7 @@ public:
     void exportCSV(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments);
     void exportJSON(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments,
                     const std::string& projectId);
-    void exportPDF(const ExportOptions& options, const std::vector<Clip>& clips);
+    void exportPDF(const ExportOptions& options, const std::vector<Clip>& clips, const std::vector<Moment>& moments);
 
     // SportsCode XML of the moments with their stored layers and notes; blocks on the database.
     static std::string sportscodeXML(const std::vector<Moment>& moments, const std::optional<Blueprint>& blueprint,
@@ -130,6 +133,7 @@ private:
     ExportProgress progress_;
     bool showExportSheet_ = false;
     std::optional<std::filesystem::path> lastOutputURL_;
+    std::vector<std::string> skippedClips_;
     std::shared_ptr<Task> exportTask_;
     std::vector<std::shared_ptr<Task>> retiredTasks_; // threads joined when the manager ends
 
@@ -138,9 +142,9 @@ public:
     // Game id → footage, for the games whose video files were found; blocks on the database.
     static std::map<std::string, GameFootage> footageByGame(const std::vector<std::string>& gameIds,
                                                             const ProjectSource& source);
-    // One warning line and one warning toast for clips left out because their time is not in
-    // their video.
-    static void reportSkipped(int count);
+    // One warning line and one warning toast for clips left out because they have no length or
+    // their time is not in their video; the names stay for the sheet to show.
+    void reportSkipped(const std::vector<std::string>& names);
 };
 
 } // namespace vantorel

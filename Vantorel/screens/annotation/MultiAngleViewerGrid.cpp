@@ -22,27 +22,9 @@
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "records/CameraAngle.h"
 
 namespace vantorel {
-
-namespace {
-
-std::string capitalisedWords(const std::string& text) {
-    std::string out = text;
-    bool start = true;
-    for (char& c : out) {
-        if (c == '_' || c == ' ') {
-            c = ' ';
-            start = true;
-        } else if (start) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            start = false;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 MultiAngleViewerGrid::MultiAngleViewerGrid(ProjectContext& context, NavigationState& navigation, QWidget* parent)
     : QWidget(parent), context_(context), navigation_(navigation) {
@@ -143,7 +125,7 @@ int MultiAngleViewerGrid::shownIndex() const {
 
 QString MultiAngleViewerGrid::angleLabel() const {
     const int i = shownIndex();
-    return i < 0 ? QString() : QString::fromStdString(capitalisedWords(videos_[static_cast<size_t>(i)].cameraAngle));
+    return i < 0 ? QString() : QString::fromStdString(angleDisplayName(videos_[static_cast<size_t>(i)].cameraAngle));
 }
 
 QString MultiAngleViewerGrid::infoText() const {

@@ -63,12 +63,11 @@ ThinkingIndicator::ThinkingIndicator(AIChatManager::Phase phase, QWidget* parent
 
 QStringList ThinkingIndicator::phrases(AIChatManager::Phase phase) {
     switch (phase) {
-    // Shown as written, in every language.
-    case AIChatManager::Phase::starting: return {QStringLiteral("Reading the tape"), QStringLiteral("Gathering the game facts")};
+    case AIChatManager::Phase::starting: return {localized("Reading the tape"), localized("Gathering the game facts")};
     case AIChatManager::Phase::lookingUp:
-        return {QStringLiteral("Checking the numbers"), QStringLiteral("Reading the tagging"),
-                QStringLiteral("Counting possessions")};
-    default: return {QStringLiteral("Thinking")};
+        return {localized("Checking the numbers"), localized("Reading the tagging"),
+                localized("Counting possessions")};
+    default: return {localized("Thinking")};
     }
 }
 

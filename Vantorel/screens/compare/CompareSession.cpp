@@ -20,6 +20,7 @@
 #include "services/SettingsManager.h"
 #include "state/AudienceDisplay.h"
 #include "state/LaserPointerState.h"
+#include "records/CameraAngle.h"
 
 namespace vantorel {
 
@@ -193,7 +194,7 @@ void CompareSession::loadInto(StretchPlayer* player, const CompareSource& source
                                    for (const GameAngle& a : angles)
                                        s.angleNames.push_back(a.isSpliced || a.videos.empty()
                                                                   ? AppLanguage::utf8("Sequential")
-                                                                  : a.videos.front().cameraAngle);
+                                                                  : angleDisplayName(a.videos.front().cameraAngle));
                                    emit self->changed();
                                }
                                AngleAssetPtr asset = assets.empty() ? nullptr : assets[chosen];

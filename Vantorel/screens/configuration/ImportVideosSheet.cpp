@@ -117,8 +117,8 @@ void ImportVideosSheet::refresh() {
     choice_->setVisible(hasNewGames);
     if (hasNewGames)
         choice_->update(std::nullopt, model_.newGamesArrangement(),
-                        {{false, ChoiceSegment::Face::word, QStringLiteral("Camera angles")},
-                         {true, ChoiceSegment::Face::word, QStringLiteral("Merge into one timeline")}},
+                        {{false, ChoiceSegment::Face::word, localized("Camera angles")},
+                         {true, ChoiceSegment::Face::word, localized("Merge into one timeline")}},
                         [this](const QVariant& value) { model_.setNewGamesArrangement(value.toBool()); });
     const auto line = hasNewGames ? std::nullopt : model_.importTargetLine();
     target_->setVisible(line.has_value());

@@ -178,7 +178,7 @@ ProjectConfigurationView::ProjectConfigurationView(ProjectConfigurationModel& mo
         dateField->addWidget(new CustomDatePicker(Binding<QDateTime>::of(newGameDate_), nullptr, form));
         fields->addLayout(dateField);
         StandardDialog::Options options;
-        options.title = QStringLiteral("Add New Game");
+        options.title = localized("Add New Game");
         options.width = 480;
         options.cancelTitle = AppLanguage::string("Cancel");
         options.confirmTitle = AppLanguage::string("Add Game");

@@ -297,12 +297,11 @@ QWidget* ExportSheet::buildOutcome(bool success) {
     column->addWidget(text(localized(success ? "Export Complete" : "Export Failed"), 15, QFont::DemiBold, theme.primaryText, page),
                       0, Qt::AlignHCenter);
     column->addSpacing(4);
-    auto* detail = text(success ? localized("Your files have been saved successfully") : QString(), 11, QFont::Normal,
-                        theme.tertiaryText, page);
+    auto* detail = text(QString(), 11, QFont::Normal, theme.tertiaryText, page);
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
     detail->setContentsMargins(20, 0, 20, 0);
-    if (!success) failureText_ = detail;
+    (success ? completionText_ : failureText_) = detail;
     column->addWidget(detail);
     column->addStretch(1);
     auto* buttons = new QHBoxLayout();
@@ -357,6 +356,7 @@ void ExportSheet::refresh() {
     phase_->setText(QString::fromStdString(progress.currentPhase));
     percent_->setText(QStringLiteral("%1%").arg(static_cast<int>(progress.percentage * 100)));
     failureText_->setText(model_.failureText());
+    completionText_->setText(model_.completionText());
 
     switch (model_.body()) {
     case ExportSheetModel::Body::exporting: body_->setCurrentWidget(exporting_); break;

@@ -58,6 +58,7 @@ private:
     QLabel* phase_ = nullptr;
     QLabel* percent_ = nullptr;
     QLabel* failureText_ = nullptr;
+    QLabel* completionText_ = nullptr;
 };
 
 } // namespace vantorel

@@ -131,6 +131,17 @@ QString ExportSheetModel::failureText() const {
     return errorText->isEmpty() ? AppLanguage::string("An error occurred during export") : errorText.get();
 }
 
+QString ExportSheetModel::completionText() const {
+    QString text = AppLanguage::string("Your files have been saved successfully");
+    const auto& skipped = manager_->skippedClips();
+    if (skipped.empty()) return text;
+    QStringList names;
+    for (const auto& name : skipped) names << QString::fromStdString(name);
+    return text + QStringLiteral("\n") +
+           AppLanguage::string("Left out — no length, or not in the game's video: %@", std::nullopt,
+                               {names.join(QStringLiteral(", ")).toStdString()});
+}
+
 std::optional<std::string> ExportSheetModel::resolvedGameId() const {
     if (!navigation_) return std::nullopt;
     if (auto game = navigation_->currentGameId()) return game;

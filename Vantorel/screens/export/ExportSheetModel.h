@@ -73,6 +73,8 @@ public:
     QString summaryText() const;
     // The text of the failure panel.
     QString failureText() const;
+    // The saved line, and the clips the export left out by name, when it left any.
+    QString completionText() const;
 
     // The game's clips and moments and the Desktop as destination.
     void loadExportData();

@@ -81,7 +81,7 @@ void GettingStartedChecklist::rebuild() {
     auto* heading = new QLabel(AppLanguage::string("Getting started"), card_);
     heading->setFont(scaledSystemFont(12, QFont::DemiBold));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    auto* count = new QLabel(QStringLiteral("%1 of 5").arg(done.size()), card_);
+    auto* count = new QLabel(AppLanguage::string("%lld of %lld", std::nullopt, {static_cast<long long>(done.size()), 5LL}), card_);
     count->setFont(scaledSystemFont(11));
     count->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     auto* hide = linkButton(AppLanguage::string("Hide"), theme.tertiaryText, card_);

@@ -43,7 +43,7 @@ void HomeScreenView::openImportFilePicker() {
     FilePanel panel;
     panel.message = AppLanguage::string("Select an analysis file (CSV, JSON, XML), folder, or zip to import");
     panel.prompt = AppLanguage::string("Import");
-    panel.nameFilters = {QStringLiteral("Analysis files (*.xml *.csv *.json *.zip *.tsv *.txt)")};
+    panel.nameFilters = {localized("Analysis files") + QStringLiteral(" (*.xml *.csv *.json *.zip *.tsv *.txt)")};
     panel.choosesFiles = true;
     panel.choosesDirectories = true;
     panel.parent = window();

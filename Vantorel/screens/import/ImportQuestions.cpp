@@ -70,26 +70,30 @@ std::optional<MomentNamingQuestion> MomentNamingQuestion::make(const PreparedAna
 QString MomentNamingQuestion::title() const {
     QStringList names;
     for (const auto& option : options) names << QString::fromStdString(columnName(option.naming));
-    return QStringLiteral("Name the moments by ") + names.join(QStringLiteral(" or ")) + QStringLiteral("?");
+    if (names.size() == 2)
+        return AppLanguage::string("Name the moments by %1$@ or %2$@?", std::nullopt,
+                                   {names[0].toStdString(), names[1].toStdString()});
+    return AppLanguage::string("Name the moments by %@?", std::nullopt, {names.join(QStringLiteral(", ")).toStdString()});
 }
 
 QString MomentNamingQuestion::message() const {
-    QString text = AppLanguage::string("This Synergy export can name each moment by either column. Every column stays on ") +
-                   QStringLiteral("each moment whichever you choose.\n\n");
+    QString text = AppLanguage::string("This Synergy export can name each moment by either column. Every column stays on "
+                                       "each moment whichever you choose.") +
+                   QStringLiteral("\n\n");
     QStringList lines;
     for (const auto& option : options) {
         QStringList quoted;
         for (const auto& example : option.examples) quoted << QStringLiteral("“%1”").arg(QString::fromStdString(example));
-        QString line = QStringLiteral("By %1 — %2 %3: %4")
-                           .arg(QString::fromStdString(columnName(option.naming)))
-                           .arg(option.nameCount)
-                           .arg(option.nameCount == 1 ? QStringLiteral("name") : QStringLiteral("names"))
-                           .arg(quoted.join(QStringLiteral(", ")));
+        QString line = AppLanguage::string(option.nameCount == 1 ? "By %1$@ — %2$lld name: %3$@" : "By %1$@ — %2$lld names: %3$@",
+                                           std::nullopt,
+                                           {AppLanguage::lookup(columnName(option.naming)),
+                                            static_cast<long long>(option.nameCount),
+                                            quoted.join(QStringLiteral(", ")).toStdString()});
         if (static_cast<int64_t>(option.examples.size()) < option.nameCount) line += QStringLiteral(", …");
         lines << line;
     }
-    return text + lines.join(QStringLiteral("\n")) +
-           QStringLiteral("\n\nChoose Play Type when the Titles are only players' names.");
+    return text + lines.join(QStringLiteral("\n")) + QStringLiteral("\n\n") +
+           AppLanguage::string("Choose Play Type when the Titles are only players' names.");
 }
 
 MomentNaming MomentNamingQuestion::runAlert(QWidget* parent) const {

@@ -64,7 +64,8 @@ std::string categoryColorHex(std::string_view category, const std::string& accen
 
 QString playbackHeaderTitle(int total, int shown, bool narrowed) {
     if (narrowed && shown != total)
-        return QStringLiteral("Playback Review \u2022 Showing %1 of %2 moments").arg(shown).arg(total);
+        return AppLanguage::string("Playback Review \u2022 Showing %lld of %lld moments", std::nullopt,
+                                   {static_cast<long long>(shown), static_cast<long long>(total)});
     return localized("Playback Review \u2022 %lld moments", {static_cast<long long>(total)});
 }
 

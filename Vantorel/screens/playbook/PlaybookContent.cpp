@@ -109,6 +109,11 @@ PlaybookStageMode PlaybookContent::stageMode() const {
     const bool hasPlaylist = manager_.selectedPlaylistId().has_value();
     const auto& clips = manager_.currentClips.get();
     const auto& custom = manager_.currentCustomItems.get();
+    if (const auto row = selectedClipRow(); hasPlaylist && row && *row >= 0 && *row < std::ssize(clips)) {
+        const auto url = manager_.clipMediaURL(clips[static_cast<size_t>(*row)]);
+        std::error_code ignored;
+        if (!url || !std::filesystem::exists(*url, ignored)) return PlaybookStageMode::clipVideoMissing;
+    }
     if (hasPlaylist && ((selectedClipRow() && !clips.empty()) || selectedVideoItem())) return PlaybookStageMode::player;
     if (selectedCustomItem()) return PlaybookStageMode::slide;
     if (hasPlaylist && !clips.empty()) return PlaybookStageMode::clipsReady;

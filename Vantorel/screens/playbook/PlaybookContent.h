@@ -20,7 +20,9 @@ struct RoutedKey;
 class WindowKeyRouter;
 
 // What the centre of a playbook window shows, first match wins.
-enum class PlaybookStageMode { player, slide, clipsReady, slidesOnly, preparing, noSelection, noPlaylists };
+// clipVideoMissing: a clip is selected whose video the playlist does not hold (a playlist file
+// saved without its clips' videos).
+enum class PlaybookStageMode { player, slide, clipsReady, slidesOnly, preparing, noSelection, noPlaylists, clipVideoMissing };
 
 // The state of one playbook window and what its controls do: which item is selected, the stage
 // that plays it, the window's sound, and keeping all of it consistent when the playbook changes

@@ -186,10 +186,17 @@ QWidget* PlaybookWindow::makeHeader() {
     connect(save_, &QToolButton::clicked, this, [this] { content_->savePlaybook(); });
     row->addWidget(save_);
     auto* open = symbolButton("folder", colors.secondaryText, bar);
+    // Named beside their icons: the empty stage tells the user to use them by these names.
+    open->setText(AppLanguage::string("Open Playlist"));
+    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    open->setObjectName(QStringLiteral("playbookOpenPlaylistButton"));
     open->setToolTip(AppLanguage::string("Open Playlist"));
     connect(open, &QToolButton::clicked, this, &PlaybookWindow::openPlaylistFile);
     row->addWidget(open);
     auto* import = symbolButton("plus", QColor(QLatin1Char('#') + QLatin1String(kPlaybookTint)), bar);
+    import->setText(AppLanguage::string("Import Playlist"));
+    import->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    import->setObjectName(QStringLiteral("playbookImportPlaylistButton"));
     import->setToolTip(AppLanguage::string("Import Playlist"));
     connect(import, &QToolButton::clicked, this, [this] { entry_.manager().importPlaylistWithPanel(); });
     row->addWidget(import);
@@ -505,8 +512,8 @@ void PlaybookWindow::refreshStage() {
         break;
     case PlaybookStageMode::slidesOnly:
         emptyTitle_->setText(AppLanguage::string("Tap a slide to view it"));
-        emptyLine_->setText(AppLanguage::string("%lld slide%@ in this playlist", std::nullopt,
-                                                {slides, std::string(slides == 1 ? "" : "s")}));
+        emptyLine_->setText(AppLanguage::string(slides == 1 ? "%lld slide in this playlist" : "%lld slides in this playlist",
+                                                std::nullopt, {slides}));
         break;
     case PlaybookStageMode::preparing:
         emptyTitle_->setText(AppLanguage::string("Preparing clips…"));
@@ -519,6 +526,11 @@ void PlaybookWindow::refreshStage() {
     default:
         emptyTitle_->setText(AppLanguage::string("Import a playlist to get started"));
         emptyLine_->setText(AppLanguage::string("Use \"Import Playlist\" or \"Open Playlist\" above"));
+        break;
+    case PlaybookStageMode::clipVideoMissing:
+        emptyTitle_->setText(AppLanguage::string("This clip's video isn't in the playlist"));
+        emptyLine_->setText(AppLanguage::string(
+            "The playlist file was saved without its videos. Export the playlist again with its clips' videos to play it here."));
         break;
     }
 }
@@ -548,7 +560,8 @@ void PlaybookWindow::refreshTransport() {
     const auto position = content.currentMergedPosition();
     previous_->setEnabled(position && *position > 0);
     next_->setEnabled(position.value_or(0) < count - 1);
-    counter_->setText(position ? QStringLiteral("Item %1 of %2").arg(*position + 1).arg(count) : QString());
+    counter_->setText(position ? AppLanguage::string("Item %lld of %lld", std::nullopt,
+                                                                         {static_cast<long long>(*position + 1), static_cast<long long>(count)}) : QString());
     present_->setChecked(content.isPresenting());
     refreshDetails();
 }

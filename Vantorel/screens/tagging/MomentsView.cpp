@@ -43,6 +43,7 @@
 #include "state/NavigationState.h"
 #include "services/WindowUndoStack.h"
 #include "ui/ResizableSidebarLayout.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -463,8 +464,8 @@ QWidget* MomentsView::buildLeftPanel() {
     };
     picker_ = new BlueprintPickerMenu(false, std::move(pick), panel);
     choice->addWidget(picker_);
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
+    // The pills wrap in a narrow panel rather than squeeze: their texts differ by language.
+    auto* pills = new FlowRowLayout(nullptr, 8);
     auto* importButton = pill(AppLanguage::string("Import"), theme, panel);
     auto* exportButton = pill(AppLanguage::string("Export"), theme, panel);
     auto* clearButton = pill(AppLanguage::string("Clear All"), theme, panel);
@@ -474,7 +475,6 @@ QWidget* MomentsView::buildLeftPanel() {
     pills->addWidget(importButton);
     pills->addWidget(exportButton);
     pills->addWidget(clearButton);
-    pills->addStretch(1);
     choice->addLayout(pills);
     column->addLayout(choice);
 
@@ -706,7 +706,7 @@ void MomentsView::refresh() {
     popOutButton_->setToolTip(AppLanguage::string(s.isMomentsPanelPoppedOut.get() ? "Dock panel" : "Pop out panel"));
     dockTimelineButton_->setToolTip(AppLanguage::string(s.isTimelinePoppedOut.get() ? "Dock panel" : "Pop out panel"));
     viewerTitle_->setText(AppLanguage::string("Multi-Angle Viewer · %@ selected · Hotkeys active", std::nullopt,
-                                              {s.selectedAngle.get()}));
+                                              {MomentsSession::angleDisplayName(s.selectedAngle.get())}));
     // Angle buttons: the first four angles.
     auto* row = static_cast<QHBoxLayout*>(angleButtons_->layout());
     while (auto* item = row->takeAt(0)) {

@@ -41,10 +41,10 @@ PlaybackControls::PlaybackControls(SyncedVideoPlayerManager& player, NavigationS
     playPause_ = iconButton("play.fill", 16, 32, theme.accent, Qt::white);
     auto* skipForward = iconButton("goforward", 14, 32, theme.primaryBorder, theme.primaryText);
     auto* frameForward = iconButton("forward.frame.fill", 12, 28, theme.primaryBorder, theme.primaryText);
-    setHoverTip(frameBack, QStringLiteral("Frame back"));
-    setHoverTip(skipBack, QStringLiteral("Skip back 1s"));
-    setHoverTip(skipForward, QStringLiteral("Skip forward 1s"));
-    setHoverTip(frameForward, QStringLiteral("Frame forward"));
+    setHoverTip(frameBack, localized("Frame back"));
+    setHoverTip(skipBack, localized("Skip back 1s"));
+    setHoverTip(skipForward, localized("Skip forward 1s"));
+    setHoverTip(frameForward, localized("Frame forward"));
     connect(frameBack, &QToolButton::clicked, this, [this] { stepFrame(-1); });
     connect(frameForward, &QToolButton::clicked, this, [this] { stepFrame(+1); });
     // Like the arrow keys: a second while playing, one frame while paused.

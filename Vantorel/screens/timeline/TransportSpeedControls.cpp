@@ -20,8 +20,8 @@ TransportSpeedControls::TransportSpeedControls(float rate, std::function<void(fl
     row->setContentsMargins(0, 0, 0, 0);
     previous_ = stepButton(QStringLiteral("backward.frame.fill"), [onStep] { onStep(-1); });
     next_ = stepButton(QStringLiteral("forward.frame.fill"), [onStep] { onStep(+1); });
-    setHoverTip(previous_, QStringLiteral("Previous frame"));
-    setHoverTip(next_, QStringLiteral("Next frame"));
+    setHoverTip(previous_, localized("Previous frame"));
+    setHoverTip(next_, localized("Next frame"));
     const ThemeColors& theme = ThemeManager::shared().colors();
     speed_ = new QPushButton(this);
     speed_->setFont(scaledSystemFont(11, QFont::Medium));
@@ -30,7 +30,7 @@ TransportSpeedControls::TransportSpeedControls(float rate, std::function<void(fl
     speed_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
                                          " padding: 0 8px; }")
                               .arg(theme.secondaryText.name(), theme.secondaryBackground.name()));
-    setHoverTip(speed_, QStringLiteral("Playback speed"));
+    setHoverTip(speed_, localized("Playback speed"));
     connect(speed_, &QPushButton::clicked, this, &TransportSpeedControls::toggleSpeedPicker);
     row->addWidget(previous_);
     row->addWidget(next_);

@@ -274,7 +274,7 @@ void VideoGridViewer::showClipModal() {
         column->addWidget(notes);
     }
     StandardDialog::Options options;
-    options.title = QStringLiteral("Create Clip");
+    options.title = localized("Create Clip");
     options.width = 480;
     options.cancelTitle = AppLanguage::string("Cancel");
     options.confirmTitle = AppLanguage::string("Create Clip");

@@ -35,6 +35,7 @@
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "records/CameraAngle.h"
 
 namespace vantorel {
 
@@ -272,11 +273,11 @@ video::VideoAngle VideoGridViewer::makeAngle(int index, const GameAngle& angle, 
     video::VideoAngle made;
     made.id = newUuidString();
     made.name = AppLanguage::string("Video %lld", std::nullopt, {static_cast<long long>(index + 1)}).toStdString();
-    made.description = first.cameraAngle;
+    made.description = angleDisplayName(first.cameraAngle);
     made.frameRate = first.frameRate;
     // The angle's own frame rate counts its frames; 30 only when none was recorded.
     made.timecode = timecodeText(total, first.frameRate > 0 ? first.frameRate : 30);
-    made.additionalInfo = index == 0 ? "Linked \u00B7 1.00x" : "";
+    made.additionalInfo = index == 0 ? AppLanguage::utf8("Linked") + " \u00B7 1.00x" : "";
     if (const auto file = BundleVideoPath::resolve(first.filePath, bundlePath)) made.videoPath = file->string();
     made.isActive = index == 0;
     return made;

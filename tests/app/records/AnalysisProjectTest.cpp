@@ -23,8 +23,9 @@ TEST(AnalysisProject, LastOpenedLineFollowsTheChosenLanguage) {
     const Date now = Date::now();
     const auto entry = openedHoursAgo(now, 2);
     EXPECT_EQ(entry.lastOpenedText("en", now), "Last opened 2 hours ago");
-    EXPECT_TRUE(entry.lastOpenedText("fr", now).contains("il y a 2 heures")) << entry.lastOpenedText("fr", now).toStdString();
-    EXPECT_TRUE(entry.lastOpenedText("es", now).contains("hace 2 horas"));
+    // The whole line follows, not only the relative date inside it.
+    EXPECT_TRUE(entry.lastOpenedText("fr", now).startsWith("Ouvert il y a 2 heures")) << entry.lastOpenedText("fr", now).toStdString();
+    EXPECT_TRUE(entry.lastOpenedText("es", now).startsWith("Abierto hace 2 horas")) << entry.lastOpenedText("es", now).toStdString();
 }
 
 TEST(AnalysisProject, LocaleKeepsTheSystemRegionAndUnknownChoicesMeanTheSystem) {

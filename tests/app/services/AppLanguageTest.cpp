@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
 
@@ -15,6 +16,7 @@
 #include "services/FormatArguments.h"
 #include "services/SettingsManager.h"
 #include "testing/TempDir.h"
+#include "testing/SourceTree.h"
 
 using namespace vantorel;
 using Kind = FormatArguments::Kind;
@@ -234,4 +236,60 @@ TEST(AppCatalogues, EveryEnglishTextHasFrenchAndSpanishWithTheSamePlaceholders) 
         }
         EXPECT_EQ(translated.size(), english.size()) << language << " has texts English lacks";
     }
+}
+
+namespace {
+
+struct SourceHit {
+    std::string where;
+    std::string text;
+};
+
+// Each line of the application's sources that matches `pattern`, comments and lines of the
+// log left out (the log is written in English on purpose).
+std::vector<SourceHit> sourceLinesMatching(const std::regex& pattern) {
+    static const std::regex logLine(R"(objectName|ObjectName|DiagnosticLog|log\(|Log\(|qWarning|qDebug|qInfo|printConsole|KeepAwake)");
+    std::vector<SourceHit> hits;
+    const auto root = test::sourceRoot() / "Vantorel";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto extension = entry.path().extension();
+        if (extension != ".cpp" && extension != ".h") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const auto code = line.substr(0, line.find("//"));
+            // Only lines that could match go through the (slow) regular expressions.
+            if (code.find("QStringLiteral(\"") == std::string::npos && code.find("tr(") == std::string::npos &&
+                code.find("qtTrId(") == std::string::npos && code.find("translate(") == std::string::npos)
+                continue;
+            if (std::regex_search(code, pattern) && !std::regex_search(code, logLine))
+                hits.push_back({std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(number),
+                                code});
+        }
+    }
+    return hits;
+}
+
+} // namespace
+
+// The catalogues are read only through AppLanguage: Qt's own lookups (tr, qtTrId, translate) find
+// no text of ours and show the English, and so does prose written straight into a Qt string.
+TEST(AppCatalogues, NoShownTextBypassesTheCatalogues) {
+    const std::regex qtLookup(R"((^|[^\w.>])(tr|qtTrId)\s*\(|QCoreApplication::translate\s*\()");
+    for (const auto& hit : sourceLinesMatching(qtLookup)) ADD_FAILURE() << "Qt's lookup at " << hit.where << ": " << hit.text;
+
+    // Two or more words in a QStringLiteral: a text the user reads, unless it is a style sheet or
+    // a format with nothing but placeholders.
+    const std::regex englishProse(R"(QStringLiteral\("([A-Z][a-z]+ [A-Za-z%]|[^"]*%[0-9] [a-z]{2,}[ "])[^"]*"\))");
+    for (const auto& hit : sourceLinesMatching(englishProse)) ADD_FAILURE() << "English text at " << hit.where << ": " << hit.text;
+}
+
+// File dialogs and standard buttons are Qt's; their texts come from Qt's own translations.
+TEST(AppLanguageAtLaunch, QtsOwnTextsFollowTheChosenLanguage) {
+    ASSERT_TRUE(AppLanguage::installQtTranslations("fr_FR"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Enregistrer sous"));
+    ASSERT_TRUE(AppLanguage::installQtTranslations("es"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Guardar como"));
+    EXPECT_FALSE(AppLanguage::installQtTranslations("en_US"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
 }

@@ -15,7 +15,9 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              "arrow.counterclockwise", "speaker.fill",     "speaker.wave.1.fill",
                              "speaker.wave.2.fill", "speaker.wave.3.fill", "speaker.slash.fill",
                              "arrow.up.left.and.arrow.down.right", "record.circle.fill", "stop.circle.fill",
-                             "scope.fill",          "slider.horizontal.3", "text.badge.plus"};
+                             "scope.fill",          "slider.horizontal.3", "text.badge.plus",
+                             // the analysis window's header actions
+                             "house", "square.and.arrow.down", "square.and.arrow.up", "gearshape"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);

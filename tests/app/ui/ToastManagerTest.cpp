@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QVariantMap>
+#include <QWidget>
 
 #include "services/NotificationCenter.h"
 #include "ui/HexColor.h"
+#include "ui/ScaledFont.h"
+#include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 #include "ManualUiClock.h"
 
@@ -92,6 +95,33 @@ TEST(ToastManager, PostingFromAnotherThreadArrivesOnTheMainThread) {
     poster.join();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(toasts.toastMessage(), QStringLiteral("From a worker"));
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// A toast over a narrow panel wraps its message rather than cutting it.
+TEST(ToastContainer, AMessageWiderThanItsHostWrapsWhole) {
+    QWidget host;
+    host.resize(220, 400);
+    ToastManager manager;
+    ToastContainer container(&host, manager);
+    const QString message = QStringLiteral("Foul started — press the key again to end it, or Esc to cancel");
+    container.capsule()->setContent(message, QStringLiteral("info.circle.fill"), Qt::darkGray);
+
+    const QSize wide = container.capsule()->sizeFor(2000);
+    EXPECT_EQ(wide, container.capsule()->sizeHint());
+    const QSize narrow = container.capsule()->sizeFor(host.width());
+    EXPECT_LE(narrow.width(), host.width());
+    EXPECT_GT(narrow.height(), wide.height());
+    const QRectF area = ToastNotification::textArea(narrow);
+    const QFontMetrics metrics(scaledSystemFont(12, QFont::Medium));
+    const QRect needed = metrics.boundingRect(QRect(0, 0, static_cast<int>(area.width()), 100000), Qt::TextWordWrap, message);
+    EXPECT_LE(needed.height(), area.height() + 1);
+    EXPECT_LE(needed.width(), area.width() + 1);
 }
 
 } // namespace

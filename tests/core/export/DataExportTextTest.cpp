@@ -1,8 +1,14 @@
+#include <algorithm>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "export/AnalysisReportLayout.h"
 #include "export/DataExportText.h"
+#include "import/AnalysisFileParser.h"
+#include "import/Sportscode.h"
+#include "testing/TempDir.h"
 
 using namespace vantorel;
 
@@ -32,7 +38,91 @@ Moment moment(std::string id, std::string category, int64_t start, std::optional
     return m;
 }
 
+Layer label(const std::string& momentId, std::string group, std::optional<std::string> value) {
+    Layer l;
+    l.id = momentId + group;
+    l.momentId = momentId;
+    l.layerType = std::move(group);
+    l.value = std::move(value);
+    return l;
+}
+
+// A foul overlapped by a timeout, each with labels of its own, and a moment without any.
+std::vector<Moment> overlappingMoments() {
+    auto foul = moment("m1", "Foul", 13000, 36000, "hard");
+    foul.layers = {label("m1", "Foul Type", "Personal")};
+    auto timeout = moment("m2", "Timeout", 20000, 41500);
+    timeout.layers = {label("m2", "Shot Type", "3-Point"), label("m2", "Result", "Made"), label("m2", "Assist", "")};
+    return {foul, timeout, moment("m3", "Turnover", 50000, 52000)};
+}
+
+using LabelList = std::vector<std::pair<std::string, std::string>>;
+
+LabelList labelsOf(const ParsedEvent& event) {
+    LabelList out;
+    for (const auto& layer : event.layers)
+        if (layer.group != "Title/Category" && layer.group != "category") out.emplace_back(layer.group, layer.value);
+    std::ranges::sort(out);
+    return out;
+}
+
+LabelList sortedLabels(const Moment& m) {
+    auto labels = DataExportText::momentLabels(m);
+    std::ranges::sort(labels);
+    return labels;
+}
+
 } // namespace
+
+TEST(DataExportText, EveryFormatReadsBackThroughTheImporterWithEachMomentsOwnTimesAndLabels) {
+    const auto moments = overlappingMoments();
+    test::TempDir dir;
+    const auto sportscodeFile = dir / "moments.xml";
+    {
+        std::map<std::string, std::vector<Layer>> layers;
+        for (const auto& m : moments) layers[m.id] = m.layers;
+        std::ofstream(sportscodeFile) << Sportscode::document(moments, layers, {}, {}, {true, true}).xml;
+    }
+    const std::pair<std::string, std::expected<AnalysisImportResult, AnalysisImportError>> read[] = {
+        {"csv", AnalysisFileParser::parseDelimited(DataExportText::csvText(moments, {}), ',')},
+        {"json", AnalysisFileParser::parseJSON(DataExportText::jsonData("P", moments, {}, Date::now()))},
+        {"sportscode", AnalysisFileParser::parseSportscodeXML(sportscodeFile)},
+    };
+    for (const auto& [format, result] : read) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_EQ(result->events.size(), moments.size());
+        for (size_t i = 0; i < moments.size(); ++i) {
+            const auto& event = result->events[i];
+            EXPECT_EQ(event.category, moments[i].momentCategory);
+            EXPECT_EQ(event.startMs, moments[i].startTimestampMs);
+            EXPECT_EQ(event.endMs, *moments[i].endTimestampMs);
+            EXPECT_EQ(labelsOf(event), sortedLabels(moments[i])) << moments[i].momentCategory;
+        }
+    }
+}
+
+TEST(DataExportText, MomentsCarryTheirLengthAndOnlyTheirOwnLabels) {
+    const auto moments = overlappingMoments();
+    const auto csv = DataExportText::csvText(moments, {});
+    EXPECT_EQ(csv, "Type,ID,Title/Category,Start (ms),End (ms),Duration,Tags/Notes,\"Foul Type\",\"Shot Type\","
+                   "\"Result\",\"Ungrouped\"\n"
+                   "Moment,m1,\"Foul\",13000,36000,0:23,\"hard\",\"Personal\",,,\n"
+                   "Moment,m2,\"Timeout\",20000,41500,0:21,\"\",,\"3-Point\",\"Made\",\"Assist\"\n"
+                   "Moment,m3,\"Turnover\",50000,52000,0:02,\"\",,,,\n");
+
+    const auto json = nlohmann::json::parse(DataExportText::jsonData("P", moments, {}, Date::now()));
+    EXPECT_EQ(json["moments"][0]["labels"], (nlohmann::json{{"Foul Type", "Personal"}}));
+    EXPECT_EQ(json["moments"][0]["duration"], "0:23");
+    EXPECT_EQ(json["moments"][1]["labels"],
+              (nlohmann::json{{"Shot Type", "3-Point"}, {"Result", "Made"}, {"Ungrouped", "Assist"}}));
+
+    const auto xml = DataExportText::xmlText("P", moments, {});
+    EXPECT_NE(xml.find("            <duration>0:23</duration>\n            <notes>hard</notes>\n            <labels>\n"
+                       "                <label group=\"Foul Type\">Personal</label>\n            </labels>"),
+              std::string::npos)
+        << xml;
+}
 
 TEST(DataExportText, CsvQuotesTextFieldsAndWritesClipsBeforeMoments) {
     const std::vector<Clip> clips{
@@ -49,7 +139,7 @@ TEST(DataExportText, CsvQuotesTextFieldsAndWritesClipsBeforeMoments) {
               "Clip,c1,\"The \"\"big\"\" stop\",0,59999,0:59,\"a; b; c\"\n"
               "Clip,c2,\"Plain\",10000,130000,2:00,\"\"\n"
               "Clip,c3,\"Tagged\",0,1000,0:01,\"say \"\"hi\"\"\"\n"
-              "Moment,m1,\"Rebound\",500,2500,,\"left, then right\"\n"
+              "Moment,m1,\"Rebound\",500,2500,0:02,\"left, then right\"\n"
               "Moment,m2,\"Open\",700,0,,\"\"\n");
     EXPECT_EQ(DataExportText::csvText({}, {}), std::string(DataExportText::kCsvHeader) + "\n");
 }
@@ -79,6 +169,8 @@ TEST(DataExportText, OwnXmlEscapesTextsAndLaysOutEveryElementOnItsLine) {
               "            <start_ms>10</start_ms>\n"
               "            <end_ms>0</end_ms>\n"
               "            <notes></notes>\n"
+              "            <labels>\n"
+              "            </labels>\n"
               "        </moment>\n"
               "        </moments>\n"
               "    </project>\n"
@@ -102,23 +194,39 @@ TEST(DataExportText, JsonHoldsTheProjectTheDateAndEveryMember) {
               (nlohmann::json{{"id", "c1"}, {"title", "a/b"}, {"start_ms", 0}, {"end_ms", 75000},
                               {"duration", "1:15"}, {"tags", {"t"}}, {"notes", "note"}}));
     EXPECT_EQ(json["moments"][0],
-              (nlohmann::json{{"id", "m1"}, {"category", "Rebound"}, {"start_ms", 5}, {"end_ms", 0}, {"notes", ""}}));
+              (nlohmann::json{{"id", "m1"},
+                              {"category", "Rebound"},
+                              {"start_ms", 5},
+                              {"end_ms", 0},
+                              {"duration", ""},
+                              {"notes", ""},
+                              {"labels", nlohmann::json::object()}}));
     EXPECT_NE(text.find("\n  \""), std::string::npos) << "pretty-printed";
 }
 
 TEST(AnalysisReportLayout, ListsTheFirstTwentyClipsUnderTheFullCount) {
     std::vector<Clip> clips;
     for (int i = 0; i < 25; ++i) clips.push_back(clip("c" + std::to_string(i), "Clip " + std::to_string(i), 75000, 95500));
-    const auto lines = AnalysisReportLayout::lines(clips, "March 1, 2026 2:05 PM");
+    const auto lines = AnalysisReportLayout::lines(clips, {}, "March 1, 2026 2:05 PM");
     ASSERT_EQ(lines.size(), 3u + 20u);
     EXPECT_EQ(lines[0], (AnalysisReportLayout::TextLine{"Vantorel Analysis Report", 24, true, false, 50, 720}));
     EXPECT_EQ(lines[1], (AnalysisReportLayout::TextLine{"Generated: March 1, 2026 2:05 PM", 12, false, true, 50, 695}));
     EXPECT_EQ(lines[2], (AnalysisReportLayout::TextLine{"Clips (25)", 16, true, false, 50, 650}));
-    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15 (0:20)", 11, false, false, 70, 625}));
-    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15 (0:20)");
+    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15\u20131:35 (0:20)", 11, false, false, 70, 625}));
+    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15\u20131:35 (0:20)");
     EXPECT_EQ(lines.back().y, 245);
 
-    const auto none = AnalysisReportLayout::lines({}, "now");
+    const auto none = AnalysisReportLayout::lines({}, {}, "now");
     ASSERT_EQ(none.size(), 3u);
     EXPECT_EQ(none[2].text, "Clips (0)");
+}
+
+TEST(AnalysisReportLayout, MomentContentsListEachMomentWithItsTimesLengthAndOwnLabels) {
+    const auto lines = AnalysisReportLayout::lines({}, overlappingMoments(), "now");
+    ASSERT_EQ(lines.size(), 3u + 3u);
+    EXPECT_EQ(lines[2], (AnalysisReportLayout::TextLine{"Moments (3)", 16, true, false, 50, 650}));
+    EXPECT_EQ(lines[3].text, "Foul - 0:13\u20130:36 (0:23) \u00b7 Foul Type: Personal");
+    EXPECT_EQ(lines[4].text, "Timeout - 0:20\u20130:41 (0:21) \u00b7 Shot Type: 3-Point, Result: Made, Assist");
+    EXPECT_EQ(lines[5].text, "Turnover - 0:50\u20130:52 (0:02)");
+    EXPECT_EQ(lines[5].y, 585);
 }

@@ -53,8 +53,7 @@ TEST(SportscodeWriter, TheExactTextOfASmallGame) {
         <text>Made</text>
     </label>
     <label>
-        <group>Shot</group>
-        <text></text>
+        <text>Shot</text>
     </label>
     <free_text>a
 b</free_text>

@@ -218,8 +218,9 @@ TEST(FootageExportSession, PresetsFitTheirBoxKeepingTheShapeAndNeverEnlarge) {
     const Case cases[] = {
         {MoviePreset::size1920x1080, {1600, 900}, {1600, 900}},
         {MoviePreset::size1280x720, {1600, 900}, {1280, 720}},
-        {MoviePreset::size640x480, {1600, 900}, {640, 360}},
-        {MoviePreset::size640x480, {1440, 1080}, {640, 480}},
+        {MoviePreset::size854x480, {1600, 900}, {854, 480}},
+        {MoviePreset::size854x480, {1440, 1080}, {640, 480}},
+        {MoviePreset::size854x480, {1920, 1080}, {854, 480}},
         {MoviePreset::size1280x720, {1080, 1920}, {720, 1280}}, // portrait fits the box on its side
         {MoviePreset::size1920x1080, {3840, 2160}, {1920, 1080}},
         {MoviePreset::passthrough, {1601, 901}, {1600, 900}},
@@ -243,7 +244,7 @@ TEST(FootageExportSession, WritesThePresetsSizeInTheContainerOfItsExtension) {
     const Case cases[] = {
         {MoviePreset::size1920x1080, "high.mp4", 1600, 900, "isom"},
         {MoviePreset::size1280x720, "medium.MP4", 1280, 720, "isom"},
-        {MoviePreset::size640x480, "low.mov", 640, 360, "qt  "},
+        {MoviePreset::size854x480, "low.mov", 854, 480, "qt  "},
         {MoviePreset::passthrough, "original.mov", 1600, 900, "qt  "},
     };
     for (const Case& c : cases) {

@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Layer layer(std::string type, std::optional<std::string> value) {
+Layer layer(std::string type, std::optional<std::string> value, std::string momentId = "M1") {
     Layer l;
+    l.momentId = std::move(momentId);
     l.layerType = std::move(type);
     l.value = std::move(value);
     return l;
@@ -70,7 +71,9 @@ TEST(ClipFacts, TakeTheEntrysMomentLayersPlayersAndClipStar) {
     row.clip.isStarred = true;
     row.quarter = 2;
     row.outcome = "Made";
-    row.layers = {layer("Result", "Made"), layer("Screen", ""), layer("Transition", std::nullopt)};
+    // The layers of a moment that only overlaps the clip belong to that moment.
+    row.layers = {layer("Result", "Made"), layer("Shot Type", "3-Point", "M2"), layer("Screen", ""),
+                  layer("Transition", std::nullopt)};
     row.players = {player(kUpperPlayer, "Lee"), player("P2", "Diaz")};
 
     const ClipFacts facts = ClipFacts::of(row, 3);

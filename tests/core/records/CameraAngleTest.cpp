@@ -42,6 +42,13 @@ TEST(CameraAngle, EveryAngleRoundTripsThroughJsonAndSlug) {
     EXPECT_THROW(nlohmann::json("baseline").get<CameraAngle>(), nlohmann::json::exception);
 }
 
+TEST(CameraAngle, AStoredNameShowsAsTheAnglesNameAndAnOwnNameAsTyped) {
+    EXPECT_EQ(angleDisplayName("sideline", "en"), "Sideline");
+    EXPECT_EQ(angleDisplayName("tactical_high", "en"), "Tactical High");
+    EXPECT_EQ(angleDisplayName("Sideline", "fr_FR"), "Ligne de touche");
+    EXPECT_EQ(angleDisplayName("Coach cam", "fr_FR"), "Coach cam");
+}
+
 TEST(CameraAngle, LocalizedNameFollowsTheLocaleAndFallsBackToTheKey) {
     EXPECT_EQ(localizedName(CameraAngle::tacticalWide, "en"), "Tactical Wide");
     EXPECT_EQ(localizedName(CameraAngle::sideline, "fr_FR"), "Ligne de touche");

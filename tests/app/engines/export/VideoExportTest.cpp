@@ -127,6 +127,14 @@ TEST_F(VideoExport, MergedClipsFollowEachOtherAndClipsOutsideTheirVideoAreSkippe
     EXPECT_TRUE(movie.hasAudio);
     EXPECT_NEAR(movie.durationSeconds, 0.7, 0.11);
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"2 clips were skipped — their time isn't in the game's video."});
+    // The sheet names what was left out: past the video, and without a length.
+    EXPECT_EQ(exports->skippedClips(), (std::vector<std::string>{"Clip 0:05", "Clip 0:00"}));
+    // The bar follows the movie being written, not the quick gathering of its clips.
+    EXPECT_EQ(exports->progress().currentPhase, "Writing the movie");
+    EXPECT_DOUBLE_EQ(exports->progress().percentage, 1.0);
+
+    ASSERT_FALSE(run(options(true), {clip(500, 1000)}));
+    EXPECT_TRUE(exports->skippedClips().empty()) << "a new job starts with nothing left out";
 }
 
 TEST_F(VideoExport, AWholeGameIsOneMovieAndSoundCanBeLeftOut) {
@@ -165,6 +173,8 @@ TEST_F(VideoExport, OneMoviePerClipGoesIntoAFolderNamedAfterTheChosenFile) {
     EXPECT_FALSE(fs::exists(folder / "Gone_0:03.mp4"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"1 clips were skipped — their time isn't in the game's video."});
+    EXPECT_EQ(exports->skippedClips(), std::vector<std::string>{"Gone 0:03"});
+    EXPECT_DOUBLE_EQ(exports->progress().percentage, 1.0);
 }
 
 TEST_F(VideoExport, RefusalsAndFailuresEndTheJobWithTheirError) {

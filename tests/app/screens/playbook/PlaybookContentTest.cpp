@@ -88,6 +88,10 @@ TEST_F(PlaybookContentTest, AClipWithoutFootageLeavesTheStageEmpty) {
     EXPECT_EQ(content->selectedClipRow(), 1);
     EXPECT_FALSE(content->stage().isBusy());
     EXPECT_EQ(content->currentTime(), 0);
+    // The stage says why, rather than a grey player at 0:00.
+    EXPECT_EQ(content->stageMode(), PlaybookStageMode::clipVideoMissing);
+    content->selectItem(0, false);
+    EXPECT_EQ(content->stageMode(), PlaybookStageMode::player);
 }
 
 TEST_F(PlaybookContentTest, TheStageSaysWhatToDoWhenItHasNothingToShow) {

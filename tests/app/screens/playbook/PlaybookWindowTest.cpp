@@ -1,5 +1,7 @@
 // The playbook window as the user meets it: opened by the controller, listing the playlists and
 // their items, saying what to do while nothing plays, and playing what is clicked.
+#include <algorithm>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,6 +51,14 @@ TEST_F(PlaybookWindowTest, OpensOnThePlaybookAndSaysHowToStart) {
     EXPECT_FALSE(window->saveButton()->isVisible());
     EXPECT_FALSE(window->playlistList()->isVisible());
     EXPECT_EQ(window->emptyStateTitle()->text(), AppLanguage::string("Import a playlist to get started"));
+    // The buttons the empty stage names are there under those names.
+    for (const char* name : {"Import Playlist", "Open Playlist"}) {
+        const auto buttons = window->findChildren<QToolButton*>();
+        EXPECT_TRUE(std::ranges::any_of(buttons, [&](QToolButton* b) {
+            return b->isVisible() && b->text() == AppLanguage::string(name) &&
+                   b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        })) << name;
+    }
 }
 
 TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/LayoutTools.h"
+
+using namespace vantorel;
+
+TEST(LayoutTools, ANewWindowTakesMostOfItsScreenCentredInTheFreeArea) {
+    struct Case {
+        QRect available;
+        QRect frame;
+    };
+    const QSize minimum(980, 640);
+    const Case cases[] = {
+        {{0, 0, 1920, 1050}, {96, 52, 1728, 945}},      // a full HD screen with a panel
+        {{0, 30, 2560, 1410}, {128, 100, 2304, 1269}},  // a larger one, panel on top
+        {{0, 0, 1024, 700}, {22, 30, 980, 640}},        // small: the window's least size wins
+        {{0, 0, 800, 600}, {0, 0, 800, 600}},           // smaller still: never past the screen
+    };
+    for (const auto& c : cases) EXPECT_EQ(fittedWindowFrame(c.available, minimum), c.frame) << c.available.width();
+}
+
+// Three pills in a panel too narrow for one line: each keeps its full size, none overlaps, and
+// the row grows a line instead.
+TEST(LayoutTools, AFlowRowWrapsWhatDoesNotFitInsteadOfSqueezingIt) {
+    QWidget panel;
+    auto* column = new QVBoxLayout(&panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new FlowRowLayout(nullptr, 8);
+    std::vector<QPushButton*> pills;
+    for (const char* text : {"Importer", "Exporter", "Tout effacer"}) {
+        pills.push_back(new QPushButton(QString::fromUtf8(text), &panel));
+        row->addWidget(pills.back());
+    }
+    column->addLayout(row);
+    column->addStretch(1);
+    const int oneLine = pills[0]->sizeHint().width() + pills[1]->sizeHint().width() + pills[2]->sizeHint().width() + 16;
+    panel.resize(oneLine - 20, 300);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    for (QPushButton* pill : pills) EXPECT_EQ(pill->size(), pill->sizeHint()) << pill->text().toStdString();
+    for (size_t i = 0; i < pills.size(); ++i)
+        for (size_t j = i + 1; j < pills.size(); ++j) EXPECT_FALSE(pills[i]->geometry().intersects(pills[j]->geometry()));
+    EXPECT_GT(pills[2]->y(), pills[0]->y());
+    EXPECT_LE(pills[2]->geometry().right(), panel.width());
+
+    panel.resize(oneLine + 10, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pills[2]->y(), pills[0]->y()) << "one line where it fits";
+}
