@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/MomentNoteSheet.h"
 #include "app/ScreenPlaceholder.h"
+#include "screens/annotation/AnnotationScreen.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
 #include "app/ShellLog.h"
@@ -288,6 +289,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::codeWindow) return new CodeWindowView(*navigation_, this);
     if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);
     if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
+    if (screen == AppScreen::annotation) return new AnnotationScreen(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

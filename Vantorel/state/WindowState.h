@@ -34,6 +34,8 @@ public:
     static WindowState* of(WindowServices& services);
 
     ScreenStates& screens() { return *screens_; }
+    // The managers joined behind this state (the annotation manager's services first).
+    WindowServices& others() { return *others_; }
     WindowUndoStack& undoStack() { return undoStack_; }
     ScreenCovers& covers() { return covers_; }
     TimelineStateManager& timeline() { return timeline_; }

@@ -1,6 +1,14 @@
 #include "window/AnnotationWindowServices.h"
 
+#include "state/WindowState.h"
+
 namespace vantorel {
+
+AnnotationWindowServices* AnnotationWindowServices::of(WindowServices& services) {
+    if (auto* own = dynamic_cast<AnnotationWindowServices*>(&services)) return own;
+    if (auto* state = WindowState::of(services)) return dynamic_cast<AnnotationWindowServices*>(&state->others());
+    return nullptr;
+}
 
 AnnotationWindowServices::AnnotationWindowServices(std::unique_ptr<WindowServices> others, SettingsManager* settings)
     : others_(others ? std::move(others) : std::make_unique<WindowServices>()),

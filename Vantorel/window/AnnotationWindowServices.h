@@ -17,6 +17,8 @@ public:
     ~AnnotationWindowServices() override;
 
     AnnotationManager& manager() { return *manager_; }
+    // The annotation services of a window's services (directly, or behind its window state).
+    static AnnotationWindowServices* of(WindowServices& services);
 
     void flushPendingSaves() override;
     void resetPlaylists() override { others_->resetPlaylists(); }

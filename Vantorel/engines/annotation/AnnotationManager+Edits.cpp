@@ -604,7 +604,17 @@ void AnnotationManager::dragHandle(const ResizeHandle& handle, QPointF point) {
     case AnnotationKind::grid: setCorner(static_cast<GridAnnotation&>(a).corners); break;
     case AnnotationKind::magnifier: setCorner(static_cast<MagnifierAnnotation&>(a).corners); break;
     case AnnotationKind::playerIcon: setCorner(static_cast<PlayerIconAnnotation&>(a).corners); break;
-    case AnnotationKind::polygon: setCorner(static_cast<PolygonAnnotation&>(a).vertices); break;
+    case AnnotationKind::polygon: {
+        auto& vertices = static_cast<PolygonAnnotation&>(a).vertices;
+        // Vertices past the fourth are grabbed as nodes, keeping the offset of the grab.
+        if (h == H::node) {
+            if (handle.nodeIndex < 0 || static_cast<size_t>(handle.nodeIndex) >= vertices.size()) return;
+            vertices[static_cast<size_t>(handle.nodeIndex)] = point + handle.offset;
+        } else {
+            setCorner(vertices);
+        }
+        break;
+    }
     case AnnotationKind::lineOfSight: {
         auto& x = static_cast<LineOfSightAnnotation&>(a);
         if (h == H::start) x.origin = point;

@@ -135,6 +135,19 @@ QString MultiAngleViewerGrid::infoText() const {
     return QString::fromStdString(fmt::format("{}x{}\n{:.1f} fps", video.width, video.height, video.frameRate));
 }
 
+MediaPlayer* MultiAngleViewerGrid::shownMedia() const {
+    const int i = shownIndex();
+    if (i < 0) return nullptr;
+    auto* angle = qobject_cast<MpvAnglePlayer*>(context_.playerManager().player(i));
+    return angle ? &angle->media() : nullptr;
+}
+
+void MultiAngleViewerGrid::setOverlay(QWidget* overlay) {
+    overlay_ = overlay;
+    overlay->setParent(this);
+    resizeEvent(nullptr);
+}
+
 bool MultiAngleViewerGrid::isEmptyStateShown() const { return !empty_->isHidden(); }
 
 void MultiAngleViewerGrid::refresh() {
@@ -143,7 +156,11 @@ void MultiAngleViewerGrid::refresh() {
     picture_->setVisible(i >= 0);
     label_->setVisible(i >= 0);
     info_->setVisible(i >= 0);
-    if (i < 0) return;
+    if (overlay_) overlay_->setVisible(i >= 0);
+    if (i < 0) {
+        emit shownChanged();
+        return;
+    }
     auto* angle = qobject_cast<MpvAnglePlayer*>(context_.playerManager().player(i));
     picture_->setPlayer(angle ? &angle->media() : nullptr);
     label_->setText(angleLabel());
@@ -151,6 +168,7 @@ void MultiAngleViewerGrid::refresh() {
     label_->adjustSize();
     info_->adjustSize();
     resizeEvent(nullptr);
+    emit shownChanged();
 }
 
 void MultiAngleViewerGrid::showEvent(QShowEvent* event) {
@@ -163,6 +181,10 @@ void MultiAngleViewerGrid::resizeEvent(QResizeEvent* event) {
     if (event) QWidget::resizeEvent(event);
     picture_->setGeometry(rect());
     empty_->setGeometry(rect());
+    if (overlay_) {
+        overlay_->setGeometry(rect());
+        overlay_->raise();
+    }
     label_->move(12, 12);
     info_->move(10, height() - info_->height() - 10);
     label_->raise();

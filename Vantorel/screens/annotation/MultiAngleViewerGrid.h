@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -15,6 +16,7 @@ namespace vantorel {
 class NavigationState;
 class ProjectContext;
 class VideoPlayerView;
+class MediaPlayer;
 
 // The annotation screen's footage: the active angle of the game being drawn on, its camera name
 // and a box with the video's size and frame rate. Loads the game into the window's player manager
@@ -32,8 +34,15 @@ public:
     QString angleLabel() const;
     QString infoText() const;
     bool isEmptyStateShown() const;
+    // The picture's player of the angle shown; null while none is shown.
+    MediaPlayer* shownMedia() const;
+    // A layer kept over the whole picture area, above the video and below the labels.
+    void setOverlay(QWidget* overlay);
     // Whether an arriving clip moves the playhead (outside its span widened by 40 ms).
     static bool needsArrivalSeek(int64_t playheadMs, int64_t startMs, int64_t endMs);
+
+signals:
+    void shownChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +59,7 @@ private:
     QLabel* label_;
     QLabel* info_;
     QWidget* empty_;
+    QPointer<QWidget> overlay_;
     bool loadedOnce_ = false;
 };
 

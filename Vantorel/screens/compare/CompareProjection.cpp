@@ -18,7 +18,7 @@ namespace vantorel {
 
 namespace {
 
-constexpr int kInset = 6;
+constexpr int kProjectionInset = 6;
 constexpr double kStep = 0.025;
 
 // The caption: the source's title, else its badge's text, else nothing.
@@ -62,19 +62,19 @@ void CompareProjectionView::refresh() {
 
 void CompareProjectionView::arrange() {
     if (!session_) return;
-    const double width = this->width() - 2 * kInset;
-    const double height = this->height() - 2 * kInset;
+    const double width = this->width() - 2 * kProjectionInset;
+    const double height = this->height() - 2 * kProjectionInset;
     if (width <= 0 || height <= 0) return;
     const auto arrangement = compareProjectionArrangement(width, height, session_->layout());
     stacked_ = arrangement.stacked;
     const int w = static_cast<int>(arrangement.sideWidth);
     const int h = static_cast<int>(arrangement.sideHeight);
-    const int totalW = stacked_ ? w : 2 * w + kInset;
-    const int totalH = stacked_ ? 2 * h + kInset : h;
-    const int left = kInset + static_cast<int>((width - totalW) / 2);
-    const int top = kInset + static_cast<int>((height - totalH) / 2);
+    const int totalW = stacked_ ? w : 2 * w + kProjectionInset;
+    const int totalH = stacked_ ? 2 * h + kProjectionInset : h;
+    const int left = kProjectionInset + static_cast<int>((width - totalW) / 2);
+    const int top = kProjectionInset + static_cast<int>((height - totalH) / 2);
     for (int i = 0; i < 2; ++i) {
-        const QPoint at = stacked_ ? QPoint(left, top + i * (h + kInset)) : QPoint(left + i * (w + kInset), top);
+        const QPoint at = stacked_ ? QPoint(left, top + i * (h + kProjectionInset)) : QPoint(left + i * (w + kProjectionInset), top);
         sides_[i]->setGeometry(QRect(at, QSize(w, h)));
         pictures_[i]->setGeometry(0, 0, w, h);
     }

@@ -42,7 +42,7 @@ namespace {
 constexpr int kSideInset = 14;
 constexpr int kTopInset = 12;
 constexpr int kBottomInset = 56;
-constexpr int kGap = 10;
+constexpr int kCompareCardGap = 10;
 
 QString withKey(const char* text, KeyAction action) {
     QString tip = AppLanguage::string(text);
@@ -320,21 +320,21 @@ void CompareView::arrange() {
     const int side = static_cast<int>(arrangement.sideWidth);
     const int h0 = sides_[0]->heightFor(side);
     const int h1 = sides_[1]->heightFor(side);
-    const int barWidth = stacked_ ? side : 2 * side + kGap;
+    const int barWidth = stacked_ ? side : 2 * side + kCompareCardGap;
     const int barHeight = linked ? linkedBar_->sizeHint().height() : 0;
-    const int cardsWidth = stacked_ ? side : 2 * side + kGap;
-    const int cardsHeight = stacked_ ? h0 + kGap + h1 : std::max(h0, h1);
-    const int total = cardsHeight + (linked ? kGap + barHeight : 0);
+    const int cardsWidth = stacked_ ? side : 2 * side + kCompareCardGap;
+    const int cardsHeight = stacked_ ? h0 + kCompareCardGap + h1 : std::max(h0, h1);
+    const int total = cardsHeight + (linked ? kCompareCardGap + barHeight : 0);
     const int left = kSideInset + static_cast<int>((width - cardsWidth) / 2);
     const int top = kTopInset + std::max(0, static_cast<int>((height - total) / 2));
     if (stacked_) {
         sides_[0]->setGeometry(left, top, side, h0);
-        sides_[1]->setGeometry(left, top + h0 + kGap, side, h1);
+        sides_[1]->setGeometry(left, top + h0 + kCompareCardGap, side, h1);
     } else {
         sides_[0]->setGeometry(left, top, side, h0);
-        sides_[1]->setGeometry(left + side + kGap, top, side, h1);
+        sides_[1]->setGeometry(left + side + kCompareCardGap, top, side, h1);
     }
-    linkedBar_->setGeometry(kSideInset + static_cast<int>((width - barWidth) / 2), top + cardsHeight + kGap, barWidth,
+    linkedBar_->setGeometry(kSideInset + static_cast<int>((width - barWidth) / 2), top + cardsHeight + kCompareCardGap, barWidth,
                             barHeight);
     linkedBar_->setVisible(linked);
 }

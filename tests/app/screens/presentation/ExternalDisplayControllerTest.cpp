@@ -22,7 +22,7 @@
 namespace vantorel {
 namespace {
 
-using Kind = PresentationItemKind;
+using PresentedKind = PresentationItemKind;
 
 // The shared display, left idle and with the real screen list after every test.
 struct AudienceDisplayTest : ::testing::Test {
@@ -94,7 +94,7 @@ TEST_F(AudienceDisplayTest, AnotherOwnerStartingEndsTheFirstBeforeItsOwnSessionS
     // The first owner's updates no longer reach the audience.
     display.updateClipLabel(QStringLiteral("9/9"), owner);
     display.updateClipBounds(1, 2, owner);
-    display.updatePosition(PresentationPosition{0, {Kind::clip}}, owner);
+    display.updatePosition(PresentationPosition{0, {PresentedKind::clip}}, owner);
     EXPECT_EQ(display.clipLabel(), QStringLiteral("1/1"));
     EXPECT_EQ(display.clipBoundsSeconds(), std::nullopt);
     EXPECT_EQ(display.position(), std::nullopt);
@@ -118,9 +118,9 @@ TEST_F(AudienceDisplayTest, UpdatesKeepOnlyWhatChangedAndBoundsNeedBothEnds) {
 
     display.updateClipLabel(QStringLiteral("2/7"), owner);
     EXPECT_EQ(changes.count(), 0) << "the same label publishes nothing";
-    display.updatePosition(PresentationPosition{2, {Kind::clip, Kind::slide, Kind::video}}, owner);
+    display.updatePosition(PresentationPosition{2, {PresentedKind::clip, PresentedKind::slide, PresentedKind::video}}, owner);
     EXPECT_EQ(changes.count(), 1);
-    display.updatePosition(PresentationPosition{2, {Kind::clip, Kind::slide, Kind::video}}, owner);
+    display.updatePosition(PresentationPosition{2, {PresentedKind::clip, PresentedKind::slide, PresentedKind::video}}, owner);
     EXPECT_EQ(changes.count(), 1) << "an equal position publishes nothing";
     EXPECT_EQ(display.counterText(), QStringLiteral("3/3"));
     display.updatePosition(std::nullopt, owner);
@@ -139,9 +139,9 @@ TEST_F(AudienceDisplayTest, OneScreenIsCoveredWithControlsSizedByWhatTheyShow) {
     };
     const std::vector<Case> cases = {
         {"no position", std::nullopt, false, 80},
-        {"one item", PresentationPosition{0, {Kind::clip}}, false, 80},
-        {"two items", PresentationPosition{1, {Kind::clip, Kind::slide}}, false, 100},
-        {"multi-angle controls", PresentationPosition{0, {Kind::clip}}, true, 150},
+        {"one item", PresentationPosition{0, {PresentedKind::clip}}, false, 80},
+        {"two items", PresentationPosition{1, {PresentedKind::clip, PresentedKind::slide}}, false, 100},
+        {"multi-angle controls", PresentationPosition{0, {PresentedKind::clip}}, true, 150},
     };
     for (const Case& c : cases) {
         auto s = session(owner);

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingPlace.h"
+#include "engines/annotation/ResizeHandle.h"
+
+namespace vantorel {
+
+class AnnotationHoldRuntime;
+class AnnotationPropertiesPopover;
+
+// The transparent drawing surface laid exactly over one video's picture. It keeps only the state
+// of the gesture in progress; drawings, tool, style, selection and pending clicks are the
+// manager's, so every canvas over the same manager shows the same thing. Still drawings are
+// painted once into a cached picture; only what moves by itself is painted every frame.
+class AnnotationCanvas : public QWidget {
+    Q_OBJECT
+public:
+    AnnotationCanvas(AnnotationManager& manager, DrawingHost host, QWidget* parent = nullptr);
+    ~AnnotationCanvas() override;
+
+    void setSurface(AnnotationSurface surface);
+    const AnnotationSurface& surface() const { return surface_; }
+    DrawingPlace place() const { return {host_, surface_}; }
+    void setInteractive(bool interactive);
+    bool isInteractive() const { return interactive_; }
+    void setHold(AnnotationHoldRuntime* hold);
+    std::function<void(double ms)> onSeekToTimeMs;
+    std::function<void()> onDrawingStarted;
+
+    // What is shown now, in drawing order, and which of it moves every frame.
+    std::vector<AnnotationPtr> visibleDrawings() const;
+    std::vector<std::string> animatedIds(const std::vector<AnnotationPtr>& visible) const;
+    bool isAnimating() const { return animation_.isActive(); }
+    bool isPropertiesOpen() const;
+    AnnotationPropertiesPopover* propertiesPopover() const;
+    // Ends a gesture the platform cancelled: no open edit, no half-drawn stroke.
+    void abandonInteraction();
+
+    // The right click, and the text editor after a text drawing (view coordinates).
+    void rightClick(QPointF view);
+    void openTextEditor(QPointF view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void dragChanged(QPointF startView, QPointF view);
+    void dragEnded(QPointF view, int clickCount);
+    void selectDragChanged(QPointF start, QPointF p);
+    void selectDragEnded(QPointF p, QPointF view, int clickCount);
+    void drawingDragChanged(QPointF start, QPointF p);
+    void drawingDragEnded(QPointF p, QPointF view, int clickCount);
+    void endPress();
+    void updatePointer(std::optional<QPointF> hover);
+    void holdStillCheck(qint64 stamp);
+    void paintDrawings(QPainter& painter, const std::vector<AnnotationPtr>& visible,
+                       const std::vector<std::string>& animated, bool animatedPass);
+    void paintGesture(QPainter& painter);
+    void paintPending(QPainter& painter);
+    void openProperties(QPointF view, bool typeText);
+    void changed();
+    void updateAnimation();
+    ResizeHandle linkHandle(QPointF p) const;
+
+    AnnotationManager& manager_;
+    DrawingHost host_;
+    AnnotationSurface surface_;
+    bool interactive_ = true;
+    QPointer<AnnotationHoldRuntime> hold_;
+
+    // Gesture state.
+    std::optional<AnnotationToolType> press_;
+    std::optional<QPointF> pressView_;
+    int pressClicks_ = 1;
+    std::optional<QPointF> dragStartPoint_;
+    std::optional<QPointF> currentDragPoint_;
+    std::vector<QPointF> drawingPoints_;
+    std::optional<QPointF> lastDragLocation_;
+    bool isActuallyDragging_ = false;
+    bool isEditOpen_ = false;
+    ResizeHandle activeResizeHandle_;
+    qint64 lastDrawingMoveTime_ = 0;
+    bool shapeHoldDetected_ = false;
+
+    // The cached still picture and what it shows.
+    QImage staticLayer_;
+    std::string staticIdentity_;
+    QTimer animation_;
+    QPointer<QWidget> popover_;
+};
+
+} // namespace vantorel

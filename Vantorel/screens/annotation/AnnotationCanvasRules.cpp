@@ -1,0 +1,44 @@
+#include "screens/annotation/AnnotationCanvasRules.h"
+
+#include <fmt/format.h>
+
+namespace vantorel::AnnotationCanvasRules {
+
+QPointF toDrawingSpace(QPointF view, QSizeF canvas) {
+    if (!(canvas.width() > 0) || !(canvas.height() > 0)) return {};
+    return {view.x() * kSpaceWidth / canvas.width(), view.y() * kSpaceHeight / canvas.height()};
+}
+
+QPointF toView(QPointF drawing, QSizeF canvas) {
+    return {drawing.x() * canvas.width() / kSpaceWidth, drawing.y() * canvas.height() / kSpaceHeight};
+}
+
+std::optional<double> keyframeStep(const std::vector<double>& times, double nowMs, double toleranceMs, bool forward) {
+    if (forward) {
+        for (double t : times)
+            if (t > nowMs + toleranceMs) return t;
+        return std::nullopt;
+    }
+    for (auto it = times.rbegin(); it != times.rend(); ++it)
+        if (*it < nowMs - toleranceMs) return *it;
+    return std::nullopt;
+}
+
+std::string staticIdentity(int redrawTrigger, size_t drawingCount, size_t visibleCount,
+                           const std::optional<std::string>& selectedId, int64_t currentTimeMs,
+                           std::optional<int64_t> holdElapsedMs, QSizeF size) {
+    return fmt::format("{}_{}_{}_{}_{}_{}_{}x{}", redrawTrigger, drawingCount, visibleCount,
+                       selectedId ? *selectedId : std::string("none"), currentTimeMs / 33,
+                       holdElapsedMs ? *holdElapsedMs : -1, size.width(), size.height());
+}
+
+Pointer pointerFor(const PointerInputs& in) {
+    if (in.pullingOutline) return Pointer::closedHand;
+    if (in.hovering && in.onOutlineDot) return Pointer::openHand;
+    if (in.drawingTool) return Pointer::crosshair;
+    if (in.dragging) return Pointer::closedHand;
+    if (!in.hovering) return Pointer::standard;
+    return in.overDrawing ? Pointer::openHand : Pointer::standard;
+}
+
+} // namespace vantorel::AnnotationCanvasRules

@@ -1,0 +1,392 @@
+#include "screens/annotation/AnnotationTimelineStrip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engines/annotation/DrawingGeometry.h"
+#include "services/AppLanguage.h"
+#include "ui/HexColor.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kTimelineHeaderHeight = 26;
+constexpr double kBarDragStart = 2;
+
+double endForDisplay(const Annotation& a, double clipMs) {
+    return a.endTimeMs == 0 ? clipMs : static_cast<double>(a.endTimeMs);
+}
+
+QToolButton* timelineControl(const QString& text, const char* tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(AppLanguage::string(tip));
+    b->setFixedSize(22, 20);
+    return b;
+}
+
+} // namespace
+
+// ---- Body ----
+
+AnnotationTimelineBody::AnnotationTimelineBody(AnnotationTimelineStrip& strip, QWidget* parent)
+    : QWidget(parent), strip_(strip) {
+    setObjectName(QStringLiteral("annotationTimelineBody"));
+    setMouseTracking(false);
+}
+
+AnnotationTimeMapping AnnotationTimelineBody::mapping() const {
+    return AnnotationTimeMapping::window(strip_.nowMs(), strip_.clipDurationMs(), strip_.zoomedVisibleMs(),
+                                         width() - kLabelWidth);
+}
+
+std::vector<AnnotationPtr> AnnotationTimelineBody::rows() const {
+    const auto& s = strip_.surface();
+    return strip_.manager().annotations(s.angleId, s.gameId);
+}
+
+QSize AnnotationTimelineBody::sizeHint() const {
+    return {600, kRulerHeight + std::max<int>(1, static_cast<int>(rows().size())) * kRowHeight};
+}
+
+void AnnotationTimelineBody::paintEvent(QPaintEvent*) {
+    const ThemeColors theme = ThemeColors::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AnnotationTimeMapping m = mapping();
+    AnnotationManager& manager = strip_.manager();
+    // Ruler.
+    p.setFont(scaledSystemFont(10, QFont::Bold));
+    p.setPen(theme.quaternaryText);
+    p.drawText(QRectF(4, 0, kLabelWidth - 4, kRulerHeight), Qt::AlignVCenter | Qt::AlignLeft, AppLanguage::string("TIMELINE"));
+    p.setFont(scaledSystemFont(10));
+    for (double tick : m.rulerTicks())
+        p.drawText(QPointF(kLabelWidth + m.x(tick) + 2, kRulerHeight - 5), QString::fromStdString(timelineClockLabel(tick)));
+    const auto drawings = rows();
+    if (drawings.empty()) {
+        p.setFont(scaledSystemFont(12));
+        p.drawText(QRectF(0, kRulerHeight, width(), height() - kRulerHeight), Qt::AlignCenter,
+                   AppLanguage::string("Draw a shape to give it a place on the timeline"));
+    }
+    const auto& selected = manager.selectedAnnotationId();
+    const auto& selectedKeyframe = manager.selectedKeyframeId();
+    const QRectF visibleArea = visibleRegion().boundingRect();
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        const Annotation& a = *drawings[i];
+        const double top = kRulerHeight + static_cast<double>(i) * kRowHeight;
+        if (top > visibleArea.bottom() || top + kRowHeight < visibleArea.top()) continue;
+        const bool isSelected = selected && *selected == a.id();
+        if (isSelected) {
+            QColor back = theme.accent;
+            back.setAlphaF(0.10);
+            p.fillRect(QRectF(0, top + 1, width(), kRowHeight - 2), back);
+        }
+        // Label column: visibility mark, lock mark and name.
+        p.setPen(a.isVisible ? theme.secondaryText : theme.quaternaryText);
+        p.setFont(scaledSystemFont(11, QFont::Medium));
+        p.drawText(QRectF(6, top, 16, kRowHeight), Qt::AlignVCenter, a.isVisible ? QStringLiteral("●") : QStringLiteral("○"));
+        const QString name = (a.isLocked ? QStringLiteral("🔒 ") : QString()) + QString::fromStdString(a.name);
+        p.setPen(theme.primaryText);
+        p.drawText(QRectF(24, top, kLabelWidth - 28, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(name, Qt::ElideRight, kLabelWidth - 28));
+        // Track and bar.
+        const double mid = top + kRowHeight / 2.0;
+        QColor track = theme.secondaryBorder;
+        track.setAlphaF(0.35);
+        p.setPen(Qt::NoPen);
+        p.setBrush(track);
+        p.drawRoundedRect(QRectF(kLabelWidth, mid - 3, m.width, 6), 3, 3);
+        const double end = endForDisplay(a, strip_.clipDurationMs());
+        if (const auto frame = m.barFrame(static_cast<double>(a.startTimeMs), end)) {
+            QColor fill = a.color;
+            fill.setAlphaF(isSelected ? 0.95 : 0.6);
+            p.setBrush(fill);
+            p.setPen(isSelected ? QPen(QColor(255, 255, 255, 217), 1) : Qt::NoPen);
+            const QRectF bar(kLabelWidth + frame->x, mid - 9, frame->width, 18);
+            p.drawRoundedRect(bar, 3, 3);
+            if (a.endTimeMs == 0) {
+                p.setPen(QColor(255, 255, 255, 230));
+                p.setFont(scaledSystemFont(10, QFont::Bold));
+                p.drawText(bar.adjusted(0, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("∞"));
+            }
+        }
+        // The stop: a line and its length where the video pauses.
+        if (a.holdMs > 0 && !(manager.animateKeyframes && !a.keyframes.empty()) &&
+            m.shows(static_cast<double>(a.startTimeMs))) {
+            const double x = kLabelWidth + m.x(static_cast<double>(a.startTimeMs)) - 1;
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 235));
+            p.drawRoundedRect(QRectF(x, mid - 12, 2, 24), 1, 1);
+            const QString text = QStringLiteral("⏸ ") + QString::fromStdString(formatHoldSeconds(a.holdMs));
+            p.setFont(scaledSystemFont(10, QFont::Bold));
+            const QRectF badge = QRectF(x + 4, mid - 8, p.fontMetrics().horizontalAdvance(text) + 6, 16);
+            p.setBrush(QColor(0, 0, 0, 140));
+            p.drawRoundedRect(badge, 3, 3);
+            p.setPen(QColor(255, 255, 255, 242));
+            p.drawText(badge, Qt::AlignCenter, text);
+        }
+        // Keyframes.
+        for (const Keyframe& k : a.keyframes) {
+            if (!m.shows(k.timestamp)) continue;
+            const bool highlighted = isSelected && selectedKeyframe && *selectedKeyframe == k.id;
+            const double size = highlighted ? 15 : 11;
+            const double x = kLabelWidth + m.x(k.timestamp);
+            QPainterPath diamond;
+            diamond.moveTo(x, mid - size / 2);
+            diamond.lineTo(x + size / 2, mid);
+            diamond.lineTo(x, mid + size / 2);
+            diamond.lineTo(x - size / 2, mid);
+            diamond.closeSubpath();
+            p.fillPath(diamond, highlighted ? HexColor::color("f5c14e") : QColor(Qt::white));
+            p.strokePath(diamond, QPen(QColor(0, 0, 0, 140), 0.75));
+        }
+    }
+    // Playhead.
+    const double now = strip_.nowMs();
+    if (now >= m.windowStartMs && now <= m.windowStartMs + m.windowDurationMs)
+        p.fillRect(QRectF(kLabelWidth + m.x(now), 0, 1.5, height()), HexColor::color("f5c14e"));
+}
+
+void AnnotationTimelineBody::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressAt_ = event->position();
+    dragging_ = false;
+    dragId_.reset();
+    const auto drawings = rows();
+    const int row = static_cast<int>(std::floor((event->position().y() - kRulerHeight) / kRowHeight));
+    if (row < 0 || row >= static_cast<int>(drawings.size())) return;
+    const AnnotationPtr& a = drawings[static_cast<size_t>(row)];
+    AnnotationManager& manager = strip_.manager();
+    if (event->position().x() < kLabelWidth) {
+        if (event->position().x() < 22) manager.toggleVisibility(*a);
+        else manager.setSelectedAnnotationId(a->id());
+        return;
+    }
+    dragId_ = a->id();
+    const AnnotationTimeMapping m = mapping();
+    drag_ = TimelineBarDrag::at(event->position().x() - kLabelWidth, m, static_cast<double>(a->startTimeMs),
+                                endForDisplay(*a, strip_.clipDurationMs()), a->endTimeMs != 0,
+                                DrawingGeometry::sortedTimestamps(a->keyframes));
+    origin_ = {static_cast<double>(a->startTimeMs), endForDisplay(*a, strip_.clipDurationMs())};
+}
+
+void AnnotationTimelineBody::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragId_ || !(event->buttons() & Qt::LeftButton)) return;
+    if (!dragging_ && QLineF(pressAt_, event->position()).length() < kBarDragStart) return;
+    AnnotationManager& manager = strip_.manager();
+    if (!dragging_ || !manager.openEdit()) {
+        manager.beginEdit();
+        editOpen_ = true;
+    }
+    dragging_ = true;
+    AnnotationPtr a;
+    for (const auto& d : manager.annotations())
+        if (d->id() == *dragId_) a = d;
+    if (!a) return;
+    const double pointerMs = mapping().ms(event->position().x() - kLabelWidth);
+    const auto change = drag_.apply(pointerMs, origin_, a->startTimeMs, a->endTimeMs, strip_.clipDurationMs(),
+                                    strip_.frameMs());
+    using K = TimelineBarDrag::Change::Kind;
+    switch (change.kind) {
+    case K::setRange: manager.setTimeRange(a->id(), change.startMs, change.endMs); break;
+    case K::shift: manager.shiftTimeRange(a->id(), change.byMs, strip_.clipDurationMs()); break;
+    case K::moveKeyframe:
+        manager.moveKeyframe(a->id(), change.fromMs, change.toMs);
+        drag_.atMs = change.toMs;
+        break;
+    case K::none: break;
+    }
+    update();
+}
+
+void AnnotationTimelineBody::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    AnnotationManager& manager = strip_.manager();
+    if (dragId_ && !dragging_) {
+        // A tap: on a keyframe it picks the keyframe, anywhere else it seeks.
+        double to = mapping().ms(event->position().x() - kLabelWidth);
+        if (drag_.mode == TimelineBarDrag::Mode::keyframe) {
+            to = drag_.atMs;
+            manager.setSelectedAnnotationId(*dragId_);
+            for (const auto& d : manager.annotations())
+                if (d->id() == *dragId_)
+                    for (const Keyframe& k : d->keyframes)
+                        if (std::abs(k.timestamp - to) < manager.keyframeToleranceMs) {
+                            manager.setSelectedKeyframeId(k.id);
+                            break;
+                        }
+        }
+        to = std::max(to, 0.0);
+        if (strip_.clipDurationMs() > 0) to = std::min(to, strip_.clipDurationMs());
+        if (strip_.onSeek) strip_.onSeek(to);
+    }
+    if (editOpen_) {
+        editOpen_ = false;
+        manager.endEdit();
+    }
+    dragId_.reset();
+    dragging_ = false;
+    drag_ = {};
+}
+
+// ---- Strip ----
+
+AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWidget* parent)
+    : QWidget(parent), manager_(manager) {
+    setObjectName(QStringLiteral("annotationTimelineStrip"));
+    setAttribute(Qt::WA_StyledBackground);
+    const ThemeColors theme = ThemeColors::current();
+    setStyleSheet(QStringLiteral("#annotationTimelineStrip { background: %1; border-radius: 8px; }"
+                                 " QToolButton { border: none; color: %2; border-radius: 3px; }"
+                                 " QToolButton:checked { color: #ff5252; background: rgba(255,82,82,38); }"
+                                 " QToolButton:disabled { color: %3; }")
+                      .arg(theme.secondaryBackground.name(), theme.secondaryText.name(), theme.disabled.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    header_ = new QWidget(this);
+    header_->setFixedHeight(kTimelineHeaderHeight);
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(8);
+    expand_ = timelineControl(QStringLiteral("▾"), "Hide the timeline", header_);
+    animate_ = new QCheckBox(AppLanguage::string("Animate"), header_);
+    animate_->setToolTip(AppLanguage::string("Let keyframe tracks move the shapes"));
+    animate_->setFont(scaledSystemFont(11, QFont::Medium));
+    record_ = timelineControl(QStringLiteral("⏺"), "Record points while the video plays", header_);
+    record_->setCheckable(true);
+    pin_ = timelineControl(QStringLiteral("◆+"), "Pin this shape where it is now", header_);
+    removePoint_ = timelineControl(QStringLiteral("◆−"), "Remove the point at the playhead", header_);
+    endHere_ = timelineControl(QStringLiteral("⇥"), "End this shape at the playhead", header_);
+    runUntilEnded_ = timelineControl(QStringLiteral("∞"), "Let this shape run until it is ended", header_);
+    zoomOut_ = timelineControl(QStringLiteral("−"), "Show more of the clip", header_);
+    zoomIn_ = timelineControl(QStringLiteral("+"), "Zoom in on the playhead", header_);
+    span_ = new QLabel(header_);
+    span_->setMinimumWidth(46);
+    span_->setAlignment(Qt::AlignCenter);
+    span_->setFont(scaledSystemFont(10));
+    row->addWidget(expand_);
+    row->addWidget(animate_);
+    row->addWidget(record_);
+    row->addWidget(pin_);
+    row->addWidget(removePoint_);
+    row->addWidget(endHere_);
+    row->addWidget(runUntilEnded_);
+    row->addStretch();
+    row->addWidget(zoomOut_);
+    row->addWidget(span_);
+    row->addWidget(zoomIn_);
+    column->addWidget(header_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    body_ = new AnnotationTimelineBody(*this);
+    scroll_->setWidget(body_);
+    column->addWidget(scroll_, 1);
+
+    connect(expand_, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
+    connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
+        manager_.animateKeyframes = on;
+        manager_.triggerImmediateSave();
+        emit manager_.redrawTriggerChanged(manager_.redrawTrigger());
+    });
+    connect(record_, &QToolButton::clicked, this, [this] {
+        manager_.isRecordingArmed = !manager_.isRecordingArmed;
+        if (manager_.isRecordingArmed && onArmRecording) onArmRecording();
+        refresh();
+    });
+    connect(pin_, &QToolButton::clicked, this, [this] { manager_.pinSelectedAnnotation(); });
+    connect(removePoint_, &QToolButton::clicked, this, [this] {
+        if (const auto& id = manager_.selectedAnnotationId())
+            manager_.removeKeyframe(*id, static_cast<double>(manager_.currentTimeMs()));
+    });
+    connect(endHere_, &QToolButton::clicked, this, [this] {
+        const auto a = manager_.selectedAnnotation();
+        if (!a) return;
+        const int64_t t = manager_.currentTimeMs(), s = a->startTimeMs;
+        manager_.setTimeRange(a->id(), std::min(t, s), std::max(t, s));
+    });
+    connect(runUntilEnded_, &QToolButton::clicked, this, [this] {
+        if (const auto a = manager_.selectedAnnotation()) manager_.setTimeRange(a->id(), a->startTimeMs, 0);
+    });
+    connect(zoomIn_, &QToolButton::clicked, this, &AnnotationTimelineStrip::zoomIn);
+    connect(zoomOut_, &QToolButton::clicked, this, &AnnotationTimelineStrip::zoomOut);
+    for (auto signal : {&AnnotationManager::annotationsChanged, &AnnotationManager::selectionChanged,
+                        &AnnotationManager::keyframeSelectionChanged})
+        connect(&manager_, signal, this, &AnnotationTimelineStrip::refresh);
+    connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, &AnnotationTimelineStrip::refresh);
+    refresh();
+}
+
+void AnnotationTimelineStrip::setSurface(AnnotationSurface surface) {
+    surface_ = std::move(surface);
+    refresh();
+}
+
+void AnnotationTimelineStrip::setClip(double clipDurationMs, double frameMs) {
+    clipDurationMs_ = std::max(0.0, clipDurationMs);
+    frameMs_ = frameMs;
+    refresh();
+}
+
+void AnnotationTimelineStrip::setNowMs(double ms) {
+    nowMs_ = std::isfinite(ms) ? ms : 0;
+    body_->update();
+}
+
+void AnnotationTimelineStrip::zoomIn() {
+    zoomedVisibleMs_ = AnnotationTimeMapping::zoomedIn(AnnotationTimeMapping::visibleSpan(clipDurationMs_, zoomedVisibleMs_));
+    refresh();
+}
+
+void AnnotationTimelineStrip::zoomOut() {
+    zoomedVisibleMs_ = AnnotationTimeMapping::zoomedOut(AnnotationTimeMapping::visibleSpan(clipDurationMs_, zoomedVisibleMs_),
+                                                        clipDurationMs_);
+    refresh();
+}
+
+QString AnnotationTimelineStrip::spanLabel() const { return span_->text(); }
+
+void AnnotationTimelineStrip::setExpanded(bool expanded) {
+    expanded_ = expanded;
+    scroll_->setVisible(expanded);
+    expand_->setText(expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
+    expand_->setToolTip(AppLanguage::string(expanded ? "Hide the timeline" : "Show the timeline"));
+    if (onExpandedChanged) onExpandedChanged(expanded);
+}
+
+void AnnotationTimelineStrip::refresh() {
+    const bool hasSelection = manager_.selectedAnnotation() != nullptr;
+    for (QToolButton* b : {record_, pin_, removePoint_, endHere_, runUntilEnded_}) b->setEnabled(hasSelection);
+    record_->setChecked(manager_.isRecordingArmed);
+    record_->setToolTip(AppLanguage::string(hasSelection ? "Record points while the video plays"
+                                                         : "Select a shape first, then record points along the play"));
+    {
+        const QSignalBlocker block(animate_);
+        animate_->setChecked(manager_.animateKeyframes);
+    }
+    const double visible = AnnotationTimeMapping::visibleSpan(clipDurationMs_, zoomedVisibleMs_);
+    span_->setText(QString::fromStdString(timelineSpanLabel(visible)));
+    span_->setToolTip(zoomedVisibleMs_ ? AppLanguage::string("Showing %@ around the playhead", std::nullopt,
+                                                             {timelineSpanLabel(visible)})
+                                       : AppLanguage::string("Showing the whole clip"));
+    zoomOut_->setEnabled(zoomedVisibleMs_.has_value());
+    body_->setMinimumHeight(body_->sizeHint().height());
+    body_->updateGeometry();
+    body_->update();
+}
+
+} // namespace vantorel

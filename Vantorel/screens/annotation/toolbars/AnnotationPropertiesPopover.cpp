@@ -1,0 +1,425 @@
+#include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
+
+#include <cmath>
+
+#include <QColorDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/FloorMarker.h"
+#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/RunTimedAnnotation.h"
+#include "screens/annotation/toolbars/AnnotationToolbarRules.h"
+#include "services/AppLanguage.h"
+#include "ui/HexColor.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+using PopoverProperty = StyleEditCoalescer::Property;
+
+QString popoverChipStyle(bool selected, const ThemeColors& theme) {
+    return QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 5px; padding: 4px 8px; }")
+        .arg(selected ? QStringLiteral("white") : theme.secondaryText.name(),
+             selected ? theme.accent.name() : theme.secondaryBorder.name());
+}
+
+QHBoxLayout* popoverRow(int spacing) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QFrame* popoverDivider(const ThemeColors& theme) {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(theme.secondaryBorder.name()));
+    return line;
+}
+
+} // namespace
+
+const std::vector<const char*>& AnnotationPropertiesPopover::swatches() {
+    static const std::vector<const char*> list = {"2979ff", "ff5252", "27c46d", "ff9800", "f5c14e", "9c27b0"};
+    return list;
+}
+
+const std::vector<double>& AnnotationPropertiesPopover::thicknesses() {
+    static const std::vector<double> list = {2, 4, 6, 8};
+    return list;
+}
+
+AnnotationPropertiesPopover::AnnotationPropertiesPopover(AnnotationManager& manager, bool focusesText, QWidget* anchor)
+    : QFrame(anchor, Qt::Popup), manager_(manager), focusesText_(focusesText) {
+    setObjectName(QStringLiteral("annotationPropertiesPopover"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedWidth(kWidth);
+    const ThemeColors theme = ThemeColors::current();
+    setStyleSheet(QStringLiteral("#annotationPropertiesPopover { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                      .arg(theme.secondaryBackground.name(), theme.secondaryBorder.name()));
+    setCursor(Qt::ArrowCursor);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(14, 14, 14, 14);
+    column_->setSpacing(12);
+    rebuild();
+    connect(&manager_, &AnnotationManager::selectionChanged, this, [this] {
+        // Rebuilt a turn later: the control that changed the selection may still be running.
+        QTimer::singleShot(0, this, &AnnotationPropertiesPopover::rebuild);
+    });
+}
+
+void AnnotationPropertiesPopover::showAt(QPoint global) {
+    adjustSize();
+    QPoint at = global + QPoint(12, -height() / 2);
+    if (const QScreen* screen = QGuiApplication::screenAt(global)) {
+        const QRect area = screen->availableGeometry();
+        if (at.x() + width() > area.right()) at.setX(global.x() - width() - 12);
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(at);
+    show();
+    if (text_ && focusesText_) {
+        text_->setFocus();
+        text_->selectAll();
+    }
+}
+
+QString AnnotationPropertiesPopover::moveCaption() const { return moveCaption_ ? moveCaption_->text() : QString(); }
+
+QWidget* AnnotationPropertiesPopover::caption(const QString& key) {
+    auto* label = new QLabel(AppLanguage::string(key.toUtf8().constData()).toUpper());
+    label->setFont(scaledSystemFont(8, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().tertiaryText.name()));
+    return label;
+}
+
+bool AnnotationPropertiesPopover::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            if (onDone) onDone();
+            else close();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void AnnotationPropertiesPopover::rebuild() {
+    while (QLayoutItem* item = column_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        else if (QLayout* l = item->layout()) {
+            while (QLayoutItem* inner = l->takeAt(0)) {
+                if (inner->widget()) inner->widget()->deleteLater();
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    const ThemeColors theme = ThemeColors::current();
+    const auto selected = manager_.selectedAnnotation();
+    const auto section = [&](const char* key, QLayout* content) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(5);
+        box->addWidget(caption(QString::fromUtf8(key)));
+        box->addLayout(content);
+        column_->addLayout(box);
+    };
+
+    // Text.
+    if (selected && selected->kind() == AnnotationKind::text) {
+        auto* field = new QPlainTextEdit;
+        field->setObjectName(QStringLiteral("annotationTextField"));
+        field->setPlainText(QString::fromStdString(manager_.selectedText()));
+        field->setFixedHeight(64);
+        field->installEventFilter(this);
+        connect(field, &QPlainTextEdit::textChanged, this, [this, field] {
+            manager_.setSelectedText(field->toPlainText().toStdString());
+        });
+        text_ = field;
+        auto* row = popoverRow(0);
+        row->addWidget(field);
+        section("Text", row);
+        auto* hint = new QLabel(AppLanguage::string("Shift+Return for a new line"));
+        hint->setFont(scaledSystemFont(9));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+        column_->addWidget(hint);
+        column_->addWidget(popoverDivider(theme));
+    }
+
+    // Colour.
+    {
+        auto* row = popoverRow(6);
+        const QString current = HexColor::hexString(manager_.activeColor()).value_or(QString()).mid(1);
+        for (const char* hex : swatches()) {
+            auto* swatch = new QPushButton;
+            swatch->setFixedSize(18, 18);
+            const bool isCurrent = current.compare(QString::fromLatin1(hex), Qt::CaseInsensitive) == 0;
+            swatch->setStyleSheet(QStringLiteral("QPushButton { background: #%1; border-radius: 9px; border: %2px solid %3; }")
+                                      .arg(QString::fromLatin1(hex), isCurrent ? QStringLiteral("2") : QStringLiteral("0"),
+                                           theme.primaryText.name()));
+            swatch->setAccessibleName(QString::fromLatin1(hex));
+            connect(swatch, &QPushButton::clicked, this, [this, hex] {
+                const QColor c = HexColor::color(hex);
+                manager_.selectedColor = c;
+                manager_.applyColor(c);
+                rebuild();
+            });
+            row->addWidget(swatch);
+        }
+        auto* well = new QPushButton;
+        well->setFixedSize(18, 18);
+        well->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 4px; border: 1px solid %2; }")
+                                .arg(manager_.activeColor().name(), theme.secondaryBorder.name()));
+        connect(well, &QPushButton::clicked, this, [this] {
+            const QColor c = QColorDialog::getColor(manager_.activeColor(), this);
+            if (!c.isValid()) return;
+            manager_.setActiveColor(c);
+            rebuild();
+        });
+        row->addWidget(well);
+        row->addStretch();
+        section("Colour", row);
+    }
+
+    // Thickness.
+    {
+        auto* row = popoverRow(4);
+        for (double w : thicknesses()) {
+            auto* button = new QPushButton;
+            button->setFixedSize(26, 22);
+            const bool isCurrent = manager_.activeStrokeWidth() == w;
+            button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                                 " stop:0 transparent, stop:%1 transparent, stop:%2 %3, stop:%4 %3, stop:%5 transparent,"
+                                                 " stop:1 transparent); }")
+                                      .arg((11 - w / 2 - 0.5) / 22).arg((11 - w / 2) / 22)
+                                      .arg((isCurrent ? theme.accent : theme.secondaryText).name())
+                                      .arg((11 + w / 2) / 22).arg((11 + w / 2 + 0.5) / 22));
+            button->setAccessibleName(QString::number(w));
+            connect(button, &QPushButton::clicked, this, [this, w] {
+                manager_.setActiveStrokeWidth(w);
+                rebuild();
+            });
+            row->addWidget(button);
+        }
+        row->addStretch();
+        section("Thickness", row);
+    }
+
+    // Line style.
+    if (selected && !selected->supportedStrokeStyles().empty()) {
+        auto* row = popoverRow(4);
+        for (AnnotationStrokeStyle style : selected->supportedStrokeStyles()) {
+            const char* title = style == AnnotationStrokeStyle::solid    ? "Solid"
+                                : style == AnnotationStrokeStyle::dashed ? "Dashed"
+                                                                         : "Shaded";
+            auto* chip = new QPushButton(AppLanguage::string(title));
+            chip->setFont(scaledSystemFont(10, QFont::Medium));
+            chip->setStyleSheet(popoverChipStyle(manager_.activeStrokeStyle() == style, theme));
+            connect(chip, &QPushButton::clicked, this, [this, style] {
+                manager_.setActiveStrokeStyle(style);
+                rebuild();
+            });
+            row->addWidget(chip);
+        }
+        row->addStretch();
+        section("Line", row);
+    }
+
+    // Opacity.
+    {
+        auto* row = popoverRow(8);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("opacitySlider"));
+        slider->setRange(10, 100);
+        slider->setValue(static_cast<int>(std::lround(manager_.activeOpacity() * 100)));
+        auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::opacityPercentText(manager_.activeOpacity())));
+        value->setFixedWidth(32);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFont(scaledSystemFont(10, QFont::Medium));
+        value->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+            manager_.setActiveOpacity(v / 100.0);
+            value->setText(QString::fromStdString(AnnotationToolbarRules::opacityPercentText(v / 100.0)));
+        });
+        row->addWidget(slider, 1);
+        row->addWidget(value);
+        section("Opacity", row);
+    }
+
+    // The kind's own settings.
+    if (selected && selected->kind() == AnnotationKind::playerIcon) {
+        column_->addWidget(popoverDivider(theme));
+        auto* row = popoverRow(6);
+        auto* number = new QLineEdit(QString::fromStdString(manager_.selectedPlayerNumber()));
+        number->setPlaceholderText(AppLanguage::string("None"));
+        number->setFixedWidth(64);
+        number->setMaxLength(3);
+        connect(number, &QLineEdit::textEdited, this,
+                [this](const QString& t) { manager_.setSelectedPlayerNumber(t.toStdString()); });
+        row->addWidget(number);
+        row->addStretch();
+        section("Jersey Number", row);
+    }
+    if (selected && selected->floorMarked()) {
+        column_->addWidget(popoverDivider(theme));
+        const FloorMarkerShape shape = selected->floorMarked()->markerShape();
+        auto* shapes = popoverRow(4);
+        for (auto [value, title] : {std::pair{FloorMarkerShape::ring, "Ring"}, std::pair{FloorMarkerShape::hexagon, "Hexagon"}}) {
+            auto* chip = new QPushButton(AppLanguage::string(title));
+            chip->setStyleSheet(popoverChipStyle(shape == value, theme));
+            connect(chip, &QPushButton::clicked, this, [this, v = value] {
+                manager_.applyStyleEdit(PopoverProperty::markerShape, v);
+                rebuild();
+            });
+            shapes->addWidget(chip);
+        }
+        shapes->addStretch();
+        section("Marker", shapes);
+        const FloorMarkerSpin spin = selected->floorMarked()->spin();
+        auto* spins = popoverRow(4);
+        for (auto [value, title] : {std::pair{FloorMarkerSpin::off, "Off"}, std::pair{FloorMarkerSpin::slow, "Slow"},
+                                    std::pair{FloorMarkerSpin::medium, "Medium"}, std::pair{FloorMarkerSpin::fast, "Fast"}}) {
+            auto* chip = new QPushButton(AppLanguage::string(title));
+            chip->setStyleSheet(popoverChipStyle(spin == value, theme));
+            connect(chip, &QPushButton::clicked, this, [this, v = value] {
+                manager_.applyStyleEdit(PopoverProperty::markerSpin, v);
+                rebuild();
+            });
+            spins->addWidget(chip);
+        }
+        spins->addStretch();
+        section("Spin", spins);
+    }
+    if (selected && selected->kind() == AnnotationKind::playerLink) {
+        const auto& link = static_cast<const PlayerLinkAnnotation&>(*selected);
+        auto* shape = popoverRow(4);
+        for (auto [closed, title] : {std::pair{false, "Open"}, std::pair{true, "Closed"}}) {
+            auto* chip = new QPushButton(AppLanguage::string(title));
+            chip->setStyleSheet(popoverChipStyle(link.isClosed == closed, theme));
+            connect(chip, &QPushButton::clicked, this, [this, c = closed] {
+                manager_.applyStyleEdit(PopoverProperty::linkClosed, c);
+                rebuild();
+            });
+            shape->addWidget(chip);
+        }
+        shape->addStretch();
+        section("Link", shape);
+        auto* fill = popoverRow(4);
+        const double chosen = AnnotationToolbarRules::nearestFillOption(link.fillOpacity);
+        for (double option : {0.0, 0.2, 0.4}) {
+            auto* chip = new QPushButton(QString::fromLatin1(AnnotationToolbarRules::fillTitle(option)));
+            chip->setStyleSheet(popoverChipStyle(chosen == option, theme));
+            connect(chip, &QPushButton::clicked, this, [this, option] {
+                manager_.applyStyleEdit(PopoverProperty::linkFill, option);
+                rebuild();
+            });
+            fill->addWidget(chip);
+        }
+        fill->addStretch();
+        section("Fill", fill);
+    }
+    if (selected && selected->kind() == AnnotationKind::playerMove) {
+        column_->addWidget(popoverDivider(theme));
+        auto* row = popoverRow(8);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(5, 60); // tenths of a second
+        slider->setValue(static_cast<int>(std::lround(manager_.selectedRunSeconds() * 10)));
+        auto* value = new QLabel(QString::asprintf("%.1fs", manager_.selectedRunSeconds()));
+        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+            manager_.setSelectedRunSeconds(v / 10.0);
+            value->setText(QString::asprintf("%.1fs", v / 10.0));
+        });
+        row->addWidget(slider, 1);
+        row->addWidget(value);
+        section("Run Time", row);
+    }
+    if (selected && selected->kind() == AnnotationKind::magnifier) {
+        column_->addWidget(popoverDivider(theme));
+        auto* row = popoverRow(8);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(10, 40);
+        slider->setValue(static_cast<int>(std::lround(manager_.selectedZoomFactor() * 10)));
+        auto* value = new QLabel(QString::asprintf("%.1f×", manager_.selectedZoomFactor()));
+        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+            manager_.setSelectedZoomFactor(v / 10.0);
+            value->setText(QString::asprintf("%.1f×", v / 10.0));
+        });
+        row->addWidget(slider, 1);
+        row->addWidget(value);
+        section("Magnification", row);
+    }
+
+    // Pause.
+    column_->addWidget(popoverDivider(theme));
+    {
+        auto* head = popoverRow(0);
+        auto* title = new QLabel(AppLanguage::string("Pause on it"));
+        title->setFont(scaledSystemFont(10, QFont::DemiBold));
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+        auto* value = new QLabel(QString::fromStdString(AnnotationToolbarRules::pauseValueText(manager_.activeHoldSeconds())));
+        value->setFont(scaledSystemFont(10, QFont::DemiBold));
+        head->addWidget(title);
+        head->addStretch();
+        head->addWidget(value);
+        column_->addLayout(head);
+        auto* row = popoverRow(8);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("pauseSlider"));
+        slider->setRange(0, 20); // half seconds
+        slider->setValue(static_cast<int>(std::lround(manager_.activeHoldSeconds() * 2)));
+        connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
+            manager_.setActiveHoldSeconds(v / 2.0);
+            value->setText(QString::fromStdString(AnnotationToolbarRules::pauseValueText(v / 2.0)));
+        });
+        auto* none = new QToolButton;
+        none->setText(QStringLiteral("✕"));
+        none->setFixedSize(22, 20);
+        const bool isMoveOnFrame = selected && selected->kind() == AnnotationKind::playerMove &&
+                                   static_cast<const PlayerMoveAnnotation&>(*selected).startsOnCutoutFrame();
+        none->setToolTip(AppLanguage::string(
+            isMoveOnFrame ? "No extra stop — the video still stops while the player runs"
+                          : "Don't stop the video here — the drawing still shows for its own duration"));
+        connect(none, &QToolButton::clicked, this, [slider] { slider->setValue(0); });
+        row->addWidget(slider, 1);
+        row->addWidget(none);
+        column_->addLayout(row);
+        if (isMoveOnFrame) {
+            const auto& move = static_cast<const PlayerMoveAnnotation&>(*selected);
+            // The explanation takes the run in milliseconds.
+            moveCaption_ = new QLabel(PlayerMoveAnnotation::holdExplanation(manager_.activeHoldSeconds(),
+                                                                            move.effectiveRunMs()));
+            moveCaption_->setWordWrap(true);
+            moveCaption_->setFont(scaledSystemFont(9, QFont::Medium));
+            moveCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+            column_->addWidget(moveCaption_);
+        }
+        if (selected && selected->holdMs > 0 && !selected->keyframes.empty() && manager_.animateKeyframes) {
+            auto* note = new QLabel(QStringLiteral("It's animated, so the video doesn't stop for it."));
+            note->setWordWrap(true);
+            note->setFont(scaledSystemFont(9, QFont::Medium));
+            note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+            column_->addWidget(note);
+        }
+    }
+    adjustSize();
+}
+
+} // namespace vantorel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class QVBoxLayout;
+class QLabel;
+
+namespace vantorel {
+
+class AnnotationManager;
+
+// The small editor next to the selected drawing: colour, thickness, line, opacity, the kind's own
+// settings and the pause. It holds nothing: every control reads the manager and writes through
+// it, so one control edits the selected drawing and sets the default for the next.
+class AnnotationPropertiesPopover : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 216;
+    static const std::vector<const char*>& swatches(); // six-digit hex
+    static const std::vector<double>& thicknesses();
+
+    AnnotationPropertiesPopover(AnnotationManager& manager, bool focusesText, QWidget* anchor);
+
+    // Called when typing is finished (Return); the surface closes the popover in it.
+    std::function<void()> onDone;
+    void showAt(QPoint global);
+    // The player-move caption shown in the pause section, empty when none.
+    QString moveCaption() const;
+    QPlainTextEdit* textField() const { return text_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    QWidget* caption(const QString& key);
+
+    AnnotationManager& manager_;
+    bool focusesText_;
+    QVBoxLayout* column_ = nullptr;
+    QPointer<QPlainTextEdit> text_;
+    QPointer<QLabel> moveCaption_;
+};
+
+} // namespace vantorel

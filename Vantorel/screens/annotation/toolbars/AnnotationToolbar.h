@@ -1,0 +1,78 @@
+#pragma once
+
+#include <vector>
+
+#include <QToolButton>
+#include <QWidget>
+
+#include "engines/annotation/AnnotationToolType.h"
+#include "engines/annotation/DrawingPlace.h"
+#include "screens/annotation/toolbars/AnnotationToolbarRules.h"
+
+class QHBoxLayout;
+class QLabel;
+
+namespace vantorel {
+
+class AnnotationManager;
+
+// A tool's button: a single click acts at once, a press within 0.3 s of the last single click
+// is a double click. The clock is replaceable in tests.
+class AnnotationToolButton : public QToolButton {
+    Q_OBJECT
+public:
+    AnnotationToolButton(AnnotationToolType tool, QWidget* parent = nullptr);
+    AnnotationToolType tool() const { return tool_; }
+    void setChosen(bool chosen);
+    std::function<double()> clock; // seconds
+    std::function<void()> onSingleClick;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void pressed();
+    AnnotationToolType tool_;
+    AnnotationToolbarRules::ToolClickTimer timer_;
+    bool chosen_ = false;
+};
+
+// The annotation screen's drawing toolbar: mode badge, the tools in three groups (the groups
+// that do not fit go into "More tools"), colour, width, opacity, undo and redo.
+class AnnotationToolbar : public QWidget {
+    Q_OBJECT
+public:
+    AnnotationToolbar(AnnotationManager& manager, DrawingHost host, QWidget* parent = nullptr);
+
+    // The toolbar's own choice: the pair `toolChoice` gives, written to the tool and the lock.
+    void choose(AnnotationToolType tool, bool lock);
+    AnnotationToolButton* button(AnnotationToolType tool) const;
+    QString badgeText() const;
+    int inlineGroups() const { return inlineGroups_; }
+    QToolButton* undoButton() const { return undo_; }
+    QToolButton* redoButton() const { return redo_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void placeGroups();
+
+    AnnotationManager& manager_;
+    DrawingHost host_;
+    QLabel* badge_ = nullptr;
+    std::vector<AnnotationToolButton*> buttons_;
+    std::vector<QWidget*> groupDividers_;
+    QToolButton* more_ = nullptr;
+    QToolButton* color_ = nullptr;
+    QToolButton* width_ = nullptr;
+    QToolButton* opacity_ = nullptr;
+    QToolButton* undo_ = nullptr;
+    QToolButton* redo_ = nullptr;
+    int inlineGroups_ = 3;
+};
+
+} // namespace vantorel

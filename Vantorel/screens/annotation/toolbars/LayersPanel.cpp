@@ -1,0 +1,230 @@
+#include "screens/annotation/toolbars/LayersPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+#include "screens/annotation/toolbars/AnnotationToolbarRules.h"
+#include "services/AppLanguage.h"
+#include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+bool isItemDrawing(const Annotation& a) { return a.angleId.rfind("item_", 0) == 0; }
+
+std::string layerHoldSeconds(int64_t ms) {
+    if (ms % 1000 == 0) return fmt::format("{}s", ms / 1000);
+    return fmt::format("{:.1f}s", static_cast<double>(ms) / 1000.0);
+}
+
+// One drawing's row: a click anywhere outside its buttons selects it and seeks to it.
+class LayerRow : public QFrame {
+public:
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onClick) onClick();
+        event->accept();
+    }
+};
+
+QToolButton* layerIconButton(const char* symbol, const QString& fallback, const QColor& colour, const QString& tip) {
+    auto* b = new QToolButton;
+    b->setFixedSize(22, 22);
+    const QIcon icon = Symbols::tintedIcon(QString::fromLatin1(symbol), colour);
+    if (!icon.isNull()) b->setIcon(icon);
+    else b->setText(fallback);
+    b->setToolTip(tip);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }").arg(colour.name()));
+    return b;
+}
+
+} // namespace
+
+std::string formatLayerTime(int64_t ms) {
+    return fmt::format("{:02}:{:02}.{:03}", ms / 60000, (ms / 1000) % 60, ms % 1000);
+}
+
+std::vector<size_t> LayersPanel::visibleLayers(const std::vector<AnnotationPtr>& drawings,
+                                               const std::optional<std::string>& gameId) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        const Annotation& a = *drawings[i];
+        if (isItemDrawing(a)) continue;
+        if (a.gameId && gameId && *a.gameId != *gameId) continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::string LayersPanel::timeSpanText(const Annotation& a) {
+    return formatLayerTime(a.startTimeMs) + (a.endTimeMs == 0 ? " → End" : " → " + formatLayerTime(a.endTimeMs));
+}
+
+LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
+    setObjectName(QStringLiteral("layersPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    const ThemeColors theme = ThemeColors::current();
+    setStyleSheet(QStringLiteral("#layersPanel { background: %1; border-radius: 10px; }").arg(theme.surfaceBackground.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+    auto* header = new QPushButton(this);
+    header->setFlat(true);
+    header->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(AppLanguage::string("LAYERS"), header);
+    title->setFont(scaledSystemFont(10, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+    count_ = new QLabel(header);
+    count_->setFont(scaledSystemFont(10, QFont::Medium));
+    count_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
+    headerRow->addWidget(title);
+    headerRow->addStretch();
+    headerRow->addWidget(count_);
+    header->setMinimumHeight(20);
+    connect(header, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
+    column->addWidget(header);
+    list_ = new QWidget(this);
+    rows_ = new QVBoxLayout(list_);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(6);
+    column->addWidget(list_);
+    for (auto signal : {&AnnotationManager::annotationsChanged, &AnnotationManager::selectionChanged})
+        connect(&manager_, signal, this, &LayersPanel::scheduleRebuild);
+    connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, &LayersPanel::scheduleRebuild);
+    rebuild();
+}
+
+void LayersPanel::setGame(std::optional<std::string> gameId, int gamesInProject) {
+    gameId_ = std::move(gameId);
+    gamesInProject_ = gamesInProject;
+    scheduleRebuild();
+}
+
+void LayersPanel::setExpanded(bool expanded) {
+    expanded_ = expanded;
+    list_->setVisible(expanded);
+}
+
+int LayersPanel::rowCount() const { return rowCount_; }
+
+void LayersPanel::scheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, &LayersPanel::rebuild);
+}
+
+void LayersPanel::rebuild() {
+    rebuildPending_ = false;
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const ThemeColors theme = ThemeColors::current();
+    const auto& drawings = manager_.annotations();
+    const auto listed = visibleLayers(drawings, gameId_);
+    rowCount_ = static_cast<int>(listed.size());
+    count_->setText(AppLanguage::string("%lld Visible", std::nullopt, {static_cast<long long>(listed.size())}));
+    if (listed.empty()) {
+        auto* empty = new QLabel(AppLanguage::string("No annotations yet"), list_);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setFont(scaledSystemFont(12, QFont::Medium));
+        empty->setStyleSheet(QStringLiteral("color: %1; padding: 20px 0;").arg(theme.quaternaryText.name()));
+        rows_->addWidget(empty);
+        return;
+    }
+    const auto& selected = manager_.selectedAnnotationId();
+    for (size_t index : listed) {
+        const AnnotationPtr a = drawings[index];
+        const std::string id = a->id();
+        const bool isSelected = selected && *selected == id;
+        auto* row = new LayerRow;
+        row->setObjectName(QStringLiteral("layerRow"));
+        row->setStyleSheet(QStringLiteral("#layerRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                               .arg(isSelected ? QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 38).name(QColor::HexArgb)
+                                               : theme.primaryBackground.name(),
+                                    isSelected ? theme.accent.name() : theme.secondaryBorder.name()));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(10, 8, 10, 8);
+        line->setSpacing(8);
+        auto* badge = new QLabel;
+        badge->setFixedSize(22, 22);
+        badge->setAlignment(Qt::AlignCenter);
+        const QPixmap glyph = Symbols::tinted(QString::fromLatin1(AnnotationToolbarRules::annotationSymbolName(*a)), 12, Qt::white);
+        if (!glyph.isNull()) badge->setPixmap(glyph);
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 11px; color: white;").arg(theme.accent.name()));
+        line->addWidget(badge);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = new QLabel(QString::fromStdString(a->name));
+        name->setFont(scaledSystemFont(11, QFont::Medium));
+        name->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.primaryText.name()));
+        texts->addWidget(name);
+        QString time = QString::fromStdString(timeSpanText(*a));
+        if (a->holdMs > 0 && !(manager_.animateKeyframes && !a->keyframes.empty()))
+            time += QStringLiteral("  ⏸ ") + QString::fromStdString(layerHoldSeconds(a->holdMs));
+        auto* span = new QLabel(time);
+        span->setFont(scaledSystemFont(9, QFont::Medium));
+        span->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.quaternaryText.name()));
+        texts->addWidget(span);
+        const bool gameNotKnown = !a->gameId && gamesInProject_ > 1 && !isItemDrawing(*a);
+        if (gameNotKnown) {
+            auto* unknown = new QHBoxLayout;
+            auto* note = new QLabel(AppLanguage::string("Game not known"));
+            note->setFont(scaledSystemFont(9, QFont::Medium));
+            note->setStyleSheet(QStringLiteral("color: orange; background: transparent; border: none;"));
+            unknown->addWidget(note);
+            if (gameId_ && !a->isLocked) {
+                auto* give = new QPushButton(AppLanguage::string("Belongs to this game"));
+                give->setFlat(true);
+                give->setToolTip(AppLanguage::string("It shows on every game until it is given one"));
+                connect(give, &QPushButton::clicked, this, [this, id, game = *gameId_] { manager_.assignGameId(game, id); });
+                unknown->addWidget(give);
+            }
+            texts->addLayout(unknown);
+        }
+        line->addLayout(texts, 1);
+        auto* eye = layerIconButton(a->isVisible ? "eye.fill" : "eye.slash.fill", a->isVisible ? QStringLiteral("◉") : QStringLiteral("○"),
+                                    theme.tertiaryText, AppLanguage::string(a->isVisible ? "Hide" : "Show"));
+        eye->setObjectName(QStringLiteral("visibilityButton"));
+        auto* lock = layerIconButton(a->isLocked ? "lock.fill" : "lock.open.fill", a->isLocked ? QStringLiteral("🔒") : QStringLiteral("🔓"),
+                                     theme.tertiaryText, AppLanguage::string(a->isLocked ? "Unlock" : "Lock"));
+        lock->setObjectName(QStringLiteral("lockButton"));
+        auto* bin = layerIconButton("trash.fill", QStringLiteral("✕"), QColor(0xff, 0x52, 0x52), AppLanguage::string("Delete"));
+        bin->setObjectName(QStringLiteral("deleteButton"));
+        const auto live = [this, id]() -> AnnotationPtr {
+            for (const auto& d : manager_.annotations())
+                if (d->id() == id) return d;
+            return nullptr;
+        };
+        connect(eye, &QToolButton::clicked, this, [this, live] { if (auto d = live()) manager_.toggleVisibility(*d); });
+        connect(lock, &QToolButton::clicked, this, [this, live] { if (auto d = live()) manager_.toggleLock(*d); });
+        connect(bin, &QToolButton::clicked, this, [this, live] { if (auto d = live()) manager_.deleteAnnotation(*d); });
+        line->addWidget(eye);
+        line->addWidget(lock);
+        line->addWidget(bin);
+        row->onClick = [this, live] {
+            const auto d = live();
+            if (!d) return;
+            manager_.setSelectedAnnotationId(d->id());
+            manager_.setCurrentTool(AnnotationToolType::select);
+            if (onSeekToTime) onSeekToTime(d->startTimeMs);
+        };
+        rows_->addWidget(row);
+    }
+}
+
+} // namespace vantorel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "engines/annotation/AnnotationManager.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace vantorel {
+
+// "01:05.432"; minutes are not wrapped into hours.
+std::string formatLayerTime(int64_t ms);
+
+// The sidebar card that lists the drawings of the item: select and seek, show or hide, lock,
+// delete, and give a drawing without a game to the game on show.
+class LayersPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit LayersPanel(AnnotationManager& manager, QWidget* parent = nullptr);
+
+    // Positions in the manager's list of the drawings listed: not a playlist item's, and of the
+    // game on show or of none.
+    static std::vector<size_t> visibleLayers(const std::vector<AnnotationPtr>& drawings,
+                                             const std::optional<std::string>& gameId);
+    static std::string timeSpanText(const Annotation& annotation);
+
+    void setGame(std::optional<std::string> gameId, int gamesInProject);
+    std::function<void(int64_t ms)> onSeekToTime;
+    int rowCount() const;
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+
+    AnnotationManager& manager_;
+    std::optional<std::string> gameId_;
+    int gamesInProject_ = 1;
+    bool expanded_ = true;
+    bool rebuildPending_ = false;
+    QLabel* count_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* rows_ = nullptr;
+    int rowCount_ = 0;
+};
+
+} // namespace vantorel

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "database/DatabaseManager.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "services/SettingsManager.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+
+#include <QSettings>
+#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/FreehandAnnotation.h"
+#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/PolygonAnnotation.h"
+#include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationTimelineStrip.h"
+#include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
+#include "screens/annotation/toolbars/AnnotationToolbar.h"
+#include "screens/annotation/toolbars/LayersPanel.h"
+#include "screens/annotation/toolbars/QuickActionsPanel.h"
+
+using namespace vantorel;
+
+namespace {
+
+// A manager over a real project database holding one analysis, with settings of its own.
+class AnnotationDrawingFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::makeAnalysisDatabase(dir_ / "project.db");
+        db_.emplace(std::move(*DatabaseManager::leasing((dir_ / "project.db").string())));
+        projectId_ = *db_->createProject("One", "basketball", std::nullopt);
+        settings_ = std::make_unique<SettingsManager>(
+            std::make_unique<QSettings>(QString::fromStdString((dir_ / "settings.ini").string()), QSettings::IniFormat));
+        manager_ = std::make_unique<AnnotationManager>(&*db_, settings_.get());
+        manager_->setCurrentProjectId(projectId_);
+    }
+    void TearDown() override {
+        manager_.reset();
+        db_.reset();
+    }
+    AnnotationManager& m() { return *manager_; }
+    // A drawing made with `tool` from a drag, added as the canvas adds it.
+    AnnotationPtr draw(AnnotationToolType tool, QPointF from, QPointF to) {
+        m().setCurrentTool(tool);
+        auto a = m().createAnnotation("angle_0", from, to);
+        m().addAnnotation(a);
+        return a;
+    }
+
+    test::TempDir dir_;
+    std::optional<DatabaseManager> db_;
+    std::string projectId_;
+    std::unique_ptr<SettingsManager> settings_;
+    std::unique_ptr<AnnotationManager> manager_;
+};
+
+// A 960 × 540 canvas over angle 0: half the drawing space in each direction.
+class AnnotationCanvasTest : public AnnotationDrawingFixture {
+protected:
+    void SetUp() override {
+        AnnotationDrawingFixture::SetUp();
+        canvas_ = std::make_unique<AnnotationCanvas>(m(), DrawingHost::annotationTab);
+        canvas_->setSurface({"angle_0", std::nullopt});
+        canvas_->resize(960, 540);
+        canvas_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas_.get()));
+    }
+    void TearDown() override {
+        canvas_.reset();
+        AnnotationDrawingFixture::TearDown();
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas_.get(), to);
+        QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, to);
+    }
+    void click(QPoint at) {
+        QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, at);
+    }
+    std::unique_ptr<AnnotationCanvas> canvas_;
+};
+
+TEST_F(AnnotationCanvasTest, ArrowDragStoresDrawingSpaceAndReturnsToSelect) {
+    m().setCurrentTool(AnnotationToolType::arrow);
+    drag({100, 100}, {300, 100});
+    ASSERT_EQ(m().annotations().size(), 1u);
+    const auto& arrow = static_cast<const ArrowAnnotation&>(*m().annotations()[0]);
+    EXPECT_EQ(arrow.kind(), AnnotationKind::arrow);
+    EXPECT_EQ(arrow.startPoint, QPointF(200, 200));
+    EXPECT_EQ(arrow.endPoint, QPointF(600, 200));
+    EXPECT_EQ(m().selectedAnnotationId(), arrow.id());
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::select);
+    // A locked tool stays.
+    m().chooseTool(AnnotationToolType::arrow, true);
+    drag({100, 300}, {300, 300});
+    EXPECT_EQ(m().annotations().size(), 2u);
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::arrow);
+}
+
+TEST_F(AnnotationCanvasTest, PenHeldStillIsRecognisedFromFivePoints) {
+    for (int points : {4, 5}) {
+        m().setCurrentTool(AnnotationToolType::pen);
+        const int y = 100 + points * 60;
+        QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, {100, y});
+        for (int i = 1; i < points; ++i) QTest::mouseMove(canvas_.get(), {100 + i * 60, y});
+        QTest::qWait(1150);
+        QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, {100 + (points - 1) * 60, y});
+        const auto kind = m().annotations().back()->kind();
+        if (points == 4) EXPECT_EQ(kind, AnnotationKind::freehand);
+        else EXPECT_NE(kind, AnnotationKind::freehand);
+    }
+}
+
+TEST_F(AnnotationCanvasTest, SelectDragsPastThreeMoveTheWholeDistanceAsOneUndoStep) {
+    draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
+    m().setCurrentTool(AnnotationToolType::select);
+    click({200, 100}); // picks the arrow
+    const auto& arrow = static_cast<const ArrowAnnotation&>(*m().annotations()[0]);
+    ASSERT_EQ(m().selectedAnnotationId(), arrow.id());
+    const size_t steps = m().undoStack().size();
+    drag({200, 100}, {201, 100}); // 2 in drawing space: nothing
+    EXPECT_EQ(static_cast<const ArrowAnnotation&>(*m().annotations()[0]).startPoint, QPointF(200, 200));
+    EXPECT_EQ(m().undoStack().size(), steps);
+    QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, {200, 100});
+    QTest::mouseMove(canvas_.get(), {201, 100});
+    QTest::mouseMove(canvas_.get(), {202, 100}); // 4 in drawing space
+    QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, {202, 100});
+    EXPECT_EQ(static_cast<const ArrowAnnotation&>(*m().annotations()[0]).startPoint, QPointF(204, 200));
+    EXPECT_EQ(m().undoStack().size(), steps + 1);
+    m().undo(DrawingHost::annotationTab);
+    EXPECT_EQ(static_cast<const ArrowAnnotation&>(*m().annotations()[0]).startPoint, QPointF(200, 200));
+}
+
+TEST_F(AnnotationCanvasTest, DeleteOnALockedDrawingIsTakenAndDeletesNothing) {
+    auto a = draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
+    m().toggleLock(*a);
+    m().setSelectedAnnotationId(a->id());
+    canvas_->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(canvas_.get(), &press);
+    EXPECT_TRUE(press.isAccepted());
+    EXPECT_EQ(m().annotations().size(), 1u);
+    m().toggleLock(*m().annotations()[0]);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(canvas_.get(), &again);
+    EXPECT_TRUE(m().annotations().empty());
+    EXPECT_FALSE(m().selectedAnnotationId());
+}
+
+TEST_F(AnnotationCanvasTest, LinkClicksCloseOnTheFirstNodeAndEscapeDrops) {
+    m().setCurrentTool(AnnotationToolType::playerLink);
+    for (QPoint p : {QPoint(100, 100), QPoint(400, 100), QPoint(250, 400), QPoint(100, 100)}) {
+        click(p);
+        QTest::qWait(350); // separate clicks, not double clicks
+    }
+    ASSERT_EQ(m().annotations().size(), 1u);
+    const auto& link = static_cast<const PlayerLinkAnnotation&>(*m().annotations()[0]);
+    EXPECT_EQ(link.nodes.size(), 3u);
+    EXPECT_TRUE(link.isClosed);
+    m().setCurrentTool(AnnotationToolType::playerLink);
+    click({600, 100});
+    click({800, 100});
+    EXPECT_EQ(m().pendingNodes().size(), 2u);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas_.get(), &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_TRUE(m().pendingNodes().empty());
+    EXPECT_EQ(m().annotations().size(), 1u);
+}
+
+TEST_F(AnnotationCanvasTest, RightClickOpensThePropertiesAndOpacityIsOneStep) {
+    draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
+    m().setSelectedAnnotationId(std::nullopt);
+    canvas_->rightClick({200, 100});
+    ASSERT_TRUE(canvas_->isPropertiesOpen());
+    auto* slider = canvas_->propertiesPopover()->findChild<QSlider*>(QStringLiteral("opacitySlider"));
+    ASSERT_NE(slider, nullptr);
+    const size_t steps = m().undoStack().size();
+    for (int v : {40, 45, 50}) slider->setValue(v);
+    EXPECT_DOUBLE_EQ(m().annotations()[0]->opacity, 0.5);
+    EXPECT_EQ(m().undoStack().size(), steps + 1);
+    canvas_->rightClick({900, 500}); // nothing there: the selection goes
+    EXPECT_FALSE(m().selectedAnnotationId());
+}
+
+TEST_F(AnnotationCanvasTest, PolygonVerticesPastTheFourthAreDragged) {
+    m().setCurrentTool(AnnotationToolType::polygon);
+    std::vector<QPointF> vertices = {{200, 200}, {600, 200}, {800, 500}, {600, 800}, {300, 800}, {100, 500}};
+    AnnotationCommon common{"poly", "Polygon 1", "angle_0", Qt::red, 4, 1, 0, 0};
+    m().addAnnotation(std::make_shared<PolygonAnnotation>(common, vertices, true, 0));
+    m().setCurrentTool(AnnotationToolType::select);
+    m().setSelectedAnnotationId(m().annotations()[0]->id());
+    QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, {150, 400}); // vertex 4 at (300, 800)
+    QTest::mouseMove(canvas_.get(), {155, 400});
+    QTest::mouseMove(canvas_.get(), {160, 410});
+    QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, {160, 410});
+    const auto& polygon = static_cast<const PolygonAnnotation&>(*m().annotations()[0]);
+    EXPECT_EQ(polygon.vertices[4], QPointF(320, 820));
+    EXPECT_EQ(polygon.vertices[0], QPointF(200, 200));
+}
+
+class AnnotationBarsTest : public AnnotationDrawingFixture {};
+
+TEST_F(AnnotationBarsTest, ToolButtonsTellDoubleClicksByTime) {
+    AnnotationToolbar bar(m(), DrawingHost::annotationTab);
+    bar.resize(1800, 60);
+    double now = 100;
+    auto* arrow = bar.button(AnnotationToolType::arrow);
+    arrow->clock = [&now] { return now; };
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::arrow);
+    EXPECT_FALSE(m().toolLocked);
+    now += 0.1;
+    QTest::mouseClick(arrow, Qt::LeftButton); // double: chosen and locked
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::arrow);
+    EXPECT_TRUE(m().toolLocked);
+    EXPECT_EQ(bar.badgeText(), QStringLiteral("DRAW MODE"));
+    now += 0.1;
+    QTest::mouseClick(arrow, Qt::LeftButton); // single again: back to select
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::select);
+    EXPECT_FALSE(m().toolLocked);
+    bar.show();
+    bar.resize(600, 60);
+    QCoreApplication::processEvents();
+    EXPECT_LT(bar.inlineGroups(), 3);
+}
+
+TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
+    QuickActionsPanel quick(m());
+    LayersPanel layers(m());
+    auto a = draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
+    m().setCurrentTool(AnnotationToolType::pen);
+    m().setSelectedAnnotationId(a->id());
+    ASSERT_TRUE(quick.moveTile()->isEnabled());
+    quick.moveTile()->click();
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::select);
+    m().toggleLock(*a);
+    quick.deleteTile()->click();
+    EXPECT_EQ(m().annotations().size(), 1u);
+    EXPECT_FALSE(quick.moveTile()->isEnabled());
+    quick.duplicateTile()->click();
+    EXPECT_EQ(m().annotations().size(), 2u);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layers.rowCount(), 2);
+    EXPECT_EQ(LayersPanel::timeSpanText(*m().annotations()[0]).substr(0, 9), "00:00.000");
+}
+
+TEST_F(AnnotationBarsTest, PlayerMoveCaptionReadsTheRunInSeconds) {
+    // The caption's run time is given in milliseconds: 1500 ms reads 1.5s.
+    const QString text = PlayerMoveAnnotation::holdExplanation(0, 1500);
+    EXPECT_TRUE(text.contains(QStringLiteral("1.5s"))) << text.toStdString();
+}
+
+TEST_F(AnnotationBarsTest, TimelineStripZoomsAndEndsAShapeAtThePlayhead) {
+    AnnotationTimelineStrip strip(m());
+    strip.resize(800, 210);
+    strip.setSurface({"angle_0", std::nullopt});
+    strip.setClip(1500, 40);
+    strip.zoomIn();
+    EXPECT_EQ(strip.zoomedVisibleMs(), 2000);
+    strip.zoomOut();
+    EXPECT_EQ(strip.zoomedVisibleMs(), std::nullopt);
+    EXPECT_EQ(strip.spanLabel(), QStringLiteral("2s"));
+}
+
+} // namespace

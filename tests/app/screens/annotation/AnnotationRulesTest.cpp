@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/PolygonAnnotation.h"
+#include "engines/annotation/TextAnnotation.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "screens/annotation/AnnotationCanvasRules.h"
+#include "screens/annotation/AnnotationFocusRules.h"
+#include "screens/annotation/AnnotationTimeMapping.h"
+#include "screens/annotation/AnnotationWindow.h"
+#include "screens/annotation/toolbars/AnnotationToolbarRules.h"
+#include "screens/annotation/toolbars/LayersPanel.h"
+#include "screens/annotation/toolbars/ResizeHandles.h"
+
+using namespace vantorel;
+namespace Bars = AnnotationToolbarRules;
+
+TEST(AnnotationTimelineRules, WindowPagesAndNeverRunsPastTheClip) {
+    struct Case {
+        double now, clip;
+        std::optional<double> zoom;
+        double start, span;
+    };
+    const Case cases[] = {
+        {0, 0, std::nullopt, 0, 1000},         // no clip: one second
+        {500, 800, std::nullopt, 0, 1000},     // short clip: one second
+        {9500, 10000, 4000, 6000, 4000},       // the page 8000–12000 is pulled back to the end
+        {4500, 10000, 4000, 4000, 4000},       // pages by whole spans
+        {3000, 10000, std::nullopt, 0, 10000}, // whole clip
+        {20000, 10000, 4000, 6000, 4000},      // past the end: the last span
+    };
+    for (const Case& c : cases) {
+        const auto m = AnnotationTimeMapping::window(c.now, c.clip, c.zoom, 400);
+        EXPECT_EQ(m.windowStartMs, c.start) << c.now << " " << c.clip;
+        EXPECT_EQ(m.windowDurationMs, c.span) << c.now << " " << c.clip;
+    }
+    EXPECT_EQ(timelineSpanLabel(AnnotationTimeMapping::visibleSpan(0, std::nullopt)), "1s");
+}
+
+TEST(AnnotationTimelineRules, LabelsTicksAndZoom) {
+    EXPECT_EQ(timelineSpanLabel(45000), "45s");
+    EXPECT_EQ(timelineSpanLabel(90000), "1m30s");
+    EXPECT_EQ(timelineSpanLabel(120000), "2m");
+    EXPECT_EQ(timelineSpanLabel(59500), "1m");
+    EXPECT_EQ(timelineClockLabel(0), "0:00");
+    EXPECT_EQ(timelineClockLabel(65000), "1:05");
+    EXPECT_EQ(timelineClockLabel(600000), "10:00");
+    EXPECT_EQ(formatHoldSeconds(2000), "2s");
+    EXPECT_EQ(formatHoldSeconds(1500), "1.5s");
+    // Ticks every second on a 10 s clip; the one on the right edge is never shown, 9 s only from
+    // a bar area of 400 pt.
+    const auto wide = AnnotationTimeMapping::window(0, 10000, std::nullopt, 400).rulerTicks();
+    ASSERT_FALSE(wide.empty());
+    EXPECT_EQ(wide.back(), 9000);
+    EXPECT_EQ(AnnotationTimeMapping::window(0, 10000, std::nullopt, 399).rulerTicks().back(), 8000);
+    // Zoom in halves down to 2 s; zoom out returns to the whole clip once it would cover it.
+    EXPECT_EQ(AnnotationTimeMapping::zoomedIn(60000), 30000);
+    EXPECT_EQ(AnnotationTimeMapping::zoomedIn(3000), 2000);
+    EXPECT_EQ(AnnotationTimeMapping::zoomedOut(8000, 10000), std::nullopt);
+    EXPECT_EQ(AnnotationTimeMapping::zoomedOut(4000, 10000), 8000);
+}
+
+TEST(AnnotationTimelineRules, BarDragsSnapToFramesAndStopAtLimits) {
+    const AnnotationTimeMapping m{0, 10000, 1000}; // 10 pt a second... 0.1 pt a ms
+    using Mode = TimelineBarDrag::Mode;
+    using Kind = TimelineBarDrag::Change::Kind;
+    // A press near the left edge of a 1000–2000 bar takes the edge; a drag far past the end stops
+    // one frame before it.
+    const auto left = TimelineBarDrag::at(101, m, 1000, 2000, true, {});
+    EXPECT_EQ(left.mode, Mode::leftEdge);
+    auto c = left.apply(9000, {1000, 2000}, 1000, 2000, 10000, 40);
+    EXPECT_EQ(c.kind, Kind::setRange);
+    EXPECT_EQ(c.startMs, 1960);
+    EXPECT_EQ(c.endMs, 2000);
+    // Frame snapping: lands on a multiple of 40.
+    c = left.apply(1500 + 13, {1000, 2000}, 1000, 2000, 10000, 40);
+    EXPECT_EQ(c.startMs % 40, 0);
+    // The right edge stops one frame after the start.
+    const auto right = TimelineBarDrag::at(199, m, 1000, 2000, true, {});
+    EXPECT_EQ(right.mode, Mode::rightEdge);
+    c = right.apply(0, {1000, 2000}, 1000, 2000, 10000, 40);
+    EXPECT_EQ(c.endMs, 1040);
+    // A drawing that runs until ended has no right edge; keyframes win over edges.
+    EXPECT_EQ(TimelineBarDrag::at(199, m, 1000, 2000, false, {}).mode, Mode::body);
+    EXPECT_EQ(TimelineBarDrag::at(101, m, 1000, 2000, true, {1050}).mode, Mode::keyframe);
+    // Body moves of less than half a frame change nothing.
+    const auto body = TimelineBarDrag::at(150, m, 1000, 2000, true, {});
+    EXPECT_EQ(body.mode, Mode::body);
+    EXPECT_EQ(body.apply(body.atMs + 1000 + 10, {1000, 2000}, 1000, 2000, 10000, 50).kind, Kind::none);
+    c = body.apply(body.atMs + 1000 + 30, {1000, 2000}, 1000, 2000, 10000, 50);
+    EXPECT_EQ(c.kind, Kind::shift);
+    EXPECT_EQ(c.byMs, 50);
+}
+
+TEST(AnnotationFocusRules, PlacesInPlaylistsAndAngles) {
+    const std::vector<std::optional<std::string>> items = {std::nullopt, "A", "B"}; // slide, A, B
+    EXPECT_EQ(AnnotationFocusRules::playlistPlace(items, "A"), std::pair(2, 3));
+    EXPECT_EQ(AnnotationFocusRules::playlistPlace(items, "B"), std::pair(3, 3));
+    EXPECT_EQ(AnnotationFocusRules::playlistPlace(items, "Z"), std::pair(1, 3));
+    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_007"), 7);
+    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_0"), 0);
+    EXPECT_EQ(AnnotationFocusRules::angleIndex("item_3"), std::nullopt);
+    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_"), std::nullopt);
+    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_2x"), std::nullopt);
+}
+
+TEST(AnnotationBarRules, ToolClicksAreTimedByTheButton) {
+    Bars::ToolClickTimer timer;
+    using C = Bars::ToolClickTimer::Click;
+    EXPECT_EQ(timer.press(10.0), C::single);
+    EXPECT_EQ(timer.press(10.3), C::single); // 0.3 s apart: two single clicks
+    Bars::ToolClickTimer quick;
+    EXPECT_EQ(quick.press(1.0), C::single);
+    EXPECT_EQ(quick.press(1.1), C::doubleClick);
+    EXPECT_EQ(quick.press(1.2), C::single); // the double click reset the clock
+}
+
+TEST(AnnotationBarRules, ValueTexts) {
+    EXPECT_EQ(Bars::opacityPercentText(0.555), "55%");
+    EXPECT_EQ(Bars::opacityPercentText(1.0), "100%");
+    EXPECT_EQ(Bars::pauseValueText(0), "No");
+    EXPECT_EQ(Bars::pauseValueText(2.5), "2.5s");
+    EXPECT_EQ(Bars::nearestFillOption(0.1), 0.0);
+    EXPECT_STREQ(Bars::fillTitle(Bars::nearestFillOption(0.1)), "None");
+    EXPECT_EQ(Bars::nearestFillOption(0.3), 0.2);
+    EXPECT_EQ(Bars::nearestFillOption(0.31), 0.4);
+    EXPECT_EQ(Bars::keyframeTimeText(83456), "1:23.46");
+    EXPECT_EQ(Bars::keyframeTimeText(5250), "0:05.25");
+    EXPECT_EQ(formatLayerTime(65432), "01:05.432");
+    EXPECT_EQ(formatLayerTime(3723004), "62:03.004");
+    // Layouts: the first whose width fits, else none inline.
+    EXPECT_EQ(Bars::inlineGroupsFor(1000, {1200, 900, 700, 500}), 2);
+    EXPECT_EQ(Bars::inlineGroupsFor(100, {1200, 900, 700, 500}), 0);
+}
+
+TEST(AnnotationCanvasRules, DrawingSpaceAndKeyframeKeys) {
+    namespace R = AnnotationCanvasRules;
+    EXPECT_EQ(R::toDrawingSpace({100, 100}, {960, 540}), QPointF(200, 200));
+    EXPECT_EQ(R::toDrawingSpace({100, 100}, {0, 540}), QPointF(0, 0));
+    const std::vector<double> times = {1000, 2000, 3000};
+    const double e = 1000.0 / 30;
+    EXPECT_EQ(R::keyframeStep(times, 2000 - e, e, true), 3000); // exactly e after: not that one
+    EXPECT_EQ(R::keyframeStep(times, 2000 - e - 1, e, true), 2000);
+    EXPECT_EQ(R::keyframeStep(times, 1000, e, false), std::nullopt);
+    EXPECT_EQ(R::keyframeStep(times, 2500, e, false), 2000);
+    EXPECT_NE(R::staticIdentity(1, 2, 2, std::nullopt, 0, std::nullopt, {960, 540}).find("none"), std::string::npos);
+}
+
+TEST(AnnotationHandles, OnePointForATextsGripAndEveryPolygonVertex) {
+    AnnotationCommon common{"id", "n", "angle_0", Qt::red, 4, 1, 0, 0};
+    TextAnnotation text(common, {100, 100}, "Hello", 24);
+    const auto grips = ResizeHandles::grips(text, true, 0);
+    ASSERT_EQ(grips.size(), 1u);
+    // Where the grip is drawn is where it is grabbed.
+    EXPECT_EQ(ResizeHandles::resizeHandle(grips[0].at, text, true, 0).kind, ResizeHandle::Kind::bottomRight);
+
+    PolygonAnnotation polygon(common, {{0, 0}, {100, 0}, {200, 50}, {200, 200}, {100, 300}, {0, 200}}, true, 0);
+    EXPECT_EQ(ResizeHandles::grips(polygon, true, 0).size(), 6u);
+    const ResizeHandle fifth = ResizeHandles::resizeHandle({101, 301}, polygon, true, 0);
+    ASSERT_EQ(fifth.kind, ResizeHandle::Kind::node);
+    EXPECT_EQ(fifth.nodeIndex, 4);
+    EXPECT_EQ(fifth.offset, QPointF(-1, -1));
+    EXPECT_EQ(ResizeHandles::resizeHandle({0, 0}, polygon, true, 0).kind, ResizeHandle::Kind::topLeft);
+    // Exactly 20 from a handle grabs it; just beyond does not.
+    ArrowAnnotation arrow(common, {0, 0}, {500, 0}, EndCapStyle::rounded);
+    EXPECT_EQ(ResizeHandles::resizeHandle({20, 0}, arrow, true, 0).kind, ResizeHandle::Kind::start);
+    EXPECT_EQ(ResizeHandles::resizeHandle({20.001, 0}, arrow, true, 0).kind, ResizeHandle::Kind::none);
+}
+
+TEST(AnnotationCanvasRules, PointerChoice) {
+    using R = AnnotationCanvasRules::PointerInputs;
+    using P = AnnotationCanvasRules::Pointer;
+    const auto pointer = [](R in) { return AnnotationCanvasRules::pointerFor(in); };
+    EXPECT_EQ(pointer({.drawingTool = true}), P::crosshair);                                      // before any move
+    EXPECT_EQ(pointer({.hovering = true, .drawingTool = true, .overDrawing = true}), P::crosshair);
+    EXPECT_EQ(pointer({.hovering = true}), P::standard);
+    EXPECT_EQ(pointer({.hovering = true, .overDrawing = true}), P::openHand);
+    EXPECT_EQ(pointer({.hovering = true, .dragging = true}), P::closedHand);
+    EXPECT_EQ(pointer({.pullingOutline = true, .drawingTool = true}), P::closedHand);
+    EXPECT_EQ(pointer({.hovering = true, .onOutlineDot = true, .drawingTool = true}), P::openHand);
+}
+
+TEST(AnnotationWindowRules, SizeAndClipLoop) {
+    EXPECT_EQ(AnnotationWindowRules::windowSize({1280, 800}), QSize(1024, 680));
+    EXPECT_EQ(AnnotationWindowRules::windowSize({1920, 1080}), QSize(1400, 900));
+    // A 10 000–15 000 clip in a 60 s video loops once the time leaves it.
+    EXPECT_FALSE(AnnotationWindowRules::loopsBack(10000, 15000, 12000, 60000));
+    EXPECT_TRUE(AnnotationWindowRules::loopsBack(10000, 15000, 15250, 60000));
+    EXPECT_TRUE(AnnotationWindowRules::loopsBack(10000, 15000, 9000, 60000));
+    // A clip that runs to the footage's end is restarted by the end of the item, not the tick.
+    EXPECT_FALSE(AnnotationWindowRules::loopsBack(10000, 59950, 59990, 60000));
+    EXPECT_TRUE(AnnotationWindowRules::restartsAtItemEnd(10000, 59950, 60000));
+    EXPECT_FALSE(AnnotationWindowRules::restartsAtItemEnd(10000, 15000, 60000));
+    EXPECT_EQ(AnnotationWindowRules::title(std::nullopt), QStringLiteral("Annotation Window"));
+}

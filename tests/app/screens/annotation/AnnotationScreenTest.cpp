@@ -1,0 +1,90 @@
+// The annotation screen over a real analysis with a real video: drawings land on the shown game's
+// angle, and leaving the screen writes them to the project. With VANTOREL_SHOTS_DIR set the
+// screen's picture is saved there.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "database/DatabaseManager.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationScreen.h"
+#include "screens/annotation/AnnotationTimelineStrip.h"
+#include "state/NavigationState.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+#include "testing/WindowContext.h"
+#include "window/AnnotationWindowServices.h"
+#include "window/PlaylistWindowServices.h"
+#include "../video/VideoTestSupport.h"
+
+namespace vantorel {
+namespace {
+
+struct AnnotationScreenFixture : ::testing::Test {
+    test::TempDir root;
+    std::filesystem::path bundle = root / "Drawn.vantorel";
+    std::string projectId, gameId;
+    NavigationState* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+
+    void SetUp() override {
+        std::filesystem::create_directories(bundle);
+        {
+            auto made = test::makeAnalysisGame(bundle / "project.db", "Drawn", "Basketball");
+            projectId = made.projectId;
+            gameId = made.gameId;
+            const auto clip = test::videoClip("annotation_angle.mp4", 4);
+            ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 4000, 25, 320, 180, "h264",
+                                                std::nullopt, std::nullopt));
+        }
+        context = test::openedWindowContext(projectId, "Drawn", bundle,
+                                            std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>()));
+        navigation = NavigationState::of(context->navigationState());
+        context->services().loadProject(projectId);
+        navigation->navigate(AppScreen::annotation);
+    }
+    void TearDown() override {
+        context.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+};
+
+TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
+    auto screen = std::make_unique<AnnotationScreen>(*context, *navigation);
+    screen->resize(1400, 900);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    AnnotationCanvas* canvas = screen->canvas();
+    ASSERT_TRUE(test::waitVideo([&] { return canvas->isVisible() && canvas->width() > 100 && canvas->isInteractive(); }));
+    AnnotationManager& manager = screen->manager();
+    const int before = static_cast<int>(manager.annotations().size());
+    const QSize size = canvas->size();
+    for (auto tool : {AnnotationToolType::arrow, AnnotationToolType::circle, AnnotationToolType::rectangle,
+                      AnnotationToolType::spotlight}) {
+        manager.setCurrentTool(tool);
+        const int i = static_cast<int>(manager.annotations().size());
+        const QPoint from(size.width() / 8 + (i % 3) * size.width() / 4, size.height() / 5 + (i / 3) * size.height() / 3);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, from + QPoint(size.width() / 6, size.height() / 8));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(size.width() / 6, size.height() / 8));
+    }
+    ASSERT_EQ(static_cast<int>(manager.annotations().size()), before + 4);
+    for (const auto& a : manager.annotations()) {
+        EXPECT_EQ(a->angleId, "angle_0");
+        EXPECT_EQ(a->gameId, gameId);
+    }
+    QTest::qWait(300);
+    if (const QByteArray dir = qgetenv("VANTOREL_SHOTS_DIR"); !dir.isEmpty()) {
+        manager.setSelectedAnnotationId(manager.annotations().front()->id());
+        QTest::qWait(qEnvironmentVariableIntValue("VANTOREL_SHOTS_HOLD_MS"));
+        screen->grab().save(QString::fromUtf8(dir) + QStringLiteral("/annotation-screen.png"));
+    }
+    screen->hide(); // leaving the screen writes the drawings
+    const auto rows = context->database().loadAnnotations(projectId);
+    EXPECT_EQ(rows.size(), manager.annotations().size());
+}
+
+} // namespace
+} // namespace vantorel
