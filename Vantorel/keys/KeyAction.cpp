@@ -53,7 +53,7 @@ const std::vector<ActionRow>& rows() {
         std::vector<ActionRow> t = {
             {KeyAction::playPause, "playPause", "Play / Pause", C::playback, players, Describe::none, nullptr, nk(NamedKey::space, 0, kShift | kOpt | kCtrl)},
             {KeyAction::back, "back", "Back", C::playback, players, Describe::secondsSmall, playing, nk(NamedKey::left, 0, kCtrl)},
-            {KeyAction::forward, "forward", "Skip Forward", C::playback, players, Describe::secondsSmall, playing, nk(NamedKey::right, 0, kCtrl)},
+            {KeyAction::forward, "forward", "Forward (step)", C::playback, players, Describe::secondsSmall, playing, nk(NamedKey::right, 0, kCtrl)},
             {KeyAction::backLarge, "backLarge", "Back More", C::playback, players, Describe::secondsLarge, playingLarge, nk(NamedKey::left, kShift, kCtrl)},
             {KeyAction::forwardLarge, "forwardLarge", "Forward More", C::playback, players, Describe::secondsLarge, playingLarge, nk(NamedKey::right, kShift, kCtrl)},
             {KeyAction::nudgeBack, "nudgeBack", "Nudge Back", C::playback, nudge, Describe::text, nudgeText, nk(NamedKey::left, kOpt, kShift | kCtrl)},

@@ -18,7 +18,6 @@ namespace {
 constexpr double kMarkerHeight = 0.4;
 constexpr double kFlourishGrowth = 0.6;
 
-double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 double dot(QPointF a, QPointF b) { return a.x() * b.x() + a.y() * b.y(); }
 
 } // namespace
