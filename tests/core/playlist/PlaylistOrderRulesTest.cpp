@@ -3,6 +3,7 @@
 
 #include "playlist/CustomItemEdit.h"
 #include "playlist/PlaylistEntryInheritance.h"
+#include "playlist/PlaylistEntryOverlay.h"
 #include "playlist/PlaylistFilterPlayer.h"
 #include "playlist/PlaylistLostEntries.h"
 #include "playlist/PlaylistMomentNote.h"
@@ -174,6 +175,23 @@ TEST(CustomItemMediaEditTest, ResolveRemovesKeepsOrReplacesThroughTheCopy) {
     EXPECT_EQ(CustomItemMediaEdit::resolve("old.png", "new.png", copy), CustomItemMediaEdit::replaced("media/x-new.png"));
     EXPECT_FALSE(CustomItemMediaEdit::resolve("old.png", "bad", copy));
     EXPECT_EQ(copies, 2);
+}
+
+TEST(PlaylistEntryOverlayTest, ARosterEntryShowsOnlyItsOwnNotesWhereThePlaylistShowsNotes) {
+    const OverlayConfig shown{{"notes", "moment"}, OverlayConfig::OverlayPosition::top, true};
+    PlaylistClipWithMetadata entry = clipRow("c", 0);
+    entry.clip.notes = "clip notes";
+    EXPECT_EQ(entryOverlay(entry, shown), std::pair(shown, std::string("clip notes")));
+
+    entry.override->fromRoster = true;
+    entry.override->notesOverride = "T";
+    EXPECT_EQ(entryOverlay(entry, shown),
+              std::pair(OverlayConfig{{"notes"}, OverlayConfig::OverlayPosition::top, false}, std::string("T")));
+    const OverlayConfig none{{}, OverlayConfig::OverlayPosition::bottom, false};
+    EXPECT_EQ(entryOverlay(entry, OverlayConfig{{"moment"}, OverlayConfig::OverlayPosition::top, true}),
+              std::pair(none, std::string("T")));
+    entry.override->notesOverride = "";
+    EXPECT_EQ(entryOverlay(entry, shown), std::pair(none, std::string()));
 }
 
 } // namespace

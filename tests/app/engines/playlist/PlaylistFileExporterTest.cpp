@@ -92,7 +92,6 @@ TEST_F(PlaylistFileExporterTest, AStandaloneBundleHoldsEveryClipItCanWriteAndCou
     for (const int64_t start : starts)
         ids.push_back(database->createClip(gameId, start, start + 400, "Clip", "", {}).value().id);
     Playlist film = playlist("Film");
-    film.playlistType = PlaylistType::standalone;
     film.clipIds = ids;
     ASSERT_TRUE(database->updatePlaylist(film));
     manager->loadPlaylist(film);

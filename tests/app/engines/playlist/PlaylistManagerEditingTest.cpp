@@ -6,6 +6,7 @@
 
 #include "PlaylistFixture.h"
 #include "database/PlaylistClipOverrideStore.h"
+#include "engines/export/ClipExtractionService.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/playback/ConfigurationFootage.h"
 #include "services/NotificationCenter.h"
@@ -395,6 +396,51 @@ TEST_F(PlaylistEditing, MomentNotesComeOnlyFromASingleExactMoment) {
     EXPECT_EQ(manager->setNotes({{exact.id, "From the moment"}}, p.id), 0);
     EXPECT_EQ(manager->enrichedClips.get()[0].resolvedNotes(), "From the moment");
     EXPECT_TRUE(manager->momentNotes(manager->enrichedClips.get()).changes.empty());
+}
+
+TEST_F(PlaylistEditing, VoiceNotesMoveIntoTheBundleAndAReplacedRecordingGoesWhenNoRowNamesIt) {
+    const Clip a = clip(1000, 2000);
+    const Playlist p = withClips("Voice", {a.id});
+    manager->playlists = {p};
+    const auto take = [&](const std::string& name) {
+        const auto staged = root / ("staging-" + name) / (name + ".m4a");
+        std::filesystem::create_directories(staged.parent_path());
+        std::ofstream(staged) << name;
+        return PlaylistManager::VoiceNoteTakeResult{staged, {{500, 250}}, 1000};
+    };
+    const auto first = take("first");
+    ASSERT_TRUE(manager->saveVoiceNote(first, a.id, p.id));
+    const auto saved = overrideOf(p.id, a.id);
+    ASSERT_TRUE(saved && saved->voiceNote);
+    EXPECT_EQ(saved->displayOrder, 0);
+    EXPECT_EQ(saved->voiceNote->holds, (std::vector<VoiceNoteHold>{{500, 250}}));
+    const std::filesystem::path firstFile = saved->voiceNote->path;
+    EXPECT_TRUE(std::filesystem::exists(firstFile));
+    EXPECT_FALSE(std::filesystem::exists(first.staged.parent_path()));
+
+    ASSERT_TRUE(manager->saveVoiceNote(take("second"), a.id, p.id));
+    EXPECT_FALSE(std::filesystem::exists(firstFile));
+    const std::filesystem::path secondFile = overrideOf(p.id, a.id)->voiceNote->path;
+    ASSERT_TRUE(manager->removeVoiceNote(a.id, p.id));
+    EXPECT_FALSE(overrideOf(p.id, a.id)->voiceNote);
+    EXPECT_FALSE(std::filesystem::exists(secondFile));
+
+    // Without a bundle the take is dropped.
+    manager->setBundle(std::nullopt);
+    const auto third = take("third");
+    EXPECT_FALSE(manager->saveVoiceNote(third, a.id, p.id));
+    EXPECT_FALSE(std::filesystem::exists(third.staged));
+}
+
+TEST_F(PlaylistEditing, SwitchingToStandaloneStoresTheTypeOnce) {
+    const Clip a = clip(1000, 2000);
+    const Playlist p = withClips("Type", {a.id, "gone"});
+    manager->playlists = {p};
+    manager->setPlaylistType(p, PlaylistType::standalone);
+    EXPECT_EQ(stored(p.id).playlistType, PlaylistType::standalone);
+    EXPECT_EQ(manager->playlists.get()[0].playlistType, PlaylistType::standalone);
+    // Its entries' extractions were asked for; none may outlive the database.
+    ClipExtractionService::shared().releaseDatabase(*database);
 }
 
 TEST(PlaylistPlaybackSources, SourcesCompareByCaseAndValuesAndTheTransportAnswersOnlyForImportedVideo) {
