@@ -19,4 +19,9 @@ void PlaylistWindowServices::useDatabase(DatabaseManager& database, const std::o
     manager_->setBundle(bundle);
 }
 
+void PlaylistWindowServices::loadProject(const std::string& projectId) {
+    if (manager_) (void)manager_->restoreEntriesLostToFilterGeneration(projectId);
+    others_->loadProject(projectId);
+}
+
 } // namespace vantorel

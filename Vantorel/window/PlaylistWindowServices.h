@@ -23,7 +23,8 @@ public:
     void clearUndo() override { others_->clearUndo(); }
     void clearTimeline() override { others_->clearTimeline(); }
     void useDatabase(DatabaseManager& database, const std::optional<ProjectBundle>& bundle) override;
-    void loadProject(const std::string& projectId) override { others_->loadProject(projectId); }
+    // Puts back entries an earlier version lost, before any screen reads the playlists.
+    void loadProject(const std::string& projectId) override;
     bool takeIsUnderWay() const override { return others_->takeIsUnderWay(); }
 
 private:

@@ -230,6 +230,20 @@ std::expected<void, DatabaseError> DatabaseManager::updatePlaylistCustomItem(
     });
 }
 
+std::expected<void, DatabaseError> DatabaseManager::clearPlaylistCustomItemMedia(const std::string& id) {
+    return queue().sync([&]() -> std::expected<void, DatabaseError> {
+        sqlite3* db = connection();
+        if (db == nullptr) return std::unexpected(DatabaseError::noDatabase());
+        Statement st(db, "UPDATE playlist_custom_items SET media_path = NULL, media_thumbnail_path = NULL, "
+                         "modified_at = ? WHERE id = ?");
+        if (!st.ok()) return customItemsPrepareFailure(db);
+        st.bindInt64(1, nowStoredMilliseconds());
+        st.bindText(2, id);
+        if (st.step() != SQLITE_DONE) return customItemsExecutionFailure(db);
+        return {};
+    });
+}
+
 std::expected<void, DatabaseError> DatabaseManager::deletePlaylistCustomItem(const std::string& id) {
     return queue().sync([&]() -> std::expected<void, DatabaseError> {
         sqlite3* db = connection();

@@ -38,3 +38,26 @@ std::expected<void, DatabaseError> DatabaseManager::setVoiceNote(const std::stri
 }
 
 } // namespace vantorel
+
+namespace vantorel {
+
+std::set<std::string> DatabaseManager::mediaPathsInUse(const std::vector<std::string>& storedPaths) {
+    const std::set<std::string> all(storedPaths.begin(), storedPaths.end());
+    return queue().sync([&]() -> std::set<std::string> {
+        sqlite3* db = connection();
+        if (db == nullptr) return all;
+        std::set<std::string> used;
+        for (const auto& path : all) {
+            const auto n = SQLiteQuery::integer(
+                db,
+                "SELECT (SELECT count(*) FROM videos WHERE file_path = ?1 OR thumbnail_path = ?1) + "
+                "(SELECT count(*) FROM playlist_custom_items WHERE media_path = ?1 OR media_thumbnail_path = ?1) + "
+                "(SELECT count(*) FROM playlist_clip_overrides WHERE voice_note_path = ?1)",
+                {path});
+            if (!n || *n > 0) used.insert(path);
+        }
+        return used;
+    });
+}
+
+} // namespace vantorel

@@ -499,6 +499,10 @@ public:
     // Sets or (with no note) clears the voice note of an existing playlist entry row.
     std::expected<void, DatabaseError> setVoiceNote(const std::string& playlistId, const std::string& clipId,
                                                     const std::optional<VoiceNote>& note);
+    // Those of the stored paths that a row still names: a video, a custom item's media or thumbnail,
+    // or an entry's voice note. Every path counts as named when the database cannot be read, so a
+    // failed read never lets a file go.
+    std::set<std::string> mediaPathsInUse(const std::vector<std::string>& storedPaths);
 
     // ---- Annotations ----
 
@@ -601,6 +605,8 @@ public:
                              const std::optional<std::string>& thumbnailPath, std::optional<double> durationSeconds,
                              std::optional<int64_t> displayOrder);
     std::expected<void, DatabaseError> deletePlaylistCustomItem(const std::string& id);
+    // Clears the item's media and thumbnail paths.
+    std::expected<void, DatabaseError> clearPlaylistCustomItemMedia(const std::string& id);
     // One past the largest display order of the playlist's overrides and custom items; 0 for none.
     int64_t nextPlaylistItemDisplayOrder(const std::string& playlistId);
     // Stores the display orders of clip entries (creating override rows as needed) and custom

@@ -155,4 +155,22 @@ std::set<std::string> PlaylistHoldings::moments(const std::vector<Moment>& momen
     return momentPlayers(pairs, playlists, true);
 }
 
+std::set<std::string> PlaylistHoldings::clips(const std::vector<Clip>& clips,
+                                              const std::optional<std::string>& rosterPlayerId,
+                                              const std::vector<Playlist>& playlists) {
+    std::set<std::string> holding;
+    if (clips.empty()) return holding;
+    const std::optional<std::string> player =
+        rosterPlayerId && !rosterPlayerId->empty() ? std::optional(canonicalPlayerId(*rosterPlayerId)) : std::nullopt;
+    for (const Playlist& playlist : playlists) {
+        const bool all = std::ranges::all_of(clips, [&](const Clip& clip) {
+            return PlaylistEntryIdentity::lastMatch(entries(playlist, clip.gameId), clip.gameId, clip.startTimeMs,
+                                                    clip.endTimeMs, player)
+                .has_value();
+        });
+        if (all) holding.insert(playlist.id);
+    }
+    return holding;
+}
+
 } // namespace vantorel

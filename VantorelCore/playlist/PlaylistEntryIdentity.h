@@ -77,6 +77,9 @@ public:
     std::set<std::string> momentPlayers(const std::vector<std::pair<Moment, std::vector<std::string>>>& moments,
                                         const std::vector<Playlist>& playlists, bool strict);
     std::set<std::string> moments(const std::vector<Moment>& moments, const std::vector<Playlist>& playlists);
+    // Every playlist holding all the clips for the player (none: an entry without player).
+    std::set<std::string> clips(const std::vector<Clip>& clips, const std::optional<std::string>& rosterPlayerId,
+                                const std::vector<Playlist>& playlists);
 
 private:
     const std::vector<PlaylistEntryIdentity::Entry>& entries(const Playlist& playlist, const std::string& gameId);

@@ -21,11 +21,16 @@ struct ClipMediaSource {
     struct Embedded {
         std::filesystem::path url;
         std::optional<GameClipRange> fallback;
+        bool operator==(const Embedded&) const = default;
     };
     struct Footage {
         GameClipRange range;
+        bool operator==(const Footage&) const = default;
     };
     std::variant<Embedded, Footage> source;
+
+    // Same case with equal URL, fallback or range; different cases never compare equal.
+    bool operator==(const ClipMediaSource&) const = default;
 
     static ClipMediaSource embedded(std::filesystem::path url, std::optional<GameClipRange> fallback = std::nullopt) {
         return {Embedded{std::move(url), std::move(fallback)}};

@@ -38,6 +38,11 @@ struct ImportedVideoTransport {
     ImportedVideoTransportKind kind = ImportedVideoTransportKind::game;
     std::optional<PlaylistCustomItem> item;
     MediaPlayer* player = nullptr;
+    // The imported player's flag while an imported video is current; none for the game players.
+    std::optional<bool> isPlaying(bool importedVideoPlaying) const {
+        if (kind == ImportedVideoTransportKind::game) return std::nullopt;
+        return importedVideoPlaying;
+    }
     bool operator==(const ImportedVideoTransport& other) const {
         return kind == other.kind && player == other.player && (item ? item->id : "") == (other.item ? other.item->id : "");
     }

@@ -116,7 +116,8 @@ void rollBack(DatabaseManager& database, const Collected& collected) {
 // created, after `undo` has taken back what the import made.
 PlaylistImportResult finish(const PlaylistFileManifest& manifest, PlaylistType type, const std::string& projectId,
                             DatabaseManager& database, const Collected& collected, int64_t skipped,
-                            const std::function<void()>& undo) {
+                            const std::function<void()>& undo,
+                            const std::optional<std::filesystem::path>& bundleFolder = std::nullopt) {
     const auto& info = manifest.playlist;
     const auto playlist = database.createPlaylist(projectId, info.name, purposeOf(info.purpose), type,
                                                   info.description, std::nullopt, collected.clipIds);
@@ -150,7 +151,8 @@ PlaylistImportResult finish(const PlaylistFileManifest& manifest, PlaylistType t
     }
 
     const int64_t customItems =
-        PlaylistFileImporter::importCustomItems(manifest.customItems, positions.custom, playlist->id, database);
+        PlaylistFileImporter::importCustomItems(manifest.customItems, positions.custom, playlist->id, database,
+                                                bundleFolder);
     NotificationCenter::shared().post(QString::fromLatin1(PlaylistFileImporter::kCreatedNotification),
                                       {{QStringLiteral("object"), QString::fromStdString(playlist->id)}});
     return {info.name, static_cast<int64_t>(collected.clipIds.size()), customItems, skipped};
@@ -256,7 +258,7 @@ PlaylistImportResult PlaylistFileImporter::importStandalone(const PlaylistFileMa
         (void)database.deleteGame(*gameId);
         std::error_code ignored;
         fs::remove_all(mediaFolder, ignored);
-    });
+    }, from);
 }
 
 PlaylistImportResult PlaylistFileImporter::importReference(const PlaylistFileManifest& manifest,
@@ -302,9 +304,29 @@ PlaylistImportResult PlaylistFileImporter::importReference(const PlaylistFileMan
                   [&] { rollBack(database, collected); });
 }
 
+namespace {
+
+// The item's file copied from the bundle into the project's media folder (next to its database);
+// the copy's path, none when there is nothing to bring or the copy fails (the item then has none).
+std::optional<std::string> importedItemMedia(const CustomItemInfo& item, const fs::path& bundleFolder,
+                                             DatabaseManager& database) {
+    if (!item.mediaFilename || !isBareFileName(*item.mediaFilename) || !database.boundPath()) return std::nullopt;
+    const fs::path source = bundleFolder / "media" / *item.mediaFilename;
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) return std::nullopt;
+    const fs::path folder = fs::path(*database.boundPath()).parent_path() / "media";
+    fs::create_directories(folder, ec);
+    const fs::path target = folder / (newUuidString() + "-" + *item.mediaFilename);
+    if (!copiedMedia(source, target)) return std::nullopt;
+    return target.string();
+}
+
+} // namespace
+
 int64_t PlaylistFileImporter::importCustomItems(const std::vector<CustomItemInfo>& items,
                                                 const std::vector<int64_t>& positions, const std::string& playlistId,
-                                                DatabaseManager& database) {
+                                                DatabaseManager& database,
+                                                const std::optional<std::filesystem::path>& bundleFolder) {
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::ranges::stable_sort(order, {}, [&](size_t index) { return items[index].displayOrder; });
@@ -313,9 +335,14 @@ int64_t PlaylistFileImporter::importCustomItems(const std::vector<CustomItemInfo
         const CustomItemInfo& item = items[index];
         const int64_t displayOrder = index < positions.size() ? positions[index] : item.displayOrder;
         const PlaylistItemType type = item.itemType == "video" ? PlaylistItemType::video : PlaylistItemType::slide;
-        if (database.addPlaylistCustomItem(playlistId, type, item.title, item.notes, std::nullopt, std::nullopt,
-                                           item.durationSeconds, displayOrder, item.trimStartMs, item.trimEndMs))
+        const auto media = bundleFolder ? importedItemMedia(item, *bundleFolder, database) : std::nullopt;
+        if (database.addPlaylistCustomItem(playlistId, type, item.title, item.notes, media, std::nullopt,
+                                           item.durationSeconds, displayOrder, item.trimStartMs, item.trimEndMs)) {
             ++stored;
+        } else if (media) {
+            std::error_code ignored;
+            fs::remove(*media, ignored);
+        }
     }
     return stored;
 }

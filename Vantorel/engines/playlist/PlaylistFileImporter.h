@@ -69,10 +69,13 @@ struct PlaylistFileImporter {
     // The clips land in the project's games, found by id or by name, reusing clips of the same range.
     static PlaylistImportResult importReference(const PlaylistFileManifest& manifest, const std::string& projectId,
                                                 const ProjectSource& into);
-    // Stores the items at `positions` (by manifest index) without media; how many were stored.
+    // Stores the items at `positions` (by manifest index); how many were stored. From a bundle
+    // folder an item brings its "media/" file when the manifest names it by a bare file name; the
+    // copy goes into the project's media folder, and an item whose file cannot come arrives without.
     static int64_t importCustomItems(const std::vector<PlaylistFileManifest::CustomItemInfo>& items,
                                      const std::vector<int64_t>& positions, const std::string& playlistId,
-                                     DatabaseManager& database);
+                                     DatabaseManager& database,
+                                     const std::optional<std::filesystem::path>& bundleFolder = std::nullopt);
 };
 
 } // namespace vantorel

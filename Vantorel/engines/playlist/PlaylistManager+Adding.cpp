@@ -2,59 +2,21 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "database/DatabaseManager.h"
 #include "database/PlaylistClipOverrideStore.h"
-#include "log/DiagnosticLog.h"
-#include "ui/GlobalToast.h"
+#include "engines/export/ClipExtractionService.h"
+#include "engines/export/GameFootageLookup.h"
+#include "engines/playlist/PlaylistReporting.h"
+#include "engines/voicenotes/VoiceNoteFiles.h"
 
 namespace vantorel {
 
 namespace {
 
-void logError(DiagnosticSubsystem subsystem, std::string text) {
-    DiagnosticLog::log(DiagnosticSeverity::error, subsystem, std::move(text));
-}
+using playlistreport::logError;
 
-// The toast, its English text logged first under the application's area.
-void toastLogged(const char* key) {
-    const ToastText text = ToastText::key(key);
-    logError(DiagnosticSubsystem::app, text.logText());
-    postGlobalToast(text, DiagnosticSeverity::error);
-}
-
-void toast(const char* key) { postGlobalToast(ToastText::key(key), DiagnosticSeverity::error); }
-
-bool holds(const Playlist& playlist, const std::string& clipId) {
+bool listsClip(const Playlist& playlist, const std::string& clipId) {
     return std::ranges::find(playlist.clipIds, clipId) != playlist.clipIds.end();
-}
-
-// What the new entry stores: from the add's own values without a source entry, else the source
-// entry's settings, with notes and roster flag changed by the copy route.
-PlaylistClipOverrideStore::Values draftValues(const PlaylistManager::ClipAdd& add,
-                                              const std::optional<PlaylistClipOverride>& source,
-                                              const PlaylistClipWithMetadata& row) {
-    PlaylistClipOverrideStore::Values v;
-    if (!source) {
-        v.notesOverride = add.initialNotes;
-        v.rowColorHex = add.rowColor.inherit ? std::nullopt : add.rowColor.replacement;
-        v.playerId = add.playerId;
-        v.fromRoster = add.fromRoster;
-        return v;
-    }
-    v.notesOverride = source->notesOverride ? *source->notesOverride : row.resolvedNotes();
-    v.customTitle = source->customTitle;
-    v.trimStartMs = source->trimStartMs;
-    v.trimEndMs = source->trimEndMs;
-    v.rowColorHex = add.rowColor.inherit ? source->rowColorHex : add.rowColor.replacement;
-    v.playerId = source->playerId ? source->playerId : add.playerId;
-    v.fromRoster = source->fromRoster;
-    if (add.copyRoute && !(add.copyRoute->fromRoster && source->fromRoster)) {
-        v.notesOverride = add.copyRoute->notes;
-        v.fromRoster = add.copyRoute->fromRoster;
-    }
-    return v;
 }
 
 } // namespace
@@ -63,7 +25,7 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
     auto rows = database_->getPlaylistClipsWithMetadata({add.clipId});
     if (rows.empty()) {
         logError(DiagnosticSubsystem::playlist, "PlaylistManager: addClipToPlaylist ignored unknown clip id: " + add.clipId);
-        toastLogged("Couldn't add that clip — it no longer exists.");
+        playlistreport::toastLogged(ToastText::key("Couldn't add that clip — it no longer exists."));
         return PlaylistAddOutcome::failed;
     }
     PlaylistClipWithMetadata row = std::move(rows.front());
@@ -71,7 +33,7 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
     const auto all = database_->getPlaylists(add.projectId);
     const auto targetIt = std::ranges::find(all, add.playlistId, &Playlist::id);
     if (targetIt == all.end()) {
-        toastLogged("Couldn't add the clip — the playlist wasn't found.");
+        playlistreport::toastLogged(ToastText::key("Couldn't add the clip — the playlist wasn't found."));
         return PlaylistAddOutcome::failed;
     }
     Playlist target = *targetIt;
@@ -79,7 +41,8 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
     std::optional<PlaylistClipOverride> source;
     if (!add.asNewEntry) {
         const std::string& sourceId = add.inheritingFrom ? *add.inheritingFrom : add.playlistId;
-        if (const auto s = std::ranges::find(all, sourceId, &Playlist::id); s != all.end() && holds(*s, add.clipId)) {
+        if (const auto s = std::ranges::find(all, sourceId, &Playlist::id);
+            s != all.end() && listsClip(*s, add.clipId)) {
             const auto overrides = database_->getPlaylistClipOverrides(sourceId);
             if (const auto o = std::ranges::find(overrides, add.clipId, &PlaylistClipOverride::clipId);
                 o != overrides.end())
@@ -89,52 +52,153 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
     row.override = source;
 
     std::string entryClipId = add.clipId;
-    if (holds(target, add.clipId)) {
+    if (listsClip(target, add.clipId)) {
         if (!add.allowDuplicate && !add.asNewEntry) return PlaylistAddOutcome::alreadyExists;
         const auto copy = database_->duplicateClip(add.clipId);
         if (!copy) {
             logError(DiagnosticSubsystem::playlist, "clip copy for playlist " + add.playlistId + " failed");
-            toast("Couldn't add the clip — its copy couldn't be made.");
+            playlistreport::toast(ToastText::key("Couldn't add the clip — its copy couldn't be made."));
             return PlaylistAddOutcome::failed;
         }
         entryClipId = copy->id;
     }
     const bool copiedClip = entryClipId != add.clipId;
-    const auto dropCopy = [&] {
-        if (copiedClip) (void)database_->deleteClip(entryClipId);
-    };
 
-    // A source entry's own footage file is never shared: the new entry plays from the game's
-    // videos, and a standalone playlist extracts its own copy.
-    const PlaylistClipOverrideStore::Values values = draftValues(add, source, row);
+    const PlaylistEntryInheritance::Draft draft = PlaylistEntryInheritance::draft(
+        {add.initialNotes, add.playerId, add.fromRoster, add.rowColor, add.copyRoute}, source, row.resolvedNotes());
+
+    // An entry whose game footage is in the project plays from it; one without (an imported
+    // standalone clip) keeps its own video, copied so that no two entries share a file.
+    std::optional<std::string> footagePath;
+    std::optional<std::string> copiedFootage;
+    if (draft.inheritedMediaPath) {
+        if (!footageForGame(row.clip.gameId, database_, bundle_)) {
+            footagePath = ClipExtractionService::copyEmbeddedMedia(draft.inheritedMediaPath, add.playlistId,
+                                                                   entryClipId, bundle_);
+            if (!footagePath) {
+                if (copiedClip) (void)database_->deleteClip(entryClipId);
+                logError(DiagnosticSubsystem::playlist,
+                         "embedded media copy failed for clip " + entryClipId + " into playlist " + add.playlistId);
+                playlistreport::toast(ToastText::key("Couldn't copy that clip's video — the clip wasn't added."));
+                return PlaylistAddOutcome::failed;
+            }
+            if (*footagePath != *draft.inheritedMediaPath) copiedFootage = footagePath;
+        }
+    }
 
     const auto countBefore = static_cast<int64_t>(target.clipIds.size());
     target.clipIds.push_back(entryClipId);
     const int64_t displayOrder = std::max(countBefore, database_->nextPlaylistItemDisplayOrder(add.playlistId));
 
-    const PlaylistClipOverrideStore store{database_};
-    if (!store.replace(add.playlistId, entryClipId, displayOrder, values)) {
-        (void)database_->deletePlaylistClipOverride(add.playlistId, entryClipId);
-        dropCopy();
-        logError(DiagnosticSubsystem::playlist,
-                 "playlist entry write failed for clip " + entryClipId + " in playlist " + add.playlistId);
-        toast("Couldn't add the clip — its notes and trim couldn't be saved.");
-        return PlaylistAddOutcome::failed;
+    // A row left by an earlier entry of this clip may name a recording nobody else uses.
+    std::optional<std::string> staleVoicePath;
+    {
+        const auto overrides = database_->getPlaylistClipOverrides(add.playlistId);
+        if (const auto o = std::ranges::find(overrides, entryClipId, &PlaylistClipOverride::clipId);
+            o != overrides.end() && o->voiceNote)
+            staleVoicePath = bundle_ ? VoiceNoteFiles::storedForm(o->voiceNote->path, *bundle_) : o->voiceNote->path;
     }
 
-    if (auto stored = database_->updatePlaylist(target); !stored) {
+    const PlaylistClipOverrideStore::Values values{draft.notesOverride, draft.customTitle, footagePath,
+                                                   draft.trimStartMs,   draft.trimEndMs,   draft.rowColorHex,
+                                                   draft.playerId,      draft.fromRoster};
+    const PlaylistClipOverrideStore store{database_};
+    if (!store.replace(add.playlistId, entryClipId, displayOrder, values)) {
+        playlistreport::removeConfinedFile(copiedFootage, bundle_);
         (void)database_->deletePlaylistClipOverride(add.playlistId, entryClipId);
-        dropCopy();
+        if (copiedClip) (void)database_->deleteClip(entryClipId);
         logError(DiagnosticSubsystem::playlist,
-                 fmt::format("playlist clip add failed: DatabaseError {}", static_cast<int>(stored.error().kind)));
-        postGlobalToast(ToastText::key("Couldn't add the clip to the playlist — %@", {stored.error().message()}),
-                        DiagnosticSeverity::error);
+                 "playlist entry write failed for clip " + entryClipId + " in playlist " + add.playlistId);
+        playlistreport::toast(ToastText::key("Couldn't add the clip — its notes and trim couldn't be saved."));
+        return PlaylistAddOutcome::failed;
+    }
+    if (staleVoicePath && bundle_) VoiceNoteFiles::remove({*staleVoicePath}, *database_, *bundle_);
+
+    const auto carriedVoice = carryVoiceNote(draft.inheritedVoiceNote, entryClipId, add.playlistId);
+
+    if (auto stored = database_->updatePlaylist(target); !stored) {
+        rollBackClipAdd(entryClipId, add.clipId, add.playlistId, copiedFootage, carriedVoice);
+        logError(DiagnosticSubsystem::playlist, "playlist clip add failed: " + playlistreport::rendered(stored.error()));
+        playlistreport::toast(ToastText::key("Couldn't add the clip to the playlist — %@", {stored.error().message()}));
         return PlaylistAddOutcome::failed;
     }
 
     replaceInPlaylists(target);
-    if (currentPlaylist.get() && currentPlaylist.get()->id == target.id && add.reloadingOpenPlaylist) loadPlaylist(target);
+    if (currentPlaylist.get() && currentPlaylist.get()->id == target.id) {
+        if (add.reloadingOpenPlaylist) loadPlaylist(target);
+        return PlaylistAddOutcome::added;
+    }
+    if (target.playlistType == PlaylistType::standalone) {
+        if (const auto clip = database_->getClip(entryClipId)) {
+            const auto overrides = database_->getPlaylistClipOverrides(target.id);
+            const auto o = std::ranges::find(overrides, clip->id, &PlaylistClipOverride::clipId);
+            ClipExtractionService::shared().requestExtraction(
+                *clip, o != overrides.end() ? std::optional(*o) : std::nullopt, target.id, add.projectId,
+                ProjectSource{database_, bundle_, std::nullopt});
+        }
+    }
     return PlaylistAddOutcome::added;
+}
+
+std::optional<std::string> PlaylistManager::carryVoiceNote(const std::optional<VoiceNote>& note,
+                                                           const std::string& toClip, const std::string& inPlaylist) {
+    if (!note || !bundle_) return std::nullopt;
+    const ToastText lost = ToastText::key("The clip was added without its voice note — its recording couldn't be copied.");
+    const auto copied = VoiceNoteFiles::copy(*note, toClip, *bundle_);
+    if (!copied) {
+        logError(DiagnosticSubsystem::playlist, "voice note copy for clip " + toClip + " into playlist " + inPlaylist + " failed");
+        playlistreport::toast(lost);
+        return std::nullopt;
+    }
+    const PlaylistClipOverrideStore store{database_};
+    if (!store.setVoiceNote(VoiceNote{*copied, note->holds, note->fromMs}, inPlaylist, toClip, clipIds(inPlaylist))) {
+        playlistreport::removeConfinedFile(copied, bundle_);
+        logError(DiagnosticSubsystem::playlist,
+                 "voice note write for clip " + toClip + " into playlist " + inPlaylist + " failed");
+        playlistreport::toast(lost);
+        return std::nullopt;
+    }
+    return copied;
+}
+
+void PlaylistManager::rollBackClipAdd(const std::string& clipId, const std::string& requestedClipId,
+                                      const std::string& playlistId, const std::optional<std::string>& copiedMediaPath,
+                                      const std::optional<std::string>& carriedVoicePath) {
+    playlistreport::removeConfinedFile(copiedMediaPath, bundle_);
+    if (carriedVoicePath && VoiceNoteFiles::isConfined(*carriedVoicePath))
+        playlistreport::removeConfinedFile(carriedVoicePath, bundle_);
+    (void)database_->deletePlaylistClipOverride(playlistId, clipId);
+    if (clipId != requestedClipId) (void)database_->deleteClip(clipId);
+}
+
+std::optional<Playlist> PlaylistManager::duplicatePlaylist(const Playlist& playlist, const std::string& projectId) {
+    auto created = database_->createPlaylist(projectId, playlist.name + " (Copy)", playlist.purpose,
+                                             playlist.playlistType, playlist.description, playlist.filterCriteria, {});
+    if (!created) {
+        logError(DiagnosticSubsystem::playlist, "playlist duplicate failed");
+        playlistreport::toast(ToastText::key("Couldn't duplicate the playlist."));
+        return std::nullopt;
+    }
+    playlists.modify([&](auto& list) { list.push_back(*created); });
+    const auto n = static_cast<long long>(playlist.clipIds.size());
+    long long notAdded = 0;
+    for (const auto& clipId : playlist.clipIds) {
+        ClipAdd add;
+        add.clipId = clipId;
+        add.playlistId = created->id;
+        add.projectId = projectId;
+        add.inheritingFrom = playlist.id;
+        add.reloadingOpenPlaylist = true;
+        if (addClipToPlaylist(add) != PlaylistAddOutcome::added) ++notAdded;
+    }
+    if (notAdded > 0) {
+        logError(DiagnosticSubsystem::playlist,
+                 "playlist duplicate copied " + std::to_string(n - notAdded) + "/" + std::to_string(n) + " clips");
+        playlistreport::toast(notAdded == n ? ToastText::key("Couldn't copy any clips into the duplicate.")
+                                            : ToastText::key("Copied %1$lld of %2$lld clips — %3$lld couldn't be copied.",
+                                                             {n - notAdded, n, notAdded}));
+    }
+    return *created;
 }
 
 } // namespace vantorel

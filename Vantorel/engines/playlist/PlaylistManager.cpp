@@ -1,11 +1,16 @@
 #include "engines/playlist/PlaylistManager.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
 #include <QPointer>
 #include <QTimer>
 
-#include <fmt/format.h>
-
 #include "database/DatabaseManager.h"
+#include "engines/export/ClipExtractionService.h"
+#include "engines/playlist/PlaylistReporting.h"
+#include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/MomentNumbers.h"
 #include "playlist/PlaylistEntryIdentity.h"
@@ -17,11 +22,6 @@ namespace vantorel {
 namespace {
 
 constexpr int kPlaylistsAssignDelayMs = 10;
-
-// How a database failure reads in a log line: its kind's name and number.
-std::string logRendering(const DatabaseError& error) {
-    return fmt::format("DatabaseError {}", static_cast<int>(error.kind));
-}
 
 } // namespace
 
@@ -82,7 +82,96 @@ void PlaylistManager::loadPlaylist(const Playlist& playlist) {
                                                               database_->getPlaylistClipOverrides(playlist.id),
                                                               playlist.clipIds);
     customItems = database_->getPlaylistCustomItems(playlist.id);
+    repairAmbiguousDisplayOrders(playlist);
+    if (playlist.playlistType == PlaylistType::standalone) requestExtractions(playlist);
     refreshMomentNumbers();
+}
+
+void PlaylistManager::requestExtractions(const Playlist& playlist) {
+    const ProjectSource source{database_, bundle_, std::nullopt};
+    for (const auto& row : enrichedClips.get())
+        ClipExtractionService::shared().requestExtraction(row.clip, row.override, playlist.id, playlist.projectId,
+                                                          source);
+}
+
+void PlaylistManager::reorderPlaylists(const std::string& draggedId, const std::string& targetId) {
+    const auto& list = playlists.get();
+    if (list.empty()) return;
+    const std::string projectId = list.front().projectId;
+    const auto dragged = std::ranges::find(list, draggedId, &Playlist::id);
+    const auto target = std::ranges::find(list, targetId, &Playlist::id);
+    if (dragged == list.end() || target == list.end() || dragged == target) return;
+    const auto targetIndex = target - list.begin();
+    std::vector<Playlist> reordered = list;
+    Playlist moving = std::move(reordered[static_cast<size_t>(dragged - list.begin())]);
+    reordered.erase(reordered.begin() + (dragged - list.begin()));
+    reordered.insert(reordered.begin() + targetIndex, std::move(moving));
+    std::vector<std::string> ids;
+    for (const auto& p : reordered) ids.push_back(p.id);
+    if (auto stored = database_->reorderPlaylists(projectId, ids); !stored) {
+        reportFailure("PlaylistManager: Failed to reorder playlists: ", "playlist reorder failed: ",
+                      "Couldn't reorder playlists — %@", stored.error());
+        return;
+    }
+    for (size_t i = 0; i < reordered.size(); ++i) reordered[i].sortOrder = static_cast<int64_t>(i);
+    playlists = std::move(reordered);
+}
+
+void PlaylistManager::deletePlaylist(const std::string& playlistId) {
+    const auto overrides = database_->getPlaylistClipOverrides(playlistId);
+    std::optional<std::string> projectId;
+    if (const auto it = std::ranges::find(playlists.get(), playlistId, &Playlist::id); it != playlists->end())
+        projectId = it->projectId;
+    if (auto deleted = VoiceNoteFiles::deletePlaylist(playlistId, projectId, bundle_, *database_); !deleted) {
+        reportFailure("PlaylistManager: Failed to delete playlist: ", "playlist delete failed: ",
+                      "Couldn't delete the playlist — %@", deleted.error());
+        return;
+    }
+    playlists.modify([&](auto& list) { std::erase_if(list, [&](const Playlist& p) { return p.id == playlistId; }); });
+    if (currentPlaylist.get() && currentPlaylist.get()->id == playlistId) {
+        currentPlaylist = std::nullopt;
+        enrichedClips = {};
+        // The deleted playlist's slides and videos would otherwise still show among the rows.
+        customItems = {};
+        selectedClipIndex = std::nullopt;
+        selectedCustomItem = std::nullopt;
+    }
+    ClipExtractionService::shared().cancelExtractions(playlistId);
+    if (!bundle_) return;
+    // Only this playlist's own folder goes, plus entry files under "embedded_clips/" that no other
+    // playlist's row names; a stored path is never trusted to name a folder.
+    std::error_code ec;
+    if (const auto folder = playlistreport::embeddedFolderOf(playlistId, *bundle_))
+        std::filesystem::remove_all(*folder, ec);
+    std::set<std::string> namedElsewhere;
+    if (projectId)
+        for (const auto& other : database_->getPlaylists(*projectId))
+            for (const auto& entry : database_->getPlaylistClipOverrides(other.id))
+                if (entry.embeddedMediaPath) namedElsewhere.insert(*entry.embeddedMediaPath);
+    for (const auto& entry : overrides) {
+        if (!entry.embeddedMediaPath || !entry.embeddedMediaPath->starts_with("embedded_clips/")) continue;
+        if (!projectId || namedElsewhere.contains(*entry.embeddedMediaPath)) continue;
+        playlistreport::removeConfinedFile(entry.embeddedMediaPath, bundle_);
+    }
+}
+
+void PlaylistManager::removeClips(const std::set<int64_t>& atOffsets) {
+    for (auto it = atOffsets.rbegin(); it != atOffsets.rend(); ++it) {
+        if (*it < 0 || *it >= static_cast<int64_t>(enrichedClips->size())) continue;
+        enrichedClips.modify([&](auto& rows) { rows.erase(rows.begin() + *it); });
+    }
+    if (!currentPlaylist.get()) return;
+    Playlist updated = *currentPlaylist.get();
+    updated.clipIds.clear();
+    for (const auto& row : enrichedClips.get()) updated.clipIds.push_back(row.clip.id);
+    updatePlaylist(updated);
+}
+
+std::optional<int64_t> PlaylistManager::originalMomentNumber(const PlaylistClipWithMetadata& entry) const {
+    if (!entry.moment) return std::nullopt;
+    const auto it = originalMomentNumbers->find(entry.moment->id);
+    if (it == originalMomentNumbers->end()) return std::nullopt;
+    return it->second;
 }
 
 void PlaylistManager::refreshMomentNumbers() {
@@ -115,7 +204,7 @@ std::vector<PlaylistClipOverride> PlaylistManager::overridesOf(const std::string
 
 void PlaylistManager::reportFailure(const char* firstLog, const char* secondLog, const char* toastKey,
                                     const DatabaseError& error) {
-    const std::string rendered = logRendering(error);
+    const std::string rendered = playlistreport::rendered(error);
     DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist, firstLog + rendered);
     DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist, secondLog + rendered);
     postGlobalToast(ToastText::key(toastKey, {error.message()}), DiagnosticSeverity::error);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,7 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "assistant/PossessionSide.h"
+#include "playlist/CustomItemEdit.h"
+#include "playlist/PlaylistFilterPlayer.h"
 #include "playlist/PlaylistAddCounts.h"
+#include "playlist/PlaylistEntryInheritance.h"
+#include "playlist/PlaylistLostEntries.h"
+#include "playlist/PlaylistMomentNote.h"
 #include "project/ProjectBundle.h"
 #include "records/Game.h"
 #include "records/Moment.h"
@@ -32,16 +40,24 @@ public:
     // Notification posted after a playlist was created here.
     static constexpr const char* kPlaylistCreatedNotification = "vantorel.playlistCreatedExternally";
 
-    // How a new entry's row colour is chosen: a given value (none clears), or the source entry's.
-    struct RowColorPolicy {
-        bool inherit = true;
-        std::optional<std::string> replacement;
-        static RowColorPolicy replace(std::optional<std::string> hex) { return {false, std::move(hex)}; }
+    using RowColorPolicy = PlaylistEntryInheritance::RowColorPolicy;
+    using CopyRoute = PlaylistEntryInheritance::CopyRoute;
+    // A put back: the playlist as stored before and after it, for undo and redo.
+    struct PutBack {
+        Playlist before;
+        Playlist after;
     };
-    // How an entry copied from a source entry changes its notes and roster flag on the way.
-    struct CopyRoute {
-        std::optional<std::string> notes;
-        bool fromRoster = false;
+    // A finished voice-note take handed over by the recorder.
+    struct VoiceNoteTakeResult {
+        std::filesystem::path staged;
+        std::vector<VoiceNoteHold> holds;
+        int64_t fromMs = 0;
+        bool operator==(const VoiceNoteTakeResult&) const = default;
+    };
+    // The changes of "Use Moment's Note" and how many entries no single moment served.
+    struct MomentNotes {
+        std::vector<PlaylistMomentNoteChange> changes;
+        int64_t refused = 0;
     };
     // One clip to add to a stored playlist, and what the new entry inherits.
     struct ClipAdd {
@@ -98,6 +114,82 @@ public:
     // Moment id → number for the games of the open playlist's entries, and the project's games.
     void refreshMomentNumbers();
 
+    // Moves the dragged playlist onto the target's place and stores every sort order.
+    void reorderPlaylists(const std::string& draggedId, const std::string& targetId);
+    // Deletes the playlist with its entries' own files (extracted footage, voice notes no other
+    // row names); closes it when it is open.
+    void deletePlaylist(const std::string& playlistId);
+    // Removes entries of the open playlist by their index in `enrichedClips` and stores the rest.
+    void removeClips(const std::set<int64_t>& atOffsets);
+
+    // ---- Order and presentation ----
+    // The open playlist's clip entries and custom items as one sequence of rows.
+    std::vector<PlaylistItemKind> orderedItems() const;
+    std::optional<int64_t> selectedRowIndex() const;
+    // Renumbers every row of the open playlist when two rows share an order key.
+    void repairAmbiguousDisplayOrders(const Playlist& playlist);
+    // Stores the rows' new positions and reloads the open playlist.
+    void applyItemOrder(const std::vector<PlaylistItemKind>& rows);
+    void enterPresentationMode();
+    void nextItem();
+    void previousItem();
+    void syncSelectionToCurrentItem();
+    std::optional<PlaylistItemKind> currentItem() const;
+
+    // ---- Custom items ----
+    std::optional<PlaylistCustomItem> addSlide(const std::string& title, const std::optional<std::string>& notes);
+    std::optional<PlaylistCustomItem> addVideo(const std::string& title, const std::optional<std::string>& notes,
+                                               const std::string& mediaPath, double duration);
+    void updateCustomItemMedia(const std::string& id, const std::string& mediaPath,
+                               const std::optional<std::string>& thumbnailPath, std::optional<double> durationSeconds);
+    void updateCustomItem(const std::string& id, const std::optional<std::string>& title,
+                          const std::optional<std::string>& notes, std::optional<double> durationSeconds);
+    void applyCustomItemEdit(const CustomItemEdit& edit, const std::string& itemId);
+    bool deleteCustomItem(const std::string& id);
+    void reloadCustomItems();
+
+    // ---- Entry operations ----
+    // The playlist's clip ids as held in memory: from `playlists`, else the open playlist.
+    std::vector<std::string> clipIds(const std::string& inPlaylist) const;
+    // Takes one occurrence of the clip out of the playlist; the entry's row and files go once the
+    // id is no longer listed.
+    bool removeClip(const std::string& clipId, const std::string& fromPlaylistId, const std::string& projectId);
+    void setRowColor(const std::string& playlistId, const std::string& clipId,
+                     const std::optional<std::string>& rowColorHex);
+    void setCustomTitle(const std::optional<std::string>& title, const std::vector<std::string>& forClipIds,
+                        const std::string& playlistId);
+    bool restoreCustomItem(const PlaylistCustomItem& item);
+    void setPlaylistType(const Playlist& playlist, PlaylistType to);
+    bool saveVoiceNote(const VoiceNoteTakeResult& take, const std::string& clipId, const std::string& playlistId);
+    bool removeVoiceNote(const std::string& clipId, const std::string& playlistId);
+    void reloadIfCurrent(const std::string& playlistId);
+
+    // ---- Lost entries ----
+    // Puts back entries that an earlier version's filter generation dropped; how many came back.
+    int64_t restoreEntriesLostToFilterGeneration(const std::string& projectId);
+    std::vector<PlaylistClipWithMetadata> removedClipCandidates(const Playlist& playlist);
+    std::optional<PutBack> putBackRemovedEntries(const std::vector<std::string>& clipIds, const Playlist& into);
+    std::vector<PlaylistLostEntries::Row> lostEntryRows(const std::string& playlistId);
+    std::set<std::string> existingClipIds(const std::vector<std::string>& candidates, const std::set<std::string>& known);
+    std::vector<std::string> removedClipIds(const Playlist& playlist);
+
+    // ---- Filters ----
+    std::vector<Moment> momentsMatching(const PlaylistFilters& filters, const std::string& projectId);
+    bool momentMatches(const Moment& moment, const PlaylistFilters& filters,
+                       const std::set<PossessionSide>& exactSides);
+    static std::vector<std::string> storedPlayerIds(const std::function<std::vector<std::string>()>& source,
+                                                    const std::optional<std::vector<std::string>>& playerIds);
+    std::vector<std::string> momentPlayerIds(const Moment& moment);
+    // Every moment's stored player ids, game by game, for the filter sheet's choices.
+    static std::vector<std::vector<std::string>> taggedPlayers(const std::string& projectId, DatabaseManager& database);
+    // The players of the application-wide rosters.
+    static std::vector<PlaylistFilterPlayer::RosterName> rosterPlayers();
+
+    // ---- Notes ----
+    MomentNotes momentNotes(const std::vector<PlaylistClipWithMetadata>& entries);
+    int64_t setNotes(const std::map<std::string, std::string>& notes, const std::string& playlistId);
+    std::optional<int64_t> originalMomentNumber(const PlaylistClipWithMetadata& entry) const;
+
     // ---- Adding ----
     // Appends one clip entry to a stored playlist; a failure halfway leaves nothing behind.
     PlaylistAddOutcome addClipToPlaylist(const ClipAdd& add);
@@ -116,6 +208,24 @@ public:
     // The playlists among `playlists` holding an entry without roster player for one of the moments.
     std::set<std::string> playlistIdsAlreadyHolding(const std::vector<Moment>& moments,
                                                     const std::vector<Playlist>& playlists);
+    // The sorter's and the assistant's add: entries added, and the moments already there.
+    std::pair<int64_t, std::vector<Moment>> addMomentsToPlaylist(const std::vector<Moment>& moments,
+                                                                 const Playlist& playlist, const std::string& projectId,
+                                                                 bool allowDuplicate);
+    // ---- Entries from clips ----
+    // The stored clip row of a clip (made from a moment when it has none); none (reported) on failure.
+    std::optional<Clip> savedRow(const Clip& clip);
+    std::optional<std::string> noteForAddedClip(const Clip& clip, const Clip& saved);
+    PlaylistAddCounts addClips(const std::vector<Clip>& clips, const std::optional<std::string>& rosterPlayerId,
+                               const std::string& toPlaylistId, const std::string& projectId, bool allowDuplicate);
+    std::optional<std::pair<Playlist, PlaylistAddCounts>>
+    createPlaylistAdding(const std::vector<Clip>& clips, const std::optional<std::string>& rosterPlayerId,
+                         const std::string& name, PlaylistPurpose purpose, const std::string& projectId);
+    std::set<std::string> playlistIdsAlreadyHolding(const std::vector<Clip>& clips,
+                                                    const std::optional<std::string>& rosterPlayerId,
+                                                    const std::vector<Playlist>& playlists);
+    // A copy named "<name> (Copy)" whose entries inherit everything from the source's.
+    std::optional<Playlist> duplicatePlaylist(const Playlist& playlist, const std::string& projectId);
 
     // ---- Quick edit ----
     // The project's "VelView Quick Edit" playlist, the oldest of that name, made standalone; created
@@ -124,6 +234,14 @@ public:
     Playlist upgradedToStandalone(const Playlist& playlist);
 
 private:
+    std::optional<std::string> carryVoiceNote(const std::optional<VoiceNote>& note, const std::string& toClip,
+                                              const std::string& inPlaylist);
+    void rollBackClipAdd(const std::string& clipId, const std::string& requestedClipId, const std::string& playlistId,
+                         const std::optional<std::string>& copiedMediaPath,
+                         const std::optional<std::string>& carriedVoicePath);
+    void requestExtractions(const Playlist& playlist);
+    PlaylistAddOutcome placeClip(const Clip& clip, const Clip& saved, const std::optional<std::string>& rosterPlayerId,
+                                 const std::string& toPlaylistId, const std::string& projectId, bool allowDuplicate);
     void reportFailure(const char* firstLog, const char* secondLog, const char* toastKey, const DatabaseError& error);
     void replaceInPlaylists(const Playlist& playlist);
     std::vector<PlaylistClipOverride> overridesOf(const std::string& playlistId) const;

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "PlaylistFixture.h"
+#include "engines/export/ClipFootage.h"
 #include "engines/playlist/PlaylistFileExporter.h"
+#include "testing/DecodedMovie.h"
+#include "testing/TestMedia.h"
 #include "playlist/PlaylistFileManifest.h"
 
 namespace vantorel::test {
@@ -76,6 +81,74 @@ TEST_F(PlaylistFileExporterTest, AFileThatCannotBeWrittenThrowsAndLeavesNothing)
     const fs::path file = root / "Lone.vantorel-playlist";
     exportOpen(*manager, {}, file);
     EXPECT_TRUE(PlaylistFileManifest::read(file).has_value());
+}
+
+TEST_F(PlaylistFileExporterTest, AStandaloneBundleHoldsEveryClipItCanWriteAndCountsTheOthers) {
+    ASSERT_TRUE(database->saveVideo(gameId, TestMedia::standardClip().string(), "baseline", 5000, 30, 640, 360, "h264",
+                                    std::nullopt, std::nullopt));
+    // The third clip lies past the end of the 5 s footage, so its write fails.
+    const int64_t starts[] = {0, 1000, 10'000, 2000, 3000};
+    std::vector<std::string> ids;
+    for (const int64_t start : starts)
+        ids.push_back(database->createClip(gameId, start, start + 400, "Clip", "", {}).value().id);
+    Playlist film = playlist("Film");
+    film.clipIds = ids;
+    ASSERT_TRUE(database->updatePlaylist(film));
+    manager->loadPlaylist(film);
+    const fs::path slideImage = root / "board.png";
+    std::ofstream(slideImage) << "png";
+    ASSERT_TRUE(database->addPlaylistCustomItem(film.id, PlaylistItemType::slide, "Board", std::nullopt,
+                                                slideImage.string(), std::nullopt, 3, 9, std::nullopt, std::nullopt));
+    manager->reloadCustomItems();
+
+    const fs::path to = root / "Film.vantorel-playlist";
+    std::vector<double> fractions;
+    const auto run = [&] {
+        return PlaylistFileExporter::exportStandalone(film, manager->enrichedClips.get(),
+                                                      manager->originalMomentNumbers.get(), manager->customItems.get(),
+                                                      bundle.projectId, {database.get(), bundle, std::nullopt}, to,
+                                                      [&](const std::string&, double f) { fractions.push_back(f); });
+    };
+    EXPECT_EQ(run(), 1);
+    for (const char* name : {"clip_0.mov", "clip_1.mov", "clip_3.mov", "clip_4.mov"})
+        EXPECT_TRUE(fs::exists(to / "clips" / name)) << name;
+    EXPECT_FALSE(fs::exists(to / "clips" / "clip_2.mov"));
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_TRUE(std::ranges::is_sorted(fractions));
+    const auto manifest = PlaylistFileManifest::read(to / "manifest.json");
+    ASSERT_TRUE(manifest.has_value());
+    EXPECT_EQ(manifest->type, "standalone");
+    EXPECT_EQ(manifest->clips[2].mediaFilename, std::nullopt);
+    EXPECT_EQ(manifest->clips[3].mediaFilename, "clip_3.mov");
+    ASSERT_EQ(manifest->customItems.size(), 1u);
+    EXPECT_EQ(manifest->customItems[0].mediaFilename, "custom_" + manager->customItems.get()[0].id + ".png");
+    // Clips start on their own first frame (30 fps: 1000 ms is frame 30).
+    EXPECT_EQ(test::DecodedMovie::of(to / "clips" / "clip_1.mov").frames.front(), 30);
+
+    // Exporting again into the same folder replaces the earlier files.
+    EXPECT_EQ(run(), 1);
+
+    // A cancelled export stops at its first failing write and leaves no manifest.
+    const fs::path cancelledTo = root / "Cancelled.vantorel-playlist";
+    TaskCancellation cancellation;
+    cancellation.cancel();
+    EXPECT_ANY_THROW(PlaylistFileExporter::exportStandalone(
+        film, manager->enrichedClips.get(), manager->originalMomentNumbers.get(), manager->customItems.get(),
+        bundle.projectId, {database.get(), bundle, std::nullopt}, cancelledTo, {}, &cancellation));
+    EXPECT_FALSE(fs::exists(cancelledTo / "manifest.json"));
+}
+
+TEST_F(PlaylistFileExporterTest, EmbeddedCopiesAreReadOnlyFromInsideTheBundleOrTheDataFolder) {
+    const auto inside = bundle.bundlePath / "embedded_clips" / "p" / "c.mov";
+    fs::create_directories(inside.parent_path());
+    std::ofstream(inside) << "x";
+    const auto outside = root / "elsewhere.mov";
+    std::ofstream(outside) << "x";
+    EXPECT_EQ(PlaylistFileExporter::embeddedCopy("embedded_clips/p/c.mov", bundle), inside);
+    EXPECT_EQ(PlaylistFileExporter::embeddedCopy(inside.string(), bundle), inside);
+    EXPECT_FALSE(PlaylistFileExporter::embeddedCopy(outside.string(), bundle));
+    EXPECT_FALSE(PlaylistFileExporter::embeddedCopy("embedded_clips/../../elsewhere.mov", bundle));
+    EXPECT_FALSE(PlaylistFileExporter::embeddedCopy("embedded_clips/p/c.mov", std::nullopt));
 }
 
 } // namespace

@@ -140,11 +140,15 @@ TEST_F(PlaylistFileImporterTest, AStandaloneBundleGetsItsOwnGameAndCopiesOnlyThe
     auto video = slide("Warm-up", 3, "video");
     video.mediaFilename = "custom_1.mov";
     video.trimStartMs = 500;
-    manifest.customItems = {video};
+    auto escaping = slide("Escaping", 4);
+    escaping.mediaFilename = "../../secret.mov";
+    manifest.customItems = {video, escaping};
     manifest.write(from / PlaylistFileManifest::kManifestName);
+    fs::create_directories(from / "media");
+    std::ofstream(from / "media" / "custom_1.mov") << "warm-up video";
 
     const auto result = PlaylistFileImporter::importPlaylist(from, bundle.projectId, source());
-    EXPECT_EQ(result, (PlaylistImportResult{"Film", 3, 1, 0}));
+    EXPECT_EQ(result, (PlaylistImportResult{"Film", 3, 2, 0}));
 
     const auto games = database->getGames(bundle.projectId).value();
     ASSERT_EQ(games.size(), 2u);
@@ -169,10 +173,14 @@ TEST_F(PlaylistFileImporterTest, AStandaloneBundleGetsItsOwnGameAndCopiesOnlyThe
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "only one clip file arrives";
 
     const auto items = database->getPlaylistCustomItems(imported.id);
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].itemType, PlaylistItemType::video);
-    EXPECT_EQ(items[0].mediaPath, std::nullopt); // custom items arrive without their media
     EXPECT_EQ(items[0].trimStartMs, 500);
+    // A bare media name brings its file into the project's media folder; one that climbs brings nothing.
+    ASSERT_TRUE(items[0].mediaPath);
+    EXPECT_EQ(fs::path(*items[0].mediaPath).parent_path(), bundle.bundlePath / "media");
+    EXPECT_EQ(fs::file_size(*items[0].mediaPath), std::string("warm-up video").size());
+    EXPECT_EQ(items[1].mediaPath, std::nullopt);
 }
 
 TEST_F(PlaylistFileImporterTest, FilesThatAreNoPlaylistFailWithTheirReasonAndWriteNothing) {

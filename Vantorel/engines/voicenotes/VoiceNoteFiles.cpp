@@ -1,0 +1,109 @@
+#include "engines/voicenotes/VoiceNoteFiles.h"
+
+#include <system_error>
+
+#include "database/BundleMediaPath.h"
+#include "database/DatabaseManager.h"
+#include "log/DiagnosticLog.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+namespace {
+
+std::optional<std::filesystem::path> voiceNoteFileOf(const std::string& storedPath, const ProjectBundle& bundle) {
+    if (!VoiceNoteFiles::isConfined(storedPath)) return std::nullopt;
+    const auto resolved = BundleMediaPath::resolve(storedPath, bundle.databasePath.string());
+    if (!resolved) return std::nullopt;
+    return std::filesystem::path(*resolved);
+}
+
+} // namespace
+
+bool VoiceNoteFiles::isConfined(const std::string& storedPath) {
+    return BundleMediaPath::isBundleRelative(storedPath) && storedPath.find("..") == std::string::npos;
+}
+
+std::string VoiceNoteFiles::storedForm(const std::string& path, const ProjectBundle& bundle) {
+    return BundleMediaPath::stored(path, bundle.databasePath.string());
+}
+
+std::optional<std::string> VoiceNoteFiles::copy(const VoiceNote& note, const std::string& forClip,
+                                                const ProjectBundle& bundle) {
+    const std::string source = storedForm(note.path, bundle);
+    const auto from = voiceNoteFileOf(source, bundle);
+    const std::string target = BundleMediaPath::storedPath(forClip, "voice-" + newUuidString() + ".m4a");
+    const auto to = voiceNoteFileOf(target, bundle);
+    if (!from || !to) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
+                           "voice note copy refused a path outside the media folder");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(to->parent_path(), ec);
+    std::filesystem::copy_file(*from, *to, std::filesystem::copy_options::none, ec);
+    if (ec) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::playlist,
+                           "voice note copy failed: " + ec.message());
+        return std::nullopt;
+    }
+    return target;
+}
+
+std::expected<void, std::string> VoiceNoteFiles::move(const std::filesystem::path& staged,
+                                                      const std::string& storedPath, const ProjectBundle& bundle) {
+    const auto to = voiceNoteFileOf(storedPath, bundle);
+    if (!to) return std::unexpected("the path lies outside the media folder");
+    std::error_code ec;
+    std::filesystem::create_directories(to->parent_path(), ec);
+    if (ec) return std::unexpected(ec.message());
+    std::filesystem::rename(staged, *to, ec);
+    if (ec) {
+        // Another volume: copy, then drop the staged file.
+        std::error_code copyError;
+        std::filesystem::copy_file(staged, *to, std::filesystem::copy_options::overwrite_existing, copyError);
+        if (copyError) return std::unexpected(copyError.message());
+        std::filesystem::remove(staged, copyError);
+    }
+    return {};
+}
+
+void VoiceNoteFiles::discardStaged(const std::filesystem::path& staged) {
+    std::error_code ec;
+    std::filesystem::remove(staged, ec);
+    const auto folder = staged.parent_path();
+    if (!folder.empty() && std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
+}
+
+void VoiceNoteFiles::remove(const std::vector<std::string>& storedPaths, DatabaseManager& database,
+                            const ProjectBundle& bundle) {
+    std::vector<std::string> confined;
+    for (const auto& path : storedPaths)
+        if (isConfined(path)) confined.push_back(path);
+    if (confined.empty()) return;
+    const auto inUse = database.mediaPathsInUse(confined);
+    for (const auto& path : confined) {
+        if (inUse.contains(path)) continue;
+        if (const auto file = voiceNoteFileOf(path, bundle)) {
+            std::error_code ec;
+            std::filesystem::remove(*file, ec);
+        }
+    }
+}
+
+std::expected<void, DatabaseError> VoiceNoteFiles::deletePlaylist(const std::string& playlistId,
+                                                                  const std::optional<std::string>& projectId,
+                                                                  const std::optional<ProjectBundle>& bundle,
+                                                                  DatabaseManager& database) {
+    std::vector<std::string> voicePaths;
+    if (projectId && bundle)
+        for (const auto& playlist : database.getPlaylists(*projectId))
+            for (const auto& entry : database.getPlaylistClipOverrides(playlist.id))
+                if (entry.voiceNote) voicePaths.push_back(storedForm(entry.voiceNote->path, *bundle));
+    auto deleted = database.deletePlaylist(playlistId);
+    if (!deleted) return deleted;
+    if (projectId && bundle) remove(voicePaths, database, *bundle);
+    return {};
+}
+
+} // namespace vantorel

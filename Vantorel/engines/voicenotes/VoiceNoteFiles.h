@@ -1,0 +1,45 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/DatabaseError.h"
+#include "project/ProjectBundle.h"
+#include "records/VoiceNote.h"
+
+namespace vantorel {
+
+class DatabaseManager;
+
+// The files of voice notes recorded over playlist entries. A note's file lives in the bundle's
+// media folder under "media/<clip id>-voice-<UUID>.m4a"; only stored paths under "media/" without
+// ".." are ever created, copied to or deleted.
+struct VoiceNoteFiles {
+    // Whether a stored path may be touched: under "media/" and free of "..".
+    static bool isConfined(const std::string& storedPath);
+    // The stored form of a note path (read absolute from the database).
+    static std::string storedForm(const std::string& path, const ProjectBundle& bundle);
+    // A new file for another entry; its stored path, or none (logged) when the source is not a
+    // confined media file or the copy fails.
+    static std::optional<std::string> copy(const VoiceNote& note, const std::string& forClip,
+                                           const ProjectBundle& bundle);
+    // Puts a staged take at the stored path, making folders; the reason when it cannot.
+    static std::expected<void, std::string> move(const std::filesystem::path& staged, const std::string& storedPath,
+                                                 const ProjectBundle& bundle);
+    // Deletes a staged take and its staging folder when that is left empty.
+    static void discardStaged(const std::filesystem::path& staged);
+    // Deletes the confined files among the paths that no row of the project still names.
+    static void remove(const std::vector<std::string>& storedPaths, DatabaseManager& database,
+                       const ProjectBundle& bundle);
+    // Deletes the playlist row; with a project id and a bundle, also the voice-note files of the
+    // project's entries that no remaining row names.
+    static std::expected<void, DatabaseError> deletePlaylist(const std::string& playlistId,
+                                                             const std::optional<std::string>& projectId,
+                                                             const std::optional<ProjectBundle>& bundle,
+                                                             DatabaseManager& database);
+};
+
+} // namespace vantorel
