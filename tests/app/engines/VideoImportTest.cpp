@@ -176,8 +176,13 @@ TEST_F(VideoImport, AnAnalysisClosedDuringTheCopyGetsNoRowAndKeepsNoStagedFile) 
         EXPECT_EQ(result->error().kind(), ProjectError::Kind::analysisClosed);
     }
     // The window's lease closed the file's connection; the analysis opens again as after a restart.
-    database = std::make_unique<DatabaseManager>(bundle.databasePath.string());
-    EXPECT_TRUE(database->getVideosForGame(game).value().empty());
+    DatabaseManager::queue().sync([] {});
+    auto reopened = DatabaseManager::leasing(bundle.databasePath.string());
+    ASSERT_TRUE(reopened.has_value()) << reopened.error().message();
+    database = std::make_unique<DatabaseManager>(std::move(*reopened));
+    const auto left = database->getVideosForGame(game);
+    ASSERT_TRUE(left.has_value()) << left.error().message();
+    EXPECT_TRUE(left->empty());
     EXPECT_FALSE(fs::exists(bundle.videosPath / "incoming"));
     EXPECT_TRUE(fs::exists(root / "User" / "First.mp4"));
     EXPECT_TRUE(manager.importTurns.empty());
@@ -188,7 +193,9 @@ TEST_F(VideoImport, AnAnalysisClosedDuringTheCopyGetsNoRowAndKeepsNoStagedFile) 
                          std::nullopt, [&](auto r) { next = std::move(r); });
     ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
     ASSERT_TRUE(next->has_value()) << next->error().what();
-    const auto rows = database->getVideosForGame(game).value();
+    const auto read = database->getVideosForGame(game);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const auto& rows = *read;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].filePath, "videos/" + game + "-Next.mp4");
     std::vector<fs::path> videos;
