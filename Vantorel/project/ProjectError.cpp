@@ -23,6 +23,8 @@ std::string_view keyOf(ProjectError::Kind kind) {
                "try again.";
     case Kind::notAProjectBundle:
         return "That folder isn't this analysis's bundle, so it was left on disk.";
+    case Kind::analysisClosed:
+        return "The analysis was closed before the videos were added, so none were added.";
     }
     return "";
 }

@@ -21,6 +21,7 @@ public:
         projectsOpenElsewhere,
         registryNotWritten,
         notAProjectBundle,    // a folder that is not this analysis's bundle is never deleted
+    analysisClosed,       // the analysis was closed while its videos were being added
     };
 
     static ProjectError videoImportFailed(std::string reason) { return ProjectError(Kind::videoImportFailed, std::move(reason)); }
@@ -33,6 +34,7 @@ public:
     static ProjectError projectsOpenElsewhere() { return ProjectError(Kind::projectsOpenElsewhere); }
     static ProjectError registryNotWritten() { return ProjectError(Kind::registryNotWritten); }
     static ProjectError notAProjectBundle() { return ProjectError(Kind::notAProjectBundle); }
+    static ProjectError analysisClosed() { return ProjectError(Kind::analysisClosed); }
 
     Kind kind() const { return kind_; }
     const std::string& payload() const { return payload_; }

@@ -213,6 +213,32 @@ void ProjectManager::passTurn(const std::string& key) {
     waiter();
 }
 
+std::set<ProjectManager*>& ProjectManager::liveManagers() {
+    static std::set<ProjectManager*> managers;
+    return managers;
+}
+
+std::shared_ptr<bool> ProjectManager::databaseOpenFlag(const DatabaseManager& database) {
+    std::erase_if(databasesInUse_, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = databasesInUse_[&database];
+    if (auto flag = slot.lock()) return flag;
+    auto flag = std::make_shared<bool>(true);
+    slot = flag;
+    return flag;
+}
+
+void ProjectManager::releaseDatabase(const DatabaseManager& database) {
+    const auto it = databasesInUse_.find(&database);
+    if (it == databasesInUse_.end()) return;
+    if (const auto flag = it->second.lock()) *flag = false;
+    // A database made later at the same address starts with a flag of its own.
+    databasesInUse_.erase(it);
+}
+
+void ProjectManager::releaseDatabaseEverywhere(const DatabaseManager& database) {
+    for (ProjectManager* manager : liveManagers()) manager->releaseDatabase(database);
+}
+
 void ProjectManager::importVideos(std::vector<fs::path> files, const std::string& gameId, const ProjectBundle& bundle,
                                   DatabaseManager& database, VideoImportMode mode,
                                   std::optional<int64_t> sequenceOrder, std::function<void(ImportResult)> done) {
@@ -220,20 +246,31 @@ void ProjectManager::importVideos(std::vector<fs::path> files, const std::string
                     "importVideos: " + std::to_string(files.size()) + " file(s) -> project " + bundle.projectId +
                         ", game " + gameId + ", mode " + std::string(toString(mode)));
     const std::string key = bundle.projectId + "/" + gameId;
+    // Staging can take minutes; the window may close its analysis meanwhile. Every step after a
+    // wait asks this flag before it touches the database.
+    const std::shared_ptr<bool> open = databaseOpenFlag(database);
+    DatabaseManager* db = &database;
     auto finish = [this, key, done](ImportResult result) {
         passTurn(key);
         done(std::move(result));
     };
-    auto stageAndRecord = [this, files, gameId, bundle, &database, mode, sequenceOrder, finish] {
+    auto closed = [gameId, finish] {
+        ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
+                        "importVideos: the analysis was closed; nothing recorded into game " + gameId);
+        finish(std::unexpected(ProjectError::analysisClosed()));
+    };
+    auto stageAndRecord = [this, files, gameId, bundle, db, open, mode, sequenceOrder, finish, closed] {
         stageVideos(files, bundle, mode, gameId, nullptr,
-                    [this, gameId, bundle, &database, sequenceOrder, finish](StageResult staged) {
+                    [this, gameId, bundle, db, open, sequenceOrder, finish, closed](StageResult staged) {
             if (!staged) return finish(std::unexpected(staged.error()));
-            finish(recordStagedVideos(*staged, gameId, bundle, database, sequenceOrder));
+            if (!*open) return discard(std::move(*staged), {}, closed); // as after a failed import
+            finish(recordStagedVideos(*staged, gameId, bundle, *db, sequenceOrder));
         });
     };
-    waitForTurn(key, [this, files, gameId, &database, sequenceOrder, finish, stageAndRecord] {
+    waitForTurn(key, [this, files, gameId, db, open, sequenceOrder, finish, closed, stageAndRecord] {
+        if (!*open) return closed();
         if (sequenceOrder) return stageAndRecord();
-        const auto videos = database.getVideosForGame(gameId);
+        const auto videos = db->getVideosForGame(gameId);
         std::vector<int64_t> lengths;
         bool merged = false;
         for (const auto& v : videos.value_or(std::vector<DatabaseManager::VideoInfo>{})) {
@@ -245,7 +282,8 @@ void ProjectManager::importVideos(std::vector<fs::path> files, const std::string
             std::vector<int64_t> out;
             for (const auto& f : files) out.push_back(videoDurationMs(f));
             return out;
-        }, [files, gameId, lengths, finish, stageAndRecord](std::vector<int64_t> added) mutable {
+        }, [files, gameId, lengths, open, finish, closed, stageAndRecord](std::vector<int64_t> added) mutable {
+            if (!*open) return closed();
             lengths.insert(lengths.end(), added.begin(), added.end());
             if (const auto mismatch = AngleLengths::mismatch(lengths)) {
                 ProjectLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,

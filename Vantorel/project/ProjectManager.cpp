@@ -70,7 +70,10 @@ ProjectManager::ProjectManager(fs::path applicationSupport, std::optional<fs::pa
     projectRegistryPath_ = base / ProjectRegistryFile::fileName;
     std::error_code ignored;
     fs::create_directories(projectsDirectory_, ignored);
+    liveManagers().insert(this);
 }
+
+ProjectManager::~ProjectManager() { liveManagers().erase(this); }
 
 void ProjectManager::setCurrentProject(std::optional<ProjectBundle> bundle, std::optional<fs::path> url,
                                        bool isAccessingSecurityScope) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
 
     // Projects folder and registry inside `container`, else inside `applicationSupport`.
     ProjectManager(std::filesystem::path applicationSupport, std::optional<std::filesystem::path> container);
+    ~ProjectManager() override;
 
     // ---- State ----
     const std::optional<ProjectBundle>& currentProject() const { return currentProject_; }
@@ -122,6 +124,13 @@ public:
     void importVideos(std::vector<std::filesystem::path> files, const std::string& gameId,
                       const ProjectBundle& bundle, DatabaseManager& database, VideoImportMode mode,
                       std::optional<int64_t> sequenceOrder, std::function<void(ImportResult)> done);
+    // A database about to be destroyed: imports holding it make no further call on it. Their staged
+    // copies are put back, their turn passes on and they fail as closed. Told to every manager.
+    static void releaseDatabaseEverywhere(const DatabaseManager& database);
+    void releaseDatabase(const DatabaseManager& database);
+    // True while `database` has not been released; shared by every import that uses it. A caller
+    // that keeps the database past an answer of the user holds it meanwhile.
+    std::shared_ptr<bool> databaseOpenFlag(const DatabaseManager& database);
     // Runs `proceed` once the caller holds the turn of `key`; every turn taken is passed once.
     void waitForTurn(const std::string& key, std::function<void()> proceed);
     void passTurn(const std::string& key);
@@ -134,6 +143,7 @@ signals:
     void videoImportsChanged();
 
 private:
+    static std::set<ProjectManager*>& liveManagers(); // main thread only
     void finishVideoImport(const VideoImportJob& job);
     void stageNextVideo(std::shared_ptr<struct VideoStagingRun> run);
     // Where a bookmark may look for a moved bundle besides its old parent folder.
@@ -150,6 +160,7 @@ private:
     bool isAccessingSecurityScopedResource_ = false;
     // The registry is read, changed and replaced whole; a listing on a worker may refresh bookmarks.
     mutable std::recursive_mutex registryMutex_;
+    std::map<const DatabaseManager*, std::weak_ptr<bool>> databasesInUse_;
 };
 
 } // namespace vantorel

@@ -29,7 +29,7 @@ int presentWithMessageBox(const Alert& alert) {
 }
 
 // A panel that does not block the window: it answers when the user is done.
-void presentWithFileDialog(const FilePanel& panel, std::function<void(std::optional<std::filesystem::path>)> done) {
+QFileDialog* fileDialogFor(const FilePanel& panel) {
     auto* dialog = new QFileDialog(panel.parent, panel.message);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setNameFilters(panel.nameFilters);
@@ -44,6 +44,11 @@ void presentWithFileDialog(const FilePanel& panel, std::function<void(std::optio
         dialog->setFileMode(QFileDialog::ExistingFile);
     }
     if (!panel.prompt.isEmpty()) dialog->setLabelText(QFileDialog::Accept, panel.prompt);
+    return dialog;
+}
+
+void presentWithFileDialog(const FilePanel& panel, std::function<void(std::optional<std::filesystem::path>)> done) {
+    auto* dialog = fileDialogFor(panel);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
         const auto files = dialog->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty())
@@ -54,12 +59,27 @@ void presentWithFileDialog(const FilePanel& panel, std::function<void(std::optio
     dialog->open();
 }
 
+void presentSeveralWithFileDialog(const FilePanel& panel,
+                                  std::function<void(std::vector<std::filesystem::path>)> done) {
+    auto* dialog = fileDialogFor(panel);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        std::vector<std::filesystem::path> chosen;
+        if (result == QDialog::Accepted)
+            for (const QString& file : dialog->selectedFiles()) chosen.emplace_back(file.toStdString());
+        done(std::move(chosen));
+    });
+    dialog->open();
+}
+
 } // namespace
 
 std::function<int(const Alert&)> Alerts::present = presentWithMessageBox;
 
 std::function<void(const FilePanel&, std::function<void(std::optional<std::filesystem::path>)>)> FilePanels::present =
     presentWithFileDialog;
+std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
+    FilePanels::presentSeveral = presentSeveralWithFileDialog;
 
 void Alerts::tell(const QString& title, const QString& text, Alert::Style style, QWidget* parent) {
     present(Alert{title, text, style, {AppLanguage::string("OK")}, 0, parent});

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,10 @@ struct FilePanel {
 
 struct FilePanels {
     static std::function<void(const FilePanel&, std::function<void(std::optional<std::filesystem::path>)>)> present;
+    // An open panel that takes several files at once: the chosen files in the panel's order, an
+    // empty list when cancelled or when nothing was chosen.
+    static std::function<void(const FilePanel&, std::function<void(std::vector<std::filesystem::path>)>)>
+        presentSeveral;
 };
 
 } // namespace vantorel

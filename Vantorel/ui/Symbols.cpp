@@ -107,6 +107,7 @@ const std::unordered_map<QString, QString>& table() {
         {"line.3.horizontal.decrease.circle", "view-filter"},
         {"list.bullet.indent", "format-indent-more"},
         {"note.text.badge.plus", "document-new"},
+        {"doc.badge.plus", "document-new"},
         {"text.badge.plus", "media-playlist-append"},
         {"paintbrush.fill", "draw-brush"},
         {"pencil.and.outline", "document-edit-sign"},

@@ -91,7 +91,10 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
 }
 
 ProjectContext::~ProjectContext() {
-    if (ownDatabase_) ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
+    if (ownDatabase_) {
+        ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
+        ProjectManager::releaseDatabaseEverywhere(*ownDatabase_);
+    }
     // A window that goes without closing properly must not leave a dangling registry entry.
     auto& registered = contexts();
     if (const auto it = registered.find(id_); it != registered.end() && it->second == this) {
@@ -105,6 +108,7 @@ void ProjectContext::setDatabase(std::unique_ptr<DatabaseManager> own) {
     if (ownDatabase_) {
         emit databaseReleasing();
         ClipExtractionService::releaseDatabaseEverywhere(*ownDatabase_);
+        ProjectManager::releaseDatabaseEverywhere(*ownDatabase_);
     }
     ownDatabase_ = std::move(own);
     database_ = ownDatabase_ ? ownDatabase_.get() : lobby_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -51,21 +52,13 @@ double frameRateOf(const AVStream* stream) {
     return 0;
 }
 
-} // namespace
-
-std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path) {
-    AVFormatContext* raw = nullptr;
-    if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0)
-        return std::unexpected(probeError(rc, "cannot open media"));
-    FormatContext context(raw);
-    if (const int rc = avformat_find_stream_info(context.get(), nullptr); rc < 0)
-        return std::unexpected(probeError(rc, "cannot read stream information"));
-
+// What the opened container says of its length and streams.
+MediaInfo describeOpenedMedia(const AVFormatContext& context) {
     MediaInfo info;
-    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
-        info.durationSeconds = static_cast<double>(context->duration) / AV_TIME_BASE;
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
+    if (context.duration != AV_NOPTS_VALUE && context.duration > 0)
+        info.durationSeconds = static_cast<double>(context.duration) / AV_TIME_BASE;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream* stream = context.streams[i];
         const AVCodecParameters* codec = stream->codecpar;
         const MediaStreamKind kind = kindOf(codec->codec_type);
         info.streams.push_back({static_cast<int>(i), kind, avcodec_get_name(codec->codec_id)});
@@ -81,6 +74,43 @@ std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path
         if (kind == MediaStreamKind::audio) info.hasAudio = true;
     }
     return info;
+}
+
+std::expected<FormatContext, MediaProbeError> openMedia(const std::filesystem::path& path) {
+    AVFormatContext* raw = nullptr;
+    if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0)
+        return std::unexpected(probeError(rc, "cannot open media"));
+    return FormatContext(raw);
+}
+
+// Containers whose header states the length and every stream's kind (an index at the start or the
+// end of the file), so nothing needs decoding to know them.
+bool headerDescribesMedia(const AVFormatContext& context) {
+    const std::string_view format = context.iformat ? context.iformat->name : "";
+    if (!format.contains("mp4") && !format.contains("matroska")) return false;
+    if (context.duration == AV_NOPTS_VALUE || context.duration <= 0 || context.nb_streams == 0) return false;
+    for (unsigned i = 0; i < context.nb_streams; ++i)
+        if (context.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_UNKNOWN) return false;
+    return true;
+}
+
+} // namespace
+
+std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path) {
+    auto context = openMedia(path);
+    if (!context) return std::unexpected(context.error());
+    if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
+        return std::unexpected(probeError(rc, "cannot read stream information"));
+    return describeOpenedMedia(**context);
+}
+
+std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem::path& path) {
+    auto context = openMedia(path);
+    if (!context) return std::unexpected(context.error());
+    if (headerDescribesMedia(**context)) return describeOpenedMedia(**context);
+    if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
+        return std::unexpected(probeError(rc, "cannot read stream information"));
+    return describeOpenedMedia(**context);
 }
 
 int64_t videoDurationMs(const std::filesystem::path& path) {

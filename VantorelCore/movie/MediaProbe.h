@@ -42,6 +42,11 @@ struct MediaProbeError {
 // anything but small local files.
 std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path);
 
+// The same as far as a file's length and kinds of streams go, read from the container's header
+// alone when it states them (MP4, QuickTime, Matroska): no frame is decoded, so it costs a
+// fraction of `probeMedia`. Other containers are probed in full.
+std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem::path& path);
+
 // Whole milliseconds of a file's length, truncated; 0 when it is unreadable, empty or not finite.
 int64_t videoDurationMs(const std::filesystem::path& path);
 

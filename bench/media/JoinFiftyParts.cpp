@@ -30,6 +30,20 @@ static void JoinFiftyPartFiles(benchmark::State& state) {
 }
 BENCHMARK(JoinFiftyPartFiles)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A game in thousands of parts (one small file named again and again): the time per part stays
+// the same whatever the count, so the whole grows in proportion.
+static void JoinThousandsOfParts(benchmark::State& state) {
+    const auto part = test::TestMedia::make("bench-small-part.mp4",
+                                            "-f lavfi -i testsrc2=size=160x90:rate=30:duration=2 "
+                                            "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 "
+                                            "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p -c:a aac -shortest");
+    const std::vector<std::filesystem::path> parts(size_t(state.range(0)), part);
+    for (auto _ : state) benchmark::DoNotOptimize(buildSequentialComposition(parts));
+    state.counters["time_per_part"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(JoinThousandsOfParts)->Arg(2000)->Arg(4000)->Arg(8000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 static void OpenFiftyJoinedParts(benchmark::State& state) {
     bench::ensureApplication();
     const auto joined = buildSequentialComposition(fiftyParts());

@@ -410,6 +410,8 @@ void ProjectConfigurationModel::confirmImport(WizardState& wizard, const std::ma
         manager.importVideos({item.file}, item.gameId, run->bundle, self->database_, VideoImportMode::copy, order,
                              [self, run, step, item](ProjectManager::ImportResult result) {
             if (!self) return;
+            // The analysis went while the file was copied: its database is gone, so the run ends here.
+            if (!result && result.error().kind() == ProjectError::Kind::analysisClosed) return;
             const std::string name = item.file.filename().string();
             if (!result) {
                 run->videoFailures.push_back(name + ": " + result.error().message(run->language));

@@ -24,7 +24,7 @@ std::vector<std::optional<ProbeResult>> probeAll(const std::vector<std::filesyst
     std::vector<std::optional<ProbeResult>> results(parts.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t i = next++; i < parts.size(); i = next++) results[i] = probeMedia(parts[i]);
+        for (size_t i = next++; i < parts.size(); i = next++) results[i] = probeMediaLength(parts[i]);
     };
     std::vector<std::jthread> threads;
     const size_t wanted = std::min(kProbeThreads, parts.size());

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "screens/wizard/WizardStyle.h"
 #include "services/AppLanguage.h"
 #include "ui/LayoutTools.h"
+#include "ui/Symbols.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 
@@ -75,9 +77,17 @@ TemplateRosterStep::TemplateRosterStep(WizardState& state, QWidget* parent) : QW
 }
 
 void TemplateRosterStep::libraryRead(std::vector<Blueprint> library) {
-    library_ = std::move(library);
-    state_.selectedBlueprintId = preferredId(*library_, state_.selectedBlueprintId);
+    library_ = std::move(library); // an empty library stays an empty list: read, nothing saved
+    reconcileExistingChoice();
     state_.notify();
+}
+
+// With the library read: the blueprint chosen is one it holds, written on every read; with
+// nothing saved, "Choose Existing Template" cannot stay chosen.
+void TemplateRosterStep::reconcileExistingChoice() {
+    if (!library_) return;
+    state_.selectedBlueprintId = preferredId(*library_, state_.selectedBlueprintId);
+    if (library_->empty() && state_.selectedTemplate == 2) state_.selectedTemplate = 0;
 }
 
 void TemplateRosterStep::refresh() { rebuild(); }
@@ -92,25 +102,51 @@ void TemplateRosterStep::rebuild() {
     templates_->addWidget(WizardStyle::heading(
         AppLanguage::string("Choose your analysis structure and attach the squad list."), 13, tertiary, false, this));
     templates_->addSpacing(8);
+    const bool nothingSaved = library_ && library_->empty();
     struct Option { const char* title; const char* subtitle; int value; };
     for (const Option& o : {Option{"Use Default Template", "Standard tagging structure for this sport.", 0},
                             Option{"Build Template from Scratch (New)",
                                    "Create your own tags, labels, categories, and naming structure.", 1},
-                            Option{"Choose Existing Template", "Load a saved template from previous projects.", 2}}) {
+                            Option{"Choose Existing Template",
+                                   nothingSaved ? "No saved blueprints yet." : "Load a saved template from previous projects.",
+                                   2}}) {
         auto* card = WizardStyle::optionCard(AppLanguage::string(o.title), AppLanguage::string(o.subtitle),
                                              state_.selectedTemplate == o.value, this);
+        if (o.value == 2) {
+            card->setEnabled(!nothingSaved);
+            if (nothingSaved) // the title dims with the option
+                card->findChildren<QLabel*>().at(1)->setStyleSheet("color:" + tertiary + "; border:none; background:transparent;");
+            // Chosen while the library is still being read: the option says it is loading.
+            if (state_.selectedTemplate == 2 && !library_) {
+                auto* loading = new QProgressBar(card);
+                loading->setObjectName("templateLibraryLoading");
+                loading->setRange(0, 0);
+                loading->setTextVisible(false);
+                loading->setFixedSize(48, 6);
+                static_cast<QHBoxLayout*>(card->layout())->addWidget(loading, 0, Qt::AlignVCenter);
+            }
+        }
         connect(card, &QPushButton::clicked, this, [this, s, value = o.value] {
             s->selectedTemplate = value;
-            if (value == 2 && library_) s->selectedBlueprintId = preferredId(*library_, s->selectedBlueprintId);
+            if (value == 2) reconcileExistingChoice();
             s->notify();
         });
         templates_->addWidget(card);
     }
-    if (state_.selectedTemplate == 2) {
-        if (!library_) {
-            templates_->addWidget(WizardStyle::heading(AppLanguage::string("Loading..."), 12, tertiary, false, this));
-        } else if (library_->empty()) {
-            templates_->addWidget(WizardStyle::heading(AppLanguage::string("No saved blueprints yet."), 12, tertiary, false, this));
+    if (state_.selectedTemplate == 2 && library_) {
+        templates_->addSpacing(12);
+        templates_->addWidget(WizardStyle::heading(AppLanguage::string("Select Blueprint"), 12,
+                                                   WizardStyle::css(c.secondaryText), false, this));
+        if (library_->empty()) {
+            auto* none = new QWidget(this);
+            none->setObjectName("noExistingBlueprints");
+            auto* line = new QHBoxLayout(none);
+            line->setContentsMargins(12, 12, 12, 12);
+            auto* icon = new QLabel(none);
+            icon->setPixmap(Symbols::tinted("doc.badge.plus", 16, c.tertiaryText));
+            line->addWidget(icon);
+            line->addWidget(WizardStyle::heading(AppLanguage::string("No existing blueprints found"), 12, tertiary, false, none), 1);
+            templates_->addWidget(none);
         } else {
             auto* list = new QListWidget(this);
             list->setAccessibleName("Select Blueprint");
@@ -122,7 +158,7 @@ void TemplateRosterStep::rebuild() {
                 item->setData(Qt::UserRole, QString::fromStdString(b.id));
                 if (state_.selectedBlueprintId == b.id) list->setCurrentItem(item);
             }
-            list->setFixedHeight(std::min(240, 30 * int(library_->size()) + 8));
+            list->setFixedHeight(std::min(150, 30 * int(library_->size()) + 8));
             connect(list, &QListWidget::itemClicked, this, [s](QListWidgetItem* item) {
                 s->selectedBlueprintId = item->data(Qt::UserRole).toString().toStdString();
                 QMetaObject::invokeMethod(s, [s] { s->notify(); }, Qt::QueuedConnection);

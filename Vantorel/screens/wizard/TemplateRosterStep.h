@@ -24,6 +24,7 @@ public:
 private:
     void rebuild();
     void libraryRead(std::vector<Blueprint> library);
+    void reconcileExistingChoice();
 
     WizardState& state_;
     QVBoxLayout* templates_;

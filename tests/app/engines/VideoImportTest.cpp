@@ -152,5 +152,56 @@ TEST_F(VideoImport, AngleImportsAreCheckedAgainstTheGameAndRunOneTurnAtATime) {
     EXPECT_TRUE(manager.importTurns.empty());
 }
 
+TEST_F(VideoImport, AnAnalysisClosedDuringTheCopyGetsNoRowAndKeepsNoStagedFile) {
+    const std::string game = gameId();
+    auto window = std::make_unique<ProjectContext>(ProjectContext::lobbyId, "", std::make_unique<test::FakeNavigation>());
+    window->adopt(bundle.projectId, bundle.databasePath.string(), bundle);
+    DatabaseManager& closing = window->database();
+    ASSERT_NE(&closing, database.get());
+
+    // The window goes while the first file is being copied; a second import waits for the turn.
+    QObject gate;
+    QObject::connect(&manager, &ProjectManager::videoImportsChanged, &gate, [&] {
+        if (window && !manager.videoImports.empty()) window.reset();
+    });
+    std::optional<ProjectManager::ImportResult> first, second;
+    manager.importVideos({userFile(clip(2.5), "First.mp4")}, game, bundle, closing, VideoImportMode::copy,
+                         std::nullopt, [&](auto r) { first = std::move(r); });
+    manager.importVideos({userFile(clip(4), "Second.mp4")}, game, bundle, closing, VideoImportMode::copy,
+                         std::nullopt, [&](auto r) { second = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return first && second; }));
+    EXPECT_EQ(window, nullptr);
+    for (const auto* result : {&*first, &*second}) {
+        ASSERT_FALSE(result->has_value());
+        EXPECT_EQ(result->error().kind(), ProjectError::Kind::analysisClosed);
+    }
+    // The window's lease closed the file's connection; the analysis opens again as after a restart.
+    DatabaseManager::queue().sync([] {});
+    auto reopened = DatabaseManager::leasing(bundle.databasePath.string());
+    ASSERT_TRUE(reopened.has_value()) << reopened.error().message();
+    database = std::make_unique<DatabaseManager>(std::move(*reopened));
+    const auto left = database->getVideosForGame(game);
+    ASSERT_TRUE(left.has_value()) << left.error().message();
+    EXPECT_TRUE(left->empty());
+    EXPECT_FALSE(fs::exists(bundle.videosPath / "incoming"));
+    EXPECT_TRUE(fs::exists(root / "User" / "First.mp4"));
+    EXPECT_TRUE(manager.importTurns.empty());
+
+    // The turn went on: the next import into that game runs.
+    std::optional<ProjectManager::ImportResult> next;
+    manager.importVideos({userFile(clip(2.5), "Next.mp4")}, game, bundle, *database, VideoImportMode::copy,
+                         std::nullopt, [&](auto r) { next = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
+    ASSERT_TRUE(next->has_value()) << next->error().what();
+    const auto read = database->getVideosForGame(game);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    const auto& rows = *read;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].filePath, "videos/" + game + "-Next.mp4");
+    std::vector<fs::path> videos;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle.videosPath)) videos.push_back(entry.path());
+    EXPECT_EQ(videos, std::vector<fs::path>{bundle.bundlePath / rows[0].filePath});
+}
+
 } // namespace
 } // namespace vantorel

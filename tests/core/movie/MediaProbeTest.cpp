@@ -47,3 +47,29 @@ TEST(MediaProbe, FailsOnMissingAndUnreadableFiles) {
         EXPECT_EQ(info.error().message.find(dir.path().string()), std::string::npos);
     }
 }
+
+// The header-only reading must tell a part's length and streams exactly as the full probe does,
+// whichever container holds it; containers without a stated length take the full probe.
+TEST(MediaProbe, TheLengthFromTheHeaderAgreesWithTheFullProbe) {
+    const auto source = TestMedia::standardClip();
+    const std::vector<std::filesystem::path> files = {
+        source,
+        TestMedia::make("standard-copy.mkv", "-i '" + source.string() + "' -c copy"),
+        TestMedia::make("standard-copy.mov", "-i '" + source.string() + "' -c copy"),
+        TestMedia::make("standard-copy.ts", "-i '" + source.string() + "' -c copy"),
+        TestMedia::make("standard-silent.mp4", "-i '" + source.string() + "' -c copy -an"),
+        TestMedia::make("standard-sound.m4a", "-i '" + source.string() + "' -c:a copy -vn"),
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const auto full = probeMedia(file), header = probeMediaLength(file);
+        ASSERT_TRUE(full.has_value() && header.has_value());
+        EXPECT_NEAR(header->durationSeconds, full->durationSeconds, 0.05);
+        EXPECT_GT(header->durationSeconds, 4.9);
+        EXPECT_EQ(header->hasVideo, full->hasVideo);
+        EXPECT_EQ(header->hasAudio, full->hasAudio);
+        EXPECT_EQ(header->streams.size(), full->streams.size());
+    }
+    test::TempDir dir;
+    EXPECT_FALSE(probeMediaLength(dir / "missing.mp4").has_value());
+}
