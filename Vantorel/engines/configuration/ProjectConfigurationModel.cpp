@@ -5,6 +5,7 @@
 #include "container/BundleVideoPath.h"
 #include "database/MomentSpanReader.h"
 #include "engines/playback/FootageChecks.h"
+#include "engines/voicenotes/VoiceNoteFiles.h"
 #include "engines/wizard/WizardState.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectManager.h"
@@ -85,7 +86,8 @@ std::vector<std::string> ProjectConfigurationModel::problems(const std::string& 
 }
 
 void ProjectConfigurationModel::deleteGame(const std::string& gameId) {
-    if (!database_.deleteGame(gameId)) return report(false, "Failed to delete game", "deleteGame(_:)");
+    if (!VoiceNoteFiles::deleteGame(gameId, projectId_, bundle_ ? bundle_() : std::nullopt, database_))
+        return report(false, "Failed to delete game", "deleteGame(_:)");
     report(true, "Game deleted", "deleteGame(_:)");
     loadGames();
     post("GamesChanged");

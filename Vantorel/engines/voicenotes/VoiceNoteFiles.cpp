@@ -91,18 +91,41 @@ void VoiceNoteFiles::remove(const std::vector<std::string>& storedPaths, Databas
     }
 }
 
+namespace {
+
+// Every voice note the project's playlist entries name, in stored form: the candidates a deletion
+// may leave unused.
+std::vector<std::string> projectVoicePaths(const std::string& projectId, const ProjectBundle& bundle,
+                                           DatabaseManager& database) {
+    std::vector<std::string> voicePaths;
+    for (const auto& playlist : database.getPlaylists(projectId))
+        for (const auto& entry : database.getPlaylistClipOverrides(playlist.id))
+            if (entry.voiceNote) voicePaths.push_back(VoiceNoteFiles::storedForm(entry.voiceNote->path, bundle));
+    return voicePaths;
+}
+
+} // namespace
+
 std::expected<void, DatabaseError> VoiceNoteFiles::deletePlaylist(const std::string& playlistId,
                                                                   const std::optional<std::string>& projectId,
                                                                   const std::optional<ProjectBundle>& bundle,
                                                                   DatabaseManager& database) {
     std::vector<std::string> voicePaths;
-    if (projectId && bundle)
-        for (const auto& playlist : database.getPlaylists(*projectId))
-            for (const auto& entry : database.getPlaylistClipOverrides(playlist.id))
-                if (entry.voiceNote) voicePaths.push_back(storedForm(entry.voiceNote->path, *bundle));
+    if (projectId && bundle) voicePaths = projectVoicePaths(*projectId, *bundle, database);
     auto deleted = database.deletePlaylist(playlistId);
     if (!deleted) return deleted;
     if (projectId && bundle) remove(voicePaths, database, *bundle);
+    return {};
+}
+
+std::expected<void, DatabaseError> VoiceNoteFiles::deleteGame(const std::string& gameId, const std::string& projectId,
+                                                              const std::optional<ProjectBundle>& bundle,
+                                                              DatabaseManager& database) {
+    std::vector<std::string> voicePaths;
+    if (bundle) voicePaths = projectVoicePaths(projectId, *bundle, database);
+    auto deleted = database.deleteGame(gameId);
+    if (!deleted) return deleted;
+    if (bundle) remove(voicePaths, database, *bundle);
     return {};
 }
 

@@ -28,7 +28,7 @@ std::string layerHoldSeconds(int64_t ms) {
 }
 
 // One drawing's row: a click anywhere outside its buttons selects it and seeks to it.
-class LayerRow : public QFrame {
+class DrawingLayerRow : public QFrame {
 public:
     std::function<void()> onClick;
 
@@ -151,7 +151,7 @@ void LayersPanel::rebuild() {
         const AnnotationPtr a = drawings[index];
         const std::string id = a->id();
         const bool isSelected = selected && *selected == id;
-        auto* row = new LayerRow;
+        auto* row = new DrawingLayerRow;
         row->setObjectName(QStringLiteral("layerRow"));
         row->setStyleSheet(QStringLiteral("#layerRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
                                .arg(isSelected ? QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 38).name(QColor::HexArgb)

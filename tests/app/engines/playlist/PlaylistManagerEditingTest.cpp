@@ -9,6 +9,7 @@
 #include "engines/export/ClipExtractionService.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/playback/ConfigurationFootage.h"
+#include "engines/voicenotes/VoiceNoteFiles.h"
 #include "services/NotificationCenter.h"
 #include "ui/GlobalToast.h"
 #include "window/PlaylistWindowServices.h"
@@ -459,6 +460,30 @@ TEST(PlaylistPlaybackSources, SourcesCompareByCaseAndValuesAndTheTransportAnswer
     EXPECT_EQ(ImportedVideoTransport{}.isPlaying(true), std::nullopt);
     item.title = "Renamed";
     EXPECT_EQ(waiting, (ImportedVideoTransport{ImportedVideoTransportKind::waiting, item, nullptr}));
+}
+
+TEST_F(PlaylistEditing, DeletingAGameRemovesTheVoiceNotesOnlyItsEntriesUsedAndNothingWhenItFails) {
+    const std::string second =
+        database->createGame(bundle.projectId, "Game 2", 0, Date::now(), GameVideoMode::angles).value();
+    const Clip kept = clip(1000, 2000);
+    const Clip doomed = database->createClip(second, 1000, 2000, "Clip", "", {}).value();
+    const Playlist p = withClips("Drills", {kept.id, doomed.id});
+    entry(p.id, kept.id, 0);
+    entry(p.id, doomed.id, 1);
+    const auto keptVoice = writeFile("media/" + kept.id + "-voice-b.m4a", "b");
+    const auto doomedVoice = writeFile("media/" + doomed.id + "-voice-a.m4a", "a");
+    ASSERT_TRUE(database->setVoiceNote(p.id, kept.id, VoiceNote{"media/" + kept.id + "-voice-b.m4a", {}, 0}));
+    ASSERT_TRUE(database->setVoiceNote(p.id, doomed.id, VoiceNote{"media/" + doomed.id + "-voice-a.m4a", {}, 0}));
+
+    execute("CREATE TRIGGER refuse BEFORE DELETE ON games BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(VoiceNoteFiles::deleteGame(second, bundle.projectId, bundle, *database));
+    EXPECT_TRUE(std::filesystem::exists(doomedVoice));
+    EXPECT_TRUE(std::filesystem::exists(keptVoice));
+
+    execute("DROP TRIGGER refuse;");
+    EXPECT_TRUE(VoiceNoteFiles::deleteGame(second, bundle.projectId, bundle, *database));
+    EXPECT_FALSE(std::filesystem::exists(doomedVoice));
+    EXPECT_TRUE(std::filesystem::exists(keptVoice));
 }
 
 } // namespace
