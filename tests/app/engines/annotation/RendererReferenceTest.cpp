@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <QDir>
@@ -259,6 +260,47 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, RendererReference,
                                            AnnotationKind::magnifier, AnnotationKind::playerIcon,
                                            AnnotationKind::playerLink, AnnotationKind::playerMove),
                          [](const auto& info) { return std::string(typeName(info.param)); });
+
+// A still marker's layer is drawn once and kept: every change to the drawing or to where the
+// painter puts it must show, and undoing the changes gives back the first picture.
+TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLayer) {
+    PlayerIconAnnotation icon(look(1), RectangleAnnotation::cornersFrom({100, 100}, {260, 164}), "7",
+                              FloorMarkerShape::ring, FloorMarkerSpin::off);
+    double scale = 0.5;
+    const auto draw = [&] {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        const DrawingFrame frame{0, Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true, std::nullopt, {}};
+        PlaylistDrawingBurnIn::draw(icon, painter, frame, nullptr, nullptr, QSizeF(1920, 1080));
+        return picture;
+    };
+    const QImage first = draw();
+    EXPECT_EQ(draw(), first);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"colour", [&] { icon.color = QColor(20, 40, 240); }},
+        {"width", [&] { icon.strokeWidth = 9; }},
+        {"shape", [&] { icon.setMarkerShape(FloorMarkerShape::hexagon); }},
+        {"place", [&] { icon.corners = RectangleAnnotation::cornersFrom({140, 120}, {300, 184}); }},
+        {"view scale", [&] { scale = 0.6; }},
+    };
+    QImage previous = first;
+    for (const auto& [what, change] : changes) {
+        change();
+        const QImage changed = draw();
+        EXPECT_NE(changed, previous) << what;
+        previous = changed;
+    }
+    icon.color = look(1).color;
+    icon.strokeWidth = 4;
+    icon.setMarkerShape(FloorMarkerShape::ring);
+    icon.corners = RectangleAnnotation::cornersFrom({100, 100}, {260, 164});
+    scale = 0.5;
+    EXPECT_EQ(draw(), first);
+}
 
 } // namespace reference_renders
 } // namespace
