@@ -95,8 +95,19 @@ public:
         return &order_.front().second;
     }
 
+    // A picture of at least `pixels` at `ratio`, reused from one turning marker to the next.
+    QImage& scratch(QSize pixels, qreal ratio) {
+        if (scratch_.width() < pixels.width() || scratch_.height() < pixels.height() ||
+            scratch_.devicePixelRatio() != ratio) {
+            scratch_ = QImage(pixels.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
+            scratch_.setDevicePixelRatio(ratio);
+        }
+        return scratch_;
+    }
+
 private:
     using Entry = std::pair<MarkerLayerKey, QImage>;
+    QImage scratch_;
     std::list<Entry> order_;
     std::unordered_map<MarkerLayerKey, std::list<Entry>::iterator, MarkerLayerKeyHash> index_;
     qsizetype bytes_ = 0;
@@ -255,25 +266,33 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     const MarkerLayerKey key{shape,  box,   strokeWidth, color.rgba64(), phase, animated, world,
                              static_cast<int>(painter.renderHints()), ratio, device};
     MarkerLayerCache& cache = markerLayerCache();
+    const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
     const QImage* image = animated ? nullptr : cache.find(key);
-    QImage drawn;
     if (!image) {
-        drawn = QImage((QSizeF(device.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        drawn.setDevicePixelRatio(ratio);
-        drawn.fill(Qt::transparent);
+        // A turning marker changes every frame: it is drawn into the top left of a picture kept
+        // for the purpose, which spares making a picture and its paint engine each time.
+        QImage fresh;
+        QImage& layerImage = animated ? cache.scratch(pixels, ratio) : fresh;
+        if (!animated) {
+            fresh = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            fresh.setDevicePixelRatio(ratio);
+        }
+        for (int y = 0; y < pixels.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(layerImage.scanLine(y)), pixels.width(), QRgb(0));
         {
-            QPainter layer(&drawn);
+            QPainter layer(&layerImage);
             layer.setRenderHints(painter.renderHints());
+            layer.setClipRect(QRect(QPoint(0, 0), device.size()));
             layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-            layer.setClipRect(clip);
+            layer.setClipRect(clip, Qt::IntersectClip);
             drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, phase);
         }
-        image = animated ? &drawn : cache.keep(key, std::move(drawn));
+        image = animated ? &layerImage : cache.keep(key, std::move(fresh));
     }
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(device.topLeft(), *image);
+    painter.drawImage(QRectF(device), *image, QRectF(QPointF(0, 0), QSizeF(pixels)));
     painter.restore();
 }
 
