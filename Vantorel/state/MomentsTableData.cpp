@@ -83,6 +83,7 @@ void MomentsTableData::replaceMoment(const Moment& moment, std::map<std::string,
             }
         cachedLayerValueCounts = std::move(layerValueCounts);
     }
+    emit momentReplaced(moment.id);
     notifyChanged();
 }
 

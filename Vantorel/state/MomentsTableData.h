@@ -64,6 +64,11 @@ public:
     // place, with the chip counts it changed; announced once. Rows are filtered, ordered and
     // counted by the playback screen (its controller), over the core's rules.
     void replaceMoment(const Moment& moment, std::map<std::string, int> layerValueCounts);
+
+signals:
+    // Told just before the change announcement that a replaceMoment makes, so that a table can
+    // redraw that moment's row alone.
+    void momentReplaced(const std::string& momentId);
 };
 
 // Each moment's number within its category, in start order; equal starts keep the given order.

@@ -1,6 +1,7 @@
 // Drawing a frame of drawings over playing video. Goals: 500 drawings of every kind (50
 // floor-marked, 4 dimming the frame, 2 of them lenses, half keyframed) into a 1920 × 1080 picture
 // under 16 ms a frame (median); 200 drawings into 960 × 540 under 8 ms.
+#include "../BenchGoal.h"
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
@@ -90,7 +91,8 @@ Scene scene(int count, int floorMarked, int spotlights, int lenses) {
     return drawings;
 }
 
-void renderFrames(benchmark::State& state, const Scene& drawings, QSize size) {
+void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, double goalMs = 0) {
+    if (goalMs > 0) bench::goal(state, "goal_ms", goalMs);
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
     QImage video(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     video.fill(QColor(90, 120, 60));
@@ -113,13 +115,13 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size) {
 
 void FiveHundredDrawingsFullHD(benchmark::State& state) {
     static const Scene drawings = scene(500, 50, 2, 2);
-    renderFrames(state, drawings, {1920, 1080});
+    renderFrames(state, drawings, {1920, 1080}, 16);
 }
 BENCHMARK(FiveHundredDrawingsFullHD)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void TwoHundredDrawingsHalfSize(benchmark::State& state) {
     static const Scene drawings = scene(200, 20, 1, 1);
-    renderFrames(state, drawings, {960, 540});
+    renderFrames(state, drawings, {960, 540}, 8);
 }
 BENCHMARK(TwoHundredDrawingsHalfSize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../BenchGoal.h"
 #include "BenchProject.h"
 
 using namespace vantorel;
@@ -105,6 +106,8 @@ void BM_GetMoments(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() /
                            static_cast<double>(state.iterations());
     if (plainSeconds > 0) state.counters["x_plain"] = seconds / plainSeconds;
+    bench::goal(state, "goal_x_plain", 1.5);
+    bench::goal(state, "goal_ms", 300);
     state.SetItemsProcessed(state.iterations() * kMoments);
 }
 

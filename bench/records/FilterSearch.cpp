@@ -1,5 +1,6 @@
 // Filtering and searching the moments of a large game: chips joined into the working set, then
 // the free-text query over each moment's category, notes and three layer values.
+#include "../BenchGoal.h"
 #include "records/MomentFilterEngine.h"
 #include "records/MomentSearch.h"
 
@@ -38,6 +39,7 @@ Game makeGame(int64_t count) {
 
 void FilterWorkingSet(benchmark::State& state) {
     const auto game = makeGame(state.range(0));
+    bench::goal(state, "goal_ms", 16);
     for (auto _ : state) benchmark::DoNotOptimize(MomentFilterEngine::workingSet(game.all, game.reference, game.unions));
     state.SetComplexityN(state.range(0));
 }
@@ -45,6 +47,7 @@ BENCHMARK(FilterWorkingSet)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillise
 
 void SearchAsciiQuery(benchmark::State& state) {
     const auto game = makeGame(state.range(0));
+    bench::goal(state, "goal_ms", 16);
     for (auto _ : state) benchmark::DoNotOptimize(MomentSearch::matchingIds("rebound", game.fields, "en"));
     state.SetComplexityN(state.range(0));
 }
@@ -52,6 +55,7 @@ BENCHMARK(SearchAsciiQuery)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillise
 
 void SearchAccentedQuery(benchmark::State& state) {
     const auto game = makeGame(state.range(0));
+    bench::goal(state, "goal_ms", 16);
     for (auto _ : state) benchmark::DoNotOptimize(MomentSearch::matchingIds("müller", game.fields, "de"));
     state.SetComplexityN(state.range(0));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchGoal.h"
 #include "records/PlaybackRows.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSession.h"
@@ -87,6 +88,7 @@ void ChipFilteringWithSearch(benchmark::State& state) {
     setChips(chips);
     for (auto _ : state) benchmark::DoNotOptimize(filtered(chips, g.moments, g.notes, "SPACING"));
     state.counters["kept"] = static_cast<double>(filtered(chips, g.moments, g.notes, "SPACING").size());
+    bench::goal(state, "goal_ms", 16);
 }
 BENCHMARK(ChipFilteringWithSearch)->Unit(benchmark::kMillisecond);
 
@@ -100,6 +102,7 @@ void SortingWithOriginalNumbering(benchmark::State& state) {
         settings.originalNumbers = &numbers;
         benchmark::DoNotOptimize(sortPlaybackRows(g.moments, settings));
     }
+    bench::goal(state, "goal_ms", 100); // on the main thread
 }
 BENCHMARK(SortingWithOriginalNumbering)->Unit(benchmark::kMillisecond);
 
@@ -138,6 +141,7 @@ void FullReload(benchmark::State& state) {
         session.momentsLoadedForGameId = std::string("G");
         benchmark::DoNotOptimize(table.tableRows.get());
     }
+    bench::goal(state, "goal_ms", 100); // on the main thread
 }
 BENCHMARK(FullReload)->Unit(benchmark::kMillisecond);
 

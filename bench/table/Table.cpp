@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include "../BenchGoal.h"
 #include "../BenchApplication.h"
 #include "../media/BenchSupport.h"
 #include "database/DatabaseManager.h"
@@ -116,6 +117,7 @@ void LayerCellCommitToRedrawnRow(benchmark::State& state) {
             120'000);
     }
     state.counters["rows"] = static_cast<double>(table.data.tableRows->size());
+    bench::goal(state, "goal_ms", 16);
 }
 
 // The baseline: the layer is stored and the whole game read again and shown.

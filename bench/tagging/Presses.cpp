@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QSettings>
 
+#include "../BenchGoal.h"
 #include "../BenchApplication.h"
 #include "../database/BenchProject.h"
 #include "engines/blueprints/BlueprintStore.h"
@@ -110,6 +111,7 @@ void ThousandPressesOnTenThousandMoments(benchmark::State& state) {
     std::ranges::sort(millis);
     state.counters["median_ms"] = millis[millis.size() / 2];
     state.counters["worst_ms"] = millis.back();
+    bench::goal(state, "goal_worst_ms", 16);
     state.counters["moments_after"] = static_cast<double>(session.allTags->size());
 }
 BENCHMARK(ThousandPressesOnTenThousandMoments)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "../BenchGoal.h"
 #include "TimelineBenchSupport.h"
 
 using namespace vantorel;
@@ -28,6 +29,7 @@ static void BM_ReloadApply(benchmark::State& state) {
         state.ResumeTiming();
         fixture.session->applyLoaded(std::move(copy));
     }
+    bench::goal(state, "goal_ms", 100); // on the main thread
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReloadApply)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);

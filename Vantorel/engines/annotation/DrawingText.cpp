@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 
 namespace vantorel {
@@ -24,17 +25,37 @@ const QFont& referenceFont() {
     return font;
 }
 
+constexpr qsizetype kMeasuredTexts = 4096;
+
+struct MeasuredTextKey {
+    QString text;
+    double size, maxWidth, maxHeight;
+    bool operator==(const MeasuredTextKey&) const = default;
+};
+
+size_t qHash(const MeasuredTextKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.size, key.maxWidth, key.maxHeight);
+}
+
 int flags(bool centred) { return Qt::TextWordWrap | (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop; }
 
 } // namespace
 
 QSizeF DrawingText::measure(const QString& text, double size, double maxWidth, double maxHeight) {
     if (size <= 0) return {0, 0};
+    // Labels are measured again every frame; laying the text out is what costs, so the answers
+    // are kept (one table per thread, emptied when it grows large).
+    thread_local QHash<MeasuredTextKey, QSizeF> measured;
+    const MeasuredTextKey key{text, size, maxWidth, maxHeight};
+    if (const auto it = measured.constFind(key); it != measured.cend()) return *it;
     const double scale = size / kReferenceSize;
     static const QFontMetricsF metrics(referenceFont());
     const QRectF box(0, 0, maxWidth / scale, maxHeight / scale);
     const QRectF used = metrics.boundingRect(box, flags(false), text);
-    return {std::min(used.width(), box.width()) * scale, std::min(used.height(), box.height()) * scale};
+    const QSizeF answer(std::min(used.width(), box.width()) * scale, std::min(used.height(), box.height()) * scale);
+    if (measured.size() >= kMeasuredTexts) measured.clear();
+    measured.insert(key, answer);
+    return answer;
 }
 
 void DrawingText::draw(QPainter& painter, const QString& text, double size, const QColor& color, const QRectF& rect,

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <numbers>
+#include <unordered_map>
 
 #include <QImage>
 #include <QPainter>
@@ -32,6 +34,88 @@ QPen markerPen(const QColor& color, double width, const QRectF& rect, bool dashe
     double offset = std::fmod(-perimeter * phase, piece);
     if (offset < 0) offset += piece;
     return FamilyStroke::pen(color, width, Qt::RoundCap, Qt::RoundJoin, {kDashOn * piece, (1 - kDashOn) * piece}, offset);
+}
+
+// What a marker's layer depends on: a marker drawn again with all of it the same gives the
+// same pixels.
+struct MarkerLayerKey {
+    FloorMarkerShape shape;
+    QRectF box;
+    double strokeWidth;
+    QRgba64 color;
+    double phase;
+    bool animated;
+    QTransform world;
+    int hints;
+    qreal ratio;
+    QRect device;
+    bool operator==(const MarkerLayerKey& o) const {
+        return shape == o.shape && box == o.box && strokeWidth == o.strokeWidth && color == o.color &&
+               phase == o.phase && animated == o.animated && world == o.world && hints == o.hints &&
+               ratio == o.ratio && device == o.device;
+    }
+};
+
+struct MarkerLayerKeyHash {
+    size_t operator()(const MarkerLayerKey& k) const {
+        size_t h = std::hash<double>()(k.box.x());
+        const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        for (const double v : {k.box.y(), k.box.width(), k.box.height(), k.strokeWidth, k.phase, k.world.m11(),
+                               k.world.m12(), k.world.m21(), k.world.m22(), k.world.dx(), k.world.dy()})
+            mix(std::hash<double>()(v));
+        mix(static_cast<size_t>(static_cast<quint64>(k.color)));
+        mix(static_cast<size_t>(k.shape) * 31 + static_cast<size_t>(k.hints));
+        return h;
+    }
+};
+
+// The layers of the still markers lately drawn, the least lately used going first. One per
+// thread: the screen and an export may draw at once.
+class MarkerLayerCache {
+public:
+    static constexpr size_t kLayers = 512;
+    static constexpr qsizetype kBytes = 32 * 1024 * 1024;
+
+    const QImage* find(const MarkerLayerKey& key) {
+        const auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->second;
+    }
+
+    const QImage* keep(const MarkerLayerKey& key, QImage image) {
+        bytes_ += image.sizeInBytes();
+        order_.emplace_front(key, std::move(image));
+        index_[key] = order_.begin();
+        while (order_.size() > kLayers || (bytes_ > kBytes && order_.size() > 1)) {
+            bytes_ -= order_.back().second.sizeInBytes();
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        return &order_.front().second;
+    }
+
+    // A picture of at least `pixels` at `ratio`, reused from one turning marker to the next.
+    QImage& scratch(QSize pixels, qreal ratio) {
+        if (scratch_.width() < pixels.width() || scratch_.height() < pixels.height() ||
+            scratch_.devicePixelRatio() != ratio) {
+            scratch_ = QImage(pixels.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
+            scratch_.setDevicePixelRatio(ratio);
+        }
+        return scratch_;
+    }
+
+private:
+    using Entry = std::pair<MarkerLayerKey, QImage>;
+    QImage scratch_;
+    std::list<Entry> order_;
+    std::unordered_map<MarkerLayerKey, std::list<Entry>::iterator, MarkerLayerKeyHash> index_;
+    qsizetype bytes_ = 0;
+};
+
+MarkerLayerCache& markerLayerCache() {
+    thread_local MarkerLayerCache cache;
+    return cache;
 }
 
 } // namespace
@@ -176,22 +260,39 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     if (device.isEmpty() || opacity <= 0) return;
 
     // Pixels the marker clears must not clear the picture beneath: it draws on its own layer,
-    // at the device's own pixel density.
+    // at the device's own pixel density. A still marker's layer is kept and drawn again while
+    // nothing about it changes.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    QImage image((QSizeF(device.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter layer(&image);
-        layer.setRenderHints(painter.renderHints());
-        layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-        layer.setClipRect(clip);
-        drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, phase);
+    const MarkerLayerKey key{shape,  box,   strokeWidth, color.rgba64(), phase, animated, world,
+                             static_cast<int>(painter.renderHints()), ratio, device};
+    MarkerLayerCache& cache = markerLayerCache();
+    const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
+    const QImage* image = animated ? nullptr : cache.find(key);
+    if (!image) {
+        // A turning marker changes every frame: it is drawn into the top left of a picture kept
+        // for the purpose, which spares making a picture and its paint engine each time.
+        QImage fresh;
+        QImage& layerImage = animated ? cache.scratch(pixels, ratio) : fresh;
+        if (!animated) {
+            fresh = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            fresh.setDevicePixelRatio(ratio);
+        }
+        for (int y = 0; y < pixels.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(layerImage.scanLine(y)), pixels.width(), QRgb(0));
+        {
+            QPainter layer(&layerImage);
+            layer.setRenderHints(painter.renderHints());
+            layer.setClipRect(QRect(QPoint(0, 0), device.size()));
+            layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
+            layer.setClipRect(clip, Qt::IntersectClip);
+            drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, phase);
+        }
+        image = animated ? &layerImage : cache.keep(key, std::move(fresh));
     }
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(device.topLeft(), image);
+    painter.drawImage(QRectF(device), *image, QRectF(QPointF(0, 0), QSizeF(pixels)));
     painter.restore();
 }
 

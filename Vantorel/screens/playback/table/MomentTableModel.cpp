@@ -51,6 +51,51 @@ int MomentTableModel::refresh(const MomentTableRows& builder) {
     return static_cast<int>(changed.size());
 }
 
+int MomentTableModel::refreshRows(const MomentTableRows& builder, const std::set<std::string>& momentIds) {
+    if (!builder.searchText.empty()) return -1;
+    const auto& moments = builder.tableData.tableRows.get();
+    if (moments.size() != rows_.size() || rows_.empty()) return -1;
+    auto shared = builder.shared();
+    const auto& columns = *shared.columns;
+    const bool sameColumns = columns.size() == columns_->size() &&
+                             std::equal(columns.begin(), columns.end(), columns_->begin(), [](const auto& a, const auto& b) {
+                                 return a.index == b.index && a.def.id == b.def.id && a.def.width == b.def.width;
+                             });
+    if (!sameColumns) return -1;
+    shared.columns = columns_;
+    shared.layerColors = rows_.front().layerColors;
+    std::vector<size_t> targets;
+    for (const std::string& id : momentIds) {
+        const auto it = std::ranges::find(moments, id, &Moment::id);
+        if (it == moments.end()) continue; // not a row of this table
+        const auto i = static_cast<size_t>(it - moments.begin());
+        if (rows_[i].moment.id != id) return -1;
+        targets.push_back(i);
+    }
+    std::ranges::sort(targets);
+    // A row outside the set shows whether anything shared by every row changed.
+    size_t probe = 0;
+    while (probe < rows_.size() && std::ranges::binary_search(targets, probe)) ++probe;
+    MomentRowData next;
+    if (probe < rows_.size()) {
+        builder.fillLook(next, moments[probe], static_cast<int>(probe), shared);
+        if (!(rows_[probe].moment == moments[probe]) || !rows_[probe].sameLook(next)) return -1;
+    }
+    std::vector<int> changed;
+    for (size_t i : targets) {
+        next = MomentRowData();
+        builder.fillLook(next, moments[i], static_cast<int>(i), shared);
+        MomentRowData& row = rows_[i];
+        const bool sameMoment = row.moment == moments[i];
+        if (sameMoment && row.sameLook(next)) continue;
+        next.moment = sameMoment ? std::move(row.moment) : moments[i];
+        row = std::move(next);
+        changed.push_back(static_cast<int>(i));
+    }
+    announce(changed);
+    return static_cast<int>(changed.size());
+}
+
 void MomentTableModel::announce(const std::vector<int>& changed) {
     const int last = static_cast<int>(columns_->size()) - 1;
     if (last < 0 || changed.empty()) return;

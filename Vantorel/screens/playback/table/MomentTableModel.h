@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -25,6 +27,10 @@ public:
     // changed. Rows of the same moments and columns are compared before anything is copied, so
     // a change to one moment rebuilds and announces that row alone.
     int refresh(const MomentTableRows& builder);
+    // The same for the rows of the given moments alone, when nothing else can have changed
+    // (the same rows in the same order, no search, the same columns and look); -1 when that
+    // cannot be told cheaply, and the caller refreshes every row.
+    int refreshRows(const MomentTableRows& builder, const std::set<std::string>& momentIds);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

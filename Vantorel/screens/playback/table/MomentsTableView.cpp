@@ -345,7 +345,21 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
     column->addWidget(view_, 1);
 
     auto changed = [this] { rebuildSoon(); };
-    connect(&tableData_, &SessionObject::changed, this, changed);
+    connect(&tableData_, &MomentsTableData::momentReplaced, this, [this](const std::string& id) {
+        replacing_ = true;
+        replacedRows_.insert(id);
+    });
+    connect(&tableData_, &SessionObject::changed, this, [this] {
+        if (!std::exchange(replacing_, false)) {
+            rebuildSoon();
+            return;
+        }
+        QPointer<MomentsTableView> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (self && !self->rebuildPending_ && !self->replacedRows_.empty())
+                self->rebuildRows(std::exchange(self->replacedRows_, {}));
+        }, Qt::QueuedConnection);
+    });
     connect(&selection_, &SessionObject::changed, this, changed);
     connect(&session_, &SessionObject::changed, this, [this] { header_->viewport()->update(); });
     connect(&ThemeManager::shared(), &ThemeManager::changed, this, changed);
@@ -492,10 +506,7 @@ void MomentsTableView::detach() {
     if (wholeNote_) wholeNote_->close();
 }
 
-void MomentsTableView::rebuild() {
-    if (rebuilding_ || detached_) return;
-    rebuildPending_ = false;
-    rebuilding_ = true;
+MomentTableRows MomentsTableView::rowsBuilder() const {
     QSettings settings;
     MomentTableRows builder{tableData_, selection_, bridge_, ThemeManager::shared().colors(),
                             ThemeManager::shared().isLightMode()};
@@ -504,6 +515,31 @@ void MomentsTableView::rebuild() {
     builder.editing = edits_.editing;
     builder.playerPopoverMomentId = playerPopoverMomentId_;
     if (search_) builder.searchText = search_->text().toStdString();
+    return builder;
+}
+
+void MomentsTableView::rebuildRows(const std::set<std::string>& momentIds) {
+    if (rebuilding_ || detached_) return;
+    if (rebuildPending_) {
+        rebuild();
+        return;
+    }
+    const MomentTableRows builder = rowsBuilder();
+    // Wrapped rows take their heights from every row's text: those rebuild whole.
+    const int changed = builder.wrapsText != rowsWrap_ || builder.wrapsText ? -1 : model_->refreshRows(builder, momentIds);
+    if (changed < 0) {
+        rebuild();
+        return;
+    }
+    lastChanged_ = changed;
+}
+
+void MomentsTableView::rebuild() {
+    if (rebuilding_ || detached_) return;
+    rebuildPending_ = false;
+    replacedRows_.clear();
+    rebuilding_ = true;
+    const MomentTableRows builder = rowsBuilder();
     lastChanged_ = model_->refresh(builder);
     // Wrapped text makes a row as tall as its lines; otherwise every row has the one height.
     if (rowsWrap_ != builder.wrapsText) {
@@ -706,29 +742,46 @@ TableCellEditor MomentsTableView::cellEditor() const {
     return editor;
 }
 
+std::set<std::string> MomentsTableView::editedRows() const {
+    std::set<std::string> ids;
+    if (edits_.editing) ids.insert(edits_.editing->momentId);
+    return ids;
+}
+
+// An edit opening, closing or moving changes the look of the rows it leaves and enters alone.
 void MomentsTableView::openCell(const Moment& moment, int columnIndex) {
     if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
-    if (edits_.open(cellEditor(), moment, columnIndex)) rebuild();
+    auto rows = editedRows();
+    if (!edits_.open(cellEditor(), moment, columnIndex)) return;
+    rows.merge(editedRows());
+    rebuildRows(rows);
 }
 
 std::optional<TableCellEdit> MomentsTableView::commitCellEdit(const std::optional<TableCellEdit::ID>& id) {
     if (!edits_.editing || (id && *id != edits_.editing->id())) return std::nullopt;
     if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    auto rows = editedRows();
     auto committed = edits_.commit(cellEditor(), id);
-    rebuild();
+    rows.merge(editedRows());
+    rows.merge(std::exchange(replacedRows_, {}));
+    rebuildRows(rows);
     return committed;
 }
 
 void MomentsTableView::cancelCellEdit() {
     if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    auto rows = editedRows();
     edits_.cancel();
-    rebuild();
+    rebuildRows(rows);
 }
 
 void MomentsTableView::moveCellEdit(bool backward) {
     if (editorPopup_) static_cast<CellEditorPopup*>(editorPopup_.data())->closeQuietly();
+    auto rows = editedRows();
     edits_.move(cellEditor(), backward);
-    rebuild();
+    rows.merge(editedRows());
+    rows.merge(std::exchange(replacedRows_, {}));
+    rebuildRows(rows);
 }
 
 void MomentsTableView::updateDraft(const TableCellEdit::Content& content) {

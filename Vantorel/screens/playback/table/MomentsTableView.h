@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QPointer>
@@ -64,6 +65,9 @@ public:
     void rebuild();
     // The same once the current batch of changes is over (many published values change at once).
     void rebuildSoon();
+    // Brings the rows of these moments alone up to date when nothing else changed; otherwise
+    // (or with a whole rebuild pending) every row.
+    void rebuildRows(const std::set<std::string>& momentIds);
 
     // ---- Editing ----
     TableCellEditor cellEditor() const;
@@ -143,7 +147,13 @@ private:
     std::optional<std::vector<MomentsTableData::SortKey>> sortStackBeforeHeaderClick_;
     bool rowsWrap_ = false;
     bool rebuilding_ = false;
+    MomentTableRows rowsBuilder() const;
+    std::set<std::string> editedRows() const;
     bool rebuildPending_ = false;
+    // Moments replaced in place since the last rebuild, and whether the announcement now coming
+    // is such a replacement.
+    std::set<std::string> replacedRows_;
+    bool replacing_ = false;
     bool detached_ = false;
 };
 

@@ -408,6 +408,10 @@ TEST_F(MomentsTable, ACellCommitUpdatesItsMomentInPlaceAsAReloadWould) {
             EXPECT_EQ(rows, std::set<int>{row});
             EXPECT_EQ(reset.count(), 0);
         }
+        docked->rebuild();
+        EXPECT_EQ(docked->lastChangedRows(), 0) << "a whole rebuild finds nothing the one row's refresh missed";
+        ASSERT_TRUE(selection.selectedMoment.get());
+        EXPECT_EQ(selection.selectedMoment.get()->id, k.momentId);
         const auto inPlace = snapshot();
         reloadView();
         EXPECT_EQ(inPlace, snapshot());

@@ -1,0 +1,307 @@
+// The renderer's picture of every kind of drawing, compared pixel by pixel with pictures it made
+// before (renders/<kind>.png). Each picture holds the kind in its styles, at two opacities,
+// moved and turned by keyframes, over a striped "video" the lenses enlarge. Set
+// VANTOREL_WRITE_RENDERS=1 to write the pictures anew after a change meant to alter them.
+#include "AnnotationTestSupport.h"
+
+#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/CircleAnnotation.h"
+#include "engines/annotation/CurveAnnotation.h"
+#include "engines/annotation/DrawingGeometry.h"
+#include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/FreehandAnnotation.h"
+#include "engines/annotation/GridAnnotation.h"
+#include "engines/annotation/HighlightAnnotation.h"
+#include "engines/annotation/LineOfSightAnnotation.h"
+#include "engines/annotation/MagnifierAnnotation.h"
+#include "engines/annotation/PlayerIconAnnotation.h"
+#include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/PlaylistDrawingBurnIn.h"
+#include "engines/annotation/PolygonAnnotation.h"
+#include "engines/annotation/RectangleAnnotation.h"
+#include "engines/annotation/RulerAnnotation.h"
+#include "engines/annotation/SpotlightAnnotation.h"
+#include "engines/annotation/TextAnnotation.h"
+#include "testing/SourceTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <QDir>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+namespace reference_renders {
+
+using Drawings = std::vector<std::unique_ptr<Annotation>>;
+
+// Drawing coordinates 0…640 × 0…360, drawn at half size.
+constexpr QSize kPicture(320, 180);
+constexpr double kClockMs = 700;
+constexpr double kReferenceSecondsOfFrame = 800000000.3;
+
+AnnotationCommon look(int i, double width = 4, double opacity = 1) {
+    return {"00000000-0000-4000-8000-00000000000" + std::to_string(i), "Drawing", "angle_0",
+            QColor::fromHsv((i * 67) % 360, 220, 250), width, opacity, 0, 0};
+}
+
+// Moves, turns, grows and fades the drawing about its pivot; at the test's clock it lies
+// between the second and third keyframes.
+void keyframe(Annotation& a) {
+    const QPointF c = DrawingGeometry::anchorPoint(a).value_or(QPointF(320, 180));
+    a.keyframes = {Keyframe{"k1", 0, {c, 1, 0, 1, std::nullopt}},
+                   Keyframe{"k2", 500, {c + QPointF(30, -20), 1.15, 12, 0.8, std::nullopt}},
+                   Keyframe{"k3", 1200, {c + QPointF(-10, 25), 0.9, -8, 0.6, std::nullopt}}};
+}
+
+CourtCalibration measuringCalibration() {
+    CourtCalibration calibration;
+    calibration.frameStartMs = 0;
+    calibration.frameMs = 1e9;
+    calibration.matrix = {0.05, 0, 0, 0, 0.05, 0, 0, 0, 1};
+    return calibration;
+}
+
+// Three of the kind: solid, then the kind's second style keyframed, then its third (or the
+// first again) faded and wider.
+Drawings drawingsOf(AnnotationKind kind) {
+    Drawings out;
+    const auto styled = [](std::unique_ptr<Annotation> a, int variant) {
+        const auto styles = a->supportedStrokeStyles();
+        if (!styles.empty()) a->strokeStyle = styles[std::min<size_t>(variant, styles.size() - 1)];
+        if (variant == 1) keyframe(*a);
+        return a;
+    };
+    for (int v = 0; v < 3; ++v) {
+        const QPointF o(30 + 200 * v, 60 + 40 * v);
+        const AnnotationCommon c = look(v + 1, v == 2 ? 7 : 4, v == 2 ? 0.6 : 1);
+        std::unique_ptr<Annotation> a;
+        switch (kind) {
+        case AnnotationKind::arrow:
+            a = std::make_unique<ArrowAnnotation>(c, o, o + QPointF(150, 90), v == 2 ? EndCapStyle::square : EndCapStyle::rounded);
+            break;
+        case AnnotationKind::circle: a = std::make_unique<CircleAnnotation>(c, o + QPointF(60, 60), 50 + 10 * v); break;
+        case AnnotationKind::rectangle:
+            a = std::make_unique<RectangleAnnotation>(c, RectangleAnnotation::cornersFrom(o, o + QPointF(140, 100)));
+            break;
+        case AnnotationKind::curve: {
+            const QPointF e = o + QPointF(160, 60);
+            auto curve = std::make_unique<CurveAnnotation>(
+                c, o, e, CurveAnnotation::defaultControlPoint(o, e),
+                v == 1 ? std::optional<QPointF>(o + QPointF(120, -60)) : std::nullopt, v != 0, true);
+            if (v == 2) {
+                curve->startTimeMs = 0; // half drawn on at the clock
+                curve->endTimeMs = 1400;
+            }
+            a = std::move(curve);
+            break;
+        }
+        case AnnotationKind::freehand: {
+            std::vector<QPointF> stroke;
+            for (int k = 0; k < 50; ++k) stroke.push_back(o + QPointF(k * 3, 40 + 30 * std::sin(k / 5.0)));
+            a = std::make_unique<FreehandAnnotation>(c, stroke);
+            break;
+        }
+        case AnnotationKind::polygon:
+            a = std::make_unique<PolygonAnnotation>(
+                c, std::vector<QPointF>{o, o + QPointF(150, 20), o + QPointF(110, 130), o + QPointF(20, 90)}, v != 1,
+                0.25);
+            break;
+        case AnnotationKind::grid:
+            a = std::make_unique<GridAnnotation>(c, RectangleAnnotation::cornersFrom(o, o + QPointF(160, 110)),
+                                                 static_cast<GridAnnotation::GridType>(v));
+            break;
+        case AnnotationKind::text:
+            a = std::make_unique<TextAnnotation>(c, o, v == 1 ? "Close out\nand box" : "Screen " + std::to_string(v), 20 + 6 * v);
+            break;
+        case AnnotationKind::highlight: a = std::make_unique<HighlightAnnotation>(c, o + QPointF(60, 100), 40 + 10 * v); break;
+        case AnnotationKind::ruler: {
+            auto ruler = std::make_unique<RulerAnnotation>(c, o, o + QPointF(170, 70));
+            if (v != 0) ruler->setCalibration(measuringCalibration());
+            a = std::move(ruler);
+            break;
+        }
+        case AnnotationKind::lineOfSight:
+            a = std::make_unique<LineOfSightAnnotation>(c, o, o + QPointF(160, 50), 0.5 + 0.3 * v);
+            break;
+        case AnnotationKind::spotlight:
+            if (v == 2) continue; // two dim the picture enough
+            a = std::make_unique<SpotlightAnnotation>(c, o + QPointF(80, 60), 60);
+            break;
+        case AnnotationKind::magnifier:
+            if (v == 2) continue;
+            a = std::make_unique<MagnifierAnnotation>(c, o + QPointF(80, 80), 60, 1.5 + v);
+            break;
+        case AnnotationKind::playerIcon:
+            a = std::make_unique<PlayerIconAnnotation>(c, RectangleAnnotation::cornersFrom(o, o + QPointF(130, 52)),
+                                                       v == 1 ? "" : std::to_string(7 + v),
+                                                       v == 1 ? FloorMarkerShape::hexagon : FloorMarkerShape::ring,
+                                                       static_cast<FloorMarkerSpin>(v + 1));
+            break;
+        case AnnotationKind::playerLink: {
+            auto link = std::make_unique<PlayerLinkAnnotation>(
+                c,
+                std::vector<PlayerLinkAnnotation::LinkNode>{{o + QPointF(0, 40), "1"}, {o + QPointF(150, 60), "2"},
+                                                            {o + QPointF(70, 170), ""}},
+                90, v != 0, 0.2, v == 1 ? FloorMarkerShape::ring : FloorMarkerShape::hexagon,
+                v == 2 ? FloorMarkerSpin::fast : FloorMarkerSpin::off);
+            if (v == 2) link->setCalibration(measuringCalibration());
+            a = std::move(link);
+            break;
+        }
+        case AnnotationKind::playerMove: {
+            auto move = std::make_unique<PlayerMoveAnnotation>(
+                c, std::vector<QPointF>{o + QPointF(0, 40), o + QPointF(80, 0), o + QPointF(150, 90)}, 1000 + 400 * v,
+                std::nullopt);
+            if (v == 1) move->setCalibration(measuringCalibration());
+            a = std::move(move);
+            break;
+        }
+        }
+        out.push_back(styled(std::move(a), v));
+    }
+    return out;
+}
+
+// A striped picture covering the drawing space, for the lenses and the background.
+QImage stripedVideo() {
+    QImage video(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    video.fill(QColor(70, 110, 60));
+    QPainter p(&video);
+    for (int x = 0; x < 1920; x += 24) p.fillRect(x, 0, 8, 1080, QColor(200, 190, 120));
+    for (int y = 0; y < 1080; y += 40) p.fillRect(0, y, 1920, 3, QColor(30, 40, 160));
+    return video;
+}
+
+QImage rendered(AnnotationKind kind) {
+    static const QImage video = stripedVideo();
+    const FrameImageLensSource lens(video);
+    QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.drawImage(QRect(QPoint(0, 0), kPicture), video, QRect(0, 0, 640, 360));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(0.5, 0.5);
+    const DrawingFrame frame{static_cast<int64_t>(kClockMs), Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true,
+                             std::nullopt, {}};
+    for (const auto& drawing : drawingsOf(kind))
+        PlaylistDrawingBurnIn::draw(*drawing, painter, frame, nullptr, &lens, QSizeF(1920, 1080));
+    painter.end();
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+int channelDifference(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// An edge pixel: one of its neighbours differs from it clearly in the reference.
+bool onEdge(const QImage& reference, int x, int y) {
+    const QRgb here = reference.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= reference.width() || ny >= reference.height()) continue;
+            if (channelDifference(here, reference.pixel(nx, ny)) > 24) return true;
+        }
+    return false;
+}
+
+std::filesystem::path rendersFolder() { return test::sourceRoot() / "tests/app/engines/annotation/renders"; }
+
+class RendererReference : public ::testing::TestWithParam<AnnotationKind> {};
+
+TEST_P(RendererReference, PictureMatchesTheStoredOneBarEdgeRounding) {
+    const AnnotationKind kind = GetParam();
+    const QImage picture = rendered(kind);
+    const QString file = QString::fromStdString((rendersFolder() / (std::string(typeName(kind)) + ".png")).string());
+    if (std::getenv("VANTOREL_WRITE_RENDERS")) {
+        QDir().mkpath(QString::fromStdString(rendersFolder().string()));
+        ASSERT_TRUE(picture.save(file)) << file.toStdString();
+        GTEST_SKIP() << "wrote " << file.toStdString();
+    }
+    QImage reference(file);
+    ASSERT_FALSE(reference.isNull()) << "no stored picture " << file.toStdString();
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), picture.size());
+
+    // Anti-aliased edges may round differently; away from edges the pixels are the same, and
+    // edge pixels that differ much stay few.
+    int inside = 0, edges = 0, worstInside = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int d = channelDifference(picture.pixel(x, y), reference.pixel(x, y));
+            if (d <= 3) continue;
+            if (onEdge(reference, x, y)) {
+                if (d > 24) ++edges;
+            } else if (d > 6) {
+                ++inside;
+                worstInside = std::max(worstInside, d);
+            }
+        }
+    const bool same = inside == 0 && edges <= picture.width() * picture.height() / 200;
+    if (!same) {
+        const QString saved = QDir::temp().filePath(QString("vantorel-render-%1.png").arg(typeName(kind).data()));
+        picture.save(saved);
+        ADD_FAILURE() << typeName(kind) << ": " << inside << " pixels differ away from edges (worst by " << worstInside
+                      << "), " << edges << " edge pixels differ much; the picture drawn is in " << saved.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, RendererReference,
+                         ::testing::Values(AnnotationKind::arrow, AnnotationKind::circle, AnnotationKind::rectangle,
+                                           AnnotationKind::curve, AnnotationKind::freehand, AnnotationKind::polygon,
+                                           AnnotationKind::grid, AnnotationKind::text, AnnotationKind::highlight,
+                                           AnnotationKind::ruler, AnnotationKind::lineOfSight, AnnotationKind::spotlight,
+                                           AnnotationKind::magnifier, AnnotationKind::playerIcon,
+                                           AnnotationKind::playerLink, AnnotationKind::playerMove),
+                         [](const auto& info) { return std::string(typeName(info.param)); });
+
+// A still marker's layer is drawn once and kept: every change to the drawing or to where the
+// painter puts it must show, and undoing the changes gives back the first picture.
+TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLayer) {
+    PlayerIconAnnotation icon(look(1), RectangleAnnotation::cornersFrom({100, 100}, {260, 164}), "7",
+                              FloorMarkerShape::ring, FloorMarkerSpin::off);
+    double scale = 0.5;
+    const auto draw = [&] {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        const DrawingFrame frame{0, Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true, std::nullopt, {}};
+        PlaylistDrawingBurnIn::draw(icon, painter, frame, nullptr, nullptr, QSizeF(1920, 1080));
+        return picture;
+    };
+    const QImage first = draw();
+    EXPECT_EQ(draw(), first);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"colour", [&] { icon.color = QColor(20, 40, 240); }},
+        {"width", [&] { icon.strokeWidth = 9; }},
+        {"shape", [&] { icon.setMarkerShape(FloorMarkerShape::hexagon); }},
+        {"place", [&] { icon.corners = RectangleAnnotation::cornersFrom({140, 120}, {300, 184}); }},
+        {"view scale", [&] { scale = 0.6; }},
+    };
+    QImage previous = first;
+    for (const auto& [what, change] : changes) {
+        change();
+        const QImage changed = draw();
+        EXPECT_NE(changed, previous) << what;
+        previous = changed;
+    }
+    icon.color = look(1).color;
+    icon.strokeWidth = 4;
+    icon.setMarkerShape(FloorMarkerShape::ring);
+    icon.corners = RectangleAnnotation::cornersFrom({100, 100}, {260, 164});
+    scale = 0.5;
+    EXPECT_EQ(draw(), first);
+}
+
+} // namespace reference_renders
+} // namespace
+} // namespace vantorel
