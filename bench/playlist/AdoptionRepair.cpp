@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../database/BenchSupport.h"
-#include "BenchApplication.h"
+#include "../BenchApplication.h"
 #include "database/PlaylistColumns.h"
 #include "engines/playlist/PlaylistManager.h"
 

@@ -1,25 +1,8 @@
 #include "engines/assistant/PossessionSide.h"
 
-#include "assistant/QueryText.h"
 #include "engines/assistant/AIPossessionLayers.h"
 
 namespace vantorel {
-
-namespace {
-
-// Spaces and tabs only: a line break is part of the name.
-std::string_view trimmedTotalsName(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-bool sameTotalsNameIgnoringCase(std::string_view a, std::string_view b) {
-    return querytext::lowerCased(a) == querytext::lowerCased(b);
-}
-
-} // namespace
 
 std::optional<PossessionSideTotals> possessionTotals(const std::map<std::string, CategoryStats>& table) {
     const auto offense = toString(PossessionSide::offense);
@@ -32,9 +15,8 @@ std::optional<PossessionSideTotals> possessionTotals(const std::map<std::string,
     const auto exactSides = exactPossessionSides(keys);
     std::map<PossessionSide, CategoryStats> merged;
     for (const auto& [key, stats] : table) {
-        const auto side = possessionSideOfCategory(key);
+        const auto side = possessionSide(key, exactSides);
         if (!side) continue;
-        if (exactSides.contains(*side) && !sameTotalsNameIgnoringCase(trimmedTotalsName(key), toString(*side))) continue;
         merged[*side].merge(stats);
     }
     if (merged.size() == 2)

@@ -50,8 +50,9 @@ bool restartsAtItemEnd(int64_t startMs, int64_t endMs, std::optional<double> ite
            static_cast<double>(endMs) >= *itemLengthMs - 100;
 }
 
+// Window titles are not looked up in the catalogues: they read the same in every language.
 QString title(const std::optional<AnnotationClipFocus>& focus) {
-    return focus ? QStringLiteral("Annotating ") + QString::fromStdString(focus->title) : QStringLiteral("Annotation Window");
+    return focus ? QLatin1String("Annotating ") + QString::fromStdString(focus->title) : QLatin1String("Annotation Window");
 }
 
 } // namespace AnnotationWindowRules

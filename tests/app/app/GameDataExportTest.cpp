@@ -104,6 +104,6 @@ TEST_F(GameDataExport, ExportsTheCurrentGamesMomentsOnceAGameIsChosen) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "Type,ID,Title/Category,Start (ms),End (ms),Duration,Tags/Notes\n"
-                          "Moment,early,\"Block\",1000,1800,,\"\"\n"
-                          "Moment,late,\"Steal\",9000,9500,,\"tipped, then run\"\n");
+                          "Moment,early,\"Block\",1000,1800,0:00,\"\"\n"
+                          "Moment,late,\"Steal\",9000,9500,0:00,\"tipped, then run\"\n");
 }

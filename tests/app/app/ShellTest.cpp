@@ -139,7 +139,11 @@ std::vector<ProjectWindow*> projectWindows() {
 
 } // namespace
 
-TEST_F(Shell, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
+// Its own suite, so its own process: a launch sets up the process-wide language and locale that
+// later tests would otherwise start from.
+using ShellStartUp = Shell;
+
+TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
     std::vector<std::string> order;
     auto steps = Application::LaunchSteps::standard();
     const auto record = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
@@ -193,7 +197,8 @@ TEST_F(Shell, OpeningARecentAnalysisMakesItsWindowOnceAndClosesTheWelcomeWindow)
     // Open Recent knows the analyses from the start, before any project window is made.
     EXPECT_TRUE(waitFor([] {
         for (const MenuEntry& entry : MenuBar::commands().fileMenuItems({}))
-            if (entry.title == "Open Recent") return !entry.children.empty() && entry.children[0].title == "Finals";
+            if (entry.title == "Open Recent") // earlier tests of the suite leave analyses of their own
+                return std::ranges::any_of(entry.children, [](const MenuEntry& child) { return child.title == "Finals"; });
         return false;
     }));
     WelcomeWindow& welcome = app.windows().showWelcome();

@@ -140,7 +140,7 @@ QMenuBar* shownWithBar(QWidget& window) {
     return QTest::qWaitForWindowActive(&window) ? bar : nullptr;
 }
 
-TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
+TEST(MenuBar, EachWindowsBarSpeaksForItsOwnWindow) {
     QWidget first, second;
     for (QWidget* w : {&first, &second}) new QVBoxLayout(w);
     bool firstHasSelection = true;
@@ -166,7 +166,7 @@ TEST(MenuBar, EachWindowsBarFollowsTheFocusedWindow) {
     second.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
     QTest::qWait(10);
-    EXPECT_FALSE(actionNamed(bar, "Copy Clips")->isEnabled()); // every bar shows the key window's state
+    EXPECT_TRUE(actionNamed(bar, "Copy Clips")->isEnabled()); // the first window's state, whichever is active
 
     // Opening a menu reads the state again.
     firstHasSelection = true;

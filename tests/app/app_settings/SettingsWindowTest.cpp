@@ -68,7 +68,7 @@ TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {
     french->click();
     ASSERT_NE(appearance->restartAlert(), nullptr);
     EXPECT_EQ(SettingsManager::shared().appLanguage(), "french");
-    EXPECT_EQ(appearance->restartAlert()->text(), "Redémarrer pour terminer le changement de langue ?");
+    EXPECT_EQ(appearance->restartAlert()->text(), "Redémarrer pour changer de langue ?");
     QPushButton* restart = nullptr;
     for (auto* b : appearance->restartAlert()->findChildren<QPushButton*>())
         if (b->text() == "Redémarrer maintenant") restart = b;

@@ -124,7 +124,7 @@ TEST_F(GridFixture, AClickSwitchesTheAngleAndGoesFullscreen) {
     auto& grid = view->grid();
     ASSERT_TRUE(playersLoaded(2));
     EXPECT_EQ(grid.selectedLayout(), GridLayout::dual);
-    EXPECT_EQ(grid.activeAngleName(), "baseline");
+    EXPECT_EQ(grid.activeAngleName(), "Baseline");
     grid.panel(1)->onClick();
     EXPECT_EQ(context->playerManager().activePlayerIndex(), 1);
     EXPECT_TRUE(grid.isFullscreenMode());
