@@ -1,5 +1,7 @@
 // Entry point of the application test programs: the QApplication exists before any test runs,
 // and settings, data and caches go to a private folder, never the user's own.
+#include <filesystem>
+
 #include <QApplication>
 
 #include <gmock/gmock.h>
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     // The runtime folder too: without one Qt makes <tmp>/runtime-<user> and leaves it there.
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
         qputenv(name, QByteArray::fromStdString((home / name).string()));
+    // The home folder too: the desktop and documents folders, where new analyses are saved by
+    // default, lie in it.
+    qputenv("HOME", QByteArray::fromStdString((home / "home").string()));
+    std::filesystem::create_directories(home / "home");
     vantorel::Application::configureIdentity();
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
