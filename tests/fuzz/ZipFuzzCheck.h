@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "package/ZipArchive.h"
@@ -28,9 +30,16 @@ inline void unpackWithLimit(const std::filesystem::path& archive, const std::fil
     (void)ZipArchive::extract(archive, out, ZipArchive::Limits{64ull << 20});
 }
 
+// The whole content of `file`.
+inline std::string contentOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Unpacks `bytes` as an archive into `scratch`/out and checks that everything written stayed
-// inside it: below `scratch` and beside it (an entry climbing two levels lands in the parent of
-// `scratch`). The folder is emptied afterwards. Returns false when something escaped.
+// inside it: below `scratch`, beside it (an entry climbing two levels lands in the parent of
+// `scratch`), and the archive itself, which one or two levels up reach by its name. The folder is
+// emptied afterwards. Returns false when something escaped.
 inline bool extractStaysInside(std::string_view bytes, const std::filesystem::path& scratch,
                                const std::function<void(const std::filesystem::path&, const std::filesystem::path&)>&
                                    unpack = unpackWithLimit) {
@@ -47,7 +56,7 @@ inline bool extractStaysInside(std::string_view bytes, const std::filesystem::pa
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     unpack(archive, out);
-    bool inside = namesIn(parent) == besideBefore;
+    bool inside = namesIn(parent) == besideBefore && contentOf(archive) == bytes;
     for (auto it = fs::recursive_directory_iterator(scratch, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::path path = it->path();

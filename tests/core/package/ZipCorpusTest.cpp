@@ -24,12 +24,13 @@ TEST(ZipArchiveCorpus, NoArchiveWritesOutsideItsFolderOrCrashes) {
         EXPECT_TRUE(fuzz::extractStaysInside(bytes.str(), dir / "scratch")) << entry.path().filename();
         ++checked;
     }
-    EXPECT_GE(checked, 23u);
+    EXPECT_GE(checked, 24u);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "evil.txt"));
     EXPECT_FALSE(fs::exists(dir / "evil.txt"));
 }
 
-// The check itself: what lands beside the scratch folder, two levels up from the output, is seen.
+// The check itself: what lands beside the scratch folder, two levels up from the output, is seen,
+// and so is an entry that overwrites the archive by its name.
 TEST(ZipArchiveCorpus, TheCheckSeesAFileThatClimbedOutOfTheScratchFolder) {
     test::TempDir dir;
     const auto writeAt = [](fs::path relative) {
@@ -41,6 +42,8 @@ TEST(ZipArchiveCorpus, TheCheckSeesAFileThatClimbedOutOfTheScratchFolder) {
     EXPECT_TRUE(fuzz::extractStaysInside("", dir / "scratch", writeAt("inside.txt")));
     EXPECT_FALSE(fuzz::extractStaysInside("", dir / "scratch", writeAt("../beside-out.txt")));
     EXPECT_FALSE(fuzz::extractStaysInside("", dir / "scratch", writeAt("../../beside-scratch.txt")));
+    EXPECT_FALSE(fuzz::extractStaysInside("", dir / "scratch", writeAt("../in.zip")));
+    EXPECT_FALSE(fuzz::extractStaysInside("", dir / "scratch", writeAt("../../scratch/in.zip")));
 }
 
 } // namespace
