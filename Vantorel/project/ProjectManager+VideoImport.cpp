@@ -1,5 +1,6 @@
 #include "project/ProjectManager.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -33,16 +34,20 @@ QThreadPool& copyQueue() {
     return *pool;
 }
 
-// Runs `work` on the copy queue and hands its result to `then` on `owner`'s thread.
+// Runs `work` on the copy queue and hands its result to `then` on the main thread, unless `owner`
+// (a main-thread object) has gone by then.
 template <typename Work, typename Then>
 void onCopyQueue(QObject* owner, Work work, Then then) {
     QPointer<QObject> guard(owner);
     copyQueue().start([guard, work = std::move(work), then = std::move(then)]() mutable {
         auto result = work();
-        if (!guard) return;
-        QMetaObject::invokeMethod(guard, [then = std::move(then), result = std::move(result)]() mutable {
-            then(std::move(result));
-        }, Qt::QueuedConnection);
+        // The pointer is read only on the main thread: read here, the owner could be destroyed
+        // between the check and the post. The application outlives it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [guard, then = std::move(then), result = std::move(result)]() mutable {
+                                      if (guard) then(std::move(result));
+                                  },
+                                  Qt::QueuedConnection);
     });
 }
 
