@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/DatabaseManager.h"
 #include "support/DiagnosticEvent.h"
 #include "project/ProjectManager.h"
 #include "ui/Alerts.h"
@@ -39,6 +40,9 @@ struct HomeFixture : testing::Test {
             answers.erase(answers.begin());
             return answer;
         };
+        // The sink is read on the database queue too, where an earlier test's connections may
+        // still be closing: it changes only while that queue is idle.
+        DatabaseManager::queue().sync([] {});
         CoreDiagnostics::sink = [this](const DiagnosticEvent& event) { logLines.push_back(event.message); };
     }
     void TearDown() override {
@@ -47,6 +51,7 @@ struct HomeFixture : testing::Test {
             if (!window->parentWidget()) windows.emplace_back(window);
         for (auto& window : windows) delete window.data();
         Alerts::present = previousAlerts;
+        DatabaseManager::queue().sync([] {}); // the closed windows' connections close there
         CoreDiagnostics::sink = previousSink;
         for (const auto& entry : ProjectManager::shared().readRegistry()) made.push_back(entry.bundlePath);
         ProjectManager::shared().saveProjectRegistry({});
