@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 #include <QObject>
@@ -29,9 +30,13 @@ public:
     const T& get() const { return value_; }
     operator const T&() const { return value_; }
     const T* operator->() const { return &value_; }
+    // Counts the value's changes, announced or not: a view that recorded it knows whether the
+    // value changed since, without comparing it.
+    uint64_t revision() const { return revision_; }
 
     Published& operator=(T value) {
         value_ = std::move(value);
+        ++revision_;
         owner_->notifyChanged();
         return *this;
     }
@@ -39,12 +44,14 @@ public:
     template <typename Edit>
     void modify(Edit&& edit) {
         edit(value_);
+        ++revision_;
         owner_->notifyChanged();
     }
 
 private:
     SessionObject* owner_;
     T value_;
+    uint64_t revision_ = 0;
 };
 
 } // namespace vantorel

@@ -492,11 +492,22 @@ std::vector<Moment> readMoments(Statement& st) {
 // Hands each layer row straight to its moment, then puts every moment's layers in creation order;
 // layers created in the same millisecond keep the order of their rows, which is the order they
 // were stored in. A layer of no listed moment is dropped. Rows come grouped by moment, so the id
-// is looked up once a moment rather than once a layer.
+// is looked up once a moment rather than once a layer; and mostly in the moments' own order, so
+// the moment after the last one is tried first and the ids are indexed only when that misses.
 void attachLayers(Statement& st, std::vector<Moment>& moments, bool skipRowsWithoutIds) {
     std::unordered_map<std::string_view, Moment*> byId;
-    byId.reserve(moments.size());
-    for (auto& moment : moments) byId.emplace(moment.id, &moment);
+    size_t next = 0;
+    const auto find = [&](std::string_view id) -> Moment* {
+        if (next < moments.size() && moments[next].id == id) return &moments[next++];
+        if (byId.empty()) {
+            byId.reserve(moments.size());
+            for (auto& moment : moments) byId.emplace(moment.id, &moment);
+        }
+        const auto found = byId.find(id);
+        if (found == byId.end()) return nullptr;
+        next = static_cast<size_t>(found->second - moments.data()) + 1;
+        return found->second;
+    };
     // A moment's rows gather here first, so that its list is allocated once at its final size.
     std::vector<Layer> pending;
     Moment* owner = nullptr;
@@ -511,8 +522,7 @@ void attachLayers(Statement& st, std::vector<Moment>& moments, bool skipRowsWith
         const std::string_view momentId = st.textView(1);
         if (owner == nullptr || owner->id != momentId) {
             handOver();
-            const auto found = byId.find(momentId);
-            owner = found == byId.end() ? nullptr : found->second;
+            owner = find(momentId);
             if (owner == nullptr) continue;
         }
         pending.push_back(LayerRow::decode(st));

@@ -1,7 +1,8 @@
 // The moments table: a layer-cell commit at 10 000 moments until its row shows the new value
 // (100 000 reported), beside the same change shown through a reload of the whole game, as the
-// commit once did; painting the visible viewport of twelve columns; colouring a column of
-// 10 000 cells against a plain sqlite3 loop in one transaction, measured in the same run.
+// commit once did; a click on a row until it is drawn selected; painting the visible viewport of
+// twelve columns; colouring a column of 10 000 cells against a plain sqlite3 loop in one
+// transaction, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -120,6 +121,27 @@ void LayerCellCommitToRedrawnRow(benchmark::State& state) {
     bench::goal(state, "goal_ms", 16);
 }
 
+// A click on another row until the table draws it selected: the rows it leaves and enters redraw.
+void RowClickToRedrawnRow(benchmark::State& state) {
+    vantorel::bench::ensureGuiApplication();
+    Table table(static_cast<int>(state.range(0)));
+    auto* grid = table.view->dockedTable();
+    int round = 0;
+    for (auto _ : state) {
+        const int row = 1 + round++ % 20;
+        const Moment moment = table.data.tableRows.get()[static_cast<size_t>(row)];
+        table.view->controller().handleRowTap(moment, false, false);
+        bench::runUntil(
+            [&] {
+                const MomentRowData* shown = grid->model()->row(row);
+                return shown && shown->isSelected;
+            },
+            120'000);
+    }
+    state.counters["rows"] = static_cast<double>(table.data.tableRows->size());
+    bench::goal(state, "goal_ms", 16);
+}
+
 // The baseline: the layer is stored and the whole game read again and shown.
 void WholeGameReloadToRedrawnRow(benchmark::State& state) {
     vantorel::bench::ensureGuiApplication();
@@ -215,6 +237,7 @@ void ColourColumnAgainstSqliteLoop(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(LayerCellCommitToRedrawnRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RowClickToRedrawnRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WholeGameReloadToRedrawnRow)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PaintVisibleViewport)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ColourColumnAgainstSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(5);

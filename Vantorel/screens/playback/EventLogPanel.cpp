@@ -145,38 +145,41 @@ private:
 
 EventLogModel::EventLogModel(PlaybackController& controller, QObject* parent)
     : QAbstractListModel(parent), controller_(controller) {
+    connect(&controller_.tableData(), &MomentsTableData::momentReplaced, this,
+            [this](const std::string& momentId) { shown_.noteReplaced(momentId); });
     connect(&controller_.tableData(), &SessionObject::changed, this, &EventLogModel::rowsChanged);
     connect(&controller_.selection(), &SessionObject::changed, this, [this] {
-        if (!shown_.empty()) emit dataChanged(index(0), index(static_cast<int>(shown_.size()) - 1));
+        if (!shown_.rows().empty()) emit dataChanged(index(0), index(static_cast<int>(shown_.rows().size()) - 1));
     });
     rowsChanged();
 }
 
 void EventLogModel::rowsChanged() {
-    const auto& rows = controller_.tableData().eventLogRows.get();
-    if (rows.size() == shown_.size()) {
-        // Every change of the table data comes here: only the rows that differ are copied and
-        // announced, so an edit of one moment costs one row.
-        const auto [first, last] = copyChangedRows(shown_, rows);
-        if (first >= 0) emit dataChanged(index(first), index(last));
+    // Every change of the table data comes here: only the rows that differ are copied and
+    // announced, so an edit of one moment costs one row.
+    const auto& rows = controller_.tableData().eventLogRows;
+    if (const auto changed = shown_.follow(rows, ShownMoments::Shape::sameCount)) {
+        if (changed->first >= 0) emit dataChanged(index(changed->first), index(changed->second));
         return;
     }
     beginResetModel();
-    shown_ = rows;
+    shown_.adopt(rows);
     endResetModel();
 }
 
 int EventLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.rows().size());
 }
 
 const Moment* EventLogModel::momentAt(int row) const {
-    return row >= 0 && row < static_cast<int>(shown_.size()) ? &shown_[static_cast<size_t>(row)] : nullptr;
+    const auto& rows = shown_.rows();
+    return row >= 0 && row < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(row)] : nullptr;
 }
 
 int EventLogModel::rowOf(const std::string& momentId) const {
-    const auto it = std::ranges::find(shown_, momentId, &Moment::id);
-    return it == shown_.end() ? -1 : static_cast<int>(it - shown_.begin());
+    const auto& rows = shown_.rows();
+    const auto it = std::ranges::find(rows, momentId, &Moment::id);
+    return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
 QString EventLogModel::secondLine(const Moment& moment) const {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "records/Moment.h"
+#include "screens/playback/ShownMoments.h"
 
 class QLineEdit;
 
@@ -43,7 +44,7 @@ private:
     void rowsChanged();
 
     PlaybackController& controller_;
-    std::vector<Moment> shown_;
+    ShownMoments shown_;
 };
 
 // The left panel: "EVENT LOG", the search field, and the list of moments; a click selects, the

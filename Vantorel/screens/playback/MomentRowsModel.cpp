@@ -14,42 +14,43 @@
 namespace vantorel {
 
 MomentRowsModel::MomentRowsModel(MomentsTableData& tableData, PlaybackSelection& selection, QObject* parent)
-    : QAbstractTableModel(parent), tableData_(tableData), selection_(selection), shown_(tableData.tableRows.get()) {
+    : QAbstractTableModel(parent), tableData_(tableData), selection_(selection) {
+    shown_.adopt(tableData_.tableRows);
+    connect(&tableData_, &MomentsTableData::momentReplaced, this,
+            [this](const std::string& momentId) { shown_.noteReplaced(momentId); });
     connect(&tableData_, &SessionObject::changed, this, &MomentRowsModel::rowsChanged);
     connect(&selection_, &SessionObject::changed, this, [this] {
-        if (!shown_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(shown_.size()) - 1, kColumnCount - 1));
+        const auto count = static_cast<int>(shown_.rows().size());
+        if (count > 0) emit dataChanged(index(0, 0), index(count - 1, kColumnCount - 1));
     });
 }
 
 // A new row list resets the model; the same rows only repaint.
 void MomentRowsModel::rowsChanged() {
-    const auto& rows = tableData_.tableRows.get();
-    const bool sameIds = rows.size() == shown_.size() &&
-                         std::equal(rows.begin(), rows.end(), shown_.begin(),
-                                    [](const Moment& a, const Moment& b) { return a.id == b.id; });
-    if (!sameIds) {
-        beginResetModel();
-        shown_ = rows;
-        endResetModel();
+    if (const auto changed = shown_.follow(tableData_.tableRows, ShownMoments::Shape::sameIds)) {
+        if (changed->first >= 0) emit dataChanged(index(changed->first, 0), index(changed->second, kColumnCount - 1));
         return;
     }
-    const auto [first, last] = copyChangedRows(shown_, rows);
-    if (first >= 0) emit dataChanged(index(first, 0), index(last, kColumnCount - 1));
+    beginResetModel();
+    shown_.adopt(tableData_.tableRows);
+    endResetModel();
 }
 
 int MomentRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.rows().size());
 }
 
 int MomentRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Column::kColumnCount; }
 
 const Moment* MomentRowsModel::momentAt(int row) const {
-    return row >= 0 && row < static_cast<int>(shown_.size()) ? &shown_[static_cast<size_t>(row)] : nullptr;
+    const auto& rows = shown_.rows();
+    return row >= 0 && row < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(row)] : nullptr;
 }
 
 int MomentRowsModel::rowOf(const std::string& momentId) const {
-    const auto it = std::ranges::find(shown_, momentId, &Moment::id);
-    return it == shown_.end() ? -1 : static_cast<int>(it - shown_.begin());
+    const auto& rows = shown_.rows();
+    const auto it = std::ranges::find(rows, momentId, &Moment::id);
+    return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
 QString MomentRowsModel::layersText(const Moment& moment) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "records/Moment.h"
+#include "screens/playback/ShownMoments.h"
 
 namespace vantorel {
 
@@ -38,7 +39,7 @@ private:
 
     MomentsTableData& tableData_;
     PlaybackSelection& selection_;
-    std::vector<Moment> shown_; // what the view was last told
+    ShownMoments shown_; // what the view was last told
 };
 
 } // namespace vantorel

@@ -166,10 +166,13 @@ void PlaybackController::applyReload(uint64_t generation, const std::string& gam
         if (it == all.end()) selection().selectedMoment = std::nullopt;
         else if (!(*it == *selected)) selection().selectedMoment = *it;
     }
+    // One pass over the game whatever the selection holds: a selection of every moment of a large
+    // game searched moment by moment would freeze the window.
     selection().selectedMomentIds.modify([&](std::set<std::string>& ids) {
-        std::erase_if(ids, [&](const std::string& id) {
-            return std::ranges::find(session().allMoments.get(), id, &Moment::id) == session().allMoments->end();
-        });
+        std::set<std::string> kept;
+        for (const Moment& moment : session().allMoments.get())
+            if (ids.contains(moment.id)) kept.insert(moment.id);
+        ids = std::move(kept);
     });
     refreshFilterCaches();
     applyFilters();

@@ -135,9 +135,7 @@ std::vector<TimelineTrack> defaultTracks() {
 std::vector<TimelineTrack> visibleTracks(const std::vector<TimelineTrack>& tracks, const std::vector<Moment>& moments,
                                          const Filters& filters, const std::vector<std::string>& order) {
     std::vector<TimelineTrack> shown;
-    const bool anyFilter = !filters.activeMoments.empty() || !filters.activeLayers.empty() ||
-                           filters.referenceFiltersSet || filters.chipsActive;
-    if (!anyFilter) {
+    if (!filters.narrows()) {
         shown = tracks;
     } else {
         std::unordered_set<std::string> layerMatches;

@@ -43,6 +43,10 @@ struct Filters {
     bool referenceFiltersSet = false;
     bool chipsActive = false;
     const std::unordered_set<std::string>* workingSet = nullptr; // read when chips are active
+    // Whether any row or bar may be left out.
+    bool narrows() const {
+        return !activeMoments.empty() || !activeLayers.empty() || referenceFiltersSet || chipsActive;
+    }
 };
 // The rows and bars that pass the filters, in the stored order.
 std::vector<TimelineTrack> visibleTracks(const std::vector<TimelineTrack>& tracks, const std::vector<Moment>& moments,

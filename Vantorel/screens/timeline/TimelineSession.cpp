@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include "engines/tagging/MomentBehaviorEngine.h"
@@ -81,8 +82,9 @@ TimelineSession::TimelineSession(TimelineWindow window, MomentClipboard& clipboa
         if (timelineScreenShown()) loadTags();
         else needsRefreshWhenShown_ = true;
     });
-    connect(&reloadWatcher_, &QFutureWatcher<Loaded>::finished, this, [this] {
-        if (reloadWatcher_.future().resultCount() > 0) applyLoaded(reloadWatcher_.result());
+    connect(&reloadWatcher_, &QFutureWatcher<std::shared_ptr<Loaded>>::finished, this, [this] {
+        if (reloadWatcher_.future().resultCount() > 0)
+            if (const auto loaded = reloadWatcher_.result()) applyLoaded(std::move(*loaded));
     });
     connect(&clipboard_, &MomentClipboard::changed, this, &TimelineSession::changed);
 }
@@ -107,6 +109,17 @@ bool TimelineSession::timelineScreenShown() const { return showsTimeline(window_
 
 // ---- Reload ----
 
+namespace {
+
+// Frees a game's moments and rows on a worker: a hundred thousand moments take the main thread
+// tens of milliseconds to free.
+void releaseOffMainThread(TimelineSession::Loaded&& loaded) {
+    auto held = std::make_shared<TimelineSession::Loaded>(std::move(loaded));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
+} // namespace
+
 TimelineSession::Loaded TimelineSession::readGame(const std::string& databasePath, const std::string& gameId,
                                                   const std::string& projectId,
                                                   const std::vector<MomentButton>& buttons) {
@@ -119,6 +132,10 @@ TimelineSession::Loaded TimelineSession::readGame(const std::string& databasePat
     loaded.tracks = std::move(build.tracks);
     loaded.duration = build.duration;
     loaded.order = database.timelineRowOrder(projectId);
+    loaded.index.reserve(loaded.moments.size());
+    for (size_t i = 0; i < loaded.moments.size(); ++i) loaded.index.emplace(loaded.moments[i].id, i);
+    loaded.unfiltered = TimelineRows::visibleTracks(loaded.tracks, loaded.moments, {}, loaded.order);
+    loaded.unfilteredOverlay = TimelineOverlayIndex(*loaded.unfiltered);
     return loaded;
 }
 
@@ -135,23 +152,32 @@ void TimelineSession::loadTags() {
     auto buttons = window_.blueprintButtons();
     reloadWatcher_.setFuture(QtConcurrent::run(
         [path = db->databasePath(), game = *game, project = *project, buttons = std::move(buttons), generation] {
-            Loaded loaded = readGame(path, game, project, buttons);
-            loaded.generation = generation;
+            auto loaded = std::make_shared<Loaded>(readGame(path, game, project, buttons));
+            loaded->generation = generation;
             return loaded;
         }));
 }
 
 void TimelineSession::applyLoaded(Loaded loaded) {
-    if (loaded.generation != generation_) return;
+    if (loaded.generation != generation_) {
+        releaseOffMainThread(std::move(loaded));
+        return;
+    }
     if (loaded.duration) {
         const double player = window_.playerDuration();
         totalDuration_ = std::max(*loaded.duration, std::isfinite(player) && player > 0 ? player : 0.0);
     }
-    allMoments_ = std::move(loaded.moments);
-    momentIndex_.clear();
-    momentIndex_.reserve(allMoments_.size());
-    for (size_t i = 0; i < allMoments_.size(); ++i) momentIndex_.emplace(allMoments_[i].id, i);
-    tracks_ = std::move(loaded.tracks);
+    Loaded before; // the game shown until now
+    before.moments = std::exchange(allMoments_, std::move(loaded.moments));
+    before.index = std::exchange(momentIndex_, {});
+    before.tracks = std::exchange(tracks_, std::move(loaded.tracks));
+    releaseOffMainThread(std::move(before));
+    if (loaded.index.size() == allMoments_.size()) {
+        momentIndex_ = std::move(loaded.index);
+    } else {
+        momentIndex_.reserve(allMoments_.size());
+        for (size_t i = 0; i < allMoments_.size(); ++i) momentIndex_.emplace(allMoments_[i].id, i);
+    }
     trackOrder_ = std::move(loaded.order);
 
     std::set<std::string> names;
@@ -167,7 +193,10 @@ void TimelineSession::applyLoaded(Loaded loaded) {
             state.activeLayerFilters.modify([&](auto& set) { std::erase_if(set, [&](const auto& t) { return !types.contains(t); }); });
     }
     std::erase_if(rowSelection_.rows, [&](const auto& n) { return !names.contains(n); });
-    refreshFilteredTracks();
+    if (loaded.unfiltered && !shownFilters().narrows())
+        showTracks(std::move(*loaded.unfiltered), std::move(loaded.unfilteredOverlay));
+    else
+        refreshFilteredTracks();
     if (onOverlayMomentChanged) {
         const auto overlay = overlayMoment();
         lastOverlayMomentId_ = overlay ? std::optional(overlay->id) : std::nullopt;
@@ -257,7 +286,7 @@ void TimelineSession::durationChanged(double seconds) {
     emit changed();
 }
 
-void TimelineSession::refreshFilteredTracks() {
+TimelineRows::Filters TimelineSession::shownFilters() const {
     const TimelineStateManager& state = *window_.state;
     MomentFilterModel* chips = window_.filterModel();
     TimelineRows::Filters filters;
@@ -266,8 +295,20 @@ void TimelineSession::refreshFilteredTracks() {
     filters.referenceFiltersSet = !state.referenceMomentFilters->empty() || !state.referenceLayerFilters->empty();
     filters.chipsActive = chips != nullptr && chips->isActive();
     if (chips) filters.workingSet = &chips->workingSetIds.get();
-    filteredTracks_ = TimelineRows::visibleTracks(tracks_, allMoments_, filters, trackOrder_);
-    overlayIndex_ = TimelineOverlayIndex(filteredTracks_);
+    return filters;
+}
+
+void TimelineSession::refreshFilteredTracks() {
+    auto shown = TimelineRows::visibleTracks(tracks_, allMoments_, shownFilters(), trackOrder_);
+    TimelineOverlayIndex overlay(shown);
+    showTracks(std::move(shown), std::move(overlay));
+}
+
+void TimelineSession::showTracks(std::vector<TimelineTrack> shown, TimelineOverlayIndex overlay) {
+    Loaded before;
+    before.unfiltered = std::exchange(filteredTracks_, std::move(shown));
+    before.unfilteredOverlay = std::exchange(overlayIndex_, std::move(overlay));
+    releaseOffMainThread(std::move(before));
     updateSelectedSegmentCache();
     emit rowsChanged();
     emit changed();

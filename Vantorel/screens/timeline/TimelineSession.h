@@ -27,6 +27,7 @@
 #include "screens/timeline/DoubleClickWindow.h"
 #include "screens/timeline/TimelineEventCursor.h"
 #include "screens/timeline/TimelineOverlayIndex.h"
+#include "screens/timeline/TimelineRows.h"
 #include "screens/timeline/TimelineTrack.h"
 
 namespace vantorel {
@@ -112,6 +113,11 @@ public:
         std::vector<TimelineTrack> tracks;
         std::optional<double> duration;
         std::vector<std::string> order;
+        // Built with the read, so that adopting it is one step: the moments by id, and the rows
+        // as shown when no filter is set.
+        std::unordered_map<std::string, size_t> index;
+        std::optional<std::vector<TimelineTrack>> unfiltered;
+        TimelineOverlayIndex unfilteredOverlay;
     };
     // What a reload reads and builds; safe on any thread.
     static Loaded readGame(const std::string& databasePath, const std::string& gameId, const std::string& projectId,
@@ -261,6 +267,9 @@ signals:
     void revealRow(const QString& row);
 
 private:
+    TimelineRows::Filters shownFilters() const;
+    // The rows to draw and their overlay index, told once.
+    void showTracks(std::vector<TimelineTrack> shown, TimelineOverlayIndex overlay);
     DatabaseManager* database() const { return window_.database(); }
     std::optional<std::string> currentGameId() const;
     std::optional<std::string> currentProjectId() const;
@@ -293,7 +302,9 @@ private:
     bool needsRefreshWhenShown_ = false;
     int reloadCount_ = 0;
     uint64_t generation_ = 0;
-    QFutureWatcher<Loaded> reloadWatcher_;
+    // The read is handed over by pointer: a copy of a large game would cost the main thread as
+    // much as reading it.
+    QFutureWatcher<std::shared_ptr<Loaded>> reloadWatcher_;
     QTimer tagDebounce_;
     QTimer clipDebounce_;
     QTimer blueprintDebounce_;

@@ -1,5 +1,8 @@
 #include "screens/playback/table/MomentsTableView.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -354,13 +357,9 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
             rebuildSoon();
             return;
         }
-        QPointer<MomentsTableView> self(this);
-        QMetaObject::invokeMethod(this, [self] {
-            if (self && !self->rebuildPending_ && !self->replacedRows_.empty())
-                self->rebuildRows(std::exchange(self->replacedRows_, {}));
-        }, Qt::QueuedConnection);
+        refreshRowsSoon();
     });
-    connect(&selection_, &SessionObject::changed, this, changed);
+    connect(&selection_, &SessionObject::changed, this, &MomentsTableView::selectionChanged);
     connect(&session_, &SessionObject::changed, this, [this] { header_->viewport()->update(); });
     connect(&ThemeManager::shared(), &ThemeManager::changed, this, changed);
     if (kind == Kind::poppedOut) {
@@ -496,6 +495,37 @@ void MomentsTableView::rebuildSoon() {
     }, Qt::QueuedConnection);
 }
 
+void MomentsTableView::refreshRowsSoon() {
+    QPointer<MomentsTableView> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self || self->rebuildPending_ || self->detached_) return;
+        if (!self->replacedRows_.empty()) self->rebuildRows(std::exchange(self->replacedRows_, {}));
+        self->revealSelectedRow();
+    }, Qt::QueuedConnection);
+}
+
+// A new selection changes the look of the rows it leaves and enters alone (and of the selected
+// row, which shows whether it leads several); a large change rebuilds every row.
+void MomentsTableView::selectionChanged() {
+    constexpr size_t kRowsRefreshedAlone = 64;
+    const auto& selected = selection_.selectedMoment.get();
+    std::optional<std::string> lead = selected ? std::optional(selected->id) : std::nullopt;
+    const std::set<std::string>& ids = selection_.selectedMomentIds.get();
+    std::set<std::string> touched;
+    std::ranges::set_symmetric_difference(shownSelectionIds_, ids, std::inserter(touched, touched.end()));
+    if (lead != shownSelectionLead_ || !touched.empty())
+        for (const auto* id : {&lead, &shownSelectionLead_})
+            if (*id) touched.insert(**id);
+    shownSelectionLead_ = std::move(lead);
+    shownSelectionIds_ = ids;
+    if (touched.size() > kRowsRefreshedAlone) {
+        rebuildSoon();
+        return;
+    }
+    replacedRows_.merge(touched);
+    refreshRowsSoon();
+}
+
 void MomentsTableView::detach() {
     detached_ = true;
     disconnect(&tableData_, nullptr, this, nullptr);
@@ -539,6 +569,9 @@ void MomentsTableView::rebuild() {
     rebuildPending_ = false;
     replacedRows_.clear();
     rebuilding_ = true;
+    const auto& selected = selection_.selectedMoment.get();
+    shownSelectionLead_ = selected ? std::optional(selected->id) : std::nullopt;
+    shownSelectionIds_ = selection_.selectedMomentIds.get();
     const MomentTableRows builder = rowsBuilder();
     lastChanged_ = model_->refresh(builder);
     // Wrapped text makes a row as tall as its lines; otherwise every row has the one height.

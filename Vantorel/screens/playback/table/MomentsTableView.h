@@ -154,6 +154,11 @@ private:
     // is such a replacement.
     std::set<std::string> replacedRows_;
     bool replacing_ = false;
+    // The selection the rows were last told of.
+    std::optional<std::string> shownSelectionLead_;
+    std::set<std::string> shownSelectionIds_;
+    void refreshRowsSoon();
+    void selectionChanged();
     bool detached_ = false;
 };
 

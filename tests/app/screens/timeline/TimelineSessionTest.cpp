@@ -43,6 +43,39 @@ TEST(TimelineReload, MomentsBecomeRowsWithLanesInTheStoredOrder) {
     EXPECT_EQ(rig.undo.manager().count(), steps);
 }
 
+TEST(TimelineReload, AReloadShowsWhatARefreshOfItsRowsWouldWithAndWithoutAFilter) {
+    TimelineRig rig;
+    const std::string first = rig.add("Offense", 10'000, 20'000);
+    rig.add("Offense", 15'000, 30'000);
+    const std::string last = rig.add("defense", 1'000, 2'000);
+    const auto bars = [&] {
+        std::vector<std::string> shown;
+        for (const auto& track : rig.session->filteredTracks())
+            for (const auto& s : track.segments)
+                shown.push_back(track.name + " " + s.momentId.value_or("-") + " " + std::to_string(s.lane));
+        return shown;
+    };
+    struct Case {
+        const char* what;
+        std::set<std::string> rows;
+        size_t bars;
+    };
+    const Case cases[] = {{"no filter", {}, 3}, {"one row", {"defense"}, 1}, {"no filter again", {}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.state.activeMomentFilters = c.rows;
+        rig.reload();
+        const auto adopted = bars();
+        EXPECT_EQ(adopted.size(), c.bars);
+        rig.session->refreshFilteredTracks();
+        EXPECT_EQ(bars(), adopted);
+        for (const std::string& id : {first, last}) {
+            ASSERT_NE(rig.session->moment(id), nullptr);
+            EXPECT_EQ(rig.session->moment(id)->id, id);
+        }
+    }
+}
+
 TEST(TimelineReload, ABurstOfTenNewMomentsReloadsOnce) {
     TimelineRig rig;
     rig.add("Offense", 0, 1000);

@@ -23,6 +23,8 @@
 #include "records/MomentPreview.h"
 #include "screens/notes/MomentNotesEditor.h"
 #include "screens/playback/DetailsPanel.h"
+#include "screens/playback/EventLogPanel.h"
+#include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentCellDelegate.h"
@@ -109,6 +111,17 @@ struct MomentsTable : test::PlaybackGame {
         QHelpEvent event(QEvent::ToolTip, point, viewport->mapToGlobal(point));
         QApplication::sendEvent(viewport, &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+    // The moments a list model shows, row by row.
+    static std::vector<Moment> shownRows(const EventLogModel& model) {
+        std::vector<Moment> rows;
+        for (int r = 0; r < model.rowCount(); ++r) rows.push_back(*model.momentAt(r));
+        return rows;
+    }
+    static std::vector<Moment> shownRows(const MomentRowsModel& model) {
+        std::vector<Moment> rows;
+        for (int r = 0; r < model.rowCount(); ++r) rows.push_back(*model.momentAt(r));
+        return rows;
     }
     bool sameLayers(std::vector<Layer> a, std::vector<Layer> b) {
         auto byId = [](const Layer& x, const Layer& y) { return x.id < y.id; };
@@ -386,6 +399,8 @@ TEST_F(MomentsTable, ACellCommitUpdatesItsMomentInPlaceAsAReloadWould) {
         const int reloadsBefore = reloads;
         QSignalSpy redrawn(docked->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(docked->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy logReset(view->eventLogPanel()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy listReset(view->rowsModel(), &QAbstractItemModel::modelReset);
         docked->openCell(*held(k.momentId), k.note ? notes : play);
         ASSERT_TRUE(docked->isEditingCell());
         if (k.note) docked->updateDraft(TableCellEdit::Notes{k.original, k.text});
@@ -407,7 +422,12 @@ TEST_F(MomentsTable, ACellCommitUpdatesItsMomentInPlaceAsAReloadWould) {
                 for (int r = call[0].toModelIndex().row(); r <= call[1].toModelIndex().row(); ++r) rows.insert(r);
             EXPECT_EQ(rows, std::set<int>{row});
             EXPECT_EQ(reset.count(), 0);
+            EXPECT_EQ(logReset.count(), 0);
+            EXPECT_EQ(listReset.count(), 0);
         }
+        // The list models took the moment in place and show what their lists hold.
+        EXPECT_EQ(shownRows(*view->eventLogPanel()->model()), table.eventLogRows.get());
+        EXPECT_EQ(shownRows(*view->rowsModel()), table.tableRows.get());
         docked->rebuild();
         EXPECT_EQ(docked->lastChangedRows(), 0) << "a whole rebuild finds nothing the one row's refresh missed";
         ASSERT_TRUE(selection.selectedMoment.get());
@@ -675,6 +695,34 @@ TEST_F(MomentsTable, ASelectionChangeRedrawsOnlyTheRowsWhoseFlagsChanged) {
     for (const auto& call : redrawn)
         for (int r = call[0].toModelIndex().row(); r <= call[1].toModelIndex().row(); ++r) rows.insert(r);
     EXPECT_EQ(rows, (std::set<int>{1, 4}));
+    EXPECT_EQ(reset.count(), 0);
+
+    // Extending and narrowing a selection of several redraws the rows it takes in and lets go,
+    // and the lead row; a whole rebuild then finds every row as it was drawn.
+    struct Step {
+        const char* what;
+        size_t row;
+        PlaybackSelection::Click click;
+        std::set<int> redrawn;
+    };
+    const Step steps[] = {
+        {"extended to row 2", 2, PlaybackSelection::Click::extend, {2, 3, 4}},
+        {"one more toggled in", 0, PlaybackSelection::Click::toggle, {0, 2}},
+        {"back to one", 5, PlaybackSelection::Click::plain, {0, 2, 3, 4, 5}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        redrawn.clear();
+        view->controller().handleRowTap(*held(moments[step.row].id), step.click == PlaybackSelection::Click::toggle,
+                                        step.click == PlaybackSelection::Click::extend);
+        test::settleFor(50);
+        std::set<int> drawn;
+        for (const auto& call : redrawn)
+            for (int r = call[0].toModelIndex().row(); r <= call[1].toModelIndex().row(); ++r) drawn.insert(r);
+        EXPECT_EQ(drawn, step.redrawn);
+        docked->rebuild();
+        EXPECT_EQ(docked->lastChangedRows(), 0) << "the rows refreshed alone missed nothing";
+    }
     EXPECT_EQ(reset.count(), 0);
 }
 
