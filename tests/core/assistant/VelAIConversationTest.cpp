@@ -187,6 +187,21 @@ TEST_F(VelAIConversationTest, RefusedMessagesLeaveTheTranscript) {
     EXPECT_FALSE(chat->problem());
 }
 
+TEST_F(VelAIConversationTest, NoAnswerAtAllIsOffline) {
+    std::string closed;
+    {
+        LocalHttpServer gone; // a port that was just free and is closed again
+        closed = gone.url("/");
+    }
+    VelAIConversation chat("PA", "Season", db(), VelAIClient(closed), [] { return std::string("tok"); }, {},
+                           main_.threads());
+    bool done = false;
+    chat.start([&] { done = true; });
+    ASSERT_TRUE(main_.runUntil([&] { return done; }));
+    EXPECT_EQ(chat.problem(), VelAIProblem::offline());
+    EXPECT_FALSE(chat.conversationId());
+}
+
 TEST_F(VelAIConversationTest, AFailedLookupKeepsTheMessage) {
     auto chat = started();
     const json pending = {{"calls", json::array()}, {"assistant_blocks", json::array()}, {"user_text", "Q"},
