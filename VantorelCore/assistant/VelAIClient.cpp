@@ -1,7 +1,6 @@
 #include "assistant/VelAIClient.h"
 
 #include <cctype>
-#include <future>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -62,7 +61,7 @@ bool isNumberText(std::string_view text) {
     return i == text.size();
 }
 
-std::optional<Decimal> credit(const json& answer) {
+std::optional<Decimal> answerCredit(const json& answer) {
     return VelAIClient::Money::read(velaiwire::required(answer, "", kCreditKey)).value;
 }
 
@@ -85,12 +84,6 @@ void acceptAnyAnswer(const std::string& body) {
     if (!body.empty()) (void)velaiwire::parse(body);
 }
 
-} // namespace
-
-std::string VelAIClient::toString(Kind kind) { return kind == Kind::chat ? "chat" : "report"; }
-
-namespace {
-
 const char* describeFailure(VelAIClient::Failure::Kind kind) {
     switch (kind) {
     case VelAIClient::Failure::Kind::noAnswer: return "the assistant finished without a reply";
@@ -101,6 +94,8 @@ const char* describeFailure(VelAIClient::Failure::Kind kind) {
 }
 
 } // namespace
+
+std::string VelAIClient::toString(Kind kind) { return kind == Kind::chat ? "chat" : "report"; }
 
 VelAIClient::Failure::Failure(Kind kind) : std::runtime_error(describeFailure(kind)), kind_(kind) {}
 
@@ -118,7 +113,7 @@ VelAIClient::SentWire VelAIClient::SentWire::decode(const json& j) {
     SentWire sent;
     sent.reply = optionalReply(j);
     if (const auto* pending = velaiwire::optional(j, "", "pending")) sent.pending = VelAIPendingTools::decode(*pending);
-    sent.remainingCredit = credit(j);
+    sent.remainingCredit = answerCredit(j);
     return sent;
 }
 
@@ -171,7 +166,7 @@ VelAIClient::Opened VelAIClient::open(const std::string& projectId, std::string_
     const json answer = velaiwire::parse(request("POST", kConversationsPath, body, accessToken));
     Opened opened;
     opened.conversationId = velaiwire::uuid(velaiwire::required(answer, "", "conversation_id"), "conversation_id");
-    opened.remainingCredit = credit(answer);
+    opened.remainingCredit = answerCredit(answer);
     opened.reply = optionalReply(answer);
     return opened;
 }
@@ -179,7 +174,7 @@ VelAIClient::Opened VelAIClient::open(const std::string& projectId, std::string_
 std::optional<Decimal> VelAIClient::updateFacts(const std::string& conversationId, std::string_view facts,
                                                 const std::string& accessToken) const {
     json body = {{"context_facts", factsDocument(facts)}};
-    return credit(velaiwire::parse(request("PATCH", conversationPath(conversationId) + "/facts", body, accessToken)));
+    return answerCredit(velaiwire::parse(request("PATCH", conversationPath(conversationId) + "/facts", body, accessToken)));
 }
 
 VelAIClient::History VelAIClient::history(const std::string& conversationId, const std::string& accessToken) const {
@@ -187,7 +182,7 @@ VelAIClient::History VelAIClient::history(const std::string& conversationId, con
     History history;
     history.messages = velaiwire::array(velaiwire::required(answer, "", "messages"), "messages",
                                         [](const json& v, const std::string& p) { return VelAIMessage::decode(v, p); });
-    history.remainingCredit = credit(answer);
+    history.remainingCredit = answerCredit(answer);
     return history;
 }
 

@@ -14,11 +14,11 @@ auto optionalFilter(const nlohmann::json& j, const std::string& path, const char
     return read(*value, velaiwire::keyPath(path, key));
 }
 
-std::vector<std::string> texts(const nlohmann::json& v, const std::string& path) {
+std::vector<std::string> filterTexts(const nlohmann::json& v, const std::string& path) {
     return velaiwire::array(v, path, velaiwire::string);
 }
 
-std::vector<int64_t> integers(const nlohmann::json& v, const std::string& path) {
+std::vector<int64_t> filterIntegers(const nlohmann::json& v, const std::string& path) {
     return velaiwire::array(v, path, velaiwire::integer);
 }
 
@@ -27,11 +27,11 @@ std::vector<int64_t> integers(const nlohmann::json& v, const std::string& path) 
 VelAIFilters VelAIFilters::decode(const nlohmann::json& j, const std::string& path) {
     velaiwire::expectObject(j, path);
     VelAIFilters f;
-    f.games = optionalFilter(j, path, "games", texts);
-    f.momentCategories = optionalFilter(j, path, "moment_categories", texts);
-    f.layerValues = optionalFilter(j, path, "layer_values", texts);
-    f.quarters = optionalFilter(j, path, "quarters", integers);
-    f.playerNames = optionalFilter(j, path, "player_names", texts);
+    f.games = optionalFilter(j, path, "games", filterTexts);
+    f.momentCategories = optionalFilter(j, path, "moment_categories", filterTexts);
+    f.layerValues = optionalFilter(j, path, "layer_values", filterTexts);
+    f.quarters = optionalFilter(j, path, "quarters", filterIntegers);
+    f.playerNames = optionalFilter(j, path, "player_names", filterTexts);
     f.minDurationS = optionalFilter(j, path, "min_duration_s", velaiwire::number);
     f.maxDurationS = optionalFilter(j, path, "max_duration_s", velaiwire::number);
     f.sortBy = optionalFilter(j, path, "sort_by", velaiwire::string);

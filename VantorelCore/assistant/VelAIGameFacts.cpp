@@ -19,7 +19,7 @@ namespace {
 
 using Ending = VelAIPossessionLayers::Ending;
 
-double durationSeconds(const Moment& moment) {
+double momentSeconds(const Moment& moment) {
     return moment.durationMs ? static_cast<double>(*moment.durationMs) / 1000.0 : 0.0;
 }
 
@@ -122,7 +122,7 @@ VelAIGameFacts::CategoryTable VelAIGameFacts::categoryStats(const std::vector<Mo
     const VelAIPossessionLayers::DraftNames drafts;
     CategoryTable table;
     for (const auto& moment : moments) {
-        const double seconds = durationSeconds(moment);
+        const double seconds = momentSeconds(moment);
         auto [entry, isNew] = table.try_emplace(drafts.canonical(moment.momentCategory));
         auto& stats = entry->second;
         stats.count += 1;
@@ -243,7 +243,7 @@ std::vector<VelAIGameFacts::AIEvent> VelAIGameFacts::aiEvents(const std::vector<
         if (!drafts.isDraft(moment.momentCategory)) continue;
         events.push_back({moment.startTimestampMs, drafts.canonical(moment.momentCategory),
                           VelAIPossessionLayers::ending(moment.layers),
-                          VelAIPossessionLayers::offensiveRebounds(moment.layers), durationSeconds(moment)});
+                          VelAIPossessionLayers::offensiveRebounds(moment.layers), momentSeconds(moment)});
     }
     return events;
 }

@@ -7,9 +7,11 @@ namespace vantorel {
 
 void VelAIThreads::runOnMain(const Task& task) const {
     if (isMainThread() || !postToMain) return task();
+    // Only the queued task holds the promise: a task dropped unrun (a main loop that has ended)
+    // breaks it, and the wait below ends with std::future_error instead of hanging.
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    postToMain([done, &task] {
+    postToMain([done = std::move(done), &task] {
         try {
             task();
             done->set_value();
