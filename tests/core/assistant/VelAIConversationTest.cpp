@@ -156,6 +156,30 @@ TEST_F(VelAIConversationTest, ResumingLoadsTheHistoryAndSendsFactsOnlyWhenStale)
     EXPECT_FALSE(chat->remainingCredit());
 }
 
+TEST_F(VelAIConversationTest, FactsTakenWithoutACreditGoAgainWithTheNextMessage) {
+    auto chat = started();
+    const auto sentPrint = stored()->factsFingerprint;
+    service_.on(kFactsRoute, {{200, {{"remaining_credit_usd", nullptr}}}});
+    service_.on(kMessagesRoute, {{200, {{"reply", reply("0f0f0f0f-1111-4222-8333-444455556666", "Ok")},
+                                        {"remaining_credit_usd", nullptr}}}});
+    run("UPDATE tags SET notes = 'New' WHERE tag_id = 'M2'");
+    for (int i = 0; i < 2; ++i) {
+        service_.forget();
+        EXPECT_EQ(send(*chat, "Again"), Sent::answered);
+        EXPECT_EQ(service_.routes(), (std::vector<std::string>{kFactsRoute, kMessagesRoute}));
+        EXPECT_EQ(stored()->factsFingerprint, sentPrint);
+    }
+    // While a message is on its way, another is refused.
+    service_.on(kMessagesRoute, {{200, {{"reply", reply("1f0f0f0f-1111-4222-8333-444455556666", "Late")},
+                                        {"remaining_credit_usd", nullptr}}, 300}});
+    std::optional<Sent> first;
+    chat->send("First", [&](Sent s) { first = s; });
+    EXPECT_EQ(chat->phase(), VelAIConversation::Phase::sending);
+    EXPECT_EQ(send(*chat, "Second"), Sent::refused);
+    ASSERT_TRUE(main_.runUntil([&] { return first.has_value(); }));
+    EXPECT_EQ(*first, Sent::answered);
+}
+
 TEST_F(VelAIConversationTest, RefusedMessagesLeaveTheTranscript) {
     auto chat = conversation();
     EXPECT_EQ(send(*chat, "Before start"), Sent::refused);
