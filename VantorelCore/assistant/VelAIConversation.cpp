@@ -44,24 +44,28 @@ std::string trimmedMessage(const std::string& text) {
     return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
-bool isGoneHistory(const std::exception_ptr& failure) {
+// Whether `failure` is an E that `test` accepts.
+template <typename E, typename Test>
+bool failureIs(const std::exception_ptr& failure, Test test) {
     try {
         std::rethrow_exception(failure);
-    } catch (const ServiceAPIError& error) {
-        return error.kind() == ServiceAPIError::Kind::http && error.status() == 404;
+    } catch (const E& error) {
+        return test(error);
     } catch (...) {
         return false;
     }
 }
 
+bool isGoneHistory(const std::exception_ptr& failure) {
+    return failureIs<ServiceAPIError>(failure, [](const ServiceAPIError& error) {
+        return error.kind() == ServiceAPIError::Kind::http && error.status() == 404;
+    });
+}
+
 bool isAfterLookup(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const VelAIClient::Failure& error) {
+    return failureIs<VelAIClient::Failure>(failure, [](const VelAIClient::Failure& error) {
         return error.kind() == VelAIClient::Failure::Kind::afterLookup;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 // The facts' refusal is published as such; every other failure is classified.
