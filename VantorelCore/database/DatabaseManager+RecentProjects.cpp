@@ -70,7 +70,7 @@ Game gameFromRow(const Statement& st) {
     return game;
 }
 
-std::string videoModeText(GameVideoMode mode) { return mode == GameVideoMode::sequential ? "sequential" : "angles"; }
+std::string recentVideoModeText(GameVideoMode mode) { return mode == GameVideoMode::sequential ? "sequential" : "angles"; }
 
 // One text argument at ?1; the first column of the first row, absent otherwise. Logs nothing.
 std::optional<std::string> queryString(sqlite3* db, std::string_view sql, const std::string& value) {
@@ -228,7 +228,7 @@ std::expected<std::string, DatabaseError> DatabaseManager::createGame(const std:
         st.bindInt32(5, displayOrder);
         st.bindInt64(6, now);
         st.bindInt64(7, now);
-        st.bindText(8, videoModeText(videoMode));
+        st.bindText(8, recentVideoModeText(videoMode));
         if (st.step() != SQLITE_DONE) return failedStep(db, "createGame: ");
         printConsoleLine("✅ Successfully created game with ID: " + gameId);
         return gameId;

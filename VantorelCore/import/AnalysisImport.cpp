@@ -69,7 +69,7 @@ fs::path unpackedRoot(fs::path root) {
     }
 }
 
-void removeQuietly(const fs::path& path) {
+void removeImportScratch(const fs::path& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
 }
@@ -96,7 +96,7 @@ void sweepEndedScratchFolders(const fs::path& parent) {
     std::error_code ec;
     for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
         if (isLeftByAnEndedRun(it->path().filename().string()) && it->is_directory(ec) && !it->is_symlink(ec))
-            removeQuietly(it->path());
+            removeImportScratch(it->path());
 }
 
 ImportMediaFacts factsOf(const fs::path& file) {
@@ -140,13 +140,13 @@ AnalysisImport::prepare(const fs::path& url) {
         scratchParent() / (std::string(kScratchPrefix) + std::to_string(::getpid()) + "-" + newUuidString());
     if (const auto failed = ZipArchive::extract(url, scratch, archiveLimits(url))) {
         // A refused archive leaves nothing behind either.
-        removeQuietly(scratch);
+        removeImportScratch(scratch);
         return std::unexpected(AnalysisImportError::withText(Kind::parsingFailed, failed->message(Localized::currentLocale())));
     }
     const fs::path root = unpackedRoot(scratch);
     auto parsed = parseDataFiles(AnalysisFolderScan::scan(root));
     if (!parsed) {
-        removeQuietly(scratch);
+        removeImportScratch(scratch);
         return std::unexpected(parsed.error());
     }
     prepared->parsed_ = std::move(*parsed);
@@ -169,7 +169,7 @@ PreparedAnalysisImport::~PreparedAnalysisImport() { settle(); }
 void PreparedAnalysisImport::settle() {
     if (settled_) return;
     settled_ = true;
-    if (scratch_) removeQuietly(*scratch_);
+    if (scratch_) removeImportScratch(*scratch_);
 }
 
 std::optional<MomentNaming> PreparedAnalysisImport::defaultNaming() const {
@@ -247,7 +247,7 @@ void AnalysisImport::settleIncoming(DatabaseManager& db, const fs::path& videosD
         if (!orphans.contains(path) && !fs::exists(finalPath, e) && fs::is_regular_file(fs::symlink_status(leftover, e)))
             fs::rename(leftover, finalPath, e); // its row was written: the move into place is finished
         else
-            removeQuietly(leftover);
+            removeImportScratch(leftover);
     }
 }
 

@@ -12,7 +12,7 @@
 
 #include "assistant/AIToolRunner.h"
 #include "engines/assistant/ChatMessage.h"
-#include "engines/assistant/Decimal.h"
+#include "support/Decimal.h"
 #include "support/HttpClient.h"
 
 class QObject;

@@ -12,7 +12,7 @@
 
 #include "engines/assistant/AnyJSON.h"
 #include "engines/assistant/ChatMessage.h"
-#include "engines/assistant/Decimal.h"
+#include "support/Decimal.h"
 
 namespace vantorel {
 

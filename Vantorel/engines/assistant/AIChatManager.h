@@ -13,7 +13,7 @@
 #include "assistant/AIToolRunner.h"
 #include "engines/assistant/AIAssistantAPI.h"
 #include "engines/assistant/ChatMessage.h"
-#include "engines/assistant/Decimal.h"
+#include "support/Decimal.h"
 
 namespace vantorel {
 

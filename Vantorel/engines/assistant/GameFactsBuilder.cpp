@@ -10,8 +10,8 @@
 #include <QTextBoundaryFinder>
 
 #include "assistant/QueryText.h"
+#include "assistant/VelAIGameFacts.h"
 #include "engines/assistant/PossessionSide.h"
-#include "records/TimeFormat.h"
 
 namespace vantorel {
 
@@ -86,7 +86,7 @@ std::pair<int64_t, int64_t> runAndDrought(std::vector<const GameFactsBuilder::AI
 
 } // namespace
 
-std::string GameFactsBuilder::at(int64_t ms) { return VideoTimecode::formatMinutesSeconds(ms); }
+std::string GameFactsBuilder::at(int64_t ms) { return VelAIGameFacts::clock(ms); }
 
 std::string GameFactsBuilder::labelKey(const Layer& layer) {
     return layer.value ? layer.layerType + " = " + *layer.value : layer.layerType;

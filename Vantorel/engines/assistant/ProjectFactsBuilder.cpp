@@ -1,14 +1,12 @@
 #include "engines/assistant/ProjectFactsBuilder.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
-
-#include <openssl/evp.h>
 
 #include "assistant/QueryText.h"
 #include "engines/assistant/GameLabelIndex.h"
 #include "engines/assistant/PossessionSide.h"
+#include "support/Sha256.h"
 
 namespace vantorel {
 
@@ -23,19 +21,6 @@ using querytext::joined;
 // Whole milliseconds since 1970. Stored times are whole milliseconds already; rounding gives them
 // back exactly where cutting the double could lose one.
 int64_t unixMilliseconds(const Date& date) { return date.unixMilliseconds(); }
-
-std::string sha256Prefix(const std::string& text) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < kFingerprintBytes; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0f];
-    }
-    return hex;
-}
 
 const char* coverageName(PossessionSource source) {
     switch (source) {
@@ -123,7 +108,7 @@ std::string ProjectFactsBuilder::fingerprint(std::vector<std::string> gameIds, D
     RosterNamesOnce roster;
     std::vector<std::string> lines;
     for (const auto& gameId : gameIds) lines.push_back(gameLine(gameId, database, roster));
-    return sha256Prefix(joined(lines, "|"));
+    return sha256Hex(joined(lines, "|"), kFingerprintBytes);
 }
 
 void ProjectFactsBuilder::truncate(const std::string& key, json& gameFacts, size_t limit) {

@@ -1,4 +1,4 @@
-#include "engines/assistant/Decimal.h"
+#include "support/Decimal.h"
 
 #include <algorithm>
 #include <charconv>
