@@ -1,5 +1,6 @@
-// "Generate from Filters" over 5 000 moments (matching, then one entry per moment) against the
-// same writes in a plain loop: each moment's clip found, its entry row written, the list stored.
+// "Generate from Filters" (matching, then one entry per moment) against the same writes in a plain
+// loop: each moment's clip found, its entry row written, the list stored. The argument is how many
+// of the 5 000 moments the filters take (a category of their own).
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int kFilteredMoments = 5000;
 
+// The first 1 000 moments are "Drill A", the rest "Drill B" (so the filters can take 1 000 or all).
+std::string categoryOf(int i) { return i < 1000 ? "Drill A" : "Drill B"; }
+std::vector<std::string> categoriesFor(int64_t count) {
+    return count <= 1000 ? std::vector<std::string>{"Drill A"} : std::vector<std::string>{"Drill A", "Drill B"};
+}
+
 // Moments "T<i>" over the clips' ranges, so that both sides find their clip rows stored.
 struct FiltersFixture {
     test::TempDir dir;
@@ -30,12 +37,13 @@ struct FiltersFixture {
         DatabaseManager db(file.string());
         const auto seeded = db.transaction("seed moments", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
             Statement tag(c, "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, "
-                             "created_at) VALUES (?, 'G', 'Offense', ?, ?, 0)");
+                             "created_at) VALUES (?, 'G', ?, ?, ?, 0)");
             for (int i = 0; i < kFilteredMoments; ++i) {
                 tag.reset();
                 tag.bindText(1, "T" + std::to_string(i));
-                tag.bindInt64(2, int64_t{i} * 1000);
-                tag.bindInt64(3, int64_t{i} * 1000 + 500);
+                tag.bindText(2, categoryOf(i));
+                tag.bindInt64(3, int64_t{i} * 1000);
+                tag.bindInt64(4, int64_t{i} * 1000 + 500);
                 tag.step();
             }
             return {};
@@ -59,7 +67,9 @@ Playlist emptyPlaylist(DatabaseManager& db) {
 
 void BM_GenerateFromFiltersBaselinePlainWrites(benchmark::State& state) {
     DatabaseManager db(filtersFixture().file.string());
-    const auto moments = db.getMomentsForProject("P");
+    std::vector<Moment> moments = db.getMomentsForProject("P");
+    const auto taken = categoriesFor(state.range(0));
+    std::erase_if(moments, [&](const Moment& m) { return std::ranges::find(taken, m.momentCategory) == taken.end(); });
     const PlaylistClipOverrideStore store{&db};
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,7 +93,7 @@ void BM_GenerateFromFilters(benchmark::State& state) {
     DatabaseManager db(filtersFixture().file.string());
     PlaylistManager manager(db);
     PlaylistFilters filters;
-    filters.momentCategories = std::vector<std::string>{"Offense"};
+    filters.momentCategories = categoriesFor(state.range(0));
     int64_t added = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -96,11 +106,11 @@ void BM_GenerateFromFilters(benchmark::State& state) {
         added = 0;
         for (const auto& [moment, counts] : results) added += counts ? counts->added : 0;
     }
-    if (added != kFilteredMoments) state.SkipWithError("not every moment became an entry");
+    if (added != state.range(0)) state.SkipWithError("not every moment became an entry");
     goal(state, "goal_x_plain", 2.0);
 }
 
 } // namespace
 
-BENCHMARK(BM_GenerateFromFiltersBaselinePlainWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_GenerateFromFilters)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GenerateFromFiltersBaselinePlainWrites)->Arg(1000)->Arg(kFilteredMoments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GenerateFromFilters)->Arg(1000)->Arg(kFilteredMoments)->Unit(benchmark::kMillisecond)->Iterations(1);
