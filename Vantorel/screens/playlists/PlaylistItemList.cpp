@@ -15,16 +15,16 @@ namespace vantorel {
 
 namespace {
 
-constexpr int kRowHeight = 56;
-const QString kRowIdMime = QStringLiteral("text/plain");
+constexpr int kItemRowHeight = 56;
+const QString kItemRowIdMime = QStringLiteral("text/plain");
 
-QColor badgeColour(const PlaylistItemKind& item) {
+QColor itemBadgeColour(const PlaylistItemKind& item) {
     if (const auto* custom = item.customItem())
         return custom->itemType == PlaylistItemType::video ? QColor(0xff, 0x57, 0x22) : QColor(0x9c, 0x27, 0xb0);
     return ThemeColors::current().accent;
 }
 
-bool carriesFiles(const QMimeData* data) {
+bool dragCarriesFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return false;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile()) return true;
@@ -56,7 +56,7 @@ QVariant PlaylistItemListModel::data(const QModelIndex& index, int role) const {
     }
     case rowIdRole: return QString::fromStdString(item.id());
     case badgeRole: return QString::fromStdString(item.badge());
-    case badgeColorRole: return badgeColour(item);
+    case badgeColorRole: return itemBadgeColour(item);
     case numberRole: return index.row() + 1;
     case selectedRole: return rows_.selectedRow && *rows_.selectedRow == index.row();
     case starredRole: return item.clipRow() && item.clipRow()->clip.isStarred;
@@ -89,7 +89,7 @@ Qt::ItemFlags PlaylistItemListModel::flags(const QModelIndex& index) const {
     return base | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
-QStringList PlaylistItemListModel::mimeTypes() const { return {kRowIdMime, QStringLiteral("text/uri-list")}; }
+QStringList PlaylistItemListModel::mimeTypes() const { return {kItemRowIdMime, QStringLiteral("text/uri-list")}; }
 
 QMimeData* PlaylistItemListModel::mimeData(const QModelIndexList& indexes) const {
     if (indexes.isEmpty()) return nullptr;
@@ -99,11 +99,11 @@ QMimeData* PlaylistItemListModel::mimeData(const QModelIndexList& indexes) const
 }
 
 bool PlaylistItemListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const {
-    return carriesFiles(data) || (data && data->hasText());
+    return dragCarriesFiles(data) || (data && data->hasText());
 }
 
 bool PlaylistItemListModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) {
-    if (carriesFiles(data)) {
+    if (dragCarriesFiles(data)) {
         std::vector<std::filesystem::path> files;
         for (const QUrl& url : data->urls())
             if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
@@ -186,7 +186,7 @@ void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), kItemRowHeight};
 }
 
 PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) {
@@ -207,7 +207,7 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
 }
 
 void PlaylistItemListView::dragEnterEvent(QDragEnterEvent* event) {
-    fileHover_ = carriesFiles(event->mimeData());
+    fileHover_ = dragCarriesFiles(event->mimeData());
     viewport()->update();
     if (fileHover_) {
         event->acceptProposedAction();

@@ -20,20 +20,20 @@ namespace vantorel {
 
 namespace {
 
-QLabel* sectionLabel(const char* key, QWidget* parent) {
+QLabel* sheetSectionLabel(const char* key, QWidget* parent) {
     auto* label = new QLabel(localized(key), parent);
     label->setFont(scaledSystemFont(13, QFont::DemiBold));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().primaryText.name()));
     return label;
 }
 
-QString fieldStyle() {
+QString sheetFieldStyle() {
     const ThemeColors theme = ThemeColors::current();
     return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 6px 10px;")
         .arg(theme.inputBackground.name(), theme.primaryText.name(), theme.primaryBorder.name());
 }
 
-void styleChoice(QWidget* button, bool chosen) {
+void sheetChoiceStyle(QWidget* button, bool chosen) {
     const ThemeColors theme = ThemeColors::current();
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 8px; text-align: left; }")
@@ -51,15 +51,15 @@ CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCa
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(8);
 
-    column->addWidget(sectionLabel("Playlist Name", form));
+    column->addWidget(sheetSectionLabel("Playlist Name", form));
     name_ = new QLineEdit(form);
     name_->setObjectName(QStringLiteral("playlistNameField"));
     name_->setPlaceholderText(localized("Enter playlist name"));
-    name_->setStyleSheet(fieldStyle());
+    name_->setStyleSheet(sheetFieldStyle());
     column->addWidget(name_);
     column->addSpacing(12);
 
-    column->addWidget(sectionLabel("Playlist Type", form));
+    column->addWidget(sheetSectionLabel("Playlist Type", form));
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
@@ -72,7 +72,7 @@ CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCa
     column->addLayout(types);
     column->addSpacing(12);
 
-    column->addWidget(sectionLabel("Purpose", form));
+    column->addWidget(sheetSectionLabel("Purpose", form));
     auto* purposes = new QHBoxLayout;
     purposes->setSpacing(6);
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
@@ -85,10 +85,10 @@ CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCa
     column->addLayout(purposes);
     column->addSpacing(12);
 
-    column->addWidget(sectionLabel("Description (Optional)", form));
+    column->addWidget(sheetSectionLabel("Description (Optional)", form));
     description_ = new QPlainTextEdit(form);
     description_->setFixedHeight(68);
-    description_->setStyleSheet(fieldStyle());
+    description_->setStyleSheet(sheetFieldStyle());
     column->addWidget(description_);
 
     StandardDialog::Options options;
@@ -119,8 +119,8 @@ void CreatePlaylistSheet::choose(PlaylistType type) {
 
 void CreatePlaylistSheet::refresh() {
     dialog_->footer()->setConfirmDisabled(PlaylistScreenRules::trimmed(name_->text().toStdString()).empty());
-    for (auto& [purpose, chip] : purposeChips_) styleChoice(chip, purpose == purpose_);
-    for (auto& [type, card] : typeCards_) styleChoice(card, type == type_);
+    for (auto& [purpose, chip] : purposeChips_) sheetChoiceStyle(chip, purpose == purpose_);
+    for (auto& [type, card] : typeCards_) sheetChoiceStyle(card, type == type_);
 }
 
 void CreatePlaylistSheet::save() {
@@ -138,18 +138,18 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(8);
-    column->addWidget(sectionLabel("Title", form));
+    column->addWidget(sheetSectionLabel("Title", form));
     title_ = new QLineEdit(form);
-    title_->setStyleSheet(fieldStyle());
+    title_->setStyleSheet(sheetFieldStyle());
     title_->setPlaceholderText(localized(video ? "Untitled Video" : "Untitled Slide"));
     column->addWidget(title_);
-    column->addWidget(sectionLabel("Notes", form));
+    column->addWidget(sheetSectionLabel("Notes", form));
     notes_ = new QPlainTextEdit(form);
     notes_->setFixedHeight(68);
-    notes_->setStyleSheet(fieldStyle());
+    notes_->setStyleSheet(sheetFieldStyle());
     column->addWidget(notes_);
 
-    column->addWidget(sectionLabel(video ? "Video File" : "Picture (Optional)", form));
+    column->addWidget(sheetSectionLabel(video ? "Video File" : "Picture (Optional)", form));
     auto* fileRow = new QHBoxLayout;
     mediaLabel_ = new QLabel(localized("No file chosen"), form);
     mediaLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
@@ -173,7 +173,7 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
 
     if (!video) {
         durationLabel_ = new QLabel(form);
-        column->addWidget(sectionLabel("Duration", form));
+        column->addWidget(sheetSectionLabel("Duration", form));
         auto* slider = new QSlider(Qt::Horizontal, form);
         slider->setObjectName(QStringLiteral("slideDurationSlider"));
         slider->setRange(1, 60);

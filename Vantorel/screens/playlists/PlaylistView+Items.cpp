@@ -29,13 +29,13 @@ namespace vantorel {
 namespace {
 
 // A video's length in seconds from its file; none when it cannot be read.
-std::optional<double> videoLength(const std::filesystem::path& file) {
+std::optional<double> importedVideoLength(const std::filesystem::path& file) {
     const auto probed = probeMediaLength(file);
     if (!probed || !(probed->durationSeconds > 0) || !std::isfinite(probed->durationSeconds)) return std::nullopt;
     return probed->durationSeconds;
 }
 
-QStringList mediaPanelFilters() {
+QStringList playlistMediaFilters() {
     return {localized("Pictures and videos") +
             QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
 }
@@ -234,7 +234,7 @@ void PlaylistView::addNewCustomItem(const NewCustomItemSheet::Result& result) {
     if (result.itemType == PlaylistItemType::video) {
         double duration = result.durationSeconds;
         if (copied)
-            if (const auto length = videoLength(*copied)) duration = *length;
+            if (const auto length = importedVideoLength(*copied)) duration = *length;
         added = manager_.addVideo(result.title, notes, copied ? copied->string() : std::string(), duration);
     } else {
         added = manager_.addSlide(result.title, notes);
@@ -256,7 +256,7 @@ void PlaylistView::chooseMediaFiles() {
     FilePanel panel;
     panel.message = localized("Select images, videos, or presentations to add to playlist");
     panel.prompt = localized("Add");
-    panel.nameFilters = mediaPanelFilters();
+    panel.nameFilters = playlistMediaFilters();
     panel.parent = this;
     QPointer<PlaylistView> self(this);
     FilePanels::presentSeveral(panel, [self](std::vector<std::filesystem::path> files) {
@@ -280,7 +280,7 @@ void PlaylistView::importMediaFiles(const std::vector<std::filesystem::path>& fi
         const std::string title = file.stem().string();
         std::optional<PlaylistCustomItem> added;
         if (*kind == PlaylistItemType::video) {
-            const auto length = videoLength(*copied);
+            const auto length = importedVideoLength(*copied);
             added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
         } else {
             added = manager_.addSlide(title, std::nullopt);
@@ -307,7 +307,7 @@ void PlaylistView::linkVideoFile(const std::filesystem::path& file) {
         return;
     }
     const std::string id = item->id;
-    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, videoLength(*copied));
+    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, importedVideoLength(*copied));
     for (const PlaylistCustomItem& updated : manager_.customItems.get())
         if (updated.id == id) {
             manager_.selectedCustomItem = updated;

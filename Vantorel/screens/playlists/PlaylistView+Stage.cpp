@@ -26,12 +26,12 @@ namespace vantorel {
 namespace {
 
 // The stage pages, in the order the stack holds them.
-enum StagePage { messagePage = 0, clipPage, slidePage, customVideoPage };
+enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistSlidePage, playlistVideoPage };
 
-constexpr double kSkipSeconds = 5;
-std::string playlistRateKey() { return std::string(toString(AppScreen::playlist)); }
+constexpr double kPlaylistSkipSeconds = 5;
+std::string playlistScreenRateKey() { return std::string(toString(AppScreen::playlist)); }
 
-QLabel* stageText(const QString& text, int size, const QColor& colour, QWidget* parent) {
+QLabel* playlistStageText(const QString& text, int size, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(scaledSystemFont(size));
     label->setAlignment(Qt::AlignCenter);
@@ -40,7 +40,7 @@ QLabel* stageText(const QString& text, int size, const QColor& colour, QWidget* 
     return label;
 }
 
-QPushButton* transportButton(const QString& text, const QString& tip, QWidget* parent) {
+QPushButton* playlistTransportButton(const QString& text, const QString& tip, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
@@ -48,7 +48,7 @@ QPushButton* transportButton(const QString& text, const QString& tip, QWidget* p
     return button;
 }
 
-bool fileExists(const std::optional<std::string>& path) {
+bool mediaFileExists(const std::optional<std::string>& path) {
     std::error_code ec;
     return path && !path->empty() && std::filesystem::is_regular_file(*path, ec);
 }
@@ -79,7 +79,7 @@ QWidget* PlaylistView::buildStage() {
     auto* message = new QWidget;
     auto* messageColumn = new QVBoxLayout(message);
     messageColumn->addStretch();
-    stageMessage_ = stageText({}, 14, theme.tertiaryText, message);
+    stageMessage_ = playlistStageText({}, 14, theme.tertiaryText, message);
     stageMessage_->setObjectName(QStringLiteral("playlistStageMessage"));
     messageColumn->addWidget(stageMessage_);
     stageAction_ = new QPushButton(message);
@@ -156,15 +156,15 @@ QWidget* PlaylistView::buildTransport() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    previousButton_ = transportButton(QStringLiteral("⏮"), localized("Previous item"), transport_);
-    auto* back = transportButton(QStringLiteral("−5s"), localized("Back 5 seconds"), transport_);
-    playButton_ = transportButton(QStringLiteral("▶"), localized("Play"), transport_);
+    previousButton_ = playlistTransportButton(QStringLiteral("⏮"), localized("Previous item"), transport_);
+    auto* back = playlistTransportButton(QStringLiteral("−5s"), localized("Back 5 seconds"), transport_);
+    playButton_ = playlistTransportButton(QStringLiteral("▶"), localized("Play"), transport_);
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = transportButton(QStringLiteral("+5s"), localized("Forward 5 seconds"), transport_);
-    nextButton_ = transportButton(QStringLiteral("⏭"), localized("Next item"), transport_);
-    auto* stepBack = transportButton(QStringLiteral("◀|"), localized("Previous frame"), transport_);
-    auto* stepForward = transportButton(QStringLiteral("|▶"), localized("Next frame"), transport_);
-    speedButton_ = transportButton(QStringLiteral("1×"), localized("Playback speed"), transport_);
+    auto* forward = playlistTransportButton(QStringLiteral("+5s"), localized("Forward 5 seconds"), transport_);
+    nextButton_ = playlistTransportButton(QStringLiteral("⏭"), localized("Next item"), transport_);
+    auto* stepBack = playlistTransportButton(QStringLiteral("◀|"), localized("Previous frame"), transport_);
+    auto* stepForward = playlistTransportButton(QStringLiteral("|▶"), localized("Next frame"), transport_);
+    speedButton_ = playlistTransportButton(QStringLiteral("1×"), localized("Playback speed"), transport_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
                                                       stepForward, speedButton_})
         row->addWidget(w);
@@ -179,8 +179,8 @@ QWidget* PlaylistView::buildTransport() {
     row->addWidget(counter_);
     connect(previousButton_, &QPushButton::clicked, this, &PlaylistView::previousItem);
     connect(nextButton_, &QPushButton::clicked, this, &PlaylistView::nextItem);
-    connect(back, &QPushButton::clicked, this, [this] { skip(-kSkipSeconds); });
-    connect(forward, &QPushButton::clicked, this, [this] { skip(kSkipSeconds); });
+    connect(back, &QPushButton::clicked, this, [this] { skip(-kPlaylistSkipSeconds); });
+    connect(forward, &QPushButton::clicked, this, [this] { skip(kPlaylistSkipSeconds); });
     connect(playButton_, &QPushButton::clicked, this, &PlaylistView::togglePlayPause);
     connect(stepBack, &QPushButton::clicked, this, [this] { stepFrames(-1); });
     connect(stepForward, &QPushButton::clicked, this, [this] { stepFrames(1); });
@@ -231,20 +231,20 @@ void PlaylistView::refreshStage() {
     switch (stage) {
     case PlaylistScreenRules::Stage::noPlaylist:
         stageMessage_->setText(localized("Create or select a playlist"));
-        stages_->setCurrentIndex(messagePage);
+        stages_->setCurrentIndex(playlistMessagePage);
         break;
     case PlaylistScreenRules::Stage::emptyPlaylist:
         stageMessage_->setText(localized("This playlist is empty. Add moments from the playback screen, or a slide or video from the list's menu."));
-        stages_->setCurrentIndex(messagePage);
+        stages_->setCurrentIndex(playlistMessagePage);
         break;
     case PlaylistScreenRules::Stage::customVideo:
-        if (!fileExists(manager_.selectedCustomItem.get()->mediaPath)) {
+        if (!mediaFileExists(manager_.selectedCustomItem.get()->mediaPath)) {
             stageMessage_->setText(localized("No video file linked"));
             stageAction_->setText(localized("Add Video File"));
             stageAction_->show();
-            stages_->setCurrentIndex(messagePage);
+            stages_->setCurrentIndex(playlistMessagePage);
         } else {
-            stages_->setCurrentIndex(customVideoPage);
+            stages_->setCurrentIndex(playlistVideoPage);
         }
         break;
     case PlaylistScreenRules::Stage::presentingCustom:
@@ -255,7 +255,7 @@ void PlaylistView::refreshStage() {
             stageMessage_->setText(localized("No video file linked"));
             stageAction_->setText(localized("Add Video File"));
             stageAction_->show();
-            stages_->setCurrentIndex(messagePage);
+            stages_->setCurrentIndex(playlistMessagePage);
             break;
         }
         const QColor badge(0x9c, 0x27, 0xb0);
@@ -264,7 +264,7 @@ void PlaylistView::refreshStage() {
                                        .arg(badge.name()));
         slideTitle_->setText(item.title.empty() ? localized("Untitled Slide") : QString::fromStdString(item.title));
         QPixmap picture;
-        if (fileExists(item.mediaPath)) picture.load(QString::fromStdString(*item.mediaPath));
+        if (mediaFileExists(item.mediaPath)) picture.load(QString::fromStdString(*item.mediaPath));
         if (picture.isNull()) {
             slidePicture_->setPixmap({});
             slidePicture_->setText(item.notes ? QString::fromStdString(*item.notes) : localized("No picture"));
@@ -273,11 +273,11 @@ void PlaylistView::refreshStage() {
             const QSize room = slidePicture_->size().expandedTo(QSize(320, 180));
             slidePicture_->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
-        stages_->setCurrentIndex(slidePage);
+        stages_->setCurrentIndex(playlistSlidePage);
         break;
     }
     case PlaylistScreenRules::Stage::clip: {
-        stages_->setCurrentIndex(clipPage);
+        stages_->setCurrentIndex(playlistClipPage);
         const PlaylistClipWithMetadata* clip = stagedClip();
         if (!clip) break;
         QStringList lines;
@@ -356,7 +356,7 @@ void PlaylistView::showRow(int64_t row, bool autoplay) {
         return;
     }
     const PlaylistCustomItem& custom = *item->customItem();
-    if (custom.itemType == PlaylistItemType::video && fileExists(custom.mediaPath)) {
+    if (custom.itemType == PlaylistItemType::video && mediaFileExists(custom.mediaPath)) {
         loadCustomVideo(custom, autoplay);
     } else {
         // A slide, or a video whose file is not there: selected, and the stage says what it lacks.
@@ -387,7 +387,7 @@ void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay
         auto& players = self->context_.playerManager();
         player->setMuted(players.isMuted());
         player->setVolume(players.volume() * 100);
-        const auto rate = players.playbackRateByScreen.find(playlistRateKey());
+        const auto rate = players.playbackRateByScreen.find(playlistScreenRateKey());
         player->setRate(rate == players.playbackRateByScreen.end() ? 1.0 : std::clamp(rate->second, 0.25, 8.0));
     };
     hooks.shown = [self](const Stage::Shown&) {
@@ -552,7 +552,7 @@ void PlaylistView::stepFrames(int frames) {
 void PlaylistView::setPlaybackSpeed(double rate) {
     auto& players = context_.playerManager();
     players.setPlaybackRate(rate);
-    players.playbackRateByScreen[playlistRateKey()] = rate;
+    players.playbackRateByScreen[playlistScreenRateKey()] = rate;
     if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setRate(std::clamp(rate, 0.25, 8.0));
     refreshTransport();
 }

@@ -40,26 +40,26 @@ namespace vantorel {
 
 namespace {
 
-constexpr double kMinSidebarWidth = 220;
-constexpr double kMaxSidebarWidth = 420;
+constexpr double kPlaylistSidebarMin = 220;
+constexpr double kPlaylistSidebarMax = 420;
 
-PlaylistSession& windowPlaylistSession(ProjectContext& context, QObject* owner) {
+PlaylistSession& playlistSessionOfWindow(ProjectContext& context, QObject* owner) {
     if (auto* state = WindowState::of(context.services())) return state->screens().playlist();
     return *new PlaylistSession(owner); // a window without screen states keeps one of its own
 }
 
-QString panelStyle(const char* name) {
+QString playlistPanelStyle(const char* name) {
     return QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
         .arg(QLatin1String(name), ThemeColors::current().secondaryBackground.name());
 }
 
-QPushButton* flatButton(const QString& text, QWidget* parent) {
+QPushButton* playlistHeaderButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
-QString purposeAndType(const Playlist& playlist) {
+QString playlistPurposeAndType(const Playlist& playlist) {
     return QString::fromStdString(localizedName(playlist.purpose) + " · " + localizedName(playlist.playlistType));
 }
 
@@ -70,7 +70,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
       ownManager_(context.services().playlistManager() ? nullptr
                                                         : std::make_unique<PlaylistManager>(context.database())),
       manager_(context.services().playlistManager() ? *context.services().playlistManager() : *ownManager_),
-      session_(windowPlaylistSession(context, this)), toasts_(std::make_unique<ToastManager>()) {
+      session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()) {
     setObjectName(QStringLiteral("playlistView"));
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
@@ -94,19 +94,19 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                                        [this](double w) { session_.leftSidebarWidth = w; }},
                                       {[this] { return session_.isLeftSidebarCollapsed.get(); },
                                        [this](bool c) { session_.isLeftSidebarCollapsed = c; }},
-                                      kMinSidebarWidth,
-                                      kMaxSidebarWidth,
+                                      kPlaylistSidebarMin,
+                                      kPlaylistSidebarMax,
                                       true,
                                       libraryPanel_};
     ResizableSidebarLayout::Side right{{[this] { return session_.rightSidebarWidth.get(); },
                                         [this](double w) { session_.rightSidebarWidth = w; }},
                                        {[this] { return session_.isRightSidebarCollapsed.get(); },
                                         [this](bool c) { session_.isRightSidebarCollapsed = c; }},
-                                       kMinSidebarWidth,
-                                       kMaxSidebarWidth,
+                                       kPlaylistSidebarMin,
+                                       kPlaylistSidebarMax,
                                        false,
                                        itemsPanel_};
-    regions_ = new ResizableSidebarLayout(left, centre, right, {kMinSidebarWidth, 400, 6, 6}, nullptr, body_);
+    regions_ = new ResizableSidebarLayout(left, centre, right, {kPlaylistSidebarMin, 400, 6, 6}, nullptr, body_);
     body_->addWidget(regions_);
 
     new ToastContainer(this, *toasts_, ToastEdge::bottom, 20);
@@ -248,7 +248,7 @@ QWidget* PlaylistView::buildLibrary() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("playlistLibrary"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(panelStyle("playlistLibrary"));
+    panel->setStyleSheet(playlistPanelStyle("playlistLibrary"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
@@ -257,7 +257,7 @@ QWidget* PlaylistView::buildLibrary() {
     auto* title = new QLabel(localized("Playlists"), panel);
     title->setFont(scaledSystemFont(14, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    auto* add = flatButton(localized("New"), panel);
+    auto* add = playlistHeaderButton(localized("New"), panel);
     add->setObjectName(QStringLiteral("newPlaylistButton"));
     add->setToolTip(localized("Create Playlist"));
     connect(add, &QPushButton::clicked, this, &PlaylistView::showCreateSheet);
@@ -297,7 +297,7 @@ QWidget* PlaylistView::buildLibrary() {
     libraryEmpty_->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(theme.tertiaryText.name()));
     column->addWidget(libraryEmpty_);
     column->addStretch();
-    generateButton_ = flatButton(localized("Generate from Filters"), panel);
+    generateButton_ = playlistHeaderButton(localized("Generate from Filters"), panel);
     generateButton_->setToolTip(localized("The filter sheet comes with the playlist sheets; this version adds moments from the playback screen."));
     generateButton_->setEnabled(false);
     auto* bottom = new QHBoxLayout;
@@ -313,7 +313,7 @@ void PlaylistView::refreshLibrary() {
     library_->clear();
     const auto& current = manager_.currentPlaylist.get();
     for (const Playlist& p : list) {
-        auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + purposeAndType(p));
+        auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));
         item->setData(Qt::UserRole, QString::fromStdString(p.id));
         library_->addItem(item);
         if (current && current->id == p.id) item->setSelected(true);

@@ -37,11 +37,10 @@ namespace vantorel {
 namespace {
 
 namespace fs = std::filesystem;
-namespace rules = PlaylistScreenRules;
+namespace screenRules = PlaylistScreenRules;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
-std::vector<std::string> ids(std::initializer_list<int> rows) {
+std::vector<std::string> rowIdsOf(std::initializer_list<int> rows) {
     std::vector<std::string> out;
     for (int r : rows) out.push_back(std::to_string(r));
     return out;
@@ -55,48 +54,48 @@ TEST(PlaylistScreenRules, RowsMoveSinglyOrAsTheTickedBlock) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {5, {}, 2, 4, ids({1, 3, 4, 2, 5})},
-        {5, {}, 4, 2, ids({1, 4, 2, 3, 5})},
-        {6, {"2", "4"}, 2, 5, ids({1, 3, 5, 2, 4, 6})},
-        {6, {"2", "4"}, 4, 1, ids({2, 4, 1, 3, 5, 6})},
-        {6, {"2", "4"}, 2, 4, ids({1, 2, 3, 4, 5, 6})}, // onto itself in the block: stored unchanged
-        {5, {"3"}, 2, 4, ids({1, 3, 4, 2, 5})},         // one ticked row moves only the dragged one
-        {5, {"1", "3"}, 2, 4, ids({1, 3, 4, 2, 5})},    // nor does a block without the dragged row
+        {5, {}, 2, 4, rowIdsOf({1, 3, 4, 2, 5})},
+        {5, {}, 4, 2, rowIdsOf({1, 4, 2, 3, 5})},
+        {6, {"2", "4"}, 2, 5, rowIdsOf({1, 3, 5, 2, 4, 6})},
+        {6, {"2", "4"}, 4, 1, rowIdsOf({2, 4, 1, 3, 5, 6})},
+        {6, {"2", "4"}, 2, 4, rowIdsOf({1, 2, 3, 4, 5, 6})}, // onto itself in the block: stored unchanged
+        {5, {"3"}, 2, 4, rowIdsOf({1, 3, 4, 2, 5})},         // one ticked row moves only the dragged one
+        {5, {"1", "3"}, 2, 4, rowIdsOf({1, 3, 4, 2, 5})},    // nor does a block without the dragged row
     };
     for (const Case& c : cases) {
         std::vector<std::string> all;
         for (int i = 1; i <= c.rows; ++i) all.push_back(std::to_string(i));
-        const auto moved = rules::reorderedIds(all, c.ticked, std::to_string(c.dragged), std::to_string(c.onto));
+        const auto moved = screenRules::reorderedIds(all, c.ticked, std::to_string(c.dragged), std::to_string(c.onto));
         ASSERT_TRUE(moved) << c.dragged << " onto " << c.onto;
         EXPECT_EQ(*moved, c.expected) << c.dragged << " onto " << c.onto;
     }
-    EXPECT_FALSE(rules::reorderedIds(ids({1, 2, 3}), {}, "2", "2"));
-    EXPECT_FALSE(rules::reorderedIds(ids({1, 2, 3}), {}, "9", "2"));
+    EXPECT_FALSE(screenRules::reorderedIds(rowIdsOf({1, 2, 3}), {}, "2", "2"));
+    EXPECT_FALSE(screenRules::reorderedIds(rowIdsOf({1, 2, 3}), {}, "9", "2"));
 }
 
 TEST(PlaylistScreenRules, TransportAndLabelFigures) {
     // Back 5 s stops at the trimmed start, not the clip's own; forward at the effective end.
-    EXPECT_DOUBLE_EQ(rules::skipTarget(15.0, -5, 12'000, 30'000), 12.0);
-    EXPECT_DOUBLE_EQ(rules::skipTarget(20.0, -5, 12'000, 30'000), 15.0);
-    EXPECT_DOUBLE_EQ(rules::skipTarget(28.0, 5, 12'000, 30'000), 30.0);
+    EXPECT_DOUBLE_EQ(screenRules::skipTarget(15.0, -5, 12'000, 30'000), 12.0);
+    EXPECT_DOUBLE_EQ(screenRules::skipTarget(20.0, -5, 12'000, 30'000), 15.0);
+    EXPECT_DOUBLE_EQ(screenRules::skipTarget(28.0, 5, 12'000, 30'000), 30.0);
     const std::pair<double, const char*> speakers[] = {
         {0, "speaker.slash.fill"}, {0.3, "speaker.wave.1.fill"}, {0.33, "speaker.wave.2.fill"}, {0.66, "speaker.wave.3.fill"}};
-    for (const auto& [volume, icon] : speakers) EXPECT_EQ(rules::speakerIcon(volume), icon) << volume;
-    EXPECT_EQ(rules::clockText(59'999), "0:59");
-    EXPECT_EQ(rules::clockText(95'500 - 10'000), "1:25");
-    EXPECT_EQ(rules::clockText(27'500 - 12'000), "0:15");
+    for (const auto& [volume, icon] : speakers) EXPECT_EQ(screenRules::speakerIcon(volume), icon) << volume;
+    EXPECT_EQ(screenRules::clockText(59'999), "0:59");
+    EXPECT_EQ(screenRules::clockText(95'500 - 10'000), "1:25");
+    EXPECT_EQ(screenRules::clockText(27'500 - 12'000), "0:15");
     // Keeping the selected row in a 400-point list in view.
-    EXPECT_DOUBLE_EQ(*rules::keepVisibleAnchor(5, 45, 400), 0.04);
-    EXPECT_DOUBLE_EQ(*rules::keepVisibleAnchor(350, 395, 400), 0.95);
-    EXPECT_FALSE(rules::keepVisibleAnchor(100, 140, 400));
-    EXPECT_DOUBLE_EQ(rules::sliderValue(102, 200, 0, 60), 31);
+    EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(5, 45, 400), 0.04);
+    EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(350, 395, 400), 0.95);
+    EXPECT_FALSE(screenRules::keepVisibleAnchor(100, 140, 400));
+    EXPECT_DOUBLE_EQ(screenRules::sliderValue(102, 200, 0, 60), 31);
     // Shift-Tab 0.3 s into a paused item goes back; 2 s in, or playing, it restarts.
-    EXPECT_FALSE(rules::stepBackRestarts(0.3, false));
-    EXPECT_TRUE(rules::stepBackRestarts(2.0, false));
-    EXPECT_TRUE(rules::stepBackRestarts(0.3, true));
-    EXPECT_EQ(rules::trimmed("  Drills \n"), "Drills");
-    EXPECT_EQ(rules::trimmedOrNone(" \n\t"), std::nullopt);
-    EXPECT_EQ(rules::trimmedOrNone("a\nb "), "a\nb");
+    EXPECT_FALSE(screenRules::stepBackRestarts(0.3, false));
+    EXPECT_TRUE(screenRules::stepBackRestarts(2.0, false));
+    EXPECT_TRUE(screenRules::stepBackRestarts(0.3, true));
+    EXPECT_EQ(screenRules::trimmed("  Drills \n"), "Drills");
+    EXPECT_EQ(screenRules::trimmedOrNone(" \n\t"), std::nullopt);
+    EXPECT_EQ(screenRules::trimmedOrNone("a\nb "), "a\nb");
 }
 
 TEST(PlaylistScreenRules, MediaCopiesTakeAFreeNameAndLeaveNoPartialFile) {
@@ -107,7 +106,7 @@ TEST(PlaylistScreenRules, MediaCopiesTakeAFreeNameAndLeaveNoPartialFile) {
     std::ofstream(bare) << "text";
     std::vector<fs::path> copies;
     for (int i = 0; i < 3; ++i) {
-        const auto copy = rules::copyMediaIntoBundle(picture, root / "Bundle.vantorel");
+        const auto copy = screenRules::copyMediaIntoBundle(picture, root / "Bundle.vantorel");
         ASSERT_TRUE(copy.path) << copy.failure;
         copies.push_back(*copy.path);
     }
@@ -119,13 +118,13 @@ TEST(PlaylistScreenRules, MediaCopiesTakeAFreeNameAndLeaveNoPartialFile) {
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count());
     std::ofstream(root / "Bundle.vantorel" / "media" / "README") << "taken";
-    EXPECT_EQ(rules::freeMediaName(root / "Bundle.vantorel" / "media", "README", 7).filename(), "README_7");
-    EXPECT_FALSE(rules::copyMediaIntoBundle(root / "gone.png", root / "Bundle.vantorel").path);
-    EXPECT_FALSE(rules::copyMediaIntoBundle(picture, {}).path);
+    EXPECT_EQ(screenRules::freeMediaName(root / "Bundle.vantorel" / "media", "README", 7).filename(), "README_7");
+    EXPECT_FALSE(screenRules::copyMediaIntoBundle(root / "gone.png", root / "Bundle.vantorel").path);
+    EXPECT_FALSE(screenRules::copyMediaIntoBundle(picture, {}).path);
 
-    EXPECT_EQ(rules::mediaKind("a.PNG"), PlaylistItemType::slide);
-    EXPECT_EQ(rules::mediaKind("b.mp4"), PlaylistItemType::video);
-    EXPECT_EQ(rules::mediaKind("c.txt"), std::nullopt);
+    EXPECT_EQ(screenRules::mediaKind("a.PNG"), PlaylistItemType::slide);
+    EXPECT_EQ(screenRules::mediaKind("b.mp4"), PlaylistItemType::video);
+    EXPECT_EQ(screenRules::mediaKind("c.txt"), std::nullopt);
 }
 
 TEST(CreatePlaylistSheet, ABlankNameKeepsCreateOffAndTheInputIsHandedOnCleaned) {
@@ -215,7 +214,7 @@ struct PlaylistScreen : ::testing::Test {
 
 TEST_F(PlaylistScreen, ShowsItsRegionsOnlyWithRoomAndTheItemListOnlyWithRows) {
     EXPECT_TRUE(view->isShowingRegions());
-    EXPECT_EQ(view->stageShown(), rules::Stage::noPlaylist);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::noPlaylist);
     EXPECT_EQ(view->stageMessage()->text(), "Create or select a playlist");
     view->resize(100, 100);
     QApplication::processEvents();
@@ -225,7 +224,7 @@ TEST_F(PlaylistScreen, ShowsItsRegionsOnlyWithRoomAndTheItemListOnlyWithRows) {
     EXPECT_TRUE(view->isShowingRegions());
 
     const Playlist drills = created("Drills");
-    EXPECT_EQ(view->stageShown(), rules::Stage::emptyPlaylist);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::emptyPlaylist);
     EXPECT_FALSE(view->isShowingItemList());
     ASSERT_EQ(view->library()->count(), 1);
     EXPECT_TRUE(view->library()->item(0)->text().startsWith("Drills"));
@@ -244,7 +243,7 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
     ASSERT_EQ(manager().orderedItems().size(), 3u);
     ASSERT_TRUE(manager().orderedItems()[0].isCustom());
     EXPECT_EQ(manager().selectedClipIndex.get(), 1);
-    EXPECT_EQ(view->stageShown(), rules::Stage::clip);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::clip);
     EXPECT_EQ(view->counter()->text(), "Clip 1 of 2");
     auto& players = context->playerManager();
     ASSERT_TRUE(test::waitVideo([&] { return players.loadedGameId() == gameId && !players.isSettingUp(); }));
@@ -258,9 +257,9 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
     EXPECT_LT(players.currentTime(), 4.2);
 
     view->showRow(0, false);
-    EXPECT_EQ(view->stageShown(), rules::Stage::customItem);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
     view->showRow(7, false); // past the end: nothing changes
-    EXPECT_EQ(view->stageShown(), rules::Stage::customItem);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
 }
 
 TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
@@ -306,7 +305,7 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
         EXPECT_EQ(entry.path().extension().string().find("partial"), std::string::npos);
 
     view->showRow(1, true);
-    EXPECT_EQ(view->stageShown(), rules::Stage::customVideo);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().shown().has_value(); }));
 }
 
@@ -323,7 +322,7 @@ TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Add Video File");
     view->linkVideoFile(video);
-    EXPECT_EQ(view->stageShown(), rules::Stage::customVideo);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     EXPECT_TRUE(fs::exists(*manager().customItems.get()[0].mediaPath));
 }
 
