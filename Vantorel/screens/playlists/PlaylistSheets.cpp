@@ -63,13 +63,19 @@ CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCa
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
-        auto* card = new QPushButton(QString::fromStdString(localizedName(type) + "\n" + localizedDescription(type)), form);
-        card->setMinimumHeight(64);
+        auto* card = new QPushButton(QString::fromStdString(localizedName(type)), form);
+        card->setToolTip(QString::fromStdString(localizedDescription(type)));
+        card->setMinimumHeight(36);
         connect(card, &QPushButton::clicked, this, [this, type] { choose(type); });
         typeCards_.emplace_back(type, card);
         types->addWidget(card, 1);
     }
     column->addLayout(types);
+    typeDescription_ = new QLabel(form);
+    typeDescription_->setWordWrap(true);
+    typeDescription_->setFont(scaledSystemFont(10));
+    typeDescription_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
+    column->addWidget(typeDescription_);
     column->addSpacing(12);
 
     column->addWidget(sheetSectionLabel("Purpose", form));
@@ -105,6 +111,14 @@ CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCa
     outer->addWidget(dialog_);
     connect(name_, &QLineEdit::textChanged, this, &CreatePlaylistSheet::refresh);
     refresh();
+    setFocusProxy(name_);
+}
+
+void CreatePlaylistSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(name_, [field = QPointer<QLineEdit>(name_)] {
+        if (field) field->setFocus(Qt::OtherFocusReason);
+    }, Qt::QueuedConnection);
 }
 
 void CreatePlaylistSheet::choose(PlaylistPurpose purpose) {
@@ -121,6 +135,7 @@ void CreatePlaylistSheet::refresh() {
     dialog_->footer()->setConfirmDisabled(PlaylistScreenRules::trimmed(name_->text().toStdString()).empty());
     for (auto& [purpose, chip] : purposeChips_) sheetChoiceStyle(chip, purpose == purpose_);
     for (auto& [type, card] : typeCards_) sheetChoiceStyle(card, type == type_);
+    typeDescription_->setText(QString::fromStdString(localizedDescription(type_)));
 }
 
 void CreatePlaylistSheet::save() {
@@ -133,6 +148,7 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
                                        std::function<void()> onCancel, QWidget* parent)
     : QWidget(parent), itemType_(itemType), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("newCustomItemSheet"));
+    setFocusPolicy(Qt::StrongFocus);
     const bool video = itemType == PlaylistItemType::video;
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);

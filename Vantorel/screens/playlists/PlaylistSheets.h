@@ -33,12 +33,16 @@ public:
     void choose(PlaylistType type);
     void save();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
 
     Save onSave_;
     QLineEdit* name_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
+    QLabel* typeDescription_ = nullptr;
     StandardDialog* dialog_ = nullptr;
     PlaylistPurpose purpose_ = PlaylistPurpose::teaching;
     PlaylistType type_ = PlaylistType::reference;

@@ -58,17 +58,7 @@ QWidget* PlaylistView::buildItems() {
     itemsTitle_->setFont(scaledSystemFont(14, QFont::DemiBold));
     itemsTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     header->addWidget(itemsTitle_, 1);
-    auto* add = new QToolButton(panel);
-    add->setObjectName(QStringLiteral("addItemMenuButton"));
-    add->setText(localized("Add"));
-    add->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(add);
-    menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
-    menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
-    menu->addSeparator();
-    menu->addAction(localized("Import Media File..."), this, &PlaylistView::chooseMediaFiles);
-    add->setMenu(menu);
-    header->addWidget(add);
+    header->addWidget(addItemButton(panel));
     column->addLayout(header);
 
     itemModel_ = new PlaylistItemListModel(this);
@@ -91,6 +81,20 @@ QWidget* PlaylistView::buildItems() {
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(itemList_, 1);
     return panel;
+}
+
+QToolButton* PlaylistView::addItemButton(QWidget* parent) {
+    auto* add = new QToolButton(parent);
+    add->setObjectName(QStringLiteral("addItemMenuButton"));
+    add->setText(localized("Add"));
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(add);
+    menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
+    menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
+    menu->addSeparator();
+    menu->addAction(localized("Import Media File..."), this, &PlaylistView::chooseMediaFiles);
+    add->setMenu(menu);
+    return add;
 }
 
 void PlaylistView::refreshItems() {

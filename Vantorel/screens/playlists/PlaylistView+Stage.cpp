@@ -18,6 +18,7 @@
 #include "state/PlaylistSession.h"
 #include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "window/ProjectContext.h"
 
@@ -40,8 +41,9 @@ QLabel* playlistStageText(const QString& text, int size, const QColor& colour, Q
     return label;
 }
 
-QPushButton* playlistTransportButton(const QString& text, const QString& tip, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+QPushButton* playlistTransportButton(const char* symbol, const QString& tip, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().primaryText));
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumWidth(36);
@@ -71,7 +73,12 @@ QWidget* PlaylistView::buildStage() {
     headerDetail_ = new QLabel(panel);
     headerDetail_->setFont(scaledSystemFont(11));
     headerDetail_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    column->addWidget(headerTitle_);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(headerTitle_, 1);
+    // The add menu stands in the header too, so that an empty playlist can take its first item.
+    headerAdd_ = addItemButton(panel);
+    titleRow->addWidget(headerAdd_);
+    column->addLayout(titleRow);
     column->addWidget(headerDetail_);
 
     stages_ = new QStackedWidget(panel);
@@ -156,15 +163,16 @@ QWidget* PlaylistView::buildTransport() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    previousButton_ = playlistTransportButton(QStringLiteral("⏮"), localized("Previous item"), transport_);
-    auto* back = playlistTransportButton(QStringLiteral("−5s"), localized("Back 5 seconds"), transport_);
-    playButton_ = playlistTransportButton(QStringLiteral("▶"), localized("Play"), transport_);
+    previousButton_ = playlistTransportButton("backward.end.fill", localized("Previous item"), transport_);
+    auto* back = playlistTransportButton("gobackward.5", localized("Back 5 seconds"), transport_);
+    playButton_ = playlistTransportButton("play.fill", localized("Play"), transport_);
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = playlistTransportButton(QStringLiteral("+5s"), localized("Forward 5 seconds"), transport_);
-    nextButton_ = playlistTransportButton(QStringLiteral("⏭"), localized("Next item"), transport_);
-    auto* stepBack = playlistTransportButton(QStringLiteral("◀|"), localized("Previous frame"), transport_);
-    auto* stepForward = playlistTransportButton(QStringLiteral("|▶"), localized("Next frame"), transport_);
-    speedButton_ = playlistTransportButton(QStringLiteral("1×"), localized("Playback speed"), transport_);
+    auto* forward = playlistTransportButton("goforward.5", localized("Forward 5 seconds"), transport_);
+    nextButton_ = playlistTransportButton("forward.end.fill", localized("Next item"), transport_);
+    auto* stepBack = playlistTransportButton("backward.frame.fill", localized("Previous frame"), transport_);
+    auto* stepForward = playlistTransportButton("forward.frame.fill", localized("Next frame"), transport_);
+    speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
+    speedButton_->setToolTip(localized("Playback speed"));
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
                                                       stepForward, speedButton_})
         row->addWidget(w);
@@ -226,6 +234,7 @@ void PlaylistView::refreshStage() {
         headerDetail_->setText(detail);
     }
     headerDetail_->setVisible(current.has_value());
+    headerAdd_->setVisible(current.has_value());
     stageAction_->hide();
     const auto stage = stageShown();
     switch (stage) {
@@ -278,6 +287,8 @@ void PlaylistView::refreshStage() {
     }
     case PlaylistScreenRules::Stage::clip: {
         stages_->setCurrentIndex(playlistClipPage);
+        // The picture attaches once its page shows; another screen may have held the player.
+        attachGamePicture();
         const PlaylistClipWithMetadata* clip = stagedClip();
         if (!clip) break;
         QStringList lines;
@@ -308,7 +319,10 @@ void PlaylistView::refreshTransport() {
     auto& players = context_.playerManager();
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
-    playButton_->setText(playing ? QStringLiteral("⏸") : players.isAtEnd() ? QStringLiteral("↺") : QStringLiteral("▶"));
+    const QString playSymbol = playing             ? QStringLiteral("pause.fill")
+                               : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
+                                                   : QStringLiteral("play.fill");
+    playButton_->setIcon(Symbols::tintedIcon(playSymbol, ThemeColors::current().primaryText));
     playButton_->setToolTip(playing ? localized("Pause") : localized("Play"));
     speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
     if (stage == PlaylistScreenRules::Stage::clip) {
@@ -396,6 +410,15 @@ void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay
     importedVideo_.show({item.id, *item.mediaPath, cut}, autoplay, std::move(hooks));
 }
 
+void PlaylistView::stageOnArrival() {
+    // Coming back to the screen: the staged clip takes the window's players again, which another
+    // screen may have moved meanwhile.
+    if (stageShown() != PlaylistScreenRules::Stage::clip) return;
+    const auto index = PlaylistScreenRules::stagedClipIndex(manager_.orderedItems(), manager_.enrichedClips.get(),
+                                                            manager_.selectedClipIndex.get());
+    if (index) loadClip(*index, false);
+}
+
 void PlaylistView::attachGamePicture() {
     auto& players = context_.playerManager();
     const int index = std::max(0, players.activePlayerIndex());
@@ -419,9 +442,8 @@ void PlaylistView::loadClip(int64_t clipIndex, bool autoplay, bool step) {
         auto& p = self->context_.playerManager();
         self->attachGamePicture();
         p.pause();
-        p.seek(start, true, [self, autoplay](bool) {
-            if (self && autoplay) self->context_.playerManager().play();
-        });
+        p.seek(start, true);
+        if (autoplay) p.play();
         self->refreshTransport();
     };
     if (players.loadedGameId() == clip.clip.gameId && players.playerCount() > 0) {

@@ -184,6 +184,7 @@ void PlaylistView::resizeEvent(QResizeEvent* event) {
 void PlaylistView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     session_.isScreenShowing = true;
+    stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {
         QPointer<PlaylistView> self(this);

@@ -19,6 +19,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace vantorel {
 
@@ -110,6 +111,8 @@ private:
     QWidget* buildStage();
     QWidget* buildItems();
     QWidget* buildTransport();
+    // "Add" with Add Slide, Add Video and Import Media File...
+    QToolButton* addItemButton(QWidget* parent);
     void refresh();
     void refreshLibrary();
     void refreshItems();
@@ -119,6 +122,7 @@ private:
     void leaveCustomItem();
     void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
     void attachGamePicture();
+    void stageOnArrival();
     void followClipEnd(double seconds);
     void registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after);
     void applyPlaylistSnapshot(const Playlist& playlist);
@@ -152,6 +156,7 @@ private:
 
     QLabel* headerTitle_ = nullptr;
     QLabel* headerDetail_ = nullptr;
+    QToolButton* headerAdd_ = nullptr;
     QStackedWidget* stages_ = nullptr;
     QLabel* stageMessage_ = nullptr;
     QPushButton* stageAction_ = nullptr;
