@@ -5,17 +5,20 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
 #include "state/PlaylistSession.h"
+#include "log/DiagnosticLog.h"
 #include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -111,6 +114,23 @@ QWidget* PlaylistView::buildStage() {
     clipColumn->setContentsMargins(0, 0, 0, 0);
     gamePicture_ = new VideoPlayerView(clipBox);
     gamePicture_->setObjectName(QStringLiteral("playlistClipPicture"));
+    // A player whose file opened before this picture took it draws nothing until it opens the
+    // file again (at the same time).
+    connect(&gamePicture_->picture(), &PlayerPicture::attachedLate, this, [this](MediaPlayer* media) {
+        QTimer::singleShot(0, this, [this, media] {
+            auto& players = context_.playerManager();
+            double at = players.currentTime();
+            // The reopened file starts inside the staged clip, where its load was taking it.
+            if (const PlaylistClipWithMetadata* clip = stagedClip()) {
+                const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
+                const double end = static_cast<double>(clip->effectiveEndMs()) / 1000.0;
+                if (at < start || at > end) at = start;
+            }
+            for (int i = 0; i < players.playerCount(); ++i)
+                if (auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(i)); angle && &angle->media() == media)
+                    angle->setAsset(angle->asset(), at);
+        });
+    });
     clipColumn->addWidget(gamePicture_, 1);
     clipInfo_ = new QLabel(clipBox);
     clipInfo_->setObjectName(QStringLiteral("playlistClipInfo"));
@@ -423,6 +443,9 @@ void PlaylistView::attachGamePicture() {
     auto& players = context_.playerManager();
     const int index = std::max(0, players.activePlayerIndex());
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::playlist,
+                       "walk: attach index=" + std::to_string(index) + " count=" + std::to_string(players.playerCount()) +
+                           " angle=" + (angle ? "yes" : "no") + " loaded=" + players.loadedGameId().value_or("-"));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
 }
 
