@@ -18,7 +18,6 @@
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
 #include "state/PlaylistSession.h"
-#include "log/DiagnosticLog.h"
 #include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -443,9 +442,6 @@ void PlaylistView::attachGamePicture() {
     auto& players = context_.playerManager();
     const int index = std::max(0, players.activePlayerIndex());
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
-    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::playlist,
-                       "walk: attach index=" + std::to_string(index) + " count=" + std::to_string(players.playerCount()) +
-                           " angle=" + (angle ? "yes" : "no") + " loaded=" + players.loadedGameId().value_or("-"));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
 }
 
