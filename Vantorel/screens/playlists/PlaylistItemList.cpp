@@ -1,5 +1,7 @@
 #include "screens/playlists/PlaylistItemList.h"
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -36,6 +38,14 @@ bool dragCarriesFiles(const QMimeData* data) {
 PlaylistItemListModel::PlaylistItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PlaylistItemListModel::setRows(Rows rows) {
+    // The same rows with another selection or text only repaint: a reset would drop the view's
+    // press, so the second click of a double-click would go unseen.
+    const bool sameRows = std::ranges::equal(rows.items, rows_.items, {}, &PlaylistItemKind::id, &PlaylistItemKind::id);
+    if (sameRows && !rows_.items.empty()) {
+        rows_ = std::move(rows);
+        emit dataChanged(index(0), index(rowCount() - 1));
+        return;
+    }
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
