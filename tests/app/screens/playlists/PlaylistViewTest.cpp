@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
@@ -342,6 +343,14 @@ TEST_F(PlaylistScreen, ReorderingStoresTheOrderAndAMovedClipBecomesTheSelection)
     manager().loadPlaylist(*manager().currentPlaylist.get());
     EXPECT_EQ(manager().orderedItems()[2].id(), rows[0].id());
     EXPECT_EQ(view->itemModel()->rowCount(), 3);
+
+    // Selecting another row repaints the list without resetting it (a reset drops the press of a
+    // double-click).
+    QSignalSpy resets(view->itemModel(), &QAbstractItemModel::modelReset);
+    view->showRow(1, false);
+    QApplication::processEvents();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(view->itemModel()->index(1).data(PlaylistItemListModel::selectedRole).toBool());
 }
 
 // Not a test: makes an analysis with a game, its video and a few moments where VANTOREL_DEMO_DIR
