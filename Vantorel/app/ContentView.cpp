@@ -22,6 +22,7 @@
 #include "screens/assistant/FloatingChatLayer.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/playback/PlaybackView.h"
+#include "screens/playlists/PlaylistView.h"
 #include "ui/Alerts.h"
 #include "screens/tagging/CodeWindowView.h"
 #include "screens/tagging/MomentsView.h"
@@ -290,6 +291,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);
     if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
     if (screen == AppScreen::annotation) return new AnnotationScreen(*context_, *navigation_, this);
+    if (screen == AppScreen::playlist) return new PlaylistView(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

@@ -217,6 +217,12 @@ ResizableSidebarLayout::ResizableSidebarLayout(Side left, QWidget* centre, Side 
     layoutRow();
 }
 
+void ResizableSidebarLayout::setSidesShown(bool left, bool right) {
+    left_.side.show = left;
+    right_.side.show = right;
+    refresh();
+}
+
 void ResizableSidebarLayout::refresh() { layoutRow(); }
 
 void ResizableSidebarLayout::resizeEvent(QResizeEvent*) { layoutRow(); }

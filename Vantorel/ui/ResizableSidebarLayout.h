@@ -112,6 +112,8 @@ public:
 
     // Reads the bindings again and lays the row out.
     void refresh();
+    // Shows or leaves out each sidebar with its strip and handle, then lays the row out.
+    void setSidesShown(bool left, bool right);
     const SidebarSqueeze& displayed() const { return displayed_; }
 
 protected:

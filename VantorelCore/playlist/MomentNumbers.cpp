@@ -16,4 +16,16 @@ std::map<std::string, int64_t> momentNumbers(const std::set<std::string>& gameId
     return numbers;
 }
 
+std::map<std::string, int64_t> momentNumbers(const std::set<std::string>& gameIds, const std::vector<Moment>& moments) {
+    return momentNumbers(gameIds, [&](const std::string&) { return moments; });
+}
+
+std::map<std::string, int64_t> momentNumbers(const std::set<std::string>& gameIds,
+                                             const std::map<std::string, std::vector<Moment>>& momentsByGame) {
+    return momentNumbers(gameIds, [&](const std::string& gameId) {
+        const auto it = momentsByGame.find(gameId);
+        return it == momentsByGame.end() ? std::vector<Moment>{} : it->second;
+    });
+}
+
 } // namespace vantorel

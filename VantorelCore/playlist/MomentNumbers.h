@@ -14,5 +14,10 @@ namespace vantorel {
 // start together keep the order the source lists them in.
 std::map<std::string, int64_t> momentNumbers(const std::set<std::string>& gameIds,
                                              const std::function<std::vector<Moment>(const std::string&)>& momentsOf);
+// The same list of moments for every game (callers give one game and its moments).
+std::map<std::string, int64_t> momentNumbers(const std::set<std::string>& gameIds, const std::vector<Moment>& moments);
+// Moments taken from a map by game; a game missing there has none.
+std::map<std::string, int64_t> momentNumbers(const std::set<std::string>& gameIds,
+                                             const std::map<std::string, std::vector<Moment>>& momentsByGame);
 
 } // namespace vantorel

@@ -12,6 +12,7 @@
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/ConcurrencyLane.h"
 #include "engines/playback/GameFootage.h"
+#include "services/AppContainer.h"
 #include "services/AppLanguage.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +189,16 @@ std::optional<fs::path> ClipExtractionService::existingMediaURL(const std::optio
     return candidate;
 }
 
+std::optional<fs::path> ClipExtractionService::confinedMediaURL(const std::optional<std::string>& path,
+                                                                const std::optional<ProjectBundle>& bundle) {
+    if (!path || path->empty() || path->front() != '/') return existingMediaURL(path, bundle);
+    const fs::path file = fs::path(*path).lexically_normal();
+    const bool inBundle = bundle && isLexicallyInside(file, bundle->bundlePath);
+    const auto dataFolder = AppContainer::applicationSupportDirectory();
+    if (!inBundle && !(dataFolder && isLexicallyInside(file, *dataFolder))) return std::nullopt;
+    return isFile(file) ? std::optional(file) : std::nullopt;
+}
+
 std::optional<ClipExtractionService::MediaLocation> ClipExtractionService::embeddedMediaLocation(
     const std::string& playlistId, const std::string& clipId, const std::string& extension,
     const std::optional<ProjectBundle>& bundle) {
@@ -214,8 +225,12 @@ std::optional<std::string> ClipExtractionService::copyEmbeddedMedia(const std::o
                                                                      const std::string& toPlaylistId,
                                                                      const std::string& clipId,
                                                                      const std::optional<ProjectBundle>& bundle) {
-    const auto source = existingMediaURL(fromPath, bundle);
-    if (!source) return std::nullopt;
+    const auto source = confinedMediaURL(fromPath, bundle);
+    if (!source) {
+        if (existingMediaURL(fromPath, bundle))
+            logError("ClipExtractionService: Refused to copy embedded media from outside the bundle for clip " + clipId);
+        return std::nullopt;
+    }
     std::string extension = source->extension().string();
     extension = extension.empty() ? "mov" : extension.substr(1);
     const auto location = embeddedMediaLocation(toPlaylistId, clipId, extension, bundle);

@@ -56,6 +56,11 @@ public:
     // An existing file for a stored path: absolute as it stands, otherwise inside the bundle.
     static std::optional<std::filesystem::path> existingMediaURL(const std::optional<std::string>& path,
                                                                  const std::optional<ProjectBundle>& bundle);
+    // An existing file a stored path may be read from when media is copied or exported: relative
+    // inside the bundle, or absolute inside the bundle or the application's data folder (stored
+    // paths also arrive from other machines' packages).
+    static std::optional<std::filesystem::path> confinedMediaURL(const std::optional<std::string>& path,
+                                                                 const std::optional<ProjectBundle>& bundle);
     // The copy of a clip in a playlist's folder, the folder made when missing; none without a bundle.
     static std::optional<MediaLocation> embeddedMediaLocation(const std::string& playlistId, const std::string& clipId,
                                                               const std::string& extension,

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "database/DatabaseManager.h"
+#include "engines/export/ClipExtractionService.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
 #include "log/DiagnosticLog.h"
 #include "playlist/PlaylistFileManifest.h"
-#include "services/AppContainer.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -37,14 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool liesInside(const fs::path& path, const fs::path& folder) {
-    if (folder.empty()) return false;
-    const fs::path p = path.lexically_normal();
-    const fs::path f = folder.lexically_normal();
-    auto [end, _] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
-    return end == f.end() || (std::next(end) == f.end() && end->empty());
-}
-
 void warnExport(const std::string& text) {
     DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::exporting, text);
 }
@@ -57,21 +49,7 @@ std::string exportStatus(long long position, long long count) {
 
 std::optional<std::filesystem::path> PlaylistFileExporter::embeddedCopy(const std::string& storedPath,
                                                                         const std::optional<ProjectBundle>& bundle) {
-    if (storedPath.empty()) return std::nullopt;
-    fs::path file;
-    if (storedPath.starts_with("/")) {
-        file = fs::path(storedPath).lexically_normal();
-        const bool inBundle = bundle && liesInside(file, bundle->bundlePath);
-        if (!inBundle && !liesInside(file, AppContainer::applicationSupportDirectory().value_or(fs::path()))) return std::nullopt;
-    } else {
-        if (!bundle) return std::nullopt;
-        for (const auto& part : fs::path(storedPath))
-            if (part == "..") return std::nullopt;
-        file = bundle->bundlePath / storedPath;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    return file;
+    return ClipExtractionService::confinedMediaURL(storedPath, bundle);
 }
 
 int64_t PlaylistFileExporter::exportStandalone(const Playlist& playlist,

@@ -45,13 +45,9 @@ PlaylistAddOutcome PlaylistManager::placeClip(const Clip& clip, const Clip& save
     } else {
         notes = noteForAddedClip(clip, saved);
     }
-    const auto all = database_->getPlaylists(projectId);
-    if (const auto target = std::ranges::find(all, toPlaylistId, &Playlist::id); target != all.end()) {
-        PlaylistEntryIdentity::ClipsById clipsById;
-        for (Clip& c : database_->getClips(saved.gameId)) clipsById.try_emplace(c.id, std::move(c));
-        const auto entries = PlaylistEntryIdentity::identityEntries(*target, clipsById, overridesOf(target->id));
+    if (const auto entries = storedEntriesOfGame(projectId, toPlaylistId, saved.gameId)) {
         if (const auto match =
-                PlaylistEntryIdentity::lastMatch(entries, saved.gameId, saved.startTimeMs, saved.endTimeMs, player)) {
+                PlaylistEntryIdentity::lastMatch(*entries, saved.gameId, saved.startTimeMs, saved.endTimeMs, player)) {
             ClipAdd again;
             again.clipId = match->clipId;
             again.playlistId = toPlaylistId;
@@ -72,6 +68,17 @@ PlaylistAddOutcome PlaylistManager::placeClip(const Clip& clip, const Clip& save
     fresh.asNewEntry = true;
     fresh.reloadingOpenPlaylist = true;
     return addClipToPlaylist(fresh);
+}
+
+std::optional<std::vector<PlaylistEntryIdentity::Entry>>
+PlaylistManager::storedEntriesOfGame(const std::string& projectId, const std::string& playlistId,
+                                     const std::string& gameId) {
+    const auto all = database_->getPlaylists(projectId);
+    const auto target = std::ranges::find(all, playlistId, &Playlist::id);
+    if (target == all.end()) return std::nullopt;
+    PlaylistEntryIdentity::ClipsById clipsById;
+    for (Clip& c : database_->getClips(gameId)) clipsById.try_emplace(c.id, std::move(c));
+    return PlaylistEntryIdentity::identityEntries(*target, clipsById, overridesOf(target->id));
 }
 
 PlaylistAddCounts PlaylistManager::addClips(const std::vector<Clip>& clips,

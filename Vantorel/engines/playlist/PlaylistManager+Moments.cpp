@@ -62,11 +62,8 @@ PlaylistAddOutcome PlaylistManager::placeEntry(const Clip& clip, const std::opti
                                                const std::optional<std::string>& initialNotes,
                                                const std::string& toPlaylistId, const std::string& projectId,
                                                bool allowDuplicate, bool batch) {
-    const auto all = database_->getPlaylists(projectId);
-    if (const auto target = std::ranges::find(all, toPlaylistId, &Playlist::id); target != all.end()) {
-        PlaylistEntryIdentity::ClipsById clipsById;
-        for (Clip& c : database_->getClips(clip.gameId)) clipsById.try_emplace(c.id, std::move(c));
-        const auto entries = PlaylistEntryIdentity::identityEntries(*target, clipsById, overridesOf(target->id));
+    if (const auto stored = storedEntriesOfGame(projectId, toPlaylistId, clip.gameId)) {
+        const auto& entries = *stored;
         if (const auto match =
                 PlaylistEntryIdentity::lastMatch(entries, clip.gameId, clip.startTimeMs, clip.endTimeMs, player)) {
             ClipAdd again;

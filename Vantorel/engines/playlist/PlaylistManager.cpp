@@ -8,11 +8,11 @@
 #include <QTimer>
 
 #include "database/DatabaseManager.h"
+#include "database/StoredMomentNumbers.h"
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playlist/PlaylistReporting.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
-#include "playlist/MomentNumbers.h"
 #include "playlist/PlaylistEntryIdentity.h"
 #include "services/NotificationCenter.h"
 #include "ui/GlobalToast.h"
@@ -182,7 +182,7 @@ void PlaylistManager::refreshMomentNumbers() {
         gamesById = {};
         return;
     }
-    originalMomentNumbers = momentNumbers(gameIds, [this](const std::string& id) { return database_->getMoments(id); });
+    originalMomentNumbers = momentNumbers(gameIds, *database_);
     if (!currentPlaylist.get()) return;
     std::map<std::string, Game> games;
     if (auto read = database_->getGames(currentPlaylist.get()->projectId))

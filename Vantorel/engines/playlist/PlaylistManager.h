@@ -14,6 +14,7 @@
 #include "playlist/CustomItemEdit.h"
 #include "playlist/PlaylistFilterPlayer.h"
 #include "playlist/PlaylistAddCounts.h"
+#include "playlist/PlaylistEntryIdentity.h"
 #include "playlist/PlaylistEntryInheritance.h"
 #include "playlist/PlaylistLostEntries.h"
 #include "playlist/PlaylistMomentNote.h"
@@ -245,6 +246,10 @@ private:
     void reportFailure(const char* firstLog, const char* secondLog, const char* toastKey, const DatabaseError& error);
     void replaceInPlaylists(const Playlist& playlist);
     std::vector<PlaylistClipOverride> overridesOf(const std::string& playlistId) const;
+    // The stored target playlist's entries of one game, in display order; none when the project
+    // has no such playlist.
+    std::optional<std::vector<PlaylistEntryIdentity::Entry>>
+    storedEntriesOfGame(const std::string& projectId, const std::string& playlistId, const std::string& gameId);
     PlaylistAddOutcome placeEntry(const Clip& clip, const std::optional<std::string>& player,
                                   const std::string& noteText, const std::optional<std::string>& initialNotes,
                                   const std::string& toPlaylistId, const std::string& projectId, bool allowDuplicate,

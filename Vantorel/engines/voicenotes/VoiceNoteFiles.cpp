@@ -1,5 +1,6 @@
 #include "engines/voicenotes/VoiceNoteFiles.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "database/BundleMediaPath.h"
@@ -26,6 +27,31 @@ bool VoiceNoteFiles::isConfined(const std::string& storedPath) {
 
 std::string VoiceNoteFiles::storedForm(const std::string& path, const ProjectBundle& bundle) {
     return BundleMediaPath::stored(path, bundle.databasePath.string());
+}
+
+std::expected<std::filesystem::path, std::string> VoiceNoteFiles::stagingURL(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return std::unexpected(ec.message());
+    const std::filesystem::path incoming = folder / ".incoming";
+    sweepIncoming(incoming, std::filesystem::file_time_type::clock::now());
+    std::filesystem::create_directories(incoming, ec);
+    if (ec) return std::unexpected(ec.message());
+    return incoming / (newUuidString() + ".m4a");
+}
+
+void VoiceNoteFiles::sweepIncoming(const std::filesystem::path& incoming, std::filesystem::file_time_type now) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(incoming, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".m4a") continue;
+        std::error_code timeError;
+        const auto modified = it->last_write_time(timeError);
+        if (timeError || now - modified <= std::chrono::hours(24)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+    std::error_code listError;
+    if (std::filesystem::is_empty(incoming, listError) && !listError) std::filesystem::remove(incoming, listError);
 }
 
 std::optional<std::string> VoiceNoteFiles::copy(const VoiceNote& note, const std::string& forClip,
@@ -72,7 +98,8 @@ void VoiceNoteFiles::discardStaged(const std::filesystem::path& staged) {
     std::error_code ec;
     std::filesystem::remove(staged, ec);
     const auto folder = staged.parent_path();
-    if (!folder.empty() && std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
+    if (folder.empty() || folder.filename() == ".incoming") return;
+    if (std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
 }
 
 void VoiceNoteFiles::remove(const std::vector<std::string>& storedPaths, DatabaseManager& database,

@@ -22,6 +22,11 @@ struct VoiceNoteFiles {
     static bool isConfined(const std::string& storedPath);
     // The stored form of a note path (read absolute from the database).
     static std::string storedForm(const std::string& path, const ProjectBundle& bundle);
+    // A new file to record a take into, in "<folder>/.incoming" so that keeping it is a rename on
+    // one volume; old abandoned takes there are swept first. The reason when a folder cannot be made.
+    static std::expected<std::filesystem::path, std::string> stagingURL(const std::filesystem::path& folder);
+    // Deletes the folder's ".m4a" takes older than a day, and the folder once it is empty.
+    static void sweepIncoming(const std::filesystem::path& incoming, std::filesystem::file_time_type now);
     // A new file for another entry; its stored path, or none (logged) when the source is not a
     // confined media file or the copy fails.
     static std::optional<std::string> copy(const VoiceNote& note, const std::string& forClip,
@@ -29,7 +34,8 @@ struct VoiceNoteFiles {
     // Puts a staged take at the stored path, making folders; the reason when it cannot.
     static std::expected<void, std::string> move(const std::filesystem::path& staged, const std::string& storedPath,
                                                  const ProjectBundle& bundle);
-    // Deletes a staged take and its staging folder when that is left empty.
+    // Deletes a staged take, and its staging folder when that is left empty (".incoming" is left
+    // for the sweep).
     static void discardStaged(const std::filesystem::path& staged);
     // Deletes the confined files among the paths that no row of the project still names.
     static void remove(const std::vector<std::string>& storedPaths, DatabaseManager& database,

@@ -11,6 +11,7 @@
 #include "engines/export/ClipFootage.h"
 #include "engines/playback/ConcurrencyLane.h"
 #include "movie/MediaProbe.h"
+#include "services/AppContainer.h"
 
 using namespace vantorel;
 namespace fs = std::filesystem;
@@ -176,7 +177,7 @@ TEST_F(ClipExtraction, StoredPathsResolveToExistingFilesInsideTheBundle) {
 }
 
 TEST_F(ClipExtraction, CopiesMediaIntoThePlaylistsFolder) {
-    const fs::path bare = root / "User" / "bare";
+    const fs::path bare = bundle.bundlePath / "imported" / "bare";
     fs::create_directories(bare.parent_path());
     fs::copy_file(test::twoSecondFootage(), bare);
     const auto copied = ClipExtractionService::copyEmbeddedMedia(bare.string(), "P", "c1", bundle);
@@ -191,6 +192,28 @@ TEST_F(ClipExtraction, CopiesMediaIntoThePlaylistsFolder) {
     EXPECT_EQ(ClipExtractionService::copyEmbeddedMedia("/absent.mov", "P", "c2", bundle), std::nullopt);
     EXPECT_EQ(ClipExtractionService::copyEmbeddedMedia(bare.string(), "P", "c2", std::nullopt), std::nullopt);
     EXPECT_EQ(ClipExtractionService::copyEmbeddedMedia(bare.string(), "../P", "c2", bundle), std::nullopt);
+}
+
+TEST_F(ClipExtraction, CopiesMediaOnlyFromTheBundleOrTheApplicationsDataFolder) {
+    // A stored path from another machine's package may name any file: only ours are read.
+    const fs::path outside = root / "User" / "private.mov";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(test::twoSecondFootage(), outside);
+    const auto dataFolder = AppContainer::applicationSupportDirectory();
+    ASSERT_TRUE(dataFolder);
+    const fs::path legacy = *dataFolder / "legacy-clip.mov";
+    fs::create_directories(legacy.parent_path());
+    fs::copy_file(test::twoSecondFootage(), legacy, fs::copy_options::overwrite_existing);
+
+    const std::string climbing = (bundle.bundlePath / "videos" / ".." / ".." / "User" / "private.mov").string();
+    for (const std::string& refused : {outside.string(), climbing, std::string("../User/private.mov")})
+        EXPECT_EQ(ClipExtractionService::copyEmbeddedMedia(refused, "P", "c3", bundle), std::nullopt) << refused;
+    EXPECT_FALSE(fs::exists(bundle.bundlePath / "embedded_clips" / "P" / "c3.mov"));
+
+    EXPECT_EQ(ClipExtractionService::copyEmbeddedMedia(legacy.string(), "P", "c4", bundle), "embedded_clips/P/c4.mov");
+    EXPECT_EQ(ClipExtractionService::copyEmbeddedMedia((bundle.videosPath / "V1-game.mp4").string(), "P", "c5", bundle),
+              "embedded_clips/P/c5.mp4");
+    fs::remove(legacy);
 }
 
 TEST_F(ClipExtraction, CancelledExtractionsWaitingForTheLaneEndWithoutOutcome) {

@@ -433,6 +433,45 @@ TEST_F(PlaylistEditing, VoiceNotesMoveIntoTheBundleAndAReplacedRecordingGoesWhen
     EXPECT_FALSE(std::filesystem::exists(third.staged));
 }
 
+TEST_F(PlaylistEditing, TakesAreStagedBesideTheMediaFolderAndAbandonedOnesSweptAfterADay) {
+    namespace fs = std::filesystem;
+    const fs::path media = bundle.bundlePath / "media";
+    const auto first = VoiceNoteFiles::stagingURL(media);
+    ASSERT_TRUE(first.has_value()) << first.error();
+    EXPECT_EQ(first->parent_path(), media / ".incoming");
+    EXPECT_EQ(first->extension(), ".m4a");
+    std::ofstream(*first) << "old take";
+    const fs::path fresh = media / ".incoming" / "fresh.m4a";
+    const fs::path other = media / ".incoming" / "keep.txt";
+    std::ofstream(fresh) << "fresh take";
+    std::ofstream(other) << "not a take";
+    fs::last_write_time(*first, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(48));
+
+    const auto second = VoiceNoteFiles::stagingURL(media);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_NE(*second, *first);
+    EXPECT_FALSE(fs::exists(*first));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(other));
+
+    // A kept take is one rename into the media folder; a discarded one leaves ".incoming" for the sweep.
+    std::ofstream(*second) << "kept";
+    const std::string stored = "media/c1-voice-kept.m4a";
+    ASSERT_TRUE(VoiceNoteFiles::move(*second, stored, bundle).has_value());
+    EXPECT_TRUE(fs::exists(bundle.bundlePath / stored));
+    VoiceNoteFiles::discardStaged(fresh);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(media / ".incoming"));
+    fs::remove(other);
+    VoiceNoteFiles::sweepIncoming(media / ".incoming", fs::file_time_type::clock::now());
+    EXPECT_FALSE(fs::exists(media / ".incoming"));
+
+    // A folder that cannot be made is reported.
+    std::ofstream(root / "plain-file") << "x";
+    EXPECT_FALSE(VoiceNoteFiles::stagingURL(root / "plain-file" / "media").has_value());
+}
+
 TEST_F(PlaylistEditing, SwitchingToStandaloneStoresTheTypeOnce) {
     const Clip a = clip(1000, 2000);
     const Playlist p = withClips("Type", {a.id, "gone"});

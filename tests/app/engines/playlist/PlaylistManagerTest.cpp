@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "PlaylistFixture.h"
+#include "database/StoredMomentNumbers.h"
 #include "window/PlaylistWindowServices.h"
 #include "playlist/QuickEditPlaylist.h"
 #include "services/NotificationCenter.h"
@@ -106,6 +107,161 @@ TEST_F(PlaylistManagerTest, FailedAddsLeaveNoClipCopyOrEntryBehind) {
     EXPECT_EQ(count("clips"), clipsBefore);
     EXPECT_EQ(database->getPlaylistClipOverrides(drills.id).size(), 1u);
     EXPECT_EQ(stored(drills.id).clipIds.size(), 1u);
+}
+
+// A clip-shaped row made from a moment, as a roster player's clip list hands it over.
+Clip playerClip(const Moment& m) {
+    Clip c;
+    c.id = m.id;
+    c.gameId = m.gameId;
+    c.startTimeMs = m.startTimestampMs;
+    c.endTimeMs = m.endTimestampMs.value_or(m.startTimestampMs);
+    c.title = m.momentCategory;
+    return c;
+}
+
+TEST_F(PlaylistManagerTest, PlayerClipsBecomeEntriesOfThatPlayerWithTheirNoteAndRepeatsCountAsAlreadyThere) {
+    const std::string lower = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const std::string canonical = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+    const Moment noted = moment("m1", 1000, 3000), plain = moment("m2", 5000, 7000);
+    ASSERT_TRUE(database->createNote(noted.id, gameId, "Box out", {NoteAttachment{NoteAttachmentType::player, lower}},
+                                     std::nullopt));
+    ASSERT_TRUE(database->createNote(plain.id, gameId, "Someone else", {NoteAttachment{NoteAttachmentType::player, "P9"}},
+                                     std::nullopt));
+    const Playlist drills = playlist("Drills");
+    manager->loadPlaylist(drills);
+
+    EXPECT_EQ(manager->addClips({playerClip(noted), playerClip(plain), playerClip(noted)}, lower, drills.id,
+                                bundle.projectId, false),
+              (PlaylistAddCounts{2, 1, 0}));
+    const auto entries = database->getPlaylistClipOverrides(drills.id);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].notesOverride, "Box out");
+    EXPECT_EQ(entries[1].notesOverride, ""); // the player's note only, never the clip's own
+    for (const auto& e : entries) {
+        EXPECT_EQ(e.playerId, canonical);
+        EXPECT_TRUE(e.fromRoster);
+    }
+    // The open playlist is the target: it follows each add.
+    EXPECT_EQ(manager->enrichedClips->size(), 2u);
+
+    // The same UUID in other letter case holds it; an entry of that range without player does not.
+    const Playlist other = playlist("Other");
+    ASSERT_EQ(manager->addClips({playerClip(noted)}, std::nullopt, other.id, bundle.projectId, false),
+              (PlaylistAddCounts{1, 0, 0}));
+    const std::vector<Playlist> both{stored(drills.id), stored(other.id)};
+    EXPECT_THAT(manager->playlistIdsAlreadyHolding({playerClip(noted), playerClip(plain)}, canonical, both),
+                ElementsAre(drills.id));
+    EXPECT_THAT(manager->playlistIdsAlreadyHolding({playerClip(noted), playerClip(plain)}, std::nullopt, both),
+                ::testing::IsEmpty()); // "Other" holds only one of the two
+    EXPECT_THAT(manager->playlistIdsAlreadyHolding({playerClip(noted)}, std::nullopt, both), ElementsAre(other.id));
+    EXPECT_THAT(manager->playlistIdsAlreadyHolding(std::vector<Clip>{}, std::nullopt, both), ::testing::IsEmpty());
+
+    // Confirmed, the repeat becomes an entry of its own.
+    EXPECT_EQ(manager->addClips({playerClip(noted)}, lower, drills.id, bundle.projectId, true),
+              (PlaylistAddCounts{1, 0, 0}));
+    EXPECT_EQ(stored(drills.id).clipIds.size(), 3u);
+}
+
+TEST_F(PlaylistManagerTest, ClipsWithoutPlayerTakeTheirMomentsNoteOrNone) {
+    Moment bare = moment("m1", 1000, 3000);
+    const Moment noted = moment("m2", 4000, 6000);
+    ASSERT_TRUE(database->createNote(noted.id, gameId, "Great cut", {NoteAttachment{NoteAttachmentType::moment, noted.id}},
+                                     std::nullopt));
+    Clip stored = database->createClip(gameId, 8000, 9000, "Stored", "Own notes", {}).value();
+    Clip fromBare = playerClip(bare);
+
+    struct Case {
+        const char* name;
+        Clip clip, saved;
+        std::optional<std::string> notes;
+    };
+    Clip savedWithNotes = fromBare;
+    savedWithNotes.notes = "Row notes";
+    const Case cases[] = {
+        {"moment note", playerClip(noted), playerClip(noted), "Great cut"},
+        {"empty moment, noted row", fromBare, savedWithNotes, ""},
+        {"empty moment, empty row", fromBare, fromBare, std::nullopt},
+        {"stored clip", stored, stored, "Own notes"},
+        {"stored clip without notes", database->createClip(gameId, 0, 500, "Bare", "", {}).value(), fromBare,
+         std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(manager->noteForAddedClip(c.clip, c.saved), c.notes) << c.name;
+
+    // A clip made from a moment gets a stored row of exactly its range; a stored clip is its own row.
+    const auto saved = manager->savedRow(fromBare);
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->id, bare.id);
+    EXPECT_EQ(saved->startTimeMs, 1000);
+    EXPECT_EQ(saved->endTimeMs, 3000);
+    EXPECT_EQ(manager->savedRow(stored)->id, stored.id);
+
+    const Playlist drills = playlist("Drills");
+    EXPECT_EQ(manager->addClips({playerClip(noted), fromBare, stored}, std::nullopt, drills.id, bundle.projectId, false),
+              (PlaylistAddCounts{3, 0, 0}));
+    const auto entries = database->getPlaylistClipOverrides(drills.id);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].notesOverride, "Great cut");
+    EXPECT_EQ(entries[2].notesOverride, "Own notes");
+    for (const auto& e : entries) EXPECT_FALSE(e.playerId);
+}
+
+TEST_F(PlaylistManagerTest, CreatingAPlaylistHoldingClipsStopsBeforeCreatingWhenAClipCannotBeSaved) {
+    const Moment a = moment("a", 1000, 2000), b = moment("b", 3000, 4000);
+    Clip refused = playerClip(b);
+    refused.title = "refused";
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON clips WHEN NEW.title = 'refused' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(manager->createPlaylistAdding({playerClip(a), refused, playerClip(a)}, std::nullopt, "Nope",
+                                               PlaylistPurpose::teaching, bundle.projectId));
+    EXPECT_TRUE(database->getPlaylists(bundle.projectId).empty());
+    EXPECT_TRUE(manager->playlists->empty());
+    // The other clips go on when adding to an existing playlist.
+    const Playlist drills = playlist("Drills");
+    EXPECT_EQ(manager->addClips({refused, playerClip(a)}, std::nullopt, drills.id, bundle.projectId, false),
+              (PlaylistAddCounts{1, 0, 1}));
+
+    // Two clips of one range for one roster player: the second finds the first.
+    const auto made = manager->createPlaylistAdding({playerClip(a), playerClip(a)}, "P1", "Player 1",
+                                                    PlaylistPurpose::scouting, bundle.projectId);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->second, (PlaylistAddCounts{1, 1, 0}));
+    EXPECT_EQ(made->first.name, "Player 1");
+    EXPECT_TRUE(made->first.clipIds.empty());
+    EXPECT_EQ(stored(made->first.id).clipIds.size(), 1u);
+    EXPECT_EQ(manager->playlists->back().id, made->first.id);
+    EXPECT_FALSE(manager->currentPlaylist.get());
+}
+
+TEST_F(PlaylistManagerTest, MomentNumbersComeFromEveryFormAlike) {
+    const Moment a = moment("a", 5000, 6000), b = moment("b", 1000, 2000), c = moment("c", 1000, 3000, "Defense");
+    const std::string second =
+        database->createGame(bundle.projectId, "Game 2", 0, Date::now(), GameVideoMode::angles).value();
+    const Moment d = database->createTag("d", second, "Offense", 100, 200, std::nullopt, std::nullopt).value();
+    const std::map<std::string, int64_t> expected{{"a", 2}, {"b", 1}, {"c", 1}, {"d", 1}};
+    EXPECT_EQ(momentNumbers({gameId, second}, *database), expected);
+
+    std::map<std::string, std::vector<Moment>> cache{{second, {d}}};
+    EXPECT_EQ(momentNumbers({gameId, second}, *database, cache), expected);
+    EXPECT_EQ(cache.at(gameId).size(), 3u);
+    // A cached game is not read again: what the cache holds is what counts.
+    cache[gameId] = {a};
+    EXPECT_EQ(momentNumbers({gameId}, *database, cache), (std::map<std::string, int64_t>{{"a", 1}}));
+
+    EXPECT_EQ(momentNumbers({gameId}, std::vector<Moment>{a, b, c}), (std::map<std::string, int64_t>{{"a", 2}, {"b", 1}, {"c", 1}}));
+    EXPECT_EQ(momentNumbers({gameId, second}, std::map<std::string, std::vector<Moment>>{{second, {d}}}),
+              (std::map<std::string, int64_t>{{"d", 1}}));
+    EXPECT_TRUE(momentNumbers({}, *database).empty());
+
+    // An entry's number is its covering moment's, none without one.
+    const Playlist drills = playlist("Drills");
+    ASSERT_EQ(total(manager->addMomentEntries({a}, drills.id, bundle.projectId, false)), (PlaylistAddCounts{1, 0, 0}));
+    manager->loadPlaylist(stored(drills.id));
+    ASSERT_EQ(manager->enrichedClips->size(), 1u);
+    PlaylistClipWithMetadata entry = manager->enrichedClips.get()[0];
+    EXPECT_EQ(manager->originalMomentNumber(entry), 2);
+    entry.moment.reset();
+    EXPECT_EQ(manager->originalMomentNumber(entry), std::nullopt);
 }
 
 TEST_F(PlaylistManagerTest, CreatingOpensAndAnnouncesThePlaylistWhileTheListArrivesLater) {

@@ -1,0 +1,271 @@
+#include "screens/playlists/PlaylistItemList.h"
+
+#include <algorithm>
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include "screens/playlists/PlaylistScreenRules.h"
+#include "services/AppLanguage.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kItemRowHeight = 56;
+const QString kItemRowIdMime = QStringLiteral("text/plain");
+
+QColor itemBadgeColour(const PlaylistItemKind& item) {
+    if (const auto* custom = item.customItem())
+        return custom->itemType == PlaylistItemType::video ? QColor(0xff, 0x57, 0x22) : QColor(0x9c, 0x27, 0xb0);
+    return ThemeColors::current().accent;
+}
+
+bool dragCarriesFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return true;
+    return false;
+}
+
+} // namespace
+
+PlaylistItemListModel::PlaylistItemListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void PlaylistItemListModel::setRows(Rows rows) {
+    // The same rows with another selection or text only repaint: a reset would drop the view's
+    // press, so the second click of a double-click would go unseen.
+    const bool sameRows = std::ranges::equal(rows.items, rows_.items, {}, &PlaylistItemKind::id, &PlaylistItemKind::id);
+    if (sameRows && !rows_.items.empty()) {
+        rows_ = std::move(rows);
+        emit dataChanged(index(0), index(rowCount() - 1));
+        return;
+    }
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int PlaylistItemListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.items.size());
+}
+
+QVariant PlaylistItemListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const PlaylistItemKind& item = rows_.items[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (const auto* custom = item.customItem(); custom && custom->title.empty())
+            return localized(custom->itemType == PlaylistItemType::video ? "Untitled Video" : "Untitled Slide");
+        return QString::fromStdString(item.title());
+    }
+    case rowIdRole: return QString::fromStdString(item.id());
+    case badgeRole: return QString::fromStdString(item.badge());
+    case badgeColorRole: return itemBadgeColour(item);
+    case numberRole: return index.row() + 1;
+    case selectedRole: return rows_.selectedRow && *rows_.selectedRow == index.row();
+    case starredRole: return item.clipRow() && item.clipRow()->clip.isStarred;
+    case durationRole: {
+        if (const auto* clip = item.clipRow())
+            return QString::fromStdString(PlaylistScreenRules::clockText(clip->effectiveDurationMs()));
+        return QString::fromStdString(item.formattedDuration());
+    }
+    case detailRole: {
+        const auto* clip = item.clipRow();
+        if (!clip) return {};
+        QStringList parts;
+        if (clip->moment)
+            if (const auto n = rows_.momentNumbers.find(clip->moment->id); n != rows_.momentNumbers.end())
+                parts << QStringLiteral("#%1").arg(n->second);
+        if (rows_.games.size() > 1)
+            if (const auto g = rows_.games.find(clip->clip.gameId); g != rows_.games.end())
+                parts << QString::fromStdString(g->second.displayName());
+        if (const std::string notes = clip->resolvedNotes(); !notes.empty())
+            parts << QString::fromStdString(notes).simplified();
+        return parts.join(QStringLiteral(" · "));
+    }
+    default: return {};
+    }
+}
+
+Qt::ItemFlags PlaylistItemListModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags base = QAbstractListModel::flags(index);
+    if (!index.isValid()) return base | Qt::ItemIsDropEnabled;
+    return base | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+QStringList PlaylistItemListModel::mimeTypes() const { return {kItemRowIdMime, QStringLiteral("text/uri-list")}; }
+
+QMimeData* PlaylistItemListModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setText(indexes.front().data(rowIdRole).toString());
+    return data;
+}
+
+bool PlaylistItemListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const {
+    return dragCarriesFiles(data) || (data && data->hasText());
+}
+
+bool PlaylistItemListModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) {
+    if (dragCarriesFiles(data)) {
+        std::vector<std::filesystem::path> files;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+        if (onFilesDropped) onFilesDropped(files);
+        return false; // the rows change through the playlist, never by the view's own move
+    }
+    if (!data || !data->hasText() || rows_.items.empty()) return false;
+    const std::string dragged = data->text().toStdString();
+    // Onto a row: that row; between rows or past the end: the row above the gap.
+    int target = parent.isValid() ? parent.row() : row < 0 ? rowCount() - 1 : std::max(0, row - 1);
+    target = std::clamp(target, 0, rowCount() - 1);
+    const std::string targetId = rows_.items[static_cast<size_t>(target)].id();
+    if (onReorder && targetId != dragged) onReorder(dragged, targetId);
+    return false;
+}
+
+void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const ThemeColors theme = ThemeColors::current();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(option.rect).adjusted(8, 2, -8, -2);
+    const bool selected = index.data(PlaylistItemListModel::selectedRole).toBool();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    QPainterPath shape;
+    shape.addRoundedRect(box, 8, 8);
+    painter->fillPath(shape, selected ? theme.accent.darker(180) : hovered ? theme.hover : theme.cardBackground);
+    if (selected) {
+        painter->setPen(QPen(theme.accent, 1.5));
+        painter->drawPath(shape);
+    }
+
+    QFont numberFont = scaledSystemFont(11, QFont::DemiBold);
+    painter->setFont(numberFont);
+    painter->setPen(theme.tertiaryText);
+    const QRectF numberBox(box.left() + 8, box.top(), 24, box.height());
+    painter->drawText(numberBox, Qt::AlignCenter, QString::number(index.data(PlaylistItemListModel::numberRole).toInt()));
+
+    const QString badge = index.data(PlaylistItemListModel::badgeRole).toString();
+    const QColor badgeColor = index.data(PlaylistItemListModel::badgeColorRole).value<QColor>();
+    QFont badgeFont = scaledSystemFont(8, QFont::Bold);
+    painter->setFont(badgeFont);
+    const QFontMetrics badgeMetrics(badgeFont);
+    const QRectF badgeBox(numberBox.right() + 4, box.top() + 9, badgeMetrics.horizontalAdvance(badge) + 10, 16);
+    QColor badgeFill = badgeColor;
+    badgeFill.setAlphaF(0.18);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(badgeFill);
+    painter->drawRoundedRect(badgeBox, 4, 4);
+    painter->setPen(badgeColor);
+    painter->drawText(badgeBox, Qt::AlignCenter, badge);
+
+    const QString duration = index.data(PlaylistItemListModel::durationRole).toString();
+    QFont smallFont = scaledSystemFont(10);
+    painter->setFont(smallFont);
+    const QFontMetrics smallMetrics(smallFont);
+    const double durationWidth = smallMetrics.horizontalAdvance(duration) + 4;
+    painter->setPen(theme.secondaryText);
+    painter->drawText(QRectF(box.right() - durationWidth - 10, box.top() + 8, durationWidth, 18),
+                      Qt::AlignRight | Qt::AlignVCenter, duration);
+
+    QFont titleFont = scaledSystemFont(12, QFont::DemiBold);
+    painter->setFont(titleFont);
+    painter->setPen(theme.primaryText);
+    const double titleLeft = badgeBox.right() + 8;
+    const QRectF titleBox(titleLeft, box.top() + 6, box.right() - durationWidth - 16 - titleLeft, 20);
+    QString title = index.data(Qt::DisplayRole).toString();
+    if (index.data(PlaylistItemListModel::starredRole).toBool()) title = QStringLiteral("★ ") + title;
+    painter->drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, static_cast<int>(titleBox.width())));
+
+    const QString detail = index.data(PlaylistItemListModel::detailRole).toString();
+    if (!detail.isEmpty()) {
+        painter->setFont(smallFont);
+        painter->setPen(theme.tertiaryText);
+        const QRectF detailBox(numberBox.right() + 4, box.top() + 30, box.right() - numberBox.right() - 14, 18);
+        painter->drawText(detailBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          smallMetrics.elidedText(detail, Qt::ElideRight, static_cast<int>(detailBox.width())));
+    }
+    painter->restore();
+}
+
+QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kItemRowHeight};
+}
+
+PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) {
+    setObjectName(QStringLiteral("playlistItemList"));
+    setItemDelegate(new PlaylistItemDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+void PlaylistItemListView::dragEnterEvent(QDragEnterEvent* event) {
+    fileHover_ = dragCarriesFiles(event->mimeData());
+    viewport()->update();
+    if (fileHover_) {
+        event->acceptProposedAction();
+        return;
+    }
+    QListView::dragEnterEvent(event);
+}
+
+void PlaylistItemListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (fileHover_) {
+        event->acceptProposedAction();
+        return;
+    }
+    QListView::dragMoveEvent(event);
+}
+
+void PlaylistItemListView::dragLeaveEvent(QDragLeaveEvent* event) {
+    fileHover_ = false;
+    viewport()->update();
+    QListView::dragLeaveEvent(event);
+}
+
+void PlaylistItemListView::dropEvent(QDropEvent* event) {
+    const bool files = fileHover_;
+    fileHover_ = false;
+    viewport()->update();
+    if (files) {
+        model()->dropMimeData(event->mimeData(), Qt::CopyAction, -1, 0, {});
+        event->acceptProposedAction();
+        return;
+    }
+    QListView::dropEvent(event);
+}
+
+void PlaylistItemListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!fileHover_) return;
+    const ThemeColors theme = ThemeColors::current();
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF zone = QRectF(viewport()->rect()).adjusted(10, viewport()->height() - 80.0, -10, -8);
+    QColor fill = theme.accent;
+    fill.setAlphaF(0.1);
+    painter.setBrush(fill);
+    painter.setPen(QPen(theme.accent, 2));
+    painter.drawRoundedRect(zone, 8, 8);
+    painter.setFont(scaledSystemFont(12, QFont::Medium));
+    painter.drawText(zone, Qt::AlignCenter, localized("Drop image or video here"));
+}
+
+} // namespace vantorel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include "records/Game.h"
+#include "records/PlaylistClipWithMetadata.h"
+
+namespace vantorel {
+
+// The open playlist's rows for the item list: clips and custom items in their display order. Rows
+// drag as their row id in plain text; files dropped on the list arrive as URLs.
+class PlaylistItemListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        rowIdRole = Qt::UserRole + 1,
+        badgeRole,
+        badgeColorRole,
+        durationRole,
+        detailRole,
+        numberRole,
+        selectedRole,
+        starredRole,
+    };
+
+    explicit PlaylistItemListModel(QObject* parent = nullptr);
+
+    // The rows with what the list shows beside them; resets the model.
+    struct Rows {
+        std::vector<PlaylistItemKind> items;
+        std::optional<int64_t> selectedRow;
+        std::map<std::string, int64_t> momentNumbers;
+        std::map<std::string, Game> games;
+    };
+    void setRows(Rows rows);
+    const std::vector<PlaylistItemKind>& items() const { return rows_.items; }
+
+    // A row was dropped onto another: dragged id, target id.
+    std::function<void(const std::string&, const std::string&)> onReorder;
+    // Files were dropped on the list, in the order the drag lists them.
+    std::function<void(const std::vector<std::filesystem::path>&)> onFilesDropped;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+private:
+    Rows rows_;
+};
+
+// Paints one row: its number, a kind badge, the title, and the length with the moment's number
+// or the game.
+class PlaylistItemDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The item list: drags reorder its rows, files dropped on it are imported; while files hover the
+// drop zone text shows at its end.
+class PlaylistItemListView final : public QListView {
+    Q_OBJECT
+public:
+    explicit PlaylistItemListView(QWidget* parent = nullptr);
+    bool isFileDropHovering() const { return fileHover_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool fileHover_ = false;
+};
+
+} // namespace vantorel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "records/Playlist.h"
+#include "records/PlaylistCustomItem.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QLabel;
+
+namespace vantorel {
+
+class StandardDialog;
+
+// The form that names a new playlist and chooses its type, purpose and description. It only
+// cleans the input and hands it on; the caller creates the playlist and closes the sheet.
+class CreatePlaylistSheet final : public QWidget {
+    Q_OBJECT
+public:
+    using Save = std::function<void(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
+                                    const std::optional<std::string>& description)>;
+    CreatePlaylistSheet(Save onSave, std::function<void()> onCancel, QWidget* parent = nullptr);
+
+    QLineEdit* nameField() const { return name_; }
+    QPlainTextEdit* descriptionField() const { return description_; }
+    StandardDialog* dialog() const { return dialog_; }
+    void choose(PlaylistPurpose purpose);
+    void choose(PlaylistType type);
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    Save onSave_;
+    QLineEdit* name_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    QLabel* typeDescription_ = nullptr;
+    StandardDialog* dialog_ = nullptr;
+    PlaylistPurpose purpose_ = PlaylistPurpose::teaching;
+    PlaylistType type_ = PlaylistType::reference;
+    std::vector<std::pair<PlaylistPurpose, QWidget*>> purposeChips_;
+    std::vector<std::pair<PlaylistType, QWidget*>> typeCards_;
+};
+
+// The form of a new slide or video: title, notes, the showing time of a slide, and the file.
+class NewCustomItemSheet final : public QWidget {
+    Q_OBJECT
+public:
+    struct Result {
+        PlaylistItemType itemType = PlaylistItemType::slide;
+        std::string title;
+        std::string notes;
+        double durationSeconds = 5;
+        std::optional<std::string> mediaPath;
+    };
+    NewCustomItemSheet(PlaylistItemType itemType, std::function<void(const Result&)> onSave,
+                       std::function<void()> onCancel, QWidget* parent = nullptr);
+
+    QLineEdit* titleField() const { return title_; }
+    void setMediaPath(const std::string& path);
+    void save();
+
+private:
+    PlaylistItemType itemType_;
+    std::function<void(const Result&)> onSave_;
+    QLineEdit* title_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QLabel* mediaLabel_ = nullptr;
+    QLabel* durationLabel_ = nullptr;
+    double duration_ = 5;
+    std::optional<std::string> mediaPath_;
+};
+
+} // namespace vantorel

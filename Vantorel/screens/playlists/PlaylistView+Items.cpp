@@ -1,0 +1,323 @@
+#include "screens/playlists/PlaylistView.h"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "database/DatabaseManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "log/DiagnosticLog.h"
+#include "movie/MediaProbe.h"
+#include "screens/playlists/PlaylistItemList.h"
+#include "services/AppLanguage.h"
+#include "services/WindowUndoStack.h"
+#include "state/PlaylistSession.h"
+#include "ui/Alerts.h"
+#include "ui/DismissableSheet.h"
+#include "ui/ResizableSidebarLayout.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+namespace {
+
+// A video's length in seconds from its file; none when it cannot be read.
+std::optional<double> importedVideoLength(const std::filesystem::path& file) {
+    const auto probed = probeMediaLength(file);
+    if (!probed || !(probed->durationSeconds > 0) || !std::isfinite(probed->durationSeconds)) return std::nullopt;
+    return probed->durationSeconds;
+}
+
+QStringList playlistMediaFilters() {
+    return {localized("Pictures and videos") +
+            QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
+}
+
+} // namespace
+
+QWidget* PlaylistView::buildItems() {
+    const ThemeColors theme = ThemeColors::current();
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("playlistItems"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#playlistItems { background: %1; border-radius: 8px; }")
+                             .arg(theme.secondaryBackground.name()));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 12, 8);
+    itemsTitle_ = new QLabel(panel);
+    itemsTitle_->setFont(scaledSystemFont(14, QFont::DemiBold));
+    itemsTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    header->addWidget(itemsTitle_, 1);
+    header->addWidget(addItemButton(panel));
+    column->addLayout(header);
+
+    itemModel_ = new PlaylistItemListModel(this);
+    itemModel_->onReorder = [this](const std::string& dragged, const std::string& target) {
+        // After the view's drop has returned: the model is rebuilt from the stored order.
+        QMetaObject::invokeMethod(this, [this, dragged, target] { reorderItem(dragged, target); }, Qt::QueuedConnection);
+    };
+    itemModel_->onFilesDropped = [this](const std::vector<std::filesystem::path>& files) {
+        QMetaObject::invokeMethod(this, [this, files] { importMediaFiles(files); }, Qt::QueuedConnection);
+    };
+    itemList_ = new PlaylistItemListView(panel);
+    itemList_->setModel(itemModel_);
+    itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() != manager_.selectedRowIndex()) showRow(index.row(), false);
+    });
+    connect(itemList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) showRow(index.row(), true);
+    });
+    connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
+    column->addWidget(itemList_, 1);
+    return panel;
+}
+
+QToolButton* PlaylistView::addItemButton(QWidget* parent) {
+    auto* add = new QToolButton(parent);
+    add->setObjectName(QStringLiteral("addItemMenuButton"));
+    add->setText(localized("Add"));
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(add);
+    menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
+    menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
+    menu->addSeparator();
+    menu->addAction(localized("Import Media File..."), this, &PlaylistView::chooseMediaFiles);
+    add->setMenu(menu);
+    return add;
+}
+
+void PlaylistView::refreshItems() {
+    PlaylistItemListModel::Rows rows;
+    rows.items = manager_.orderedItems();
+    rows.selectedRow = manager_.selectedRowIndex();
+    if (!rows.selectedRow && !manager_.selectedCustomItem.get() && !rows.items.empty() && rows.items.front().isClip())
+        rows.selectedRow = 0;
+    rows.momentNumbers = manager_.originalMomentNumbers.get();
+    rows.games = manager_.gamesById.get();
+    const auto count = static_cast<long long>(rows.items.size());
+    const auto selected = rows.selectedRow;
+    itemModel_->setRows(std::move(rows));
+    itemsTitle_->setText(localized("Items (%lld)", {count}));
+    // The list shows only while the playlist has rows.
+    if (regions_) regions_->setSidesShown(!session_.isLeftSidebarPoppedOut.get(),
+                                          count > 0 && !session_.isRightSidebarPoppedOut.get());
+    if (selected) itemList_->scrollTo(itemModel_->index(static_cast<int>(*selected)));
+}
+
+void PlaylistView::reorderItem(const std::string& draggedId, const std::string& targetId) {
+    const auto rows = manager_.orderedItems();
+    std::vector<std::string> ids;
+    for (const auto& row : rows) ids.push_back(row.id());
+    const auto& multi = session_.multiSelectedItemIds.get();
+    const auto moved = PlaylistScreenRules::reorderedIds(ids, multi, draggedId, targetId);
+    if (!moved) return;
+    const auto selectedClipId = [&]() -> std::optional<std::string> {
+        const auto index = manager_.selectedClipIndex.get();
+        if (!index || *index < 0 || *index >= static_cast<int64_t>(rows.size())) return std::nullopt;
+        if (const auto* clip = rows[static_cast<size_t>(*index)].clipRow()) return clip->clip.id;
+        return std::nullopt;
+    }();
+    std::vector<PlaylistItemKind> ordered;
+    for (const std::string& id : *moved)
+        if (const auto it = std::ranges::find(rows, id, &PlaylistItemKind::id); it != rows.end()) ordered.push_back(*it);
+    manager_.applyItemOrder(ordered);
+
+    const auto now = manager_.orderedItems();
+    const auto rowOf = [&](const std::string& id) -> std::optional<int64_t> {
+        const auto it = std::ranges::find(now, id, &PlaylistItemKind::id);
+        if (it == now.end()) return std::nullopt;
+        return it - now.begin();
+    };
+    const bool block = multi.contains(draggedId) && multi.size() >= 2;
+    const auto dragged = std::ranges::find(rows, draggedId, &PlaylistItemKind::id);
+    if (!block && dragged != rows.end() && dragged->isClip()) {
+        // A moved clip becomes the selection at its new place.
+        if (const auto at = rowOf(draggedId)) {
+            manager_.selectedCustomItem = std::nullopt;
+            manager_.selectedClipIndex = *at;
+            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+        }
+    } else if (selectedClipId) {
+        if (const auto at = rowOf("clip-" + *selectedClipId)) {
+            manager_.selectedClipIndex = *at;
+            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+        }
+    } else if (const auto& custom = manager_.selectedCustomItem.get()) {
+        if (const auto at = rowOf("custom-" + custom->id))
+            manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+    }
+    session_.multiSelectAnchorIndex = std::nullopt;
+    refresh();
+}
+
+void PlaylistView::removeRow(int64_t row) {
+    const auto item = orderedItem(row);
+    if (!item) return;
+    const bool wasSelected = manager_.selectedRowIndex() == row;
+    if (const auto* custom = item->customItem()) {
+        if (wasSelected) leaveCustomItem();
+        const PlaylistCustomItem removed = *custom;
+        if (manager_.deleteCustomItem(removed.id) && undo_) {
+            QPointer<PlaylistView> self(this);
+            undo_->registerUndo(localized("Remove Item"), [self, removed] {
+                if (self && self->manager_.restoreCustomItem(removed)) self->refresh();
+            }, [self, removed] {
+                if (self && self->manager_.deleteCustomItem(removed.id)) self->refresh();
+            });
+        }
+    } else if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(),
+                                                                       manager_.enrichedClips.get(), row)) {
+        const auto before = manager_.currentPlaylist.get();
+        manager_.removeClips({*index});
+        if (wasSelected) {
+            manager_.selectedClipIndex = std::nullopt;
+            clipEndSeconds_.reset();
+        }
+        if (before && manager_.currentPlaylist.get()) registerPlaylistUndo(localized("Remove Clip"), *before, *manager_.currentPlaylist.get());
+    }
+    refresh();
+}
+
+void PlaylistView::showItemMenu(const QPoint& at) {
+    const QModelIndex index = itemList_->indexAt(at);
+    if (!index.isValid()) return;
+    const int64_t row = index.row();
+    if (row != manager_.selectedRowIndex()) showRow(row, false);
+    const auto count = static_cast<int64_t>(manager_.orderedItems().size());
+    QMenu menu(this);
+    menu.addAction(localized("Play"), this, [this, row] { showRow(row, true); });
+    QAction* up = menu.addAction(localized("Move Up"), this, [this, row] {
+        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) reorderItem(a->id(), b->id());
+    });
+    up->setEnabled(row > 0);
+    QAction* down = menu.addAction(localized("Move Down"), this, [this, row] {
+        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
+    });
+    down->setEnabled(row + 1 < count);
+    menu.addSeparator();
+    menu.addAction(localized("Remove from Playlist"), this, [this, row] { removeRow(row); });
+    menu.exec(itemList_->viewport()->mapToGlobal(at));
+}
+
+void PlaylistView::showNewItemSheet(PlaylistItemType type) {
+    if (!manager_.currentPlaylist.get()) return;
+    addingNewItemType_ = type;
+    newItemSheet_->refresh();
+}
+
+std::optional<std::filesystem::path> PlaylistView::copyMedia(const std::filesystem::path& source) {
+    const auto& bundle = context_.projectBundle();
+    const auto copy = PlaylistScreenRules::copyMediaIntoBundle(source, bundle ? bundle->bundlePath : std::filesystem::path());
+    if (copy.path) return copy.path;
+    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::playlist, "PlaylistView: " + copy.failure);
+    return std::nullopt;
+}
+
+void PlaylistView::addNewCustomItem(const NewCustomItemSheet::Result& result) {
+    std::optional<std::filesystem::path> copied;
+    if (result.mediaPath && !result.mediaPath->empty()) {
+        copied = copyMedia(*result.mediaPath);
+        if (!copied) {
+            DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "imported media copy failed");
+            toast(localized("Couldn't copy that file into the project"), true);
+        }
+    }
+    const std::optional<std::string> notes = result.notes.empty() ? std::nullopt : std::optional(result.notes);
+    std::optional<PlaylistCustomItem> added;
+    if (result.itemType == PlaylistItemType::video) {
+        double duration = result.durationSeconds;
+        if (copied)
+            if (const auto length = importedVideoLength(*copied)) duration = *length;
+        added = manager_.addVideo(result.title, notes, copied ? copied->string() : std::string(), duration);
+    } else {
+        added = manager_.addSlide(result.title, notes);
+        if (added) {
+            if (copied) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
+            manager_.updateCustomItem(added->id, std::nullopt, std::nullopt, result.durationSeconds);
+        }
+    }
+    // A copy no item took would stay in the bundle for nobody.
+    if (!added && copied) {
+        std::error_code ignored;
+        std::filesystem::remove(*copied, ignored);
+    }
+    refresh();
+}
+
+void PlaylistView::chooseMediaFiles() {
+    if (!manager_.currentPlaylist.get()) return;
+    FilePanel panel;
+    panel.message = localized("Select images, videos, or presentations to add to playlist");
+    panel.prompt = localized("Add");
+    panel.nameFilters = playlistMediaFilters();
+    panel.parent = this;
+    QPointer<PlaylistView> self(this);
+    FilePanels::presentSeveral(panel, [self](std::vector<std::filesystem::path> files) {
+        if (self) self->importMediaFiles(files);
+    });
+}
+
+void PlaylistView::importMediaFiles(const std::vector<std::filesystem::path>& files) {
+    for (const std::filesystem::path& file : files) {
+        const auto kind = PlaylistScreenRules::mediaKind(file);
+        if (!kind) {
+            mediaImportError_ = localized("“%@” isn't a picture or a video this version can add.", {file.filename().string()})
+                                    .toStdString();
+            continue;
+        }
+        const auto copied = copyMedia(file);
+        if (!copied) {
+            mediaImportError_ = "Couldn't copy " + file.filename().string() + " into the project.";
+            continue;
+        }
+        const std::string title = file.stem().string();
+        std::optional<PlaylistCustomItem> added;
+        if (*kind == PlaylistItemType::video) {
+            const auto length = importedVideoLength(*copied);
+            added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
+        } else {
+            added = manager_.addSlide(title, std::nullopt);
+            if (added) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
+        }
+        if (!added) {
+            std::error_code ignored;
+            std::filesystem::remove(*copied, ignored);
+        }
+    }
+    refresh();
+    if (mediaImportError_ && isVisible()) {
+        Alerts::tell(localized("Can't Import File"), QString::fromStdString(*mediaImportError_), Alert::Style::warning,
+                     this);
+    }
+}
+
+void PlaylistView::linkVideoFile(const std::filesystem::path& file) {
+    const auto& item = manager_.selectedCustomItem.get();
+    if (!item || item->itemType != PlaylistItemType::video) return;
+    const auto copied = copyMedia(file);
+    if (!copied) {
+        toast(localized("Couldn't copy that file into the project"), true);
+        return;
+    }
+    const std::string id = item->id;
+    manager_.updateCustomItemMedia(id, copied->string(), std::nullopt, importedVideoLength(*copied));
+    for (const PlaylistCustomItem& updated : manager_.customItems.get())
+        if (updated.id == id) {
+            manager_.selectedCustomItem = updated;
+            loadCustomVideo(updated, false);
+        }
+    refresh();
+}
+
+} // namespace vantorel

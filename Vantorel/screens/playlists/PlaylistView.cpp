@@ -1,0 +1,458 @@
+#include "screens/playlists/PlaylistView.h"
+
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "database/DatabaseManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "keys/KeyHandlers.h"
+#include "log/DiagnosticLog.h"
+#include "screens/playlists/PlaylistItemList.h"
+#include "screens/shell/MainNavigationBar.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "services/WindowUndoStack.h"
+#include "state/KeyBundles.h"
+#include "state/NavigationState.h"
+#include "state/PlaylistSession.h"
+#include "state/ScreenStates.h"
+#include "state/WindowState.h"
+#include "ui/Alerts.h"
+#include "ui/Badges.h"
+#include "ui/DismissableSheet.h"
+#include "ui/ResizableSidebarLayout.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr double kPlaylistSidebarMin = 220;
+constexpr double kPlaylistSidebarMax = 420;
+
+PlaylistSession& playlistSessionOfWindow(ProjectContext& context, QObject* owner) {
+    if (auto* state = WindowState::of(context.services())) return state->screens().playlist();
+    return *new PlaylistSession(owner); // a window without screen states keeps one of its own
+}
+
+QString playlistPanelStyle(const char* name) {
+    return QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+        .arg(QLatin1String(name), ThemeColors::current().secondaryBackground.name());
+}
+
+QPushButton* playlistHeaderButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QString playlistPurposeAndType(const Playlist& playlist) {
+    return QString::fromStdString(localizedName(playlist.purpose) + " · " + localizedName(playlist.playlistType));
+}
+
+} // namespace
+
+PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation, QWidget* parent)
+    : QWidget(parent), context_(context), navigation_(navigation),
+      ownManager_(context.services().playlistManager() ? nullptr
+                                                        : std::make_unique<PlaylistManager>(context.database())),
+      manager_(context.services().playlistManager() ? *context.services().playlistManager() : *ownManager_),
+      session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()) {
+    setObjectName(QStringLiteral("playlistView"));
+    if (ownManager_) ownManager_->setBundle(context.projectBundle());
+    if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
+    const ThemeColors theme = ThemeColors::current();
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#playlistView { background: %1; }").arg(theme.primaryBackground.name()));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new MainNavigationBar(navigation, this));
+    outer->addWidget(new ShowNavButton(this), 0, Qt::AlignHCenter);
+    body_ = new QStackedWidget(this);
+    outer->addWidget(body_, 1);
+
+    body_->addWidget(new LoadingStateView(localized("Loading Playlist..."), nullptr, body_));
+    libraryPanel_ = buildLibrary();
+    auto* centre = buildStage();
+    itemsPanel_ = buildItems();
+    ResizableSidebarLayout::Side left{{[this] { return session_.leftSidebarWidth.get(); },
+                                       [this](double w) { session_.leftSidebarWidth = w; }},
+                                      {[this] { return session_.isLeftSidebarCollapsed.get(); },
+                                       [this](bool c) { session_.isLeftSidebarCollapsed = c; }},
+                                      kPlaylistSidebarMin,
+                                      kPlaylistSidebarMax,
+                                      true,
+                                      libraryPanel_};
+    ResizableSidebarLayout::Side right{{[this] { return session_.rightSidebarWidth.get(); },
+                                        [this](double w) { session_.rightSidebarWidth = w; }},
+                                       {[this] { return session_.isRightSidebarCollapsed.get(); },
+                                        [this](bool c) { session_.isRightSidebarCollapsed = c; }},
+                                       kPlaylistSidebarMin,
+                                       kPlaylistSidebarMax,
+                                       false,
+                                       itemsPanel_};
+    regions_ = new ResizableSidebarLayout(left, centre, right, {kPlaylistSidebarMin, 400, 6, 6}, nullptr, body_);
+    body_->addWidget(regions_);
+
+    new ToastContainer(this, *toasts_, ToastEdge::bottom, 20);
+    createSheet_ = new DismissableSheet(this, Binding<bool>::of(showCreateSheet_), [this]() -> QWidget* {
+        return new CreatePlaylistSheet(
+            [this](const std::string& name, PlaylistPurpose purpose, PlaylistType type,
+                   const std::optional<std::string>& description) {
+                createPlaylist(name, purpose, type, description);
+                showCreateSheet_ = false;
+                QMetaObject::invokeMethod(this, [this] { createSheet_->refresh(); }, Qt::QueuedConnection);
+            },
+            [this] {
+                showCreateSheet_ = false;
+                QMetaObject::invokeMethod(this, [this] { createSheet_->refresh(); }, Qt::QueuedConnection);
+            });
+    });
+    newItemSheet_ = DismissableSheet::forItem<PlaylistItemType>(
+        this,
+        Binding<std::optional<PlaylistItemType>>{[this] { return addingNewItemType_; },
+                                                 [this](std::optional<PlaylistItemType> t) { addingNewItemType_ = t; }},
+        [this](const PlaylistItemType& type) -> QWidget* {
+            const auto close = [this] {
+                addingNewItemType_.reset();
+                QMetaObject::invokeMethod(this, [this] { newItemSheet_->refresh(); }, Qt::QueuedConnection);
+            };
+            return new NewCustomItemSheet(
+                type,
+                [this, close](const NewCustomItemSheet::Result& result) {
+                    addNewCustomItem(result);
+                    close();
+                },
+                close);
+        });
+
+    connect(&manager_, &SessionObject::changed, this, [this] {
+        if (!refreshing_) QMetaObject::invokeMethod(this, &PlaylistView::refresh, Qt::QueuedConnection);
+    });
+    auto& players = context_.playerManager();
+    connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
+    connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
+    connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &PlaylistView::followClipEnd);
+    connect(&importedVideo_, &Stage::changed, this, &PlaylistView::refreshTransport);
+    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
+        if (name == QLatin1String(PlaylistManager::kPlaylistCreatedNotification) && isVisible()) reloadPlaylists();
+    });
+    connect(&navigation_, &NavigationState::refreshRequested, this, [this] {
+        if (isVisible()) reloadPlaylists();
+    });
+    connect(&session_, &SessionObject::changed, this, [this] {
+        if (regions_) regions_->refresh();
+    });
+    refresh();
+}
+
+PlaylistView::~PlaylistView() {
+    disconnect(&manager_, nullptr, this, nullptr);
+    importedVideo_.unload();
+}
+
+std::optional<std::string> PlaylistView::projectId() const {
+    if (const auto& project = navigation_.currentProject()) return project->id;
+    if (const auto& bundle = context_.projectBundle()) return bundle->projectId;
+    return std::nullopt;
+}
+
+bool PlaylistView::isShowingRegions() const { return body_->currentWidget() == regions_; }
+
+bool PlaylistView::isShowingItemList() const { return isShowingRegions() && itemsPanel_->isVisible(); }
+
+void PlaylistView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateRegions();
+}
+
+void PlaylistView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    session_.isScreenShowing = true;
+    stageOnArrival();
+    WindowState* state = WindowState::of(context_.services());
+    if (!keys_ && state) {
+        QPointer<PlaylistView> self(this);
+        keys_ = new HandlesKeys(this, &state->keyRouter(), AppScreen::playlist, [self](const RoutedKey& key) {
+            if (!self || !self->manager_.currentPlaylist.get()) return false;
+            PlaylistKeys keys;
+            keys.isPresenting = [self] { return self->manager_.presentationMode->isEnabled; };
+            keys.transport.isPlaying = [self] { return self->context_.playerManager().isPlaying(); };
+            keys.transport.togglePlayPause = [self] { self->togglePlayPause(); };
+            keys.transport.seekBy = [self](double s) { self->skip(s); };
+            keys.transport.stepByTime = [self](double s) { self->stepFrames(s < 0 ? -1 : 1); };
+            keys.transport.toggleMute = [self] { self->context_.playerManager().toggleMute(); };
+            keys.step = [self](bool backward) { backward ? self->stepToPreviousItem() : self->stepToNextItem(); };
+            keys.browse = [self](bool forward) {
+                const int64_t row = self->manager_.selectedRowIndex().value_or(-1) + (forward ? 1 : -1);
+                if (row >= 0) self->showRow(row, false);
+            };
+            keys.inProgress = [](bool) { return false; };
+            return keys.handle(bundleKey(key));
+        });
+    }
+    reloadPlaylists();
+}
+
+void PlaylistView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    session_.isScreenShowing = false;
+    importedVideo_.stopShown();
+    clipEndSeconds_.reset();
+}
+
+void PlaylistView::updateRegions() {
+    // The area below the navigation bar decides: 100 points or less either way shows the waiting view.
+    const QSize area = body_->size();
+    body_->setCurrentIndex(area.width() > 100 && area.height() > 100 ? 1 : 0);
+}
+
+void PlaylistView::toast(const QString& text, bool failure) {
+    toasts_->show(text, failure ? DiagnosticSeverity::error : DiagnosticSeverity::success);
+}
+
+std::optional<Playlist> PlaylistView::storedPlaylist(const std::string& id) const {
+    for (const Playlist& p : manager_.playlists.get())
+        if (p.id == id) return p;
+    return std::nullopt;
+}
+
+void PlaylistView::refresh() {
+    refreshing_ = true;
+    refreshLibrary();
+    refreshItems();
+    refreshStage();
+    refreshTransport();
+    refreshing_ = false;
+    updateRegions();
+}
+
+// ---- Library ----
+
+QWidget* PlaylistView::buildLibrary() {
+    const ThemeColors theme = ThemeColors::current();
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("playlistLibrary"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(playlistPanelStyle("playlistLibrary"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 12, 8);
+    auto* title = new QLabel(localized("Playlists"), panel);
+    title->setFont(scaledSystemFont(14, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    auto* add = playlistHeaderButton(localized("New"), panel);
+    add->setObjectName(QStringLiteral("newPlaylistButton"));
+    add->setToolTip(localized("Create Playlist"));
+    connect(add, &QPushButton::clicked, this, &PlaylistView::showCreateSheet);
+    header->addWidget(title, 1);
+    header->addWidget(add);
+    column->addLayout(header);
+
+    library_ = new QListWidget(panel);
+    library_->setObjectName(QStringLiteral("playlistLibraryList"));
+    library_->setFrameShape(QFrame::NoFrame);
+    library_->setContextMenuPolicy(Qt::CustomContextMenu);
+    library_->setDragDropMode(QAbstractItemView::InternalMove);
+    library_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"
+                                           "QListWidget::item { padding: 8px 10px; border-radius: 6px; }"
+                                           "QListWidget::item:selected { background: %2; color: white; }")
+                                .arg(theme.primaryText.name(), theme.accent.name()));
+    connect(library_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (const auto p = storedPlaylist(item->data(Qt::UserRole).toString().toStdString())) selectPlaylist(*p);
+    });
+    connect(library_, &QListWidget::customContextMenuRequested, this, &PlaylistView::showLibraryMenu);
+    connect(library_->model(), &QAbstractItemModel::rowsMoved, this, [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+        // The list moved its own row; the stored order follows, then the list is rebuilt from it.
+        const auto& list = manager_.playlists.get();
+        if (from < 0 || from >= static_cast<int>(list.size()) || list.empty()) return;
+        const int target = std::clamp(to > from ? to - 1 : to, 0, static_cast<int>(list.size()) - 1);
+        const std::string dragged = list[static_cast<size_t>(from)].id;
+        const std::string onto = list[static_cast<size_t>(target)].id;
+        QMetaObject::invokeMethod(this, [this, dragged, onto] {
+            if (dragged != onto) manager_.reorderPlaylists(dragged, onto);
+            refresh();
+        }, Qt::QueuedConnection);
+    });
+    column->addWidget(library_, 1);
+    libraryEmpty_ = new QLabel(localized("Create a playlist to get started"), panel);
+    libraryEmpty_->setAlignment(Qt::AlignCenter);
+    libraryEmpty_->setWordWrap(true);
+    libraryEmpty_->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(theme.tertiaryText.name()));
+    column->addWidget(libraryEmpty_);
+    column->addStretch();
+    generateButton_ = playlistHeaderButton(localized("Generate from Filters"), panel);
+    generateButton_->setToolTip(localized("The filter sheet comes with the playlist sheets; this version adds moments from the playback screen."));
+    generateButton_->setEnabled(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(12, 0, 12, 0);
+    bottom->addWidget(generateButton_);
+    column->addLayout(bottom);
+    return panel;
+}
+
+void PlaylistView::refreshLibrary() {
+    const auto& list = manager_.playlists.get();
+    const QSignalBlocker block(library_);
+    library_->clear();
+    const auto& current = manager_.currentPlaylist.get();
+    for (const Playlist& p : list) {
+        auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));
+        item->setData(Qt::UserRole, QString::fromStdString(p.id));
+        library_->addItem(item);
+        if (current && current->id == p.id) item->setSelected(true);
+    }
+    library_->setVisible(!list.empty());
+    libraryEmpty_->setVisible(list.empty());
+}
+
+void PlaylistView::reloadPlaylists() {
+    if (const auto id = projectId()) manager_.playlists = manager_.loadPlaylists(*id);
+    refresh();
+}
+
+void PlaylistView::selectPlaylist(const Playlist& playlist) {
+    leaveCustomItem();
+    manager_.loadPlaylist(playlist);
+    session_.overlayConfig = playlist.overlayConfig.value_or(OverlayConfig{});
+    manager_.selectedCustomItem = std::nullopt;
+    const auto rows = manager_.orderedItems();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (!rows[row].isClip()) continue;
+        if (const auto index = PlaylistScreenRules::clipIndexForRow(rows, manager_.enrichedClips.get(),
+                                                                    static_cast<int64_t>(row))) {
+            manager_.selectedClipIndex = static_cast<int64_t>(row);
+            loadClip(*index, false);
+        }
+        break;
+    }
+    refresh();
+}
+
+void PlaylistView::showCreateSheet() {
+    showCreateSheet_ = true;
+    createSheet_->refresh();
+}
+
+bool PlaylistView::isCreateSheetOpen() const { return createSheet_->isOpen(); }
+
+void PlaylistView::createPlaylist(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
+                                  const std::optional<std::string>& description) {
+    const auto project = projectId();
+    if (!project) return;
+    if (const auto made = manager_.createPlaylist(*project, name, purpose, type, description, std::nullopt)) {
+        if (!storedPlaylist(made->id)) manager_.playlists.modify([&](auto& l) { l.push_back(*made); });
+        selectPlaylist(*made);
+        toast(localized("Created “%@”", {made->name}), false);
+    }
+}
+
+void PlaylistView::renamePlaylist(const Playlist& playlist, const std::string& name) {
+    Playlist renamed = playlist;
+    renamed.name = name;
+    renamed.modifiedAt = Date::now();
+    manager_.updatePlaylist(renamed);
+    // Only a stored rename is worth undoing; a failed one was reported by the manager.
+    if (const auto stored = storedPlaylist(playlist.id); stored && stored->name == name)
+        registerPlaylistUndo(localized("Rename Playlist"), playlist, renamed);
+    refresh();
+}
+
+void PlaylistView::changePurpose(const Playlist& playlist, PlaylistPurpose purpose) {
+    Playlist changed = playlist;
+    changed.purpose = purpose;
+    changed.modifiedAt = Date::now();
+    manager_.updatePlaylist(changed);
+    if (const auto stored = storedPlaylist(playlist.id); stored && stored->purpose == purpose)
+        registerPlaylistUndo(localized("Change Purpose"), playlist, changed);
+    refresh();
+}
+
+void PlaylistView::deletePlaylist(const Playlist& playlist) {
+    Alert alert;
+    alert.title = localized("Delete “%@”?", {playlist.name});
+    alert.text = localized("The playlist and the videos extracted for it are removed. The moments stay in the analysis.");
+    alert.style = Alert::Style::warning;
+    alert.buttons = {localized("Delete"), localized("Cancel")};
+    alert.defaultButton = 1;
+    alert.parent = this;
+    if (Alerts::present(alert) != 0) return;
+    const bool wasCurrent = manager_.currentPlaylist.get() && manager_.currentPlaylist.get()->id == playlist.id;
+    if (wasCurrent) leaveCustomItem();
+    manager_.deletePlaylist(playlist.id);
+    if (wasCurrent) {
+        manager_.selectedClipIndex = std::nullopt;
+        clipEndSeconds_.reset();
+        context_.playerManager().pause();
+    }
+    refresh();
+}
+
+void PlaylistView::registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after) {
+    if (!undo_) return;
+    if (before.clipIds == after.clipIds && before.name == after.name && before.purpose == after.purpose) return;
+    QPointer<PlaylistView> self(this);
+    undo_->registerUndo(
+        title, [self, before] { if (self) self->applyPlaylistSnapshot(before); },
+        [self, after] { if (self) self->applyPlaylistSnapshot(after); });
+}
+
+void PlaylistView::applyPlaylistSnapshot(const Playlist& playlist) {
+    manager_.updatePlaylist(playlist);
+    if (const auto stored = storedPlaylist(playlist.id)) manager_.loadPlaylist(*stored);
+    refresh();
+}
+
+void PlaylistView::showLibraryMenu(const QPoint& at) {
+    auto* item = library_->itemAt(at);
+    if (!item) return;
+    const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
+    if (!playlist) return;
+    QMenu menu(this);
+    menu.addAction(localized("Rename..."), this, [this, playlist] {
+        auto* dialog = new QInputDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(localized("Rename Playlist"));
+        dialog->setLabelText(localized("Playlist Name"));
+        dialog->setTextValue(QString::fromStdString(playlist->name));
+        connect(dialog, &QInputDialog::textValueSelected, this, [this, playlist](const QString& text) {
+            const std::string name = PlaylistScreenRules::trimmed(text.toStdString());
+            if (!name.empty() && name != playlist->name) renamePlaylist(*playlist, name);
+        });
+        dialog->open();
+    });
+    QMenu* purposes = menu.addMenu(localized("Purpose"));
+    for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
+                                          PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
+        QAction* action = purposes->addAction(QString::fromStdString(localizedName(purpose)), this,
+                                              [this, playlist, purpose] { changePurpose(*playlist, purpose); });
+        action->setCheckable(true);
+        action->setChecked(playlist->purpose == purpose);
+    }
+    menu.addAction(localized("Duplicate"), this, [this, playlist] {
+        if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
+        refresh();
+    });
+    menu.addSeparator();
+    menu.addAction(localized("Delete Playlist..."), this, [this, playlist] { deletePlaylist(*playlist); });
+    menu.exec(library_->viewport()->mapToGlobal(at));
+}
+
+} // namespace vantorel

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "records/Playlist.h"
+#include "records/PlaylistCustomItem.h"
+#include "screens/playlists/PlaylistScreenRules.h"
+#include "screens/playlists/PlaylistSheets.h"
+#include "screens/video/FootageStage.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace vantorel {
+
+class DismissableSheet;
+class HandlesKeys;
+class NavigationState;
+class PlaylistItemListModel;
+class PlaylistItemListView;
+class PlaylistManager;
+class PlaylistSession;
+class ProjectContext;
+class ResizableSidebarLayout;
+class ToastManager;
+class VideoPlayerView;
+class WindowUndoStack;
+
+// The Playlists screen of a project window: the library of the analysis's playlists on the left,
+// the stage in the centre (a clip on the window's game players, an imported video on a player of
+// its own, or a slide) with its transport, and the open playlist's rows on the right.
+class PlaylistView final : public QWidget {
+    Q_OBJECT
+public:
+    using Stage = video::FootageStage<std::string>;
+
+    PlaylistView(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
+    ~PlaylistView() override;
+
+    PlaylistManager& manager() const { return manager_; }
+    PlaylistSession& session() const { return session_; }
+    // Whether the regions show (the area is wider and higher than 100), not the waiting view.
+    bool isShowingRegions() const;
+    bool isShowingItemList() const;
+    PlaylistScreenRules::Stage stageShown() const;
+    QListWidget* library() const { return library_; }
+    PlaylistItemListView* itemList() const { return itemList_; }
+    PlaylistItemListModel* itemModel() const { return itemModel_; }
+    QLabel* stageMessage() const { return stageMessage_; }
+    QLabel* counter() const { return counter_; }
+    const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
+    Stage& importedVideo() { return importedVideo_; }
+
+    // ---- Library ----
+    void reloadPlaylists();
+    void selectPlaylist(const Playlist& playlist);
+    void createPlaylist(const std::string& name, PlaylistPurpose purpose, PlaylistType type,
+                        const std::optional<std::string>& description);
+    void renamePlaylist(const Playlist& playlist, const std::string& name);
+    void changePurpose(const Playlist& playlist, PlaylistPurpose purpose);
+    void deletePlaylist(const Playlist& playlist);
+    void showCreateSheet();
+    bool isCreateSheetOpen() const;
+
+    // ---- Rows ----
+    std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
+    void showRow(int64_t row, bool autoplay);
+    // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
+    // playing or not; it pauses at its effective end unless `step` lets a presentation go on.
+    void loadClip(int64_t clipIndex, bool autoplay, bool step = false);
+    void previousItem();
+    void nextItem();
+    void reorderItem(const std::string& draggedId, const std::string& targetId);
+    void removeRow(int64_t row);
+
+    // ---- Transport ----
+    void togglePlayPause();
+    void skip(double seconds);
+    void stepFrames(int frames);
+    void setPlaybackSpeed(double rate);
+    // Tab and Shift-Tab: the next row, or the previous one (restarting the item instead once it
+    // plays or has run half a second).
+    void stepToNextItem();
+    void stepToPreviousItem();
+
+    // ---- Custom items ----
+    void showNewItemSheet(PlaylistItemType type);
+    void addNewCustomItem(const NewCustomItemSheet::Result& result);
+    void importMediaFiles(const std::vector<std::filesystem::path>& files);
+    void chooseMediaFiles();
+    // Links a video file to the selected video item that has none (or whose file is gone).
+    void linkVideoFile(const std::filesystem::path& file);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildLibrary();
+    QWidget* buildStage();
+    QWidget* buildItems();
+    QWidget* buildTransport();
+    // "Add" with Add Slide, Add Video and Import Media File...
+    QToolButton* addItemButton(QWidget* parent);
+    void refresh();
+    void refreshLibrary();
+    void refreshItems();
+    void refreshStage();
+    void refreshTransport();
+    void updateRegions();
+    void leaveCustomItem();
+    void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
+    void attachGamePicture();
+    void stageOnArrival();
+    void followClipEnd(double seconds);
+    void registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after);
+    void applyPlaylistSnapshot(const Playlist& playlist);
+    void showLibraryMenu(const QPoint& at);
+    void showItemMenu(const QPoint& at);
+    void toast(const QString& text, bool failure);
+    std::optional<Playlist> storedPlaylist(const std::string& id) const;
+    std::optional<std::string> projectId() const;
+    std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
+    const PlaylistClipWithMetadata* stagedClip() const;
+
+    ProjectContext& context_;
+    NavigationState& navigation_;
+    std::unique_ptr<PlaylistManager> ownManager_; // a window without playlist services
+    PlaylistManager& manager_;
+    PlaylistSession& session_;
+    WindowUndoStack* undo_ = nullptr;
+    std::unique_ptr<ToastManager> toasts_;
+    Stage importedVideo_;
+
+    QStackedWidget* body_ = nullptr;
+    ResizableSidebarLayout* regions_ = nullptr;
+    QWidget* libraryPanel_ = nullptr;
+    QWidget* itemsPanel_ = nullptr;
+    QListWidget* library_ = nullptr;
+    QLabel* libraryEmpty_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
+    PlaylistItemListView* itemList_ = nullptr;
+    PlaylistItemListModel* itemModel_ = nullptr;
+    QLabel* itemsTitle_ = nullptr;
+
+    QLabel* headerTitle_ = nullptr;
+    QLabel* headerDetail_ = nullptr;
+    QToolButton* headerAdd_ = nullptr;
+    QStackedWidget* stages_ = nullptr;
+    QLabel* stageMessage_ = nullptr;
+    QPushButton* stageAction_ = nullptr;
+    VideoPlayerView* gamePicture_ = nullptr;
+    VideoPlayerView* customPicture_ = nullptr;
+    QLabel* slidePicture_ = nullptr;
+    QLabel* slideTitle_ = nullptr;
+    QLabel* slideBadge_ = nullptr;
+    QLabel* clipInfo_ = nullptr;
+    QWidget* transport_ = nullptr;
+    QPushButton* previousButton_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    QPushButton* speedButton_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+
+    bool showCreateSheet_ = false;
+    std::optional<PlaylistItemType> addingNewItemType_;
+    DismissableSheet* createSheet_ = nullptr;
+    DismissableSheet* newItemSheet_ = nullptr;
+    std::optional<std::string> mediaImportError_;
+    // The staged clip's effective end, where playing stops; none when nothing of the game plays here.
+    std::optional<double> clipEndSeconds_;
+    bool stepping_ = false;
+    QPointer<HandlesKeys> keys_;
+    bool refreshing_ = false;
+};
+
+} // namespace vantorel

@@ -1,0 +1,387 @@
+// The playlist screen over a real analysis with a real video: its rules as tables, then the screen
+// itself offscreen (regions, creating, selecting, media, reordering, undo).
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iostream>
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "database/DatabaseManager.h"
+#include "project/ProjectManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistScreenRules.h"
+#include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistView.h"
+#include "services/WindowUndoStack.h"
+#include "state/NavigationState.h"
+#include "state/WindowState.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/RawSql.h"
+#include "testing/TempDir.h"
+#include "testing/WindowContext.h"
+#include "ui/Alerts.h"
+#include "ui/StandardDialog.h"
+#include "window/PlaylistWindowServices.h"
+#include "../video/VideoTestSupport.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+namespace screenRules = PlaylistScreenRules;
+using ::testing::ElementsAre;
+
+std::vector<std::string> rowIdsOf(std::initializer_list<int> rows) {
+    std::vector<std::string> out;
+    for (int r : rows) out.push_back(std::to_string(r));
+    return out;
+}
+
+TEST(PlaylistScreenRules, RowsMoveSinglyOrAsTheTickedBlock) {
+    struct Case {
+        int rows;
+        std::set<std::string> ticked;
+        int dragged, onto;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {5, {}, 2, 4, rowIdsOf({1, 3, 4, 2, 5})},
+        {5, {}, 4, 2, rowIdsOf({1, 4, 2, 3, 5})},
+        {6, {"2", "4"}, 2, 5, rowIdsOf({1, 3, 5, 2, 4, 6})},
+        {6, {"2", "4"}, 4, 1, rowIdsOf({2, 4, 1, 3, 5, 6})},
+        {6, {"2", "4"}, 2, 4, rowIdsOf({1, 2, 3, 4, 5, 6})}, // onto itself in the block: stored unchanged
+        {5, {"3"}, 2, 4, rowIdsOf({1, 3, 4, 2, 5})},         // one ticked row moves only the dragged one
+        {5, {"1", "3"}, 2, 4, rowIdsOf({1, 3, 4, 2, 5})},    // nor does a block without the dragged row
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all;
+        for (int i = 1; i <= c.rows; ++i) all.push_back(std::to_string(i));
+        const auto moved = screenRules::reorderedIds(all, c.ticked, std::to_string(c.dragged), std::to_string(c.onto));
+        ASSERT_TRUE(moved) << c.dragged << " onto " << c.onto;
+        EXPECT_EQ(*moved, c.expected) << c.dragged << " onto " << c.onto;
+    }
+    EXPECT_FALSE(screenRules::reorderedIds(rowIdsOf({1, 2, 3}), {}, "2", "2"));
+    EXPECT_FALSE(screenRules::reorderedIds(rowIdsOf({1, 2, 3}), {}, "9", "2"));
+}
+
+TEST(PlaylistScreenRules, TransportAndLabelFigures) {
+    // Back 5 s stops at the trimmed start, not the clip's own; forward at the effective end.
+    EXPECT_DOUBLE_EQ(screenRules::skipTarget(15.0, -5, 12'000, 30'000), 12.0);
+    EXPECT_DOUBLE_EQ(screenRules::skipTarget(20.0, -5, 12'000, 30'000), 15.0);
+    EXPECT_DOUBLE_EQ(screenRules::skipTarget(28.0, 5, 12'000, 30'000), 30.0);
+    const std::pair<double, const char*> speakers[] = {
+        {0, "speaker.slash.fill"}, {0.3, "speaker.wave.1.fill"}, {0.33, "speaker.wave.2.fill"}, {0.66, "speaker.wave.3.fill"}};
+    for (const auto& [volume, icon] : speakers) EXPECT_EQ(screenRules::speakerIcon(volume), icon) << volume;
+    EXPECT_EQ(screenRules::clockText(59'999), "0:59");
+    EXPECT_EQ(screenRules::clockText(95'500 - 10'000), "1:25");
+    EXPECT_EQ(screenRules::clockText(27'500 - 12'000), "0:15");
+    // Keeping the selected row in a 400-point list in view.
+    EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(5, 45, 400), 0.04);
+    EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(350, 395, 400), 0.95);
+    EXPECT_FALSE(screenRules::keepVisibleAnchor(100, 140, 400));
+    EXPECT_DOUBLE_EQ(screenRules::sliderValue(102, 200, 0, 60), 31);
+    // Shift-Tab 0.3 s into a paused item goes back; 2 s in, or playing, it restarts.
+    EXPECT_FALSE(screenRules::stepBackRestarts(0.3, false));
+    EXPECT_TRUE(screenRules::stepBackRestarts(2.0, false));
+    EXPECT_TRUE(screenRules::stepBackRestarts(0.3, true));
+    EXPECT_EQ(screenRules::trimmed("  Drills \n"), "Drills");
+    EXPECT_EQ(screenRules::trimmedOrNone(" \n\t"), std::nullopt);
+    EXPECT_EQ(screenRules::trimmedOrNone("a\nb "), "a\nb");
+}
+
+TEST(PlaylistScreenRules, MediaCopiesTakeAFreeNameAndLeaveNoPartialFile) {
+    test::TempDir root;
+    const fs::path picture = root / "board.png";
+    std::ofstream(picture) << "picture";
+    const fs::path bare = root / "README";
+    std::ofstream(bare) << "text";
+    std::vector<fs::path> copies;
+    for (int i = 0; i < 3; ++i) {
+        const auto copy = screenRules::copyMediaIntoBundle(picture, root / "Bundle.vantorel");
+        ASSERT_TRUE(copy.path) << copy.failure;
+        copies.push_back(*copy.path);
+    }
+    // Three copies within one second: three files, none overwritten.
+    EXPECT_EQ(copies[0].filename(), "board.png");
+    EXPECT_NE(copies[1], copies[2]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "Bundle.vantorel" / "media"), {}), 3);
+    const auto seconds = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+    std::ofstream(root / "Bundle.vantorel" / "media" / "README") << "taken";
+    EXPECT_EQ(screenRules::freeMediaName(root / "Bundle.vantorel" / "media", "README", 7).filename(), "README_7");
+    EXPECT_FALSE(screenRules::copyMediaIntoBundle(root / "gone.png", root / "Bundle.vantorel").path);
+    EXPECT_FALSE(screenRules::copyMediaIntoBundle(picture, {}).path);
+
+    EXPECT_EQ(screenRules::mediaKind("a.PNG"), PlaylistItemType::slide);
+    EXPECT_EQ(screenRules::mediaKind("b.mp4"), PlaylistItemType::video);
+    EXPECT_EQ(screenRules::mediaKind("c.txt"), std::nullopt);
+}
+
+TEST(CreatePlaylistSheet, ABlankNameKeepsCreateOffAndTheInputIsHandedOnCleaned) {
+    std::optional<std::tuple<std::string, PlaylistPurpose, PlaylistType, std::optional<std::string>>> saved;
+    int cancelled = 0;
+    CreatePlaylistSheet sheet([&](const std::string& n, PlaylistPurpose p, PlaylistType t,
+                                  const std::optional<std::string>& d) { saved.emplace(n, p, t, d); },
+                              [&] { ++cancelled; });
+    QPushButton* create = sheet.dialog()->footer()->confirmButton();
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(create->isEnabled());
+    sheet.nameField()->setText(QStringLiteral(" \t "));
+    EXPECT_FALSE(create->isEnabled());
+    sheet.nameField()->setText(QStringLiteral("  Drills \n"));
+    EXPECT_TRUE(create->isEnabled());
+    sheet.descriptionField()->setPlainText(QStringLiteral("   "));
+    create->click();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, std::make_tuple(std::string("Drills"), PlaylistPurpose::teaching, PlaylistType::reference,
+                                      std::optional<std::string>()));
+    sheet.choose(PlaylistPurpose::scouting);
+    sheet.choose(PlaylistType::standalone);
+    sheet.descriptionField()->setPlainText(QStringLiteral("Week 3\nPress break "));
+    sheet.save();
+    EXPECT_EQ(*saved, std::make_tuple(std::string("Drills"), PlaylistPurpose::scouting, PlaylistType::standalone,
+                                      std::optional<std::string>("Week 3\nPress break")));
+    sheet.dialog()->footer()->cancelButton()->click();
+    EXPECT_EQ(cancelled, 1);
+}
+
+struct PlaylistScreen : ::testing::Test {
+    test::TempDir root;
+    fs::path bundle = root / "Lists.vantorel";
+    std::string projectId, gameId;
+    NavigationState* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+    std::unique_ptr<PlaylistView> view;
+    std::function<int(const Alert&)> savedPresent;
+    std::vector<QString> alerts;
+
+    void SetUp() override {
+        fs::create_directories(bundle);
+        {
+            auto made = test::makeAnalysisGame(bundle / "project.db", "Lists", "Basketball");
+            projectId = made.projectId;
+            gameId = made.gameId;
+            const auto clip = test::videoClip("playlist_screen.mp4", 6);
+            ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 6000, 25, 320, 180, "h264",
+                                                std::nullopt, std::nullopt));
+        }
+        context = test::openedWindowContext(projectId, "Lists", bundle, std::make_unique<PlaylistWindowServices>());
+        navigation = NavigationState::of(context->navigationState());
+        context->services().loadProject(projectId);
+        navigation->navigate(AppScreen::playlist);
+        savedPresent = Alerts::present;
+        Alerts::present = [this](const Alert& alert) {
+            alerts.push_back(alert.text);
+            return 0;
+        };
+        view = std::make_unique<PlaylistView>(*context, *navigation);
+        view->resize(1400, 900);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override {
+        view.reset();
+        Alerts::present = savedPresent;
+        context.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+    PlaylistManager& manager() { return view->manager(); }
+    Moment moment(const std::string& id, int64_t start, int64_t end) {
+        return context->database().createTag(id, gameId, "Offense", start, end, std::nullopt, std::nullopt).value();
+    }
+    Playlist created(const std::string& name) {
+        view->createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        return *manager().currentPlaylist.get();
+    }
+    fs::path picture(const std::string& name) {
+        const fs::path file = root / name;
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(QString::fromStdString(file.string()));
+        return file;
+    }
+};
+
+TEST_F(PlaylistScreen, ShowsItsRegionsOnlyWithRoomAndTheItemListOnlyWithRows) {
+    EXPECT_TRUE(view->isShowingRegions());
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::noPlaylist);
+    EXPECT_EQ(view->stageMessage()->text(), "Create or select a playlist");
+    view->resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isShowingRegions());
+    view->resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isShowingRegions());
+
+    const Playlist drills = created("Drills");
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::emptyPlaylist);
+    EXPECT_FALSE(view->isShowingItemList());
+    ASSERT_EQ(view->library()->count(), 1);
+    EXPECT_TRUE(view->library()->item(0)->text().startsWith("Drills"));
+    EXPECT_TRUE(manager().addSlide("Intro", std::nullopt));
+    view->selectPlaylist(*manager().currentPlaylist.get());
+    EXPECT_TRUE(view->isShowingItemList());
+}
+
+TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItToItsEnd) {
+    const Playlist drills = created("Drills");
+    ASSERT_TRUE(manager().addSlide("Intro", std::nullopt));
+    const Moment a = moment("a", 1000, 2000), b = moment("b", 3000, 4000);
+    manager().addMomentEntries({a, b}, drills.id, projectId, false);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == drills.id) view->selectPlaylist(p);
+    ASSERT_EQ(manager().orderedItems().size(), 3u);
+    ASSERT_TRUE(manager().orderedItems()[0].isCustom());
+    EXPECT_EQ(manager().selectedClipIndex.get(), 1);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::clip);
+    EXPECT_EQ(view->counter()->text(), "Clip 1 of 2");
+    auto& players = context->playerManager();
+    ASSERT_TRUE(test::waitVideo([&] { return players.loadedGameId() == gameId && !players.isSettingUp(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players.currentTime() - 1.0) < 0.05; }));
+
+    view->showRow(2, true);
+    EXPECT_EQ(view->counter()->text(), "Clip 2 of 2");
+    ASSERT_TRUE(test::waitVideo([&] { return players.isPlaying(); }));
+    // It pauses at the clip's end rather than running into the footage that follows.
+    ASSERT_TRUE(test::waitVideo([&] { return !players.isPlaying() && players.currentTime() >= 3.9; }));
+    EXPECT_LT(players.currentTime(), 4.2);
+
+    view->showRow(0, false);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
+    view->showRow(7, false); // past the end: nothing changes
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
+}
+
+TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
+    const Playlist drills = created("Drills");
+    view->renamePlaylist(drills, "Press Break");
+    EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
+    WindowUndoStack& undo = WindowState::of(context->services())->undoStack();
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(manager().currentPlaylist.get()->name, "Drills");
+    undo.redo();
+    EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
+
+    // A rename the database refuses registers no step.
+    const auto steps = undo.manager().count();
+    ASSERT_EQ(test::executeRawSql(bundle / "project.db",
+                                  "CREATE TRIGGER refuse BEFORE UPDATE ON playlists BEGIN SELECT RAISE(ABORT, 'no'); END;"),
+              "");
+    view->renamePlaylist(*manager().currentPlaylist.get(), "Refused");
+    EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
+    EXPECT_EQ(undo.manager().count(), steps);
+}
+
+TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedOneIsTold) {
+    created("Drills");
+    const fs::path board = picture("board.png");
+    const fs::path video = test::videoClip("playlist_item_video.mp4", 2);
+    std::ofstream(root / "notes.txt") << "text";
+    view->importMediaFiles({board, root / "notes.txt", video, board});
+    const auto& items = manager().customItems.get();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].itemType, PlaylistItemType::slide);
+    EXPECT_EQ(items[1].itemType, PlaylistItemType::video);
+    EXPECT_EQ(items[1].title, "playlist_item_video");
+    EXPECT_NEAR(items[1].durationSeconds, 2.0, 0.1);
+    EXPECT_EQ(items[2].itemType, PlaylistItemType::slide);
+    ASSERT_TRUE(items[0].mediaPath && items[2].mediaPath);
+    EXPECT_NE(*items[0].mediaPath, *items[2].mediaPath); // the same picture twice: two copies
+    ASSERT_TRUE(view->mediaImportError());
+    EXPECT_THAT(*view->mediaImportError(), ::testing::HasSubstr("notes.txt"));
+    EXPECT_EQ(alerts.size(), 1u);
+    for (const auto& entry : fs::directory_iterator(bundle / "media"))
+        EXPECT_EQ(entry.path().extension().string().find("partial"), std::string::npos);
+
+    view->showRow(1, true);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().shown().has_value(); }));
+}
+
+TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
+    created("Drills");
+    const fs::path video = test::videoClip("playlist_gone_video.mp4", 2);
+    view->importMediaFiles({video});
+    ASSERT_EQ(manager().customItems->size(), 1u);
+    fs::remove(*manager().customItems.get()[0].mediaPath);
+    view->showRow(0, false);
+    ASSERT_TRUE(manager().selectedCustomItem.get());
+    EXPECT_EQ(view->stageMessage()->text(), "No video file linked");
+    auto* link = view->findChild<QPushButton*>("playlistStageAction");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), "Add Video File");
+    view->linkVideoFile(video);
+    EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
+    EXPECT_TRUE(fs::exists(*manager().customItems.get()[0].mediaPath));
+}
+
+TEST_F(PlaylistScreen, ReorderingStoresTheOrderAndAMovedClipBecomesTheSelection) {
+    const Playlist drills = created("Drills");
+    const Moment a = moment("a", 1000, 2000), b = moment("b", 3000, 4000);
+    manager().addMomentEntries({a, b}, drills.id, projectId, false);
+    ASSERT_TRUE(manager().addSlide("Outro", std::nullopt));
+    const auto rows = manager().orderedItems();
+    ASSERT_EQ(rows.size(), 3u);
+    view->reorderItem(rows[0].id(), rows[2].id());
+    const auto now = manager().orderedItems();
+    EXPECT_THAT((std::vector<std::string>{now[0].id(), now[1].id(), now[2].id()}),
+                ElementsAre(rows[1].id(), rows[2].id(), rows[0].id()));
+    EXPECT_EQ(manager().selectedClipIndex.get(), 2);
+    // The stored order comes back on a reload.
+    manager().loadPlaylist(*manager().currentPlaylist.get());
+    EXPECT_EQ(manager().orderedItems()[2].id(), rows[0].id());
+    EXPECT_EQ(view->itemModel()->rowCount(), 3);
+
+    // Selecting another row repaints the list without resetting it (a reset drops the press of a
+    // double-click).
+    QSignalSpy resets(view->itemModel(), &QAbstractItemModel::modelReset);
+    view->showRow(1, false);
+    QApplication::processEvents();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(view->itemModel()->index(1).data(PlaylistItemListModel::selectedRole).toBool());
+}
+
+// Not a test: makes an analysis with a game, its video and a few moments where VANTOREL_DEMO_DIR
+// says, for walking the screen in the running application
+// (--gtest_also_run_disabled_tests --gtest_filter=PlaylistScreenWalk.*).
+TEST(PlaylistScreenWalk, DISABLED_MakesADemoAnalysis) {
+    const QByteArray dir = qgetenv("VANTOREL_DEMO_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "VANTOREL_DEMO_DIR names where the analysis goes";
+    const fs::path root(dir.toStdString());
+    ProjectManager projects(root / "Support", root / "Support" / "Vantorel");
+    const auto bundle = projects.createProject("Playlist Walk", "Basketball", std::nullopt, std::nullopt, root).value();
+    DatabaseManager database(bundle.databasePath.string());
+    const std::string game = database.createGame(bundle.projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
+    const fs::path video = test::TestMedia::make(
+        "playlist_walk.mp4", "-f lavfi -i testsrc2=size=640x360:rate=25:duration=60 -f lavfi -i "
+                             "sine=frequency=440:sample_rate=48000:duration=60 -c:v libx264 -preset veryfast -g 25 "
+                             "-pix_fmt yuv420p -c:a aac -shortest");
+    fs::create_directories(bundle.videosPath);
+    fs::copy_file(video, bundle.videosPath / "V1-game.mp4", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(database.saveVideo(game, "videos/V1-game.mp4", "baseline", 60000, 25, 640, 360, "h264", std::nullopt,
+                                   std::nullopt));
+    const std::pair<const char*, int64_t> moments[] = {{"Offense", 2000}, {"Defense", 12000}, {"Offense", 25000},
+                                                       {"Transition", 40000}};
+    int n = 0;
+    for (const auto& [category, start] : moments)
+        ASSERT_TRUE(database.createTag("walk-" + std::to_string(++n), game, category, start, start + 6000, std::nullopt,
+                                       std::nullopt));
+    std::cout << bundle.bundlePath.string() << std::endl;
+    for (const auto& path : projects.registeredDatabasePaths())
+        DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(path.string()); });
+}
+
+} // namespace
+} // namespace vantorel
