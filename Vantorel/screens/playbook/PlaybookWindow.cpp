@@ -1,5 +1,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -22,6 +24,7 @@
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "ui/Alerts.h"
+#include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"
@@ -87,6 +90,13 @@ QRect PlaybookWindow::zoomedFrame(const QRect& frame, const QRect& visible) {
                      std::max(static_cast<int>(visible.height() * kZoomedShare), kMinimumHeight));
     return QRect(visible.topLeft() + QPoint((visible.width() - size.width()) / 2, (visible.height() - size.height()) / 2),
                  size);
+}
+
+QRect PlaybookWindow::openingFrame(const QRect& visible, int shift) {
+    QRect frame = fittedWindowFrame(visible, {kMinimumWidth, kMinimumHeight});
+    const int rightmost = std::max(visible.left(), visible.right() + 1 - frame.width());
+    frame.moveLeft(std::min(frame.left() + shift, rightmost));
+    return frame;
 }
 
 PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent)

@@ -37,6 +37,9 @@ public:
     // The header's double-click: a window filling the visible frame shrinks to 78 % of it,
     // centred and never below the minimum size; any other window fills it.
     static QRect zoomedFrame(const QRect& frame, const QRect& visible);
+    // Where a new window opens: sized to the screen as the analysis windows are, `shift` further
+    // right (the cascade) while it stays on the screen.
+    static QRect openingFrame(const QRect& visible, int shift);
 
     PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent = nullptr);
     ~PlaybookWindow() override;

@@ -127,4 +127,20 @@ TEST(PlaybookWindowZoom, TheHeaderDoubleClickSwitchesBetweenFullAndMostOfTheScre
     EXPECT_EQ(PlaybookWindow::zoomedFrame(small, small), QRect(100, 99, 1200, 702));
 }
 
+TEST(PlaybookWindowZoom, ANewWindowFollowsTheScreenAndStaysOnIt) {
+    struct Case {
+        const char* what;
+        QRect visible;
+        int shift;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"nine tenths of a large screen, centred", QRect(0, 0, 1920, 1080), 0, QRect(96, 54, 1728, 972)},
+        {"a later window further right", QRect(0, 0, 1920, 1080), 60, QRect(156, 54, 1728, 972)},
+        {"never past the right edge", QRect(0, 0, 1920, 1080), 600, QRect(192, 54, 1728, 972)},
+        {"a small screen: at least the minimum size", QRect(0, 0, 1280, 720), 30, QRect(70, 10, 1200, 700)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::openingFrame(c.visible, c.shift), c.expected) << c.what;
+}
+
 } // namespace
