@@ -38,6 +38,7 @@ TEST(MultiAngleVideoGrid, AnglesAreSortedIntoRowsAndAnAngleWithoutPlayerHasNoCel
 }
 
 TEST(MultiAngleVideoGrid, EachCellNamesItsAngleByItsProperName) {
+    const std::string expected = angleDisplayName("sideline"); // "Sideline", or its translation
     MediaPlayer a({MediaPlayer::VideoOutput::render, QStringLiteral("null")});
     MultiAngleVideoGrid grid;
     grid.resize(600, 400);
@@ -45,7 +46,8 @@ TEST(MultiAngleVideoGrid, EachCellNamesItsAngleByItsProperName) {
     ASSERT_NE(grid.cell("sideline"), nullptr);
     const auto* label = grid.cell("sideline")->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text().toStdString(), angleDisplayName("sideline")); // "Sideline", or its translation
+    EXPECT_EQ(label->text().toStdString(), expected);
+    EXPECT_NE(label->text(), "sideline");
 }
 
 TEST(RoomFollower, TheShownAngleIsFollowedAcrossARebuild) {
