@@ -29,6 +29,8 @@
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 
@@ -111,6 +113,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     setPalette(palette);
     setAutoFillBackground(true);
 
+    toasts_ = new ToastManager(/*listensForGlobal=*/true, nullptr, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,6 +126,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     columns->setStretchFactor(1, 1);
     columns->setSizes({kPlaylistSidebarWidth, 800, kItemListWidth});
     column->addWidget(columns, 1);
+    new ToastContainer(this, *toasts_, ToastEdge::top, 12);
 
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });

@@ -20,6 +20,7 @@ namespace vantorel {
 class PlaybookContent;
 class PlaybookController;
 class PlaybookWindowEntry;
+class ToastManager;
 class VideoPlayerView;
 
 // One playbook window: the header over the playlists, the stage with its transport and the items
@@ -88,6 +89,9 @@ private:
     PlaybookWindowEntry& entry_;
     PlaybookController& controller_;
     std::unique_ptr<PlaybookContent> content_;
+    // The window's toasts, application-wide ones among them: what its keys and buttons report
+    // shows here, not only in an analysis window behind it.
+    ToastManager* toasts_ = nullptr;
     bool appeared_ = false;
     bool askingRemoval_ = false;
     std::string playlistsShown_;

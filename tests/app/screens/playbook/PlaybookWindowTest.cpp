@@ -16,6 +16,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
+#include "ui/ToastContainer.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -83,6 +84,20 @@ TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
     EXPECT_NE(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
     EXPECT_FALSE(window->content().stage().isBusy());
     EXPECT_TRUE(window->itemList()->item(2)->isSelected());
+}
+
+// What the window's keys report shows in the window itself, not only in an analysis window.
+TEST_F(PlaybookWindowTest, SpaceOnAClipWithoutItsVideoSaysWhyInTheWindow) {
+    open(addPlaylist("Half there", 2, {}, {0}));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    auto* toast = window->findChild<ToastNotification*>();
+    ASSERT_NE(toast, nullptr);
+    QCoreApplication::processEvents(); // the import's own toast
+    EXPECT_TRUE(waitVideo([&] { return !toast->isVisible(); }, 8000));
+    window->content().selectItem(0, false);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(waitVideo([&] { return toast->isVisible(); }));
 }
 
 TEST_F(PlaybookWindowTest, TheSaveButtonShowsWhileThereAreUnsavedChanges) {
