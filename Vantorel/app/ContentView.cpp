@@ -260,6 +260,10 @@ void ContentView::updateFloatingChat() {
                                               context_->database(), this);
     floatingChat_->show();
     floatingChat_->raise();
+    // Once the screen shown now has laid out its bottom controls.
+    QTimer::singleShot(0, floatingChat_, [chat = floatingChat_] {
+        if (chat) chat->place();
+    });
 }
 
 QWidget* ContentView::buildView(const Slot& slot) {

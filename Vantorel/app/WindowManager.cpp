@@ -119,12 +119,11 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
         return values;
     });
     QObject::connect(window, &QObject::destroyed, [window] { MenuFocus::withdraw(window); });
-    window->resize(kPlaybookWidth, kPlaybookHeight);
-    // Each later window starts a step further right so the earlier ones stay in sight.
+    // Sized to the screen as the analysis windows are; each later window starts a step further
+    // right so the earlier ones stay in sight.
     if (const QScreen* screen = window->screen()) {
-        const QRect visible = screen->availableGeometry();
-        const int shift = PlaybookController::kCascadeOffset * entry->cascadeStep;
-        window->move(visible.left() + shift, visible.top());
+        window->setGeometry(PlaybookWindow::openingFrame(screen->availableGeometry(),
+                                                         PlaybookController::kCascadeOffset * entry->cascadeStep));
     }
     bringForward(*window);
 }

@@ -21,9 +21,6 @@ class WelcomeWindow;
 class WindowManager : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPlaybookWidth = 1600;
-    static constexpr int kPlaybookHeight = 1000;
-
     WindowManager();
     ~WindowManager() override;
 

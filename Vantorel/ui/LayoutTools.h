@@ -83,6 +83,10 @@ private:
     int gap_;
 };
 
+// A bottom strip of controls (a transport, a status line) that floating buttons stay above: set
+// as a true dynamic property on the strip.
+inline constexpr const char* kKeepsFloatingClear = "keepsFloatingClear";
+
 // Where a new main window opens: nine tenths of the screen's free area in each direction,
 // centred in it, never smaller than `minimum` unless the area itself is.
 inline QRect fittedWindowFrame(const QRect& available, const QSize& minimum) {

@@ -166,6 +166,10 @@ const std::unordered_map<QString, QString>& table() {
         {"square.and.arrow.down", "document-import"},
         {"square.and.arrow.up", "document-export"},
         {"gearshape", "configure"},
+        // The settings window's tabs.
+        {"paintpalette", "color-management"},
+        {"speedometer", "speedometer"},
+        {"keyboard", "input-keyboard"},
     };
     return names;
 }

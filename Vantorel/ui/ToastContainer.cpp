@@ -39,7 +39,10 @@ void ToastNotification::setContent(const QString& message, const QString& icon, 
 QSize ToastNotification::sizeHint() const {
     const QFontMetrics metrics(scaledSystemFont(12, QFont::Medium));
     const int row = std::max(kIconFrame, metrics.height());
-    const int width = kIconFrame + kToastSpacing + metrics.horizontalAdvance(message_);
+    // The text's exact width rounded up: an integer advance can be a fraction short, and the
+    // word-wrapping paint then breaks a short message onto a second line the capsule cuts off.
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(scaledSystemFont(12, QFont::Medium)).horizontalAdvance(message_))) + 1;
+    const int width = kIconFrame + kToastSpacing + text;
     return {width + 2 * kHorizontalMargin + 2 * kShadowRoom, row + 2 * kVerticalMargin + 2 * kShadowRoom};
 }
 

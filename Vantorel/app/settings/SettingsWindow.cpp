@@ -14,12 +14,13 @@
 #include "keys/ShortcutStore.h"
 #include "services/SettingsManager.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "services/Tips.h"
 
 namespace vantorel {
 
 namespace {
-constexpr const char* kTabSymbols[] = {"⚙", "◐", "◷", "⌨"};
+constexpr const char* kTabSymbols[] = {"gearshape", "paintpalette", "speedometer", "keyboard"};
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentation, bool offersClearAllData)
@@ -67,7 +68,8 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     tabs->setSpacing(6);
     for (int i = 0; i < 4; ++i) {
         const auto tab = static_cast<SettingsTab>(i);
-        auto* button = new QPushButton(QString("%1   %2").arg(kTabSymbols[i], l10n(toString(tab).toUtf8().constData())));
+        auto* button = new QPushButton(l10n(toString(tab).toUtf8().constData()));
+        button->setIconSize(QSize(16, 16));
         button->setObjectName("tab:" + toString(tab));
         button->setFont(scaledSystemFont(13));
         button->setCursor(Qt::PointingHandCursor);
@@ -97,6 +99,7 @@ void SettingsWindow::selectTab(SettingsTab tab) {
             QString("QPushButton { text-align: left; padding: 10px 12px; border: none; border-radius: 6px; background: %1; color: %2; font-weight: %3; }")
                 .arg(on ? css(QColor(p.accent.red(), p.accent.green(), p.accent.blue(), 38)) : QString("transparent"),
                      css(on ? p.primaryText : p.tertiaryText), on ? "600" : "400"));
+        tabButtons_[i]->setIcon(Symbols::tintedIcon(QString::fromLatin1(kTabSymbols[i]), on ? p.primaryText : p.tertiaryText));
     }
     if (content_) {
         content_->hide();

@@ -262,9 +262,9 @@ std::optional<std::string> ProjectConfigurationModel::importTargetLine() {
     if (target == importWizardGameIds.end()) return std::nullopt;
     const auto game = std::ranges::find(games, target->second, &Game::id);
     if (game == games.end()) return std::nullopt;
-    // Not translated: the line names the game and how its footage is laid out.
-    return "Adding to " + game->displayName() + " \u2014 " +
-           (isMerged(game->id) ? "one merged timeline" : "camera angles");
+    // In the user's language like the rest of the sheet; only the game's name is kept as it is.
+    const std::string layout = AppLanguage::utf8(isMerged(game->id) ? "one merged timeline" : "camera angles", locale_);
+    return AppLanguage::string("Adding to %1$@ \u2014 %2$@", locale_, {game->displayName(), layout}).toStdString();
 }
 
 std::vector<int> ProjectConfigurationModel::newImportGames() const {

@@ -52,10 +52,14 @@ std::string ProjectSaveError::message(std::string_view) const { return text_; }
 WizardState::WizardState(QObject* parent) : QObject(parent), readVideo(readVideoFile) {
     saveLocation = defaultSaveLocation();
     saveLocationName = saveLocation ? "Desktop" : "Default Location";
-    games.push_back(newGame("Game 1"));
+    games.push_back(newGame(gameName(1)));
 }
 
 WizardState::~WizardState() = default;
+
+std::string WizardState::gameName(int number) {
+    return AppLanguage::string("Game %lld", std::nullopt, {static_cast<long long>(number)}).toStdString();
+}
 
 const std::optional<std::filesystem::path>& WizardState::defaultSaveLocation() {
     static const std::optional<std::filesystem::path> desktop = []() -> std::optional<std::filesystem::path> {
@@ -184,14 +188,14 @@ std::optional<std::string> WizardState::footageWarning(const std::map<int, std::
         if (!mismatch) continue;
         std::string label = gameMode == ProjectGameMode::singleGame ? analysisName
                             : game                                   ? game->name
-                                                                     : "Game " + std::to_string(g + 1);
+                                                                     : gameName(g + 1);
         return AppLanguage::string("%1$@: %2$@", locale, {label, mismatch->advice(locale)}).toStdString();
     }
     return std::nullopt;
 }
 
 void WizardState::addGame() {
-    games.push_back(newGame("Game " + std::to_string(games.size() + 1)));
+    games.push_back(newGame(gameName(static_cast<int>(games.size()) + 1)));
     emit changed();
 }
 

@@ -124,6 +124,8 @@ public:
     // The warning for the first game whose camera angles differ too much in length.
     std::optional<std::string> footageWarning(const std::map<int, std::vector<int64_t>>& existingLengths,
                                               const std::string& locale) const;
+    // A new game's name in the user's language: "Game 2", "Match 2" …
+    static std::string gameName(int number);
     void addGame();
     void removeGame(int index);
     void assignVideo(int videoIndex, int gameIndex);

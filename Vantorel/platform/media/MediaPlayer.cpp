@@ -68,7 +68,7 @@ void MediaPlayer::configure(const Options& options) {
     setOption(h, "vo", options.video == VideoOutput::render ? "libmpv" : "null");
     // A discarded picture still decodes and keeps the frame timing; only nothing is shown.
     if (options.video == VideoOutput::none) setOption(h, "vid", "no");
-    if (!options.audioOutput.isEmpty()) setOption(h, "ao", options.audioOutput.toUtf8().constData());
+    setOption(h, "ao", options.audioOutput.isEmpty() ? kSystemAudioOutputs : options.audioOutput.toUtf8().constData());
     setOption(h, "hr-seek", "yes");
     // Keep the last frame on screen at the end instead of unloading the file.
     setOption(h, "keep-open", "yes");
@@ -85,6 +85,14 @@ void MediaPlayer::configure(const Options& options) {
     setOption(h, "sub-auto", "no");
     setOption(h, "audio-file-auto", "no");
     setOption(h, "audio-display", "no");
+}
+
+QString MediaPlayer::audioOutputInUse() const {
+    char* name = mpv_get_property_string(handle_.get(), "current-ao");
+    if (!name) return {};
+    const QString text = QString::fromUtf8(name);
+    mpv_free(name);
+    return text;
 }
 
 void MediaPlayer::load(const QString& filePath, const LoadOptions& options) {

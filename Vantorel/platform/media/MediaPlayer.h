@@ -31,12 +31,18 @@ public:
 
     struct Options {
         VideoOutput video = VideoOutput::render;
-        QString audioOutput; // mpv's "ao"; empty for the system's choice, "null" for none
+        QString audioOutput; // mpv's "ao"; empty for kSystemAudioOutputs, "null" for none
     };
+    // The sound servers and the kernel's sound layer, else silence: mpv's own choice would go on to
+    // SDL, which crashes inside libSDL2 on a machine without a sound device.
+    static constexpr const char* kSystemAudioOutputs = "pipewire,pulse,alsa,null";
 
     explicit MediaPlayer(QObject* parent = nullptr);
     explicit MediaPlayer(const Options& options, QObject* parent = nullptr);
     ~MediaPlayer() override;
+
+    // The audio output mpv opened ("pulse", "null" …); empty until a file with sound plays.
+    QString audioOutputInUse() const;
 
     // The handle, for renderers only.
     mpv_handle* handle() const { return handle_.get(); }

@@ -1,5 +1,7 @@
 #include "screens/assistant/FloatingChatLayer.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "ui/LayoutTools.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -124,8 +127,17 @@ void FloatingChatLayer::startChat() {
 void FloatingChatLayer::place() {
     const QSize size = isOpen_ ? kPanelSize.boundedTo(host_->size() - QSize(2 * kInset, 2 * kInset))
                                : QSize(kLauncherSize + 8, kLauncherSize + 8);
-    setGeometry(host_->width() - size.width() - kInset, host_->height() - size.height() - kInset, size.width(),
+    QRect frame(host_->width() - size.width() - kInset, host_->height() - size.height() - kInset, size.width(),
                 size.height());
+    // The closed launcher sits above the screen's bottom controls rather than over its volume or
+    // status line.
+    if (!isOpen_)
+        for (const QWidget* strip : host_->findChildren<QWidget*>()) {
+            if (strip == this || !strip->isVisible() || !strip->property(kKeepsFloatingClear).toBool()) continue;
+            const QRect area(strip->mapTo(host_, QPoint(0, 0)), strip->size());
+            if (area.intersects(frame)) frame.moveBottom(std::max(kInset + size.height(), area.top() - 4));
+        }
+    setGeometry(frame);
     if (panel_) panel_->setGeometry(rect());
     launcher_->move(0, 0);
     raise();

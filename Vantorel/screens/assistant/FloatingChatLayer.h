@@ -45,13 +45,15 @@ public:
     QPushButton* launcher() const { return launcher_; }
     // How many times the conversation was asked to start.
     int starts() const { return starts_; }
+    // Puts the launcher or the panel in the host's bottom-right corner, the launcher above any
+    // bottom controls the host's screen shows; the root calls it again when the screen changes.
+    void place();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setOpen(bool open);
-    void place();
     void startChat();
 
     QPointer<NavigationState> navigation_;

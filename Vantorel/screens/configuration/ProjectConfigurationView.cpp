@@ -359,7 +359,9 @@ QWidget* ProjectConfigurationView::headerRow(size_t index, QWidget* card) {
         row->addStretch(1);
     }
     const int count = model_.videoCount(game.id);
-    row->addWidget(WizardStyle::heading(AppLanguage::string("%lld videos", std::nullopt, {static_cast<long long>(count)}), 12,
+    const QString videos =
+        AppLanguage::string(count == 1 ? "%lld video" : "%lld videos", std::nullopt, {static_cast<long long>(count)});
+    row->addWidget(WizardStyle::heading(videos, 12,
                                         WizardStyle::css(c.tertiaryText), false, header));
     row->addWidget(arrangementMenu(game.id, count, header));
     auto* add = symbolButton("plus", 11, c.accent, AppLanguage::string("Add videos to this game"), header);

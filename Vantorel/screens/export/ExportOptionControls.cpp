@@ -1,5 +1,7 @@
 #include "screens/export/ExportOptionControls.h"
 
+#include <algorithm>
+
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QPainter>
@@ -95,11 +97,29 @@ ContentOptionRow::ContentOptionRow(ExportContent content, QWidget* parent) : QAb
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+namespace {
+
+constexpr int kContentTextLeft = 36;
+constexpr int kContentRowInset = 10;
+
+QFont contentNameFont() { return scaledSystemFont(12, QFont::Medium); }
+QFont contentNoteFont() { return scaledSystemFont(10); }
+
+} // namespace
+
 void ContentOptionRow::show(bool selected, int count, std::optional<QString> note) {
     selected_ = selected;
     count_ = count;
     note_ = std::move(note);
+    setToolTip(note_.value_or(QString()));
     update();
+}
+
+QString ContentOptionRow::shownNote() const {
+    if (!note_) return {};
+    const int nameRight = kContentTextLeft + QFontMetrics(contentNameFont()).horizontalAdvance(text()) + kContentRowInset;
+    const int room = std::max(0, width() - kContentRowInset - nameRight);
+    return QFontMetrics(contentNoteFont()).elidedText(*note_, Qt::ElideRight, room);
 }
 
 QSize ContentOptionRow::sizeHint() const {
@@ -116,14 +136,15 @@ void ContentOptionRow::paintEvent(QPaintEvent*) {
     drawSymbol(painter, selected_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                QRect(10, middle - 8, 16, 16), selected_ ? theme.accent : theme.tertiaryText);
 
-    int right = width() - 10;
+    int right = width() - kContentRowInset;
     if (note_) {
-        const QFont noteFont = scaledSystemFont(10);
+        const QFont noteFont = contentNoteFont();
+        const QString shown = shownNote();
         painter.setFont(noteFont);
         painter.setPen(theme.tertiaryText);
-        const int noteWidth = QFontMetrics(noteFont).horizontalAdvance(*note_);
-        painter.drawText(QRect(right - noteWidth, 0, noteWidth, height()), Qt::AlignVCenter | Qt::AlignRight, *note_);
-        right -= noteWidth + 10;
+        const int noteWidth = QFontMetrics(noteFont).horizontalAdvance(shown);
+        painter.drawText(QRect(right - noteWidth, 0, noteWidth, height()), Qt::AlignVCenter | Qt::AlignRight, shown);
+        right -= noteWidth + kContentRowInset;
     } else {
         const QFont badgeFont = scaledSystemFont(11, QFont::DemiBold);
         const QFontMetrics metrics(badgeFont);
@@ -136,9 +157,10 @@ void ContentOptionRow::paintEvent(QPaintEvent*) {
         painter.drawText(badge, Qt::AlignCenter, number);
         right = badge.left() - 10;
     }
-    painter.setFont(scaledSystemFont(12, QFont::Medium));
+    painter.setFont(contentNameFont());
     painter.setPen(theme.primaryText);
-    painter.drawText(QRect(36, 0, qMax(0, right - 36), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(QRect(kContentTextLeft, 0, qMax(0, right - kContentTextLeft), height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 // ---- QualityButton ----

@@ -44,6 +44,9 @@ public:
     bool isSelected() const { return selected_; }
     int count() const { return count_; }
     const std::optional<QString>& note() const { return note_; }
+    // The note as drawn at the row's width: the content's name is never cut for it, so a long
+    // note ("Toujours en cours d'enregistrement…") ends in "…" and shows whole as the tip.
+    QString shownNote() const;
     QSize sizeHint() const override;
 
 protected:

@@ -26,6 +26,7 @@
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "support/FileExtension.h"
 
@@ -45,7 +46,8 @@ QLabel* text(const QString& content, const QFont& font, const QColor& color, QWi
 
 QPushButton* actionRow(const char* icon, const QString& title, const ThemeColors& theme, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
-    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    // Tinted: the icon theme draws dark shapes, unseen on the dark rows.
+    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(icon), theme.accent));
     button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(scaledSystemFont(14, QFont::Medium));
@@ -136,7 +138,9 @@ QWidget* HomeScreenView::buildLeftColumn() {
     layout->addWidget(checklist_);
     layout->addStretch();
 
-    auto* preferences = new QPushButton(QStringLiteral("\u2699  ") + AppLanguage::string("Preferences"), column);
+    auto* preferences = new QPushButton(AppLanguage::string("Preferences"), column);
+    preferences->setIcon(Symbols::tintedIcon(QStringLiteral("gearshape"), theme.tertiaryText));
+    preferences->setIconSize(QSize(12, 12));
     preferences->setObjectName(QStringLiteral("preferences"));
     preferences->setFlat(true);
     preferences->setCursor(Qt::PointingHandCursor);

@@ -296,7 +296,17 @@ void PlaybookContent::slideTimerDidComplete(int64_t customIndex, std::optional<s
 
 // ---- Transport ----
 
+namespace {
+
+// A key or button that cannot play the selected clip says why, rather than doing nothing.
+void tellVideoMissing() {
+    postGlobalToast(ToastText::key("This clip's video isn't in the playlist"), DiagnosticSeverity::warning);
+}
+
+} // namespace
+
 void PlaybookContent::togglePlayback() {
+    if (stageMode() == PlaybookStageMode::clipVideoMissing) return tellVideoMissing();
     if (const auto item = selectedCustomItem(); item && !isPlayableVideo(*item)) {
         if (!isPresenting()) return;
         if (slideTimer_.isRunning.get()) slideTimer_.pause();
@@ -347,7 +357,10 @@ void PlaybookContent::togglePlayback() {
 
 void PlaybookContent::seekStage(double bySeconds) {
     MediaPlayer* player = stage_.currentPlayer();
-    if (!player) return;
+    if (!player) {
+        if (stageMode() == PlaybookStageMode::clipVideoMissing) tellVideoMissing();
+        return;
+    }
     const auto [start, end] = stageBounds();
     double target = player->currentTime() + bySeconds;
     target = std::isfinite(target) ? std::clamp(target, start, end) : start;
@@ -434,6 +447,12 @@ std::optional<PlaybookItemKey> PlaybookContent::currentItemKey() const {
 void PlaybookContent::presentPlaylist() {
     if (isAnnotating_) endAnnotating();
     const auto items = manager_.mergedItems();
+    // An audience display with nothing on it would only go black.
+    if (items.empty()) {
+        postGlobalToast(ToastText::key("Nothing to present \u2014 add clips or slides to this playlist first."),
+                        DiagnosticSeverity::warning);
+        return;
+    }
     if (const auto clipRow = selectedClipRow()) {
         std::optional<int> found;
         for (size_t i = 0; i < items.size() && !found; ++i)
@@ -453,9 +472,10 @@ void PlaybookContent::startPresenting() {
     ExternalDisplayController& display = ExternalDisplayController::shared();
     if (display.isPresenting(presentationOwner_)) return;
     const auto item = selectedCustomItem();
-    const ProjectedContent content = item && !isPlayableVideo(*item)
-                                         ? ProjectedContent::still(slidePicture(*item))
-                                         : ProjectedContent::player(stage_.shown() ? stage_.shown()->player : nullptr);
+    const auto missing = missingVideoPicture();
+    const ProjectedContent content = item && !isPlayableVideo(*item) ? ProjectedContent::still(slidePicture(*item))
+                                     : missing ? ProjectedContent::still(*missing)
+                                               : ProjectedContent::player(stage_.shown() ? stage_.shown()->player : nullptr);
     display.startPresenting(content, makePresentationSession());
     if (display.isPresenting(presentationOwner_) && !stage_.loadingKey()) projectCurrentItem();
     armSlideTimer(true);
@@ -472,6 +492,7 @@ void PlaybookContent::projectCurrentItem() {
     if (!display.isPresenting(presentationOwner_)) return;
     const auto item = selectedCustomItem();
     if (item && !isPlayableVideo(*item)) display.show(ProjectedContent::still(slidePicture(*item)));
+    else if (const auto missing = missingVideoPicture()) display.show(ProjectedContent::still(*missing));
     else if (MediaPlayer* player = stage_.currentPlayer()) display.show(ProjectedContent::player(player));
     const auto bounds = presentationClipBounds();
     display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
@@ -587,6 +608,16 @@ QImage PlaybookContent::slidePicture(const PlaylistFileManifest::CustomItemInfo&
     painter.drawText(area.adjusted(0, area.height() / 2 + 40, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                      QString::fromStdString(item.notes.value_or("")));
     return picture;
+}
+
+std::optional<QImage> PlaybookContent::missingVideoPicture() const {
+    if (stageMode() != PlaybookStageMode::clipVideoMissing) return std::nullopt;
+    const auto& clips = manager_.currentClips.get();
+    PlaylistFileManifest::CustomItemInfo card;
+    card.itemType = "slide";
+    card.title = clips[static_cast<size_t>(*selectedClipRow())].title;
+    card.notes = AppLanguage::string("This clip's video isn't in the playlist").toStdString();
+    return slidePicture(card);
 }
 
 void PlaybookContent::applySound(MediaPlayer& player) const {

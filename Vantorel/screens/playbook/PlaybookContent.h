@@ -115,6 +115,9 @@ public:
     const EndAdvance* endAdvance() const { return endAdvance_.get(); }
     // A slide's picture for the audience: its image file, else its title and notes.
     QImage slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const;
+    // For the audience, in place of a selected clip whose video the playlist lacks: its title and
+    // why it does not play; none for any other selection.
+    std::optional<QImage> missingVideoPicture() const;
 
     // ---- Saving ----
     // Saves where the playbook was saved before, else asks where; the outcome is reported.

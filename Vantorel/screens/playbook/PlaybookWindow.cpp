@@ -1,5 +1,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -22,10 +24,13 @@
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "ui/Alerts.h"
+#include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
+#include "ui/ToastContainer.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 
@@ -89,6 +94,13 @@ QRect PlaybookWindow::zoomedFrame(const QRect& frame, const QRect& visible) {
                  size);
 }
 
+QRect PlaybookWindow::openingFrame(const QRect& visible, int shift) {
+    QRect frame = fittedWindowFrame(visible, {kMinimumWidth, kMinimumHeight});
+    const int rightmost = std::max(visible.left(), visible.right() + 1 - frame.width());
+    frame.moveLeft(std::min(frame.left() + shift, rightmost));
+    return frame;
+}
+
 PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(entry), controller_(controller),
       content_(std::make_unique<PlaybookContent>(entry.manager(), &entry.keyRouter)) {
@@ -101,6 +113,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     setPalette(palette);
     setAutoFillBackground(true);
 
+    toasts_ = new ToastManager(/*listensForGlobal=*/true, nullptr, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -113,6 +126,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     columns->setStretchFactor(1, 1);
     columns->setSizes({kPlaylistSidebarWidth, 800, kItemListWidth});
     column->addWidget(columns, 1);
+    new ToastContainer(this, *toasts_, ToastEdge::top, 12);
 
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });

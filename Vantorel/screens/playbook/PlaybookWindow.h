@@ -20,6 +20,7 @@ namespace vantorel {
 class PlaybookContent;
 class PlaybookController;
 class PlaybookWindowEntry;
+class ToastManager;
 class VideoPlayerView;
 
 // One playbook window: the header over the playlists, the stage with its transport and the items
@@ -37,6 +38,9 @@ public:
     // The header's double-click: a window filling the visible frame shrinks to 78 % of it,
     // centred and never below the minimum size; any other window fills it.
     static QRect zoomedFrame(const QRect& frame, const QRect& visible);
+    // Where a new window opens: sized to the screen as the analysis windows are, `shift` further
+    // right (the cascade) while it stays on the screen.
+    static QRect openingFrame(const QRect& visible, int shift);
 
     PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& controller, QWidget* parent = nullptr);
     ~PlaybookWindow() override;
@@ -85,6 +89,9 @@ private:
     PlaybookWindowEntry& entry_;
     PlaybookController& controller_;
     std::unique_ptr<PlaybookContent> content_;
+    // The window's toasts, application-wide ones among them: what its keys and buttons report
+    // shows here, not only in an analysis window behind it.
+    ToastManager* toasts_ = nullptr;
     bool appeared_ = false;
     bool askingRemoval_ = false;
     std::string playlistsShown_;

@@ -200,7 +200,9 @@ void TaggingSession::storeClip(const Moment& ended, const std::string& game) {
     if (!db || !ended.endTimestampMs) return;
     const std::string title = ended.momentCategory + " - " + TimeFormat::clock(ended.startTimestampMs);
     std::vector<std::string> tags;
-    for (const auto& layer : ended.layers) tags.push_back(layer.layerType);
+    // A label's group ("Shot Type") says nothing of the play; its value ("2-Point") does.
+    for (const auto& layer : ended.layers)
+        tags.push_back(layer.value && !layer.value->empty() ? *layer.value : layer.layerType);
     const auto [start, end] = applyLeadLagOffsets(ended, *ended.endTimestampMs);
     auto clip = db->createClip(game, start, end, title, "", tags);
     if (!clip) {

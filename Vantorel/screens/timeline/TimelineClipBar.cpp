@@ -7,12 +7,14 @@
 #include "screens/timeline/TimelineSession.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
+#include "ui/LayoutTools.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
 
 TimelineClipBar::TimelineClipBar(TimelineSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+    setProperty(kKeepsFloatingClear, true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);

@@ -7,14 +7,17 @@
 
 #include "records/OverlayConfig.h"
 
+class QToolButton;
+
 namespace vantorel {
 
 class NavigationState;
 class ProjectContext;
 class VideoGridViewer;
 
-// The VelView screen: until its workspace and sidebars exist, the video grid alone, with the
-// overlay configuration kept per game under "velviewOverlayConfig_" + the game's id.
+// The VelView screen: until its workspace and sidebars exist, the video grid and the button that
+// adds videos to the current game, with the overlay configuration kept per game under
+// "velviewOverlayConfig_" + the game's id.
 class VelViewScreen : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +25,11 @@ public:
 
     VelViewScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
     VideoGridViewer& grid() const { return *grid_; }
+    QToolButton* addVideoButton() const { return addVideo_; }
+
+    // "Add Video": files chosen in a panel are copied into the current game. Without a current
+    // game it refuses: a window that shows no game must not add to one the user did not pick.
+    void importVideosToProject();
 
     static OverlayConfig storedOverlay(const std::string& gameId);
     static void storeOverlay(const std::string& gameId, const OverlayConfig& config);
@@ -29,8 +37,10 @@ public:
 private:
     void loadOverlay();
 
+    ProjectContext& context_;
     NavigationState& navigation_;
     VideoGridViewer* grid_;
+    QToolButton* addVideo_;
 };
 
 } // namespace vantorel

@@ -32,6 +32,7 @@
 #include "state/VelViewSession.h"
 #include "state/WindowState.h"
 #include "support/Uuid.h"
+#include "ui/LayoutTools.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
@@ -115,6 +116,7 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     closeFullscreen_->hide();
 
     transport_ = new PlaybackControls(players(), &navigation_, true, this);
+    transport_->setProperty(kKeepsFloatingClear, true);
     column->addWidget(transport_);
 
     connect(&players(), &SyncedVideoPlayerManager::playersChanged, this, [this] {

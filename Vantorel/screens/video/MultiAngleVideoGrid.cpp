@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "records/CameraAngle.h"
 #include "records/VideoGridLayout.h"
 #include "screens/video/VideoPlayerView.h"
 #include "ui/ScaledFont.h"
@@ -60,7 +61,8 @@ void MultiAngleVideoGrid::setAngles(const std::set<std::string>& selectedAngles,
             if (!view) {
                 view = new VideoPlayerView(this);
                 view->installEventFilter(this);
-                auto* label = new QLabel(QString::fromStdString(id), view);
+                // The stored angle ("sideline") shown by its proper name, in the user's language.
+                auto* label = new QLabel(QString::fromStdString(angleDisplayName(id)), view);
                 label->setFont(scaledSystemFont(11, QFont::DemiBold));
                 label->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,179); border-radius: 4px; padding: 4px 8px;"));
                 label->setAttribute(Qt::WA_TransparentForMouseEvents);

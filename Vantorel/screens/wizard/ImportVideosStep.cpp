@@ -112,7 +112,7 @@ void ImportVideosStep::rebuildChoices() {
                                                state_.gameMode == ProjectGameMode::singleGame, this);
     connect(sequential, &QPushButton::clicked, this, [s] {
         s->gameMode = ProjectGameMode::singleGame;
-        s->games = {WizardGame{newUuidString(), "Game 1", Date::now(), {}, true}};
+        s->games = {WizardGame{newUuidString(), WizardState::gameName(1), Date::now(), {}, true}};
         s->notify();
     });
     type->addWidget(sequential);
@@ -186,8 +186,7 @@ void ImportVideosStep::rebuildGames() {
         toggle->setAccessibleName("Switch timeline");
         toggle->setText(AppLanguage::string("%lld videos \u00b7 %@", std::nullopt,
                                             {count, AppLanguage::utf8(game.isSequential ? "Sequential" : "Multi-Angle")}) +
-                        "\n" + AppLanguage::string("Click to switch to %@", std::nullopt,
-                                                   {std::string(game.isSequential ? "angles" : "sequential")}));
+                        "\n" + AppLanguage::string(game.isSequential ? "Click to switch to angles" : "Click to switch to sequential"));
         toggle->setStyleSheet(QString("QPushButton{text-align:left; color:%1; background:transparent; border:none; "
                                       "padding-left:8px; font-size:10px;}")
                                   .arg(WizardStyle::css(game.isSequential ? c.accent : c.tertiaryText)));

@@ -27,9 +27,29 @@ QLabel* WizardStyle::heading(const QString& text, double size, const QString& co
     return label;
 }
 
+namespace {
+
+// A push button sized by the texts laid out inside it: a plain button measures only its own
+// (empty) text, which squeezed the title and detail lines into each other.
+class WizardOptionCard : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
+    }
+};
+
+} // namespace
+
 QPushButton* WizardStyle::optionCard(const QString& title, const QString& subtitle, bool chosen, QWidget* parent) {
     const ThemeColors& c = ThemeManager::shared().colors();
-    auto* button = new QPushButton(parent);
+    auto* button = new WizardOptionCard(parent);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    button->setSizePolicy(policy);
     button->setCheckable(true);
     button->setChecked(chosen);
     button->setAccessibleName(title);

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -603,6 +604,49 @@ TEST_F(ShellMomentMenus, TheHelpMenuSpeaksForItsOwnWindowWhicheverWindowIsActive
     EXPECT_EQ(reported, (std::vector<std::optional<std::string>>{std::string("Finals")})) << "an analysis is open";
 }
 
+// Takes the web addresses the desktop would open, in place of the browser.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QString> paths;
+    OpenedAddresses() { QDesktopServices::setUrlHandler("https", this, "open"); }
+    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler("https"); }
+public slots:
+    void open(const QUrl& url) { paths.push_back(url.path()); }
+};
+
+TEST_F(ShellMomentMenus, HelpForThisScreenOpensTheArticleOfTheWindowsScreen) {
+    struct Case {
+        AppScreen screen;
+        const char* path;
+    };
+    const std::vector<Case> cases = {
+        {AppScreen::velView, "/help/desktop/present-in-the-film-room"},
+        {AppScreen::tagging, "/help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::blueprints, "/help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::templates, "/help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::playlist, "/help/desktop/build-and-export-a-playlist"},
+        {AppScreen::annotation, "/help/desktop/annotate-and-telestrate"},
+        {AppScreen::playback, "/help"},
+        {AppScreen::notes, "/help"},
+        {AppScreen::moments, "/help"},
+        {AppScreen::sorter, "/help"},
+        {AppScreen::rosterManagement, "/help"},
+        {AppScreen::home, "/help/getting-started/create-your-first-project"},
+    };
+    OpenedAddresses opened;
+    for (const Case& c : cases) {
+        content().navigationState().navigate(c.screen);
+        ASSERT_EQ(content().activeScreen(), c.screen);
+        MenuBar::refresh(window->menuBar());
+        QAction* help = itemTitled("Help for This Screen");
+        ASSERT_NE(help, nullptr);
+        help->trigger();
+        ASSERT_EQ(opened.paths.size(), 1u) << toString(c.screen);
+        EXPECT_EQ(std::exchange(opened.paths, {}).front(), c.path) << toString(c.screen);
+    }
+}
+
 TEST_F(ShellMomentMenus, TheMomentKeysAndTitlesFollowThePlaybackTableSelection) {
     PlaybackController& controller = playback();
     const QString clearAll = AppLanguage::string("Clear All Layers");
@@ -990,3 +1034,5 @@ TEST_F(Shell, OpeningAnotherAnalysisFromABoundWindowAsksWhereAndCancelOpensNothi
     EXPECT_EQ(window.windowTitle(), "Second");
     EXPECT_EQ(content.windowValue(), second.projectId);
 }
+
+#include "ShellTest.moc"

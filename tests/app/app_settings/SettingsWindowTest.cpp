@@ -51,6 +51,13 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     EXPECT_EQ(presentation.window()->selectedTab(), SettingsTab::shortcuts);
     EXPECT_NE(tab<KeyboardShortcutsSettings>(), nullptr);
     EXPECT_EQ(presentation.window()->size(), QSize(1100, 650));
+    // Each tab is its icon and its name, never a character standing in for the icon.
+    for (const char* name : {"tab:General", "tab:Appearance", "tab:Performance", "tab:Shortcuts"}) {
+        auto* button = presentation.window()->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_FALSE(button->text().contains(' ')) << button->text().toStdString();
+    }
     presentation.dismiss();
     QTest::qWait(1);
     EXPECT_FALSE(presentation.isPresented());

@@ -197,6 +197,13 @@ TEST_F(Configuration, TheImportSheetNamesItsTargetAndSetsTheArrangementOfNewGame
     EXPECT_TRUE(model->importWizard->games.at(0).isSequential);
     model->prepareImport(angles);
     EXPECT_EQ(model->importTargetLine(), "Adding to Angles \u2014 camera angles");
+    {
+        ProjectConfigurationModel french(*database, bundle.projectId, [this] { return std::optional(bundle); }, &undo,
+                                         "fr_FR");
+        french.loadGames();
+        french.prepareImport(angles);
+        EXPECT_EQ(french.importTargetLine(), "Ajout \u00e0 Angles \u2014 angles de cam\u00e9ra");
+    }
     // No new game: reads false, and writing changes nothing.
     model->setNewGamesArrangement(true);
     EXPECT_FALSE(model->newGamesArrangement());

@@ -188,3 +188,20 @@ TEST(MediaPlayer, PlayingToTheEndSignalsEndReachedOnce) {
     EXPECT_TRUE(t.player.isAtEnd());
     EXPECT_TRUE(waitUntil([&] { return t.player.isPaused(); }));
 }
+
+TEST(MediaPlayer, SoundPlaysThroughASystemOutputOrSilenceNeverSdl) {
+    // Without a sound device mpv's own choice reached SDL, which crashed inside libSDL2.
+    const auto clip = TestMedia::make("media-player-with-sound.mp4",
+                                      "-f lavfi -i testsrc2=size=160x90:rate=25 -f lavfi -i sine=frequency=440 "
+                                      "-t 2 -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest");
+    MediaPlayer player{{MediaPlayer::VideoOutput::discard, {}}};
+    bool loaded = false;
+    QObject::connect(&player, &MediaPlayer::loaded, [&] { loaded = true; });
+    player.load(QString::fromStdString(clip.string()));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return !player.audioOutputInUse().isEmpty(); }));
+    const QStringList allowed = QString::fromLatin1(MediaPlayer::kSystemAudioOutputs).split(',');
+    EXPECT_TRUE(allowed.contains(player.audioOutputInUse())) << player.audioOutputInUse().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return player.readTimeNow() > 0.3; }));
+}

@@ -26,6 +26,11 @@ TEST(AnalysisProject, LastOpenedLineFollowsTheChosenLanguage) {
     // The whole line follows, not only the relative date inside it.
     EXPECT_TRUE(entry.lastOpenedText("fr", now).startsWith("Ouvert il y a 2 heures")) << entry.lastOpenedText("fr", now).toStdString();
     EXPECT_TRUE(entry.lastOpenedText("es", now).startsWith("Abierto hace 2 horas")) << entry.lastOpenedText("es", now).toStdString();
+    // The setting stores the language's name, not its code.
+    EXPECT_TRUE(entry.lastOpenedText("french", now).startsWith("Ouvert il y a 2 heures"))
+        << entry.lastOpenedText("french", now).toStdString();
+    EXPECT_TRUE(entry.lastOpenedText("spanish", now).startsWith("Abierto hace 2 horas"));
+    EXPECT_EQ(entry.lastOpenedText("english", now), "Last opened 2 hours ago");
 }
 
 TEST(AnalysisProject, LocaleKeepsTheSystemRegionAndUnknownChoicesMeanTheSystem) {

@@ -17,7 +17,9 @@ TEST(Symbols, EveryTransportSymbolDrawsInTheColourAsked) {
                              "arrow.up.left.and.arrow.down.right", "record.circle.fill", "stop.circle.fill",
                              "scope.fill",          "slider.horizontal.3", "text.badge.plus",
                              // the analysis window's header actions
-                             "house", "square.and.arrow.down", "square.and.arrow.up", "gearshape"};
+                             "house", "square.and.arrow.down", "square.and.arrow.up", "gearshape",
+                             // the settings window's tabs and VelView's "Add Video"
+                             "paintpalette", "speedometer", "keyboard", "plus.circle.fill"};
     const QColor colour(250, 240, 10);
     for (const char* symbol : symbols) {
         SCOPED_TRACE(symbol);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -122,6 +123,19 @@ TEST(ToastContainer, AMessageWiderThanItsHostWrapsWhole) {
     const QRect needed = metrics.boundingRect(QRect(0, 0, static_cast<int>(area.width()), 100000), Qt::TextWordWrap, message);
     EXPECT_LE(needed.height(), area.height() + 1);
     EXPECT_LE(needed.width(), area.width() + 1);
+}
+
+// A short toast stays on one line in its one-line capsule: a second line would be cut off.
+TEST(ToastContainer, AShortMessageFitsItsCapsuleOnOneLine) {
+    ToastNotification toast;
+    const QFontMetricsF metrics(scaledSystemFont(12, QFont::Medium));
+    for (const char* text : {"Foul arr\u00eat\u00e9", "Foul stopped", "Timeout started", "Rebote iniciado", "2-Point"}) {
+        const QString message = QString::fromUtf8(text);
+        toast.setContent(message, QStringLiteral("info.circle.fill"), Qt::darkGray);
+        const QRectF area = ToastNotification::textArea(toast.sizeHint());
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, area.width(), 1000), Qt::TextWordWrap, message);
+        EXPECT_LT(needed.height(), 1.5 * metrics.height()) << text;
+    }
 }
 
 } // namespace

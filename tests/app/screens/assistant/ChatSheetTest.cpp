@@ -20,6 +20,7 @@
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
+#include "ui/LayoutTools.h"
 #include "ui/ModalGate.h"
 
 namespace vantorel {
@@ -179,6 +180,26 @@ TEST_F(FloatingChatRig, CtrlJAndTheLauncherToggleOnePanelThatStartsTheChatOncePe
     layer.panel()->findChild<QPushButton*>(QStringLiteral("chatCloseButton"))->click();
     EXPECT_FALSE(layer.isOpen());
     EXPECT_TRUE(layer.launcher()->isVisible());
+}
+
+// The closed launcher keeps to the bottom-right corner but never covers the screen's bottom
+// controls (a transport's volume, a status line): it sits just above them.
+TEST_F(FloatingChatRig, TheLauncherStaysAboveTheScreensBottomControls) {
+    auto* strip = new QWidget(host);
+    strip->setGeometry(0, host->height() - 60, host->width(), 60);
+    strip->show();
+    FloatingChatLayer layer(navigation, manager, nullptr, *database, host);
+    layer.show();
+    layer.place();
+    EXPECT_TRUE(layer.geometry().intersects(strip->geometry())) << "an unmarked strip changes nothing";
+    strip->setProperty(kKeepsFloatingClear, true);
+    layer.place();
+    EXPECT_FALSE(layer.geometry().intersects(strip->geometry()));
+    EXPECT_EQ(layer.geometry().right(), host->width() - 1 - FloatingChatLayer::kInset);
+    EXPECT_GE(layer.geometry().bottom(), strip->geometry().top() - 8);
+    QTest::mouseClick(layer.launcher(), Qt::LeftButton); // the open panel takes the corner as before
+    EXPECT_EQ(layer.geometry().bottom(), host->height() - 1 - FloatingChatLayer::kInset);
+    layer.close();
 }
 
 TEST_F(FloatingChatRig, AConfirmedActionIsCarriedOutOnceAndItsOutcomeStays) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -19,6 +20,7 @@
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
+#include "ui/ScaledFont.h"
 
 namespace vantorel {
 namespace {
@@ -225,6 +227,23 @@ TEST_F(ExportSheetRig, APlaylistFileRunWritesNothingAndRevealsTheDestination) {
     model->showInFinder();
     ASSERT_EQ(revealed.size(), 1u);
     EXPECT_EQ(revealed[0].first, root.path());
+}
+
+// A content row's name is never cut for its note: a note longer than the room left ends in "…",
+// and the whole note is the row's tip.
+TEST(ContentOptionRow, ALongNoteGivesWayToTheContentsName) {
+    ContentOptionRow row(ExportContent::currentMoments);
+    row.setText(QStringLiteral("Moments en cours"));
+    const QString note = QStringLiteral("Toujours en cours d\u2019enregistrement \u2014 pas encore de fin");
+    row.show(false, 0, note);
+    row.resize(340, row.sizeHint().height());
+    const QString shown = row.shownNote();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const int name = QFontMetrics(scaledSystemFont(12, QFont::Medium)).horizontalAdvance(row.text());
+    EXPECT_LE(36 + name + 10 + QFontMetrics(scaledSystemFont(10)).horizontalAdvance(shown) + 10, row.width());
+    EXPECT_EQ(row.toolTip(), note);
+    row.resize(900, row.height()); // room enough: the note whole
+    EXPECT_EQ(row.shownNote(), note);
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PresentationEndAdvance.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "services/AppLanguage.h"
+#include "services/NotificationCenter.h"
+#include "ui/GlobalToast.h"
 #include "testing/ManualScheduler.h"
 
 using namespace vantorel;
@@ -138,6 +142,57 @@ TEST_F(PlaybookPresentingTest, APresentedClipThatPlaysToItsEndMovesOnAfterHalfAS
     EXPECT_EQ(content->currentMergedPosition(), 0);
     scheduler->advance(PlaybookContent::EndAdvance::kPauseSeconds);
     EXPECT_EQ(content->currentMergedPosition(), 1);
+}
+
+// Toasts posted while it lives, in their shown language.
+struct ToastsSeen {
+    std::vector<QString> texts;
+    QMetaObject::Connection listening;
+    ToastsSeen() {
+        QCoreApplication::processEvents(); // toasts an earlier test left queued
+        listening = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                     [this](const QString& name, const QVariantMap& info) {
+            if (name == QLatin1String(kGlobalToastNotification)) texts.push_back(info.value("message").toString());
+        });
+    }
+    ~ToastsSeen() { QObject::disconnect(listening); }
+    std::vector<QString> shown() {
+        QCoreApplication::processEvents();
+        return std::exchange(texts, {});
+    }
+};
+
+// A clip whose video the playlist file lacks never leaves the audience on black or a key silent:
+// the audience sees its title and why, and the keys that would play it say so.
+TEST_F(PlaybookPresentingTest, AClipWithoutItsVideoIsShownAsACardAndItsKeysSayWhy) {
+    ToastsSeen toasts;
+    open(addPlaylist("Half there", 2, {}, {0}));
+    (void)toasts.shown(); // the import's own
+    content->selectItem(0, false);
+    ASSERT_EQ(content->stageMode(), PlaybookStageMode::clipVideoMissing);
+    content->togglePlayback(); // Space
+    content->seekStage(5);     // →
+    EXPECT_EQ(toasts.shown(), std::vector<QString>(2, AppLanguage::string("This clip's video isn't in the playlist")));
+
+    content->presentPlaylist();
+    ASSERT_TRUE(content->isPresenting());
+    AudienceVideoView* audience = ExternalDisplayController::shared().videoView();
+    ASSERT_TRUE(audience);
+    EXPECT_FALSE(audience->image().isNull());
+    EXPECT_EQ(ExternalDisplayController::shared().currentMediaPlayer(), nullptr);
+
+    content->stepToNextItem(); // the clip with its video plays on the audience display
+    EXPECT_TRUE(waitVideo([&] { return ExternalDisplayController::shared().currentMediaPlayer() != nullptr; }));
+}
+
+TEST_F(PlaybookPresentingTest, APlaylistWithNothingToShowIsNotPresented) {
+    ToastsSeen toasts;
+    open(addPlaylist("Nothing", 0));
+    (void)toasts.shown();
+    content->presentPlaylist();
+    EXPECT_FALSE(content->isPresenting());
+    EXPECT_EQ(toasts.shown(), std::vector<QString>{AppLanguage::string(
+                                  "Nothing to present \u2014 add clips or slides to this playlist first.")});
 }
 
 } // namespace

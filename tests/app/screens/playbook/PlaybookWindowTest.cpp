@@ -16,6 +16,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
+#include "ui/ToastContainer.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -85,6 +86,20 @@ TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
     EXPECT_TRUE(window->itemList()->item(2)->isSelected());
 }
 
+// What the window's keys report shows in the window itself, not only in an analysis window.
+TEST_F(PlaybookWindowTest, SpaceOnAClipWithoutItsVideoSaysWhyInTheWindow) {
+    open(addPlaylist("Half there", 2, {}, {0}));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    auto* toast = window->findChild<ToastNotification*>();
+    ASSERT_NE(toast, nullptr);
+    QCoreApplication::processEvents(); // the import's own toast
+    EXPECT_TRUE(waitVideo([&] { return !toast->isVisible(); }, 8000));
+    window->content().selectItem(0, false);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(waitVideo([&] { return toast->isVisible(); }));
+}
+
 TEST_F(PlaybookWindowTest, TheSaveButtonShowsWhileThereAreUnsavedChanges) {
     const auto id = addPlaylist("Sets", 1);
     manager->hasUnsavedChanges = false;
@@ -125,6 +140,22 @@ TEST(PlaybookWindowZoom, TheHeaderDoubleClickSwitchesBetweenFullAndMostOfTheScre
     for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::zoomedFrame(c.frame, visible), c.expected) << c.what;
     const QRect small(0, 0, 1400, 900); // 78 % would be 1092 × 702: the width stops at 1200
     EXPECT_EQ(PlaybookWindow::zoomedFrame(small, small), QRect(100, 99, 1200, 702));
+}
+
+TEST(PlaybookWindowZoom, ANewWindowFollowsTheScreenAndStaysOnIt) {
+    struct Case {
+        const char* what;
+        QRect visible;
+        int shift;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"nine tenths of a large screen, centred", QRect(0, 0, 1920, 1080), 0, QRect(96, 54, 1728, 972)},
+        {"a later window further right", QRect(0, 0, 1920, 1080), 60, QRect(156, 54, 1728, 972)},
+        {"never past the right edge", QRect(0, 0, 1920, 1080), 600, QRect(192, 54, 1728, 972)},
+        {"a small screen: at least the minimum size", QRect(0, 0, 1280, 720), 30, QRect(70, 10, 1200, 700)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::openingFrame(c.visible, c.shift), c.expected) << c.what;
 }
 
 } // namespace

@@ -46,6 +46,22 @@ TEST_F(MomentRecording, PressAndPressAgainStoreTheMomentAndItsClip) {
     EXPECT_FALSE(tagging->isMomentButtonActive(rebound));
 }
 
+// A moment's clip is tagged with what its labels say ("2-Point"), not the groups they belong to;
+// a label without a group is its own tag.
+TEST_F(MomentRecording, TheClipOfAnEndedMomentIsTaggedWithItsLabels) {
+    const auto shot = momentButton("Shot");
+    useButtons({shot});
+    pressAt(10, shot);
+    ASSERT_TRUE(session.activeTag.get());
+    const std::string id = session.activeTag.get()->id;
+    ASSERT_TRUE(database->addLayer(id, "Shot Type", std::string("2-Point"), std::nullopt));
+    ASSERT_TRUE(database->addLayer(id, "Assist", std::nullopt, std::nullopt));
+    pressAt(14, shot);
+    const auto clips = database->getClips(gameId);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_THAT(clips[0].tags, ElementsAre("2-Point", "Assist"));
+}
+
 TEST_F(MomentRecording, SeekingBackBeforeTheStartEndsTheMomentAtItsStart) {
     const auto drive = momentButton("Drive");
     useButtons({drive});

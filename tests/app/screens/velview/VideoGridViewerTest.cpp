@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include "database/DatabaseManager.h"
 #include "app/AudienceDisplaySetup.h"
@@ -22,7 +24,10 @@
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
+#include "testing/AnsweredFilePanels.h"
 #include "testing/WindowContext.h"
+#include "ui/GlobalToast.h"
+#include "../../project/ProjectTestSupport.h"
 #include "../video/VideoTestSupport.h"
 
 namespace vantorel {
@@ -319,6 +324,44 @@ TEST_F(GridFixture, OverlayConfigurationIsKeptPerGame) {
     auto view = screen();
     EXPECT_EQ(view->grid().overlayConfig(), config);
     EXPECT_EQ(VelViewScreen::storedOverlay("another-game"), OverlayConfig{});
+}
+
+// "Add Video" copies the chosen files into the window's current game, and with no current game
+// refuses rather than adding to whichever game the analysis lists first.
+TEST_F(GridFixture, AddVideoAddsToTheCurrentGameAndRefusesWithoutOne) {
+    open(1);
+    test::AnsweredFilePanels panels;
+    test::CapturedLog log;
+    std::vector<QString> toasts;
+    int refreshes = 0;
+    QCoreApplication::processEvents(); // toasts an earlier test left queued
+    const auto watching = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                           [&](const QString& name, const QVariantMap& info) {
+        if (name == QLatin1String(kGlobalToastNotification)) toasts.push_back(info.value("message").toString());
+        if (name == QLatin1String("RefreshVideoGrid")) ++refreshes;
+    });
+    auto view = screen();
+    ASSERT_FALSE(navigation->currentGame());
+    ASSERT_TRUE(view->addVideoButton()->isVisible());
+    QTest::mouseClick(view->addVideoButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panels.asked.empty());
+    EXPECT_EQ(toasts, std::vector<QString>{AppLanguage::string(
+                          "Couldn't add a video \u2014 open an analysis and select a game first.")});
+    EXPECT_TRUE(log.has("importVideosToProject: project=true game=nil"));
+
+    toasts.clear();
+    navigation->selectGame(context->database().getGame(gameId).value());
+    ASSERT_TRUE(navigation->currentGame());
+    panels.answers = {test::videoClip("grid_added.mp4", 2)};
+    QTest::mouseClick(view->addVideoButton(), Qt::LeftButton);
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_EQ(panels.asked.front().message, AppLanguage::string("Select video files to add to your analysis"));
+    ASSERT_TRUE(waitVideo([&] { return refreshes > 0; }, 30'000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts, std::vector<QString>{"Added 1 videos"});
+    EXPECT_EQ(context->database().getVideosForGame(gameId).value().size(), 2u);
+    QObject::disconnect(watching);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // follower finds the player that took the shown one's place.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "engines/playback/MpvAnglePlayer.h"
 #include "platform/media/MediaPlayer.h"
+#include "records/CameraAngle.h"
 #include "screens/video/MultiAngleVideoGrid.h"
 #include "screens/video/RoomFollower.h"
 #include "screens/video/VideoPlayerView.h"
@@ -32,6 +35,19 @@ TEST(MultiAngleVideoGrid, AnglesAreSortedIntoRowsAndAnAngleWithoutPlayerHasNoCel
     grid.setAngles({"a", "z"}, {{"a", &a}}, nullptr);
     EXPECT_EQ(grid.rows(), (std::vector<std::vector<std::string>>{{"a"}}));
     EXPECT_EQ(grid.cell("z"), nullptr);
+}
+
+TEST(MultiAngleVideoGrid, EachCellNamesItsAngleByItsProperName) {
+    const std::string expected = angleDisplayName("sideline"); // "Sideline", or its translation
+    MediaPlayer a({MediaPlayer::VideoOutput::render, QStringLiteral("null")});
+    MultiAngleVideoGrid grid;
+    grid.resize(600, 400);
+    grid.setAngles({"sideline"}, {{"sideline", &a}}, nullptr);
+    ASSERT_NE(grid.cell("sideline"), nullptr);
+    const auto* label = grid.cell("sideline")->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), expected);
+    EXPECT_NE(label->text(), "sideline");
 }
 
 TEST(RoomFollower, TheShownAngleIsFollowedAcrossARebuild) {

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,6 +13,7 @@
 #include "project/ProjectManager.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoAssignmentSection.h"
+#include "screens/wizard/WizardStyle.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
@@ -30,6 +33,30 @@ bool waitUntil(const std::function<bool()>& done) {
     timer.start();
     while (!done() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// An option's title and detail each get the room they need, the detail wrapping in a narrow
+// column, rather than being squeezed into each other at a fixed height.
+TEST(WizardStyle, AnOptionCardIsTallEnoughForItsTitleAndDetail) {
+    for (const int width : {600, 260}) {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        QPushButton* card = WizardStyle::optionCard(
+            "Sequential Timeline", "Combiner toutes les vidéos en une seule chronologie continue.", false, &column);
+        layout->addWidget(card);
+        layout->addStretch();
+        column.resize(width, 400);
+        column.show();
+        QCoreApplication::processEvents();
+        const auto labels = card->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 3); // the mark, the title, the detail
+        const QLabel* title = labels[1];
+        const QLabel* detail = labels[2];
+        EXPECT_GE(title->height(), title->heightForWidth(title->width())) << width;
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << width;
+        EXPECT_LT(title->geometry().bottom(), detail->geometry().top()) << width;
+        EXPECT_LE(detail->geometry().bottom(), card->height()) << width;
+    }
 }
 
 TEST(CreateAnalysisWizardView, WalksTheStepsAndCreatesFromChosenFilesOrShowsTheFailure) {
