@@ -51,6 +51,8 @@ MagnifierFrameSampler::MagnifierFrameSampler(QObject* parent) : QObject(parent) 
     };
 }
 
+MediaPlayer* MagnifierFrameSampler::player() const { return player_.data(); }
+
 void MagnifierFrameSampler::bump() {
     ++frameRevision_;
     emit frameChanged(frameRevision_);

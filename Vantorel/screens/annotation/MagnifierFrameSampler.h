@@ -45,7 +45,7 @@ public:
     explicit MagnifierFrameSampler(QObject* parent = nullptr);
 
     void attach(MediaPlayer* player);
-    MediaPlayer* player() const { return player_; }
+    MediaPlayer* player() const;
     // On while a magnifier is being drawn: the ticker runs and frames are taken.
     void setActive(bool on);
     bool isRunning() const { return ticker_.isActive(); }

@@ -13,6 +13,8 @@ PausedFrameLaser::PausedFrameLaser(MediaPlayer* player, QWidget* parent, LaserPo
     setPausedPlayer(player);
 }
 
+MediaPlayer* PausedFrameLaser::player() const { return player_.data(); }
+
 void PausedFrameLaser::setPausedPlayer(MediaPlayer* player) {
     if (player == player_.data() && pauseWatch_) return;
     disconnect(pauseWatch_);

@@ -20,7 +20,7 @@ public:
     PausedFrameLaser(MediaPlayer* player, QWidget* parent = nullptr, LaserPointerState* sharing = nullptr);
 
     void setPausedPlayer(MediaPlayer* player);
-    MediaPlayer* player() const { return player_; }
+    MediaPlayer* player() const;
 
 private:
     void chooseState();

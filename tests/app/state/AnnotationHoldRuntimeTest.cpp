@@ -14,7 +14,7 @@ namespace vantorel {
 namespace {
 
 // A player the test moves by hand: its clock, its playing state, and what it was asked to do.
-struct FakePlayer {
+struct HoldFakePlayer {
     int64_t time = 0;
     bool playing = false;
     std::vector<int64_t> seeks;
@@ -76,7 +76,7 @@ protected:
 
     AnnotationManager manager{nullptr};
     AnnotationHoldRuntime runtime;
-    FakePlayer player;
+    HoldFakePlayer player;
     QObject engine;
     double clock = 100;
     int made = 0;
@@ -202,6 +202,7 @@ TEST_F(AnnotationHoldRuntimeTest, TheLastAttachedOwnsTheClockAndVetoesKeepThePic
     other.reset();
     EXPECT_FALSE(other.isTicking());
     EXPECT_EQ(player.plays, 0);
+    player.playing = true;
     tick(9000); // the first takes the clock over at its next tick
     EXPECT_EQ(manager.clockOwner.data(), &runtime);
 
@@ -254,7 +255,7 @@ TEST_F(AnnotationHoldRuntimeTest, LandingsAfterTheRuntimeHasGoneAreDropped) {
 
 // ---- Cut-outs ----
 
-class CountingCutter : public PlayerCutting {
+class HoldCountingCutter : public PlayerCutting {
 public:
     mutable std::atomic<int> calls{0};
     bool finds = true;
@@ -267,7 +268,7 @@ public:
     }
 };
 
-std::shared_ptr<PlayerMoveAnnotation> moveWithCutout(int64_t frameMs) {
+std::shared_ptr<PlayerMoveAnnotation> holdMoveWithCutout(int64_t frameMs) {
     PlayerCutoutSource source;
     source.frameMs = frameMs;
     source.seedX = 120;
@@ -277,7 +278,7 @@ std::shared_ptr<PlayerMoveAnnotation> moveWithCutout(int64_t frameMs) {
         std::vector<QPointF>{{0, 0}, {100, 0}}, 1200, source);
 }
 
-void waitFor(const std::function<bool()>& done) {
+void waitForCut(const std::function<bool()>& done) {
     for (int i = 0; i < 400 && !done(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
@@ -285,23 +286,23 @@ void waitFor(const std::function<bool()>& done) {
 }
 
 TEST_F(AnnotationHoldRuntimeTest, TwoRequestsMakeOneCutAndAnEmptyFrameIsNeverTriedAgain) {
-    auto cutter = std::make_shared<CountingCutter>();
+    auto cutter = std::make_shared<HoldCountingCutter>();
     runtime.cutter = cutter;
     player.still = QImage(64, 36, QImage::Format_RGB32);
     attach();
-    const auto move = moveWithCutout(5000);
+    const auto move = holdMoveWithCutout(5000);
     EXPECT_EQ(runtime.cutout(*move), nullptr);
     EXPECT_EQ(runtime.cutout(*move), nullptr); // a second canvas asking in the same frame
-    waitFor([&] { return runtime.readyCutout(*move->cutout, "angle_0") != nullptr; });
+    waitForCut([&] { return runtime.readyCutout(*move->cutout, "angle_0") != nullptr; });
     ASSERT_NE(runtime.cutout(*move), nullptr);
     EXPECT_EQ(cutter->calls.load(), 1);
     EXPECT_EQ(player.stills, std::vector<std::string>{"angle_0@5000"});
     EXPECT_EQ(runtime.cutoutRevision.get(), 1);
 
     cutter->finds = false;
-    const auto empty = moveWithCutout(7000);
+    const auto empty = holdMoveWithCutout(7000);
     runtime.cutout(*empty);
-    waitFor([&] { return runtime.cutouts.empty.size() == 1; });
+    waitForCut([&] { return runtime.cutouts.empty.size() == 1; });
     runtime.cutout(*empty);
     QCoreApplication::processEvents();
     EXPECT_EQ(cutter->calls.load(), 2);
@@ -312,10 +313,10 @@ TEST_F(AnnotationHoldRuntimeTest, TwoRequestsMakeOneCutAndAnEmptyFrameIsNeverTri
 }
 
 TEST_F(AnnotationHoldRuntimeTest, AFailedGrabIsRetriedAfterASecondAndAnotherAngleIsNotCut) {
-    runtime.cutter = std::make_shared<CountingCutter>();
+    runtime.cutter = std::make_shared<HoldCountingCutter>();
     attach(&engine);
     runtime.configure(manager, player.transport(&engine, false), {"angle_0", std::nullopt});
-    const auto move = moveWithCutout(5000);
+    const auto move = holdMoveWithCutout(5000);
     runtime.cutout(*move); // no frame: wait a second
     runtime.cutout(*move);
     EXPECT_EQ(player.stills.size(), 1u);
@@ -330,7 +331,7 @@ TEST_F(AnnotationHoldRuntimeTest, AFailedGrabIsRetriedAfterASecondAndAnotherAngl
 }
 
 TEST_F(AnnotationHoldRuntimeTest, TheCutoutFrameIsTheHoldsFrameForAHeldMove) {
-    const auto move = moveWithCutout(5000);
+    const auto move = holdMoveWithCutout(5000);
     attach();
     PlayerCutoutSource source = *move->cutout;
     EXPECT_TRUE(runtime.isOnCutoutFrame(source, std::nullopt, 4999));

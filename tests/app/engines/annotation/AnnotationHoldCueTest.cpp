@@ -4,14 +4,13 @@
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 
-#include "AnnotationTestSupport.h"
 
 namespace vantorel {
 namespace {
 
 using AnnotationHoldCue::Candidate;
 
-Candidate holding(std::string id, int64_t start, int64_t hold, std::optional<MeasuredFrame> own = std::nullopt) {
+Candidate cueHolding(std::string id, int64_t start, int64_t hold, std::optional<MeasuredFrame> own = std::nullopt) {
     Candidate c;
     c.id = std::move(id);
     c.startTimeMs = start;
@@ -20,17 +19,20 @@ Candidate holding(std::string id, int64_t start, int64_t hold, std::optional<Mea
     return c;
 }
 
-std::shared_ptr<ArrowAnnotation> arrow(int64_t start, int64_t holdMs) {
-    AnnotationCommon common = testing::common();
-    common.startTimeMs = start;
+AnnotationCommon cueDrawing(int64_t start) {
+    static int made = 0;
+    return {"00000000-0000-4000-8000-" + std::to_string(200000000000 + ++made), "Cue", "angle_0", Qt::red, 4, 1, start, 0};
+}
+
+std::shared_ptr<ArrowAnnotation> cueArrow(int64_t start, int64_t holdMs) {
+    const AnnotationCommon common = cueDrawing(start);
     auto a = std::make_shared<ArrowAnnotation>(common, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
     a->holdMs = holdMs;
     return a;
 }
 
-std::shared_ptr<PlayerMoveAnnotation> moveOnItsFrame(int64_t runMs, int64_t holdMs) {
-    AnnotationCommon common = testing::common();
-    common.startTimeMs = 5000;
+std::shared_ptr<PlayerMoveAnnotation> cueMoveOnItsFrame(int64_t runMs, int64_t holdMs) {
+    const AnnotationCommon common = cueDrawing(5000);
     PlayerCutoutSource source;
     source.frameMs = 5000;
     auto m = std::make_shared<PlayerMoveAnnotation>(common, std::vector<QPointF>{{0, 0}, {100, 0}}, runMs, source);
@@ -39,7 +41,7 @@ std::shared_ptr<PlayerMoveAnnotation> moveOnItsFrame(int64_t runMs, int64_t hold
 }
 
 TEST(AnnotationHoldCue, StepsUpToOneSecondStopAndLongerOnesAreSeeks) {
-    const std::vector<Candidate> one{holding("a", 10000, 2000)};
+    const std::vector<Candidate> one{cueHolding("a", 10000, 2000)};
     struct Case { int64_t from, to; bool playing; bool stops; };
     for (const Case& c : {Case{9000, 10000 + 1, true, false},  // 1001 ms: a seek
                           Case{9001, 10001, true, true},       // exactly 1000 ms
@@ -54,28 +56,28 @@ TEST(AnnotationHoldCue, StepsUpToOneSecondStopAndLongerOnesAreSeeks) {
 }
 
 TEST(AnnotationHoldCue, DrawingsWithin750MsHoldTogetherOnTheFirstFrame) {
-    const auto together = AnnotationHoldCue::stop(9990, 10023, true, {holding("a", 10000, 2000), holding("b", 10600, 3000)});
+    const auto together = AnnotationHoldCue::stop(9990, 10023, true, {cueHolding("a", 10000, 2000), cueHolding("b", 10600, 3000)});
     ASSERT_TRUE(together);
     EXPECT_EQ(together->ids, (std::set<std::string>{"a", "b"}));
     EXPECT_EQ(together->atMs, 10000);
     EXPECT_EQ(together->totalMs, 3000);
 
-    const auto apart = AnnotationHoldCue::stop(9990, 10023, true, {holding("a", 10000, 2000), holding("b", 10751, 3000)});
+    const auto apart = AnnotationHoldCue::stop(9990, 10023, true, {cueHolding("a", 10000, 2000), cueHolding("b", 10751, 3000)});
     ASSERT_TRUE(apart);
     EXPECT_EQ(apart->ids, std::set<std::string>{"a"});
     EXPECT_EQ(apart->totalMs, 2000);
 
     // A move is pulled in only when the stop lies on the frame its cut-out was taken from.
     const auto elsewhere = AnnotationHoldCue::stop(9990, 10023, true,
-                                                   {holding("a", 10000, 2000), holding("m", 10300, 1200, MeasuredFrame{10300, 33.3})});
+                                                   {cueHolding("a", 10000, 2000), cueHolding("m", 10300, 1200, MeasuredFrame{10300, 33.3})});
     EXPECT_EQ(elsewhere->ids, std::set<std::string>{"a"});
     const auto onIt = AnnotationHoldCue::stop(9990, 10023, true,
-                                              {holding("a", 10000, 2000), holding("m", 10300, 1200, MeasuredFrame{10001, 33.3})});
+                                              {cueHolding("a", 10000, 2000), cueHolding("m", 10300, 1200, MeasuredFrame{10001, 33.3})});
     EXPECT_EQ(onIt->ids, (std::set<std::string>{"a", "m"}));
 }
 
 TEST(AnnotationHoldCue, KeyframedDrawingsNeverStopWhileTheyAnimate) {
-    auto a = arrow(10000, 2000);
+    auto a = cueArrow(10000, 2000);
     a->keyframes.push_back(Keyframe{"k", 10500, {}});
     EXPECT_FALSE(AnnotationHoldCue::holds(*a, true));
     EXPECT_TRUE(AnnotationHoldCue::pauseIsIgnored(*a, true));
@@ -85,7 +87,7 @@ TEST(AnnotationHoldCue, KeyframedDrawingsNeverStopWhileTheyAnimate) {
     EXPECT_TRUE(AnnotationHoldCue::stop(9990, 10023, true, {Candidate(*a, false)}));
 
     for (int64_t none : {0, -5}) {
-        auto b = arrow(10000, none);
+        auto b = cueArrow(10000, none);
         EXPECT_FALSE(AnnotationHoldCue::holds(*b, false));
         EXPECT_FALSE(AnnotationHoldCue::pauseIsIgnored(*b, false));
         EXPECT_FALSE(AnnotationHoldCue::stop(9990, 10023, true, {Candidate(*b, false)}));
@@ -95,7 +97,7 @@ TEST(AnnotationHoldCue, KeyframedDrawingsNeverStopWhileTheyAnimate) {
 TEST(AnnotationHoldCue, AMoveOnItsCutoutFrameHoldsForItsRunPlusItsHold) {
     using Case = std::pair<int64_t, int64_t>;
     for (auto [hold, expected] : {Case{0, 1200}, Case{500, 1700}, Case{-300, 1200}}) {
-        const auto move = moveOnItsFrame(1200, hold);
+        const auto move = cueMoveOnItsFrame(1200, hold);
         EXPECT_EQ(AnnotationHoldCue::holdDuration(*move), expected) << hold;
         const Candidate c(*move, true);
         ASSERT_TRUE(c.ownFrame);

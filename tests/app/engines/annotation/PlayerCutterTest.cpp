@@ -40,37 +40,37 @@ public:
     std::vector<QRectF> people(const QImage&) const override { return {}; }
 };
 
-QImage court(QSize size = QSize(1920, 1080)) {
+QImage cutterCourt(QSize size = QSize(1920, 1080)) {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(QColor(180, 130, 80));
     return frame;
 }
 
-struct CutterFixture : ::testing::Test {
+struct PlayerCutterFixture : ::testing::Test {
     std::shared_ptr<DrawnPeople> people = std::make_shared<DrawnPeople>();
     VisionPlayerCutter cutter{people};
-    QImage frame = court();
+    QImage frame = cutterCourt();
     // A seed cut: the segmentation is told which window it looks at.
-    std::optional<PlayerCutout> seedCut(QPointF seed, std::optional<std::vector<QPointF>> loop = std::nullopt) {
+    std::optional<PlayerCutout> cutterSeedCut(QPointF seed, std::optional<std::vector<QPointF>> loop = std::nullopt) {
         people->window = VisionPlayerCutter::seedWindow(seed, frame.size());
         return cutter.cutAroundSeed(seed, loop, FloorDepth{}, frame);
     }
 };
 
-TEST_F(CutterFixture, TheSeedTakesThePersonUnderItOrJustAbove) {
+TEST_F(PlayerCutterFixture, TheSeedTakesThePersonUnderItOrJustAbove) {
     people->people_ = {QRect(900, 400, 60, 200)};
-    const auto cut = seedCut({930, 500});
+    const auto cut = cutterSeedCut({930, 500});
     ASSERT_TRUE(cut);
     EXPECT_NEAR(cut->rect.left(), 900, 1);
     EXPECT_NEAR(cut->rect.bottom(), 600, 1);
     EXPECT_GE(cut->outline.size(), 24u);
     EXPECT_LE(cut->outline.size(), 600u);
     // A seed one working pixel below the player's feet takes the player above it.
-    EXPECT_TRUE(seedCut({930, 600.3}));
-    EXPECT_FALSE(seedCut({300, 900})); // empty floor
+    EXPECT_TRUE(cutterSeedCut({930, 600.3}));
+    EXPECT_FALSE(cutterSeedCut({300, 900})); // empty floor
 }
 
-TEST_F(CutterFixture, WithoutALoopTheCutMustLookLikeOneStandingPlayer) {
+TEST_F(PlayerCutterFixture, WithoutALoopTheCutMustLookLikeOneStandingPlayer) {
     struct Case { QRect person; bool standing; };
     for (const Case& c : {Case{QRect(900, 400, 60, 200), true},   // tall and narrow
                           Case{QRect(850, 480, 200, 100), false}, // wider than tall
@@ -78,14 +78,14 @@ TEST_F(CutterFixture, WithoutALoopTheCutMustLookLikeOneStandingPlayer) {
                           Case{QRect(760, 300, 400, 420), false}}) { // wider than 70 % of the window
         people->people_ = {c.person};
         const QPointF seed = QRectF(c.person).center();
-        EXPECT_EQ(seedCut(seed).has_value(), c.standing) << c.person.width() << "×" << c.person.height();
+        EXPECT_EQ(cutterSeedCut(seed).has_value(), c.standing) << c.person.width() << "×" << c.person.height();
         const std::vector<QPointF> loop{c.person.topLeft() - QPoint(20, 20), c.person.topRight() + QPoint(20, -20),
                                         c.person.bottomRight() + QPoint(20, 20), c.person.bottomLeft() + QPoint(-20, 20)};
-        EXPECT_TRUE(seedCut(seed, loop)) << "a loop skips the tests";
+        EXPECT_TRUE(cutterSeedCut(seed, loop)) << "a loop skips the tests";
     }
 }
 
-TEST_F(CutterFixture, ALoopGivesThePersonsShapeOnlyWhenTheyFillAFifthOfIt) {
+TEST_F(PlayerCutterFixture, ALoopGivesThePersonsShapeOnlyWhenTheyFillAFifthOfIt) {
     const std::vector<QPointF> loop{{800, 300}, {1100, 300}, {1100, 700}, {800, 700}};
     people->window = *VisionPlayerCutter::loopWindow(loop, frame.size());
     people->people_ = {QRect(900, 400, 60, 200)}; // 12 000 of 120 000 pixels: a tenth
@@ -119,7 +119,7 @@ TEST(PlayerCutter, AReCutRequestKeepsToTheBodyWhenTheSourceNeverSaid) {
 TEST(PlayerCutter, TheRealSegmenterCutsInsideALoopAroundADrawnFigure) {
     // OpenCV runs for real: its people detector does not take a drawn figure for a person, so
     // the loop itself becomes the cut, as it must when segmentation finds nobody.
-    QImage frame = court(QSize(640, 360));
+    QImage frame = cutterCourt(QSize(640, 360));
     QPainter painter(&frame);
     painter.setBrush(Qt::darkBlue);
     painter.drawEllipse(QRectF(300, 100, 30, 30));
@@ -144,7 +144,7 @@ TEST(PlayerCutter, TheRealSegmenterCutsInsideALoopAroundADrawnFigure) {
 
 // ---- Outline editing ----
 
-std::vector<QPointF> ringOf(int n) {
+std::vector<QPointF> outlineRing(int n) {
     std::vector<QPointF> p;
     for (int i = 0; i < n; ++i) p.emplace_back(100 + 50 * std::cos(i * 2 * M_PI / n), 100 + 50 * std::sin(i * 2 * M_PI / n));
     return p;
@@ -153,11 +153,11 @@ std::vector<QPointF> ringOf(int n) {
 TEST(PlayerOutlineEdit, HandlesAndADragThatComesBack) {
     using Case = std::tuple<int, int, int>;
     for (auto [n, handles, step] : {Case{24, 12, 2}, Case{600, 40, 15}, Case{100, 29, 0}}) {
-        const auto indices = PlayerOutlineEdit::handleIndices(ringOf(n));
+        const auto indices = PlayerOutlineEdit::handleIndices(outlineRing(n));
         EXPECT_EQ(int(indices.size()), handles) << n;
         if (step) EXPECT_EQ(indices[1] - indices[0], step);
     }
-    const auto outline = ringOf(24);
+    const auto outline = outlineRing(24);
     EXPECT_EQ(PlayerOutlineEdit::handle(outline, outline[2] + QPointF(3, 3)), 2);
     EXPECT_FALSE(PlayerOutlineEdit::handle(outline, QPointF(100, 100)));
 

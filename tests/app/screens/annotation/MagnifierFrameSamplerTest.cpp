@@ -20,7 +20,7 @@ TEST(MagnifierStillPolicy, NineStillTicksAskOneStillUnlessTheFrameCoversIt) {
     EXPECT_EQ(asked, 0);
 }
 
-struct FakeSource {
+struct LensFakeSource {
     QImage frame;
     uint64_t count = 0;
     std::optional<double> time = 1.0;
@@ -34,7 +34,7 @@ struct FakeSource {
 
 TEST(MagnifierFrameSampler, TakesNewFramesAndOneStillThatIsDroppedOnceThePictureMoves) {
     MagnifierFrameSampler sampler;
-    FakeSource source;
+    LensFakeSource source;
     source.wire(sampler);
     source.frame = QImage(192, 108, QImage::Format_RGB32);
     source.frame.fill(Qt::red);
@@ -56,7 +56,7 @@ TEST(MagnifierFrameSampler, TakesNewFramesAndOneStillThatIsDroppedOnceThePicture
 
 TEST(MagnifierFrameSampler, ALensOverTheBarsGetsOnlyThePartWithPicture) {
     MagnifierFrameSampler sampler;
-    FakeSource source;
+    LensFakeSource source;
     source.wire(sampler);
     source.frame = QImage(400, 300, QImage::Format_RGB32); // 4:3 in a 16:9 view: bars at the sides
     source.frame.fill(Qt::green);

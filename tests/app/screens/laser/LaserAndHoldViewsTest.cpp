@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
 #include <QSlider>
@@ -48,7 +50,13 @@ TEST(AnnotationHoldPill, CountsWholeSecondsLeftAndNamesTheSkipKey) {
 
 // ---- The drag tracking view ----
 
-struct Reports {
+// A move with the left button held, sent straight to the view as the platform would.
+void dragTo(QWidget* view, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+}
+
+struct LaserReports {
     std::vector<std::string> seen;
     std::vector<QPointF> starts;
     void wire(DragTrackingView& view) {
@@ -64,7 +72,7 @@ TEST(DragTrackingView, AQuickClickStartsEndsAndTapsWhileYieldingOnlyTaps) {
     view.resize(400, 300);
     view.show();
     view.setTrackingEnabled(true);
-    Reports r;
+    LaserReports r;
     r.wire(view);
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_TRUE(view.hidesCursor());
@@ -80,9 +88,9 @@ TEST(DragTrackingView, AQuickClickStartsEndsAndTapsWhileYieldingOnlyTaps) {
 
     r.seen.clear();
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(&view, QPoint(103, 100));
+    dragTo(&view, QPoint(103, 100));
     EXPECT_TRUE(r.seen.empty()); // 3 points is not yet a drag
-    QTest::mouseMove(&view, QPoint(104, 100));
+    dragTo(&view, QPoint(104, 100));
     ASSERT_EQ(r.seen, std::vector<std::string>{"start"});
     EXPECT_DOUBLE_EQ(r.starts.back().x(), 104.0 / 400);
     // Playback disabling the view mid-drag ends the drag exactly once.
@@ -122,7 +130,7 @@ TEST(LaserPointerOverlayView, APlayingPictureLetsClicksThroughAndWipesTheLaser) 
     laser->setVideoPaused(true);
     EXPECT_EQ(host.childAt(200, 150), laser->tracker());
     QTest::mousePress(laser->tracker(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(laser->tracker(), QPoint(150, 120));
+    dragTo(laser->tracker(), QPoint(150, 120));
     EXPECT_TRUE(laser->state().isDrawing.get());
     QTest::mouseRelease(laser->tracker(), Qt::LeftButton, {}, QPoint(150, 120));
     EXPECT_EQ(laser->state().fadingStrokes->size(), 1u);
@@ -142,7 +150,7 @@ TEST(LaserPointerOverlayView, TwoOverlaysOfOneStateDrawTheSameStroke) {
     presenter.show();
     presenter.setVideoPaused(true);
     QTest::mousePress(presenter.tracker(), Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(presenter.tracker(), QPoint(200, 100));
+    dragTo(presenter.tracker(), QPoint(200, 100));
     EXPECT_EQ(&audience.state(), &shared);
     EXPECT_EQ(shared.activeStroke.get()->points.size(), 2u);
     // A stroke being drawn paints on the audience picture too.
