@@ -46,10 +46,8 @@ void paintStroke(QPainter& painter, const QPainterPath& path, const QString& tra
         return p;
     };
     painter.setBrush(Qt::NoBrush);
-    for (int ring = 3; ring >= 1; --ring) {
-        painter.setPen(pen(laserColor(trail, 0.9 * strength * 0.12), width + ring * kGlowRadius * 0.6));
-        painter.drawPath(path);
-    }
+    painter.setPen(pen(laserColor(trail, 0.9 * strength * 0.3), width + kGlowRadius));
+    painter.drawPath(path);
     painter.setPen(pen(laserColor(trail, 0.85 * strength), width));
     painter.drawPath(path);
     painter.setPen(pen(QColor(255, 255, 255, int(255 * 0.9 * strength)), 0.35 * width));
