@@ -34,7 +34,7 @@ CORE_FLOORS = [
     ['package'],
     ['container'],
     ['database'],
-    ['plays', 'playlist', 'movie', 'account'],
+    ['plays', 'playlist', 'movie', 'account', 'vision'],
     ['court'],
     ['geometry'],
     ['records', 'support'],

@@ -15,6 +15,8 @@ packages=(
     libmpv-dev ffmpeg
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libavfilter-dev libavdevice-dev
+    # person segmentation for cut-out players (HOG people detector, GrabCut)
+    libopencv-imgproc-dev libopencv-objdetect-dev
     # data, text, network
     libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev zlib1g-dev libssl-dev
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libfmt-dev uuid-dev libre2-dev

@@ -1,23 +1,63 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
+#include <QPointer>
+#include <QTimer>
+
+#include "engines/annotation/AnnotationHoldCue.h"
+#include "engines/annotation/AnnotationHoldTransport.h"
+#include "engines/annotation/DrawingPlace.h"
 #include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/PlayerCutoutSource.h"
+#include "engines/annotation/PlayerCutting.h"
 #include "services/Published.h"
 
 namespace vantorel {
 
-// The freeze-frame holds of one surface that shows drawings over a video: which drawings hold
-// the picture now, how much of the hold is counted, and which stops were already played. The
-// clock that starts and advances holds attaches with the annotation work; until then a runtime
-// holds nothing and the renderer sees no frozen drawing. Main thread only.
+class Annotation;
+class AnnotationManager;
+
+// The cut-out players of one runtime: made, in flight, known to have no player, and waiting
+// before a frame grab is tried again. Main thread only.
+struct PlayerCutoutCache {
+    struct Key {
+        std::string angleId;
+        PlayerCutoutSource source;
+        std::optional<AnnotationHoldTransport::Target> target;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    std::unordered_map<Key, PlayerCutout, KeyHash> ready;
+    std::unordered_set<Key, KeyHash> cutting;
+    std::unordered_set<Key, KeyHash> empty;
+    std::unordered_map<Key, double, KeyHash> retryAfter; // steady seconds
+    void clear();
+};
+
+// Carries out drawing holds over live playback on one video surface: a 30 Hz clock watches the
+// transport, stops the picture on the first frame of drawings that hold, counts the hold while
+// they animate in and plays on; it tells the canvas at what time to draw each drawing, and keeps
+// the players cut out for player moves. Main thread only.
 class AnnotationHoldRuntime : public SessionObject, public AnnotationHoldState {
     Q_OBJECT
 public:
     static constexpr double kLongestCountMs = 250; // counting never runs further ahead of the last tick
+    static constexpr int kTickMs = 33;             // 1/30 s
+    static constexpr double kLandingGraceSeconds = 0.5;
+    static constexpr int64_t kDriftSlackMs = 16;
+    static constexpr int64_t kJumpMs = 1000;
+    static constexpr double kGrabRetrySeconds = 1.0;
 
     // The hold in progress. Times in ms; moments in seconds on a steady clock.
     struct ActiveHold {
@@ -35,7 +75,8 @@ public:
         bool operator==(const ActiveHold&) const = default;
     };
 
-    explicit AnnotationHoldRuntime(QObject* parent = nullptr) : SessionObject(parent) {}
+    explicit AnnotationHoldRuntime(QObject* parent = nullptr);
+    ~AnnotationHoldRuntime() override;
 
     Published<std::set<std::string>> alreadyStopped{this};
     Published<std::optional<ActiveHold>> hold{this};
@@ -44,16 +85,72 @@ public:
     Published<bool> isPlaying{this, false};
     uint64_t holdGeneration = 0;
     std::optional<int64_t> previousClockMs;
+    PlayerCutoutCache cutouts;
+    // The cutter the cache runs off the main thread; none cuts nothing.
+    std::shared_ptr<const PlayerCutting> cutter;
+
+    // Seconds on a steady clock; tests replace it.
+    std::function<double()> now;
+    // Whether the audience display is showing a projection (no hold starts then).
+    static std::function<bool()> isProjectingToAudience;
+
+    // Attaches to the drawings' manager, a transport, the surface whose drawings hold, and the
+    // screen's veto; starts the clock. A different attachment ends the running hold.
+    void configure(AnnotationManager& manager, AnnotationHoldTransport transport, AnnotationSurface surface,
+                   std::function<bool()> isEligible = {});
+    // Detaches: clock stopped, cut-outs forgotten, no hold (nothing resumed), no stop memory, the
+    // manager's clock given up.
+    void reset();
+    // Ends the hold at once without resuming, its drawings counted as stopped.
+    void dismissHold();
+    // One tick of the clock (the timer calls it 30 times a second).
+    void observeClock();
+
+    const std::optional<AnnotationHoldTransport>& transport() const { return transport_; }
+    const AnnotationSurface& surface() const { return surface_; }
+    AnnotationManager* manager() const;
+    bool isTicking() const { return ticker_.isActive(); }
 
     // 0 without a hold, 1 for a hold shorter than 1 ms, else the counted share clamped to 0…1.
     double progress(double at) const;
-    // Ends the hold at once without resuming, its drawings counted as stopped.
-    void dismissHold();
-    // Detaches: no hold (nothing resumed), no stop memory, no previous clock.
-    void reset();
+    // The time at which to draw `drawing` at clock time `clockMs`.
+    double drawTime(const Annotation& drawing, double clockMs, double at) const;
+    std::set<std::string> runningMoveIds(const std::vector<std::shared_ptr<Annotation>>& drawings) const;
+
+    // ---- Cut-outs ----
+    // The ready cut-out of the move's source; otherwise none, after asking for one.
+    const PlayerCutout* cutout(const PlayerMoveAnnotation& move);
+    const PlayerCutout* readyCutout(const PlayerCutoutSource& source, const std::string& angleId) const;
+    // Whether the picture shows the source's frame: the hold's frame for a held drawing.
+    bool isOnCutoutFrame(const PlayerCutoutSource& source, const std::optional<std::string>& id, double atMs) const;
+    // Cuts again after an outline edit; `done` gets the new source (its cut-out already cached),
+    // or none. Not called when the runtime has gone.
+    void recut(const PlayerCutRequest& request, int64_t frameMs, const std::string& angleId,
+               const AnnotationHoldTransport& transport, double frameDurationMs,
+               std::function<void(std::optional<PlayerCutoutSource>)> done);
 
     bool isFrozen(const std::string& annotationId, int64_t atMs) const override;
     const PlayerCutout* heldCutout(const PlayerMoveAnnotation& move) const override;
+
+private:
+    std::vector<AnnotationHoldCue::Candidate> candidates() const;
+    void beginHold(const std::set<std::string>& ids, int64_t atMs, int64_t totalMs);
+    void landed(uint64_t generation);
+    void advanceHold(int64_t clockMs, bool playing);
+    int64_t countStep(double at) const;
+    void finishHold(bool resuming);
+    void clearHold(bool resuming);
+    void standDown();
+    void markStopped(const std::set<std::string>& ids);
+    PlayerCutoutCache::Key keyFor(const PlayerCutoutSource& source, const std::string& angleId) const;
+    void requestCutout(const PlayerCutoutCache::Key& key);
+
+    QTimer ticker_;
+    QPointer<AnnotationManager> manager_;
+    std::optional<AnnotationHoldTransport> transport_;
+    AnnotationSurface surface_;
+    std::function<bool()> isEligible_ = [] { return true; };
+    std::optional<int> lastMutationStamp_;
 };
 
 } // namespace vantorel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 extern "C" {
@@ -84,6 +85,15 @@ std::expected<RgbaImage, MediaProbeError> toRgba(const AVFrame& frame, int rotat
 
 std::expected<RgbaImage, MediaProbeError> VideoThumbnail::grab(const std::filesystem::path& path, double atSeconds,
                                                                int maxWidth, int maxHeight) {
+    return decode(path, atSeconds, false, maxWidth, maxHeight);
+}
+
+std::expected<RgbaImage, MediaProbeError> VideoThumbnail::grabExact(const std::filesystem::path& path, double atSeconds) {
+    return decode(path, atSeconds, true, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+std::expected<RgbaImage, MediaProbeError> VideoThumbnail::decode(const std::filesystem::path& path, double atSeconds,
+                                                                 bool exact, int maxWidth, int maxHeight) {
     const auto info = probeMedia(path);
     if (!info) return std::unexpected(info.error());
     AVFormatContext* raw = nullptr;
@@ -109,10 +119,19 @@ std::expected<RgbaImage, MediaProbeError> VideoThumbnail::grab(const std::filesy
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     std::unique_ptr<AVFrame, FrameFreer> kept;
+    // Half a millisecond of slack: a time handed over in whole ms lands on the frame it names.
+    const double latest = atSeconds + 0.0005;
     auto take = [&]() -> bool { // true once a frame in the window has been kept
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
             const int64_t pts = frame->best_effort_timestamp;
             const double t = pts == AV_NOPTS_VALUE ? earliest : pts * base;
+            if (exact) {
+                // The frame on screen at the time is the last one that starts by then.
+                if (t > latest && kept) return true;
+                kept.reset(av_frame_clone(frame.get()));
+                av_frame_unref(frame.get());
+                continue;
+            }
             kept.reset(av_frame_clone(frame.get()));
             av_frame_unref(frame.get());
             if (t >= earliest) return true;

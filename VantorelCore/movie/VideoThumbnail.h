@@ -28,6 +28,13 @@ struct VideoThumbnail {
     static std::expected<RgbaImage, MediaProbeError> grab(const std::filesystem::path& path,
                                                           double atSeconds = kTimeSeconds,
                                                           int maxWidth = kMaxWidth, int maxHeight = kMaxHeight);
+    // The exact frame shown at `atSeconds` (the last one starting at or before it), full size and
+    // upright. Blocks on disk and decoding: call it off the main thread.
+    static std::expected<RgbaImage, MediaProbeError> grabExact(const std::filesystem::path& path, double atSeconds);
+
+private:
+    static std::expected<RgbaImage, MediaProbeError> decode(const std::filesystem::path& path, double atSeconds,
+                                                            bool exact, int maxWidth, int maxHeight);
 };
 
 } // namespace vantorel

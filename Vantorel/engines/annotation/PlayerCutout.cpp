@@ -24,3 +24,25 @@ QTransform PlayerCutout::placement(QPointF anchor) const {
 }
 
 } // namespace vantorel
+
+#include "engines/annotation/PlayerCutting.h"
+#include "engines/annotation/PlayerCutoutSource.h"
+
+namespace vantorel {
+
+PlayerCutRequest::PlayerCutRequest(const PlayerCutoutSource& source, std::optional<std::vector<QPointF>> loop,
+                                   std::optional<FloorDepth> reused)
+    : outline(std::move(loop)), depth(reused) {
+    keepingToTheBody = source.cutKeepsToBody();
+    seed = keepingToTheBody ? QPointF(source.seedX, source.seedY) : centroid(outline.value_or(std::vector<QPointF>{}));
+}
+
+PlayerCutRequest PlayerCutRequest::fromSource(const PlayerCutoutSource& source) {
+    PlayerCutRequest request;
+    request.outline = source.outline();
+    request.keepingToTheBody = source.cutKeepsToBody();
+    request.seed = QPointF(source.seedX, source.seedY);
+    return request;
+}
+
+} // namespace vantorel

@@ -114,6 +114,7 @@ public:
     double volume() const { return volume_; }
     bool isMuted() const { return isMuted_; }
     bool isFrozen() const { return isFrozen_; }
+    bool isSwitchingGame() const { return isSwitchingGame_; }
     // New players are opening their footage and not yet published.
     bool isSettingUp() const { return isSettingUp_; }
     bool singleAngleMode() const { return singleAngleMode_; }

@@ -126,6 +126,7 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     pendingTarget_ = time_;
     duration_ = 0;
     ++loadGeneration_;
+    loadedUrl_ = url;
     setStatus(Status::loading);
     QByteArrayList fileOptions;
     if (options.start) fileOptions << "start=" + QByteArray::number(*options.start, 'f', 6);
@@ -173,6 +174,7 @@ void MediaPlayer::unload() {
     atEnd_ = false;
     setStatus(Status::idle);
     ++loadGeneration_;
+    loadedUrl_.clear();
     const char* command[] = {"stop", nullptr};
     mpv_command_async(handle_.get(), 0, command);
 }

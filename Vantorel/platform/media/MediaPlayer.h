@@ -105,6 +105,10 @@ public:
     void setFrameRate(double framesPerSecond) { frameRate_ = framesPerSecond; }
     // The picture's size as shown (display aspect applied); 0 where not known yet.
     QSize displaySize() const { return displaySize_; }
+    // Which load is current: changes with every load and unload (the player's item).
+    uint64_t loadGeneration() const { return loadGeneration_; }
+    // What the current load plays: a file's absolute path or an "edl://" list; empty when unloaded.
+    const QByteArray& loadedUrl() const { return loadedUrl_; }
 
 signals:
     void loaded();
@@ -137,6 +141,7 @@ private:
     double readDouble(const char* property, double fallback) const;
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
+    QByteArray loadedUrl_;
     Status status_ = Status::idle;
     int lastError_ = 0;
     bool loaded_ = false;

@@ -22,6 +22,7 @@
 #include "screens/annotation/AnnotationCanvasRules.h"
 #include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
 #include "screens/annotation/toolbars/ResizeHandles.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
 #include "state/AnnotationHoldRuntime.h"
 #include "ui/ThemeColors.h"
 
@@ -110,6 +111,14 @@ void AnnotationCanvas::setInteractive(bool interactive) {
 
 void AnnotationCanvas::setHold(AnnotationHoldRuntime* hold) {
     hold_ = hold;
+    // A hold's count and new cut-outs redraw the drawings.
+    if (hold) connect(hold, &SessionObject::changed, this, [this] { changed(); }, Qt::UniqueConnection);
+    changed();
+}
+
+void AnnotationCanvas::setMagnifierSampler(MagnifierFrameSampler* sampler) {
+    sampler_ = sampler;
+    if (sampler) connect(sampler, &MagnifierFrameSampler::frameChanged, this, [this] { changed(); }, Qt::UniqueConnection);
     changed();
 }
 
@@ -127,6 +136,7 @@ std::vector<std::string> AnnotationCanvas::animatedIds(const std::vector<Annotat
         if (hold_ && hold_->hold.get() && hold_->hold.get()->ids.count(a->id()) &&
             a->runTimed() != nullptr)
             moves = true;
+        if (sampler_ && a->kind() == AnnotationKind::magnifier) moves = true; // its lens shows the playing picture
         if (moves) ids.push_back(a->id());
     }
     return ids;
@@ -173,7 +183,12 @@ void AnnotationCanvas::paintDrawings(QPainter& painter, const std::vector<Annota
     const ThemeColors theme = ThemeColors::current();
     std::optional<HoldCutoutSource> cutouts;
     if (hold_) cutouts.emplace(*hold_);
-    const DrawingFrame frame = canvasFrame(manager_);
+    DrawingFrame frame = canvasFrame(manager_);
+    if (hold_) { // held drawings animate in over the hold; the runtime says at what time
+        QPointer<AnnotationHoldRuntime> hold = hold_;
+        const double clock = static_cast<double>(frame.clockMs), at = hold_->now();
+        frame.drawTime = [hold, clock, at](const Annotation& a) { return hold ? hold->drawTime(a, clock, at) : clock; };
+    }
     const QSizeF viewSize(CanvasRules::kSpaceWidth, CanvasRules::kSpaceHeight);
     const bool marks = interactive_ && manager_.currentTool() == AnnotationToolType::select;
     const auto& selected = manager_.selectedAnnotationId();
@@ -182,7 +197,7 @@ void AnnotationCanvas::paintDrawings(QPainter& painter, const std::vector<Annota
         if (isAnimated != animatedPass) continue;
         painter.save();
         const QTransform keyframe =
-            PlaylistDrawingBurnIn::draw(*a, painter, frame, cutouts ? &*cutouts : nullptr, nullptr, viewSize);
+            PlaylistDrawingBurnIn::draw(*a, painter, frame, cutouts ? &*cutouts : nullptr, sampler_.data(), viewSize);
         painter.restore();
         if (marks && selected && *selected == a->id()) {
             painter.save();
@@ -290,6 +305,9 @@ void AnnotationCanvas::paintPending(QPainter& painter) {
 void AnnotationCanvas::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0) return;
     const auto visible = visibleDrawings();
+    if (sampler_)
+        sampler_->setActive(std::any_of(visible.begin(), visible.end(),
+                                        [](const AnnotationPtr& a) { return a->kind() == AnnotationKind::magnifier; }));
     const auto animated = animatedIds(visible);
     std::optional<int64_t> holdElapsed;
     if (hold_ && hold_->hold.get()) holdElapsed = hold_->hold.get()->elapsedMs;

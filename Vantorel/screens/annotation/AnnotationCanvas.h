@@ -19,6 +19,7 @@ namespace vantorel {
 
 class AnnotationHoldRuntime;
 class AnnotationPropertiesPopover;
+class MagnifierFrameSampler;
 
 // The transparent drawing surface laid exactly over one video's picture. It keeps only the state
 // of the gesture in progress; drawings, tool, style, selection and pending clicks are the
@@ -36,6 +37,8 @@ public:
     void setInteractive(bool interactive);
     bool isInteractive() const { return interactive_; }
     void setHold(AnnotationHoldRuntime* hold);
+    // The video pixels magnifier lenses show; sampling runs only while one is drawn.
+    void setMagnifierSampler(MagnifierFrameSampler* sampler);
     std::function<void(double ms)> onSeekToTimeMs;
     std::function<void()> onDrawingStarted;
 
@@ -89,6 +92,7 @@ private:
     AnnotationSurface surface_;
     bool interactive_ = true;
     QPointer<AnnotationHoldRuntime> hold_;
+    QPointer<MagnifierFrameSampler> sampler_;
 
     // Gesture state.
     std::optional<AnnotationToolType> press_;

@@ -16,6 +16,9 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyHandlers.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationHoldDriving.h"
+#include "screens/annotation/AnnotationHoldPill.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
 #include "screens/annotation/AnnotationTimelineStrip.h"
 #include "screens/annotation/KeyframeInspector.h"
 #include "screens/annotation/MultiAngleViewerGrid.h"
@@ -145,6 +148,16 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     clips->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     stack->addWidget(clips);
     stack->setCurrentIndex(static_cast<int>(session.rightTab.get()));
+    // ---- Freeze-frame holds: the session's runtime drives the engine while the screen shows ----
+    new AnnotationHoldDriving(session.holdRuntime, manager_, context.playerManager(), this);
+    canvas_->setHold(&session.holdRuntime);
+    new AnnotationHoldPill(session.holdRuntime, nullptr, grid_);
+    // ---- end of holds ----
+    // Magnifier lenses show the shown angle's picture.
+    auto* sampler = new MagnifierFrameSampler(canvas_);
+    canvas_->setMagnifierSampler(sampler);
+    connect(grid_, &MultiAngleViewerGrid::shownChanged, sampler, [this, sampler] { sampler->attach(grid_->shownMedia()); });
+    sampler->attach(grid_->shownMedia());
     sideColumn->addWidget(stack, 1);
     body->addWidget(side);
 

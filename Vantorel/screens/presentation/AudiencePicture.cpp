@@ -11,6 +11,8 @@
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
 #include "records/VideoGeometry.h"
+#include "screens/laser/LaserPointerOverlayView.h"
+#include "screens/presentation/ExternalDisplayController.h"
 
 namespace vantorel {
 
@@ -127,6 +129,12 @@ AudienceVideoView::AudienceVideoView(QWidget* parent) : QWidget(parent) {
     hostedLayout->setContentsMargins(0, 0, 0, 0);
     hostedView_->hide();
     momentOverlay_ = new AudienceOverlayHost(this);
+    // ---- The presenter's laser, at the same place on this picture ----
+    laser_ = new LaserPointerOverlayView(this);
+    laser_->videoSize = [this] { return pictureShown_ ? picture_.image().size() : image_.size(); };
+    const auto shareLaser = [this] { laser_->setSharedState(ExternalDisplayController::shared().sharedLaserState()); };
+    connect(&ExternalDisplayController::shared(), &ExternalDisplayController::changed, laser_, shareLaser);
+    shareLaser();
     connect(&picture_, &AudiencePicture::changed, this, [this] {
         if (pictureShown_) {
             momentOverlay_->setPictureRect(fitRect(picture_.image().size()));
@@ -143,6 +151,10 @@ QRectF AudienceVideoView::fitRect(QSize content) const {
 
 void AudienceVideoView::showPlayer(MediaPlayer* player) {
     picture_.show(player);
+    laser_->setPlayer(player);
+    disconnect(laserPause_);
+    if (player) laserPause_ = connect(player, &MediaPlayer::pausedChanged, laser_, &LaserPointerOverlayView::setVideoPaused);
+    laser_->setVideoPaused(player && player->isPaused());
     pictureShown_ = true;
     image_ = QImage();
     clearHostedView();
@@ -196,6 +208,8 @@ void AudienceVideoView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     hostedView_->setGeometry(rect());
     momentOverlay_->setGeometry(rect());
+    laser_->setGeometry(rect());
+    laser_->raise();
     const QImage& shown = pictureShown_ ? picture_.image() : image_;
     momentOverlay_->setPictureRect(fitRect(shown.size()));
 }

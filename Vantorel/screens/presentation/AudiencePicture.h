@@ -11,6 +11,8 @@
 
 namespace vantorel {
 
+class LaserPointerOverlayView;
+
 class MediaPlayer;
 class SoftwareVideoRenderer;
 
@@ -75,6 +77,7 @@ public:
 
     AudiencePicture& picture() { return picture_; }
     AudienceOverlayHost* momentOverlay() const { return momentOverlay_; }
+    LaserPointerOverlayView* laser() const { return laser_; }
     QWidget* hostedView() const { return hostedView_; }
 
     void showPlayer(MediaPlayer* player);
@@ -99,6 +102,8 @@ private:
     QWidget* hostedView_ = nullptr;
     QPointer<QWidget> hosted_;
     AudienceOverlayHost* momentOverlay_ = nullptr;
+    LaserPointerOverlayView* laser_ = nullptr; // the presenter's laser over the picture
+    QMetaObject::Connection laserPause_;
 };
 
 } // namespace vantorel

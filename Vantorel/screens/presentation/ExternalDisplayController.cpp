@@ -1,5 +1,7 @@
 #include "screens/presentation/ExternalDisplayController.h"
 
+#include "state/AnnotationHoldRuntime.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -25,6 +27,8 @@ ExternalDisplayController& ExternalDisplayController::shared() {
 
 ExternalDisplayController::ExternalDisplayController() {
     AudienceDisplay::setShared(this);
+    // Drawings never stop the picture while the audience watches a projection.
+    AnnotationHoldRuntime::isProjectingToAudience = [] { return shared().isProjectingToAudience_; };
     // Every window's key router asks here while its window presents.
     auto& hooks = WindowKeyRouter::sharedPresentation();
     hooks.isPresenting = [](const WindowKeyRouter& router) { return shared().presentingRouter_ == &router; };

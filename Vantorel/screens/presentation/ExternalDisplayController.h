@@ -75,6 +75,8 @@ public:
     QWidget* videoWindow() const { return videoWindow_; }
     QWidget* overlayWindow() const { return overlayWindow_; }
     AudienceVideoView* videoView() const;
+    // The presenter's laser, drawn over the audience picture too; null when not shared.
+    LaserPointerState* sharedLaserState() const { return sharedLaserState_; }
 
     // How a room is followed: made by the application, which knows the players' views; without
     // it the picture stays on the player it was given.

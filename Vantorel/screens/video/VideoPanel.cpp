@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "screens/video/PausedFrameLaser.h"
 #include "screens/video/VideoOverlayView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "ui/ScaledFont.h"
@@ -89,7 +90,28 @@ void VideoPanel::setAngle(const video::VideoAngle& angle) {
     decor_->update();
 }
 
-void VideoPanel::setPlayer(MediaPlayer* player) { view_->setPlayer(player); }
+void VideoPanel::setPlayer(MediaPlayer* player) {
+    view_->setPlayer(player);
+    if (laserView_) laserView_->setPausedPlayer(player);
+}
+
+void VideoPanel::setLaser(VelViewLaser laser) {
+    laser_ = laser;
+    if (laser == VelViewLaser::off) {
+        delete std::exchange(laserView_, nullptr);
+        return;
+    }
+    if (!laserView_) {
+        laserView_ = new PausedFrameLaser(view_->player(), this);
+        laserView_->setOnTap([this] {
+            if (onClick) onClick();
+        });
+        laserView_->setGeometry(rect());
+        laserView_->show();
+        decor_->raise();
+    }
+    laserView_->setYieldsToTheScreen(laser == VelViewLaser::onPausedFrames);
+}
 
 MediaPlayer* VideoPanel::player() const { return view_->player(); }
 
@@ -116,6 +138,7 @@ QString VideoPanel::timecodePill() const {
 void VideoPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     view_->setGeometry(rect());
+    if (laserView_) laserView_->setGeometry(rect());
     decor_->setGeometry(rect());
     decor_->raise();
 }

@@ -13,6 +13,7 @@
 namespace vantorel {
 
 class MediaPlayer;
+class PausedFrameLaser;
 class VideoPlayerView;
 
 // One camera angle's tile: its picture (a flat fill without a player), the name and timecode
@@ -31,7 +32,9 @@ public:
     bool isActive() const { return isActive_; }
     bool showsBorder() const { return showBorder_; }
     void setOverlay(std::optional<Moment> moment, OverlayConfig config);
-    void setLaser(VelViewLaser laser) { laser_ = laser; }
+    // The laser over paused frames: off, yielding a click to the picture, or drawing at once.
+    void setLaser(VelViewLaser laser);
+    PausedFrameLaser* laserView() const { return laserView_; }
     VideoPlayerView* view() const { return view_; }
     QString namePill() const;
     QString timecodePill() const;
@@ -52,6 +55,7 @@ private:
     std::optional<Moment> overlayMoment_;
     OverlayConfig overlayConfig_;
     VelViewLaser laser_ = VelViewLaser::off;
+    PausedFrameLaser* laserView_ = nullptr;
 };
 
 } // namespace vantorel

@@ -13,6 +13,8 @@ namespace vantorel {
 // a double-click restores it. The zoom belongs to the view and survives a change of player.
 class VideoPlayerView : public QWidget {
     Q_OBJECT
+    // Read by input layers above the picture (the laser) to pan a magnified picture.
+    Q_PROPERTY(double zoomScale READ zoomScale)
 public:
     explicit VideoPlayerView(QWidget* parent = nullptr);
 
@@ -25,6 +27,7 @@ public:
     bool isOnScreen() const { return onScreen_; }
     void setBackground(const QColor& color);
     const PictureZoom& zoom() const { return zoom_; }
+    double zoomScale() const { return zoom_.scale; }
 
 signals:
     void clicked();

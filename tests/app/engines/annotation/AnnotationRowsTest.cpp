@@ -26,7 +26,8 @@ using nlohmann::json;
 
 namespace {
 
-AnnotationCommon common(const std::string& name) {
+// Named apart from AnnotationTestSupport's common(), which a batch may put beside it.
+AnnotationCommon rowCommon(const std::string& name) {
     return {newUuidString(), name, "angle_2", QColor(10, 200, 30), 3.5, 0.6, 1200, 4800};
 }
 
@@ -37,31 +38,31 @@ CourtCalibration calibration() {
 // One drawing of every kind, each with a field of its own set away from its default.
 std::vector<AnnotationPtr> everyKind() {
     std::vector<AnnotationPtr> all;
-    all.push_back(std::make_shared<ArrowAnnotation>(common("My arrow"), QPointF(1, 2), QPointF(3.25, 4),
+    all.push_back(std::make_shared<ArrowAnnotation>(rowCommon("My arrow"), QPointF(1, 2), QPointF(3.25, 4),
                                                     EndCapStyle::square));
-    all.push_back(std::make_shared<CircleAnnotation>(common("C"), QPointF(50, 50), 20));
+    all.push_back(std::make_shared<CircleAnnotation>(rowCommon("C"), QPointF(50, 50), 20));
     all.push_back(std::make_shared<RectangleAnnotation>(
-        common("R"), std::vector<QPointF>{{0, 0}, {10, 1}, {10, 10}, {0, 11}}));
-    all.push_back(std::make_shared<CurveAnnotation>(common("Cu"), QPointF(0, 0), QPointF(100, 0), QPointF(50, 30),
+        rowCommon("R"), std::vector<QPointF>{{0, 0}, {10, 1}, {10, 10}, {0, 11}}));
+    all.push_back(std::make_shared<CurveAnnotation>(rowCommon("Cu"), QPointF(0, 0), QPointF(100, 0), QPointF(50, 30),
                                                     QPointF(60, -20), true, false));
-    all.push_back(std::make_shared<FreehandAnnotation>(common("F"), std::vector<QPointF>{{1, 1}, {2, 3}, {5, 8}}));
-    all.push_back(std::make_shared<PolygonAnnotation>(common("P"), std::vector<QPointF>{{0, 0}, {5, 0}, {5, 5}}, false,
+    all.push_back(std::make_shared<FreehandAnnotation>(rowCommon("F"), std::vector<QPointF>{{1, 1}, {2, 3}, {5, 8}}));
+    all.push_back(std::make_shared<PolygonAnnotation>(rowCommon("P"), std::vector<QPointF>{{0, 0}, {5, 0}, {5, 5}}, false,
                                                       0.45));
-    all.push_back(std::make_shared<GridAnnotation>(common("G"), std::vector<QPointF>{{0, 0}, {9, 0}, {9, 9}, {0, 9}},
+    all.push_back(std::make_shared<GridAnnotation>(rowCommon("G"), std::vector<QPointF>{{0, 0}, {9, 0}, {9, 9}, {0, 9}},
                                                    GridAnnotation::GridType::grid4x4));
-    all.push_back(std::make_shared<TextAnnotation>(common("T"), QPointF(7, 8), "Say \"go\"\nnow", 31));
-    all.push_back(std::make_shared<HighlightAnnotation>(common("H"), QPointF(300, 200), 75));
-    auto ruler = std::make_shared<RulerAnnotation>(common("Ru"), QPointF(0, 0), QPointF(300, 0));
+    all.push_back(std::make_shared<TextAnnotation>(rowCommon("T"), QPointF(7, 8), "Say \"go\"\nnow", 31));
+    all.push_back(std::make_shared<HighlightAnnotation>(rowCommon("H"), QPointF(300, 200), 75));
+    auto ruler = std::make_shared<RulerAnnotation>(rowCommon("Ru"), QPointF(0, 0), QPointF(300, 0));
     ruler->setCalibration(calibration());
     all.push_back(ruler);
-    all.push_back(std::make_shared<LineOfSightAnnotation>(common("L"), QPointF(0, 0), QPointF(40, 40), 0.9));
-    all.push_back(std::make_shared<SpotlightAnnotation>(common("S"), QPointF(100, 100), 60));
-    all.push_back(std::make_shared<MagnifierAnnotation>(common("M"), QPointF(400, 400), 90, 3.5));
-    all.push_back(std::make_shared<PlayerIconAnnotation>(common("I"),
+    all.push_back(std::make_shared<LineOfSightAnnotation>(rowCommon("L"), QPointF(0, 0), QPointF(40, 40), 0.9));
+    all.push_back(std::make_shared<SpotlightAnnotation>(rowCommon("S"), QPointF(100, 100), 60));
+    all.push_back(std::make_shared<MagnifierAnnotation>(rowCommon("M"), QPointF(400, 400), 90, 3.5));
+    all.push_back(std::make_shared<PlayerIconAnnotation>(rowCommon("I"),
                                                          std::vector<QPointF>{{0, 0}, {150, 0}, {150, 60}, {0, 60}},
                                                          "23", FloorMarkerShape::hexagon, FloorMarkerSpin::fast));
     auto link = std::make_shared<PlayerLinkAnnotation>(
-        common("Li"), std::vector<PlayerLinkAnnotation::LinkNode>{{{0, 0}, "PG"}, {{100, 0}, ""}, {{50, 80}, "C"}},
+        rowCommon("Li"), std::vector<PlayerLinkAnnotation::LinkNode>{{{0, 0}, "PG"}, {{100, 0}, ""}, {{50, 80}, "C"}},
         120, true, 0.3, FloorMarkerShape::hexagon, FloorMarkerSpin::slow);
     link->keyframes = {{"8E0E8F0C-6D0B-4C36-9A55-7C4E1D1E0001", 1200, {{50, 30}, 1.5, 10, 0.8, std::vector<QPointF>{{0, 0}, {110, 0}, {55, 85}}}},
                        {"8E0E8F0C-6D0B-4C36-9A55-7C4E1D1E0002", 3000, {{60, 30}, 1, 0, 1, std::nullopt}}};
@@ -74,7 +75,7 @@ std::vector<AnnotationPtr> everyKind() {
     cutout.feetX = 7;
     cutout.feetY = 8;
     cutout.frameDurationMs = 40;
-    all.push_back(std::make_shared<PlayerMoveAnnotation>(common("Mv"), std::vector<QPointF>{{0, 0}, {10, 10}, {30, 5}},
+    all.push_back(std::make_shared<PlayerMoveAnnotation>(rowCommon("Mv"), std::vector<QPointF>{{0, 0}, {10, 10}, {30, 5}},
                                                          1800, cutout));
     for (const auto& a : all) {
         a->holdMs = 750;
@@ -282,24 +283,24 @@ TEST(AnnotationDataTextTest, TheWrittenTextMatchesTheJsonObjectsDumpForEveryKind
          [](Annotation& a) { a.keyframes = {{"k\"1", 0.5, {{1e-9, -0.0}, 1e300, -720, 0, std::vector<QPointF>{}}}}; }},
     };
     for (const auto& [what, edit] : awkward) {
-        auto a = std::make_shared<ArrowAnnotation>(common(what), QPointF(1, 2), QPointF(3, 4), EndCapStyle::rounded);
+        auto a = std::make_shared<ArrowAnnotation>(rowCommon(what), QPointF(1, 2), QPointF(3, 4), EndCapStyle::rounded);
         edit(*a);
         drawings.push_back(a);
     }
-    auto curve = std::make_shared<CurveAnnotation>(common("no second control"), QPointF(0, 0), QPointF(9, 9),
+    auto curve = std::make_shared<CurveAnnotation>(rowCommon("no second control"), QPointF(0, 0), QPointF(9, 9),
                                                    QPointF(4, 4), std::nullopt, false, true);
     drawings.push_back(curve);
-    auto ruler = std::make_shared<RulerAnnotation>(common("unread"), QPointF(0, 0), QPointF(3, 0));
+    auto ruler = std::make_shared<RulerAnnotation>(rowCommon("unread"), QPointF(0, 0), QPointF(3, 0));
     ruler->keepUnreadCalibration(json::parse(R"({"z":[1,"x",null],"a":{"b":2.50}})"));
     drawings.push_back(ruler);
-    auto bare = std::make_shared<PlayerMoveAnnotation>(common("no cut-out"),
+    auto bare = std::make_shared<PlayerMoveAnnotation>(rowCommon("no cut-out"),
                                                        std::vector<QPointF>{{0, 0}, {1, 1}}, -5, std::nullopt);
     drawings.push_back(bare);
     auto unreadCutout = std::make_shared<PlayerMoveAnnotation>(*bare);
     const json oddCutout = json::parse(R"({"frameMs":"soon","zeta":[true]})");
     unreadCutout->readStoredCutout(&oddCutout);
     drawings.push_back(unreadCutout);
-    auto text = std::make_shared<TextAnnotation>(common("T"), QPointF(1, 1), "line\nline\r\u00e9\x02", 0.0);
+    auto text = std::make_shared<TextAnnotation>(rowCommon("T"), QPointF(1, 1), "line\nline\r\u00e9\x02", 0.0);
     drawings.push_back(text);
 
     for (const auto& a : drawings) {

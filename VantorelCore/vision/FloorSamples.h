@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/PathGeometry.h"
+
+namespace vantorel {
+
+// How tall standing players measure at each height of a frame, gathered from people found in
+// six overlapping tiles. Pure; any thread.
+namespace FloorSamples {
+
+static constexpr double kShortestBody = 10; // pixels: smaller finds are noise
+static constexpr double kSamePlayer = 25;   // pixels: a find this close to an earlier one is that one
+
+struct Sample {
+    double x = 0;     // the feet's middle, frame pixels
+    double feetY = 0; // frame pixels
+    double height = 0;
+    bool operator==(const Sample&) const = default;
+};
+
+// Two rows (top, 0.4 · H) of three columns (0, 0.25 · W, 0.5 · W), each 0.5 · W × 0.6 · H rounded
+// outward to whole pixels; rows first.
+std::vector<GeoRect> tiles(int width, int height);
+// A person found as a box (frame pixels): feet at its bottom, its height the body's.
+void addPerson(std::vector<Sample>& samples, const GeoRect& box);
+// Samples in the reference space of the drawings (1080 high): (feet y, height) scaled by 1080 / H.
+std::vector<std::pair<double, double>> inReferenceSpace(const std::vector<Sample>& samples, int frameHeight);
+
+} // namespace FloorSamples
+
+} // namespace vantorel

@@ -1,0 +1,144 @@
+// Holds, cut-outs, lenses and the laser. Goals: a hold clock tick over 5 000 drawings within 2× of
+// the cue's stop search over the same drawings (measured here too); a seed cut in a 1080p frame
+// within 3× of the GrabCut segmentation of its window alone; a live 1080p magnifier frame and a
+// 600-point laser stroke on the main thread within a quarter frame (4 ms).
+#include "../BenchApplication.h"
+#include "../BenchGoal.h"
+#include "engines/annotation/AnnotationHoldCue.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/VisionPlayerCutter.h"
+#include "platform/vision/PersonSegmenter.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
+#include "screens/laser/LaserPointerOverlayView.h"
+#include "services/SettingsManager.h"
+#include "state/AnnotationHoldRuntime.h"
+#include "state/LaserPointerState.h"
+
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace vantorel::bench::holdbench {
+
+constexpr int kDrawings = 5000;
+
+std::vector<AnnotationPtr> manyDrawings() {
+    std::vector<AnnotationPtr> all;
+    for (int i = 0; i < kDrawings; ++i) {
+        AnnotationCommon c{"00000000-0000-4000-8000-" + std::to_string(100000000000 + i), "A", "angle_0", Qt::red, 4, 1,
+                           int64_t(i) * 997 % 3'600'000, 0};
+        auto a = std::make_shared<ArrowAnnotation>(c, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+        a->holdMs = i % 3 ? 0 : 2000;
+        all.push_back(a);
+    }
+    return all;
+}
+
+void BM_HoldCueScan(benchmark::State& state) {
+    const auto drawings = manyDrawings();
+    int64_t t = 0;
+    for (auto _ : state) {
+        std::vector<AnnotationHoldCue::Candidate> candidates;
+        candidates.reserve(drawings.size());
+        for (const auto& d : drawings) candidates.emplace_back(*d, true);
+        benchmark::DoNotOptimize(AnnotationHoldCue::stop(t, t + 33, true, candidates));
+        t = (t + 33) % 3'000'000;
+    }
+}
+BENCHMARK(BM_HoldCueScan)->Unit(benchmark::kMicrosecond);
+
+void BM_HoldClockTick(benchmark::State& state) {
+    ensureGuiApplication();
+    AnnotationManager manager(nullptr);
+    manager.setAnnotations(manyDrawings());
+    AnnotationHoldRuntime runtime;
+    int64_t t = 0;
+    QObject engine;
+    AnnotationHoldTransport transport;
+    transport.timeMs = [&t] { return t; };
+    transport.isPlaying = [] { return true; };
+    transport.target = AnnotationHoldTransport::Target{&engine, 0, std::nullopt};
+    runtime.configure(manager, transport, {"angle_0", std::nullopt}, [] { return true; });
+    runtime.playStraightThrough = false;
+    for (auto _ : state) {
+        t = (t + 33) % 3'000'000;
+        runtime.observeClock();
+        if (runtime.hold.get()) runtime.dismissHold(); // keep measuring the watching tick
+    }
+    goal(state, "goal_x_cue_scan", 2);
+}
+BENCHMARK(BM_HoldClockTick)->Unit(benchmark::kMicrosecond);
+
+// A broadcast-like frame: a court with a few upright figures.
+QImage courtFrame() {
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    frame.fill(QColor(190, 140, 90));
+    QPainter p(&frame);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 6; ++i) {
+        const double x = 300 + i * 240, y = 380 + (i % 2) * 120;
+        p.setBrush(QColor(30, 30, 120));
+        p.drawEllipse(QRectF(x + 10, y, 30, 34));
+        p.drawRoundedRect(QRectF(x, y + 36, 50, 110), 10, 10);
+        p.drawRect(QRectF(x + 5, y + 146, 15, 80));
+        p.drawRect(QRectF(x + 30, y + 146, 15, 80));
+    }
+    return frame;
+}
+
+void BM_SegmentSeedWindow(benchmark::State& state) {
+    ensureGuiApplication();
+    const QImage frame = courtFrame();
+    const QRect window = VisionPlayerCutter::seedWindow({565, 500}, frame.size());
+    const QImage working = frame.copy(window).scaled(window.size() * 2);
+    for (auto _ : state) benchmark::DoNotOptimize(PersonSegmenter::shared()->instances(working));
+}
+BENCHMARK(BM_SegmentSeedWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SeedCut(benchmark::State& state) {
+    ensureGuiApplication();
+    const QImage frame = courtFrame();
+    const VisionPlayerCutter cutter;
+    for (auto _ : state) benchmark::DoNotOptimize(cutter.cutAroundSeed({565, 500}, std::nullopt, FloorDepth{}, frame));
+    goal(state, "goal_x_segmentation", 3);
+}
+BENCHMARK(BM_SeedCut)->Unit(benchmark::kMillisecond);
+
+void BM_MagnifierLiveFrame(benchmark::State& state) {
+    ensureGuiApplication();
+    MagnifierFrameSampler sampler;
+    QImage frame = courtFrame();
+    uint64_t count = 0;
+    double time = 0;
+    sampler.liveFrame = [&] { return std::pair{frame, ++count}; };
+    sampler.itemTime = [&] { return std::optional<double>(time += 1.0 / 60); };
+    sampler.requestStill = [](double, std::function<void(QImage)>) {};
+    QImage canvas(1440, 810, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        sampler.tick();
+        const auto lens = sampler.lensContent(QRectF(800, 400, 300, 300), 2.5, QSizeF(1920, 1080));
+        QPainter p(&canvas);
+        p.scale(1440.0 / 1920, 810.0 / 1080);
+        if (lens) p.drawImage(lens->rect, lens->image);
+    }
+    goal(state, "goal_ms", 4);
+}
+BENCHMARK(BM_MagnifierLiveFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LaserStroke600(benchmark::State& state) {
+    ensureGuiApplication();
+    LaserPointerState laser;
+    laser.beginStroke({0.1, 0.1});
+    for (int i = 0; i < 600; ++i) laser.continueStroke({0.1 + 0.0013 * i, 0.1 + 0.3 * std::sin(i / 40.0) + 0.3});
+    QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        paintLaser(p, laser, SettingsManager::shared(), QSize(1920, 1080), QRectF(0, 0, 1920, 1080), laser.now());
+    }
+    laser.clear();
+    goal(state, "goal_ms", 4);
+}
+BENCHMARK(BM_LaserStroke600)->Unit(benchmark::kMillisecond);
+
+} // namespace vantorel::bench::holdbench
