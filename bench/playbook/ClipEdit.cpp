@@ -17,7 +17,7 @@ using namespace vantorel::bench;
 
 namespace {
 
-constexpr int kClips = 2000;
+constexpr int kEditClips = 2000;
 
 struct EditFixture {
     test::TempDir dir;
@@ -35,7 +35,7 @@ struct EditFixture {
         PlaylistFileManifest file;
         file.type = PlaylistFileManifest::kStandalone;
         file.playlist = {"Season", "Teaching", std::nullopt};
-        for (int i = 0; i < kClips; ++i) {
+        for (int i = 0; i < kEditClips; ++i) {
             PlaylistFileManifest::ClipInfo clip;
             clip.gameId = "G";
             clip.gameName = "Home v Away";
@@ -71,7 +71,7 @@ void BM_PlaybookManifestAtomicWrite(benchmark::State& state) {
 void BM_PlaybookClipEdit(benchmark::State& state) {
     auto& f = fixture();
     int n = 0;
-    for (auto _ : state) f.manager->editNote({n++ % kClips}, "Edit " + std::to_string(n));
+    for (auto _ : state) f.manager->editNote({n++ % kEditClips}, "Edit " + std::to_string(n));
     goal(state, "goal_x_atomic_write", 2);
 }
 

@@ -24,8 +24,8 @@ using namespace vantorel::bench;
 
 namespace {
 
-constexpr int kClips = 50;
-constexpr int64_t kClipMs = 4'000;
+constexpr int kFillClips = 50;
+constexpr int64_t kFillClipMs = 4'000;
 
 std::filesystem::path hourGame() {
     return test::TestMedia::make("bench-1080p30-3600s.mp4",
@@ -41,11 +41,11 @@ void BM_PlaybookFillBaselineFfmpegThreeAtATime(benchmark::State& state) {
         test::TempDir out;
         std::atomic<int> next = 0;
         const auto lane = [&] {
-            for (int i; (i = next++) < kClips;) {
+            for (int i; (i = next++) < kFillClips;) {
                 const auto command = fmt::format(
                     "ffmpeg -v error -y -ss {:.3f} -i '{}' -t {:.3f} -an -c:v libx264 -preset fast -crf 18 "
                     "-pix_fmt yuv420p -x264-params log=0 '{}' >/dev/null 2>&1",
-                    clipStart(i) / 1000.0, game.string(), kClipMs / 1000.0, (out / fmt::format("clip_{}.mov", i)).string());
+                    clipStart(i) / 1000.0, game.string(), kFillClipMs / 1000.0, (out / fmt::format("clip_{}.mov", i)).string());
                 if (std::system(command.c_str()) != 0) std::abort();
             }
         };
@@ -70,12 +70,12 @@ void BM_PlaybookFillFiftyClips(benchmark::State& state) {
                                          std::nullopt, std::nullopt))
             std::abort();
         std::vector<PlaylistClipWithMetadata> clips;
-        for (int i = 0; i < kClips; ++i) {
+        for (int i = 0; i < kFillClips; ++i) {
             PlaylistClipWithMetadata row;
             row.clip.id = "C" + std::to_string(i);
             row.clip.gameId = analysis.gameId;
             row.clip.startTimeMs = clipStart(i);
-            row.clip.endTimeMs = clipStart(i) + kClipMs;
+            row.clip.endTimeMs = clipStart(i) + kFillClipMs;
             row.clip.title = "Clip " + std::to_string(i);
             clips.push_back(row);
         }
@@ -85,7 +85,7 @@ void BM_PlaybookFillFiftyClips(benchmark::State& state) {
         manager.addPlaylistFromProject(playlist, clips, {}, analysis.projectId, &analysis.database, std::nullopt);
         if (!runUntil([&] { return manager.fileWork().empty(); }, 3'600'000)) std::abort();
         state.PauseTiming();
-        if (manager.playlists->front().clipCount != kClips) std::abort();
+        if (manager.playlists->front().clipCount != kFillClips) std::abort();
         state.ResumeTiming();
     }
     goal(state, "goal_x_ffmpeg", 1.1);
