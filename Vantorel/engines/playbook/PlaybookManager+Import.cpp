@@ -64,6 +64,10 @@ void PlaybookManager::importPlaylistWithPanel() {
 }
 
 void PlaybookManager::importPlaylistAt(const fs::path& url) {
+    // The open panel here cannot pick a bundle folder as one file; its manifest stands for it.
+    if (url.filename() == PlaylistFileManifest::kManifestName &&
+        lowercasedExtension(url.parent_path()) == std::string(".") + PlaylistFileManifest::kExtension)
+        return importPlaylistAt(url.parent_path());
     const auto extension = lowercasedExtension(url);
     if (extension == std::string(".") + PlaylistFileManifest::kExtension) {
         if (holdsManifest(url)) {

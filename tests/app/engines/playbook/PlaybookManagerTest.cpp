@@ -455,3 +455,13 @@ TEST_F(PlaybookManagerTest, AWindowsSoundFollowsTheAudioSettings) {
     settings.setAudioEnabled(enabled);
     settings.setAudioVolume(volume);
 }
+
+TEST_F(PlaybookManagerTest, ChoosingABundlesManifestImportsTheWholeBundle) {
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->createDefaultPlaybook("Panel"));
+    const auto folder = bundle("Drills.vantorel-playlist", playlistFile("Drills", 1));
+    manager->importPlaylistAt(folder / "manifest.json");
+    ASSERT_EQ(manager->playlists->size(), 1u);
+    EXPECT_TRUE(fs::exists(*manager->playlistFolderURL(manager->playlists->front()) / "clips" / "clip_0.mov"))
+        << "the clips came too, not the manifest alone";
+}
