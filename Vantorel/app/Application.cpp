@@ -127,6 +127,9 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
             if (!playbooks.confirmClosing(*manager)) return false;
         return true;
     };
+    AppDelegate::flushPendingPlaybookDrawings = [] {
+        PlaybookManager::flushDrawingsOfOpenPlaybooks(PlaybookController::shared().openManagers());
+    };
     OutsideClickFocus::install();
     installMenuActions();
 }

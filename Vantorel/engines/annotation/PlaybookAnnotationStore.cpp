@@ -2,6 +2,8 @@
 
 #include "support/DiagnosticEvent.h"
 #include "support/AtomicFile.h"
+#include "support/Uuid.h"
+#include "records/AnnotationKeys.h"
 
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,41 @@ std::optional<AnnotationStore::Contents> PlaybookAnnotationStore::readAnnotation
     return contents;
 }
 
+AnnotationRow PlaybookAnnotationStore::normalizedRow(AnnotationRow row) {
+    if (!row.is_object()) return row;
+    const auto color = row.find("color");
+    if (color == row.end() || !color->is_string() || color->get_ref<const std::string&>().empty()) row["color"] = "#FFFFFF";
+    const auto number = [&](const char* key, double fallback) {
+        const auto value = row.find(key);
+        return value == row.end() ? fallback : AnnotationManager::finiteNumber(*value, fallback);
+    };
+    row["strokeWidth"] = number("strokeWidth", 2);
+    row["opacity"] = number("opacity", 1);
+    return row;
+}
+
+std::optional<AnnotationRow> PlaybookAnnotationStore::retargetedRow(const AnnotationRow& row, const std::string& fromKey,
+                                                                    const std::string& toKey) {
+    if (!row.is_object()) return std::nullopt;
+    const auto angle = row.find("angleId");
+    if (angle == row.end() || !angle->is_string() || angle->get_ref<const std::string&>() != fromKey) return std::nullopt;
+    AnnotationRow copy = row;
+    copy["angleId"] = toKey;
+    copy["id"] = newUuidString();
+    return copy;
+}
+
+std::vector<AnnotationRow> PlaybookAnnotationStore::rekeyedDrawingRows(const std::vector<AnnotationRow>& rows,
+                                                                       const std::string& fromItemId,
+                                                                       const std::string& toItemId) {
+    const auto from = AnnotationSharedFields::playbookItemKey(fromItemId);
+    const auto to = AnnotationSharedFields::playbookItemKey(toItemId);
+    std::vector<AnnotationRow> copies;
+    for (const auto& row : rows)
+        if (auto copy = retargetedRow(row, from, to)) copies.push_back(std::move(*copy));
+    return copies;
+}
+
 std::optional<AnnotationStore::Contents> PlaybookAnnotationStore::read() {
     std::error_code error;
     if (!fs::exists(fileURL_, error) && !error) return Contents{}; // nothing written yet
@@ -56,16 +93,7 @@ bool PlaybookAnnotationStore::write(const std::vector<AnnotationRow>& rows, bool
         }
     }
     json list = json::array();
-    for (const auto& row : rows) {
-        json normalised = row;
-        if (normalised.is_object()) {
-            if (normalised.contains("strokeWidth"))
-                normalised["strokeWidth"] = AnnotationManager::finiteNumber(normalised["strokeWidth"], 2);
-            if (normalised.contains("opacity"))
-                normalised["opacity"] = AnnotationManager::finiteNumber(normalised["opacity"], 1);
-        }
-        list.push_back(std::move(normalised));
-    }
+    for (const auto& row : rows) list.push_back(normalizedRow(row));
     const json object{{"version", 1}, {"carriedOver", carriedOver}, {"annotations", std::move(list)}};
     const std::string text = object.dump(-1, ' ', false, json::error_handler_t::replace);
     if (const auto failed = writeFileReplacing(fileURL_, text)) {

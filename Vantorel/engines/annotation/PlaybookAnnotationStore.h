@@ -20,6 +20,16 @@ public:
     // The rows and flag of a file; none when it cannot be read or is not a JSON object.
     static std::optional<Contents> readAnnotations(const std::filesystem::path& file);
 
+    // The row as it is written: "#FFFFFF" for a missing or empty colour, 2 and 1 for a missing or
+    // unusable stroke width and opacity.
+    static AnnotationRow normalizedRow(AnnotationRow row);
+    // A copy keyed to the target with a fresh id; none when the row is not keyed to the source.
+    static std::optional<AnnotationRow> retargetedRow(const AnnotationRow& row, const std::string& fromKey,
+                                                      const std::string& toKey);
+    // The rows drawn on the first item, as copies that follow the second.
+    static std::vector<AnnotationRow> rekeyedDrawingRows(const std::vector<AnnotationRow>& rows,
+                                                         const std::string& fromItemId, const std::string& toItemId);
+
     std::optional<Contents> read() override;
     // Before writing over a file that cannot be read, that file is copied aside
     // ("annotations.unreadable.json", numbered when taken), so no drawings are lost to it.

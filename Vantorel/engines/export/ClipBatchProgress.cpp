@@ -25,12 +25,4 @@ std::string ClipBatchProgress::label() const { return text("Preparing clip %1$ll
 
 std::string ClipBatchProgress::shortLabel() const { return text("Preparing %1$lld of %2$lld"); }
 
-std::optional<std::string> VideoExportItem::overlayText(const std::string& title,
-                                                        const std::optional<std::string>& notes) {
-    std::string text = title;
-    if (notes && !notes->empty()) text = title.empty() ? *notes : title + "\n" + *notes;
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
 } // namespace vantorel

@@ -26,10 +26,4 @@ private:
     std::string text(const char* format) const;
 };
 
-// The text a video export burns over an item.
-struct VideoExportItem {
-    // The title, a newline and the notes; either alone when the other is empty; none when both are.
-    static std::optional<std::string> overlayText(const std::string& title, const std::optional<std::string>& notes);
-};
-
 } // namespace vantorel

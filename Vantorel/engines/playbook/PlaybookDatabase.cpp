@@ -8,6 +8,7 @@
 #include "database/Statement.h"
 #include "log/DiagnosticLog.h"
 #include "support/Date.h"
+#include "support/Uuid.h"
 
 namespace vantorel {
 
@@ -142,6 +143,29 @@ void PlaybookDatabase::insertPlaylist(const PlaybookPlaylistEntry& entry) {
     row.bindInt64(7, now);
     row.bindInt64(8, now);
     (void)row.step();
+}
+
+void PlaybookDatabase::insertClipRows(const std::string& playlistId,
+                                      const std::vector<PlaylistFileManifest::ClipInfo>& clips, bool byDisplayOrder) {
+    if (!db()) return;
+    for (size_t position = 0; position < clips.size(); ++position) {
+        const auto& clip = clips[position];
+        Statement row(db(), "INSERT OR REPLACE INTO clips (clip_id, playlist_id, title, game_name, start_time_ms, "
+                            "end_time_ms, media_filename, tags, display_order) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        if (!row.ok()) continue;
+        std::string tags;
+        for (const auto& tag : clip.tags) tags += (tags.empty() ? "" : ",") + tag;
+        row.bindText(1, newUuidString());
+        row.bindText(2, playlistId);
+        row.bindText(3, clip.title);
+        row.bindText(4, clip.gameName.value_or(""));
+        row.bindInt64(5, clip.startTimeMs);
+        row.bindInt64(6, clip.endTimeMs);
+        row.bindText(7, clip.mediaFilename);
+        row.bindText(8, tags);
+        row.bindInt32(9, byDisplayOrder ? clip.displayOrder : static_cast<int64_t>(position));
+        (void)row.step();
+    }
 }
 
 } // namespace vantorel

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "database/Connection.h"
 #include "playbook/PlaybookManifest.h"
+#include "playlist/PlaylistFileManifest.h"
 
 namespace vantorel {
 
@@ -30,6 +32,10 @@ public:
 
     // The index row of a playlist entry, imported and modified now; failures are not examined.
     void insertPlaylist(const PlaybookPlaylistEntry& entry);
+    // One row per clip, each under a new row id, numbered by its place in `clips` or by its own
+    // display order.
+    void insertClipRows(const std::string& playlistId, const std::vector<PlaylistFileManifest::ClipInfo>& clips,
+                        bool byDisplayOrder = false);
 
 private:
     std::string dbPath_;

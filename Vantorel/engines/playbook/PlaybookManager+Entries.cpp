@@ -6,7 +6,9 @@
 #include "log/DiagnosticLog.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "services/AppLanguage.h"
 #include "support/FolderCopy.h"
+#include "ui/GlobalToast.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -25,12 +27,34 @@ std::string duplicateFolderName(const std::string& name, const std::string& id) 
 
 std::error_code PlaybookManager::storeManifest(PlaybookManifest manifest) {
     manifest.modifiedAt = wholeSecondNow();
-    const auto failure = manifest.write(*currentPlaybookURL.get());
+    if (const auto failure = manifest.write(*currentPlaybookURL.get())) return failure; // what is on disk stays shown
     auto sorted = manifest.playlists;
     sortEntries(sorted);
     currentPlaybook = std::move(manifest);
     playlists = std::move(sorted);
-    return failure;
+    return {};
+}
+
+bool PlaybookManager::storeEntryChange(PlaybookManifest manifest, const char* log) {
+    const auto failure = storeManifest(std::move(manifest));
+    if (!failure) return true;
+    DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                       log + logSafeDescription(failure), kWriteHint);
+    postGlobalToast(ToastText::key("Couldn't save the change — %@", {AppLanguage::message(std::system_error(failure))}),
+                    DiagnosticSeverity::error);
+    return false;
+}
+
+void PlaybookManager::drawFreeFolderName(PlaybookPlaylistEntry& entry,
+                                         const std::function<std::string(const PlaybookPlaylistEntry&)>& nameOf) const {
+    // A taken name would put this playlist's manifest over another playlist's.
+    std::error_code ignored;
+    for (entry.bundleDirectoryName = nameOf(entry);
+         fs::exists(*currentPlaybookURL.get() / entry.bundleDirectoryName, ignored) || ignored;
+         entry.bundleDirectoryName = nameOf(entry)) {
+        ignored.clear();
+        entry.id = newUuidString();
+    }
 }
 
 void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::string& purpose) {
@@ -39,8 +63,10 @@ void PlaybookManager::createEmptyPlaylist(const std::string& name, const std::st
     entry.id = newUuidString();
     entry.name = name;
     entry.purpose = purpose;
-    const auto safe = safeFolderName(name);
-    entry.bundleDirectoryName = (safe.empty() ? std::string("Playlist") : safe) + "_" + entry.id.substr(0, 8);
+    drawFreeFolderName(entry, [](const PlaybookPlaylistEntry& e) {
+        const auto safe = safeFolderName(e.name);
+        return (safe.empty() ? std::string("Playlist") : safe) + "_" + e.id.substr(0, 8);
+    });
     entry.importedAt = wholeSecondNow();
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
 
@@ -80,8 +106,7 @@ void PlaybookManager::renamePlaylistEntry(const std::string& id, const std::stri
                                     [&](const auto& e) { return e.id == id; });
     if (entry == playbook.playlists.end()) return;
     entry->name = name;
-    (void)storeManifest(std::move(playbook)); // the next successful write stores it
-    hasUnsavedChanges = true;
+    if (storeEntryChange(std::move(playbook), "playbook playlist rename not written: ")) hasUnsavedChanges = true;
 }
 
 void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
@@ -98,7 +123,7 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
     auto copy = *source;
     copy.id = newUuidString();
     copy.name = source->name + " Copy";
-    copy.bundleDirectoryName = duplicateFolderName(source->name, copy.id);
+    drawFreeFolderName(copy, [&](const PlaybookPlaylistEntry& e) { return duplicateFolderName(source->name, e.id); });
     copy.displayOrder = static_cast<int64_t>(playbook.playlists.size());
     copy.importedAt = wholeSecondNow();
     annotationManager_->flushPendingSaves(); // the copy holds the current drawings
@@ -108,7 +133,11 @@ void PlaybookManager::duplicatePlaylistEntry(const std::string& id) {
         return;
     }
     playbook.playlists.push_back(copy);
-    (void)storeManifest(std::move(playbook));
+    if (!storeEntryChange(std::move(playbook), "playbook playlist duplicate not written: ")) {
+        std::error_code ignored;
+        fs::remove_all(*currentPlaybookURL.get() / copy.bundleDirectoryName, ignored); // no entry names it
+        return;
+    }
     hasUnsavedChanges = true;
 }
 
@@ -117,7 +146,7 @@ void PlaybookManager::applyPlaylistOrder(std::vector<PlaybookPlaylistEntry> entr
     for (size_t i = 0; i < entries.size(); ++i) entries[i].displayOrder = static_cast<int64_t>(i);
     auto playbook = *currentPlaybook.get();
     playbook.playlists = std::move(entries);
-    (void)storeManifest(std::move(playbook));
+    (void)storeEntryChange(std::move(playbook), "playbook playlist order not written: ");
 }
 
 } // namespace vantorel

@@ -3,11 +3,8 @@
 
 #include <cmath>
 
-#include <sqlite3.h>
-
 #include <QString>
 
-#include "database/Statement.h"
 #include "log/DiagnosticLog.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
 #include "engines/playbook/PlaybookDatabase.h"
@@ -44,40 +41,12 @@ bool isPlaylistReference(const fs::path& file) {
     return manifest && manifest->format == PlaylistFileManifest::kFormat;
 }
 
-std::string joinedTags(const std::vector<std::string>& tags) {
-    std::string text;
-    for (const auto& tag : tags) text += (text.empty() ? "" : ",") + tag;
-    return text;
-}
-
-void insertClipRows(sqlite3* db, const PlaybookPlaylistEntry& entry, const PlaylistFileManifest& manifest) {
-    auto clips = manifest.clips;
-    std::stable_sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a.displayOrder < b.displayOrder; });
-    for (size_t position = 0; position < clips.size(); ++position) {
-        const auto& clip = clips[position];
-        Statement row(db, "INSERT OR REPLACE INTO clips (clip_id, playlist_id, title, game_name, start_time_ms, "
-                          "end_time_ms, media_filename, tags, display_order) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        if (!row.ok()) continue;
-        row.bindText(1, newUuidString());
-        row.bindText(2, entry.id);
-        row.bindText(3, clip.title);
-        row.bindText(4, clip.gameName.value_or(""));
-        row.bindInt64(5, clip.startTimeMs);
-        row.bindInt64(6, clip.endTimeMs);
-        row.bindText(7, clip.mediaFilename);
-        row.bindText(8, joinedTags(clip.tags));
-        row.bindInt64(9, static_cast<int64_t>(position));
-        (void)row.step();
-    }
-}
-
 // The entry of an imported playlist; its place and time are set when it is appended.
 PlaybookPlaylistEntry importedEntry(const PlaylistFileManifest& manifest) {
     PlaybookPlaylistEntry entry;
     entry.id = newUuidString();
     entry.name = manifest.playlist.name;
     entry.purpose = manifest.playlist.purpose;
-    entry.bundleDirectoryName = playlistFolderName(entry.name, entry.id);
     entry.clipCount = static_cast<int64_t>(manifest.clips.size());
     return entry;
 }
@@ -95,6 +64,10 @@ void PlaybookManager::importPlaylistWithPanel() {
 }
 
 void PlaybookManager::importPlaylistAt(const fs::path& url) {
+    // The open panel here cannot pick a bundle folder as one file; its manifest stands for it.
+    if (url.filename() == PlaylistFileManifest::kManifestName &&
+        lowercasedExtension(url.parent_path()) == std::string(".") + PlaylistFileManifest::kExtension)
+        return importPlaylistAt(url.parent_path());
     const auto extension = lowercasedExtension(url);
     if (extension == std::string(".") + PlaylistFileManifest::kExtension) {
         if (holdsManifest(url)) {
@@ -139,6 +112,7 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
         return false;
     }
     auto entry = importedEntry(*manifest);
+    drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
     // Regular files only: a link would let a later save inside the bundle write outside it.
     const auto copied = copyRegularTree(from, folder);
@@ -155,7 +129,7 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
     if (!appendImportedEntry(entry, "Failed to import playlist: ")) return false;
     if (database_ && database_->db()) {
         database_->insertPlaylist(entry);
-        insertClipRows(database_->db(), entry, *manifest);
+        database_->insertClipRows(entry.id, sortedByDisplayOrder(manifest->clips));
     }
     return true;
 }
@@ -174,6 +148,7 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
         return false;
     }
     auto entry = importedEntry(*manifest);
+    drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
     const auto folder = *currentPlaybookURL.get() / entry.bundleDirectoryName;
     std::error_code failure;
     fs::create_directories(folder, failure);

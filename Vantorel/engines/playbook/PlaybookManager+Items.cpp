@@ -191,23 +191,21 @@ void PlaybookManager::removeClip(int64_t index, const std::string& playlistId) {
     if (!saveClips(std::move(loaded->clips), loaded->manifest, loaded->manifestURL, playlistId)) return;
     syncClipCount(static_cast<int64_t>(remaining), playlistId);
     if (!undoStack_) return;
+    // The reinsert gives a clip without id this one, so the redo finds that clip and no other.
+    auto restored = removed;
+    if (!restored.id) restored.id = newUuidString();
     QPointer<PlaybookManager> self(this);
-    const auto undo = [self, removed, index, playlistId] {
-        return self && self->reinsertClip(removed, index, playlistId);
+    const auto undo = [self, restored, index, playlistId] {
+        return self && self->reinsertClip(restored, index, playlistId);
     };
-    const auto redo = [self, removed, index, playlistId]() -> bool {
+    const auto redo = [self, id = *restored.id, index, playlistId]() -> bool {
         if (!self) return false;
-        if (!removed.id) {
-            const auto before = self->clipCountOf(playlistId);
-            self->removeClipWithoutUndo(index, playlistId);
-            return before != self->clipCountOf(playlistId);
-        }
         auto again = self->loadItems(playlistId);
         if (!again) return false;
         auto& clips = again->clips;
-        auto at = index < static_cast<int64_t>(clips.size()) && clips[index].id == removed.id
+        auto at = index < static_cast<int64_t>(clips.size()) && clips[index].id == id
                       ? clips.begin() + index
-                      : std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == removed.id; });
+                      : std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == id; });
         if (at == clips.end()) return false;
         clips.erase(at);
         const auto count = static_cast<int64_t>(clips.size());
@@ -216,11 +214,6 @@ void PlaybookManager::removeClip(int64_t index, const std::string& playlistId) {
         return true;
     };
     undoStack_->registerStep(AppLanguage::string("Delete Clip"), undo, redo);
-}
-
-std::optional<size_t> PlaybookManager::clipCountOf(const std::string& playlistId) const {
-    const auto loaded = loadItems(playlistId);
-    return loaded ? std::optional(loaded->clips.size()) : std::nullopt;
 }
 
 bool PlaybookManager::reinsertClip(const ClipInfo& clip, int64_t index, const std::string& playlistId) {
@@ -266,8 +259,8 @@ void PlaybookManager::loadPlaylistContent(const PlaybookPlaylistEntry& entry) {
     setSelectedPlaylistId(entry.id);
     publishItems(manifest->clips, manifest->customItems);
     currentOverlayConfig = manifest->overlayConfig.value_or(OverlayConfig{});
-    if (stampItemIds) stampItemIds(*this);
-    if (lookForOldDrawings) lookForOldDrawings(*this);
+    stampItemIds(false);
+    lookForOldDrawings();
 }
 
 } // namespace vantorel

@@ -37,6 +37,12 @@ std::optional<std::filesystem::path> PlaybookManager::finishCreatingPlaybook(con
                                                                              const std::string& id,
                                                                              const std::filesystem::path& at,
                                                                              bool isExternalSave) {
+    std::error_code ignored;
+    if (std::filesystem::exists(at / PlaybookManifest::kFileName, ignored)) {
+        // Its "playbook.json" replaced, the playbook there would lose every playlist it lists.
+        logPlaybookError("Failed to create Playbook: the folder already holds a playbook");
+        return std::nullopt;
+    }
     PlaybookManifest manifest{id, name, wholeSecondNow(), {}, {}};
     manifest.modifiedAt = manifest.createdAt;
     try {

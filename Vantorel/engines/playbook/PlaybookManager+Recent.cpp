@@ -1,9 +1,8 @@
 #include "engines/playbook/PlaybookManager.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "support/AtomicFile.h"
 #include "support/JsonReading.h"
 
 namespace vantorel {
@@ -40,9 +39,9 @@ void PlaybookManager::addRecentPlaybook(const std::string& name, const std::file
 void PlaybookManager::saveRecentPlaybooks() {
     auto list = nlohmann::json::array();
     for (const auto& pair : recentPlaybooks.get()) list.push_back({{"name", pair.name}, {"path", pair.url.string()}});
-    // The list is a convenience: a failed write only costs it at the next start.
-    std::ofstream file(storage_.recentPlaybooksFile, std::ios::binary | std::ios::trunc);
-    file << list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The list is a convenience: a failed write only costs it at the next start, and never the
+    // list that was there.
+    (void)writeFileReplacing(storage_.recentPlaybooksFile, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace vantorel

@@ -56,7 +56,7 @@ void PlaybookManager::setSelectedPlaylistId(std::optional<std::string> id) {
 }
 
 void PlaybookManager::selectedPlaylistChanged(const std::optional<std::string>&) {
-    if (attachAnnotationStore) attachAnnotationStore(*this);
+    attachAnnotationStore();
 }
 
 void PlaybookManager::setLastOpenedPlaybookPath(std::optional<std::string> path) {
@@ -97,6 +97,8 @@ void PlaybookManager::cancelFileWork(const std::string& playlistId) {
     fileWork_.erase(playlist);
     for (auto& [id, work] : tasks)
         if (work.cancel) work.cancel();
+    extractionProgress.modify([&](auto& map) { map.erase(playlistId); });
+    copyProgress.modify([&](auto& map) { map.erase(playlistId); });
 }
 
 void PlaybookManager::cancelWritingFileWork() {
@@ -115,6 +117,8 @@ void PlaybookManager::cancelWritingFileWork() {
     }
     for (auto& cancel : cancels)
         if (cancel) cancel();
+    extractionProgress = {};
+    copyProgress = {};
     incomingPlaylists = {};
 }
 

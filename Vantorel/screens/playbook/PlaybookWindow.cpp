@@ -27,6 +27,7 @@
 #include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
@@ -615,7 +616,25 @@ void PlaybookWindow::playlistMenu(const QPoint& at) {
             }
     });
     menu.addAction(AppLanguage::string("Duplicate"), this, [this, id] { entry_.manager().duplicatePlaylistEntry(id); });
+    menu.addSeparator();
+    menu.addAction(AppLanguage::string("Delete"), this, [this, id] { askToDeletePlaylist(id); });
     menu.exec(playlists_->viewport()->mapToGlobal(at));
+}
+
+void PlaybookWindow::askToDeletePlaylist(const std::string& id) {
+    PlaybookManager& manager = entry_.manager();
+    const auto entry = std::ranges::find(manager.playlists.get(), id, &PlaybookPlaylistEntry::id);
+    if (entry == manager.playlists.get().end()) return;
+    if (SettingsManager::shared().confirmBeforeDelete()) {
+        Alert alert;
+        alert.title = AppLanguage::string("Delete Playlist");
+        alert.text = AppLanguage::string("“%@” and its clips, slides and drawings will be removed from this playbook. "
+                                         "This cannot be undone.", std::nullopt, {entry->name});
+        alert.buttons = {AppLanguage::string("Delete"), AppLanguage::string("Cancel")};
+        alert.parent = this;
+        if (Alerts::present(alert) != 0) return;
+    }
+    manager.removePlaylist(id);
 }
 
 void PlaybookWindow::itemMenu(const QPoint& at) {

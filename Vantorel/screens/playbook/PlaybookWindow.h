@@ -81,6 +81,8 @@ private:
     void refreshTransport();
     void refreshDetails();
     void playlistMenu(const QPoint& at);
+    // Asked first when the settings say so.
+    void askToDeletePlaylist(const std::string& id);
     void itemMenu(const QPoint& at);
     void askPendingRemoval();
     void newPlaylist();

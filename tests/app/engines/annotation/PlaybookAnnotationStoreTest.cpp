@@ -135,7 +135,9 @@ TEST_F(PlaybookStoreTest, LegacyRowsAreRewrittenAndUnreadRowsKept) {
     const auto rows = fileContents(file)["annotations"];
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(json::parse(rows[0]["data"].get<std::string>())["_shared"]["holdMs"], 2000);
-    EXPECT_EQ(rows[1], foreign);
+    // Kept as stored, with only the colour, width and opacity defaults every written row gets.
+    EXPECT_EQ(rows[1], (json{{"type", "hologram"}, {"data", "{}"}, {"color", "#FFFFFF"}, {"strokeWidth", 2.0},
+                             {"opacity", 1.0}}));
 }
 
 TEST_F(PlaybookStoreTest, AppendedDrawingsGetFreshIdsAndSurviveUndo) {

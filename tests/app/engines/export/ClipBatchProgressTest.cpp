@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "engines/export/ClipBatchProgress.h"
+#include "engines/export/VideoExportItem.h"
 #include "services/AppLanguage.h"
 
 using namespace vantorel;

@@ -93,3 +93,35 @@ TEST_F(PlaybookEntriesTest, RenamingDuplicatingAndReorderingChangeOnlyTheEntries
     EXPECT_THAT(stored, ElementsAre(0, 1, 2, 3, 4));
     EXPECT_FALSE(manager->hasUnsavedChanges);
 }
+
+TEST_F(PlaybookEntriesTest, ATakenFolderNameIsNeverReusedAndAFailedWriteKeepsWhatIsOnDisk) {
+    auto manager = makeManager();
+    const auto folder = *manager->createDefaultPlaybook("Entries");
+    // The first name drawn is taken by another playlist's folder: a new id gives another.
+    fs::create_directories(folder / "Drills_AAAAAAAA");
+    std::ofstream(folder / "Drills_AAAAAAAA" / "manifest.json") << "theirs";
+    PlaybookPlaylistEntry entry;
+    entry.id = "AAAAAAAA-0000-0000-0000-000000000000";
+    entry.name = "Drills";
+    manager->drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
+    EXPECT_NE(entry.id, "AAAAAAAA-0000-0000-0000-000000000000");
+    EXPECT_EQ(entry.bundleDirectoryName, playlistFolderName("Drills", entry.id));
+    EXPECT_FALSE(fs::exists(folder / entry.bundleDirectoryName));
+
+    manager->createEmptyPlaylist("One", "Teaching");
+    const auto one = manager->playlists->at(0);
+    manager->hasUnsavedChanges = false;
+    // A folder where the manifest's temporary file goes makes "playbook.json" unwritable, even for root.
+    fs::create_directories(folder / "playbook.json.partial" / "in the way");
+    manager->renamePlaylistEntry(one.id, "Renamed");
+    EXPECT_EQ(manager->playlists->at(0).name, "One") << "what is on disk stays shown";
+    EXPECT_THAT(lastLog(), testing::HasSubstr("playbook playlist rename not written: "));
+    manager->duplicatePlaylistEntry(one.id);
+    EXPECT_EQ(manager->playlists->size(), 1u);
+    size_t folders = 0;
+    for (const auto& item : fs::directory_iterator(folder))
+        folders += item.is_directory() && item.path().filename().string().starts_with("One");
+    EXPECT_EQ(folders, 1u) << "the copied folder went with the failed entry";
+    EXPECT_FALSE(manager->hasUnsavedChanges);
+    EXPECT_EQ(PlaybookManifest::read(folder)->playlists.at(0).name, "One");
+}

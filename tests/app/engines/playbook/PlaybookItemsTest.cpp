@@ -135,3 +135,112 @@ TEST_F(PlaybookItemsTest, AFailedWriteKeepsTheFileAndRegistersNoUndo) {
     EXPECT_EQ(shown(), "a b S c");
     EXPECT_FALSE(undo.canUndo());
 }
+
+TEST_F(PlaybookItemsTest, RedoingTheDeleteOfAClipWithoutIdRemovesThatClipWhereverItStands) {
+    // A playlist that is not shown keeps its clips without ids.
+    const auto reference = root / "loose.json";
+    playlistFile("Loose", 2).write(reference); // by order: Clip 1, Clip 0
+    manager->importPlaylistAt(reference);
+    ASSERT_EQ(manager->playlists->size(), 2u);
+    const auto loose = manager->playlists->at(1).id;
+    manager->removeClip(0, loose);
+    undo.undo();
+    auto loaded = *manager->loadItems(loose);
+    ASSERT_EQ(loaded.clips.size(), 2u);
+    EXPECT_EQ(loaded.clips[0].title, "Clip 1");
+    EXPECT_TRUE(loaded.clips[0].id) << "the reinsert gives it an id";
+    for (auto& clip : loaded.manifest.clips) clip.displayOrder = clip.title == "Clip 0" ? 0 : 1; // moved behind
+    loaded.manifest.write(loaded.manifestURL);
+    undo.redo();
+    const auto remaining = manager->loadItems(loose)->clips;
+    ASSERT_EQ(remaining.size(), 1u);
+    EXPECT_EQ(remaining[0].title, "Clip 0");
+}
+
+TEST_F(PlaybookItemsTest, AClipIsFoundAgainByItsHintOrItsFirstFreeOccurrence) {
+    std::vector<PlaylistFileManifest::ClipInfo> clips(5);
+    for (const auto& [i, id] : std::vector<std::pair<size_t, const char*>>{{0, "a"}, {1, "b"}, {3, "a"}}) clips[i].id = id;
+    struct Case {
+        const char* what;
+        std::optional<int64_t> hint;
+        std::set<size_t> excluding;
+        std::optional<size_t> found;
+    };
+    for (const auto& c : std::vector<Case>{{"the hint", 3, {}, 3},
+                                           {"a hint on another id", 1, {}, 0},
+                                           {"past the end", 9, {}, 0},
+                                           {"negative", -1, {}, 0},
+                                           {"the first taken", std::nullopt, {0}, 3},
+                                           {"both taken", 3, {0, 3}, std::nullopt}})
+        EXPECT_EQ(PlaybookManager::clipIndex("a", c.hint, c.excluding, clips), c.found) << c.what;
+    EXPECT_FALSE(PlaybookManager::clipIndex("z", 0, {}, clips));
+    EXPECT_FALSE(PlaybookManager::clipIndex("a", 0, {}, std::vector<PlaylistFileManifest::ClipInfo>(3)));
+}
+
+TEST_F(PlaybookItemsTest, StarsAreStoredInTheFactsAndUndoneByName) {
+    const auto starred = [&](size_t row) {
+        const auto facts = manager->loadItems(playlistId)->clips.at(row).facts;
+        return facts ? facts->isStarred : std::optional<bool>();
+    };
+    manager->toggleStar(0); // a, without facts
+    EXPECT_EQ(starred(0), true);
+    ClipFacts onlyTheStar;
+    onlyTheStar.isStarred = true;
+    EXPECT_EQ(manager->loadItems(playlistId)->clips[0].facts, onlyTheStar);
+    EXPECT_EQ(undo.undoTitle(), QString("Star Clip"));
+    undo.undo();
+    EXPECT_EQ(starred(0), false) << "facts are kept, holding false";
+    undo.redo();
+    EXPECT_EQ(starred(0), true);
+    manager->toggleStar(0);
+    EXPECT_EQ(starred(0), false);
+    EXPECT_EQ(undo.undoTitle(), QString("Unstar Clip"));
+
+    // The clip gone, the undo of its star does nothing.
+    manager->toggleStar(1);
+    manager->removeClipWithoutUndo(1, playlistId);
+    const auto text = slurp(manifestFile());
+    undo.undo();
+    EXPECT_EQ(slurp(manifestFile()), text);
+    undo.manager().clear();
+    undo.refresh();
+    manager->toggleStar(5); // outside: nothing
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(PlaybookItemsTest, AReorderIsWrittenOnceAndUndoneAndRedoneByItemKeys) {
+    const auto before = manager->currentItemArrangement();
+    const auto old = PlaybookManager::itemOrderRows(before.clipOrders, before.customOrders);
+    // a b S c → c a S b
+    const std::vector<PlaybookItemID> moved = {old[3], old[0], old[2], old[1]};
+    manager->applyItemOrderLocally(moved);
+    EXPECT_EQ(shown(), "c a S b");
+    manager->applyArrangement({{0, 1}, {}});
+    EXPECT_EQ(shown(), "c a S b") << "an arrangement that does not fit changes nothing";
+    ASSERT_TRUE(manager->commitReorder(moved, old, playlistId));
+    EXPECT_EQ(shown(), "c a S b");
+    EXPECT_EQ(undo.undoTitle(), QString("Reorder Items"));
+    undo.undo();
+    EXPECT_EQ(shown(), "a b S c");
+    undo.redo();
+    EXPECT_EQ(shown(), "c a S b");
+    EXPECT_FALSE(undo.canRedo());
+    EXPECT_TRUE(undo.canUndo());
+
+    // A stale order (a clip short) is refused and nothing is written.
+    const auto text = slurp(manifestFile());
+    EXPECT_FALSE(manager->commitReorder({old[0], old[2], old[1]}, old, playlistId));
+    EXPECT_THAT(lastLog(), HasSubstr("the playlist changed on disk during a reorder"));
+    EXPECT_EQ(slurp(manifestFile()), text);
+
+    // Keys of the older order on a playlist that gained a clip: the new clip comes last.
+    auto loaded = *manager->loadItems(playlistId);
+    auto extra = loaded.clips[0];
+    extra.id = "d";
+    loaded.manifest.clips.push_back(extra);
+    loaded.manifest.clips.back().displayOrder = -1; // first
+    loaded.manifest.write(loaded.manifestURL);
+    ASSERT_TRUE(manager->applyItemKeys({"clip:a", "clip:b", "custom:S", "clip:c"}, playlistId));
+    manager->loadPlaylistContent(manager->playlists->front());
+    EXPECT_EQ(shown(), "a b S c d");
+}

@@ -8,6 +8,8 @@
 #include "database/Connection.h"
 #include "database/Statement.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "engines/playbook/PlaybookSound.h"
+#include "services/SettingsManager.h"
 
 using namespace vantorel;
 using namespace vantorel::test;
@@ -131,6 +133,14 @@ TEST_F(PlaybookManagerTest, FailuresAreLoggedAndLeaveTheOpenPlaybookAsItWas) {
     EXPECT_FALSE(manager->createPlaybook("Nope", root / "file" / "Nope"));
     EXPECT_THAT(lastLog(), HasSubstr("Failed to create Playbook: "));
 
+    // A new playbook over a folder that holds one would orphan its playlists.
+    const auto other = makeManager();
+    const auto taken = *other->createPlaybook("Taken", root / "Taken");
+    const auto before = readWhole(taken / "playbook.json");
+    EXPECT_FALSE(manager->createPlaybook("Again", taken));
+    EXPECT_THAT(lastLog(), HasSubstr("Failed to create Playbook: the folder already holds a playbook"));
+    EXPECT_EQ(readWhole(taken / "playbook.json"), before);
+
     EXPECT_EQ(manager->currentPlaybookURL.get(), folder);
     EXPECT_EQ(manager->manifest()->name, "Kept");
     EXPECT_EQ(manager->selectedPlaylistId(), "P1");
@@ -167,11 +177,14 @@ TEST_F(PlaybookManagerTest, RecentPlaybooksAreMostRecentFirstTenAtMostAndOnlyExi
     EXPECT_EQ(next->recentPlaybooks->front().name, "P5");
 
     std::ofstream(container / "recent_playbooks.json", std::ios::trunc) << "{\"not\": \"a list\"}";
+    // The list is replaced whole, never rewritten in place: a second name of the old file keeps it.
+    fs::create_hard_link(container / "recent_playbooks.json", root / "old-recent.json");
     auto third = makeManager();
     EXPECT_TRUE(third->recentPlaybooks->empty());
     third->openPlaybook(made[3]);
     EXPECT_EQ(nlohmann::json::parse(readWhole(container / "recent_playbooks.json")),
               nlohmann::json::parse("[{\"name\": \"P3\", \"path\": \"" + made[3].string() + "\"}]"));
+    EXPECT_EQ(readWhole(root / "old-recent.json"), "{\"not\": \"a list\"}");
 }
 
 TEST_F(PlaybookManagerTest, ClosingAsksOnlyWhenChangesLiveWhereNoSaveHasGone) {
@@ -313,16 +326,25 @@ TEST_F(PlaybookManagerTest, FileWorkAndTheSelectionResetAreCancelledAndEmptiedAs
     manager->beginFileWork("A", {false, [&] { cancelled.push_back("reader"); }});
     manager->beginFileWork("B", {false, [&] { cancelled.push_back("B reader"); }});
     manager->incomingPlaylists = {{"N", "New"}};
+    manager->extractionProgress = {{"A", {1, 3, {}, false}}};
+    manager->copyProgress = {{"A", {0, 2, {}, false}}};
     manager->cancelWritingFileWork();
     EXPECT_THAT(cancelled, ElementsAre("writer"));
     EXPECT_EQ(manager->fileWork().at("A").size(), 1u);
     EXPECT_TRUE(manager->incomingPlaylists->empty());
+    EXPECT_TRUE(manager->extractionProgress->empty());
+    EXPECT_TRUE(manager->copyProgress->empty());
+    manager->extractionProgress = {{"A", {1, 3, {}, false}}, {"B", {0, 1, {}, false}}};
+    manager->copyProgress = {{"A", {0, 2, {}, false}}};
     manager->endFileWork(writer, "A"); // no longer registered: nothing changes
     EXPECT_EQ(manager->fileWork().size(), 2u);
     manager->cancelFileWork("A");
     EXPECT_THAT(cancelled, ElementsAre("writer", "reader"));
     EXPECT_FALSE(manager->fileWork().contains("A"));
     EXPECT_TRUE(manager->fileWork().contains("B"));
+    EXPECT_FALSE(manager->extractionProgress->contains("A"));
+    EXPECT_TRUE(manager->extractionProgress->contains("B")); // another playlist's progress stays
+    EXPECT_TRUE(manager->copyProgress->empty());
 
     // Orders 0 and 2 for clips and 1 for a slide merge as clip, slide, clip.
     PlaylistFileManifest::ClipInfo clip;
@@ -418,4 +440,28 @@ TEST_F(PlaybookManagerTest, AnotherProgramsDatabaseUnderTheIndexNameIsLeftUnchan
     EXPECT_FALSE(fs::exists(folder / "playbook.db-wal"));
     EXPECT_THAT(column(db, "SELECT name FROM sqlite_master WHERE type = 'table'"), ElementsAre("accounts"));
     EXPECT_THAT(column(db, "PRAGMA journal_mode"), ElementsAre("delete"));
+}
+
+TEST_F(PlaybookManagerTest, AWindowsSoundFollowsTheAudioSettings) {
+    auto& settings = SettingsManager::shared();
+    const bool enabled = settings.audioEnabled();
+    const double volume = settings.audioVolume();
+    settings.setAudioVolume(0.4);
+    settings.setAudioEnabled(true);
+    EXPECT_FLOAT_EQ(PlaybookSound(settings).volume.get(), 0.4f);
+    EXPECT_FLOAT_EQ(PlaybookSound(settings).rate.get(), 1.0f);
+    settings.setAudioEnabled(false);
+    EXPECT_FLOAT_EQ(PlaybookSound(settings).volume.get(), 0.0f);
+    settings.setAudioEnabled(enabled);
+    settings.setAudioVolume(volume);
+}
+
+TEST_F(PlaybookManagerTest, ChoosingABundlesManifestImportsTheWholeBundle) {
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->createDefaultPlaybook("Panel"));
+    const auto folder = bundle("Drills.vantorel-playlist", playlistFile("Drills", 1));
+    manager->importPlaylistAt(folder / "manifest.json");
+    ASSERT_EQ(manager->playlists->size(), 1u);
+    EXPECT_TRUE(fs::exists(*manager->playlistFolderURL(manager->playlists->front()) / "clips" / "clip_0.mov"))
+        << "the clips came too, not the manifest alone";
 }

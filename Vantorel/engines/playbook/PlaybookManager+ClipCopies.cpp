@@ -1,0 +1,309 @@
+#include "engines/playbook/PlaybookManager.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/export/ClipFootage.h"
+#include "engines/playbook/PlaybookDatabase.h"
+#include "engines/playbook/PlaybookVoiceNote.h"
+#include "log/DiagnosticLog.h"
+#include "services/AppLanguage.h"
+#include "services/WindowUndoStack.h"
+#include "support/Uuid.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path copyPartialOf(const fs::path& target) {
+    auto partial = target;
+    partial += ".partial";
+    return partial;
+}
+
+fs::path standardisedFolder(const fs::path& folder) {
+    std::error_code failed;
+    auto path = fs::weakly_canonical(folder, failed);
+    return failed ? folder.lexically_normal() : path;
+}
+
+} // namespace
+
+PlaybookManager::CopiedItems PlaybookManager::copyItems(const std::vector<FileCopy>& items,
+                                                        const std::optional<fs::path>& folder,
+                                                        const std::function<void(size_t)>& progress,
+                                                        const TaskCancellation* cancellation) {
+    CopiedItems result;
+    if (items.empty()) return result;
+    std::error_code ignored;
+    if (folder) fs::create_directory(*folder, ignored);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (cancellation && cancellation->isCancelled()) break;
+        const auto& item = items[i];
+        if (fs::exists(item.from, ignored)) {
+            // Through a ".partial" beside the target: a stopped or failed copy never leaves a torn file
+            // under the name a manifest will give.
+            std::error_code failure;
+            const auto partial = copyPartialOf(item.to);
+            if (fs::exists(item.to, ignored)) failure = std::make_error_code(std::errc::file_exists);
+            if (!failure) {
+                fs::remove_all(partial, ignored);
+                fs::copy(item.from, partial, fs::copy_options::recursive, failure);
+            }
+            if (!failure) fs::rename(partial, item.to, failure);
+            if (failure) {
+                fs::remove_all(partial, ignored);
+                result.failures.push_back(logSafeDescription(failure));
+            } else {
+                result.copied.insert(item.to);
+            }
+        }
+        if (progress) progress(i + 1);
+    }
+    return result;
+}
+
+void PlaybookManager::removeFiles(const std::set<fs::path>& files) {
+    std::error_code ignored;
+    for (const auto& file : files) fs::remove_all(file, ignored);
+}
+
+void PlaybookManager::copyFiles(std::vector<FileCopy> items, std::optional<fs::path> folder,
+                                const std::string& playlistId, const std::optional<CopySource>& source,
+                                const fs::path& playbookFolder, bool showingProgress,
+                                std::function<void(std::optional<std::set<fs::path>>)> done) {
+    const auto total = static_cast<int>(items.size());
+    const bool shows = showingProgress && total > 0;
+    if (shows) copyProgress.modify([&](auto& map) { map[playlistId] = ClipBatchProgress{0, total, {}, false}; });
+    auto cancellation = std::make_shared<TaskCancellation>();
+    const auto workId = beginFileWork(playlistId, {true, [cancellation] { cancellation->cancel(); }});
+    QPointer<PlaybookManager> sourceManager = source ? source->manager : nullptr;
+    const bool readsSource = total > 0 && source && source->manager && source->playlistId;
+    if (readsSource) source->manager->fileWork_[*source->playlistId][workId] = {false, [cancellation] { cancellation->cancel(); }};
+    QPointer<PlaybookManager> self(this);
+    const auto onProgress = [self, playlistId, workId, total, shows](size_t handled) {
+        QMetaObject::invokeMethod(qApp, [self, playlistId, workId, total, shows, handled] {
+            if (!shows || !self) return;
+            const auto work = self->fileWork_.find(playlistId);
+            if (work == self->fileWork_.end() || !work->second.contains(workId)) return;
+            self->copyProgress.modify(
+                [&](auto& map) { map[playlistId] = ClipBatchProgress{static_cast<int>(handled), total, {}, false}; });
+        });
+    };
+    const auto sourcePlaylist = readsSource ? source->playlistId : std::nullopt;
+    (void)QtConcurrent::run([self, sourceManager, sourcePlaylist, items = std::move(items), folder, onProgress,
+                             cancellation, workId, playlistId, playbookFolder, shows, done = std::move(done)] {
+        auto copied = copyItems(items, folder, onProgress, cancellation.get());
+        QMetaObject::invokeMethod(qApp, [self, sourceManager, sourcePlaylist, copied = std::move(copied), cancellation,
+                                         workId, playlistId, playbookFolder, shows, done] {
+            if (sourceManager && sourcePlaylist) sourceManager->endFileWork(workId, *sourcePlaylist);
+            if (!self) {
+                removeFiles(copied.copied);
+                if (done) done(std::nullopt);
+                return;
+            }
+            self->endFileWork(workId, playlistId);
+            if (shows) self->copyProgress.modify([&](auto& map) { map.erase(playlistId); });
+            for (const auto& failure : copied.failures)
+                DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                                   "playbook clip copy: media not copied — " + failure);
+            if (cancellation->isCancelled() || self->currentPlaybookURL.get() != playbookFolder) {
+                removeFiles(copied.copied);
+                if (done) done(std::nullopt);
+                return;
+            }
+            if (done) done(copied.copied);
+        });
+    });
+}
+
+std::string PlaybookManager::freshClipFileName(const std::string& oldName) {
+    auto extension = fs::path(oldName).extension().string();
+    if (extension.size() <= 1) extension = ".mov";
+    return "clip_" + newUuidString() + extension;
+}
+
+void PlaybookManager::landCopies(const std::vector<ClipInfo>& clips, const std::optional<CopySource>& source,
+                                 const std::string& playlistId, const std::optional<ClipRow>& placed,
+                                 const QString& actionName,
+                                 std::function<void(std::optional<std::vector<std::string>>)> done) {
+    const auto finish = [&done](std::optional<std::vector<std::string>> ids) {
+        if (done) done(std::move(ids));
+    };
+    const auto* entry = entryWithId(playlistId);
+    const auto target = entry ? playlistFolderURL(*entry) : std::nullopt;
+    if (clips.empty() || !target) return finish(std::nullopt);
+    const auto clipsFolder = *target / PlaylistFileManifest::kClipsFolder;
+    const auto mediaFolder = *target / PlaylistFileManifest::kMediaFolder;
+    const bool copiesFiles = source && standardisedFolder(source->directory) != standardisedFolder(*target);
+
+    std::vector<std::pair<ClipInfo, std::optional<std::string>>> copies; // with the source clip's id
+    std::vector<FileCopy> files;
+    bool anyVoice = false;
+    for (const auto& clip : clips) {
+        auto copy = clip;
+        copy.id = newUuidString();
+        if (copiesFiles) {
+            if (copy.mediaFilename && isPlainFileName(*copy.mediaFilename)) {
+                const auto fresh = freshClipFileName(*copy.mediaFilename);
+                files.push_back({source->directory / PlaylistFileManifest::kClipsFolder / *copy.mediaFilename,
+                                 clipsFolder / fresh});
+                copy.mediaFilename = fresh;
+            } else {
+                copy.mediaFilename.reset();
+            }
+            if (copy.voiceNote && isPlainFileName(copy.voiceNote->fileName)) {
+                const auto fresh = PlaybookVoiceNoteFiles::voiceFileName(copy.voiceNote->fileName);
+                files.push_back({source->directory / PlaylistFileManifest::kMediaFolder / copy.voiceNote->fileName,
+                                 mediaFolder / fresh});
+                copy.voiceNote->fileName = fresh;
+                anyVoice = true;
+            } else {
+                copy.voiceNote.reset();
+            }
+        }
+        copies.emplace_back(std::move(copy), clip.id);
+    }
+    if (copiesFiles && anyVoice) {
+        std::error_code ignored;
+        fs::create_directories(mediaFolder, ignored);
+    }
+    QPointer<PlaybookManager> self(this);
+    copyFiles(std::move(files), clipsFolder, playlistId, source, *currentPlaybookURL.get(), true,
+              [self, copies = std::move(copies), copiesFiles, source, playlistId, placed, actionName, target = *target,
+               done](std::optional<std::set<fs::path>> copied) mutable {
+                  if (!copied || !self) {
+                      if (done) done(std::nullopt);
+                      return;
+                  }
+                  auto ids = self->landCopied(std::move(copies), copiesFiles, *copied, source, playlistId, placed,
+                                              actionName, target);
+                  if (done) done(std::move(ids));
+              });
+}
+
+std::optional<std::vector<std::string>> PlaybookManager::landCopied(
+    std::vector<std::pair<ClipInfo, std::optional<std::string>>> copies, bool copiesFiles,
+    const std::set<fs::path>& copied, const std::optional<CopySource>& source, const std::string& playlistId,
+    const std::optional<ClipRow>& placed, const QString& actionName, const fs::path& target) {
+    if (copiesFiles)
+        for (auto& [copy, from] : copies) {
+            if (copy.mediaFilename && !copied.contains(target / PlaylistFileManifest::kClipsFolder / *copy.mediaFilename))
+                copy.mediaFilename.reset();
+            if (copy.voiceNote && !copied.contains(target / PlaylistFileManifest::kMediaFolder / copy.voiceNote->fileName))
+                copy.voiceNote.reset();
+        }
+    const auto manifestURL = target / PlaylistFileManifest::kManifestName;
+    auto manifest = PlaylistFileManifest::read(manifestURL);
+    if (!manifest) {
+        removeFiles(copied);
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "playbook clip copy: target manifest unreadable — " + manifest.error().reason,
+                           "check the playbook's drive is still connected and readable");
+        postGlobalToast(ToastText::key("Couldn't add the clips — %@", {manifest.error().reason}), DiagnosticSeverity::error);
+        return std::nullopt;
+    }
+    std::vector<ClipInfo> landing;
+    for (const auto& [copy, from] : copies) landing.push_back(copy);
+    int64_t start = 0;
+    std::vector<ClipInfo> landed;
+    if (placed) {
+        const auto sorted = sortedByDisplayOrder(manifest->clips);
+        const auto at = clipIndex(placed->id, placed->index, {}, sorted);
+        start = at ? static_cast<int64_t>(*at) + 1 : static_cast<int64_t>(sorted.size());
+        if (!insertClips(landing, start, playlistId)) {
+            removeFiles(copied);
+            return std::nullopt;
+        }
+        landed = landing;
+    } else {
+        start = static_cast<int64_t>(manifest->clips.size());
+        const auto appended = appendingClips(landing, *manifest);
+        if (!commitAppendedClips(appended, manifestURL, playlistId)) {
+            removeFiles(copied);
+            return std::nullopt;
+        }
+        landed.assign(appended.clips.end() - static_cast<std::ptrdiff_t>(landing.size()), appended.clips.end());
+    }
+    if (database_) database_->insertClipRows(playlistId, landed, true);
+
+    if (source) {
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const auto& from = copies[i].second;
+            if (!from || !copies[i].first.id) continue;
+            if (source->manager) source->manager->annotationManager().flushPendingSaves();
+            const auto contents = PlaybookAnnotationStore::readAnnotations(source->directory / PlaybookAnnotationStore::kFileName);
+            const auto rows = PlaybookAnnotationStore::rekeyedDrawingRows(contents ? contents->rows : std::vector<AnnotationRow>{},
+                                                                          *from, *copies[i].first.id);
+            if (rows.empty()) continue;
+            const auto selected = selectedPlaylistDirectory();
+            if (selected && standardisedFolder(*selected) == standardisedFolder(target)) {
+                annotationManager_->appendAnnotations(rows);
+            } else {
+                const auto file = target / PlaybookAnnotationStore::kFileName;
+                const auto existing = PlaybookAnnotationStore::readAnnotations(file);
+                auto all = existing ? existing->rows : std::vector<AnnotationRow>{};
+                all.insert(all.end(), rows.begin(), rows.end());
+                if (!PlaybookAnnotationStore(file).write(all, existing && existing->carriedOver))
+                    DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::annotation,
+                                       "playbook clip copy: drawings not written");
+            }
+            hasUnsavedChanges = true;
+        }
+    }
+    if (!placed && selectedPlaylistId_ == playlistId)
+        if (const auto* entry = entryWithId(playlistId)) loadPlaylistContent(*entry);
+    registerAddedClipsUndo(landed, start, playlistId, actionName);
+    std::vector<std::string> ids;
+    for (const auto& clip : landed) ids.push_back(clip.id.value_or(""));
+    return ids;
+}
+
+void PlaybookManager::registerAddedClipsUndo(const std::vector<ClipInfo>& clips, int64_t start,
+                                             const std::string& playlistId, const QString& actionName) {
+    std::vector<std::string> ids;
+    for (const auto& clip : clips) {
+        if (!clip.id) return;
+        ids.push_back(*clip.id);
+    }
+    if (ids.empty() || !undoStack_) return;
+    QPointer<PlaybookManager> self(this);
+    undoStack_->registerStep(
+        actionName, [self, ids, playlistId] { return self && self->removeClips(ids, playlistId); },
+        [self, clips, start, playlistId] { return self && self->insertClips(clips, start, playlistId); });
+}
+
+bool PlaybookManager::insertClips(const std::vector<ClipInfo>& clips, int64_t at, const std::string& playlistId) {
+    auto loaded = loadItems(playlistId);
+    if (!loaded) return false;
+    auto& list = loaded->clips;
+    const auto index = std::clamp<int64_t>(at, 0, static_cast<int64_t>(list.size()));
+    list.insert(list.begin() + index, clips.begin(), clips.end());
+    const auto count = static_cast<int64_t>(list.size());
+    if (!saveClips(std::move(list), loaded->manifest, loaded->manifestURL, playlistId)) return false;
+    syncClipCount(count, playlistId);
+    return true;
+}
+
+bool PlaybookManager::removeClips(const std::vector<std::string>& ids, const std::string& playlistId) {
+    auto loaded = loadItems(playlistId);
+    if (!loaded) return false;
+    auto& list = loaded->clips;
+    for (const auto& id : ids) {
+        const auto found = std::ranges::find(list, std::optional(id), &ClipInfo::id);
+        if (found == list.end()) return false;
+        list.erase(found);
+    }
+    const auto count = static_cast<int64_t>(list.size());
+    if (!saveClips(std::move(list), loaded->manifest, loaded->manifestURL, playlistId)) return false;
+    syncClipCount(count, playlistId);
+    return true;
+}
+
+} // namespace vantorel

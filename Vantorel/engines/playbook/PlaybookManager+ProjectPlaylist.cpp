@@ -1,0 +1,267 @@
+#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookRecordKeeping.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "database/DatabaseManager.h"
+#include "engines/annotation/PlaybookAnnotationStore.h"
+#include "engines/export/ClipExtractionService.h"
+#include "engines/export/GameFootageLookup.h"
+#include "engines/playbook/PlaybookDatabase.h"
+#include "engines/playbook/PlaybookFillReport.h"
+#include "log/DiagnosticLog.h"
+#include "playlist/MomentNumbers.h"
+#include "services/AppLanguage.h"
+#include "support/Uuid.h"
+#include "ui/GlobalToast.h"
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPlaybookAddFailedToast = "Couldn't add the playlist — %@";
+
+void toastPlaybookAddFailure(const std::exception& failure) {
+    postGlobalToast(ToastText::key(kPlaybookAddFailedToast, {AppLanguage::message(failure)}), DiagnosticSeverity::error);
+}
+
+} // namespace
+
+std::map<std::string, GameFootage> PlaybookManager::footageByGame(const std::vector<PlaylistClipWithMetadata>& clips,
+                                                                   DatabaseManager* database,
+                                                                   const std::optional<ProjectBundle>& bundle) {
+    std::map<std::string, GameFootage> footage;
+    for (const auto& entry : clips) {
+        if (footage.contains(entry.clip.gameId)) continue;
+        if (auto found = footageForGame(entry.clip.gameId, database, bundle)) footage.emplace(entry.clip.gameId, *found);
+    }
+    return footage;
+}
+
+void PlaybookManager::addPlaylistFromProject(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& clips,
+                                             const std::vector<PlaylistCustomItem>& customItems,
+                                             const std::string& projectId, DatabaseManager* projectDatabase,
+                                             const std::optional<ProjectBundle>& projectBundle) {
+    if (!currentPlaybook.get() || !currentPlaybookURL.get()) {
+        logPlaybookError("No Playbook open");
+        return;
+    }
+    const fs::path playbookFolder = *currentPlaybookURL.get();
+    PlaybookPlaylistEntry entry;
+    entry.id = newUuidString();
+    entry.name = playlist.name;
+    entry.purpose = toString(playlist.purpose);
+    drawFreeFolderName(entry, [](const auto& e) { return playlistFolderName(e.name, e.id); });
+    const fs::path folder = playbookFolder / entry.bundleDirectoryName;
+    std::error_code created;
+    fs::create_directories(folder / PlaylistFileManifest::kClipsFolder, created);
+    if (created) {
+        logPlaybookError("Failed to create clips directory: " + logSafeDescription(created));
+        return;
+    }
+    PlaylistFileManifest first;
+    first.type = PlaylistFileManifest::kStandalone;
+    first.playlist = {playlist.name, entry.purpose, std::nullopt};
+    first.overlayConfig = playlist.overlayConfig;
+    const fs::path manifestURL = folder / PlaylistFileManifest::kManifestName;
+    try {
+        first.write(manifestURL);
+    } catch (const std::exception& failure) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "playbook playlist bundle could not be created: " + logSafeDescription(failure), kWriteHint);
+        toastPlaybookAddFailure(failure);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored); // listed nowhere
+        return;
+    }
+    std::map<std::string, std::string> gameNames;
+    if (projectDatabase)
+        if (auto games = projectDatabase->getGames(projectId))
+            for (const auto& game : *games) gameNames[game.id] = game.displayName();
+    ensureDrawingsFile(folder); // carried over: an analysis playlist brings no earlier drawings
+
+    auto playbook = *currentPlaybook.get();
+    entry.displayOrder = static_cast<int64_t>(playbook.playlists.size());
+    entry.importedAt = wholeSecondNow();
+    entry.clipCount = 0;
+    playbook.playlists.push_back(entry);
+    playbook.modifiedAt = entry.importedAt;
+    if (const auto failure = playbook.write(playbookFolder)) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "playbook manifest write failed: " + logSafeDescription(failure));
+        toastPlaybookAddFailure(std::system_error(failure));
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return;
+    }
+    auto sorted = playbook.playlists;
+    sortEntries(sorted);
+    currentPlaybook = std::move(playbook);
+    playlists = std::move(sorted);
+    hasUnsavedChanges = true;
+    if (database_) database_->insertPlaylist(entry);
+
+    std::set<std::string> gameIds;
+    for (const auto& row : clips) gameIds.insert(row.clip.gameId);
+    const auto numbers = projectDatabase ? momentNumbers(gameIds, [projectDatabase](const std::string& id) {
+        return projectDatabase->getMoments(id);
+    }) : std::map<std::string, int64_t>{};
+    const auto plan = PlaybookPlaylistFiller::plan(
+        clips, customItems, gameNames, numbers,
+        [projectBundle](const std::optional<std::string>& path) {
+            return ClipExtractionService::existingMediaURL(path, projectBundle);
+        },
+        footageByGame(clips, projectDatabase, projectBundle));
+    extractionProgress.modify(
+        [&](auto& map) { map[entry.id] = ClipBatchProgress{0, static_cast<int>(clips.size()), {}, false}; });
+
+    auto cancellation = std::make_shared<TaskCancellation>();
+    const auto workId = beginFileWork(entry.id, {true, [cancellation] { cancellation->cancel(); }});
+    QPointer<PlaybookManager> self(this);
+    const auto report = [self, id = entry.id](const ClipBatchProgress& progress) {
+        if (self) self->extractionProgress.modify([&](auto& map) { map[id] = progress; });
+    };
+    (void)QtConcurrent::run([self, plan, folder, report, cancellation, entry, workId, playbookFolder,
+                             overlay = playlist.overlayConfig] {
+        auto outcome = PlaybookPlaylistFiller::fill(plan.clips, plan.customItems,
+                                                    folder / PlaylistFileManifest::kClipsFolder,
+                                                    folder / PlaylistFileManifest::kMediaFolder, 3, report,
+                                                    cancellation.get());
+        QMetaObject::invokeMethod(qApp, [self, outcome = std::move(outcome), cancellation, entry, workId,
+                                         playbookFolder, overlay] {
+            if (!self) return;
+            self->finishAddingPlaylist(outcome, cancellation->isCancelled(), entry, workId, playbookFolder, overlay);
+        });
+    });
+}
+
+void PlaybookManager::finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome& outcome, bool cancelled,
+                                           const PlaybookPlaylistEntry& entry, const std::string& workId,
+                                           const fs::path& playbookFolder, const std::optional<OverlayConfig>& overlay) {
+    const auto done = [&] {
+        extractionProgress.modify([&](auto& map) { map.erase(entry.id); });
+        endFileWork(workId, entry.id);
+    };
+    if (cancelled) return done();
+    const bool samePlaybook = currentPlaybookURL.get() == playbookFolder;
+    if (samePlaybook && database_) database_->insertClipRows(entry.id, outcome.clips);
+    PlaybookFillReport::reportUnplayable(outcome);
+
+    const fs::path manifestURL = playbookFolder / entry.bundleDirectoryName / PlaylistFileManifest::kManifestName;
+    auto stored = PlaylistFileManifest::read(manifestURL);
+    const std::optional<PlaylistFileManifest> meanwhile = stored ? std::optional(*stored) : std::nullopt;
+    auto appended = appendingItems(meanwhile, outcome.clips, outcome.customItems, overlay);
+    PlaylistFileManifest complete;
+    complete.type = PlaylistFileManifest::kStandalone;
+    complete.playlist = {entry.name, entry.purpose, std::nullopt};
+    complete.overlayConfig = appended.overlayConfig;
+    complete.clips = std::move(appended.clips);
+    complete.customItems = std::move(appended.customItems);
+    try {
+        complete.write(manifestURL);
+    } catch (const std::exception& failure) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::blueprint,
+                           "playbook playlist manifest write failed: " + logSafeDescription(failure),
+                           "remove the playlist and add it again once the drive is writable");
+        postGlobalToast(ToastText::key("The playlist was added but its clips couldn't be saved — %@",
+                                       {AppLanguage::message(failure)}),
+                        DiagnosticSeverity::error);
+        return done();
+    }
+    if (samePlaybook) {
+        syncClipCount(static_cast<int64_t>(complete.clips.size()), entry.id);
+        if (!selectedPlaylistId_ || selectedPlaylistId_ == entry.id) loadPlaylistContent(entry);
+        DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::blueprint, "playlist added to playbook");
+        postGlobalToast(ToastText::key("Added “%@” to the Playbook", {entry.name}), DiagnosticSeverity::success);
+    }
+    done();
+}
+
+void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMetadata>& clips,
+                                          const std::string& projectId, const std::string& toPlaylistId,
+                                          DatabaseManager* projectDatabase,
+                                          const std::optional<ProjectBundle>& projectBundle) {
+    const auto* entry = entryWithId(toPlaylistId);
+    const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
+    if (!folder) return;
+    const fs::path playbookFolder = *currentPlaybookURL.get();
+    const auto clipsFolder = *folder / PlaylistFileManifest::kClipsFolder;
+    std::error_code ignored;
+    fs::create_directories(clipsFolder, ignored);
+    const auto manifest = PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName);
+    if (!manifest) {
+        logPlaybookError("addClipsFromProject: Could not read manifest for playbook " + toPlaylistId);
+        return;
+    }
+    const auto base = nextDisplayOrder(manifest->clips, manifest->customItems);
+    std::map<std::string, std::string> gameNames;
+    if (projectDatabase)
+        if (auto games = projectDatabase->getGames(projectId))
+            for (const auto& game : *games) gameNames[game.id] = game.displayName();
+    std::set<std::string> gameIds;
+    for (const auto& row : clips) gameIds.insert(row.clip.gameId);
+    const auto numbers = projectDatabase ? momentNumbers(gameIds, [projectDatabase](const std::string& id) {
+        return projectDatabase->getMoments(id);
+    }) : std::map<std::string, int64_t>{};
+    auto plan = PlaybookPlaylistFiller::plan(
+                    clips, {}, gameNames, numbers,
+                    [projectBundle](const std::optional<std::string>& path) {
+                        return ClipExtractionService::existingMediaURL(path, projectBundle);
+                    },
+                    footageByGame(clips, projectDatabase, projectBundle))
+                    .clips;
+    std::set<std::string> taken;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        plan[i].displayOrder = base + static_cast<int64_t>(i);
+        // Named after the project clip; a clip added before under that name keeps its movie.
+        auto name = "clip_" + clips[i].clip.id + ".mov";
+        if (!isPlainFileName(name) || fs::exists(clipsFolder / name, ignored) || taken.contains(name))
+            name = freshClipFileName(name);
+        taken.insert(name);
+        plan[i].destFilename = name;
+    }
+    auto cancellation = std::make_shared<TaskCancellation>();
+    const auto workId = beginFileWork(toPlaylistId, {true, [cancellation] { cancellation->cancel(); }});
+    QPointer<PlaybookManager> self(this);
+    const auto report = [self, toPlaylistId](const ClipBatchProgress& progress) {
+        if (self) self->extractionProgress.modify([&](auto& map) { map[toPlaylistId] = progress; });
+    };
+    const auto media = *folder / PlaylistFileManifest::kMediaFolder;
+    (void)QtConcurrent::run([self, plan, clipsFolder, media, report, cancellation, workId, toPlaylistId,
+                             playbookFolder, entry = *entry] {
+        auto outcome = PlaybookPlaylistFiller::fill(plan, {}, clipsFolder, media, 3, report, cancellation.get());
+        QMetaObject::invokeMethod(qApp, [self, outcome = std::move(outcome), cancellation, workId, toPlaylistId,
+                                         playbookFolder, entry] {
+            if (!self) return;
+            self->endFileWork(workId, toPlaylistId);
+            self->extractionProgress.modify([&](auto& map) { map.erase(toPlaylistId); });
+            if (cancellation->isCancelled() || self->currentPlaybookURL.get() != playbookFolder) return;
+            self->finishAddingClips(outcome, entry);
+        });
+    });
+}
+
+void PlaybookManager::finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome,
+                                        const PlaybookPlaylistEntry& entry) {
+    PlaybookFillReport::reportUnplayable(outcome);
+    const auto folder = playlistFolderURL(entry);
+    const auto manifestURL = folder.value_or(fs::path()) / PlaylistFileManifest::kManifestName;
+    const auto manifest = PlaylistFileManifest::read(manifestURL);
+    if (!folder || !manifest) {
+        logPlaybookError("addClipsFromProject: the playlist could not be read after preparing its clips");
+        return;
+    }
+    const auto start = static_cast<int64_t>(manifest->clips.size());
+    const auto appended = appendingClips(outcome.clips, *manifest);
+    const std::vector<ClipInfo> added(appended.clips.begin() + start, appended.clips.end());
+    if (database_) database_->insertClipRows(entry.id, added, true);
+    if (!commitAppendedClips(appended, manifestURL, entry.id)) return;
+    if (selectedPlaylistId_ == entry.id) loadPlaylistContent(entry);
+    registerAddedClipsUndo(added, start, entry.id, AppLanguage::string(added.size() == 1 ? "Add Clip" : "Add Clips"));
+}
+
+} // namespace vantorel
