@@ -44,18 +44,6 @@
 
 namespace vantorel {
 
-namespace {
-
-AnnotationToolType annotationKeyTool(const std::string& action) {
-    if (action == "toolArrow") return AnnotationToolType::arrow;
-    if (action == "toolPen") return AnnotationToolType::pen;
-    if (action == "toolCircle") return AnnotationToolType::circle;
-    if (action == "toolRectangle") return AnnotationToolType::rectangle;
-    return AnnotationToolType::select;
-}
-
-} // namespace
-
 AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent)
     : QWidget(parent), context_(context), navigation_(navigation), manager_(windowAnnotationManager(context)) {
     setObjectName(QStringLiteral("annotationScreen"));
@@ -390,28 +378,10 @@ void AnnotationScreen::showEvent(QShowEvent* event) {
         if (router)
             keys_ = new HandlesKeys(this, router, AppScreen::annotation, [self](const RoutedKey& key) {
                 if (!self) return false;
-                AnnotationKeys keys;
-                auto& players = self->context_.playerManager();
-                keys.transport.isPlaying = [&players] { return players.isPlaying(); };
-                keys.transport.togglePlayPause = [&players] { players.togglePlayPause(); };
-                keys.transport.seekBy = [&players](double s) { players.skip(s); };
-                keys.transport.stepByTime = [&players](double s) { players.skip(s); };
-                keys.transport.toggleMute = [&players] { players.toggleMute(); };
-                keys.tool = [self](const std::string& action) {
-                    if (self) self->manager_.chooseTool(annotationKeyTool(action), false);
-                };
-                keys.stepKeyframe = [self](bool forward) {
-                    if (!self) return false;
-                    const auto to = self->manager_.neighbourKeyframeTime(forward);
-                    if (!to) return false;
-                    self->seekMs(*to);
-                    return true;
-                };
-                keys.inProgress = [self](bool isReturn) {
-                    if (!self) return false;
-                    if (!self->manager_.hasPendingClicks(DrawingHost::annotationTab)) return false;
-                    return self->manager_.finishPendingClicks(isReturn, DrawingHost::annotationTab);
-                };
+                AnnotationKeys keys = annotationKeys(self->manager_, self->context_.playerManager(), DrawingHost::annotationTab,
+                                                     [self](double ms) {
+                                                         if (self) self->seekMs(ms);
+                                                     });
                 return keys.handle(bundleKey(key));
             });
     }

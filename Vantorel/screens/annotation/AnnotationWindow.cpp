@@ -9,7 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,7 +28,12 @@
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
 #include "screens/shell/PanelWindow.h"
+#include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
+#include "keys/RoutedKey.h"
+#include "keys/WindowKeyRouter.h"
+#include "state/KeyBundles.h"
+#include "state/WindowState.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "ui/ScaledFont.h"
@@ -206,15 +212,22 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     canvas_ = new AnnotationCanvas(manager_, DrawingHost::floatingWindow);
     canvas_->setObjectName(QStringLiteral("annotationWindowCanvas"));
     placement_->setContent(canvas_);
-    auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow, stage_);
-    toolbar_ = bar;
+    auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow);
+    // Every tool in one column is taller than a small window: the column scrolls.
+    auto* barScroll = new QScrollArea(stage_);
+    barScroll->setWidget(bar);
+    barScroll->setFrameShape(QFrame::NoFrame);
+    barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    barScroll->viewport()->setAutoFillBackground(false);
+    toolbar_ = barScroll;
     if (onOpenFullSuite_) {
         auto* full = new QToolButton(bar);
         full->setObjectName(QStringLiteral("panelFullSuite"));
         full->setToolTip(AppLanguage::string("Full editor — every drawing tool, layers and the timeline"));
         dressToolButton(full, "arrow.up.left.and.arrow.down.right", "Full editor", ThemeColors::current().secondaryText);
         full->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
-        bar->layout()->addWidget(full);
+        static_cast<QBoxLayout*>(bar->layout())->insertWidget(0, full, 0, Qt::AlignHCenter);
         connect(full, &QToolButton::clicked, this, [this] { onOpenFullSuite_(); });
     }
     column->addWidget(stage_, 1);
@@ -277,21 +290,21 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     });
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &AnnotationWindowContent::sync);
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &AnnotationWindowContent::sync);
+    // The picture the grid let go of attaches late: mpv opens the angle again to draw into it.
+    connect(&picture_->picture(), &PlayerPicture::attachedLate, this, [&players](MediaPlayer* media) {
+        QTimer::singleShot(0, &players, [&players, media] {
+            const double at = players.currentTime();
+            for (int i = 0; i < players.playerCount(); ++i)
+                if (auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(i)); angle && &angle->media() == media)
+                    angle->setAsset(angle->asset(), at);
+        });
+    });
     canvas_->onSeekToTimeMs = [&players](double ms) { players.seek(std::round(std::max(0.0, ms)) / 1000.0, false); };
     loop_.setInterval(250);
     loop_.setTimerType(Qt::PreciseTimer);
     connect(&loop_, &QTimer::timeout, this, &AnnotationWindowContent::loopTick);
     loop_.start();
 
-    // Ctrl+Z and Ctrl+Shift+Z take back this window's drawings and its own pending clicks.
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
-    undo->setContext(Qt::WindowShortcut);
-    connect(undo, &QShortcut::activated, this, [this] { manager_.undo(DrawingHost::floatingWindow); });
-    auto* redo = new QShortcut(QKeySequence::Redo, this);
-    redo->setContext(Qt::WindowShortcut);
-    connect(redo, &QShortcut::activated, this, [this] {
-        if (!manager_.hasPendingClicks(DrawingHost::floatingWindow)) manager_.redo(DrawingHost::floatingWindow);
-    });
     sync();
 }
 
@@ -339,8 +352,13 @@ void AnnotationWindowContent::placeStage() {
     const QRect r = stage_->rect();
     picture_->setGeometry(r);
     placement_->setGeometry(r);
-    toolbar_->adjustSize();
-    toolbar_->move(r.width() - toolbar_->width() - 20, std::max(0, (r.height() - toolbar_->height()) / 2));
+    auto* scroll = static_cast<QScrollArea*>(toolbar_);
+    QWidget* bar = scroll->widget();
+    bar->adjustSize();
+    const int w = bar->width() + (bar->height() > r.height() - 16 ? scroll->verticalScrollBar()->sizeHint().width() : 0);
+    const int h = std::min(bar->height(), std::max(0, r.height() - 16));
+    scroll->resize(w, h);
+    scroll->move(r.width() - w - 20, std::max(0, (r.height() - h) / 2));
     toolbar_->raise();
 }
 
@@ -368,6 +386,27 @@ void AnnotationWindowContent::itemEnded() {
     if (!focus_ || sender() != activeMedia(players)) return;
     if (WindowRules::restartsAtItemEnd(focus_->startMs, focus_->endMs, itemLengthMs(activeMedia(players))))
         players.seek(static_cast<double>(focus_->startMs) / 1000.0, false, [&players](bool) { players.play(); });
+}
+
+bool AnnotationWindowContent::handleKey(const RoutedKey& key) {
+    // Ctrl+Z and Ctrl+Shift+Z take back this window's drawings and its own pending clicks.
+    if (const auto* character = std::get_if<KeyChord::Character>(&key.chord.key);
+        character && (character->text == "z" || character->text == "Z")) {
+        const KeyModifiers held = key.chord.modifiers;
+        if (held == KeyModifiers(KeyModifiers::command)) {
+            manager_.undo(DrawingHost::floatingWindow);
+            return true;
+        }
+        if (held == KeyModifiers(KeyModifiers::command | KeyModifiers::shift)) {
+            if (!manager_.hasPendingClicks(DrawingHost::floatingWindow)) manager_.redo(DrawingHost::floatingWindow);
+            return true;
+        }
+    }
+    auto& players = context_.playerManager();
+    const AnnotationKeys keys = annotationKeys(manager_, players, DrawingHost::floatingWindow, [&players](double ms) {
+        players.seek(std::round(ms) / 1000.0, false);
+    });
+    return keys.handle(bundleKey(key));
 }
 
 void AnnotationWindowContent::scrubTo(double fraction) {
@@ -449,6 +488,15 @@ QWidget* AnnotationWindowController::openWindow(ProjectContext& context, Navigat
     QPointer<ProjectContext> owner(&context);
     auto* opened = openPanelWindow(std::move(request));
     QPointer<QWidget> weakWindow(opened);
+    // Keys typed here stay here: the project window's screens never see them.
+    if (WindowState* state = WindowState::of(context.services())) {
+        WindowKeyRouter::Entry entry;
+        entry.priority = 500;
+        entry.terminal = true;
+        QPointer<AnnotationWindowContent> keysOf(content);
+        entry.handle = [keysOf](const RoutedKey& key) { return keysOf && keysOf->handleKey(key); };
+        state->keyRouter().addWindowEntry(std::move(entry), opened);
+    }
     observeWindowWillClose(opened, [self, weakWindow, owner] {
         if (self) self->windowDidClose(weakWindow, owner);
     });

@@ -25,6 +25,7 @@ class DrawingLayerPlacement;
 class NavigationState;
 class ProjectContext;
 class SyncedVideoPlayerManager;
+struct RoutedKey;
 class VideoPlayerView;
 
 // The rules of the separate annotation window.
@@ -79,6 +80,8 @@ public:
     void scrubTo(double fraction);
     void stepBack();
     void stepForward();
+    // The window's own keys: drawing and transport, undo and redo of this window's drawings.
+    bool handleKey(const RoutedKey& key);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -21,6 +21,7 @@
 #include "ui/Binding.h"
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
+#include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -251,13 +252,13 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     keyRow->addWidget(keyframes_);
     sections->addLayout(keyRow);
 
-    // 7. Colour.
-    color_ = new ColorPickerControl(Binding<QColor>{[this] { return manager_.activeColor(); },
-                                                    [this](QColor c) {
-                                                        manager_.setActiveColor(c);
-                                                        refresh();
-                                                    }},
-                                    QStringLiteral("Timeline accent"), nullptr, body_);
+    // 7. Colour: the row fits the side panel's narrowest width.
+    auto* colourHead = new QHBoxLayout;
+    colourHead->addWidget(toolPanelCaption(AppLanguage::string("Stroke Color"), 11, QFont::DemiBold, theme.tertiaryText, body_));
+    colourHead->addStretch();
+    colourHead->addWidget(toolPanelCaption(AppLanguage::string("Timeline accent"), 9, QFont::Medium, theme.quaternaryText, body_));
+    sections->addLayout(colourHead);
+    color_ = new ColorSwatchPicker(colourBinding(), 16, 6, true, nullptr, body_);
     sections->addWidget(color_);
 
     // 8. End cap.
@@ -300,6 +301,14 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
 void CurrentToolPanel::setExpanded(bool expanded) {
     expanded_ = expanded;
     refresh();
+}
+
+Binding<QString> CurrentToolPanel::colourBinding() {
+    return {[this] { return manager_.activeColor().name(); },
+            [this](QString hex) {
+                manager_.setActiveColor(HexColor::color(hex));
+                refresh();
+            }};
 }
 
 double CurrentToolPanel::durationShown() const {
@@ -368,11 +377,7 @@ void CurrentToolPanel::refresh() {
                                          manager_.animateKeyframes = on;
                                          emit manager_.annotationsChanged();
                                      }});
-    color_->update(Binding<QColor>{[this] { return manager_.activeColor(); },
-                                   [this](QColor c) {
-                                       manager_.setActiveColor(c);
-                                       refresh();
-                                   }});
+    color_->update(colourBinding());
     endCap_->setVisible(ToolPanelRules::showsEndCap(manager_.currentTool(), selected.get()));
     const EndCapStyle cap = selected && selected->kind() == AnnotationKind::arrow
                                 ? static_cast<const ArrowAnnotation&>(*selected).endCapStyle

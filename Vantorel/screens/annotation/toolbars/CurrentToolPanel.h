@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "engines/annotation/AnnotationToolType.h"
+#include "ui/Binding.h"
 
 class QComboBox;
 class QLabel;
@@ -18,7 +19,7 @@ namespace vantorel {
 
 class Annotation;
 class AnnotationManager;
-class ColorPickerControl;
+class ColorSwatchPicker;
 class CustomToggle;
 
 namespace CurrentToolRules {
@@ -80,6 +81,7 @@ private:
     double holdShown() const;
     void setDuration(double seconds);
     void setHold(double seconds);
+    Binding<QString> colourBinding();
 
     AnnotationManager& manager_;
     bool expanded_ = true;
@@ -100,7 +102,7 @@ private:
     QLabel* pauseValue_ = nullptr;
     QLabel* pauseCaption_ = nullptr;
     CustomToggle* keyframes_ = nullptr;
-    ColorPickerControl* color_ = nullptr;
+    ColorSwatchPicker* color_ = nullptr;
     QWidget* endCap_ = nullptr;
     QPushButton* rounded_ = nullptr;
     QPushButton* square_ = nullptr;
