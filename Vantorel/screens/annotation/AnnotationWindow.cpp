@@ -244,6 +244,7 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     bottom->setSpacing(12);
     scrubber_ = new ClipScrubber(
         [this] {
+            if (contextGone_) return 0.0;
             const auto& p = context_.playerManager();
             return WindowRules::scrubProgress(p.currentTime(), WindowRules::clipRange(focus_, p.duration()));
         },
@@ -304,6 +305,12 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     loop_.setTimerType(Qt::PreciseTimer);
     connect(&loop_, &QTimer::timeout, this, &AnnotationWindowContent::loopTick);
     loop_.start();
+    // The project window may go first: from then on nothing here may reach its players.
+    connect(&context_, &QObject::destroyed, this, [this] {
+        contextGone_ = true;
+        loop_.stop();
+        if (QWidget* window = this->window()) window->close();
+    });
 
     sync();
 }
@@ -328,6 +335,7 @@ void AnnotationWindowContent::setControlsShown(bool shown) {
 }
 
 void AnnotationWindowContent::sync() {
+    if (contextGone_) return;
     auto& players = context_.playerManager();
     MediaPlayer* media = activeMedia(players);
     if (picture_->player() != media) picture_->setPlayer(media);
@@ -369,19 +377,27 @@ void AnnotationWindowContent::resizeEvent(QResizeEvent* event) {
 
 void AnnotationWindowContent::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (contextGone_) return;
+    loop_.start();
     // The window opens ready to draw: the pointer becomes the arrow, any other tool stays.
     if (manager_.currentTool() == AnnotationToolType::select) manager_.setCurrentTool(AnnotationToolType::arrow);
     QTimer::singleShot(0, this, &AnnotationWindowContent::placeStage);
 }
 
+void AnnotationWindowContent::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    loop_.stop();
+}
+
 void AnnotationWindowContent::loopTick() {
-    if (!focus_) return;
+    if (!focus_ || contextGone_) return;
     auto& players = context_.playerManager();
     if (WindowRules::loopsBack(focus_->startMs, focus_->endMs, players.currentTime() * 1000, itemLengthMs(activeMedia(players))))
         players.seek(static_cast<double>(focus_->startMs) / 1000.0, false);
 }
 
 void AnnotationWindowContent::itemEnded() {
+    if (contextGone_) return;
     auto& players = context_.playerManager();
     if (!focus_ || sender() != activeMedia(players)) return;
     if (WindowRules::restartsAtItemEnd(focus_->startMs, focus_->endMs, itemLengthMs(activeMedia(players))))
@@ -389,6 +405,7 @@ void AnnotationWindowContent::itemEnded() {
 }
 
 bool AnnotationWindowContent::handleKey(const RoutedKey& key) {
+    if (contextGone_) return false;
     // Ctrl+Z and Ctrl+Shift+Z take back this window's drawings and its own pending clicks.
     if (const auto* character = std::get_if<KeyChord::Character>(&key.chord.key);
         character && (character->text == "z" || character->text == "Z")) {

@@ -86,6 +86,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void sync();
@@ -108,6 +109,7 @@ private:
     QWidget* controls_ = nullptr;
     QToolButton* show_ = nullptr;
     bool showPlaybackControls_ = true;
+    bool contextGone_ = false;
     QTimer loop_;
     QMetaObject::Connection endOfItem_;
 };

@@ -139,7 +139,10 @@ TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAnd
     QWidget* second = controller.openWindow(*context, *navigation, 0, focus);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->windowTitle(), "Annotating Trap");
-    second->close();
+    // The project window going first leaves the open window nothing to tick on.
+    context.reset();
+    QTest::qWait(600);
+    EXPECT_FALSE(controller.isWindowOpen());
 }
 
 } // namespace
