@@ -12,7 +12,7 @@
 #include "records/Game.h"
 #include "records/OpenedProject.h"
 #include "state/WindowNavigation.h"
-#include "state/AnnotationClipFocus.h"
+#include "engines/annotation/AnnotationClipFocus.h"
 #include "state/AppScreen.h"
 
 namespace vantorel {

@@ -28,6 +28,7 @@
 
 namespace vantorel {
 
+struct AnnotationClipFocus;
 class DatabaseManager;
 struct DatabaseError;
 
@@ -190,6 +191,8 @@ public:
     MomentNotes momentNotes(const std::vector<PlaylistClipWithMetadata>& entries);
     int64_t setNotes(const std::map<std::string, std::string>& notes, const std::string& playlistId);
     std::optional<int64_t> originalMomentNumber(const PlaylistClipWithMetadata& entry) const;
+    // The entry as the clip under annotation, placed in the open playlist; none without one.
+    std::optional<AnnotationClipFocus> annotationFocus(const PlaylistClipWithMetadata& entry) const;
 
     // ---- Adding ----
     // Appends one clip entry to a stored playlist; a failure halfway leaves nothing behind.

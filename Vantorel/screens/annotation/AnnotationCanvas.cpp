@@ -1,5 +1,7 @@
 #include "screens/annotation/AnnotationCanvas.h"
 
+#include "court/CourtRules.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -699,6 +701,16 @@ void AnnotationCanvas::openProperties(QPointF view, bool typeText) {
         if (self->popover_) self->popover_->close();
         if (self->interactive_ && self->manager_.selectedAnnotationId()) self->setFocus();
     };
+    popover->setDistanceActions(
+        [self] {
+            if (!self) return;
+            const MeasuredFrame frame{self->manager_.currentTimeMs(), self->manager_.keyframeToleranceMs};
+            self->manager_.beginCalibration(frame, CourtRules::fiba, self->host_);
+            if (self->popover_) self->popover_->close();
+        },
+        [self](MeasuredFrame frame) {
+            if (self && self->onSeekToTimeMs) self->onSeekToTimeMs(static_cast<double>(frame.startMs));
+        });
     popover->showAt(mapToGlobal(view.toPoint()));
 }
 

@@ -19,13 +19,18 @@
 #include "screens/annotation/AnnotationHoldDriving.h"
 #include "screens/annotation/AnnotationHoldPill.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
+#include "screens/annotation/AnnotationClipsPanel.h"
+#include "screens/annotation/AnnotationFocusHeader.h"
+#include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/annotation/AnnotationTimelineStrip.h"
 #include "screens/annotation/KeyframeInspector.h"
 #include "screens/annotation/MultiAngleViewerGrid.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
+#include "screens/annotation/toolbars/CurrentToolPanel.h"
 #include "screens/annotation/toolbars/LayersPanel.h"
 #include "screens/annotation/toolbars/QuickActionsPanel.h"
 #include "screens/shell/MainNavigationBar.h"
+#include "screens/shell/PanelWindow.h"
 #include "screens/timeline/PlaybackControls.h"
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "services/AppLanguage.h"
@@ -33,31 +38,14 @@
 #include "state/KeyBundles.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
+#include "ui/DockButton.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 #include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
-
-namespace {
-
-AnnotationManager& windowAnnotationManager(ProjectContext& context) {
-    if (auto* services = AnnotationWindowServices::of(context.services())) return services->manager();
-    // A window built without annotation services still gets a surface; it saves nowhere.
-    static AnnotationManager* loose = new AnnotationManager(nullptr);
-    return *loose;
-}
-
-AnnotationToolType annotationKeyTool(const std::string& action) {
-    if (action == "toolArrow") return AnnotationToolType::arrow;
-    if (action == "toolPen") return AnnotationToolType::pen;
-    if (action == "toolCircle") return AnnotationToolType::circle;
-    if (action == "toolRectangle") return AnnotationToolType::rectangle;
-    return AnnotationToolType::select;
-}
-
-} // namespace
 
 AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent)
     : QWidget(parent), context_(context), navigation_(navigation), manager_(windowAnnotationManager(context)) {
@@ -68,20 +56,21 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     outer->setSpacing(0);
     outer->addWidget(new MainNavigationBar(navigation, this));
     outer->addWidget(new ShowNavButton(this), 0, Qt::AlignHCenter);
-    auto* body = new QHBoxLayout;
+    body_ = new QHBoxLayout;
+    auto* body = body_;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     outer->addLayout(body, 1);
 
     // Video column.
-    auto* left = new QVBoxLayout;
+    column_ = new QVBoxLayout;
+    auto* left = column_;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    focusHeader_ = new QLabel(this);
-    focusHeader_->setFont(scaledSystemFont(12, QFont::DemiBold));
-    focusHeader_->setStyleSheet(QStringLiteral("color: %1; background: %2; padding: 6px 12px;")
-                                    .arg(theme.primaryText.name(), theme.secondaryBackground.name()));
-    left->addWidget(focusHeader_);
+    auto& session = annotationSession();
+    header_ = new AnnotationTargetHeader(navigation, context.playerManager(), this);
+    header_->goToClip = [this](int64_t ms) { seekMs(static_cast<double>(ms)); };
+    left->addWidget(header_);
     grid_ = new MultiAngleViewerGrid(context, navigation, this);
     placement_ = new DrawingLayerPlacement;
     placement_->setObjectName(QStringLiteral("annotationDrawingLayer"));
@@ -94,59 +83,79 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     left->addWidget(controls_);
     toolbar_ = new AnnotationToolbar(manager_, DrawingHost::annotationTab, this);
     left->addWidget(toolbar_);
-    timeline_ = new AnnotationTimelineStrip(manager_, this);
+    timelineDock_ = new QWidget(this);
+    auto* timelineColumn = new QVBoxLayout(timelineDock_);
+    timelineColumn->setContentsMargins(0, 4, 0, 0);
+    timelineColumn->setSpacing(0);
+    auto* timelineBar = new QHBoxLayout;
+    timelineBar->setContentsMargins(8, 0, 8, 0);
+    timelineBar->addStretch();
+    timelineDockButton_ = new DockButton(timelineDock_);
+    timelineDockButton_->setObjectName(QStringLiteral("timelineDockButton"));
+    connect(timelineDockButton_, &QToolButton::clicked, this, &AnnotationScreen::toggleTimelinePopOut);
+    timelineBar->addWidget(timelineDockButton_);
+    timelineColumn->addLayout(timelineBar);
+    timeline_ = new AnnotationTimelineStrip(manager_, timelineDock_);
     timeline_->setMinimumHeight(96);
-    left->addWidget(timeline_);
+    timelineColumn->addWidget(timeline_, 1);
+    left->addWidget(timelineDock_);
     body->addLayout(left, 1);
 
     // Side panel: tools or clips.
-    auto* side = new QWidget(this);
-    side->setObjectName(QStringLiteral("annotationSidePanel"));
-    side->setAttribute(Qt::WA_StyledBackground);
-    side->setStyleSheet(QStringLiteral("#annotationSidePanel { background: %1; border-left: 1px solid %2; }")
-                            .arg(theme.secondaryBackground.name(), theme.secondaryBorder.name()));
-    auto& session = WindowState::of(context.services()) ? WindowState::of(context.services())->screens().annotation()
-                                                       : *new AnnotationSession(this);
-    side->setFixedWidth(static_cast<int>(session.rightSidebarWidth.get()));
-    auto* sideColumn = new QVBoxLayout(side);
-    sideColumn->setContentsMargins(12, 12, 12, 12);
-    sideColumn->setSpacing(12);
-    auto* tabs = new QHBoxLayout;
-    auto* group = new QButtonGroup(side);
-    auto* stack = new QStackedWidget(side);
-    for (auto [tab, key] : {std::pair{AnnotationRightTab::tools, "Tools"}, std::pair{AnnotationRightTab::clips, "Clips"}}) {
-        auto* b = new QPushButton(AppLanguage::string(key), side);
-        b->setCheckable(true);
-        b->setChecked(session.rightTab.get() == tab);
-        group->addButton(b, static_cast<int>(tab));
-        tabs->addWidget(b);
-    }
-    connect(group, &QButtonGroup::idClicked, this, [stack, &session](int id) {
-        session.rightTab = static_cast<AnnotationRightTab>(id);
-        stack->setCurrentIndex(id);
-    });
-    sideColumn->addLayout(tabs);
-    auto* toolsScroll = new QScrollArea(side);
+    side_ = new QWidget(this);
+    side_->setObjectName(QStringLiteral("annotationSidePanel"));
+    side_->setAttribute(Qt::WA_StyledBackground);
+    side_->setStyleSheet(QStringLiteral("#annotationSidePanel { background: %1; border-left: 1px solid %2; }")
+                             .arg(theme.secondaryBackground.name(), theme.secondaryBorder.name()));
+    side_->setFixedWidth(static_cast<int>(std::clamp(session.rightSidebarWidth.get(), 280.0, 420.0)));
+    auto* sideColumn = new QVBoxLayout(side_);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    sideHeader_ = new QWidget(side_);
+    auto* headerRow = new QHBoxLayout(sideHeader_);
+    headerRow->setContentsMargins(12, 8, 12, 0);
+    controlsDockButton_ = new DockButton(sideHeader_);
+    controlsDockButton_->setObjectName(QStringLiteral("controlsDockButton"));
+    connect(controlsDockButton_, &QToolButton::clicked, this, &AnnotationScreen::toggleControlsPopOut);
+    headerRow->addWidget(controlsDockButton_);
+    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, [this] { setSideCollapsed(true); },
+                                               nullptr, sideHeader_);
+    collapse->setObjectName(QStringLiteral("annotationSideCollapse"));
+    headerRow->addWidget(collapse);
+    headerRow->addStretch();
+    sideColumn->addWidget(sideHeader_);
+    auto* stack = new QStackedWidget(side_);
+    auto* picker = new AnnotationRightTabPicker([&session] { return session.rightTab.get(); },
+                                                [&session, stack](AnnotationRightTab tab) {
+                                                    session.rightTab = tab;
+                                                    stack->setCurrentIndex(static_cast<int>(tab));
+                                                },
+                                                side_);
+    sideColumn->addWidget(picker);
+    auto* toolsScroll = new QScrollArea(side_);
     toolsScroll->setWidgetResizable(true);
     toolsScroll->setFrameShape(QFrame::NoFrame);
+    // The panels take the panel's width: a sideways scroll bar would only hide their edges.
+    toolsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* tools = new QWidget;
-    auto* toolsColumn = new QVBoxLayout(tools);
-    toolsColumn->setContentsMargins(0, 0, 0, 0);
-    toolsColumn->setSpacing(12);
+    toolsColumn_ = new QVBoxLayout(tools);
+    toolsColumn_->setSpacing(10);
+    currentTool_ = new CurrentToolPanel(manager_, tools);
     layers_ = new LayersPanel(manager_, tools);
     keyframes_ = new KeyframeInspector(manager_, tools);
     quickActions_ = new QuickActionsPanel(manager_, tools);
-    toolsColumn->addWidget(layers_);
-    toolsColumn->addWidget(keyframes_);
-    toolsColumn->addWidget(quickActions_);
-    toolsColumn->addStretch();
+    toolsColumn_->addWidget(currentTool_);
+    toolsColumn_->addWidget(layers_);
+    toolsColumn_->addWidget(keyframes_);
+    toolsColumn_->addWidget(quickActions_);
+    toolsColumn_->addStretch();
     toolsScroll->setWidget(tools);
     stack->addWidget(toolsScroll);
-    auto* clips = new QLabel(AppLanguage::string("Choose a clip or moment from the playback screen to annotate it here."), side);
-    clips->setWordWrap(true);
-    clips->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    clips->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
-    stack->addWidget(clips);
+    auto* clipsPage = new QWidget(side_);
+    clipsColumn_ = new QVBoxLayout(clipsPage);
+    clips_ = new AnnotationClipsPanel(navigation, context.database(), manager_, context.services().playlistManager(), clipsPage);
+    clipsColumn_->addWidget(clips_);
+    stack->addWidget(clipsPage);
     stack->setCurrentIndex(static_cast<int>(session.rightTab.get()));
     // ---- Freeze-frame holds: the session's runtime drives the engine while the screen shows ----
     new AnnotationHoldDriving(session.holdRuntime, manager_, context.playerManager(), this);
@@ -159,7 +168,13 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     connect(grid_, &MultiAngleViewerGrid::shownChanged, sampler, [this, sampler] { sampler->attach(grid_->shownMedia()); });
     sampler->attach(grid_->shownMedia());
     sideColumn->addWidget(stack, 1);
-    body->addWidget(side);
+    body->addWidget(side_);
+    expandSide_ = new CollapseSidebarButton(CollapseSidebarButton::Direction::left, [this] { setSideCollapsed(false); },
+                                            nullptr, this);
+    expandSide_->setObjectName(QStringLiteral("annotationSideExpand"));
+    body->addWidget(expandSide_, 0, Qt::AlignTop);
+    setSideCollapsed(session.isRightSidebarCollapsed.get());
+    placeSidePadding(side_->width());
 
     // Wiring.
     const auto seek = [this](double ms) { seekMs(ms); };
@@ -186,7 +201,137 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     syncSurface();
 }
 
-AnnotationScreen::~AnnotationScreen() = default;
+AnnotationScreen::~AnnotationScreen() {
+    // Windows still holding the panels give them back before the screen goes.
+    auto& session = annotationSession();
+    if (session.rightSidebarWindow) session.rightSidebarWindow->deleteLater();
+    if (session.timelineWindow) session.timelineWindow->deleteLater();
+    session.rightSidebarWindow = nullptr;
+    session.timelineWindow = nullptr;
+    session.isRightSidebarPoppedOut = false;
+    session.isTimelinePoppedOut = false;
+}
+
+AnnotationSession& AnnotationScreen::annotationSession() {
+    if (!session_) {
+        if (WindowState* state = WindowState::of(context_.services())) session_ = &state->screens().annotation();
+        else session_ = new AnnotationSession(this);
+    }
+    return *session_;
+}
+
+double AnnotationScreen::sidePadding(double width) {
+    const double t = std::clamp((width - 280) / 40, 0.0, 1.0);
+    return std::isnan(t) ? 6 : 6 + 6 * t;
+}
+
+void AnnotationScreen::placeSidePadding(double width) {
+    const int p = static_cast<int>(std::lround(sidePadding(width)));
+    toolsColumn_->setContentsMargins(p, p, p, p);
+    clipsColumn_->setContentsMargins(p, p, p, p);
+}
+
+void AnnotationScreen::setSideCollapsed(bool collapsed) {
+    auto& session = annotationSession();
+    session.isRightSidebarCollapsed = collapsed;
+    const bool poppedOut = session.isRightSidebarPoppedOut.get();
+    side_->setVisible(!collapsed && !poppedOut);
+    expandSide_->setVisible(collapsed && !poppedOut);
+}
+
+void AnnotationScreen::toggleControlsPopOut() {
+    if (annotationSession().isRightSidebarPoppedOut.get()) dockControls();
+    else popOutControls();
+}
+
+void AnnotationScreen::toggleTimelinePopOut() {
+    if (annotationSession().isTimelinePoppedOut.get()) dockTimeline();
+    else popOutTimeline();
+}
+
+void AnnotationScreen::popOutControls() {
+    auto& session = annotationSession();
+    if (session.isRightSidebarPoppedOut.get()) return;
+    // The same panels move into the window, without their dock and collapse buttons.
+    sideHeader_->hide();
+    side_->setMinimumWidth(0);
+    side_->setMaximumWidth(QWIDGETSIZE_MAX);
+    placeSidePadding(320);
+    PanelWindowRequest request;
+    request.title = QStringLiteral("Annotation Controls");
+    request.placement = PanelWindowPlacement::centered({360, 700});
+    request.navigation = &navigation_;
+    request.content = side_;
+    QPointer<AnnotationScreen> self(this);
+    request.onClose = [self] {
+        if (self) self->dockControls();
+    };
+    session.isRightSidebarPoppedOut = true;
+    session.rightSidebarHostingView = side_;
+    session.rightSidebarWindow = openPanelWindow(std::move(request));
+    setSideCollapsed(session.isRightSidebarCollapsed.get());
+    side_->show();
+}
+
+void AnnotationScreen::dockControls() {
+    auto& session = annotationSession();
+    if (!session.isRightSidebarPoppedOut.get()) return;
+    session.isRightSidebarPoppedOut = false;
+    QPointer<QWidget> window = session.rightSidebarWindow;
+    session.rightSidebarWindow = nullptr;
+    session.rightSidebarHostingView = nullptr;
+    side_->setParent(this);
+    body_->insertWidget(1, side_);
+    sideHeader_->show();
+    side_->setFixedWidth(static_cast<int>(std::clamp(session.rightSidebarWidth.get(), 280.0, 420.0)));
+    placeSidePadding(side_->width());
+    setSideCollapsed(session.isRightSidebarCollapsed.get());
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+    controlsDockButton_->setPoppedOut(false);
+}
+
+void AnnotationScreen::popOutTimeline() {
+    auto& session = annotationSession();
+    if (session.isTimelinePoppedOut.get()) return;
+    PanelWindowRequest request;
+    request.title = QStringLiteral("Annotation Timeline");
+    request.placement = PanelWindowPlacement::centered({900, 260});
+    request.navigation = &navigation_;
+    request.content = timelineDock_;
+    QPointer<AnnotationScreen> self(this);
+    request.onClose = [self] {
+        if (self) self->dockTimeline();
+    };
+    session.isTimelinePoppedOut = true;
+    session.timelineHostingView = timelineDock_;
+    QWidget* window = openPanelWindow(std::move(request));
+    session.popOutTimeline(window);
+    timeline_->setExpanded(true);
+    timelineDockButton_->setPoppedOut(true);
+    timelineDock_->show();
+}
+
+void AnnotationScreen::dockTimeline() {
+    auto& session = annotationSession();
+    if (!session.isTimelinePoppedOut.get()) return;
+    QPointer<QWidget> window = session.timelineWindow;
+    session.isTimelinePoppedOut = false;
+    session.dockTimeline();
+    session.timelineWindow = nullptr;
+    session.timelineHostingView = nullptr;
+    timelineDock_->setParent(this);
+    column_->addWidget(timelineDock_);
+    timeline_->setExpanded(session.isTimelineExpanded.get());
+    timelineDockButton_->setPoppedOut(false);
+    timelineDock_->show();
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
 
 std::optional<std::string> AnnotationScreen::projectId() const {
     if (const auto& p = navigation_.currentProject()) return p->id;
@@ -208,7 +353,6 @@ void AnnotationScreen::syncSurface() {
     canvas_->setSurface(surface);
     timeline_->setSurface(surface);
     const auto& players = context_.playerManager();
-    const auto& focus = navigation_.annotationClip();
     const double duration = players.duration() > 0 ? players.duration() * 1000 : 0;
     const double fps = players.detectedFrameRate();
     timeline_->setClip(duration, 1000.0 / std::max(1.0, fps > 0 ? fps : 30.0));
@@ -217,17 +361,6 @@ void AnnotationScreen::syncSurface() {
     // Drawings land only once the shown game's video is loaded under the surface.
     const bool loaded = grid_->shownMedia() != nullptr && players.loadedGameId() == surface.gameId;
     canvas_->setInteractive(loaded || !surface.gameId);
-    QString header;
-    if (focus) {
-        header = QString::fromStdString(focus->title);
-        if (focus->playlist)
-            header += QStringLiteral("  ·  ") + QString::fromStdString(focus->playlist->name) +
-                      QStringLiteral(" %1/%2").arg(focus->playlist->position).arg(focus->playlist->count);
-    } else if (const auto& game = navigation_.currentGame()) {
-        header = AppLanguage::string("Drawing on %@", std::nullopt, {game->name.value_or(std::string())});
-    }
-    focusHeader_->setText(header);
-    focusHeader_->setVisible(!header.isEmpty());
 }
 
 void AnnotationScreen::syncTime(double seconds) {
@@ -258,28 +391,10 @@ void AnnotationScreen::showEvent(QShowEvent* event) {
         if (router)
             keys_ = new HandlesKeys(this, router, AppScreen::annotation, [self](const RoutedKey& key) {
                 if (!self) return false;
-                AnnotationKeys keys;
-                auto& players = self->context_.playerManager();
-                keys.transport.isPlaying = [&players] { return players.isPlaying(); };
-                keys.transport.togglePlayPause = [&players] { players.togglePlayPause(); };
-                keys.transport.seekBy = [&players](double s) { players.skip(s); };
-                keys.transport.stepByTime = [&players](double s) { players.skip(s); };
-                keys.transport.toggleMute = [&players] { players.toggleMute(); };
-                keys.tool = [self](const std::string& action) {
-                    if (self) self->manager_.chooseTool(annotationKeyTool(action), false);
-                };
-                keys.stepKeyframe = [self](bool forward) {
-                    if (!self) return false;
-                    const auto to = self->manager_.neighbourKeyframeTime(forward);
-                    if (!to) return false;
-                    self->seekMs(*to);
-                    return true;
-                };
-                keys.inProgress = [self](bool isReturn) {
-                    if (!self) return false;
-                    if (!self->manager_.hasPendingClicks(DrawingHost::annotationTab)) return false;
-                    return self->manager_.finishPendingClicks(isReturn, DrawingHost::annotationTab);
-                };
+                AnnotationKeys keys = annotationKeys(self->manager_, self->context_.playerManager(), DrawingHost::annotationTab,
+                                                     [self](double ms) {
+                                                         if (self) self->seekMs(ms);
+                                                     });
                 return keys.handle(bundleKey(key));
             });
     }

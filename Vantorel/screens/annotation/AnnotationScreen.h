@@ -8,13 +8,21 @@
 
 #include "engines/annotation/DrawingPlace.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace vantorel {
 
 class AnnotationCanvas;
+class AnnotationClipsPanel;
+class AnnotationSession;
+class AnnotationTargetHeader;
+class CollapseSidebarButton;
+class CurrentToolPanel;
+class DockButton;
 class AnnotationManager;
 class AnnotationTimelineStrip;
 class AnnotationToolbar;
@@ -46,6 +54,23 @@ public:
     // The surface new drawings belong to: the shown angle of the game on show.
     AnnotationSurface currentSurface() const;
     void saveNow();
+    AnnotationTargetHeader* header() const { return header_; }
+    CurrentToolPanel* currentToolPanel() const { return currentTool_; }
+    AnnotationClipsPanel* clipsPanel() const { return clips_; }
+    QWidget* sidePanel() const { return side_; }
+    QWidget* timelineDock() const { return timelineDock_; }
+
+    // The side panel and the timeline strip in windows of their own ("Annotation Controls",
+    // "Annotation Timeline") and back.
+    void popOutControls();
+    void dockControls();
+    void popOutTimeline();
+    void dockTimeline();
+    void toggleControlsPopOut();
+    void toggleTimelinePopOut();
+    void setSideCollapsed(bool collapsed);
+    // The side panel's content padding at a width: 6 up to 280, 12 from 320.
+    static double sidePadding(double width);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +82,8 @@ private:
     void seekMs(double ms);
     std::optional<std::string> shownGameId() const;
     std::optional<std::string> projectId() const;
+    AnnotationSession& annotationSession();
+    void placeSidePadding(double width);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -70,7 +97,20 @@ private:
     LayersPanel* layers_ = nullptr;
     QuickActionsPanel* quickActions_ = nullptr;
     KeyframeInspector* keyframes_ = nullptr;
-    QLabel* focusHeader_ = nullptr;
+    AnnotationTargetHeader* header_ = nullptr;
+    CurrentToolPanel* currentTool_ = nullptr;
+    AnnotationClipsPanel* clips_ = nullptr;
+    AnnotationSession* session_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QVBoxLayout* toolsColumn_ = nullptr;
+    QVBoxLayout* clipsColumn_ = nullptr;
+    QWidget* side_ = nullptr;
+    QWidget* sideHeader_ = nullptr;
+    QWidget* timelineDock_ = nullptr;
+    DockButton* controlsDockButton_ = nullptr;
+    DockButton* timelineDockButton_ = nullptr;
+    CollapseSidebarButton* expandSide_ = nullptr;
     QPointer<HandlesKeys> keys_;
 };
 

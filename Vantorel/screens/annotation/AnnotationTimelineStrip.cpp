@@ -1,5 +1,7 @@
 #include "screens/annotation/AnnotationTimelineStrip.h"
 
+#include "screens/annotation/toolbars/LayersPanel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -129,13 +131,14 @@ void AnnotationTimelineBody::paintEvent(QPaintEvent*) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 235));
             p.drawRoundedRect(QRectF(x, mid - 12, 2, 24), 1, 1);
-            const QString text = QStringLiteral("⏸ ") + QString::fromStdString(formatHoldSeconds(a.holdMs));
+            const QString text = QString::fromStdString(formatHoldSeconds(a.holdMs));
             p.setFont(scaledSystemFont(10, QFont::Bold));
-            const QRectF badge = QRectF(x + 4, mid - 8, p.fontMetrics().horizontalAdvance(text) + 6, 16);
+            const QRectF badge = QRectF(x + 4, mid - 8, p.fontMetrics().horizontalAdvance(text) + 18, 16);
             p.setBrush(QColor(0, 0, 0, 140));
             p.drawRoundedRect(badge, 3, 3);
+            drawPauseBars(p, QRectF(badge.left() + 4, badge.top() + 4, 8, 8), QColor(255, 255, 255, 242));
             p.setPen(QColor(255, 255, 255, 242));
-            p.drawText(badge, Qt::AlignCenter, text);
+            p.drawText(badge.adjusted(14, 0, 0, 0), Qt::AlignCenter, text);
         }
         // Keyframes.
         for (const Keyframe& k : a.keyframes) {

@@ -6,26 +6,38 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingLayerPlacement.h"
 #include "engines/playback/MpvAnglePlayer.h"
+#include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "log/DiagnosticLog.h"
 #include "platform/media/MediaPlayer.h"
-#include "records/TimeMath.h"
+#include "records/TimeFormat.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationFocusHeader.h"
+#include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
 #include "screens/shell/PanelWindow.h"
+#include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
+#include "keys/RoutedKey.h"
+#include "keys/WindowKeyRouter.h"
+#include "state/KeyBundles.h"
+#include "state/WindowState.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
-#include "state/WindowState.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
-#include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -55,153 +67,378 @@ QString title(const std::optional<AnnotationClipFocus>& focus) {
     return focus ? QLatin1String("Annotating ") + QString::fromStdString(focus->title) : QLatin1String("Annotation Window");
 }
 
+namespace {
+int64_t wholeMs(double seconds) { return std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(seconds * 1000) : 0; }
+} // namespace
+
+ClipRange clipRange(const std::optional<AnnotationClipFocus>& focus, double durationSeconds) {
+    if (focus) return {focus->startMs, focus->endMs};
+    return {0, wholeMs(durationSeconds)};
+}
+
+std::string timeLabel(double currentSeconds, const std::optional<AnnotationClipFocus>& focus, double durationSeconds) {
+    const int64_t now = wholeMs(currentSeconds);
+    if (!focus) return TimeFormat::clock(now) + " / " + TimeFormat::clock(wholeMs(durationSeconds));
+    return TimeFormat::clock(now - focus->startMs) + " / " + TimeFormat::clock(focus->endMs - focus->startMs);
+}
+
+double backTarget(double currentSeconds, int64_t clipStartMs) {
+    const double target = currentSeconds - 5;
+    const double start = static_cast<double>(clipStartMs) / 1000;
+    return start >= target ? start : target;
+}
+
+double forwardTarget(double currentSeconds, int64_t clipEndMs) {
+    const double target = currentSeconds + 5;
+    const double end = static_cast<double>(clipEndMs) / 1000;
+    return end < target ? end : target;
+}
+
+std::optional<double> scrubSeconds(double fraction, const ClipRange& range) {
+    const double span = static_cast<double>(range.endMs) / 1000 - static_cast<double>(range.startMs) / 1000;
+    if (!(span > 0)) return std::nullopt;
+    return static_cast<double>(range.startMs) / 1000 + std::clamp(fraction, 0.0, 1.0) * span;
+}
+
+double scrubProgress(double currentSeconds, const ClipRange& range) {
+    const double span = static_cast<double>(range.endMs) / 1000 - static_cast<double>(range.startMs) / 1000;
+    double p = span > 0 ? (currentSeconds - static_cast<double>(range.startMs) / 1000) / span : 0;
+    if (!std::isfinite(p)) p = 0;
+    return std::clamp(p, 0.0, 1.0);
+}
+
 } // namespace AnnotationWindowRules
 
 namespace {
 
-AnnotationManager& annotationWindowManager(ProjectContext& context) {
-    if (auto* services = AnnotationWindowServices::of(context.services())) return services->manager();
-    static AnnotationManager* loose = new AnnotationManager(nullptr);
-    return *loose;
-}
+namespace WindowRules = AnnotationWindowRules;
 
 MediaPlayer* activeMedia(SyncedVideoPlayerManager& players) {
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(players.activePlayerIndex()));
     return angle ? &angle->media() : nullptr;
 }
 
-QString windowClock(double ms) {
-    const auto s = static_cast<long long>(std::max(0.0, ms) / 1000);
-    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+std::optional<double> itemLengthMs(MediaPlayer* media) {
+    return media && media->duration() > 0 ? std::optional(media->duration() * 1000) : std::nullopt;
+}
+
+// The bar over the clip: the played part in the accent with a knob at its end; a click or a
+// drag seeks, and while dragging the knob follows the pointer rather than the player.
+class ClipScrubber : public QWidget {
+public:
+    ClipScrubber(std::function<double()> progress, std::function<void(double)> seek, QWidget* parent)
+        : QWidget(parent), progress_(std::move(progress)), seek_(std::move(seek)) {
+        setFixedHeight(12);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = width();
+        const double progress = dragging_ ? *dragging_ : progress_();
+        const QRectF track(0, height() / 2.0 - 2, w, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 51));
+        p.drawRoundedRect(track, 2, 2);
+        p.setBrush(ThemeColors::current().accent);
+        p.drawRoundedRect(QRectF(track.left(), track.top(), w * progress, 4), 2, 2);
+        p.setBrush(QColor(0, 0, 0, 77));
+        p.drawEllipse(QRectF(w * progress - 6, 1, 12, 12));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(w * progress - 6, 0, 12, 12));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressX_ = event->position().x();
+        seek_(fraction(pressX_));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const double x = event->position().x();
+        if (!dragging_ && std::abs(x - pressX_) < 2) return;
+        dragging_ = fraction(x);
+        seek_(*dragging_);
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        dragging_.reset();
+        update();
+    }
+
+private:
+    double fraction(double x) const { return width() > 0 ? std::clamp(x / width(), 0.0, 1.0) : 0.0; }
+
+    std::function<double()> progress_;
+    std::function<void(double)> seek_;
+    std::optional<double> dragging_;
+    double pressX_ = 0;
+};
+
+QToolButton* roundButton(QWidget* parent, const char* symbol, const char* name, int size, int frame, const QColor& back,
+                         const QColor& ink) {
+    auto* b = new QToolButton(parent);
+    b->setFixedSize(frame, frame);
+    b->setIconSize(QSize(size, size));
+    b->setToolTip(AppLanguage::string(name));
+    dressToolButton(b, symbol, name, ink);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; color: %3; }")
+                         .arg(frame / 2)
+                         .arg(back.name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+    return b;
 }
 
 } // namespace
 
 AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, NavigationState& navigation,
-                                                 std::optional<AnnotationClipFocus> focus, QWidget* parent)
-    : QWidget(parent), context_(context), navigation_(navigation), manager_(annotationWindowManager(context)),
-      focus_(std::move(focus)) {
+                                                 std::optional<AnnotationClipFocus> focus,
+                                                 std::function<void()> onOpenFullSuite, QWidget* parent)
+    : QWidget(parent), context_(context), navigation_(navigation), manager_(windowAnnotationManager(context)),
+      focus_(std::move(focus)), onOpenFullSuite_(std::move(onOpenFullSuite)) {
     setObjectName(QStringLiteral("annotationWindowContent"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#annotationWindowContent { background: black; }"));
     setMinimumSize(800, 600);
+    auto& players = context_.playerManager();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    header_ = new QLabel(this);
-    header_->setFont(scaledSystemFont(12, QFont::DemiBold));
-    header_->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,150); padding: 6px 12px;"));
+    header_ = new AnnotationFocusHeader(navigation, players, this);
+    header_->setFocus(focus_, focus_ ? std::optional(focus_->gameId) : players.loadedGameId());
     column->addWidget(header_);
-    auto* middle = new QHBoxLayout;
-    middle->setContentsMargins(0, 0, 0, 0);
-    auto* stage = new QWidget(this);
-    picture_ = new VideoPlayerView(stage);
-    placement_ = new DrawingLayerPlacement(stage);
+
+    stage_ = new QWidget(this);
+    picture_ = new VideoPlayerView(stage_);
+    placement_ = new DrawingLayerPlacement(stage_);
     canvas_ = new AnnotationCanvas(manager_, DrawingHost::floatingWindow);
+    canvas_->setObjectName(QStringLiteral("annotationWindowCanvas"));
     placement_->setContent(canvas_);
-    middle->addWidget(stage, 1);
-    auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow, this);
-    middle->addWidget(bar);
-    column->addLayout(middle, 1);
+    auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow);
+    // Every tool in one column is taller than a small window: the column scrolls.
+    auto* barScroll = new QScrollArea(stage_);
+    barScroll->setWidget(bar);
+    barScroll->setFrameShape(QFrame::NoFrame);
+    barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    barScroll->viewport()->setAutoFillBackground(false);
+    toolbar_ = barScroll;
+    if (onOpenFullSuite_) {
+        auto* full = new QToolButton(bar);
+        full->setObjectName(QStringLiteral("panelFullSuite"));
+        full->setToolTip(AppLanguage::string("Full editor — every drawing tool, layers and the timeline"));
+        dressToolButton(full, "arrow.up.left.and.arrow.down.right", "Full editor", ThemeColors::current().secondaryText);
+        full->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+        static_cast<QBoxLayout*>(bar->layout())->insertWidget(0, full, 0, Qt::AlignHCenter);
+        connect(full, &QToolButton::clicked, this, [this] { onOpenFullSuite_(); });
+    }
+    column->addWidget(stage_, 1);
+
+    // The control bar: scrubber over a row of play, steps, time and hide; a small button brings
+    // a hidden bar back.
     controls_ = new QWidget(this);
-    auto* row = new QHBoxLayout(controls_);
-    row->setContentsMargins(24, 8, 24, 12);
-    auto& players = context_.playerManager();
-    const auto control = [&](const QString& text, const char* tip) {
-        auto* b = new QToolButton(controls_);
-        b->setText(text);
-        b->setToolTip(AppLanguage::string(tip));
-        b->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 16px; }"));
-        row->addWidget(b);
-        return b;
-    };
-    auto* back = control(QStringLiteral("⟲5"), "Back 5 seconds");
-    playPause_ = control(QStringLiteral("▶"), "Play or pause");
-    auto* forward = control(QStringLiteral("5⟳"), "Forward 5 seconds");
+    controls_->setObjectName(QStringLiteral("annotationWindowControls"));
+    controls_->setAttribute(Qt::WA_StyledBackground);
+    controls_->setStyleSheet(QStringLiteral("#annotationWindowControls { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                            " stop:0 rgba(0,0,0,0), stop:1 rgba(0,0,0,204)); }"));
+    auto* bottom = new QVBoxLayout(controls_);
+    bottom->setContentsMargins(24, 16, 24, 16);
+    bottom->setSpacing(12);
+    scrubber_ = new ClipScrubber(
+        [this] {
+            if (contextGone_) return 0.0;
+            const auto& p = context_.playerManager();
+            return WindowRules::scrubProgress(p.currentTime(), WindowRules::clipRange(focus_, p.duration()));
+        },
+        [this](double f) { scrubTo(f); }, controls_);
+    bottom->addWidget(scrubber_);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    playPause_ = roundButton(controls_, "play.fill", "Play or pause", 18, 44, QColor(255, 255, 255, 38), Qt::white);
+    playPause_->setObjectName(QStringLiteral("windowPlayPause"));
+    auto* back = roundButton(controls_, "gobackward.5", "Back 5 seconds", 14, 36, QColor(255, 255, 255, 26), Qt::white);
+    auto* forward = roundButton(controls_, "goforward.5", "Forward 5 seconds", 14, 36, QColor(255, 255, 255, 26), Qt::white);
     time_ = new QLabel(controls_);
-    time_->setStyleSheet(QStringLiteral("color: white;"));
+    time_->setObjectName(QStringLiteral("windowTime"));
+    QFont mono = scaledSystemFont(12, QFont::Medium);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    time_->setFont(mono);
+    time_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,204);"));
+    auto* hide = roundButton(controls_, "chevron.down", "Hide controls", 12, 36, QColor(255, 255, 255, 26),
+                             QColor(255, 255, 255, 153));
+    row->addWidget(playPause_);
+    row->addWidget(back);
+    row->addWidget(forward);
     row->addWidget(time_);
     row->addStretch();
+    row->addWidget(hide);
+    bottom->addLayout(row);
     column->addWidget(controls_);
-    connect(back, &QToolButton::clicked, this, [&players] { players.skip(-5); });
-    connect(forward, &QToolButton::clicked, this, [&players] { players.skip(5); });
+    show_ = roundButton(this, "chevron.up", "Show controls", 12, 20, QColor(0, 0, 0, 128), QColor(255, 255, 255, 153));
+    show_->setFixedSize(44, 20);
+    show_->hide();
+    column->addWidget(show_, 0, Qt::AlignHCenter);
+    column->addSpacing(0);
+
+    connect(back, &QToolButton::clicked, this, &AnnotationWindowContent::stepBack);
+    connect(forward, &QToolButton::clicked, this, &AnnotationWindowContent::stepForward);
     connect(playPause_, &QToolButton::clicked, this, [&players] { players.togglePlayPause(); });
+    connect(hide, &QToolButton::clicked, this, [this] { setControlsShown(false); });
+    connect(show_, &QToolButton::clicked, this, [this] { setControlsShown(true); });
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, [this](double s) {
         manager_.setCurrentTimeMs(static_cast<int64_t>(std::llround(std::isfinite(s) ? s * 1000 : 0)));
-        sync();
+        time_->setText(timeText());
+        scrubber_->update();
     });
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &AnnotationWindowContent::sync);
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &AnnotationWindowContent::sync);
-    canvas_->onSeekToTimeMs = [&players](double ms) {
-        players.pause();
-        players.seek(std::max(0.0, ms) / 1000.0, true);
-    };
+    // The picture the grid let go of attaches late: mpv opens the angle again to draw into it.
+    connect(&picture_->picture(), &PlayerPicture::attachedLate, this, [&players](MediaPlayer* media) {
+        QTimer::singleShot(0, &players, [&players, media] {
+            const double at = players.currentTime();
+            for (int i = 0; i < players.playerCount(); ++i)
+                if (auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(i)); angle && &angle->media() == media)
+                    angle->setAsset(angle->asset(), at);
+        });
+    });
+    canvas_->onSeekToTimeMs = [&players](double ms) { players.seek(std::round(std::max(0.0, ms)) / 1000.0, false); };
     loop_.setInterval(250);
+    loop_.setTimerType(Qt::PreciseTimer);
     connect(&loop_, &QTimer::timeout, this, &AnnotationWindowContent::loopTick);
     loop_.start();
-    if (MediaPlayer* media = activeMedia(players))
-        connect(media, &MediaPlayer::endReached, this, [this, &players] {
-            if (!focus_) return;
-            MediaPlayer* now = activeMedia(players);
-            const std::optional<double> length = now && now->duration() > 0 ? std::optional(now->duration() * 1000) : std::nullopt;
-            if (AnnotationWindowRules::restartsAtItemEnd(focus_->startMs, focus_->endMs, length))
-                players.seek(static_cast<double>(focus_->startMs) / 1000.0, false, [&players](bool) { players.play(); });
-        });
-    sync();
-    // Picture and layer fill the stage.
-    QTimer::singleShot(0, this, [this, stage] {
-        picture_->setGeometry(stage->rect());
-        placement_->setGeometry(stage->rect());
+    // The project window may go first: from then on nothing here may reach its players.
+    connect(&context_, &QObject::destroyed, this, [this] {
+        contextGone_ = true;
+        loop_.stop();
+        if (QWidget* window = this->window()) window->close();
     });
+
+    sync();
 }
 
+AnnotationWindowContent::~AnnotationWindowContent() = default;
+
 AnnotationSurface AnnotationWindowContent::surface() const {
-    // The game shown is the focus's; without one, the game loaded in the player.
     const auto& players = context_.playerManager();
-    const std::optional<std::string> game = focus_ ? std::optional(focus_->gameId) : players.loadedGameId();
-    return {"angle_" + std::to_string(std::max(0, players.activePlayerIndex())), game};
+    const int count = std::max(1, players.playerCount());
+    return {"angle_" + std::to_string(std::clamp(players.activePlayerIndex(), 0, count - 1)), players.loadedGameId()};
+}
+
+QString AnnotationWindowContent::timeText() const {
+    const auto& players = context_.playerManager();
+    return QString::fromStdString(WindowRules::timeLabel(players.currentTime(), focus_, players.duration()));
+}
+
+void AnnotationWindowContent::setControlsShown(bool shown) {
+    showPlaybackControls_ = shown;
+    controls_->setVisible(shown);
+    show_->setVisible(!shown);
 }
 
 void AnnotationWindowContent::sync() {
+    if (contextGone_) return;
     auto& players = context_.playerManager();
     MediaPlayer* media = activeMedia(players);
     if (picture_->player() != media) picture_->setPlayer(media);
     placement_->setPlayer(media);
     const AnnotationSurface s = surface();
     canvas_->setSurface(s);
-    // Until the shown game is the one loaded, drawings would land on the wrong game.
-    canvas_->setInteractive(media != nullptr && s.gameId == players.loadedGameId());
-    header_->setText(focus_ ? QString::fromStdString(focus_->title)
-                            : AppLanguage::string("Drawing on the whole game"));
-    playPause_->setText(players.isPlaying() ? QStringLiteral("⏸") : QStringLiteral("▶"));
-    const double now = players.currentTime() * 1000;
-    if (focus_)
-        time_->setText(windowClock(now - static_cast<double>(focus_->startMs)) + QStringLiteral(" / ") +
-                       windowClock(static_cast<double>(focus_->endMs - focus_->startMs)));
-    else
-        time_->setText(windowClock(now) + QStringLiteral(" / ") + windowClock(players.duration() * 1000));
-    if (auto* stage = picture_->parentWidget()) {
-        picture_->setGeometry(stage->rect());
-        placement_->setGeometry(stage->rect());
+    // Until the focus's game is the one loaded, drawings would land on the wrong game.
+    canvas_->setInteractive(media != nullptr && (!focus_ || players.loadedGameId() == focus_->gameId));
+    playPause_->setIcon(QIcon());
+    dressToolButton(playPause_, players.isPlaying() ? "pause.fill" : "play.fill", players.isPlaying() ? "Pause" : "Play",
+                    Qt::white);
+    time_->setText(timeText());
+    scrubber_->update();
+    if (!endOfItem_ && media) {
+        // The end of the footage restarts a clip that runs to it.
+        endOfItem_ = connect(media, &MediaPlayer::endReached, this, &AnnotationWindowContent::itemEnded);
     }
+    placeStage();
+}
+
+void AnnotationWindowContent::placeStage() {
+    const QRect r = stage_->rect();
+    picture_->setGeometry(r);
+    placement_->setGeometry(r);
+    auto* scroll = static_cast<QScrollArea*>(toolbar_);
+    QWidget* bar = scroll->widget();
+    bar->adjustSize();
+    const int w = bar->width() + (bar->height() > r.height() - 16 ? scroll->verticalScrollBar()->sizeHint().width() : 0);
+    const int h = std::min(bar->height(), std::max(0, r.height() - 16));
+    scroll->resize(w, h);
+    scroll->move(r.width() - w - 20, std::max(0, (r.height() - h) / 2));
+    toolbar_->raise();
 }
 
 void AnnotationWindowContent::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (auto* stage = picture_->parentWidget()) {
-        picture_->setGeometry(stage->rect());
-        placement_->setGeometry(stage->rect());
-    }
+    placeStage();
+}
+
+void AnnotationWindowContent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (contextGone_) return;
+    loop_.start();
+    // The window opens ready to draw: the pointer becomes the arrow, any other tool stays.
+    if (manager_.currentTool() == AnnotationToolType::select) manager_.setCurrentTool(AnnotationToolType::arrow);
+    QTimer::singleShot(0, this, &AnnotationWindowContent::placeStage);
+}
+
+void AnnotationWindowContent::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    loop_.stop();
 }
 
 void AnnotationWindowContent::loopTick() {
-    if (!focus_) return;
+    if (!focus_ || contextGone_) return;
     auto& players = context_.playerManager();
-    MediaPlayer* media = activeMedia(players);
-    const std::optional<double> length =
-        media && media->duration() > 0 ? std::optional(media->duration() * 1000) : std::nullopt;
-    if (AnnotationWindowRules::loopsBack(focus_->startMs, focus_->endMs, players.currentTime() * 1000, length))
+    if (WindowRules::loopsBack(focus_->startMs, focus_->endMs, players.currentTime() * 1000, itemLengthMs(activeMedia(players))))
         players.seek(static_cast<double>(focus_->startMs) / 1000.0, false);
+}
+
+void AnnotationWindowContent::itemEnded() {
+    if (contextGone_) return;
+    auto& players = context_.playerManager();
+    if (!focus_ || sender() != activeMedia(players)) return;
+    if (WindowRules::restartsAtItemEnd(focus_->startMs, focus_->endMs, itemLengthMs(activeMedia(players))))
+        players.seek(static_cast<double>(focus_->startMs) / 1000.0, false, [&players](bool) { players.play(); });
+}
+
+bool AnnotationWindowContent::handleKey(const RoutedKey& key) {
+    if (contextGone_) return false;
+    // Ctrl+Z and Ctrl+Shift+Z take back this window's drawings and its own pending clicks.
+    if (const auto* character = std::get_if<KeyChord::Character>(&key.chord.key);
+        character && (character->text == "z" || character->text == "Z")) {
+        const KeyModifiers held = key.chord.modifiers;
+        if (held == KeyModifiers(KeyModifiers::command)) {
+            manager_.undo(DrawingHost::floatingWindow);
+            return true;
+        }
+        if (held == KeyModifiers(KeyModifiers::command | KeyModifiers::shift)) {
+            if (!manager_.hasPendingClicks(DrawingHost::floatingWindow)) manager_.redo(DrawingHost::floatingWindow);
+            return true;
+        }
+    }
+    auto& players = context_.playerManager();
+    const AnnotationKeys keys = annotationKeys(manager_, players, DrawingHost::floatingWindow, [&players](double ms) {
+        players.seek(std::round(ms) / 1000.0, false);
+    });
+    return keys.handle(bundleKey(key));
+}
+
+void AnnotationWindowContent::scrubTo(double fraction) {
+    auto& players = context_.playerManager();
+    if (const auto to = WindowRules::scrubSeconds(fraction, WindowRules::clipRange(focus_, players.duration()))) players.seek(*to, false);
+}
+
+void AnnotationWindowContent::stepBack() {
+    auto& players = context_.playerManager();
+    players.seek(WindowRules::backTarget(players.currentTime(), WindowRules::clipRange(focus_, players.duration()).startMs), false);
+}
+
+void AnnotationWindowContent::stepForward() {
+    auto& players = context_.playerManager();
+    players.seek(WindowRules::forwardTarget(players.currentTime(), WindowRules::clipRange(focus_, players.duration()).endMs), false);
 }
 
 // ---- Controller ----
@@ -212,58 +449,103 @@ AnnotationWindowController& AnnotationWindowController::shared() {
 }
 
 QWidget* AnnotationWindowController::openWindow(ProjectContext& context, NavigationState& navigation,
-                                                int64_t timestampMs, std::optional<AnnotationClipFocus> focus) {
-    if (window_ && context_ == &context && focus_ == focus) {
-        window_->show();
-        window_->raise();
-        window_->activateWindow();
-        return window_;
+                                                int64_t timestampMs, std::optional<AnnotationClipFocus> focus,
+                                                std::function<void()> onOpenFullSuite) {
+    if (ProjectContext::context(navigation) == nullptr) {
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::annotation,
+                                        "[AnnotationWindow] opened from a view with no project window — ignored");
+        return nullptr;
     }
-    closeWindow();
+    if (window_ && window_->isVisible()) {
+        if (owner_ == &context && openFocus_ == focus) {
+            window_->raise();
+            window_->activateWindow();
+            return window_;
+        }
+        window_->close(); // its close steps run for the old window first
+    }
+    owner_ = &context;
+    openFocus_ = focus;
     auto& players = context.playerManager();
     players.pause();
     const int64_t at = focus ? focus->startMs : timestampMs;
-    if (!focus || focus->gameId == players.loadedGameId()) players.seek(static_cast<double>(at) / 1000.0, true);
-    auto* content = new AnnotationWindowContent(context, navigation, focus);
-    QSize visible(1920, 1080);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry().size();
+    const double seconds = static_cast<double>(at) / 1000.0;
+    const auto& bundle = context.projectBundle();
+    if (focus && focus->gameId != players.loadedGameId() && bundle) {
+        // Another game's clip: load it, then land exactly on the clip's start.
+        QPointer<SyncedVideoPlayerManager> weak(&players);
+        players.ensureGameLoaded(focus->gameId, projectVideoSource(context.database()), bundle->bundlePath, seconds,
+                                 [weak, seconds] {
+                                     if (weak) weak->seek(seconds, true);
+                                 });
+    } else {
+        players.seek(seconds, false);
+    }
+    QPointer<AnnotationWindowController> self(this);
+    std::function<void()> fullSuite;
+    if (onOpenFullSuite)
+        fullSuite = [self, onOpenFullSuite] {
+            if (self && self->window_) self->window_->close();
+            onOpenFullSuite();
+        };
+    auto* content = new AnnotationWindowContent(context, navigation, focus, std::move(fullSuite));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::annotation,
+                                        "[AnnotationWindow] NSScreen.main is nil, cannot create window");
+        delete content;
+        return nullptr;
+    }
     PanelWindowRequest request;
-    request.title = AnnotationWindowRules::title(focus);
-    request.placement = PanelWindowPlacement::centered(AnnotationWindowRules::windowSize(visible));
+    request.title = WindowRules::title(focus);
+    request.placement = PanelWindowPlacement::centered(WindowRules::windowSize(screen->availableGeometry().size()));
     request.minSize = QSize(800, 600);
-    request.localUndo = true;
     request.navigation = &navigation;
     request.content = content;
-    QPointer<AnnotationWindowController> self(this);
-    request.onClose = [self] {
-        if (self) self->closed();
-    };
-    context_ = &context;
-    focus_ = focus;
-    window_ = openPanelWindow(std::move(request));
+    QPointer<ProjectContext> owner(&context);
+    auto* opened = openPanelWindow(std::move(request));
+    QPointer<QWidget> weakWindow(opened);
+    // Keys typed here stay here: the project window's screens never see them.
+    if (WindowState* state = WindowState::of(context.services())) {
+        WindowKeyRouter::Entry entry;
+        entry.priority = 500;
+        entry.terminal = true;
+        QPointer<AnnotationWindowContent> keysOf(content);
+        entry.handle = [keysOf](const RoutedKey& key) { return keysOf && keysOf->handleKey(key); };
+        state->keyRouter().addWindowEntry(std::move(entry), opened);
+    }
+    observeWindowWillClose(opened, [self, weakWindow, owner] {
+        if (self) self->windowDidClose(weakWindow, owner);
+    });
+    window_ = opened;
+    content_ = content;
+    isWindowOpen_ = true;
+    emit windowOpenChanged(true);
     return window_;
 }
 
-void AnnotationWindowController::closed() {
-    // The window's drawings are saved and its unfinished clicks dropped.
-    if (context_) {
-        context_->playerManager().pause();
-        if (auto* services = AnnotationWindowServices::of(context_->services())) {
-            AnnotationManager& manager = services->manager();
-            if (context_->id() != ProjectContext::lobbyId) manager.saveAnnotations(context_->id());
-            manager.cancelPendingClicks(DrawingHost::floatingWindow);
-        }
+void AnnotationWindowController::windowDidClose(QWidget* window, ProjectContext* owner) {
+    if (owner) {
+        owner->playerManager().pause();
+        AnnotationManager& manager = windowAnnotationManager(*owner);
+        if (owner->id() != ProjectContext::lobbyId) manager.saveAnnotations(owner->id());
+        manager.cancelPendingClicks(DrawingHost::floatingWindow);
     }
-    if (window_) window_->deleteLater();
-    window_ = nullptr;
-    context_ = nullptr;
-    focus_.reset();
+    if (window != window_) return; // a replaced window only tidies its owner
+    isWindowOpen_ = false;
+    emit windowOpenChanged(false);
+    QPointer<QWidget> closing(window);
+    QPointer<AnnotationWindowController> self(this);
+    // The closed window goes a moment later; one opened meanwhile stays.
+    QTimer::singleShot(500, this, [self, closing] {
+        if (!closing) return;
+        if (self && self->window_ == closing) self->window_ = nullptr;
+        closing->deleteLater();
+    });
 }
 
 void AnnotationWindowController::closeWindow() {
-    if (!window_) return;
-    window_->close();
-    if (window_) closed();
+    if (window_ && window_->isVisible()) window_->close();
 }
 
 } // namespace vantorel

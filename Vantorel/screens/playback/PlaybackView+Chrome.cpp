@@ -25,6 +25,7 @@
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/DockButton.h"
 #include "ui/ToastManager.h"
 
 namespace vantorel {
@@ -32,16 +33,13 @@ namespace vantorel {
 namespace {
 
 QToolButton* dockButton(QWidget* parent, const QString& name) {
-    auto* button = new QToolButton(parent);
+    auto* button = new DockButton(parent);
     button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
 void showDockState(QToolButton* button, bool poppedOut) {
-    button->setIcon(screenIcon(poppedOut ? QStringLiteral("pip.exit") : QStringLiteral("pip.enter")));
-    button->setToolTip(poppedOut ? localized("Dock panel") : localized("Pop out panel"));
+    if (auto* dock = qobject_cast<DockButton*>(button)) dock->setPoppedOut(poppedOut);
 }
 
 // The strip a collapsed sidebar leaves at the screen's edge.

@@ -14,6 +14,7 @@
 #include "screens/playback/PlaybackControls.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
+#include "ui/DockButton.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -41,10 +42,8 @@ QWidget* PlaybackView::buildVideoToolbar() {
     QHBoxLayout* row = videoToolbar_->row();
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(0);
-    dockVideoButton_ = new QToolButton(videoToolbar_);
+    dockVideoButton_ = new DockButton(videoToolbar_);
     dockVideoButton_->setObjectName(QStringLiteral("dockVideoButton"));
-    dockVideoButton_->setAutoRaise(true);
-    dockVideoButton_->setFocusPolicy(Qt::NoFocus);
     connect(dockVideoButton_, &QToolButton::clicked, this, [this] {
         if (controller_->session().isVideoPoppedOut) dockVideoPlayer();
         else popOutVideoPlayer();

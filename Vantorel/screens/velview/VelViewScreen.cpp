@@ -1,18 +1,30 @@
 #include "screens/velview/VelViewScreen.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
+#include "database/DatabaseManager.h"
+#include "engines/annotation/AnnotationClipFocus.h"
 #include "project/ProjectLog.h"
 #include "project/ProjectSource.h"
+#include "records/TimeFormat.h"
+#include "screens/annotation/AnnotationWindow.h"
+#include "screens/annotation/VelViewDrawing.h"
+#include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
 #include "screens/import/AddVideos.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
 #include "support/DiagnosticEvent.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "window/ProjectContext.h"
@@ -22,7 +34,6 @@
 #include "state/VelViewSession.h"
 #include "state/WindowState.h"
 #include "ui/GlobalToast.h"
-#include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
@@ -46,7 +57,13 @@ VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigatio
     grid_ = new VideoGridViewer(context, navigation, session, this);
     // Adopting another analysis replaces the session before this screen is rebuilt.
     connect(&session, &QObject::destroyed, this, [this] { navigation_.disconnect(this); });
-    column->addWidget(grid_, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    // The grid with the button that adds videos below it.
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->addWidget(grid_, 1);
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 6, 16, 8);
@@ -64,7 +81,45 @@ VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigatio
     addVideo_->setToolTip(AppLanguage::string("Import additional video files"));
     connect(addVideo_, &QToolButton::clicked, this, &VelViewScreen::importVideosToProject);
     footer->addWidget(addVideo_);
-    column->addLayout(footer);
+    gridColumn->addLayout(footer);
+    row->addLayout(gridColumn, 1);
+    // The right column: drawing on the grid, and the quick clips to draw on in a window.
+    auto* side = new QWidget(this);
+    side->setFixedWidth(280);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 13, 11, 13);
+    sideColumn->setSpacing(10);
+    tools_ = new VelViewAnnotationToolsPanel(grid_->drawing().manager(), session, grid_->drawing(), context.playerManager(),
+                                             side->width() - 11, side);
+    tools_->onFullView = [this] {
+        QPointer<NavigationState> navigation(&navigation_);
+        QTimer::singleShot(0, this, [navigation] {
+            if (navigation) navigation->navigate(AppScreen::annotation);
+        });
+    };
+    sideColumn->addWidget(tools_);
+    const ThemeColors theme = ThemeColors::current();
+    auto* clipsTitle = new QLabel(AppLanguage::string("Quick Clips"), side);
+    clipsTitle->setFont(scaledSystemFont(12, QFont::DemiBold));
+    clipsTitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    sideColumn->addWidget(clipsTitle);
+    quickClips_ = new QListWidget(side);
+    quickClips_->setObjectName(QStringLiteral("velViewQuickClips"));
+    quickClips_->setToolTip(AppLanguage::string("Double-click a clip to draw on it in the annotation window"));
+    quickClips_->setStyleSheet(QStringLiteral("QListWidget { background: %1; border: none; border-radius: 10px; color: %2; }")
+                                   .arg(theme.tertiaryBackground.name(), theme.primaryText.name()));
+    connect(quickClips_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int i = quickClips_->row(item);
+        if (i >= 0 && i < static_cast<int>(clips_.size())) annotateQuickClip(clips_[static_cast<size_t>(i)]);
+    });
+    sideColumn->addWidget(quickClips_, 1);
+    row->addWidget(side);
+    column->addLayout(row, 1);
+    connect(&navigation_, &NavigationState::currentGameChanged, this, &VelViewScreen::loadQuickClips);
+    connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
+        if (name == QLatin1String("ClipCreated")) loadQuickClips();
+    });
+    loadQuickClips();
     grid_->onOverlayConfigChanged = [this](const OverlayConfig& config) {
         if (const auto game = navigation_.currentGameId()) storeOverlay(*game, config);
     };
@@ -88,6 +143,28 @@ void VelViewScreen::importVideosToProject() {
     // The grid reloads the game's videos on this notification.
     chooseAndAdd(game->id, AppLanguage::string("Select video files to add to your analysis"), *bundle,
                  context_.database(), true, [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
+}
+
+void VelViewScreen::loadQuickClips() {
+    clips_.clear();
+    quickClips_->clear();
+    const auto game = navigation_.currentGameId();
+    if (!navigation_.currentProject() || !game) return;
+    for (Clip& clip : context_.database().getClips(*game))
+        if (std::ranges::find(clip.tags, "I/O Clip") != clip.tags.end()) clips_.push_back(std::move(clip));
+    for (const Clip& clip : clips_)
+        quickClips_->addItem(QString::fromStdString(clip.title + "  ·  " + TimeFormat::clock(clip.startTimeMs) + "–" +
+                                                    TimeFormat::clock(clip.endTimeMs)));
+}
+
+void VelViewScreen::annotateQuickClip(const Clip& clip) {
+    const auto& project = navigation_.currentProject();
+    const AnnotationClipFocus focus =
+        project ? AnnotationClipFocus::quickEditFocus(clip, project->id, context_.database()) : AnnotationClipFocus::bare(clip);
+    QPointer<NavigationState> navigation(&navigation_);
+    AnnotationWindowController::shared().openWindow(context_, navigation_, clip.startTimeMs, focus, [navigation, focus] {
+        if (navigation) navigation->navigate(AppScreen::annotation, focus);
+    });
 }
 
 void VelViewScreen::loadOverlay() {

@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+#include <vector>
+
+#include "records/Clip.h"
+
+class QListWidget;
+
 #include <optional>
 #include <string>
 
@@ -13,11 +19,12 @@ namespace vantorel {
 
 class NavigationState;
 class ProjectContext;
+class VelViewAnnotationToolsPanel;
 class VideoGridViewer;
 
-// The VelView screen: until its workspace and sidebars exist, the video grid and the button that
-// adds videos to the current game, with the overlay configuration kept per game under
-// "velviewOverlayConfig_" + the game's id.
+// The VelView screen: until its workspace and sidebars exist, the video grid with the button that
+// adds videos to the current game, and a column for drawing on the grid and its quick clips; the
+// overlay configuration is kept per game under "velviewOverlayConfig_" + the game's id.
 class VelViewScreen : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +38,13 @@ public:
     // game it refuses: a window that shows no game must not add to one the user did not pick.
     void importVideosToProject();
 
+    VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
+    QListWidget* quickClips() const { return quickClips_; }
+    // The VelView quick clips of the current game, the clips made from In and Out marks.
+    void loadQuickClips();
+    // The separate annotation window on one quick clip, placed in the quick-edit playlist.
+    void annotateQuickClip(const Clip& clip);
+
     static OverlayConfig storedOverlay(const std::string& gameId);
     static void storeOverlay(const std::string& gameId, const OverlayConfig& config);
 
@@ -41,6 +55,9 @@ private:
     NavigationState& navigation_;
     VideoGridViewer* grid_;
     QToolButton* addVideo_;
+    VelViewAnnotationToolsPanel* tools_ = nullptr;
+    QListWidget* quickClips_ = nullptr;
+    std::vector<Clip> clips_;
 };
 
 } // namespace vantorel

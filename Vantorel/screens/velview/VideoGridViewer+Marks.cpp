@@ -9,9 +9,11 @@
 #include "database/DatabaseManager.h"
 #include "support/DiagnosticEvent.h"
 #include "log/DiagnosticLog.h"
+#include "engines/annotation/AnnotationManager.h"
 #include "engines/export/ClipExtractionService.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/annotation/VelViewDrawing.h"
 #include "window/ProjectContext.h"
 #include "records/PlayerTimes.h"
 #include "records/VideoGridLayout.h"
@@ -202,7 +204,7 @@ VelViewKeys VideoGridViewer::velViewKeys() {
         manager->step(static_cast<int>(VideoTransportKeys::frameCount(seconds, manager->detectedFrameRate())));
     };
     keys.transport.toggleMute = [manager] { manager->toggleMute(); };
-    keys.deleteSelectedDrawing = [] { return false; }; // no drawings on the grid until the annotation manager lands
+    keys.deleteSelectedDrawing = [self] { return self && self->drawing_->deleteSelected(); };
     keys.mark = [self](const std::string& action) {
         if (self) self->mark(action);
     };
@@ -211,7 +213,12 @@ VelViewKeys VideoGridViewer::velViewKeys() {
         self->velView_.exitAnnotating(*self->drawing_, self->players());
         return true;
     };
-    keys.inProgress = [](bool) { return false; };
+    keys.inProgress = [self](bool commit) {
+        if (!self) return false;
+        AnnotationManager& annotations = self->drawing_->manager();
+        if (!annotations.hasPendingClicks(DrawingHost::velView)) return false;
+        return annotations.finishPendingClicks(commit, DrawingHost::velView);
+    };
     return keys;
 }
 

@@ -12,6 +12,8 @@
 
 #include "container/BundleVideoPath.h"
 #include "support/DiagnosticEvent.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingLayerPlacement.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/PlaybackTime.h"
@@ -19,6 +21,11 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyHandlers.h"
 #include "window/ProjectContext.h"
+#include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationWindow.h"
+#include "screens/annotation/VelViewDrawing.h"
+#include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
 #include "screens/timeline/PlaybackControls.h"
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/video/PlayerPicture.h"
@@ -48,17 +55,6 @@ void logGrid(DiagnosticSeverity severity, DiagnosticSubsystem subsystem, const s
     CoreDiagnostics::report(severity, subsystem, message);
 }
 
-// Until the annotation manager exists, leaving annotation mode has no drawings to save.
-class NoVelViewDrawing : public VelViewDrawing {
-public:
-    void chooseTool(const std::string&) override {}
-    void setCurrentTool(const std::string&) override {}
-    void flushPendingSaves() override {}
-    void clearSelection() override {}
-    void cancelPendingClicksOnVelView() override {}
-    void releaseToolLock() override {}
-};
-
 QPushButton* capsuleButton(QWidget* parent, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setFocusPolicy(Qt::NoFocus);
@@ -72,7 +68,7 @@ QPushButton* capsuleButton(QWidget* parent, const QString& text) {
 VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navigation, VelViewSession& velView,
                                  QWidget* parent)
     : QWidget(parent), context_(context), navigation_(navigation), velView_(velView),
-      drawing_(std::make_unique<NoVelViewDrawing>()) {
+      drawing_(std::make_unique<ManagerVelViewDrawing>(windowAnnotationManager(context))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(11, 13, 11, 13);
     column->setSpacing(8);
@@ -114,6 +110,37 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     closeFullscreen_->setToolTip(AppLanguage::string("Exit fullscreen"));
     connect(closeFullscreen_, &QPushButton::clicked, this, &VideoGridViewer::exitFullscreen);
     closeFullscreen_->hide();
+
+    // The drawing surface over the active angle, and the slim bar while drawing.
+    AnnotationManager& annotations = drawing_->manager();
+    drawingLayer_ = new DrawingLayerPlacement(content_);
+    drawingLayer_->setObjectName(QStringLiteral("velViewDrawingLayer"));
+    canvas_ = new AnnotationCanvas(annotations, DrawingHost::velView);
+    canvas_->setObjectName(QStringLiteral("velViewCanvas"));
+    drawingLayer_->setContent(canvas_);
+    canvas_->onSeekToTimeMs = [this](double ms) {
+        players().pause();
+        players().seek(std::max(0.0, ms) / 1000.0, true);
+    };
+    drawingLayer_->hide();
+    QPointer<VideoGridViewer> grid(this);
+    floatingToolbar_ = new FloatingAnnotationToolbar(
+        annotations,
+        [grid] {
+            if (grid && grid->velView_.isAnnotating.get()) grid->velView_.exitAnnotating(*grid->drawing_, grid->players());
+        },
+        [grid] {
+            if (grid) grid->openFullAnnotationEditor();
+        },
+        content_);
+    floatingToolbar_->hide();
+    connect(&velView_, &SessionObject::changed, this, [this] {
+        players().setSingleAngleMode(velView_.isAnnotating.get() && isVisible());
+        placeDrawingLayer();
+    });
+    connect(&players(), &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
+        if (isVisible() && std::isfinite(seconds)) drawing_->manager().setCurrentTimeMs(std::llround(seconds * 1000));
+    });
 
     transport_ = new PlaybackControls(players(), &navigation_, true, this);
     transport_->setProperty(kKeepsFloatingClear, true);
@@ -204,6 +231,11 @@ void VideoGridViewer::buildHeader() {
     overlayButton_->setToolTip(AppLanguage::string("Configure overlay"));
     connect(overlayButton_, &QPushButton::clicked, this, &VideoGridViewer::toggleOverlayConfig);
     row->addWidget(overlayButton_);
+    windowButton_ = capsuleButton(header_, AppLanguage::string("Annotation Window"));
+    windowButton_->setObjectName(QStringLiteral("velViewAnnotationWindow"));
+    windowButton_->setToolTip(AppLanguage::string("Draw on the whole game in a window of its own"));
+    connect(windowButton_, &QPushButton::clicked, this, &VideoGridViewer::openAnnotationWindow);
+    row->addWidget(windowButton_);
     presentButton_ = capsuleButton(header_, QStringLiteral("\u2922"));
     connect(presentButton_, &QPushButton::clicked, this, &VideoGridViewer::togglePresentation);
     row->addWidget(presentButton_);
@@ -238,6 +270,9 @@ void VideoGridViewer::refreshHeader() {
                                       .arg(overlayOn ? QStringLiteral("white") : theme.tertiaryText.name(),
                                            (overlayOn ? theme.accent : theme.cardBackground).name())
                                       .arg(compact ? 6 : 10));
+    windowButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px; padding: 4px 10px; }")
+                                     .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
+    windowButton_->setVisible(!compact);
     presentButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: 6px; }")
                                       .arg(theme.tertiaryText.name(), theme.cardBackground.name()));
 }
@@ -379,6 +414,7 @@ void VideoGridViewer::exitFullscreen() {
 void VideoGridViewer::toggleAnnotationsVisible() {
     annotationsVisible_ = !annotationsVisible_;
     refreshHeader();
+    placeDrawingLayer();
 }
 
 void VideoGridViewer::togglePresentation() {
@@ -469,6 +505,43 @@ void VideoGridViewer::layoutContent() {
     closeFullscreen_->setVisible(isFullscreenMode_ && !videoAngles_.empty());
     closeFullscreen_->move(content_->width() - 32 - 16, 16);
     closeFullscreen_->raise();
+    placeDrawingLayer();
+}
+
+void VideoGridViewer::placeDrawingLayer() {
+    // Drawings show over the active angle; they take the pointer only while drawing.
+    const bool annotating = velView_.isAnnotating.get();
+    const int active = players().activePlayerIndex();
+    VideoPanel* cell = panel(active);
+    const bool shown = cell && cell->isVisible() && (annotating || annotationsVisible_);
+    drawingLayer_->setVisible(shown);
+    if (shown) {
+        drawingLayer_->setGeometry(cell->geometry());
+        drawingLayer_->setPlayer(playerAt(active));
+        canvas_->setSurface({"angle_" + std::to_string(std::max(0, active)), gameId()});
+        canvas_->setInteractive(annotating && players().loadedGameId() == gameId());
+        drawingLayer_->raise();
+    }
+    floatingToolbar_->setVisible(annotating && !videoAngles_.empty());
+    if (annotating) {
+        floatingToolbar_->adjustSize();
+        floatingToolbar_->move(12, std::max(0, (content_->height() - floatingToolbar_->height()) / 2));
+        floatingToolbar_->raise();
+    }
+}
+
+void VideoGridViewer::openFullAnnotationEditor() {
+    drawing_->manager().movePendingClicks(DrawingHost::velView, DrawingHost::annotationTab);
+    if (velView_.isAnnotating.get()) velView_.exitAnnotating(*drawing_, players());
+    navigation_.navigate(AppScreen::annotation);
+}
+
+void VideoGridViewer::openAnnotationWindow() {
+    QPointer<NavigationState> navigation(&navigation_);
+    AnnotationWindowController::shared().openWindow(
+        context_, navigation_, std::llround(players().currentTime() * 1000), std::nullopt, [navigation] {
+            if (navigation) navigation->navigate(AppScreen::annotation);
+        });
 }
 
 void VideoGridViewer::setOverlay(OverlayConfig config, std::optional<Moment> moment, std::vector<std::string> layerTypes) {

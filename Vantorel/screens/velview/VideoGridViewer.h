@@ -26,13 +26,16 @@ class QPushButton;
 
 namespace vantorel {
 
+class AnnotationCanvas;
+class DrawingLayerPlacement;
+class FloatingAnnotationToolbar;
 class HandlesKeys;
+class ManagerVelViewDrawing;
 class MediaPlayer;
 class NavigationState;
 class PlaybackControls;
 class ProjectContext;
 class SyncedVideoPlayerManager;
-class VelViewDrawing;
 class VelViewSession;
 class VideoPanel;
 struct GameAngle;
@@ -78,6 +81,15 @@ public:
     bool isEmptyStateShown() const;
     bool annotationsVisible() const { return annotationsVisible_; }
     void toggleAnnotationsVisible();
+
+    // Drawing on the active angle while the session's drawing mode is on.
+    ManagerVelViewDrawing& drawing() const { return *drawing_; }
+    AnnotationCanvas* canvas() const { return canvas_; }
+    FloatingAnnotationToolbar* floatingToolbar() const { return floatingToolbar_; }
+    // Leaves drawing here for the annotation screen, taking clicks still pending along.
+    void openFullAnnotationEditor();
+    // The separate annotation window over the whole game, at the playhead.
+    void openAnnotationWindow();
     void togglePresentation();
 
     // In/Out marks and clips.
@@ -113,6 +125,7 @@ private:
     void assignPlayers();
     void reopenLatePlayers();
     void refreshPanels();
+    void placeDrawingLayer();
     void showClipModal();
     MediaPlayer* playerAt(int index) const;
     SyncedVideoPlayerManager& players() const;
@@ -121,7 +134,7 @@ private:
     ProjectContext& context_;
     NavigationState& navigation_;
     VelViewSession& velView_;
-    std::unique_ptr<VelViewDrawing> drawing_;
+    std::unique_ptr<ManagerVelViewDrawing> drawing_;
 
     GridLayout selectedLayout_ = GridLayout::quad;
     std::vector<video::VideoAngle> videoAngles_;
@@ -142,6 +155,10 @@ private:
     QPushButton* annotationsButton_ = nullptr;
     QPushButton* overlayButton_ = nullptr;
     QPushButton* presentButton_ = nullptr;
+    QPushButton* windowButton_ = nullptr;
+    DrawingLayerPlacement* drawingLayer_ = nullptr;
+    AnnotationCanvas* canvas_ = nullptr;
+    FloatingAnnotationToolbar* floatingToolbar_ = nullptr;
     // The owner this grid presents as on the audience display.
     const QUuid presentationOwner_ = QUuid::createUuid();
     QWidget* content_ = nullptr;

@@ -18,6 +18,9 @@
 #include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
+#include "records/TimeFormat.h"
+#include "engines/annotation/MeasurableAnnotation.h"
+#include "court/CourtRules.h"
 #include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
@@ -367,6 +370,11 @@ void AnnotationPropertiesPopover::rebuild() {
         section("Magnification", row);
     }
 
+    if (selected && selected->measurable()) {
+        column_->addWidget(popoverDivider(theme));
+        addDistances();
+    }
+
     // Pause.
     column_->addWidget(popoverDivider(theme));
     {
@@ -420,6 +428,85 @@ void AnnotationPropertiesPopover::rebuild() {
         }
     }
     adjustSize();
+}
+
+void AnnotationPropertiesPopover::setDistanceActions(std::function<void()> measure,
+                                                     std::function<void(MeasuredFrame)> showFrame) {
+    measure_ = std::move(measure);
+    showFrame_ = std::move(showFrame);
+    rebuild();
+}
+
+QString AnnotationPropertiesPopover::measurementNote(const Annotation& d, const CourtCalibration& c) {
+    const auto frameEnd = c.frameStartMs + static_cast<int64_t>(c.frameMs);
+    const bool shows = d.startTimeMs < frameEnd && (d.endTimeMs == 0 || d.endTimeMs >= c.frameStartMs);
+    if (!shows) return AppLanguage::string("Measured on a frame this drawing no longer shows — its feet never appear. Measure again.");
+    // Until the court's own fit checks the points, six placed points are what a fit needs.
+    if (c.points.size() >= 6) return QStringLiteral("Feet show on that frame only.");
+    return QStringLiteral("Not checked — saved without enough points that agree. Feet show on that frame only.");
+}
+
+// Where the selected drawing was measured and the actions around it.
+void AnnotationPropertiesPopover::addDistances() {
+    const ThemeColors theme = ThemeColors::current();
+    const auto selected = manager_.selectedAnnotation();
+    const MeasurableAnnotation* measured = selected->measurable();
+    const std::optional<CourtCalibration>& own = measured->calibration();
+    std::optional<CourtCalibration> offered;
+    for (const auto& other : manager_.annotations()) {
+        if ((offered = manager_.borrowedCalibration(*selected, *other, manager_.currentTimeMs()))) break;
+    }
+    auto* box = new QVBoxLayout;
+    box->setSpacing(5);
+    box->addWidget(caption(QStringLiteral("Distances")));
+    auto* inner = new QVBoxLayout;
+    inner->setSpacing(6);
+    if (own) {
+        const auto rules = courtRulesFromString(own->rules);
+        const std::string court = rules ? AppLanguage::lookup(toString(*rules)) : "court";
+        auto* line = new QLabel(AppLanguage::string("Measured at %@ · %@", std::nullopt,
+                                                    {TimeFormat::clock(own->frameStartMs), court}));
+        line->setObjectName(QStringLiteral("measuredLine"));
+        line->setFont(scaledSystemFont(10, QFont::Medium));
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        inner->addWidget(line);
+        const QString noteText = measurementNote(*selected, *own);
+        auto* note = new QLabel(noteText);
+        note->setObjectName(QStringLiteral("measurementNote"));
+        note->setWordWrap(true);
+        note->setFont(scaledSystemFont(9));
+        note->setStyleSheet(QStringLiteral("color: %1;").arg(noteText == QLatin1String("Feet show on that frame only.")
+                                                                  ? theme.tertiaryText.name()
+                                                                  : QStringLiteral("#ff9500")));
+        inner->addWidget(note);
+    }
+    auto* buttons = popoverRow(4);
+    const auto chip = [&](const char* key, const QString& name, std::function<void()> action) {
+        auto* b = new QPushButton(AppLanguage::string(key));
+        b->setObjectName(name);
+        b->setFont(scaledSystemFont(10, QFont::Medium));
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; border: none; border-radius: 5px; background: %1; color: %2; }")
+                             .arg(theme.secondaryBorder.name(), theme.secondaryText.name()));
+        connect(b, &QPushButton::clicked, this, [this, action = std::move(action)] {
+            action();
+            rebuild();
+        });
+        buttons->addWidget(b);
+    };
+    if (own && showFrame_) {
+        const MeasuredFrame frame{own->frameStartMs, own->frameMs};
+        chip("Go to frame", QStringLiteral("goToFrame"), [this, frame] { showFrame_(frame); });
+    }
+    if (offered && (!own || !(*offered == *own))) {
+        const CourtCalibration take = *offered;
+        chip("Use this frame's", QStringLiteral("useFramesCalibration"), [this, take] { manager_.useCalibration(take); });
+    }
+    if (measure_) chip(own ? "Again…" : "Measure in feet…", QStringLiteral("measureInFeet"), [this] { measure_(); });
+    if (own) chip("Remove", QStringLiteral("removeCalibration"), [this] { manager_.removeCalibration(); });
+    buttons->addStretch();
+    inner->addLayout(buttons);
+    box->addLayout(inner);
+    column_->addLayout(box);
 }
 
 } // namespace vantorel

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <QFrame>
+
+#include "engines/annotation/VideoFrameTiming.h"
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -10,6 +12,9 @@ class QVBoxLayout;
 class QLabel;
 
 namespace vantorel {
+
+class Annotation;
+struct CourtCalibration;
 
 class AnnotationManager;
 
@@ -31,6 +36,10 @@ public:
     // The player-move caption shown in the pause section, empty when none.
     QString moveCaption() const;
     QPlainTextEdit* textField() const { return text_; }
+    // What the surface offers for a measuring drawing: measure it in feet, show a frame.
+    void setDistanceActions(std::function<void()> measure, std::function<void(MeasuredFrame)> showFrame);
+    // The note under a measured drawing's line: whether its feet can be trusted.
+    static QString measurementNote(const Annotation& drawing, const CourtCalibration& calibration);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,8 +48,12 @@ private:
     void rebuild();
     QWidget* caption(const QString& key);
 
+    void addDistances();
+
     AnnotationManager& manager_;
     bool focusesText_;
+    std::function<void()> measure_;
+    std::function<void(MeasuredFrame)> showFrame_;
     QVBoxLayout* column_ = nullptr;
     QPointer<QPlainTextEdit> text_;
     QPointer<QLabel> moveCaption_;

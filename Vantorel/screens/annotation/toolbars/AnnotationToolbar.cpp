@@ -27,7 +27,15 @@ double toolbarSteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The symbol's icon when the icon theme has it, else the tool's initials.
+QFrame* toolbarDivider(int height) {
+    auto* line = new QFrame;
+    line->setFixedSize(1, height);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().secondaryBorder.name()));
+    return line;
+}
+
+} // namespace
+
 void dressToolButton(QToolButton* button, const char* symbol, const char* name, const QColor& colour) {
     const QIcon icon = Symbols::tintedIcon(QString::fromLatin1(symbol), colour);
     if (!icon.isNull()) {
@@ -42,15 +50,6 @@ void dressToolButton(QToolButton* button, const char* symbol, const char* name, 
     }
 }
 
-QFrame* toolbarDivider(int height) {
-    auto* line = new QFrame;
-    line->setFixedSize(1, height);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().secondaryBorder.name()));
-    return line;
-}
-
-} // namespace
-
 AnnotationToolButton::AnnotationToolButton(AnnotationToolType tool, QWidget* parent)
     : QToolButton(parent), clock(&toolbarSteadySeconds), tool_(tool) {
     setObjectName(QStringLiteral("tool-%1").arg(QString::fromLatin1(BarRules::toolName(tool))));
@@ -62,9 +61,22 @@ AnnotationToolButton::AnnotationToolButton(AnnotationToolType tool, QWidget* par
     setChosen(false);
 }
 
+void AnnotationToolButton::setOverVideo(bool overVideo) {
+    overVideo_ = overVideo;
+    setChosen(chosen_);
+}
+
 void AnnotationToolButton::setChosen(bool chosen) {
     chosen_ = chosen;
     const ThemeColors theme = ThemeColors::current();
+    if (overVideo_) {
+        const QColor ink = chosen ? QColor(Qt::white) : QColor(255, 255, 255, 178);
+        dressToolButton(this, BarRules::toolSymbol(tool_), BarRules::toolName(tool_), ink);
+        setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; margin: 2px; background: %1; color: %2; }")
+                          .arg(chosen ? QStringLiteral("rgba(255,255,255,51)") : QStringLiteral("transparent"),
+                               ink.name(QColor::HexArgb)));
+        return;
+    }
     dressToolButton(this, BarRules::toolSymbol(tool_), BarRules::toolName(tool_),
                     chosen ? QColor(Qt::white) : theme.tertiaryText);
     setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: %1; color: %2; }")

@@ -16,6 +16,9 @@ namespace vantorel {
 
 class AnnotationManager;
 
+// The symbol's icon when the icon theme has it, else the initials of the name.
+void dressToolButton(QToolButton* button, const char* symbol, const char* name, const QColor& colour);
+
 // A tool's button: a single click acts at once, a press within 0.3 s of the last single click
 // is a double click. The clock is replaceable in tests.
 class AnnotationToolButton : public QToolButton {
@@ -24,6 +27,9 @@ public:
     AnnotationToolButton(AnnotationToolType tool, QWidget* parent = nullptr);
     AnnotationToolType tool() const { return tool_; }
     void setChosen(bool chosen);
+    bool isChosen() const { return chosen_; }
+    // The slim bar over a video: a white square behind the chosen tool instead of the accent.
+    void setOverVideo(bool overVideo);
     std::function<double()> clock; // seconds
     std::function<void()> onSingleClick;
     std::function<void()> onDoubleClick;
@@ -37,6 +43,7 @@ private:
     AnnotationToolType tool_;
     AnnotationToolbarRules::ToolClickTimer timer_;
     bool chosen_ = false;
+    bool overVideo_ = false;
 };
 
 // The annotation screen's drawing toolbar: mode badge, the tools in three groups (the groups

@@ -1,5 +1,7 @@
 #include "screens/annotation/toolbars/LayersPanel.h"
 
+#include <QPainter>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -173,13 +175,25 @@ void LayersPanel::rebuild() {
         name->setFont(scaledSystemFont(11, QFont::Medium));
         name->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.primaryText.name()));
         texts->addWidget(name);
-        QString time = QString::fromStdString(timeSpanText(*a));
-        if (a->holdMs > 0 && !(manager_.animateKeyframes && !a->keyframes.empty()))
-            time += QStringLiteral("  ⏸ ") + QString::fromStdString(layerHoldSeconds(a->holdMs));
-        auto* span = new QLabel(time);
-        span->setFont(scaledSystemFont(9, QFont::Medium));
-        span->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.quaternaryText.name()));
-        texts->addWidget(span);
+        const auto spanLabel = [&](const QString& text) {
+            auto* l = new QLabel(text);
+            l->setFont(scaledSystemFont(9, QFont::Medium));
+            l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.quaternaryText.name()));
+            return l;
+        };
+        auto* spanRow = new QHBoxLayout;
+        spanRow->setSpacing(4);
+        spanRow->addWidget(spanLabel(QString::fromStdString(timeSpanText(*a))));
+        if (a->holdMs > 0 && !(manager_.animateKeyframes && !a->keyframes.empty())) {
+            spanRow->addSpacing(6);
+            auto* pause = new QLabel;
+            pause->setPixmap(pauseBarsPixmap(8, theme.quaternaryText));
+            pause->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            spanRow->addWidget(pause);
+            spanRow->addWidget(spanLabel(QString::fromStdString(layerHoldSeconds(a->holdMs))));
+        }
+        spanRow->addStretch();
+        texts->addLayout(spanRow);
         const bool gameNotKnown = !a->gameId && gamesInProject_ > 1 && !isItemDrawing(*a);
         if (gameNotKnown) {
             auto* unknown = new QHBoxLayout;
@@ -225,6 +239,26 @@ void LayersPanel::rebuild() {
         };
         rows_->addWidget(row);
     }
+}
+
+void drawPauseBars(QPainter& painter, const QRectF& box, const QColor& colour) {
+    const double w = box.width() * 0.3;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(box.left() + box.width() * 0.1, box.top(), w, box.height()), 1, 1);
+    painter.drawRoundedRect(QRectF(box.right() - box.width() * 0.1 - w, box.top(), w, box.height()), 1, 1);
+    painter.restore();
+}
+
+QPixmap pauseBarsPixmap(int size, const QColor& colour) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawPauseBars(p, QRectF(0, 0, size, size), colour);
+    return pixmap;
 }
 
 } // namespace vantorel

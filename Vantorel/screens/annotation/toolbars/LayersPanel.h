@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPixmap>
+#include <QRectF>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,7 +16,14 @@
 class QLabel;
 class QVBoxLayout;
 
+class QPainter;
+
 namespace vantorel {
+
+// The pause mark of a drawing that stops the video: two bars, drawn rather than taken from the
+// font, which may lack the pause sign.
+void drawPauseBars(QPainter& painter, const QRectF& box, const QColor& colour);
+QPixmap pauseBarsPixmap(int size, const QColor& colour);
 
 // "01:05.432"; minutes are not wrapped into hours.
 std::string formatLayerTime(int64_t ms);

@@ -23,6 +23,19 @@
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/LayersPanel.h"
 #include "screens/annotation/toolbars/QuickActionsPanel.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/annotation/VelViewDrawing.h"
+#include "engines/annotation/MeasurableAnnotation.h"
+#include "court/CourtCalibration.h"
+#include "screens/annotation/toolbars/CurrentToolPanel.h"
+#include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
+#include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
+#include "state/VelViewSession.h"
+#include "ui/ColorControls.h"
+#include "ui/CustomCheckbox.h"
+#include "ui/ThemeColors.h"
+#include <QLabel>
+#include <QToolButton>
 
 using namespace vantorel;
 
@@ -269,6 +282,162 @@ TEST_F(AnnotationBarsTest, TimelineStripZoomsAndEndsAShapeAtThePlayhead) {
     strip.zoomOut();
     EXPECT_EQ(strip.zoomedVisibleMs(), std::nullopt);
     EXPECT_EQ(strip.spanLabel(), QStringLiteral("2s"));
+}
+
+// ---- The current-tool panel, the floating bar and the VelView card over the same manager ----
+
+TEST_F(AnnotationDrawingFixture, CurrentToolPanelEditsDefaultsAndTheSelectedUnlockedDrawing) {
+    CurrentToolPanel panel(m());
+    m().setActiveOpacity(0.555);
+    m().setActiveStrokeWidth(4.9);
+    panel.refresh();
+    EXPECT_EQ(panel.opacityControl()->valueLabel()->text(), "55%");
+    EXPECT_EQ(panel.strokeControl()->valueLabel()->text(), "4 px");
+    // Without a selection every control writes the defaults only: the 2 s pause goes, and comes
+    // back as 3 s.
+    panel.pauseSwitch()->click();
+    EXPECT_EQ(m().holdSecondsDefault, 0.0);
+    EXPECT_TRUE(panel.pauseSlider()->parentWidget()->isHidden());
+    panel.pauseSwitch()->click();
+    EXPECT_EQ(m().holdSecondsDefault, 3.0);
+    const auto a = draw(AnnotationToolType::arrow, {100, 100}, {300, 300});
+    m().setSelectedAnnotationId(a->id());
+    panel.untilEndButton()->click();
+    EXPECT_EQ(m().selectedAnnotation()->endTimeMs, 0);
+    EXPECT_EQ(panel.durationValue()->text(), "Until end");
+    EXPECT_EQ(panel.durationCaption()->text(), "The drawing stays until the end of the clip.");
+    m().setActiveHoldSeconds(0);
+    panel.pauseSwitch()->click(); // on the selected drawing: a 3 s pause, then none
+    EXPECT_EQ(m().selectedAnnotation()->holdMs, 3000);
+    EXPECT_FALSE(panel.pauseSlider()->parentWidget()->isHidden());
+    panel.pauseSwitch()->click();
+    EXPECT_EQ(m().selectedAnnotation()->holdMs, 0);
+    EXPECT_TRUE(panel.pauseSlider()->parentWidget()->isHidden());
+    EXPECT_FALSE(panel.endCapSection()->isHidden()); // an arrow is selected
+    m().toggleLock(*m().selectedAnnotation());
+    panel.durationSlider()->setValue(10); // 5 s
+    EXPECT_EQ(m().annotationDurationSeconds, 5.0);
+    EXPECT_EQ(m().selectedAnnotation()->endTimeMs, 0); // locked: unchanged
+    m().setSelectedAnnotationId(std::nullopt);
+    m().setCurrentTool(AnnotationToolType::circle);
+    EXPECT_TRUE(panel.endCapSection()->isHidden());
+}
+
+TEST_F(AnnotationDrawingFixture, FloatingToolbarTellsDoubleClicksByTimeAlone) {
+    double now = 10;
+    FloatingAnnotationToolbar bar(m(), [] {}, {});
+    EXPECT_EQ(bar.fullSuiteButton(), nullptr);
+    AnnotationToolButton* pen = bar.toolButton(2);
+    pen->clock = [&now] { return now; };
+    m().setCurrentTool(AnnotationToolType::arrow);
+    QTest::mouseClick(pen, Qt::LeftButton);
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::pen);
+    EXPECT_FALSE(m().toolLocked);
+    now += 0.2;
+    QTest::mouseClick(pen, Qt::LeftButton);
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::pen);
+    EXPECT_TRUE(m().toolLocked);
+    now += 0.1; // a third press right after a double click is a single click: back to the pointer
+    QTest::mouseClick(pen, Qt::LeftButton);
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::select);
+    now += 0.3;
+    QTest::mouseClick(pen, Qt::LeftButton);
+    now += 0.3; // exactly 0.3 s apart: two single clicks
+    QTest::mouseClick(pen, Qt::LeftButton);
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::select);
+    // A swatch recolours the default and closes the popover.
+    bar.toggleColorPicker();
+    ASSERT_TRUE(bar.colorPopover());
+    auto swatches = bar.colorPopover()->findChildren<ColorSwatch*>();
+    ASSERT_EQ(swatches.size(), 6);
+    swatches[1]->click();
+    EXPECT_EQ(m().selectedColor, QColor(0xff, 0x52, 0x52));
+    QTest::qWait(0);
+    EXPECT_FALSE(bar.colorPopover() && bar.colorPopover()->isVisible());
+}
+
+TEST_F(AnnotationDrawingFixture, VelViewCardSwitchesDrawingAndTheLaserApart) {
+    VelViewSession session;
+    ManagerVelViewDrawing drawing(m());
+    SyncedVideoPlayerManager players;
+    const std::vector<std::pair<double, double>> insets = {{150, 6}, {180, 6}, {230, 10}, {280, 14}, {400, 14}};
+    for (const auto& [width, inset] : insets) EXPECT_DOUBLE_EQ(VelViewAnnotationToolsPanel::inset(width), inset) << width;
+    EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(400), 6);
+    EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(150), 3);
+    EXPECT_EQ(VelViewAnnotationToolsPanel::swatchesThatFit(40), 0);
+    VelViewAnnotationToolsPanel panel(m(), session, drawing, players, 280);
+    const auto highlighted = [&](int i) { return panel.toolPill(i)->styleSheet().contains(ThemeColors::current().accent.name()); };
+    m().setCurrentTool(AnnotationToolType::arrow);
+    panel.refresh();
+    EXPECT_FALSE(highlighted(0)); // drawing mode off: nothing lit
+    EXPECT_TRUE(panel.activeLine()->parentWidget()->isHidden());
+    panel.laserPill()->click();
+    EXPECT_TRUE(session.isLaserArmed.get());
+    panel.toolPill(1)->click(); // Pen while the laser is armed
+    EXPECT_FALSE(session.isLaserArmed.get());
+    EXPECT_TRUE(session.isAnnotating.get());
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::pen);
+    EXPECT_TRUE(highlighted(1));
+    panel.toolPill(1)->click(); // the lit tool again: the pointer
+    EXPECT_EQ(m().currentTool(), AnnotationToolType::select);
+    EXPECT_TRUE(highlighted(4));
+    // Delete on the grid takes the key for a locked drawing and keeps it.
+    const auto a = draw(AnnotationToolType::arrow, {10, 10}, {90, 90});
+    m().setSelectedAnnotationId(a->id());
+    m().toggleLock(*a);
+    EXPECT_TRUE(drawing.deleteSelected());
+    EXPECT_EQ(m().annotations().size(), 1u);
+    panel.toggle()->click(); // Done: drawing mode off, selection cleared
+    EXPECT_FALSE(session.isAnnotating.get());
+    EXPECT_FALSE(m().selectedAnnotationId());
+    EXPECT_FALSE(drawing.deleteSelected());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnnotationDrawingFixture, DistancesTellWhereADrawingWasMeasuredAndOfferTheFramesCalibration) {
+    CourtCalibration c;
+    c.rules = "fiba";
+    c.frameStartMs = 83000;
+    c.frameMs = 40;
+    const auto first = draw(AnnotationToolType::ruler, {100, 100}, {400, 100});
+    const auto second = draw(AnnotationToolType::ruler, {100, 300}, {400, 300});
+    first->measurable()->setCalibration(c);
+    // Selected while the playhead is on the first ruler's frame, the second is offered it.
+    m().setCurrentTimeMs(83010);
+    m().setSelectedAnnotationId(second->id());
+    QWidget anchor;
+    {
+        AnnotationPropertiesPopover popover(m(), false, &anchor);
+        EXPECT_FALSE(popover.findChild<QLabel*>("measuredLine"));
+        auto* use = popover.findChild<QPushButton*>("useFramesCalibration");
+        ASSERT_TRUE(use);
+        EXPECT_FALSE(popover.findChild<QPushButton*>("measureInFeet")); // the surface offers no measuring
+        use->click();
+        EXPECT_EQ(m().selectedAnnotation()->measurable()->calibration(), c);
+    }
+    m().setCurrentTimeMs(83040); // one frame later: nothing to take over
+    m().setSelectedAnnotationId(first->id());
+    AnnotationPropertiesPopover popover(m(), false, &anchor);
+    bool measured = false;
+    std::optional<MeasuredFrame> shown;
+    popover.setDistanceActions([&] { measured = true; }, [&](MeasuredFrame f) { shown = f; });
+    EXPECT_FALSE(popover.findChild<QPushButton*>("useFramesCalibration"));
+    auto* line = popover.findChild<QLabel*>("measuredLine");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().startsWith("Measured at 01:23")) << line->text().toStdString();
+    popover.findChild<QPushButton*>("goToFrame")->click();
+    EXPECT_EQ(shown, (MeasuredFrame{83000, 40}));
+    EXPECT_EQ(popover.findChild<QPushButton*>("measureInFeet")->text(), "Again…");
+    // Fewer than six points are not checked; a drawing gone before its frame never shows feet.
+    first->endTimeMs = 0;
+    EXPECT_TRUE(AnnotationPropertiesPopover::measurementNote(*first, c).startsWith("Not checked"));
+    first->endTimeMs = 82000;
+    EXPECT_TRUE(AnnotationPropertiesPopover::measurementNote(*first, c).startsWith("Measured on a frame this drawing no longer shows"));
+    popover.findChild<QPushButton*>("removeCalibration")->click();
+    EXPECT_FALSE(m().selectedAnnotation()->measurable()->calibration());
 }
 
 } // namespace

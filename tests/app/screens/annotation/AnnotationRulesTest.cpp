@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+
+#include "engines/annotation/AnnotationPlayheadTracker.h"
+#include "screens/annotation/AnnotationClipsPanel.h"
+#include "screens/annotation/AnnotationFocusHeader.h"
+#include "screens/annotation/AnnotationScreen.h"
+#include "screens/annotation/AnnotationWindow.h"
+#include "screens/annotation/toolbars/CurrentToolPanel.h"
+
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/PolygonAnnotation.h"
 #include "engines/annotation/TextAnnotation.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/AnnotationCanvasRules.h"
-#include "screens/annotation/AnnotationFocusRules.h"
 #include "screens/annotation/AnnotationTimeMapping.h"
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
@@ -90,18 +99,6 @@ TEST(AnnotationTimelineRules, BarDragsSnapToFramesAndStopAtLimits) {
     c = body.apply(body.atMs + 1000 + 30, {1000, 2000}, 1000, 2000, 10000, 50);
     EXPECT_EQ(c.kind, Kind::shift);
     EXPECT_EQ(c.byMs, 50);
-}
-
-TEST(AnnotationFocusRules, PlacesInPlaylistsAndAngles) {
-    const std::vector<std::optional<std::string>> items = {std::nullopt, "A", "B"}; // slide, A, B
-    EXPECT_EQ(AnnotationFocusRules::playlistPlace(items, "A"), std::pair(2, 3));
-    EXPECT_EQ(AnnotationFocusRules::playlistPlace(items, "B"), std::pair(3, 3));
-    EXPECT_EQ(AnnotationFocusRules::playlistPlace(items, "Z"), std::pair(1, 3));
-    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_007"), 7);
-    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_0"), 0);
-    EXPECT_EQ(AnnotationFocusRules::angleIndex("item_3"), std::nullopt);
-    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_"), std::nullopt);
-    EXPECT_EQ(AnnotationFocusRules::angleIndex("angle_2x"), std::nullopt);
 }
 
 TEST(AnnotationBarRules, ToolClicksAreTimedByTheButton) {
@@ -193,3 +190,108 @@ TEST(AnnotationWindowRules, SizeAndClipLoop) {
     EXPECT_FALSE(AnnotationWindowRules::restartsAtItemEnd(10000, 15000, 60000));
     EXPECT_EQ(AnnotationWindowRules::title(std::nullopt), QStringLiteral("Annotation Window"));
 }
+
+namespace vantorel {
+namespace {
+
+TEST(AnnotationWindowRules, SizeTimesStepsAndScrubber) {
+    namespace W = AnnotationWindowRules;
+    EXPECT_EQ(W::windowSize({1920, 1080}), QSize(1400, 900));
+    EXPECT_EQ(W::windowSize({1280, 800}), QSize(1024, 680));
+    AnnotationClipFocus clip;
+    clip.startMs = 10000;
+    clip.endMs = 22000;
+    EXPECT_EQ(W::timeLabel(13.5, clip, 600), "00:03 / 00:12");
+    EXPECT_EQ(W::timeLabel(9.0, clip, 600), "00:00 / 00:12"); // before the clip: no negative time
+    EXPECT_EQ(W::timeLabel(75 * 60, std::nullopt, 100 * 60), "1:15:00 / 1:40:00");
+    EXPECT_DOUBLE_EQ(W::backTarget(11, clip.startMs), 10);     // 1 s in: to the start, not before it
+    EXPECT_DOUBLE_EQ(W::forwardTarget(20, clip.endMs), 22);    // 2 s before the end: to the end
+    EXPECT_DOUBLE_EQ(W::forwardTarget(12, clip.endMs), 17);
+    const W::ClipRange range{10000, 20000};
+    EXPECT_EQ(W::scrubSeconds(0.5, range), 15.0);
+    EXPECT_EQ(W::scrubSeconds(0.5, W::ClipRange{5000, 5000}), std::nullopt);
+    EXPECT_DOUBLE_EQ(W::scrubProgress(9, range), 0.0);
+    EXPECT_DOUBLE_EQ(W::scrubProgress(12.5, range), 0.25);
+    EXPECT_DOUBLE_EQ(W::scrubProgress(3, W::ClipRange{5000, 5000}), 0.0);
+    // The loop: back to the start past the end or before the start; a clip running to the
+    // footage's end is left to the end of the item; one beyond the footage is left alone.
+    EXPECT_TRUE(W::loopsBack(10000, 15000, 15100, 60000.0));
+    EXPECT_TRUE(W::loopsBack(10000, 15000, 5000, 60000.0));
+    EXPECT_FALSE(W::loopsBack(10000, 15000, 12000, 60000.0));
+    EXPECT_FALSE(W::loopsBack(10000, 59950, 59990, 60000.0));
+    EXPECT_TRUE(W::restartsAtItemEnd(10000, 59950, 60000.0));
+    EXPECT_FALSE(W::loopsBack(60000, 65000, 1000, 60000.0));
+    EXPECT_FALSE(W::restartsAtItemEnd(60000, 65000, 60000.0));
+}
+
+TEST(AnnotationFocusHeaderRules, GameLabelsDetailLinesAndTheClipBounds) {
+    namespace H = AnnotationFocusHeaderRules;
+    Game one;
+    one.id = "g1";
+    one.name = "Lakers";
+    Game current;
+    current.id = "g2";
+    current.name = "Bulls";
+    EXPECT_EQ(H::gameLabel(std::nullopt, {}, std::nullopt), "Game");
+    EXPECT_EQ(H::gameLabel("nope", {one}, current), current.displayName());
+    EXPECT_EQ(H::gameLabel("g1", {one}, current), one.displayName());
+    EXPECT_EQ(H::gameLabel("nope", {one}, std::nullopt), "Game");
+    AnnotationClipFocus focus;
+    focus.startMs = 59 * 60000 + 58000;
+    focus.endMs = 3603000;
+    EXPECT_EQ(H::detailLine(focus, "G"), "59:58–1:00:03 · G");
+    focus.playlist = AnnotationClipFocus::InPlaylist{"p", "Press", 3, 12};
+    focus.startMs = 10000;
+    focus.endMs = 20000;
+    EXPECT_EQ(H::detailLine(focus, "G"), "Press · Item 3 of 12 · 00:10–00:20 · G");
+    EXPECT_TRUE(H::isInside(9.960, focus));
+    EXPECT_TRUE(H::isInside(20.040, focus));
+    EXPECT_FALSE(H::isInside(9.959, focus));
+    EXPECT_FALSE(H::isInside(20.041, focus));
+}
+
+TEST(AnnotationSideRules, PaddingAndClipRows) {
+    EXPECT_DOUBLE_EQ(AnnotationScreen::sidePadding(280), 6);
+    EXPECT_DOUBLE_EQ(AnnotationScreen::sidePadding(300), 9);
+    EXPECT_DOUBLE_EQ(AnnotationScreen::sidePadding(420), 12);
+    AnnotationClipFocus point;
+    point.startMs = point.endMs = 5000;
+    EXPECT_EQ(AnnotationClipsRules::metaLine(point, std::nullopt), "00:05–00:05");
+    point.endMs = 3723000;
+    EXPECT_EQ(AnnotationClipsRules::metaLine(point, "Game 2"), "Game 2 · 00:05–1:02:03");
+    EXPECT_EQ(AnnotationClipsRules::drawingTip(1), "1 drawing on this clip");
+    EXPECT_EQ(AnnotationClipsRules::drawingTip(3), "3 drawings on this clip");
+    EXPECT_EQ(CurrentToolRules::durationValueText(0, false), "Until end");
+    EXPECT_EQ(CurrentToolRules::durationValueText(2.5, false), "2.5s");
+    EXPECT_EQ(CurrentToolRules::durationValueText(2.5, true), "Its stop");
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(AnnotationPlayheadTracker, OneTimerAtATimeAndNoTicksOnceStopped) {
+    int first = 0, second = 0;
+    auto tracker = std::make_unique<AnnotationPlayheadTracker>();
+    tracker->track(1.0 / 60, [&] { ++first; });
+    QTimer* replaced = tracker->track(1.0 / 30, [&] { ++second; });
+    EXPECT_EQ(tracker->timer(), replaced);
+    EXPECT_EQ(replaced->interval(), 33);
+    QTest::qWait(150);
+    EXPECT_EQ(tracker->findChildren<QTimer*>().size(), 1); // the first one is gone
+    EXPECT_EQ(first, 0);
+    EXPECT_GT(second, 0);
+    tracker->stop();
+    const int stopped = second;
+    QTest::qWait(100);
+    EXPECT_EQ(second, stopped);
+    tracker->track(1.0 / 30, [&] { ++second; });
+    tracker.reset(); // released while ticking: no more ticks
+    QTest::qWait(100);
+    EXPECT_EQ(second, stopped);
+}
+
+} // namespace
+} // namespace vantorel

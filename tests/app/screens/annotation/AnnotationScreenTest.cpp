@@ -3,7 +3,10 @@
 // screen's picture is saved there.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+
+#include <cmath>
 
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
@@ -11,6 +14,8 @@
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationScreen.h"
 #include "screens/annotation/AnnotationTimelineStrip.h"
+#include "screens/annotation/AnnotationWindow.h"
+#include "screens/annotation/AnnotationFocusHeader.h"
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
@@ -35,8 +40,8 @@ struct AnnotationScreenFixture : ::testing::Test {
             auto made = test::makeAnalysisGame(bundle / "project.db", "Drawn", "Basketball");
             projectId = made.projectId;
             gameId = made.gameId;
-            const auto clip = test::videoClip("annotation_angle.mp4", 4);
-            ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 4000, 25, 320, 180, "h264",
+            const auto clip = test::videoClip("annotation_angle_60s.mp4", 60);
+            ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 60000, 25, 320, 180, "h264",
                                                 std::nullopt, std::nullopt));
         }
         context = test::openedWindowContext(projectId, "Drawn", bundle,
@@ -84,6 +89,60 @@ TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
     screen->hide(); // leaving the screen writes the drawings
     const auto rows = context->database().loadAnnotations(projectId);
     EXPECT_EQ(rows.size(), manager.annotations().size());
+}
+
+TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAndSavesOnClosing) {
+    auto& controller = AnnotationWindowController::shared();
+    auto& players = context->playerManager();
+    AnnotationClipFocus focus;
+    focus.clipId = "clip";
+    focus.title = "Press";
+    focus.gameId = gameId;
+    focus.startMs = 10000;
+    focus.endMs = 15000;
+    QWidget* window = controller.openWindow(*context, *navigation, 0, focus);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Annotating Press");
+    AnnotationWindowContent* content = controller.content();
+    ASSERT_TRUE(test::waitVideo([&] { return content->canvas()->isInteractive() && content->canvas()->width() > 100; }));
+    EXPECT_EQ(content->header()->titleText(), "Press");
+    EXPECT_FALSE(content->header()->isChipShown()); // the window never warns
+    // The same project and focus again: the one window, not a second.
+    EXPECT_EQ(controller.openWindow(*context, *navigation, 0, focus), window);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Annotating Press") ++windows;
+    EXPECT_EQ(windows, 1);
+    // Playing past the clip's end or seeking before its start brings the player back to it.
+    for (double from : {15.5, 5.0}) {
+        bool landed = false;
+        players.seek(from, true, [&](bool) { landed = true; });
+        ASSERT_TRUE(test::waitVideo([&] { return landed; }));
+        content->loopTick();
+        ASSERT_TRUE(test::waitVideo([&] { return std::abs(players.currentTime() - 10.0) < 0.1; })) << from;
+    }
+    // A drawing made here lands on the clip's game and is written when the window closes.
+    AnnotationManager& manager = AnnotationWindowServices::of(context->services())->manager();
+    manager.setCurrentTool(AnnotationToolType::arrow);
+    AnnotationCanvas* canvas = content->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(canvas, QPoint(200, 120));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 120));
+    ASSERT_EQ(manager.annotations().size(), 1u);
+    EXPECT_EQ(manager.annotations().front()->gameId, gameId);
+    window->close();
+    EXPECT_FALSE(controller.isWindowOpen());
+    EXPECT_FALSE(players.isPlaying());
+    EXPECT_EQ(context->database().loadAnnotations(projectId).size(), 1u);
+    // Another focus opens a window of its own, titled for it.
+    focus.title = "Trap";
+    QWidget* second = controller.openWindow(*context, *navigation, 0, focus);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->windowTitle(), "Annotating Trap");
+    // The project window going first leaves the open window nothing to tick on.
+    context.reset();
+    QTest::qWait(600);
+    EXPECT_FALSE(controller.isWindowOpen());
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "window/PlaylistWindowServices.h"
 #include "window/ProjectContext.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/VelViewDrawing.h"
+#include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
+#include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/velview/VelViewScreen.h"
 #include "screens/velview/VideoGridViewer.h"
@@ -362,6 +367,39 @@ TEST_F(GridFixture, AddVideoAddsToTheCurrentGameAndRefusesWithoutOne) {
     EXPECT_EQ(toasts, std::vector<QString>{"Added 1 videos"});
     EXPECT_EQ(context->database().getVideosForGame(gameId).value().size(), 2u);
     QObject::disconnect(watching);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(GridFixture, DrawingOnTheActiveAngleFromTheToolsCardAndDeletingFromTheGrid) {
+    open(2);
+    auto view = screen();
+    auto& grid = view->grid();
+    ASSERT_TRUE(playersLoaded(2));
+    view->annotationTools()->toolPill(0)->click(); // Arrow: drawing mode on
+    AnnotationCanvas* canvas = grid.canvas();
+    ASSERT_TRUE(waitVideo([&] { return canvas->isVisible() && canvas->isInteractive() && canvas->width() > 100; }));
+    EXPECT_TRUE(grid.floatingToolbar()->isVisible());
+    AnnotationManager& manager = grid.drawing().manager();
+    const size_t before = manager.annotations().size();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseMove(canvas, QPoint(150, 90));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(150, 90));
+    ASSERT_EQ(manager.annotations().size(), before + 1);
+    const auto drawn = manager.annotations().back();
+    EXPECT_EQ(drawn->angleId, "angle_0");
+    EXPECT_EQ(drawn->gameId, gameId);
+    manager.setSelectedAnnotationId(drawn->id());
+    EXPECT_TRUE(grid.velViewKeys().deleteSelectedDrawing());
+    EXPECT_EQ(manager.annotations().size(), before);
+    // The bar's close leaves drawing mode; the surface stops taking the pointer.
+    grid.floatingToolbar()->closeButton()->click();
+    EXPECT_FALSE(grid.floatingToolbar()->isVisible());
+    EXPECT_FALSE(canvas->isInteractive() && canvas->isVisible() && grid.floatingToolbar()->isVisible());
 }
 
 } // namespace

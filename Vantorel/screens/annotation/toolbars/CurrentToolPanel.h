@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "engines/annotation/AnnotationToolType.h"
+#include "ui/Binding.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolButton;
+
+namespace vantorel {
+
+class Annotation;
+class AnnotationManager;
+class ColorSwatchPicker;
+class CustomToggle;
+
+namespace CurrentToolRules {
+// "4 px" for 4.9: truncated.
+std::string strokeText(double width);
+// The seconds a drawing stays: 0 for one without an end.
+double durationSeconds(const Annotation& annotation);
+// "Its stop", "2.5s" or "Until end".
+std::string durationValueText(double seconds, bool endsWithItsStop);
+bool showsEndCap(AnnotationToolType tool, const Annotation* selected);
+// A pause that does not apply because the drawing's keyframes animate it.
+bool pauseIsIgnored(const Annotation& annotation, bool animatingKeyframes);
+} // namespace CurrentToolRules
+
+// A label and value over a slider: the current-tool panel's and the toolbar popovers' control.
+class SliderControl : public QWidget {
+    Q_OBJECT
+public:
+    // The slider works in `steps` even parts of the range.
+    SliderControl(const char* labelKey, double min, double max, int steps = 1000, QWidget* parent = nullptr);
+    void setValue(double value, const QString& valueLabel);
+    double value() const;
+    QSlider* slider() const { return slider_; }
+    QLabel* valueLabel() const { return value_; }
+    std::function<void(double)> onChange;
+
+private:
+    double min_, max_;
+    int steps_;
+    QSlider* slider_ = nullptr;
+    QLabel* value_ = nullptr;
+};
+
+// The card at the top of the annotation screen's tools: the active tool and the settings of the
+// next drawing, or of the selected one. Every control reads and writes the manager.
+class CurrentToolPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit CurrentToolPanel(AnnotationManager& manager, QWidget* parent = nullptr);
+
+    void refresh();
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    QPushButton* toolMenuButton() const { return tool_; }
+    SliderControl* strokeControl() const { return stroke_; }
+    SliderControl* opacityControl() const { return opacity_; }
+    QSlider* durationSlider() const { return duration_; }
+    QLabel* durationValue() const { return durationValue_; }
+    QLabel* durationCaption() const { return durationCaption_; }
+    QToolButton* untilEndButton() const { return untilEnd_; }
+    QToolButton* itsStopButton() const { return itsStop_; }
+    CustomToggle* pauseSwitch() const { return pauseSwitch_; }
+    QSlider* pauseSlider() const { return pause_; }
+    QLabel* pauseCaption() const { return pauseCaption_; }
+    QWidget* endCapSection() const { return endCap_; }
+
+private:
+    double durationShown() const;
+    double holdShown() const;
+    void setDuration(double seconds);
+    void setHold(double seconds);
+    Binding<QString> colourBinding();
+
+    AnnotationManager& manager_;
+    bool expanded_ = true;
+    bool refreshing_ = false;
+    QPushButton* header_ = nullptr;
+    QWidget* body_ = nullptr;
+    QPushButton* tool_ = nullptr;
+    SliderControl* stroke_ = nullptr;
+    SliderControl* opacity_ = nullptr;
+    QSlider* duration_ = nullptr;
+    QLabel* durationValue_ = nullptr;
+    QToolButton* untilEnd_ = nullptr;
+    QToolButton* itsStop_ = nullptr;
+    QLabel* durationCaption_ = nullptr;
+    CustomToggle* pauseSwitch_ = nullptr;
+    QWidget* pauseRow_ = nullptr;
+    QSlider* pause_ = nullptr;
+    QLabel* pauseValue_ = nullptr;
+    QLabel* pauseCaption_ = nullptr;
+    CustomToggle* keyframes_ = nullptr;
+    ColorSwatchPicker* color_ = nullptr;
+    QWidget* endCap_ = nullptr;
+    QPushButton* rounded_ = nullptr;
+    QPushButton* square_ = nullptr;
+};
+
+} // namespace vantorel
