@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "engines/annotation/AnnotationHoldCue.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
@@ -44,10 +45,6 @@ std::string durationValueText(double seconds, bool endsWithItsStop) {
 bool showsEndCap(AnnotationToolType tool, const Annotation* selected) {
     return tool == AnnotationToolType::arrow || tool == AnnotationToolType::pen ||
            (selected && selected->kind() == AnnotationKind::arrow);
-}
-
-bool pauseIsIgnored(const Annotation& a, bool animatingKeyframes) {
-    return animatingKeyframes && a.holdMs > 0 && a.keyframes.size() >= 2;
 }
 
 } // namespace CurrentToolRules
@@ -368,7 +365,7 @@ void CurrentToolPanel::refresh() {
     pauseValue_->setText(QString::fromStdString(fmt::format("{:.1f}s", hold)));
     const std::optional<int64_t> runMs =
         move && move->startsOnCutoutFrame() ? std::optional(move->effectiveRunMs()) : std::nullopt;
-    if (hold > 0 && selected && ToolPanelRules::pauseIsIgnored(*selected, manager_.animateKeyframes))
+    if (hold > 0 && selected && AnnotationHoldCue::pauseIsIgnored(*selected, manager_.animateKeyframes))
         pauseCaption_->setText(QStringLiteral("It's animated, so the video doesn't stop for it."));
     else
         pauseCaption_->setText(PlayerMoveAnnotation::holdExplanation(hold, runMs));

@@ -30,8 +30,6 @@ double durationSeconds(const Annotation& annotation);
 // "Its stop", "2.5s" or "Until end".
 std::string durationValueText(double seconds, bool endsWithItsStop);
 bool showsEndCap(AnnotationToolType tool, const Annotation* selected);
-// A pause that does not apply because the drawing's keyframes animate it.
-bool pauseIsIgnored(const Annotation& annotation, bool animatingKeyframes);
 } // namespace CurrentToolRules
 
 // A label and value over a slider: the current-tool panel's and the toolbar popovers' control.
