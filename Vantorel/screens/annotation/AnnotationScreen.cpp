@@ -258,7 +258,7 @@ void AnnotationScreen::popOutControls() {
     side_->setMaximumWidth(QWIDGETSIZE_MAX);
     placeSidePadding(320);
     PanelWindowRequest request;
-    request.title = QStringLiteral("Annotation Controls");
+    request.title = AppLanguage::string("Annotation Controls");
     request.placement = PanelWindowPlacement::centered({360, 700});
     request.navigation = &navigation_;
     request.content = side_;
@@ -297,7 +297,7 @@ void AnnotationScreen::popOutTimeline() {
     auto& session = annotationSession();
     if (session.isTimelinePoppedOut.get()) return;
     PanelWindowRequest request;
-    request.title = QStringLiteral("Annotation Timeline");
+    request.title = AppLanguage::string("Annotation Timeline");
     request.placement = PanelWindowPlacement::centered({900, 260});
     request.navigation = &navigation_;
     request.content = timelineDock_;

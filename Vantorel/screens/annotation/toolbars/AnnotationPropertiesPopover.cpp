@@ -442,8 +442,8 @@ QString AnnotationPropertiesPopover::measurementNote(const Annotation& d, const 
     const bool shows = d.startTimeMs < frameEnd && (d.endTimeMs == 0 || d.endTimeMs >= c.frameStartMs);
     if (!shows) return AppLanguage::string("Measured on a frame this drawing no longer shows — its feet never appear. Measure again.");
     // Until the court's own fit checks the points, six placed points are what a fit needs.
-    if (c.points.size() >= 6) return QStringLiteral("Feet show on that frame only.");
-    return QStringLiteral("Not checked — saved without enough points that agree. Feet show on that frame only.");
+    if (c.points.size() >= 6) return AppLanguage::string("Feet show on that frame only.");
+    return AppLanguage::string("Not checked — saved without enough points that agree. Feet show on that frame only.");
 }
 
 // Where the selected drawing was measured and the actions around it.

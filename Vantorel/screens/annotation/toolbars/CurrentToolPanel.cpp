@@ -352,11 +352,11 @@ void CurrentToolPanel::refresh() {
     itsStop_->setVisible(move && move->startsOnCutoutFrame());
     dressSquareToggle(itsStop_, itsStop, theme);
     if (itsStop)
-        durationCaption_->setText(QStringLiteral("On screen while the video stops for it, gone when it plays on. Drag to keep it longer."));
+        durationCaption_->setText(AppLanguage::string("On screen while the video stops for it, gone when it plays on. Drag to keep it longer."));
     else if (duration != 0)
         durationCaption_->setText(AppLanguage::string("The drawing is on screen for %.1fs.", std::nullopt, {duration}));
     else
-        durationCaption_->setText(QStringLiteral("The drawing stays until the end of the clip."));
+        durationCaption_->setText(AppLanguage::string("The drawing stays until the end of the clip."));
 
     const double hold = holdShown();
     pauseSwitch_->update(Binding<bool>{[this] { return holdShown() > 0; }, [this](bool on) { setHold(on ? 3.0 : 0.0); }});
