@@ -1,5 +1,7 @@
 #include "account/AccountDeletionResponse.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "account/AccountJson.h"
@@ -8,12 +10,19 @@ namespace vantorel {
 
 namespace {
 
-// The JSON library would read 2.5 or true as a count; the service's counts are whole numbers.
+// The JSON library would read 2.5 or true as a count; the service's counts are whole numbers,
+// though a whole number may arrive written as 3.0.
 int64_t requiredDeletionCount(const nlohmann::json& j, const char* key) {
     const auto& value = j.at(key);
-    if (!value.is_number_integer())
-        throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" is not a whole number", &value);
-    return value.get<int64_t>();
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= uint64_t(INT64_MAX)) return value.get<int64_t>();
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<int64_t>();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && std::trunc(number) == number && number >= -9223372036854775808.0 &&
+            number < 9223372036854775808.0)
+            return static_cast<int64_t>(number);
+    }
+    throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" is not a whole number", &value);
 }
 
 } // namespace

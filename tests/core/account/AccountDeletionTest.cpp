@@ -148,10 +148,15 @@ TEST(AccountDeletionPreview, PreviewAnswerNeedsItsCountsAsWholeNumbers) {
         R"({"confirm_with":"password","web_subscriptions_ending":[],"teams_handed_over":[],"seats_freed":1.5,"live_app_store_subscriptions":0})",
         R"({"confirm_with":"password","web_subscriptions_ending":[],"teams_handed_over":[],"seats_freed":true,"live_app_store_subscriptions":0})",
         R"({"confirm_with":"password","web_subscriptions_ending":[],"teams_handed_over":[],"seats_freed":1})",
+        R"({"confirm_with":"password","web_subscriptions_ending":[],"teams_handed_over":[],"seats_freed":18446744073709551615,"live_app_store_subscriptions":0})",
         R"({"confirm_with":"password","teams_handed_over":[],"seats_freed":1,"live_app_store_subscriptions":0})",
         R"({"confirm_with":"password","web_subscriptions_ending":[],"teams_handed_over":[],"seats_freed":1,"live_app_store_subscriptions":0,"refusal":{"org_name":"X"}})",
     };
     for (const char* wire : refused) EXPECT_FALSE(decodeJson<AccountDeletionResponse>(wire)) << wire;
+    const auto whole = decodeJson<AccountDeletionResponse>(
+        R"({"confirm_with":"password","web_subscriptions_ending":[],"teams_handed_over":[],"seats_freed":3.0,"live_app_store_subscriptions":-1})");
+    ASSERT_TRUE(whole) << whole.error().reason;
+    EXPECT_EQ(whole->seatsFreed, 3);
 }
 
 } // namespace
