@@ -130,7 +130,7 @@ std::string AnalysisReportModel::failureCode(const std::exception_ptr& failure) 
         std::rethrow_exception(failure);
     } catch (const ServiceAPIError& error) {
         switch (error.kind()) {
-        case ServiceAPIError::Kind::http: return "ServiceAPIError " + std::to_string(error.status());
+        case ServiceAPIError::Kind::http: return "ServiceAPIError " + std::to_string(error.status().value_or(0));
         case ServiceAPIError::Kind::badResponse: return "ServiceAPIError 1";
         case ServiceAPIError::Kind::signedOut: return "ServiceAPIError 2";
         }
