@@ -150,8 +150,10 @@ VideoStaging::stageOne(const fs::path& source, const fs::path& jobFolder, VideoI
         if (info->frameRate > 0 && std::isfinite(info->frameRate)) video.frameRate = info->frameRate;
     }
     video.durationMs = videoDurationMs(video.file);
+    // Without the bundle's thumbnails folder a picture would land in the working folder.
     const std::string thumbnail = newUuidString() + kThumbnailSuffix;
-    if (writeThumbnail(video.file, thumbnailsFolder / thumbnail)) video.thumbnailPath = "thumbnails/" + thumbnail;
+    if (!thumbnailsFolder.empty() && writeThumbnail(video.file, thumbnailsFolder / thumbnail))
+        video.thumbnailPath = "thumbnails/" + thumbnail;
     return video;
 }
 

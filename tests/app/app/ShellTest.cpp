@@ -673,6 +673,8 @@ TEST_F(ShellMomentMenus, TheMomentKeysAndTitlesFollowThePlaybackTableSelection) 
 TEST_F(ShellMomentMenus, CtrlShiftKAsksToClearTheLayersOfAMomentJustSelected) {
     PlaybackController& controller = playback();
     const QString clearAll = AppLanguage::string("Clear All Layers");
+    // The reload selected the first moment; the test starts from none.
+    controller.selection().selectedMomentIds = {};
     ASSERT_EQ(waitForKeyItem("Ctrl+Shift+K", std::nullopt), std::nullopt);
     controller.selection().selectedMomentIds = {"foul"};
     ASSERT_EQ(waitForKeyItem("Ctrl+Shift+K", clearAll), clearAll);
@@ -686,6 +688,8 @@ TEST_F(ShellMomentMenus, CtrlShiftKAsksToClearTheLayersOfAMomentJustSelected) {
 TEST_F(ShellMomentMenus, ASelectionChangedUnderAnOpenPopupReachesTheBarWhenItCloses) {
     PlaybackController& controller = playback();
     const QString clearAll = AppLanguage::string("Clear All Layers");
+    // The reload selected the first moment; the test starts from none.
+    controller.selection().selectedMomentIds = {};
     ASSERT_EQ(waitForKeyItem("Ctrl+Shift+K", std::nullopt), std::nullopt);
 
     QMenu context(window);
