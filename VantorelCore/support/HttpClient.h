@@ -25,6 +25,7 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{30'000};
     std::chrono::milliseconds connectTimeout{10'000};
     size_t maxBodyBytes = kMaxResponseBodyBytes; // of the decoded body; past it the request fails
+    bool followRedirects = true; // HTTPS targets only; off, a redirect reaches the caller as its status
 };
 
 struct HttpResponse {

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AccountTestLoop.h"
+#include "account/AccountSession.h"
+#include "support/ServiceAPIError.h"
+#include "testing/ScriptedAssistantService.h"
+
+namespace vantorel::test {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+using State = AccountSession::State;
+
+const json kPair{{"access_token", "acc-2"}, {"expires_in", 3600}, {"refresh_token", "ref-2"}};
+const json kMe{{"email", "ann@club.org"},
+               {"display_name", "Ann"},
+               {"email_verified", true},
+               {"memberships", json::array({{{"org_name", "Hawks"}, {"role", "head coach"}, {"is_personal", false}}})}};
+
+class AccountSessionTest : public ::testing::Test {
+protected:
+    AccountTestLoop loop_;
+    ScriptedAssistantService service_;
+    std::shared_ptr<EphemeralSecretStore> secrets_ = std::make_shared<EphemeralSecretStore>();
+    bool withDevice_ = true;
+    std::unique_ptr<AccountSession> session_ = make();
+
+    std::unique_ptr<AccountSession> make() {
+        AccountSession::Configuration configuration;
+        configuration.client = AccountClient(service_.base());
+        configuration.secrets = secrets_;
+        configuration.handoffPollInterval = 60ms;
+        configuration.device = [this]() -> std::optional<DeviceDescriptor> {
+            if (!withDevice_) return std::nullopt;
+            return DeviceDescriptor{"macos", "Bench", std::string(64, 'f'), "1.0"};
+        };
+        configuration.hops = loop_.hops();
+        return std::make_unique<AccountSession>(std::move(configuration));
+    }
+    size_t count(const std::string& route) {
+        size_t n = 0;
+        for (const auto& seen : service_.routes()) n += seen == route;
+        return n;
+    }
+    // A stored sign-in whose access token is no longer in memory.
+    void storedSignIn() {
+        secrets_->write("ref-1", SecretKey::refreshToken);
+        service_.on("POST /v1/auth/refresh", {{200, kPair}});
+        service_.on("GET /v1/users/me", {{200, kMe}});
+    }
+    void restore() {
+        bool done = false;
+        session_->restore([&] { done = true; });
+        ASSERT_TRUE(loop_.runUntil([&] { return done; }));
+    }
+};
+
+TEST(AccountTokenLifetimeTest, SixtySecondsComeOffAndNeverBelowThirty) {
+    const std::pair<int64_t, int64_t> cases[] = {{3600, 3540}, {91, 31}, {90, 30}, {60, 30}, {20, 30}, {0, 30}};
+    for (const auto& [given, handedOut] : cases) EXPECT_EQ(AccountSession::tokenLifetime(given).count(), handedOut) << given;
+}
+
+TEST_F(AccountSessionTest, RestoreDecidesFromTheStoredRefreshToken) {
+    restore();
+    EXPECT_EQ(session_->state(), State::signedOut);
+    EXPECT_FALSE(session_->profile());
+
+    storedSignIn();
+    secrets_->write("{not json", SecretKey::accountProfile);
+    session_ = make();
+    restore();
+    EXPECT_EQ(session_->state(), State::signedIn);
+    ASSERT_TRUE(session_->profile());
+    EXPECT_EQ(session_->profile()->shownName(), "Ann");
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+    ASSERT_TRUE(session_->accessTokenExpiry());
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(*session_->accessTokenExpiry() - AccountSession::Clock::now());
+    EXPECT_NEAR(double(left.count()), 3540.0, 2.0);
+    EXPECT_TRUE(loop_.runUntil([&] {
+        const auto stored = secrets_->read(SecretKey::accountProfile);
+        return stored && stored->find("ann@club.org") != std::string::npos;
+    }));
+}
+
+TEST_F(AccountSessionTest, ARefusedRefreshAtRestoreForgetsTheSignIn) {
+    secrets_->write("ref-1", SecretKey::refreshToken);
+    service_.on("POST /v1/auth/refresh", {{401, {{"title", "unauthorized"}}}});
+    restore();
+    EXPECT_EQ(session_->state(), State::signedOut);
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), std::nullopt);
+}
+
+TEST_F(AccountSessionTest, ConcurrentCallersShareOneRefresh) {
+    storedSignIn();
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 3; ++i)
+        session_->currentAccessToken([&](AccountSession::TokenResult token) { tokens.push_back(token.value_or("failed")); });
+    ASSERT_TRUE(loop_.runUntil([&] { return tokens.size() == 3; }));
+    EXPECT_EQ(tokens, std::vector<std::string>(3, "acc-2"));
+    EXPECT_EQ(count("POST /v1/auth/refresh"), 1u);
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+
+    // Fresh in memory now: no further request.
+    std::string again;
+    session_->currentAccessToken([&](AccountSession::TokenResult token) { again = token.value_or("failed"); });
+    EXPECT_EQ(again, "acc-2");
+    EXPECT_EQ(count("POST /v1/auth/refresh"), 1u);
+}
+
+TEST_F(AccountSessionTest, WithoutAStoredSignInTokensFailSignedOutUnasked) {
+    std::optional<AccountSession::TokenResult> result;
+    session_->currentAccessToken([&](AccountSession::TokenResult token) { result = token; });
+    ASSERT_TRUE(loop_.runUntil([&] { return result.has_value(); }));
+    ASSERT_FALSE(*result);
+    EXPECT_THROW(std::rethrow_exception(result->error()), ServiceAPIError);
+    EXPECT_EQ(count("POST /v1/auth/refresh"), 0u);
+}
+
+TEST_F(AccountSessionTest, ARefreshThatLandsAfterSignOutStoresNothing) {
+    secrets_->write("ref-1", SecretKey::refreshToken);
+    service_.on("POST /v1/auth/refresh", {{200, kPair, 400}});
+    std::optional<AccountSession::TokenResult> result;
+    session_->currentAccessToken([&](AccountSession::TokenResult token) { result = token; });
+    loop_.runFor(100ms); // the refresh is out
+    bool signedOut = false;
+    session_->signOut([&] { signedOut = true; });
+    ASSERT_TRUE(loop_.runUntil([&] { return signedOut && result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(session_->state(), State::signedOut);
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), std::nullopt);
+    EXPECT_EQ(count("POST /v1/auth/logout"), 1u);
+}
+
+TEST_F(AccountSessionTest, EmailSignInStoresTokensAndProfileOrPublishesTheProblem) {
+    service_.on("POST /v1/auth/login", {{401, {{"title", "unauthorized"}, {"detail", "No."}}}, {200, kPair}});
+    service_.on("GET /v1/users/me", {{200, kMe}});
+    std::optional<bool> ok;
+    session_->signIn("ann@club.org", "bad", [&](bool signedIn) { ok = signedIn; });
+    ASSERT_TRUE(loop_.runUntil([&] { return ok.has_value(); }));
+    EXPECT_FALSE(*ok);
+    ASSERT_TRUE(session_->lastProblem());
+    EXPECT_EQ(session_->lastProblem()->kind(), SignInProblem::Kind::unauthorized);
+    EXPECT_EQ(session_->lastErrorCode(), "unauthorized");
+    EXPECT_FALSE(session_->isWorking());
+
+    ok.reset();
+    session_->signIn("ann@club.org", "good", [&](bool signedIn) { ok = signedIn; });
+    ASSERT_TRUE(loop_.runUntil([&] { return ok.has_value(); }));
+    EXPECT_TRUE(*ok);
+    EXPECT_EQ(session_->state(), State::signedIn);
+    EXPECT_FALSE(session_->lastProblem());
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+
+    withDevice_ = false;
+    ok.reset();
+    session_->signIn("ann@club.org", "good", [&](bool signedIn) { ok = signedIn; });
+    ASSERT_TRUE(loop_.runUntil([&] { return ok.has_value(); }));
+    EXPECT_FALSE(*ok);
+    EXPECT_EQ(session_->lastProblem()->kind(), SignInProblem::Kind::unknownDevice);
+    EXPECT_EQ(count("POST /v1/auth/login"), 2u);
+}
+
+TEST_F(AccountSessionTest, AppleTermsRequiredAsksForTheNewAccountStepAndKeepsTheSharedName) {
+    service_.on("POST /v1/auth/apple", {{403, {{"title", "terms_required"}}}, {200, kPair}});
+    service_.on("GET /v1/users/me", {{200, kMe}});
+    std::optional<AppleSignInOutcome> outcome;
+    session_->continueWithApple("it", "apple-user-1", "Ann Apple", std::nullopt, [&](AppleSignInOutcome o) { outcome = o; });
+    ASSERT_TRUE(loop_.runUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, AppleSignInOutcome::needsNewAccountStep);
+    EXPECT_FALSE(session_->lastProblem());
+    EXPECT_TRUE(secrets_->read(SecretKey::appleSharedName));
+
+    outcome.reset();
+    session_->continueWithApple("it", "apple-user-1", std::nullopt, NewAccountChoices{true}, [&](AppleSignInOutcome o) { outcome = o; });
+    ASSERT_TRUE(loop_.runUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, AppleSignInOutcome::signedIn);
+    const auto seen = service_.seen();
+    EXPECT_EQ(seen[1].body["display_name"], "Ann Apple"); // the stored name, sent again
+    EXPECT_EQ(seen[1].body["accept_terms"], true);
+    EXPECT_EQ(secrets_->read(SecretKey::appleSharedName), std::nullopt);
+}
+
+TEST_F(AccountSessionTest, DeletionRefusalsKeepOrEndTheSignInByTheirMeaning) {
+    storedSignIn();
+    restore();
+    service_.on("POST /v1/users/me/delete", {{400, {{"title", "wrong_password"}}}, {200, {{"live_app_store_subscriptions", 2}}}});
+    std::optional<AccountSession::DeletionResult> result;
+    const AccountDeletionConfirmation confirmation{AccountDeletionConfirmation::Password{"pw"}};
+    session_->deleteAccount(confirmation, [&](AccountSession::DeletionResult r) { result = r; });
+    ASSERT_TRUE(loop_.runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<AccountDeletionProblem>(*result));
+    EXPECT_EQ(std::get<AccountDeletionProblem>(*result).kind(), AccountDeletionProblem::Kind::wrongPassword);
+    EXPECT_EQ(session_->state(), State::signedIn);
+    EXPECT_FALSE(session_->isWorking());
+
+    result.reset();
+    session_->deleteAccount(confirmation, [&](AccountSession::DeletionResult r) { result = r; });
+    ASSERT_TRUE(loop_.runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<AccountDeleted>(*result));
+    EXPECT_EQ(std::get<AccountDeleted>(*result).liveAppStoreSubscriptions, 2);
+    EXPECT_EQ(session_->state(), State::signedOut);
+    EXPECT_FALSE(session_->profile());
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), std::nullopt);
+}
+
+TEST_F(AccountSessionTest, MarketingChangeWhileSignedOutSendsNothing) {
+    std::optional<bool> ok;
+    session_->setMarketingEmails(true, [&](bool changed) { ok = changed; });
+    ASSERT_TRUE(loop_.runUntil([&] { return ok.has_value(); }));
+    EXPECT_FALSE(*ok);
+    EXPECT_TRUE(service_.seen().empty());
+}
+
+// Browser hand-off.
+
+TEST(AccountHandoffKeysTest, VerifierAndChallengeAreBase64UrlOfTheirBytes) {
+    const std::string verifier = AccountSession::makeCodeVerifier();
+    EXPECT_EQ(verifier.size(), 43u);
+    EXPECT_EQ(verifier.find_first_of("+/="), std::string::npos);
+    EXPECT_NE(verifier, AccountSession::makeCodeVerifier());
+    // The worked example of the proof-key standard.
+    EXPECT_EQ(AccountSession::codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+}
+
+TEST(AccountHandoffKeysTest, OnlySecurePagesOrThisMachineAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://vantorel.app/approve?h=1", true}, {"HTTPS://Vantorel.app", true},
+        {"http://127.0.0.1:8080/approve", true},     {"http://localhost/approve", true},
+        {"http://[::1]:9/x", true},                  {"http://vantorel.app/approve", false},
+        {"file:///etc/passwd", false},               {"vantorel://auth?handoff=1", false},
+        {"javascript:alert(1)", false},              {"https://", false},
+        {"http://127.0.0.1.evil.example/", false},   {"not a url", false}};
+    for (const auto& [url, openable] : cases) EXPECT_EQ(AccountSession::isOpenableAuthorizeUrl(url), openable) << url;
+}
+
+class AccountHandoffTest : public AccountSessionTest {
+protected:
+    json start(int expiresIn = 600, std::string url = "") {
+        if (url.empty()) url = "http://127.0.0.1/approve";
+        return {{"handoff_id", "h-1"}, {"authorize_url", url}, {"expires_in_seconds", expiresIn}};
+    }
+    std::optional<std::string> begin() {
+        std::optional<std::optional<std::string>> page;
+        session_->startBrowserSignIn("login", [&](std::optional<std::string> p) { page = p; });
+        EXPECT_TRUE(loop_.runUntil([&] { return page.has_value(); }));
+        return page ? *page : std::nullopt;
+    }
+};
+
+TEST_F(AccountHandoffTest, ApprovalSignsInAndTheWaitGivesTrue) {
+    service_.on("POST /v1/auth/desktop/start", {{200, start()}});
+    service_.on("POST /v1/auth/desktop/poll", {{200, json::object()}, {503, nullptr}, {429, nullptr}, {200, kPair}});
+    service_.on("GET /v1/users/me", {{200, kMe}});
+    ASSERT_EQ(begin(), "http://127.0.0.1/approve");
+    EXPECT_EQ(session_->state(), State::signingIn);
+    const json sent = service_.seen().front().body;
+    EXPECT_EQ(sent["intent"], "login");
+    EXPECT_EQ(sent["code_challenge"], AccountSession::codeChallenge(session_->pendingHandoff()->verifier));
+    std::optional<bool> delivered;
+    session_->waitForBrowserSignIn([&](bool d) { delivered = d; });
+    ASSERT_TRUE(loop_.runUntil([&] { return delivered.has_value(); }));
+    EXPECT_TRUE(*delivered);
+    EXPECT_EQ(session_->state(), State::signedIn);
+    EXPECT_EQ(count("POST /v1/auth/desktop/poll"), 4u); // pending, 503 and 429 poll on
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+}
+
+TEST_F(AccountHandoffTest, TheCallbackPollsAtOnceForItsOwnHandoffOnly) {
+    service_.on("POST /v1/auth/desktop/start", {{200, start()}});
+    service_.on("POST /v1/auth/desktop/poll", {{200, json::object()}});
+    // A long interval: any poll seen soon comes from the callback.
+    session_ = [&] {
+        AccountSession::Configuration configuration;
+        configuration.client = AccountClient(service_.base());
+        configuration.secrets = secrets_;
+        configuration.handoffPollInterval = 60s;
+        configuration.device = [] { return std::optional(DeviceDescriptor{"macos", "Bench", std::string(64, 'f'), {}}); };
+        configuration.hops = loop_.hops();
+        return std::make_unique<AccountSession>(std::move(configuration));
+    }();
+    ASSERT_TRUE(begin());
+    session_->handleSignInCallback("vantorel://auth?handoff=someone-else");
+    loop_.runFor(150ms);
+    EXPECT_EQ(count("POST /v1/auth/desktop/poll"), 0u);
+    session_->handleSignInCallback("vantorel://auth?handoff=h-1");
+    session_->handleSignInCallback("vantorel://auth"); // while that poll is out: skipped
+    ASSERT_TRUE(loop_.runUntil([&] { return count("POST /v1/auth/desktop/poll") == 1; }));
+    loop_.runFor(150ms);
+    EXPECT_EQ(count("POST /v1/auth/desktop/poll"), 1u);
+    session_->cancelHandoff();
+}
+
+TEST_F(AccountHandoffTest, ARefusedPollEndsTheHandoffAsSpent) {
+    service_.on("POST /v1/auth/desktop/start", {{200, start()}});
+    service_.on("POST /v1/auth/desktop/poll", {{410, {{"title", "gone"}}}});
+    ASSERT_TRUE(begin());
+    std::optional<bool> delivered;
+    session_->waitForBrowserSignIn([&](bool d) { delivered = d; });
+    ASSERT_TRUE(loop_.runUntil([&] { return delivered.has_value(); }));
+    EXPECT_FALSE(*delivered);
+    EXPECT_EQ(session_->state(), State::signedOut);
+    EXPECT_EQ(session_->lastProblem()->kind(), SignInProblem::Kind::handoffSpent);
+    EXPECT_EQ(session_->lastErrorCode(), std::nullopt);
+}
+
+TEST_F(AccountHandoffTest, AnApprovalAfterCancelIsDropped) {
+    service_.on("POST /v1/auth/desktop/start", {{200, start()}});
+    service_.on("POST /v1/auth/desktop/poll", {{200, kPair, 300}});
+    ASSERT_TRUE(begin());
+    ASSERT_TRUE(loop_.runUntil([&] { return count("POST /v1/auth/desktop/poll") == 1; }));
+    session_->cancelHandoff();
+    EXPECT_EQ(session_->state(), State::signedOut);
+    ASSERT_TRUE(loop_.runUntil([&] { return service_.answered() >= 2; }));
+    loop_.runFor(100ms);
+    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), std::nullopt);
+    EXPECT_EQ(session_->state(), State::signedOut);
+    std::optional<bool> delivered;
+    session_->waitForBrowserSignIn([&](bool d) { delivered = d; });
+    EXPECT_EQ(delivered, false);
+}
+
+TEST_F(AccountHandoffTest, TheHandoffEndsAtItsExpiryAndUnsafePagesStartNone) {
+    service_.on("POST /v1/auth/desktop/start", {{200, start(0)}, {200, start(600, "file:///etc/passwd")}});
+    service_.on("POST /v1/auth/desktop/poll", {{200, json::object()}});
+    ASSERT_TRUE(begin());
+    std::optional<bool> delivered;
+    session_->waitForBrowserSignIn([&](bool d) { delivered = d; });
+    ASSERT_TRUE(loop_.runUntil([&] { return delivered.has_value(); }));
+    EXPECT_FALSE(*delivered);
+    EXPECT_EQ(session_->lastProblem()->kind(), SignInProblem::Kind::handoffSpent);
+    EXPECT_EQ(session_->state(), State::signedOut);
+
+    EXPECT_EQ(begin(), std::nullopt);
+    EXPECT_FALSE(session_->pendingHandoff());
+    EXPECT_EQ(session_->state(), State::signedOut);
+}
+
+TEST(AccountSessionSeamTest, AnUnconfiguredSessionHoldsAGivenTokenAndForgetsItAtOnce) {
+    AccountSession session;
+    session.signIn("tok");
+    std::string token;
+    session.currentAccessToken([&](AccountSession::TokenResult t) { token = t.value_or(""); });
+    EXPECT_EQ(token, "tok");
+    session.signOut();
+    EXPECT_FALSE(session.isSignedIn());
+    bool failed = false;
+    session.currentAccessToken([&](AccountSession::TokenResult t) { failed = !t; });
+    EXPECT_TRUE(failed);
+}
+
+} // namespace
+} // namespace vantorel::test
