@@ -22,6 +22,8 @@ packages=(
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libfmt-dev uuid-dev libre2-dev
     # keyboard layouts (the unshifted character of a key)
     libxkbcommon-dev
+    # the account's secrets in the desktop keyring; the tests start a keyring of their own
+    libsecret-1-dev gnome-keyring dbus-daemon
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # desktop: icon theme, virtual display for running the app without a screen

@@ -1,0 +1,73 @@
+#include "platform/keychain/KeychainSecretStore.h"
+
+#include <libsecret/secret.h>
+
+namespace vantorel {
+
+namespace {
+
+const SecretSchema* accountSchema() {
+    static const SecretSchema schema = {
+        "app.vantorel.desktop.Secret",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SecretSchemaAttributeType(0)}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+// GError's code, or -1 for a failure that came without one.
+int32_t takeCode(GError* error) {
+    const int32_t code = error->code != 0 ? error->code : -1;
+    g_error_free(error);
+    return code;
+}
+
+} // namespace
+
+KeychainSecretStore::KeychainSecretStore(std::string service, Report report)
+    : service_(std::move(service)), report_(std::move(report)) {}
+
+void KeychainSecretStore::tell(const char* verb, const std::string& key, int32_t code) const {
+    if (report_) report_(std::string("keychain ") + verb + " failed for " + key + " (" + std::to_string(code) + ")");
+}
+
+KeychainOutcome KeychainSecretStore::lookup(const std::string& key) {
+    std::lock_guard guard(lock_);
+    GError* error = nullptr;
+    gchar* secret = secret_password_lookup_sync(accountSchema(), nullptr, &error, "service", service_.c_str(),
+                                                "account", key.c_str(), nullptr);
+    if (error) return {KeychainOutcome::Kind::failed, {}, takeCode(error)};
+    if (!secret) return {KeychainOutcome::Kind::absent, {}, 0};
+    KeychainOutcome outcome{KeychainOutcome::Kind::found, secret, 0};
+    if (!g_utf8_validate(secret, -1, nullptr)) outcome = {KeychainOutcome::Kind::failed, {}, -26275};
+    secret_password_free(secret);
+    return outcome;
+}
+
+std::optional<std::string> KeychainSecretStore::read(const std::string& key) {
+    KeychainOutcome outcome = lookup(key);
+    if (outcome.kind == KeychainOutcome::Kind::failed) tell("read", key, outcome.code);
+    if (outcome.kind != KeychainOutcome::Kind::found) return std::nullopt;
+    return std::move(outcome.value);
+}
+
+void KeychainSecretStore::write(const std::string& value, const std::string& key) {
+    std::lock_guard guard(lock_);
+    GError* error = nullptr;
+    const std::string label = "Vantorel " + key;
+    // Storing under the same attributes replaces the item: never a second one.
+    secret_password_store_sync(accountSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr,
+                               &error, "service", service_.c_str(), "account", key.c_str(), nullptr);
+    if (error) tell("write", key, takeCode(error));
+}
+
+void KeychainSecretStore::remove(const std::string& key) {
+    std::lock_guard guard(lock_);
+    GError* error = nullptr;
+    // A missing item is no failure: clearing gives false without an error.
+    secret_password_clear_sync(accountSchema(), nullptr, &error, "service", service_.c_str(), "account", key.c_str(),
+                               nullptr);
+    if (error) tell("delete", key, takeCode(error));
+}
+
+} // namespace vantorel
