@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "app/AccountSetup.h"
 #include "app/AppDelegate.h"
 #include "app/AudienceDisplaySetup.h"
 #include "app/LiveCaptureHandOff.h"
@@ -109,6 +110,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         });
     };
     steps.migrateLegacyProjects = [] { ProjectManager::shared().migrateAllLegacyProjects(); };
+    steps.restoreAccount = [] { AccountSetup::install(); };
     return steps;
 }
 
@@ -194,6 +196,7 @@ void Application::launch(const LaunchSteps& steps) {
     run(steps.logLaunch);
     if (first) run(steps.backupAndReportLegacyData);
     run(steps.migrateLegacyProjects);
+    if (first) run(steps.restoreAccount);
     LiveCaptureHandOff::install();
 }
 

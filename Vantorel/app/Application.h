@@ -34,6 +34,7 @@ public:
         std::function<void()> logLaunch;
         std::function<void()> backupAndReportLegacyData; // once per process
         std::function<void()> migrateLegacyProjects;
+        std::function<void()> restoreAccount; // once per process
 
         static LaunchSteps standard();
     };

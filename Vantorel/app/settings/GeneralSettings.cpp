@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "account/AccountSession.h"
+#include "app/settings/AccountSettingsSection.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
 #include "diagnostics/AppUpdateChecker.h"
@@ -49,7 +51,9 @@ GeneralSettings::GeneralSettings(SettingsManager& settings, ClearAllData clearAl
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(SettingsRows::scrollingColumn(&column));
 
-    // Updates (the account rows join here when accounts exist).
+    QVBoxLayout* account = SettingsRows::section(column, l10n("Account"));
+    account->addWidget(new AccountSettingsSection(AccountSession::shared()));
+
     QVBoxLayout* updates = SettingsRows::section(column, l10n("Updates"));
     {
         QFrame* card = SettingsRows::card();

@@ -29,7 +29,7 @@ namespace vantorel {
 namespace {
 
 // Geometry holding a non-finite number has no stored form; such input is refused at the edit.
-std::vector<QPointF> spanned(QPointF a, QPointF b) {
+std::vector<QPointF> spanCorners(QPointF a, QPointF b) {
     const double left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
     const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
     return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
@@ -64,14 +64,14 @@ AnnotationPtr AnnotationManager::createAnnotation(const std::string& angleId, QP
     case T::arrow: return std::make_shared<ArrowAnnotation>(common("Arrow"), start, end, endCapStyle);
     case T::pen: return std::make_shared<FreehandAnnotation>(common("Freehand"), currentDrawingPoints);
     case T::circle: return std::make_shared<CircleAnnotation>(common("Circle"), squareAround(start, r));
-    case T::rectangle: return std::make_shared<RectangleAnnotation>(common("Rectangle"), spanned(start, end));
+    case T::rectangle: return std::make_shared<RectangleAnnotation>(common("Rectangle"), spanCorners(start, end));
     case T::ruler: return std::make_shared<RulerAnnotation>(common("Ruler"), start, end);
     case T::grid1:
-        return std::make_shared<GridAnnotation>(common("Grid 2x2"), spanned(start, end), GridAnnotation::GridType::grid2x2);
+        return std::make_shared<GridAnnotation>(common("Grid 2x2"), spanCorners(start, end), GridAnnotation::GridType::grid2x2);
     case T::grid2:
-        return std::make_shared<GridAnnotation>(common("Grid 3x3"), spanned(start, end), GridAnnotation::GridType::grid3x3);
+        return std::make_shared<GridAnnotation>(common("Grid 3x3"), spanCorners(start, end), GridAnnotation::GridType::grid3x3);
     case T::grid3:
-        return std::make_shared<GridAnnotation>(common("Grid 4x4"), spanned(start, end), GridAnnotation::GridType::grid4x4);
+        return std::make_shared<GridAnnotation>(common("Grid 4x4"), spanCorners(start, end), GridAnnotation::GridType::grid4x4);
     case T::polygon:
         return std::make_shared<PolygonAnnotation>(common("Polygon"), currentDrawingPoints, true,
                                                    PolygonAnnotation::kDefaultFillOpacity);
@@ -133,7 +133,7 @@ AnnotationPtr AnnotationManager::makeAnnotation(const RecognizedShape& shape, co
         return std::make_shared<CircleAnnotation>(common("Circle"), squareAround(qt(shape.center), shape.radius));
     case K::rectangle:
         if (shape.points.size() < 3) return nullptr;
-        return std::make_shared<RectangleAnnotation>(common("Rectangle"), spanned(qt(shape.points[0]), qt(shape.points[2])));
+        return std::make_shared<RectangleAnnotation>(common("Rectangle"), spanCorners(qt(shape.points[0]), qt(shape.points[2])));
     case K::polygon: {
         std::vector<QPointF> vertices;
         for (GeoPoint p : shape.points) vertices.push_back(qt(p));

@@ -167,6 +167,7 @@ TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
     };
     steps.backupAndReportLegacyData = record("backup");
     steps.migrateLegacyProjects = record("migrate");
+    steps.restoreAccount = record("account");
     QSettings settings;
     settings.setValue(AppLanguage::kSettingKey, "spanish");
     const QLocale previousLocale;
@@ -174,7 +175,7 @@ TEST_F(ShellStartUp, StartUpRunsItsStepsInOrderAndLogsTheLaunch) {
     Application app;
     app.launch(steps);
     EXPECT_THAT(order, testing::ElementsAre("updates", "language", "stdout", "sentinel", "hooks", "keys", "theme",
-                                            "tips", "log", "backup", "migrate"));
+                                            "tips", "log", "backup", "migrate", "account"));
     EXPECT_EQ(settings.value(AppLanguage::kLanguagesKey).toStringList(), QStringList{"es"});
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string("app launched (v") + VANTOREL_VERSION + ")");
