@@ -1,5 +1,6 @@
 #include "engines/assistant/AIAssistantError.h"
 
+#include "account/ServiceErrorMessage.h"
 #include "support/ServiceAPIError.h"
 #include "services/AppLanguage.h"
 #include "support/ServiceResponse.h"
@@ -11,9 +12,7 @@ namespace {
 constexpr const char* kNoAnswer = "That needed more lookups than one turn allows — try asking it in smaller parts.";
 constexpr const char* kNoToolRunner =
     "The assistant couldn't reach this analysis's data. Reopen the chat and try again.";
-constexpr const char* kRefused = "The web service refused the request.";
 constexpr const char* kBadResponse = "The web service sent an answer that could not be read.";
-constexpr const char* kSignedOut = "You're signed out. Sign in and try again.";
 constexpr const char* kUnreachable = "The web service could not be reached. Check the connection and try again.";
 
 std::string englishText(const std::exception_ptr& failure) {
@@ -53,11 +52,7 @@ std::string assistantFailureMessage(const std::exception_ptr& failure, std::stri
     try {
         if (failure) std::rethrow_exception(failure);
     } catch (const ServiceAPIError& error) {
-        switch (error.kind()) {
-        case ServiceAPIError::Kind::http: return error.detail() ? *error.detail() : AppLanguage::lookup(kRefused, language);
-        case ServiceAPIError::Kind::badResponse: return AppLanguage::lookup(kBadResponse, language);
-        case ServiceAPIError::Kind::signedOut: return AppLanguage::lookup(kSignedOut, language);
-        }
+        return serviceErrorMessage(error, locale);
     } catch (const HttpTransportError&) {
         return AppLanguage::lookup(kUnreachable, language);
     } catch (const std::exception& error) {
