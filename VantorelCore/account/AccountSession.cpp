@@ -70,19 +70,19 @@ void AccountSession::onMain(std::function<void()> work) const {
 }
 
 void AccountSession::storeTokens(const TokenPair& pair, int64_t generation, std::function<void(bool)> done) {
-    offMain<bool>(
+    if (core_->generation.load() != generation) return done(false);
+    accessToken_ = pair.accessToken;
+    expiry_ = Clock::now() + tokenLifetime(pair.expiresIn);
+    // The keyring takes a disk write: the session goes on with the token meanwhile. The write
+    // checks the generation under the lock forgetting deletes under, so it never outlives a sign-out.
+    offMain<Done>(
         [refresh = pair.refreshToken, generation](Core& core) {
             std::lock_guard guard(core.tokenWrites);
-            if (core.generation.load() != generation) return false;
-            core.secrets->write(refresh, SecretKey::refreshToken);
-            return true;
+            if (core.generation.load() == generation) core.secrets->write(refresh, SecretKey::refreshToken);
+            return Done{};
         },
-        [this, pair, generation, done = std::move(done)](std::expected<bool, std::exception_ptr> stored) {
-            if (!stored || !*stored || core_->generation.load() != generation) return done(false);
-            accessToken_ = pair.accessToken;
-            expiry_ = Clock::now() + tokenLifetime(pair.expiresIn);
-            done(true);
-        });
+        [](auto) {});
+    done(true);
 }
 
 std::chrono::seconds AccountSession::tokenLifetime(int64_t expiresIn) {

@@ -118,10 +118,13 @@ void AccountSettingsSection::rebuild() {
         }
         cardColumn->addLayout(row);
     }
+    if (session_.state() != AccountSession::State::signingIn) browserProblem_.clear();
+    if (content_.problem.isEmpty()) content_.problem = browserProblem_;
     if (!content_.problem.isEmpty()) {
         QLabel* problem = SettingsRows::text(content_.problem, 11, QFont::Normal, QColor(0xff, 0x52, 0x52));
         problem->setObjectName(QStringLiteral("accountProblem"));
         problem->setWordWrap(true);
+        problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cardColumn->addWidget(problem);
     }
     rows_->addWidget(card);
@@ -141,7 +144,12 @@ void AccountSettingsSection::signInWithBrowser() {
     AccountSession& session = session_;
     session.startBrowserSignIn("login", [self, &session](std::optional<std::string> page) {
         if (!page) return; // the rows show the problem, if there was one
-        openInBrowser(QUrl(QString::fromStdString(*page)));
+        const QString address = QString::fromStdString(*page);
+        if (!openInBrowser(QUrl(address)) && self) {
+            // No browser answered: the address is what the user needs to go on by hand.
+            self->browserProblem_ = l10nf("No browser opened. Open %@ in your browser to sign in.", {address});
+            self->rebuild();
+        }
         session.waitForBrowserSignIn([self](bool signedIn) {
             if (!signedIn || !self) return;
             // Back in front of the browser (a Wayland compositor may decline).

@@ -50,6 +50,7 @@ private:
     AccountSession& session_;
     int observer_ = 0;
     AccountRowsContent content_;
+    QString browserProblem_;
     QVBoxLayout* rows_ = nullptr;
 };
 

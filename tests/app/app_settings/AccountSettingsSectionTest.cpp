@@ -72,7 +72,7 @@ TEST_F(AccountSettingsSectionTest, RowsFollowTheSessionFromUndecidedToSignedInTh
     EXPECT_EQ(section.content().profileLines,
               QStringList({"Ann", "ann@club.org", "Org \u00b7 Head Coach", "Email not confirmed"}));
     EXPECT_EQ(section.content().actionTitle, "Sign Out");
-    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secrets_->read(SecretKey::refreshToken) == "ref"; }));
 
     section.findChild<QPushButton*>("accountAction")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return session_.state() == State::signedOut; }));
@@ -91,6 +91,21 @@ TEST_F(AccountSettingsSectionTest, AFailedStartShowsItsProblemInRed) {
                 section.findChild<QLabel*>("accountProblem")->palette().color(QPalette::WindowText) == QColor(0xff, 0x52, 0x52));
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(session_.state(), State::signedOut);
+}
+
+TEST_F(AccountSettingsSectionTest, WithoutABrowserTheRowsGiveTheAddressToOpen) {
+    AccountSettingsSection::openInBrowser = [](const QUrl&) { return false; };
+    session_.restore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session_.state() == State::signedOut; }));
+    AccountSettingsSection section(session_);
+    service_.on("POST /v1/auth/desktop/start",
+                {{200, {{"handoff_id", "h-1"}, {"authorize_url", "https://sign.example/approve"}, {"expires_in_seconds", 600}}}});
+    service_.on("POST /v1/auth/desktop/poll", {{200, json::object()}});
+    section.trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section.content().problem.contains("https://sign.example/approve"); }));
+    section.trigger(); // Cancel
+    EXPECT_EQ(session_.state(), State::signedOut);
+    EXPECT_TRUE(section.content().problem.isEmpty());
 }
 
 TEST(AccountRowsContentTest, RolesTakeACapitalOnEveryWord) {

@@ -1,75 +1,18 @@
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <signal.h>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/keychain/KeychainSecretStore.h"
+#include "testing/PrivateKeyring.h"
 #include "testing/TempDir.h"
 
 namespace vantorel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Environment variables set for a test and put back after it.
-class EnvironmentOverride {
-public:
-    ~EnvironmentOverride() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
-        }
-    }
-    void set(const std::string& name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// A session bus and an unlocked GNOME keyring of the test's own, in a home folder of its own, so
-// the user's keyring is never touched.
-class PrivateKeyring {
-public:
-    PrivateKeyring() {
-        fs::create_directories(home_.path() / "run");
-        fs::permissions(home_.path() / "run", fs::perms::owner_all);
-        environment_.set("HOME", home_.path().string());
-        environment_.set("XDG_RUNTIME_DIR", (home_.path() / "run").string());
-        environment_.set("XDG_DATA_HOME", (home_.path() / "data").string());
-        FILE* bus = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        if (!bus) return;
-        char line[512];
-        std::string address, pid;
-        if (fgets(line, sizeof line, bus)) address = line;
-        if (fgets(line, sizeof line, bus)) pid = line;
-        pclose(bus);
-        while (!address.empty() && address.back() == '\n') address.pop_back();
-        if (address.empty() || pid.empty()) return;
-        busPid_ = std::stoi(pid);
-        environment_.set("DBUS_SESSION_BUS_ADDRESS", address);
-        ready_ = std::system("printf 'vantorel-test' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1") == 0;
-    }
-    ~PrivateKeyring() {
-        if (busPid_ > 0) kill(busPid_, SIGTERM); // the keyring leaves with its bus
-    }
-    bool ready() const { return ready_; }
-
-private:
-    TempDir home_;
-    EnvironmentOverride environment_;
-    int busPid_ = 0;
-    bool ready_ = false;
-};
 
 struct Reports {
     std::mutex lock;

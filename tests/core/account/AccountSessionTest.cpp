@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "AccountTestLoop.h"
+#include "testing/AccountTestLoop.h"
 #include "account/AccountSession.h"
 #include "support/ServiceAPIError.h"
 #include "testing/ScriptedAssistantService.h"
@@ -50,6 +50,10 @@ protected:
         service_.on("POST /v1/auth/refresh", {{200, kPair}});
         service_.on("GET /v1/users/me", {{200, kMe}});
     }
+    // Token writes go on behind the session: wait for the keyring to hold `value`.
+    bool holds(const char* key, const std::string& value) {
+        return loop_.runUntil([&] { return secrets_->read(key) == value; }, std::chrono::seconds(5));
+    }
     void restore() {
         bool done = false;
         session_->restore([&] { done = true; });
@@ -74,7 +78,7 @@ TEST_F(AccountSessionTest, RestoreDecidesFromTheStoredRefreshToken) {
     EXPECT_EQ(session_->state(), State::signedIn);
     ASSERT_TRUE(session_->profile());
     EXPECT_EQ(session_->profile()->shownName(), "Ann");
-    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+    EXPECT_TRUE(holds(SecretKey::refreshToken, "ref-2"));
     ASSERT_TRUE(session_->accessTokenExpiry());
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(*session_->accessTokenExpiry() - AccountSession::Clock::now());
     EXPECT_NEAR(double(left.count()), 3540.0, 2.0);
@@ -100,7 +104,7 @@ TEST_F(AccountSessionTest, ConcurrentCallersShareOneRefresh) {
     ASSERT_TRUE(loop_.runUntil([&] { return tokens.size() == 3; }));
     EXPECT_EQ(tokens, std::vector<std::string>(3, "acc-2"));
     EXPECT_EQ(count("POST /v1/auth/refresh"), 1u);
-    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+    EXPECT_TRUE(holds(SecretKey::refreshToken, "ref-2"));
 
     // Fresh in memory now: no further request.
     std::string again;
@@ -151,7 +155,7 @@ TEST_F(AccountSessionTest, EmailSignInStoresTokensAndProfileOrPublishesTheProble
     EXPECT_TRUE(*ok);
     EXPECT_EQ(session_->state(), State::signedIn);
     EXPECT_FALSE(session_->lastProblem());
-    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+    EXPECT_TRUE(holds(SecretKey::refreshToken, "ref-2"));
 
     withDevice_ = false;
     ok.reset();
@@ -265,7 +269,7 @@ TEST_F(AccountHandoffTest, ApprovalSignsInAndTheWaitGivesTrue) {
     EXPECT_TRUE(*delivered);
     EXPECT_EQ(session_->state(), State::signedIn);
     EXPECT_EQ(count("POST /v1/auth/desktop/poll"), 4u); // pending, 503 and 429 poll on
-    EXPECT_EQ(secrets_->read(SecretKey::refreshToken), "ref-2");
+    EXPECT_TRUE(holds(SecretKey::refreshToken, "ref-2"));
 }
 
 TEST_F(AccountHandoffTest, TheCallbackPollsAtOnceForItsOwnHandoffOnly) {

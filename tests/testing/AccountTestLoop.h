@@ -17,6 +17,11 @@ namespace vantorel::test {
 class AccountTestLoop {
 public:
     ~AccountTestLoop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stop_.notify_all(); // timers still waiting end now
         for (auto& thread : threads_) thread.join();
     }
 
@@ -26,7 +31,9 @@ public:
             [this](std::function<void()> work) { post(std::move(work)); },
             [this](std::chrono::milliseconds delay, std::function<void()> work) {
                 spawn([this, delay, work = std::move(work)]() mutable {
-                    std::this_thread::sleep_for(delay);
+                    std::unique_lock lock(mutex_);
+                    if (stop_.wait_for(lock, delay, [this] { return stopping_; })) return;
+                    lock.unlock();
                     post(std::move(work));
                 });
             }};
@@ -69,6 +76,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable ready_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
     std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
 };
