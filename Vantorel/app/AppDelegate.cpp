@@ -88,7 +88,7 @@ void AppDelegate::open(const QStringList& items) {
             if (signInCallback)
                 signInCallback(url);
             else
-                ShellLog::log(DiagnosticSeverity::warning, "open: sign-in link arrived but sign-in is not available");
+                ShellLog::log(DiagnosticSeverity::warning, "open: a sign-in link arrived before the account session started");
             continue;
         }
         const fs::path path = url.isLocalFile() ? fs::path(url.toLocalFile().toStdString())
