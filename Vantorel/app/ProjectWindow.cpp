@@ -19,6 +19,7 @@
 #include "state/WindowState.h"
 #include "ui/ModalGate.h"
 #include "ui/ThemeManager.h"
+#include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "ui/Alerts.h"
@@ -158,6 +159,10 @@ void ProjectWindow::followInMenus(QMenuBar* bar) {
     const auto refresh = [bar] { MenuBar::refreshSoon(bar); };
     connect(&state.undoStack(), &WindowUndoStack::changed, bar, refresh);
     connect(&state.menuNotice(), &MenuNotice::raised, bar, refresh);
+    if (auto* annotation = AnnotationWindowServices::of(content_->context().services())) {
+        connect(&annotation->manager(), &AnnotationManager::historyChanged, bar, refresh);
+        connect(&annotation->manager(), &AnnotationManager::pendingClicksChanged, bar, refresh);
+    }
     // Another screen, analysis or game changes what every menu offers.
     NavigationState& navigation = content_->navigationState();
     MenuNotice* notice = &state.menuNotice();
@@ -212,6 +217,14 @@ FocusedValues ProjectWindow::focusedValues() const {
         values.tracks = TrackSelectionFocus{rows->count, std::move(rows->mergeSelected), std::move(rows->deleteSelected)};
 
     values.windowUndo = MenuFocus::undoActions(state.undoStack());
+    // Drawings keep their own history; while a drawing screen shows, Undo and Redo step through it.
+    if (auto* annotation = AnnotationWindowServices::of(content_->context().services())) {
+        const AppScreen screen = navigation.currentScreen();
+        if (screen == AppScreen::annotation || screen == AppScreen::velView) {
+            const DrawingHost host = screen == AppScreen::annotation ? DrawingHost::annotationTab : DrawingHost::velView;
+            values.annotationUndo = annotationUndoActions(annotation->manager(), host);
+        }
+    }
 
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);

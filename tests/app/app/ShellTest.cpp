@@ -39,6 +39,8 @@
 #include "diagnostics/CrashSentinel.h"
 #include "log/LogFileWriter.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/annotation/ArrowAnnotation.h"
+#include "window/AnnotationWindowServices.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
@@ -818,6 +820,37 @@ TEST_F(Shell, FileMenuActionsWithoutAnAnalysisSayWhatIsMissing) {
     alerts.clear();
     ShellMenuActions::table().importGenericAnalysis({"public.json"}, "JSON", nullptr);
     EXPECT_EQ(alerts, (std::vector<QString>{Request::namedFile("JSON", {}).resultTitle}));
+}
+
+// Drawings keep their own history: on the annotation screen the Edit menu's Ctrl+Z steps it back.
+TEST_F(Shell, CtrlZOnTheAnnotationScreenTakesBackTheLastDrawing) {
+    const auto finals = makeAnalysis("Finals");
+    WindowManager windows;
+    ProjectWindow& window = windows.openProjectWindow(finals.projectId);
+    ContentView& content = window.content();
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::velView; }, 10000));
+    content.navigationState().navigate(AppScreen::annotation);
+    ASSERT_TRUE(waitFor([&] { return content.activeScreen() == AppScreen::annotation; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    AnnotationWindowServices* services = AnnotationWindowServices::of(content.context().services());
+    ASSERT_NE(services, nullptr);
+    AnnotationManager& manager = services->manager();
+    const auto menuKeyWorks = [&](const char* keys) {
+        for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(QString::fromLatin1(keys))) return action->isEnabled();
+        return false;
+    };
+    EXPECT_FALSE(menuKeyWorks("Ctrl+Z"));
+    AnnotationCommon common{"arrow-1", "Arrow", 0, Qt::red, 4, 1, 0, 5000};
+    manager.addAnnotation(std::make_shared<ArrowAnnotation>(common, QPointF(0.1, 0.1), QPointF(0.5, 0.5), EndCapStyle::rounded));
+    ASSERT_EQ(manager.annotations().size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Z"); }));
+    QTest::keyClick(content.builtView(AppScreen::annotation), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return manager.annotations().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Shift+Z"); }));
+    QTest::keyClick(content.builtView(AppScreen::annotation), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return manager.annotations().size() == 1; }));
 }
 
 TEST_F(Shell, DocumentsArrivingBeforeAWindowWaitAndSignInLinksNeverDo) {
