@@ -112,15 +112,18 @@ void AnnotationCanvas::setInteractive(bool interactive) {
 }
 
 void AnnotationCanvas::setHold(AnnotationHoldRuntime* hold) {
+    if (hold_ && hold_ != hold) disconnect(hold_, &SessionObject::changed, this, &AnnotationCanvas::changed);
     hold_ = hold;
-    // A hold's count and new cut-outs redraw the drawings.
-    if (hold) connect(hold, &SessionObject::changed, this, [this] { changed(); }, Qt::UniqueConnection);
+    // A hold's count and new cut-outs redraw the drawings. (Unique needs a member, not a lambda.)
+    if (hold) connect(hold, &SessionObject::changed, this, &AnnotationCanvas::changed, Qt::UniqueConnection);
     changed();
 }
 
 void AnnotationCanvas::setMagnifierSampler(MagnifierFrameSampler* sampler) {
+    if (sampler_ && sampler_ != sampler)
+        disconnect(sampler_, &MagnifierFrameSampler::frameChanged, this, &AnnotationCanvas::changed);
     sampler_ = sampler;
-    if (sampler) connect(sampler, &MagnifierFrameSampler::frameChanged, this, [this] { changed(); }, Qt::UniqueConnection);
+    if (sampler) connect(sampler, &MagnifierFrameSampler::frameChanged, this, &AnnotationCanvas::changed, Qt::UniqueConnection);
     changed();
 }
 

@@ -842,8 +842,8 @@ TEST_F(Shell, CtrlZOnTheAnnotationScreenTakesBackTheLastDrawing) {
         return false;
     };
     EXPECT_FALSE(menuKeyWorks("Ctrl+Z"));
-    AnnotationCommon common{"arrow-1", "Arrow", 0, Qt::red, 4, 1, 0, 5000};
-    manager.addAnnotation(std::make_shared<ArrowAnnotation>(common, QPointF(0.1, 0.1), QPointF(0.5, 0.5), EndCapStyle::rounded));
+    AnnotationCommon common{"arrow-1", "Arrow", "", Qt::red, 4, 1, 0, 5000};
+    manager.addAnnotation(std::make_shared<ArrowAnnotation>(common, QPointF(100, 100), QPointF(500, 500), EndCapStyle::rounded));
     ASSERT_EQ(manager.annotations().size(), 1u);
     ASSERT_TRUE(waitFor([&] { return menuKeyWorks("Ctrl+Z"); }));
     QTest::keyClick(content.builtView(AppScreen::annotation), Qt::Key_Z, Qt::ControlModifier);

@@ -30,6 +30,7 @@
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
 #include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
 #include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/VelViewSession.h"
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
@@ -115,6 +116,33 @@ TEST_F(AnnotationCanvasTest, ArrowDragStoresDrawingSpaceAndReturnsToSelect) {
     drag({100, 300}, {300, 300});
     EXPECT_EQ(m().annotations().size(), 2u);
     EXPECT_EQ(m().currentTool(), AnnotationToolType::arrow);
+}
+
+// Paints of a widget, counted as they happen.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(AnnotationCanvasTest, AHoldsChangesRepaintTheCanvasOnceConnectedAndNotAfterAnother) {
+    AnnotationHoldRuntime first, second;
+    canvas_->setHold(&first);
+    canvas_->setHold(&first); // the same hold again: still one connection
+    QTest::qWait(50);
+    PaintCounter counter(canvas_.get());
+    emit first.changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000)) << "a hold's count must redraw the drawings";
+    canvas_->setHold(&second);
+    QTest::qWait(50);
+    counter.paints = 0;
+    emit first.changed();
+    QTest::qWait(100);
+    EXPECT_EQ(counter.paints, 0) << "the hold that was replaced no longer reaches the canvas";
 }
 
 TEST_F(AnnotationCanvasTest, PenHeldStillIsRecognisedFromFivePoints) {
