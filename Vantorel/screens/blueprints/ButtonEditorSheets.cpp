@@ -96,6 +96,32 @@ QWidget* stepper(int value, int low, int high, std::function<void(int)> changed,
     return row;
 }
 
+// The sheet's frame around its form, filling the host: title, scrolling content, Cancel and the
+// confirm button.
+StandardDialog* embedDialog(QWidget* host, const QString& titleKey, int height, const QString& confirm, bool disabled,
+                            QWidget* content, std::function<void()> close, std::function<void()> save) {
+    StandardDialog::Options options;
+    options.title = titleKey;
+    options.width = 480;
+    options.height = height;
+    options.scrollsContent = true;
+    options.cancelTitle = localized("Cancel");
+    options.confirmTitle = confirm;
+    options.confirmDisabled = disabled;
+    options.onClose = std::move(close);
+    options.onConfirm = std::move(save);
+    auto* dialog = new StandardDialog(options, content, nullptr, host);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dialog);
+    return dialog;
+}
+
+// A field whose edits go to `store`; a name or hotkey being corrected clears the refusal shown.
+void onEdited(QLineEdit* field, QObject* owner, std::function<void(std::string)> store) {
+    QObject::connect(field, &QLineEdit::textEdited, owner, [store = std::move(store)](const QString& t) { store(t.toStdString()); });
+}
+
 } // namespace
 
 // ---- Behaviour links ----
@@ -347,28 +373,19 @@ MomentConfigModal::MomentConfigModal(Inputs inputs, QWidget* parent)
     offsetRow("Lag Time (seconds)", "End clip", "after moment deactivation", form_.lagTimeSeconds,
               [this](int v) { form_.lagTimeSeconds = v; }, &lagValue_);
 
-    StandardDialog::Options options;
-    options.title = inputs_.isNewMoment ? QString::fromLatin1("New Moment") : QString::fromLatin1("Edit Moment");
-    options.width = 480;
-    options.height = 750;
-    options.scrollsContent = true;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = localized("Save");
-    options.confirmDisabled = form_.name.empty();
-    options.onClose = [this] { close(); };
-    options.onConfirm = [this] { save(); };
-    dialog_ = new StandardDialog(options, content, nullptr, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(dialog_);
-
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) {
-        form_.name = t.toStdString();
+    dialog_ = embedDialog(this, inputs_.isNewMoment ? QString::fromLatin1("New Moment") : QString::fromLatin1("Edit Moment"),
+                          750, localized("Save"), form_.name.empty(), content, [this] { close(); }, [this] { save(); });
+    onEdited(name, this, [this](std::string t) {
+        form_.name = std::move(t);
         form_.errorMessage.reset();
         dialog_->footer()->setConfirmDisabled(form_.name.empty());
         refresh();
     });
-    connect(hotkey, &QLineEdit::textEdited, this, [this](const QString& t) { form_.hotkey = t.toStdString(); });
+    onEdited(hotkey, this, [this](std::string t) {
+        form_.hotkey = std::move(t);
+        form_.errorMessage.reset();
+        refresh();
+    });
     refresh();
 }
 
@@ -439,32 +456,24 @@ LayerConfigModal::LayerConfigModal(Inputs inputs, QWidget* parent)
     links_ = new LinkBehaviorSection(form_.links, LinkBehaviorSection::layerTexts(), content);
     column->addWidget(links_);
 
-    StandardDialog::Options options;
-    options.title = inputs_.layer ? QString::fromLatin1("Edit Layer") : QString::fromLatin1("New Layer");
-    options.width = 480;
-    options.height = 700;
-    options.scrollsContent = true;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = inputs_.layer ? localized("Save Changes") : localized("Create Layer");
-    options.confirmDisabled = form_.layerType.empty();
-    options.onClose = [this] { close(); };
-    options.onConfirm = [this] { save(); };
-    dialog_ = new StandardDialog(options, content, nullptr, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(dialog_);
-
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) {
-        form_.layerType = t.toStdString();
+    dialog_ = embedDialog(this, inputs_.layer ? QString::fromLatin1("Edit Layer") : QString::fromLatin1("New Layer"), 700,
+                          inputs_.layer ? localized("Save Changes") : localized("Create Layer"), form_.layerType.empty(),
+                          content, [this] { close(); }, [this] { save(); });
+    onEdited(name, this, [this](std::string t) {
+        form_.layerType = std::move(t);
         form_.errorMessage.reset();
         dialog_->footer()->setConfirmDisabled(form_.layerType.empty());
         refresh();
     });
-    connect(category_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        form_.category = t.toStdString();
+    onEdited(category_, this, [this](std::string t) {
+        form_.category = std::move(t);
         refresh();
     });
-    connect(hotkey, &QLineEdit::textEdited, this, [this](const QString& t) { form_.hotkey = t.toStdString(); });
+    onEdited(hotkey, this, [this](std::string t) {
+        form_.hotkey = std::move(t);
+        form_.errorMessage.reset();
+        refresh();
+    });
     refresh();
 }
 

@@ -95,7 +95,11 @@ TEST_F(EditorWidgets, AClickSelectsADoubleClickOpensTheEditorAndEmptyCanvasClear
     QTest::mouseClick(viewport, Qt::LeftButton, {}, onButton);
     EXPECT_THAT(model->state().selectedIds, ElementsAre("m"));
     EXPECT_FALSE(model->state().editingMoment);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, onButton); // as the platform sends the second click
+    // The platform sends the second click as a double click in place of its press.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onButton), viewport->mapToGlobal(QPointF(onButton)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onButton);
     ASSERT_TRUE(model->state().editingMoment);
     EXPECT_EQ(model->state().editingMoment->id, "m");
     model->edit([](auto& s) { s.editingMoment.reset(); });
