@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "BenchApplication.h"
-#include "BenchGoal.h"
+#include "../BenchApplication.h"
+#include "../BenchGoal.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "screens/blueprints/BlueprintCanvasSurface.h"
 
