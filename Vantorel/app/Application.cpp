@@ -22,6 +22,7 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "screens/blueprints/LayerHierarchyMenu.h"
 #include "screens/playlists/TimelinePlaylistRoute.h"
 #include "screens/configuration/ProjectConfigurationView.h"
 #include "state/NavigationState.h"
@@ -80,6 +81,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         DesktopMediaTypes::install();
         // Screens that come before the playlist screens reach them through hooks.
         installTimelinePlaylistRoute();
+        LayerHierarchyMenu::installTimelineRoute();
     };
     steps.installKeyMonitor = [] {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))

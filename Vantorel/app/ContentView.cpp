@@ -20,6 +20,7 @@
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/assistant/FloatingChatLayer.h"
+#include "screens/blueprints/BlueprintEditorView.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playlists/PlaylistView.h"
@@ -296,6 +297,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
     if (screen == AppScreen::annotation) return new AnnotationScreen(*context_, *navigation_, this);
     if (screen == AppScreen::playlist) return new PlaylistView(*context_, *navigation_, this);
+    if (screen == AppScreen::blueprints || screen == AppScreen::templates)
+        return new BlueprintEditorView(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

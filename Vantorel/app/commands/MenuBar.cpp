@@ -113,6 +113,11 @@ void MenuBar::fill(QMenu* menu, const std::vector<MenuEntry>& entries) {
             QMenu* sub = menu->addMenu(literal(entry.title));
             sub->setEnabled(entry.enabled);
             fill(sub, entry.children);
+            if (entry.fillOnShow)
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, build = entry.fillOnShow] {
+                    sub->clear();
+                    build(*sub);
+                });
             break;
         }
         case MenuEntry::Kind::text:

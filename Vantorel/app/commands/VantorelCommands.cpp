@@ -14,6 +14,7 @@
 #include "diagnostics/WhatsNewController.h"
 #include "keys/KeyText.h"
 #include "window/ProjectContext.h"
+#include "screens/blueprints/LayerHierarchyMenu.h"
 #include "screens/import/AnalysisPackageFlow.h"
 #include "services/AppContainer.h"
 #include "services/SettingsManager.h"
@@ -302,6 +303,9 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
         MenuEntry none = item(commandText("No layers in this game"), false, {});
         layers.push_back(none);
     }
+    MenuEntry editLayers = submenu(commandText("Edit Layers"), selected == 1, std::move(layers));
+    if (selected == 1)
+        editLayers.fillOnShow = [id = *m->selection.begin()](QMenu& menu) { LayerHierarchyMenu::fillForMoment(menu, id); };
     return {
         trimItem(TrimShortcut::trimIn), trimItem(TrimShortcut::trimOut), trimItem(TrimShortcut::trimToPlayhead),
         MenuEntry::separator(),
@@ -314,7 +318,7 @@ std::vector<MenuEntry> VantorelCommands::momentMenuItems(const FocusedValues& f)
         item(commandText("Compare Side by Side"), m && m->compare, [m] { if (m && m->compare && *m->compare) (*m->compare)(); },
              menuKey(MenuShortcut::compareSideBySide)),
         MenuEntry::separator(),
-        submenu(commandText("Edit Layers"), selected == 1, std::move(layers)),
+        editLayers,
         item(selected >= 2 ? trf("Clear All Layers (%lld Moments)", {std::to_string(selected)}) : commandText("Clear All Layers"),
              selected >= 1, [m] { if (m && m->clearLayers) m->clearLayers(); }, menuKey(MenuShortcut::clearLayers)),
         MenuEntry::separator(),

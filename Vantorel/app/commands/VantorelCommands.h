@@ -11,6 +11,8 @@
 #include "app/commands/MenuFocus.h"
 #include "keys/KeyChord.h"
 
+class QMenu;
+
 namespace vantorel {
 
 class ProjectContext;
@@ -25,6 +27,8 @@ struct MenuEntry {
     bool enabled = true;
     std::function<void()> action;
     std::vector<MenuEntry> children;
+    // A submenu whose items are read afresh each time it opens (they change with the data).
+    std::function<void(QMenu&)> fillOnShow;
 
     static MenuEntry separator() { return {Kind::separator, {}, {}, true, {}, {}}; }
 };

@@ -23,37 +23,6 @@ constexpr double kZoomStep = 0.3, kMaxZoom = 2.0;
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-LayerButton layerFrom(const MomentButton& m, const std::string& category) {
-    LayerButton l;
-    l.id = m.id;
-    l.layerType = m.name;
-    l.category = category;
-    l.color = m.color;
-    l.hotkey = m.hotkey;
-    l.activationLinks = m.activationLinks;
-    l.deactivationLinks = m.deactivationLinks;
-    l.mutualExclusiveWith = m.mutualExclusiveWith;
-    l.width = m.width;
-    l.height = m.height;
-    return l;
-}
-
-MomentButton momentFrom(const LayerButton& l, const std::string& category) {
-    MomentButton m;
-    m.id = l.id;
-    m.name = l.layerType;
-    m.category = category;
-    m.color = l.color;
-    m.hotkey = l.hotkey;
-    m.durationType = MomentDurationType::eventBased;
-    m.activationLinks = l.activationLinks;
-    m.deactivationLinks = l.deactivationLinks;
-    m.mutualExclusiveWith = l.mutualExclusiveWith;
-    m.width = l.width;
-    m.height = l.height;
-    return m;
-}
-
 template <typename Button>
 CanvasRect editorFrame(const Button& b) {
     const double w = b.width.value_or(BlueprintEditorViewModel::kButtonWidth);
@@ -122,7 +91,7 @@ bool BlueprintEditorViewModel::dropOnMomentCategory(const std::string& category)
             return false;
         }
         pushUndoSnapshot();
-        const auto converted = momentFrom(*it, category);
+        const auto converted = BlueprintCanvasRules::asMoment(*it, category);
         bp.layers.erase(it);
         bp.moments.push_back(converted);
         state_.expandedCategories.insert(category);
@@ -135,6 +104,8 @@ bool BlueprintEditorViewModel::dropOnMomentCategory(const std::string& category)
     if (state_.draggedMomentId && !startsWith(*state_.draggedMomentId, kPlaceholderPrefix)) {
         for (auto& b : bp.moments) {
             if (b.id != *state_.draggedMomentId) continue;
+            // The move clears the button's place and size: one undo step brings them back.
+            pushUndoSnapshot();
             b.category = category;
             b.x.reset();
             b.y.reset();
@@ -162,7 +133,7 @@ bool BlueprintEditorViewModel::dropOnLayerCategory(const std::string& category) 
             return false;
         }
         pushUndoSnapshot();
-        const auto converted = layerFrom(*it, category);
+        const auto converted = BlueprintCanvasRules::asLayer(*it, category);
         bp.moments.erase(it);
         bp.layers.push_back(converted);
         state_.expandedLayerCategories.insert(category);
@@ -400,7 +371,16 @@ bool BlueprintEditorViewModel::dropOnCanvas(CanvasPoint viewPoint, bool hasItems
         persistCurrentBlueprint(std::nullopt, false);
         return true;
     }
-    return placeDroppedButton(hasItems);
+    // A button placed from the sidebar is one undo step and is stored at once.
+    const auto redo = state_.redoStack;
+    pushUndoSnapshot();
+    if (!placeDroppedButton(hasItems)) {
+        state_.undoStack.pop_back();
+        state_.redoStack = redo;
+        return false;
+    }
+    persistCurrentBlueprint(std::nullopt, false);
+    return true;
 }
 
 CanvasPoint BlueprintEditorViewModel::freeDropPoint(const std::optional<std::string>& excluding) const {

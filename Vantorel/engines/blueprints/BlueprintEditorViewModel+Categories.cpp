@@ -175,8 +175,17 @@ void BlueprintEditorViewModel::commitCategoryRename() {
     replaceIn(state_.expandedCategories, oldName, newName);
     replaceIn(state_.expandedLayerCategories, oldName, newName);
     state_.renamingCategory.reset();
+    // The colour goes with the name, so the section and new buttons keep it.
+    if (const auto colour = state_.categoryColors.find(oldName); colour != state_.categoryColors.end()) {
+        const std::string hex = colour->second;
+        state_.categoryColors.erase(colour);
+        state_.categoryColors[newName] = hex;
+        if (state_.availableMomentCategories.contains(newName))
+            if (const auto row = resolveCategory(newName, hex)) state_.categoryColors[row->first] = row->second;
+    }
     notify();
     persistCurrentBlueprint(std::nullopt, false);
+    deleteCategoryRowIfUnused(oldName);
 }
 
 void BlueprintEditorViewModel::moveCategoryToLayers(const std::string& name) {

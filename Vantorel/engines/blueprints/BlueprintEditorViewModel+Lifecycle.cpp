@@ -10,6 +10,7 @@
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "support/Uuid.h"
 #include "services/AppLanguage.h"
+#include "ui/Alerts.h"
 
 namespace vantorel {
 
@@ -223,7 +224,41 @@ void BlueprintEditorViewModel::revertBlueprint() {
     }
 }
 
+bool BlueprintEditorViewModel::settleUnsavedEdits() {
+    if (!state_.isDraft && isUnchanged(state_.currentBlueprint, state_.savedBlueprint)) return true;
+    UnsavedEditsChoice choice = UnsavedEditsChoice::cancel;
+    if (askAboutUnsavedEdits_) {
+        choice = askAboutUnsavedEdits_();
+    } else {
+        Alert alert;
+        alert.title = AppLanguage::string("Save changes to this blueprint?");
+        alert.text = AppLanguage::string("Your latest changes to “%@” are not stored yet.", std::nullopt,
+                                         {state_.currentBlueprint.name});
+        alert.style = Alert::Style::warning;
+        alert.buttons = {AppLanguage::string("Save"), AppLanguage::string("Don't Save"), AppLanguage::string("Cancel")};
+        const int index = Alerts::present(alert);
+        choice = index == 0 ? UnsavedEditsChoice::save
+                            : index == 1 ? UnsavedEditsChoice::discard : UnsavedEditsChoice::cancel;
+    }
+    if (choice == UnsavedEditsChoice::cancel) return false;
+    if (choice == UnsavedEditsChoice::discard) {
+        if (state_.isDraft) {
+            if (database_) database_->deleteDraftBlueprint();
+            state_.isDraft = false;
+        }
+        return true;
+    }
+    saveBlueprint();
+    // A failed save keeps the edits on screen: the status says why.
+    return state_.saveStatus.kind == SaveStatus::Kind::success;
+}
+
 void BlueprintEditorViewModel::pickBlueprint(const std::string& id) {
+    if (!settleUnsavedEdits()) return;
+    openLibraryEntry(id);
+}
+
+void BlueprintEditorViewModel::openLibraryEntry(const std::string& id) {
     if (state_.analysisBlueprintId == id)
         state_.pickedBlueprintId.reset();
     else
@@ -233,7 +268,11 @@ void BlueprintEditorViewModel::pickBlueprint(const std::string& id) {
 }
 
 void BlueprintEditorViewModel::setDefaultBlueprint(const std::string& id) {
-    if (!library_.setDefault(id)) return;
+    if (const auto made = library_.setDefault(id); !made) {
+        logError("Failed to set the default blueprint: " + made.error().message());
+        tell("Couldn't make this blueprint the default.", {}, DiagnosticSeverity::error);
+        return;
+    }
     state_.availableBlueprints = library_.read();
     if (isUnchanged(state_.currentBlueprint, state_.savedBlueprint)) {
         if (const auto* b = findById(state_.availableBlueprints, state_.currentBlueprint.id)) {
@@ -250,6 +289,7 @@ void BlueprintEditorViewModel::setDefaultBlueprint(const std::string& id) {
 }
 
 void BlueprintEditorViewModel::createNewBlueprint() {
+    if (!settleUnsavedEdits()) return;
     auto moments = momentsFromCategories();
     if (moments.empty()) moments = MomentButton::starterButtons();
     Blueprint b;
@@ -265,7 +305,7 @@ void BlueprintEditorViewModel::createNewBlueprint() {
         return;
     }
     state_.availableBlueprints.push_back(*saved);
-    pickBlueprint(saved->id);
+    openLibraryEntry(saved->id);
 }
 
 void BlueprintEditorViewModel::deleteCurrentBlueprint() {
@@ -273,6 +313,7 @@ void BlueprintEditorViewModel::deleteCurrentBlueprint() {
     const std::string id = state_.currentBlueprint.id;
     if (const auto removed = library_.remove(id); !removed) {
         logError("Failed to delete blueprint: " + removed.error().message());
+        tell("Couldn't delete the blueprint “%@”.", {state_.currentBlueprint.name}, DiagnosticSeverity::error);
         return;
     }
     std::erase_if(state_.availableBlueprints, [&](const Blueprint& b) { return b.id == id; });
@@ -314,7 +355,7 @@ bool BlueprintEditorViewModel::keepEditsOfDeletedBlueprint() {
     }
     state_.editsOfDeletedBlueprint.reset();
     state_.availableBlueprints.push_back(*saved);
-    pickBlueprint(saved->id);
+    openLibraryEntry(saved->id);
     return true;
 }
 
@@ -351,6 +392,7 @@ bool BlueprintEditorViewModel::importBlueprint(const std::filesystem::path& file
         tell("This blueprint's buttons start each other in a loop: %@", {joined(*loop)}, DiagnosticSeverity::error);
         return false;
     }
+    if (!settleUnsavedEdits()) return false;
     const auto saved = library_.save(ProjectBlueprint::importedCopy(*decoded, namesOf(library_.read())));
     if (!saved) {
         logError("Failed to save imported blueprint: " + saved.error().message());
@@ -358,7 +400,7 @@ bool BlueprintEditorViewModel::importBlueprint(const std::filesystem::path& file
         return false;
     }
     state_.availableBlueprints.push_back(*saved);
-    pickBlueprint(saved->id);
+    openLibraryEntry(saved->id);
     tell("Imported “%@”", {saved->name}, DiagnosticSeverity::success);
     return true;
 }

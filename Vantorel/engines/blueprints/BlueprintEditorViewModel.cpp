@@ -138,9 +138,23 @@ bool BlueprintEditorViewModel::handleKey(const Key& key) {
 }
 
 void BlueprintEditorViewModel::resetZoom() {
+    state_.pinchStartZoom = 1.0;
     if (state_.canvasZoom == 1.0) return;
     state_.canvasZoom = 1.0;
     notify();
+}
+
+std::optional<BlueprintEditorViewModel::CanvasMode> BlueprintEditorViewModel::canvasModeFromString(const std::string& raw) {
+    if (raw == "edit") return CanvasMode::edit;
+    if (raw == "code") return CanvasMode::code;
+    return std::nullopt;
+}
+
+std::optional<BlueprintEditorViewModel::CategorySectionType>
+BlueprintEditorViewModel::categorySectionTypeFromString(const std::string& raw) {
+    if (raw == "Moments") return CategorySectionType::moments;
+    if (raw == "Layers") return CategorySectionType::layers;
+    return std::nullopt;
 }
 
 } // namespace vantorel

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "engines/blueprints/BlueprintCanvasRules.h"
 #include "engines/blueprints/BlueprintEditorDatabase.h"
 #include "engines/blueprints/BlueprintStore.h"
 #include "services/EngineScheduler.h"
@@ -37,7 +38,27 @@ public:
     };
     enum class CategorySectionType { moments, layers };
     enum class CanvasMode { edit, code };
-    enum class ResizeEdge { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
+    using ResizeEdge = vantorel::ResizeEdge;
+    enum class LinkCreationType { activation, deactivation };
+    // The drop target a dragged button hovers; the editor stores only `sidebar` there.
+    struct DropZone {
+        enum class Kind { categoryRow, sidebar, newCategory, extendRow };
+        Kind kind = Kind::sidebar;
+        std::string category; // categoryRow
+        bool operator==(const DropZone&) const = default;
+    };
+    // A category section of the sidebar and where it lies, in the editor's coordinates.
+    struct SidebarCategoryFrame {
+        std::string name;
+        bool isMomentCategory = true;
+        CanvasRect frame;
+        bool operator==(const SidebarCategoryFrame&) const = default;
+    };
+    // "edit" / "code" and "Moments" / "Layers"; none for any other text.
+    static std::optional<CanvasMode> canvasModeFromString(const std::string& raw);
+    static std::optional<CategorySectionType> categorySectionTypeFromString(const std::string& raw);
+    // What the user chose when edits not yet stored would be dropped.
+    enum class UnsavedEditsChoice { save, discard, cancel };
 
     struct UndoSnapshot {
         Blueprint blueprint;
@@ -117,6 +138,14 @@ public:
         std::optional<ResizeEdge> activeResizeEdge;
         std::set<std::string> selectedIds;
         std::optional<CanvasRect> selectionRect;
+        std::optional<CanvasPoint> selectionStart;
+        double pinchStartZoom = 1.0;
+        std::optional<DropZone> hoveredDropZone;
+        CanvasRect sidebarGlobalFrame;
+        std::vector<SidebarCategoryFrame> sidebarCategoryFrames;
+        CanvasSize resizeStartSize;
+        CanvasPoint resizeStartPosition;
+        LinkCreationType linkCreationType = LinkCreationType::activation;
         std::vector<UndoSnapshot> undoStack;
         std::vector<UndoSnapshot> redoStack;
         std::vector<MomentButton> clipboardMoments;
@@ -142,6 +171,9 @@ public:
     void setNavigation(Navigation navigation) { navigation_ = std::move(navigation); }
     // Where notices go instead of the application's toasts (postGlobalToast), for tests.
     void setToastHook(EngineToastHook hook) { toast_ = std::move(hook); }
+    // Asked before edits not yet stored are dropped by opening another blueprint; without one
+    // the shell's alert asks.
+    void setUnsavedEditsQuestion(std::function<UnsavedEditsChoice()> ask) { askAboutUnsavedEdits_ = std::move(ask); }
     bool holdsAnalysis() const { return holdsAnalysis_; }
 
     // History and keys.
@@ -226,6 +258,38 @@ public:
     bool hasUnplacedButtons() const;
     size_t linkLayoutSignature() const;
 
+    // Canvas gestures, in canvas points; translations as the pointer moved on screen (divided
+    // by the zoom here).
+    void selectButton(const std::string& id, bool shift);
+    void tapCanvas(CanvasPoint at);
+    void updateMarquee(CanvasPoint start, CanvasPoint current);
+    void endMarquee(bool shift);
+    void updateGroupDrag(CanvasPoint screenTranslation);
+    void dragButton(const std::string& id, bool isMoment, CanvasPoint screenTranslation);
+    // The end of a button or group drag: lands or drops on the sidebar, then saves.
+    void endButtonDrag();
+    void finishCanvasDrag();
+    void dropDraggedButtonsOnSidebar(const std::optional<SidebarCategoryFrame>& target);
+    // A handle's drag; `drawn` is the button's size on screen, `minimum` what its label needs.
+    // The translation is in canvas units.
+    void resizeButton(const std::string& id, bool isMoment, ResizeEdge edge, CanvasPoint translation,
+                      CanvasSize drawn, CanvasSize minimum);
+    void endResize();
+    void setZoom(double zoom);
+    void stepZoomIn();
+    void stepZoomOut();
+    void updatePinch(double magnification);
+    void endPinch();
+    // The dragged button's rectangle in the editor's coordinates, the zero rectangle when none.
+    void trackDragOverSidebar(const CanvasRect& dragged);
+    // The toolbar's two arrangements, one undo step each; both save.
+    void organizeIntoGrid();
+    void placeAll();
+    // What the button editors hand back: into the blueprint, one undo step, saved.
+    void saveEditedMoment(const MomentButton& button, const std::string& openedId);
+    void saveEditedLayer(const LayerButton& button);
+    void closeCategoryDialog();
+
 signals:
     void changed();
 
@@ -238,6 +302,9 @@ private:
     // A core failure: its key to the hook, else its text rendered from the core's catalogues.
     void tell(const LocalizedFailure& failure, DiagnosticSeverity severity);
     void restore(UndoSnapshot snapshot, std::vector<UndoSnapshot>& pushTo);
+    // False when the user keeps the edits on screen; saves or drops them otherwise.
+    bool settleUnsavedEdits();
+    void openLibraryEntry(const std::string& id);
 
     State state_;
     std::shared_ptr<BlueprintEditorDatabase> database_;
@@ -246,6 +313,7 @@ private:
     std::shared_ptr<EngineScheduler> scheduler_;
     Navigation navigation_;
     EngineToastHook toast_;
+    std::function<UnsavedEditsChoice()> askAboutUnsavedEdits_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

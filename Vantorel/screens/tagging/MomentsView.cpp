@@ -30,7 +30,10 @@
 #include "records/TimeFormat.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
+#include "screens/blueprints/ButtonEditorSheets.h"
 #include "ui/Alerts.h"
+#include "ui/Binding.h"
+#include "ui/DismissableSheet.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
 #include "screens/tagging/TaggingPanelWindow.h"
 #include "screens/tagging/TaggingSession.h"
@@ -235,9 +238,34 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
             [this](const QString& name, const QVariantMap& info) {
                 if (name == QLatin1String(TaggingSession::kJumpToTag)) tagging_->jumpToTag(info, &navigation_);
             });
-    connect(tagging_.get(), &TaggingSession::editMomentRequested, this, [this](const MomentButton&) {
-        toasts_->display(AppLanguage::string("Editing buttons is not available yet"),
-                         QStringLiteral("info.circle.fill"), ThemeColors::current().accent);
+    momentEditor_ = DismissableSheet::forItem<MomentButton>(
+        this,
+        Binding<std::optional<MomentButton>>{[this] { return editingMoment_; },
+                                             [this](std::optional<MomentButton> b) { editingMoment_ = std::move(b); }},
+        [this](const MomentButton& editing) -> QWidget* {
+            const auto& current = context_.projectBlueprint().blueprint();
+            MomentConfigModal::Inputs in;
+            in.moment = editing;
+            if (current) {
+                in.existingMoments = current->moments;
+                // The layer buttons too, so that the button's links to layers show and can change.
+                in.existingLayers = current->layers;
+            }
+            in.isNewMoment = editing.id == TaggingSession::newMomentPlaceholder().id;
+            in.onSave = [this](const MomentButton& b) {
+                if (!context_.projectBlueprint().saveMomentButton(b))
+                    toasts_->display(AppLanguage::string("Couldn't save the button."),
+                                     QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+            };
+            in.onClose = [this] {
+                editingMoment_.reset();
+                QTimer::singleShot(0, this, [this] { momentEditor_->refresh(); });
+            };
+            return new MomentConfigModal(std::move(in));
+        });
+    connect(tagging_.get(), &TaggingSession::editMomentRequested, this, [this](const MomentButton& button) {
+        editingMoment_ = button;
+        momentEditor_->refresh(true);
     });
 
     // Put on screen: angles, moments, blueprint, in that order.

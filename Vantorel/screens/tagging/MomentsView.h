@@ -22,6 +22,7 @@ class BlueprintPickerMenu;
 class HandlesKeys;
 class MomentsSession;
 class NavigationState;
+class DismissableSheet;
 class ProjectContext;
 class SyncedVideoPlayerManager;
 class TaggingSession;
@@ -82,6 +83,9 @@ private:
     ToastContainer* toastContainer_ = nullptr;
     HandlesKeys* momentsKeys_ = nullptr;
     HandlesKeys* taggingKeys_ = nullptr;
+    // The moment button editor, open while a button is being edited.
+    std::optional<MomentButton> editingMoment_;
+    DismissableSheet* momentEditor_ = nullptr;
 
     QWidget* leftPanel_ = nullptr;
     QWidget* momentsPanel_ = nullptr;

@@ -22,8 +22,9 @@ TimelineServices TimelineServices::standIns() {
         notYet("Adding to a playlist is not available yet.");
         if (finished) finished();
     };
+    // The blueprints' layer menu replaces this once the application starts.
     services.fillLayerMenu = [](QMenu& menu, const std::string&, DatabaseManager&) {
-        menu.addAction(AppLanguage::string("Editing layers here is not available yet."))->setEnabled(false);
+        menu.addAction(AppLanguage::string("No layers in this game"))->setEnabled(false);
     };
     return services;
 }

@@ -7,6 +7,7 @@
 #include "MemoryBlueprintStore.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "engines/blueprints/BlueprintFile.h"
+#include "engines/blueprints/ButtonEditorForms.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
 
@@ -593,6 +594,501 @@ TEST_F(BlueprintEditorViewModelTest, UnsavedChangesLookAtNamesAndIdsOnly) {
     model->zoomIn({10, 10});
     EXPECT_EQ(state().canvasZoom, 2.0);
     EXPECT_EQ(state().zoomFocusPoint, (CanvasPoint{10, 10}));
+}
+
+// ---- Canvas gestures ----
+
+TEST_F(BlueprintEditorViewModelTest, SnappingAtTheEndOfADragRoundsHalvesAwayFromZero) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("a", 100, 100), moment("b", 400, 400)};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) { s.snapToGrid = true; });
+    struct Case {
+        CanvasPoint release;
+        CanvasPoint landed;
+    };
+    for (const auto& c : {Case{{174, 126}, {150, 150}}, Case{{175, 125}, {200, 150}}, Case{{124, 100}, {100, 100}}}) {
+        editBlueprint([](Blueprint& b) { b.moments[0].x = 100, b.moments[0].y = 100; });
+        model->dragButton("a", true, {c.release.x - 100, c.release.y - 100});
+        EXPECT_EQ(state().currentBlueprint.moments[0].x, c.release.x) << "no snapping while the drag moves";
+        model->endButtonDrag();
+        EXPECT_EQ(state().currentBlueprint.moments[0].x, c.landed.x);
+        EXPECT_EQ(state().currentBlueprint.moments[0].y, c.landed.y);
+        EXPECT_FALSE(state().draggedMomentId);
+        EXPECT_TRUE(state().dragStartPositions.empty());
+    }
+    EXPECT_EQ(stored("A").moments[0].x, 100); // each drag end saves
+}
+
+TEST_F(BlueprintEditorViewModelTest, DraggingMovesTheSelectionByThePointerOverTheZoom) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("a", 100, 100), moment("b", 300, 100), moment("c", 500, 100), moment("d", 700, 100)};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) {
+        s.selectedIds = {"a", "b", "c"};
+        s.canvasZoom = 2;
+    });
+    model->dragButton("b", true, {100, 0});
+    EXPECT_THAT(state().currentBlueprint.moments, ::testing::Each(::testing::Field(&MomentButton::y, 100)));
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 150);
+    EXPECT_EQ(state().currentBlueprint.moments[2].x, 550);
+    EXPECT_EQ(state().currentBlueprint.moments[3].x, 700);
+    model->endButtonDrag();
+    model->undo();
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 100) << "one undo step per drag";
+    // An unselected button drags alone and becomes the selection.
+    model->dragButton("d", true, {-200, 0});
+    EXPECT_THAT(state().selectedIds, ElementsAre("d"));
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 100);
+}
+
+TEST_F(BlueprintEditorViewModelTest, ClickAndRectangleSelection) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("a", 100, 100), moment("b", 300, 100), moment("off")};
+    a.layers = {layer("l", 300, 300)};
+    lib->blueprints = {a};
+    open();
+    model->selectButton("a", false);
+    model->selectButton("l", true);
+    EXPECT_THAT(state().selectedIds, UnorderedElementsAre("a", "l"));
+    EXPECT_EQ(state().selectedLayer->id, "l");
+    model->selectButton("a", false); // a member of the selection keeps it, for a following drag
+    EXPECT_EQ(state().selectedIds.size(), 2u);
+    EXPECT_EQ(state().selectedMoment->id, "a");
+    EXPECT_FALSE(state().selectedLayer);
+    model->selectButton("a", true);
+    EXPECT_THAT(state().selectedIds, ElementsAre("l"));
+
+    // A rectangle touching b partly, with and without Shift.
+    model->updateMarquee({200, 60}, {240, 90});
+    ASSERT_TRUE(state().selectionRect);
+    model->endMarquee(true);
+    EXPECT_THAT(state().selectedIds, UnorderedElementsAre("b", "l"));
+    model->updateMarquee({200, 60}, {240, 90});
+    model->endMarquee(false);
+    EXPECT_THAT(state().selectedIds, ElementsAre("b"));
+    model->updateMarquee({800, 800}, {900, 900});
+    model->endMarquee(true);
+    EXPECT_THAT(state().selectedIds, ElementsAre("b")) << "nothing hit, Shift held: unchanged";
+    model->updateMarquee({800, 800}, {900, 900});
+    model->endMarquee(false);
+    EXPECT_TRUE(state().selectedIds.empty());
+    EXPECT_FALSE(state().selectionRect);
+    EXPECT_FALSE(state().selectionStart);
+
+    // Starting 12 points beside the single selected button belongs to the button.
+    model->selectButton("b", false);
+    model->updateMarquee({300 + 65 + 11, 100}, {500, 200});
+    EXPECT_FALSE(state().selectionRect);
+    model->endMarquee(false);
+    EXPECT_THAT(state().selectedIds, ElementsAre("b"));
+
+    model->tapCanvas({900, 900});
+    EXPECT_TRUE(state().selectedIds.empty());
+    EXPECT_FALSE(state().selectedMoment);
+}
+
+TEST_F(BlueprintEditorViewModelTest, TheGroupBoxFramesPlacedSelectedButtonsOnly) {
+    Blueprint b = blueprint("A", "Alpha");
+    b.moments = {moment("a", 100, 100), moment("off")};
+    b.layers = {layer("l", 300, 200)};
+    b.layers[0].width = 90;
+    b.layers[0].height = std::nullopt; // either missing counts 130 × 40
+    EXPECT_EQ(BlueprintCanvasRules::groupSelectionBounds(b, {"a"}), CanvasRect{});
+    EXPECT_EQ(BlueprintCanvasRules::groupSelectionBounds(b, {"a", "off"}), (CanvasRect{25, 70, 150, 60}));
+    EXPECT_EQ(BlueprintCanvasRules::groupSelectionBounds(b, {"off", "nothing"}), CanvasRect{});
+    EXPECT_EQ(BlueprintCanvasRules::groupSelectionBounds(b, {"a", "l"}), (CanvasRect{25, 70, 350, 160}));
+    EXPECT_TRUE(BlueprintCanvasRules::hitsButtonOrGroup(b, {"a", "l"}, {200, 150}));
+    EXPECT_FALSE(BlueprintCanvasRules::hitsButtonOrGroup(b, {"a"}, {200, 150}));
+}
+
+TEST_F(BlueprintEditorViewModelTest, ZoomStaysWithinHalfAndDouble) {
+    lib->blueprints = {blueprint("A", "Alpha", true)};
+    open();
+    model->edit([](auto& s) { s.isZoomToolActive = true; });
+    for (int i = 0; i < 5; ++i) model->tapCanvas({500, 500});
+    EXPECT_EQ(state().canvasZoom, 2.0);
+    EXPECT_EQ(state().pinchStartZoom, 2.0);
+    model->resetZoom();
+    model->edit([](auto& s) { s.isZoomToolActive = true; });
+    model->tapCanvas({500, 500});
+    EXPECT_DOUBLE_EQ(state().canvasZoom, 1.3);
+    model->resetZoom();
+    for (int i = 0; i < 8; ++i) model->stepZoomOut();
+    EXPECT_DOUBLE_EQ(state().canvasZoom, 0.5);
+    model->updatePinch(3.0); // from the zoom at rest, 0.5 × 3
+    EXPECT_DOUBLE_EQ(state().canvasZoom, 1.5);
+    model->updatePinch(10.0);
+    EXPECT_DOUBLE_EQ(state().canvasZoom, 2.0);
+    model->updatePinch(0.01);
+    EXPECT_DOUBLE_EQ(state().canvasZoom, 0.5);
+    model->updatePinch(2.0);
+    model->endPinch();
+    EXPECT_DOUBLE_EQ(state().pinchStartZoom, 1.0);
+}
+
+TEST_F(BlueprintEditorViewModelTest, ADropAtHalfZoomLandsAtTwiceThePointAndIsOneStoredStep) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m")};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) {
+        s.canvasZoom = 0.5;
+        s.draggedMomentId = "m";
+    });
+    EXPECT_TRUE(model->dropOnCanvas({300, 200}, true));
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 600);
+    EXPECT_EQ(state().currentBlueprint.moments[0].y, 400);
+    EXPECT_EQ(stored("A").moments[0].x, 600) << "a placement is stored at once";
+    model->undo();
+    EXPECT_FALSE(state().currentBlueprint.moments[0].x);
+    EXPECT_FALSE(model->dropOnCanvas({300, 200}, true)) << "nothing dragged";
+}
+
+TEST_F(BlueprintEditorViewModelTest, ResizingKeepsTheOppositeSideAndTheLabelsRoom) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m", 400, 300)};
+    lib->blueprints = {a};
+    open();
+    const CanvasSize drawn{130, 40}, minimum{60, 20};
+    model->resizeButton("m", true, ResizeEdge::right, {40, 0}, drawn, minimum);
+    EXPECT_EQ(state().currentBlueprint.moments[0].width, 170);
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 420);
+    EXPECT_EQ(state().currentBlueprint.moments[0].y, 300);
+    model->endResize();
+    EXPECT_EQ(stored("A").moments[0].width, 170);
+    model->undo();
+    model->resizeButton("m", true, ResizeEdge::topLeft, {20, 10}, drawn, minimum);
+    EXPECT_EQ(state().currentBlueprint.moments[0].width, 110);
+    EXPECT_EQ(state().currentBlueprint.moments[0].height, 30);
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 410);
+    EXPECT_EQ(state().currentBlueprint.moments[0].y, 305);
+    model->resizeButton("m", true, ResizeEdge::topLeft, {500, 500}, drawn, minimum);
+    EXPECT_EQ(state().currentBlueprint.moments[0].width, 60) << "never below the label's width";
+    EXPECT_EQ(state().currentBlueprint.moments[0].height, 20);
+    model->endResize();
+    EXPECT_FALSE(state().resizingButtonId);
+    EXPECT_EQ(state().resizeStartSize, CanvasSize{});
+
+    // The centre stays on the canvas; a side handle leaves the other dimension alone.
+    const auto r = BlueprintCanvasRules::resized(ResizeEdge::left, {130, 40}, {60, 300}, {-400, 0}, {60, 20});
+    EXPECT_EQ(r.centre.x, 50);
+    const auto top = BlueprintCanvasRules::resized(ResizeEdge::top, {40, 40}, {500, 300}, {0, -10}, {60, 20});
+    EXPECT_EQ(top.size.width, 40);
+}
+
+TEST_F(BlueprintEditorViewModelTest, ButtonsDroppedOnTheSidebarLeaveTheCanvasOrChangeKind) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m1", 100, 100), moment("m2", 300, 100)};
+    a.layers = {layer("l", 500, 100)};
+    a.moments[0].activationLinks = std::vector<std::string>{"l"};
+    a.moments[0].width = 150;
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) {
+        s.snapToGrid = true;
+        s.selectedIds = {"m1", "m2", "l"};
+        s.sidebarGlobalFrame = {0, 0, 300, 800};
+        s.sidebarCategoryFrames = {{"D", true, {0, 100, 300, 50}}, {"D", false, {0, 100, 300, 50}}};
+    });
+    model->dragButton("m1", true, {3, 3});
+    model->trackDragOverSidebar({50, 110, 130, 40}); // its centre over the row of D
+    EXPECT_EQ(state().hoveredDropCategory, "D");
+    model->endButtonDrag();
+    const auto& bp = state().currentBlueprint;
+    ASSERT_EQ(bp.moments.size(), 3u);
+    EXPECT_TRUE(bp.layers.empty());
+    EXPECT_EQ(bp.moments[2].id, "l");
+    EXPECT_EQ(bp.moments[2].name, "l");
+    EXPECT_EQ(bp.moments[2].durationType, MomentDurationType::eventBased);
+    for (const auto& m : bp.moments) {
+        EXPECT_EQ(m.category, "D");
+        EXPECT_FALSE(m.x) << "not snapped: off the canvas";
+    }
+    EXPECT_TRUE(state().expandedCategories.contains("D"));
+    EXPECT_TRUE(state().selectedIds.empty());
+    EXPECT_FALSE(state().hoveredDropZone);
+    model->undo();
+    EXPECT_EQ(state().currentBlueprint.layers.size(), 1u);
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 100);
+
+    // A moment dropped on a layer category keeps its links, colour and size.
+    model->edit([](auto& s) {
+        s.sidebarCategoryFrames = {{"Result", false, {0, 100, 300, 50}}};
+        s.selectedIds.clear(); // undo brought the selection back
+    });
+    model->dragButton("m1", true, {1, 1});
+    model->trackDragOverSidebar({50, 110, 130, 40});
+    model->endButtonDrag();
+    const auto& layers = state().currentBlueprint.layers;
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[1].layerType, "m1");
+    EXPECT_EQ(layers[1].width, 150);
+    EXPECT_EQ(layers[1].activationLinks, (std::vector<std::string>{"l"}));
+
+    // Outside every row: off the canvas, category kept; back over the canvas clears the zone.
+    model->dragButton("m2", true, {1, 1});
+    model->trackDragOverSidebar({50, 600, 130, 40});
+    EXPECT_FALSE(state().hoveredDropCategory);
+    model->trackDragOverSidebar({500, 600, 130, 40});
+    EXPECT_FALSE(state().hoveredDropZone);
+    model->trackDragOverSidebar({50, 600, 130, 40});
+    model->endButtonDrag();
+    EXPECT_FALSE(state().currentBlueprint.moments[0].x);
+    EXPECT_EQ(state().currentBlueprint.moments[0].category, "Offense");
+}
+
+TEST_F(BlueprintEditorViewModelTest, ToolbarArrangementsAreOneStoredUndoStepEach) {
+    auto a = blueprint("A", "Alpha", true);
+    for (const char* id : {"m1", "m2", "m3", "m4", "m5"}) a.moments.push_back(moment(id));
+    a.layers = {layer("l1"), layer("l2")};
+    lib->blueprints = {a};
+    open();
+    EXPECT_TRUE(model->hasUnplacedButtons());
+    model->placeAll();
+    const auto& bp = state().currentBlueprint;
+    const std::vector<std::pair<double, double>> moments = {{165, 120}, {315, 120}, {465, 120}, {615, 120}, {165, 175}};
+    for (size_t i = 0; i < moments.size(); ++i) {
+        EXPECT_EQ(bp.moments[i].x, moments[i].first);
+        EXPECT_EQ(bp.moments[i].y, moments[i].second);
+    }
+    EXPECT_EQ(bp.layers[0].x, 165);
+    EXPECT_EQ(bp.layers[0].y, 255);
+    EXPECT_EQ(bp.layers[1].x, 315);
+    EXPECT_EQ(bp.layers[1].y, 255);
+    EXPECT_FALSE(model->hasUnplacedButtons());
+    EXPECT_EQ(stored("A").layers[1].x, 315);
+
+    editBlueprint([](Blueprint& b) { b.moments[1].x = 900; });
+    lib->failUpdate = false;
+    model->organizeIntoGrid();
+    EXPECT_EQ(stored("A").moments[1].x, 315) << "organising saves like Place all";
+    model->undo();
+    EXPECT_EQ(state().currentBlueprint.moments[1].x, 900);
+    model->undo();
+    EXPECT_FALSE(state().currentBlueprint.moments[0].x);
+}
+
+// ---- Mended faults ----
+
+TEST_F(BlueprintEditorViewModelTest, OpeningAnotherBlueprintAsksBeforeDroppingEditsNotStored) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m", 100, 100)};
+    lib->blueprints = {a, blueprint("B", "Beta")};
+    open();
+    std::vector<BlueprintEditorViewModel::UnsavedEditsChoice> answers;
+    int asked = 0;
+    model->setUnsavedEditsQuestion([&] {
+        ++asked;
+        const auto a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+    model->pickBlueprint("B"); // nothing unsaved: no question
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(state().currentBlueprint.id, "B");
+    model->pickBlueprint("A");
+
+    // An edit whose save failed stays until the user decides.
+    lib->failUpdate = true;
+    model->pushUndoSnapshot();
+    editBlueprint([](Blueprint& b) { b.moments[0].x = 700; });
+    model->persistCurrentBlueprint(std::nullopt, false);
+    EXPECT_EQ(state().saveStatus.kind, Status::failure);
+    answers = {BlueprintEditorViewModel::UnsavedEditsChoice::cancel};
+    model->pickBlueprint("A"); // even the blueprint on screen
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 700);
+    answers = {BlueprintEditorViewModel::UnsavedEditsChoice::save};
+    model->pickBlueprint("B");
+    EXPECT_EQ(state().currentBlueprint.id, "A") << "the save failed again: the edits stay";
+    lib->failUpdate = false;
+    answers = {BlueprintEditorViewModel::UnsavedEditsChoice::save};
+    model->pickBlueprint("B");
+    EXPECT_EQ(state().currentBlueprint.id, "B");
+    EXPECT_EQ(stored("A").moments[0].x, 700);
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(BlueprintEditorViewModelTest, FailuresToDeleteOrSetTheDefaultAreTold) {
+    lib->blueprints = {blueprint("A", "Alpha", true), blueprint("B", "Beta")};
+    open();
+    lib->failDelete = true;
+    lib->failSetDefault = true;
+    model->deleteCurrentBlueprint();
+    model->setDefaultBlueprint("B");
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_EQ(toasts[0].key, "Couldn't delete the blueprint “%@”.");
+    EXPECT_EQ(toasts[0].arguments, std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(toasts[1].key, "Couldn't make this blueprint the default.");
+    EXPECT_EQ(state().availableBlueprints.size(), 2u);
+}
+
+TEST_F(BlueprintEditorViewModelTest, MovingAPlacedMomentIntoACategoryIsOneUndoStep) {
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m", 100, 100)};
+    a.moments[0].width = 200;
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) { s.draggedMomentId = "m"; });
+    EXPECT_TRUE(model->dropOnMomentCategory("Defense"));
+    EXPECT_FALSE(state().currentBlueprint.moments[0].x);
+    model->undo();
+    EXPECT_EQ(state().currentBlueprint.moments[0].x, 100);
+    EXPECT_EQ(state().currentBlueprint.moments[0].width, 200);
+    EXPECT_EQ(state().currentBlueprint.moments[0].category, "Offense");
+}
+
+TEST_F(BlueprintEditorViewModelTest, ARenamedCategoryKeepsItsColour) {
+    db->categories = {{"cat-Offense", "Offense", "ff0000", 1, Date(), {}}};
+    auto a = blueprint("A", "Alpha", true);
+    a.moments = {moment("m")};
+    lib->blueprints = {a};
+    open();
+    model->edit([](auto& s) {
+        s.renamingCategory = "Offense";
+        s.renamingCategoryText = "  Attack ";
+    });
+    model->commitCategoryRename();
+    EXPECT_EQ(state().currentBlueprint.moments[0].category, "Attack");
+    EXPECT_EQ(state().categoryColors.at("Attack"), "ff0000");
+    EXPECT_FALSE(state().categoryColors.contains("Offense"));
+    ASSERT_EQ(db->categories.size(), 1u) << "the unused old row goes, the colour moves to the new one";
+    EXPECT_EQ(db->categories[0].name, "Attack");
+    EXPECT_EQ(db->categories[0].color, "ff0000");
+    model->refreshCategoryLists();
+    EXPECT_EQ(state().categoryColors.at("Attack"), "ff0000");
+}
+
+// ---- Button editors ----
+
+TEST(ButtonEditorForms, MomentSaveClampsOffsetsKeepsSizeAndGivesNewButtonsAFreshId) {
+    MomentButton b = moment("m", 100, 200);
+    b.width = 170;
+    b.height = 50;
+    b.leadTimeSeconds = 45;
+    b.activationTrigger = MomentEventTrigger::onMomentStart("x");
+    auto form = MomentButtonForm::editing(b, false, {b}, {});
+    EXPECT_EQ(form.leadTimeSeconds, 45);
+    EXPECT_EQ(form.autoDurationSeconds, 5);
+    form.lagTimeSeconds = 0;
+    form.durationType = MomentDurationType::eventBased;
+    const auto saved = form.save();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->leadTimeSeconds, 30);
+    EXPECT_FALSE(saved->lagTimeSeconds);
+    EXPECT_FALSE(saved->autoDurationSeconds);
+    EXPECT_EQ(saved->width, 170) << "the size the user gave it stays";
+    EXPECT_EQ(saved->height, 50);
+    EXPECT_EQ(saved->x, 100);
+    EXPECT_EQ(saved->id, "m");
+    EXPECT_EQ(saved->activationTrigger, b.activationTrigger);
+
+    auto fresh = MomentButtonForm::editing(moment("new-moment-placeholder"), true, {}, {});
+    fresh.name = "  ";
+    EXPECT_TRUE(fresh.canSave());
+    const auto made = fresh.save();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "  ");
+    EXPECT_EQ(made->id.size(), 36u);
+    EXPECT_EQ(made->id.rfind("new-moment-", 0), std::string::npos);
+    EXPECT_THAT(MomentButtonForm::allCategories({"b", "", "a"}, {moment("x")}), ElementsAre("Offense", "a", "b"));
+}
+
+TEST(ButtonEditorForms, HotkeysThatWouldNeverFireAreRefused) {
+    MomentButton other = moment("o");
+    other.hotkey = " s ";
+    LayerButton layerWithKey = layer("l");
+    layerWithKey.hotkey = "P";
+    struct Case {
+        std::string hotkey;
+        std::optional<std::string> refusal;
+    };
+    const std::vector<Case> cases = {
+        {"", std::nullopt},
+        {"k", std::nullopt},
+        {" k\t", std::nullopt},
+        {"sp", "A hotkey is a single key: type one character."},
+        {"  ", "A hotkey is a single key: type one character."},
+        {"S", "“%@” already uses this hotkey."},
+        {"p", "“%@” already uses this hotkey."},
+        {"é", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = hotkeyRefusal(c.hotkey, "m", {moment("m"), other}, {layerWithKey});
+        EXPECT_EQ(refusal ? std::optional(refusal->key) : std::nullopt, c.refusal) << "'" << c.hotkey << "'";
+    }
+    // A button keeps its own hotkey.
+    EXPECT_FALSE(hotkeyRefusal("s", "o", {other}, {}));
+    auto form = MomentButtonForm::editing(moment("m"), false, {moment("m"), other}, {});
+    form.hotkey = "S";
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(form.errorMessage->arguments, std::vector<std::string>{"o"});
+}
+
+TEST(ButtonEditorForms, LayerSaveUpperCasesTheHotkeyAndFilesAnEmptyCategoryAsUngrouped) {
+    LayerButton l = layer("new-layer-1");
+    l.category = "";
+    l.width = 90;
+    auto form = LayerButtonForm::editing(l, {}, {l});
+    form.hotkey = "s";
+    const auto saved = form.save();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->hotkey, "S");
+    EXPECT_EQ(saved->category, "Ungrouped");
+    EXPECT_EQ(saved->id, "new-layer-1");
+    EXPECT_EQ(saved->width, 90);
+    EXPECT_THAT(LayerButtonForm::allCategories({}, {l}), ElementsAre("Ungrouped"));
+    EXPECT_THAT(LayerButtonForm::allCategories({"Shot"}, {l}), ElementsAre("Shot", "Ungrouped"));
+}
+
+TEST(ButtonEditorForms, LinkConflictsFollowTheChangedSet) {
+    using K = LinkEditor::Kind;
+    MomentButton excluder = moment("x");
+    excluder.mutualExclusiveWith = std::vector<std::string>{"me"};
+    MomentButton starter = moment("s");
+    starter.activationLinks = std::vector<std::string>{"me"};
+    struct Case {
+        const char* what;
+        std::set<std::string> activation, deactivation, exclusion;
+        K kind;
+        std::string id;
+        bool warned;
+        std::set<std::string> activationAfter, deactivationAfter, exclusionAfter;
+    };
+    const std::vector<Case> cases = {
+        {"activating a deactivated target", {}, {"t"}, {}, K::activation, "t", true, {"t"}, {}, {}},
+        {"excluding a target not activated", {}, {"t"}, {}, K::mutualExclusion, "t", false, {}, {"t"}, {"t"}},
+        {"deactivating an activated target", {"t"}, {}, {}, K::deactivation, "t", true, {}, {"t"}, {}},
+        {"activating a target that excludes this one is locked", {}, {}, {}, K::activation, "x", false, {}, {}, {}},
+        {"excluding a target that starts this one is locked", {}, {}, {}, K::mutualExclusion, "s", false, {}, {}, {}},
+        {"removing an activated target", {"t"}, {}, {}, K::activation, "t", false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        LinkEditor links;
+        links.editedId = "me";
+        links.existingMoments = {moment("me"), moment("t"), excluder, starter};
+        links.activation = c.activation;
+        links.deactivation = c.deactivation;
+        links.mutualExclusion = c.exclusion;
+        EXPECT_EQ(links.toggle(c.kind, c.id), c.warned) << c.what;
+        EXPECT_EQ(links.activation, c.activationAfter) << c.what;
+        EXPECT_EQ(links.deactivation, c.deactivationAfter) << c.what;
+        EXPECT_EQ(links.mutualExclusion, c.exclusionAfter) << c.what;
+    }
+    LinkEditor links;
+    links.editedId = "me";
+    links.existingMoments = {moment("me"), moment("b"), moment("A")};
+    links.existingLayers = {layer("z")};
+    std::vector<std::string> names;
+    for (const auto& t : links.momentCandidates()) names.push_back(t.name);
+    EXPECT_THAT(names, ElementsAre("A", "b")) << "never itself; sorted ignoring case";
+    EXPECT_EQ(links.layerCandidates().size(), 1u);
+    links.editsLayer = true;
+    links.editedId = "z";
+    EXPECT_TRUE(links.layerCandidates().empty());
+    EXPECT_EQ(links.momentCandidates().size(), 3u);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/blueprints/LayerChipEditor.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playback/PlaybackRules.h"
 #include "screens/playback/table/FloatingPanelBridge.h"
@@ -38,6 +39,7 @@
 #include "ui/ColorControls.h"
 #include "screens/playback/PlaybackControls.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -74,16 +76,17 @@ public:
             layout->addWidget(notes_);
         } else {
             const auto& layer = std::get<TableCellEdit::Layer>(edit.content);
-            line_ = new QLineEdit(this);
-            line_->setObjectName(QStringLiteral("layerCellEditor"));
-            line_->setMinimumWidth(240);
-            line_->setText(QString::fromStdString(layer.draft.committedText()));
+            LayerChipEditor::Actions actions;
+            actions.changed = [this, type = layer.layerType](const LayerDraft& draft) {
+                table_.updateDraft(TableCellEdit::Layer{type, draft});
+            };
+            actions.onDone = [this] { finish([this] { table_.commitCellEdit(); }); };
+            actions.onCancel = [this] { finish([this] { table_.cancelCellEdit(); }); };
+            chips_ = new LayerChipEditor(layer.draft, ThemeColors::current().accent, std::move(actions), this);
+            line_ = chips_->field();
+            // After the chip editor's own filter: Tab and Shift-Tab still step through the cells.
             line_->installEventFilter(this);
-            QObject::connect(line_, &QLineEdit::textEdited, this, [this, layer](const QString& text) {
-                LayerDraft draft{layer.draft.original, {}, text.toStdString()};
-                table_.updateDraft(TableCellEdit::Layer{layer.layerType, draft});
-            });
-            layout->addWidget(line_);
+            layout->addWidget(chips_);
         }
     }
 
@@ -98,6 +101,9 @@ protected:
         if (event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        // Return and Escape belong to the chip editor, which commits typed values first.
+        if (chips_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape))
+            return false;
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -137,6 +143,7 @@ private:
 
     MomentsTableView& table_;
     QLineEdit* line_ = nullptr;
+    LayerChipEditor* chips_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     bool quiet_ = false;
 };

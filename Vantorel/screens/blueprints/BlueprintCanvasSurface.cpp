@@ -1,0 +1,519 @@
+#include "screens/blueprints/BlueprintCanvasSurface.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyleHints>
+
+#include "screens/blueprints/BlueprintLinkLayer.h"
+#include "screens/blueprints/ButtonFaces.h"
+#include "services/AppLanguage.h"
+#include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+namespace {
+
+using Rules = BlueprintCanvasRules;
+using VM = BlueprintEditorViewModel;
+
+constexpr double kLabelPaddingWithIcon = 44, kLabelPaddingWithoutIcon = 24, kLabelPaddingHeight = 12;
+constexpr double kFaceFontSize = 13;
+constexpr QPointF kEmptyHintCentre{1000, 300};
+
+QRectF toQt(const CanvasRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// A button without a size of its own is 130 × 40 here, as the hit tests and the grid count it;
+// its name is cut to fit rather than the buttons overlapping.
+template <typename Button>
+std::optional<QRectF> faceFrame(const Button& b, const ButtonFace&, bool) {
+    if (!b.x || !b.y) return std::nullopt;
+    const double w = b.width.value_or(Rules::kDefaultWidth);
+    const double h = b.height.value_or(Rules::kDefaultHeight);
+    return QRectF(*b.x - w / 2, *b.y - h / 2, w, h);
+}
+
+ButtonFace editorFaceOf(const MomentButton& b) { return {b.name, b.color, b.hotkey, true, false}; }
+ButtonFace editorFaceOf(const LayerButton& b) { return {localizedText(b.layerType), b.color, b.hotkey, false, false}; }
+
+void paintHandles(QPainter& p, const QRectF& frame, const QColor& accent) {
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(accent);
+    for (int i = 0; i < 8; ++i) {
+        const auto off = Rules::handleOffset(static_cast<ResizeEdge>(i), {frame.width(), frame.height()});
+        const QPointF c(frame.left() + off.x, frame.top() + off.y);
+        p.drawEllipse(c, BlueprintCanvasSurface::kHandleDiameter / 2, BlueprintCanvasSurface::kHandleDiameter / 2);
+    }
+}
+
+template <typename Button>
+void paintButton(QPainter& p, const Button& b, bool outlined, bool showIcons, const QColor& accent) {
+    const auto face = editorFaceOf(b);
+    const auto frame = faceFrame(b, face, showIcons);
+    if (!frame) return;
+    QPainterPath shape;
+    shape.addRoundedRect(*frame, BlueprintCanvasSurface::kCornerRadius, BlueprintCanvasSurface::kCornerRadius);
+    p.fillPath(shape, QColor(QStringLiteral("#") + QString::fromStdString(b.color).remove(QLatin1Char('#'))));
+    p.save();
+    p.setClipPath(shape);
+    face.paint(p, *frame, showIcons);
+    p.restore();
+    if (!outlined) return;
+    p.setPen(QPen(accent, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+    paintHandles(p, *frame, accent);
+}
+
+void paintGrid(QPainter& p, const ThemeColors& theme) {
+    QPainterPath grid;
+    for (double x = 0; x < Rules::kCanvasWidth; x += Rules::kGridStep) {
+        grid.moveTo(x, 0);
+        grid.lineTo(x, Rules::kCanvasHeight);
+    }
+    for (double y = 0; y < Rules::kCanvasHeight; y += Rules::kGridStep) {
+        grid.moveTo(0, y);
+        grid.lineTo(Rules::kCanvasWidth, y);
+    }
+    QPen pen(theme.surfaceBackground, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.strokePath(grid, pen);
+}
+
+void paintEmptyHint(QPainter& p, const ThemeColors& theme) {
+    const QRectF area(kEmptyHintCentre.x() - 300, kEmptyHintCentre.y() - 60, 600, 120);
+    p.drawPixmap(QRectF(kEmptyHintCentre.x() - 24, area.top(), 48, 48),
+                 Symbols::tinted(QStringLiteral("square.dashed"), 48, theme.primaryBorder), QRectF(0, 0, 48, 48));
+    p.setPen(theme.tertiaryText);
+    p.setFont(scaledSystemFont(14, QFont::Medium));
+    p.drawText(QRectF(area.left(), area.top() + 64, area.width(), 20), Qt::AlignCenter,
+               localized("Drag moments and layers here"));
+    p.setFont(scaledSystemFont(12));
+    p.drawText(QRectF(area.left(), area.top() + 88, area.width(), 20), Qt::AlignCenter,
+               localized("They can be freely positioned anywhere on the canvas"));
+}
+
+QColor platformAccent() { return QApplication::palette().color(QPalette::Highlight); }
+
+} // namespace
+
+BlueprintCanvasSurface::BlueprintCanvasSurface(BlueprintEditorViewModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model) {
+    setObjectName(QStringLiteral("blueprintCanvas"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::NoFrame);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::PinchGesture);
+    lastZoom_ = model_.state().canvasZoom;
+    connect(&model_, &BlueprintEditorViewModel::changed, this, [this] {
+        if (model_.state().canvasZoom != lastZoom_) {
+            const auto focus = model_.state().zoomFocusPoint;
+            const double old = lastZoom_;
+            lastZoom_ = model_.state().canvasZoom;
+            // Keeps the focus point (a zoom-tool click, the centre otherwise) where it was on screen.
+            const QPointF onScreen(focus.x * old - horizontalScrollBar()->value(), focus.y * old - verticalScrollBar()->value());
+            updateScrollRange();
+            horizontalScrollBar()->setValue(static_cast<int>(std::lround(focus.x * lastZoom_ - onScreen.x())));
+            verticalScrollBar()->setValue(static_cast<int>(std::lround(focus.y * lastZoom_ - onScreen.y())));
+        }
+        viewport()->update();
+    });
+    updateScrollRange();
+}
+
+QPointF BlueprintCanvasSurface::canvasPoint(QPointF viewportPoint) const {
+    const double zoom = model_.state().canvasZoom;
+    return {(viewportPoint.x() + horizontalScrollBar()->value()) / zoom,
+            (viewportPoint.y() + verticalScrollBar()->value()) / zoom};
+}
+
+void BlueprintCanvasSurface::focusOnViewCentre() {
+    const QPointF c = canvasPoint(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+    model_.edit([&](VM::State& s) { s.zoomFocusPoint = {c.x(), c.y()}; });
+}
+
+CanvasSize BlueprintCanvasSurface::minimumButtonSize(const std::string& label) {
+    const QFontMetricsF metrics(scaledSystemFont(kFaceFontSize, QFont::Medium));
+    const QString text = QString::fromStdString(localizedText(label));
+    const double padding = ButtonFace::showButtonIcons() ? kLabelPaddingWithIcon : kLabelPaddingWithoutIcon;
+    return {std::ceil(metrics.horizontalAdvance(text)) + padding, std::ceil(metrics.height()) + kLabelPaddingHeight};
+}
+
+std::optional<QRectF> BlueprintCanvasSurface::drawnFrame(const MomentButton& button, bool showIcons) {
+    return faceFrame(button, editorFaceOf(button), showIcons);
+}
+
+std::optional<QRectF> BlueprintCanvasSurface::drawnFrame(const LayerButton& button, bool showIcons) {
+    return faceFrame(button, editorFaceOf(button), showIcons);
+}
+
+void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM::State& s, bool showIcons) {
+    const auto theme = ThemeColors::current();
+    const QColor accent = platformAccent();
+    p.fillRect(QRectF(0, 0, Rules::kCanvasWidth, Rules::kCanvasHeight), theme.primaryBackground);
+    if (s.showGrid && s.canvasMode == VM::CanvasMode::edit) paintGrid(p, theme);
+    const auto& bp = s.currentBlueprint;
+    if (s.showLinks) BlueprintLinkLayer::drawLinks(p, bp);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (s.selectedIds.size() >= 2) {
+        const auto bounds = Rules::groupSelectionBounds(bp, s.selectedIds);
+        if (!(bounds == CanvasRect{})) {
+            QColor fill = accent;
+            fill.setAlphaF(0.06f);
+            QPen pen(accent, 2);
+            pen.setDashPattern({3, 2}); // 6 on, 4 off at width 2
+            p.setPen(pen);
+            p.setBrush(fill);
+            p.drawRoundedRect(toQt(bounds), 8, 8);
+        }
+    }
+    const std::string single = s.selectedIds.size() == 1 ? *s.selectedIds.begin() : std::string();
+    bool anyPlaced = false;
+    for (const auto& b : bp.moments) {
+        if (!b.x || !b.y) continue;
+        anyPlaced = true;
+        paintButton(p, b, b.id == single, showIcons, accent);
+    }
+    for (const auto& b : bp.layers) {
+        if (!b.x || !b.y) continue;
+        anyPlaced = true;
+        paintButton(p, b, b.id == single, showIcons, accent);
+    }
+    if (!anyPlaced) paintEmptyHint(p, theme);
+    if (s.selectionRect) {
+        QColor fill = accent;
+        fill.setAlphaF(0.08f);
+        QPen pen(accent, 1.5);
+        pen.setDashPattern({4, 2}); // 6 on, 3 off at width 1.5
+        p.setPen(pen);
+        p.setBrush(fill);
+        p.drawRect(toQt(*s.selectionRect));
+    }
+}
+
+void BlueprintCanvasSurface::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    const auto theme = ThemeColors::current();
+    p.fillRect(viewport()->rect(), theme.secondaryBackground);
+    const double zoom = model_.state().canvasZoom;
+    p.save();
+    p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    p.scale(zoom, zoom);
+    paintCanvas(p, model_.state(), ButtonFace::showButtonIcons());
+    p.restore();
+    if (model_.state().isZoomToolActive) {
+        const QString text = localized("Click to zoom in");
+        p.setFont(scaledSystemFont(11));
+        const QFontMetricsF m(p.font());
+        const QRectF label(viewport()->width() - 16 - m.horizontalAdvance(text) - 24, 16,
+                           m.horizontalAdvance(text) + 24, m.height() + 12);
+        QPainterPath shape;
+        shape.addRoundedRect(label, 4, 4);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, theme.accent);
+        p.setPen(Qt::white);
+        p.drawText(label, Qt::AlignCenter, text);
+    }
+}
+
+void BlueprintCanvasSurface::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void BlueprintCanvasSurface::scrollContentsBy(int, int) { viewport()->update(); }
+
+void BlueprintCanvasSurface::updateScrollRange() {
+    const double zoom = model_.state().canvasZoom;
+    const QSize content(static_cast<int>(std::ceil(Rules::kCanvasWidth * zoom)),
+                        static_cast<int>(std::ceil(Rules::kCanvasHeight * zoom)));
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - viewport()->width()));
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+void BlueprintCanvasSurface::zoomKeeping(double zoom, QPointF viewportPoint) {
+    const QPointF c = canvasPoint(viewportPoint);
+    model_.edit([&](VM::State& s) { s.zoomFocusPoint = {c.x(), c.y()}; });
+    model_.setZoom(zoom);
+}
+
+std::optional<ResizeEdge> BlueprintCanvasSurface::handleAt(QPointF canvas) const {
+    const auto& s = model_.state();
+    if (s.selectedIds.size() != 1) return std::nullopt;
+    const std::string& id = *s.selectedIds.begin();
+    std::optional<QRectF> frame;
+    for (const auto& b : s.currentBlueprint.moments)
+        if (b.id == id) {
+            frame = drawnFrame(b, ButtonFace::showButtonIcons());
+            break;
+        }
+    if (!frame)
+        for (const auto& b : s.currentBlueprint.layers)
+            if (b.id == id) {
+                frame = drawnFrame(b, ButtonFace::showButtonIcons());
+                break;
+            }
+    if (!frame) return std::nullopt;
+    const double half = kHandleHitSize / 2;
+    for (int i = 0; i < 8; ++i) {
+        const auto edge = static_cast<ResizeEdge>(i);
+        const auto off = Rules::handleOffset(edge, {frame->width(), frame->height()});
+        const QPointF c(frame->left() + off.x, frame->top() + off.y);
+        if (std::abs(canvas.x() - c.x()) <= half && std::abs(canvas.y() - c.y()) <= half) return edge;
+    }
+    return std::nullopt;
+}
+
+void BlueprintCanvasSurface::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    pressViewport_ = event->position();
+    pressCanvas_ = canvasPoint(pressViewport_);
+    const auto& s = model_.state();
+    const CanvasPoint p{pressCanvas_.x(), pressCanvas_.y()};
+    if (const auto edge = handleAt(pressCanvas_)) {
+        pressId_ = *s.selectedIds.begin();
+        pressEdge_ = *edge;
+        pressIsMoment_ = std::any_of(s.currentBlueprint.moments.begin(), s.currentBlueprint.moments.end(),
+                                     [&](const auto& b) { return b.id == pressId_; });
+        std::optional<QRectF> frame;
+        if (pressIsMoment_) {
+            for (const auto& b : s.currentBlueprint.moments)
+                if (b.id == pressId_) frame = drawnFrame(b, ButtonFace::showButtonIcons());
+        } else {
+            for (const auto& b : s.currentBlueprint.layers)
+                if (b.id == pressId_) frame = drawnFrame(b, ButtonFace::showButtonIcons());
+        }
+        pressDrawnSize_ = frame ? frame->size() : QSizeF(Rules::kDefaultWidth, Rules::kDefaultHeight);
+        gesture_ = Gesture::resize;
+        return;
+    }
+    if (const auto hit = Rules::buttonAt(s.currentBlueprint, p)) {
+        pressId_ = hit->id;
+        pressIsMoment_ = hit->isMoment;
+        gesture_ = Gesture::pendingButton;
+        return;
+    }
+    const auto group = Rules::groupSelectionBounds(s.currentBlueprint, s.selectedIds);
+    if (s.selectedIds.size() >= 2 && !(group == CanvasRect{}) && toQt(group).contains(pressCanvas_)) {
+        gesture_ = Gesture::pendingGroup;
+        return;
+    }
+    gesture_ = Gesture::pendingMarquee;
+}
+
+void BlueprintCanvasSurface::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF delta = event->position() - pressViewport_;
+    const double moved = std::hypot(delta.x(), delta.y());
+    const double zoom = model_.state().canvasZoom;
+    const QPointF canvas = canvasPoint(event->position());
+    switch (gesture_) {
+    case Gesture::none: return;
+    case Gesture::resize:
+        if (moved < kHandleDragDistance && !model_.state().resizingButtonId) return;
+        model_.resizeButton(pressId_, pressIsMoment_, pressEdge_, {delta.x() / zoom, delta.y() / zoom},
+                            {pressDrawnSize_.width(), pressDrawnSize_.height()}, [&] {
+                                for (const auto& b : model_.state().currentBlueprint.moments)
+                                    if (b.id == pressId_) return minimumButtonSize(b.name);
+                                for (const auto& b : model_.state().currentBlueprint.layers)
+                                    if (b.id == pressId_) return minimumButtonSize(b.layerType);
+                                return minimumButtonSize("");
+                            }());
+        return;
+    case Gesture::pendingButton:
+        if (moved < kButtonDragDistance) return;
+        gesture_ = Gesture::button;
+        [[fallthrough]];
+    case Gesture::button:
+        model_.dragButton(pressId_, pressIsMoment_, {delta.x(), delta.y()});
+        reportDraggedFrame();
+        return;
+    case Gesture::pendingGroup:
+        if (moved < kButtonDragDistance) return;
+        gesture_ = Gesture::group;
+        [[fallthrough]];
+    case Gesture::group:
+        model_.updateGroupDrag({delta.x(), delta.y()});
+        return;
+    case Gesture::pendingMarquee:
+        if (moved < kMarqueeDragDistance) return;
+        gesture_ = Gesture::marquee;
+        [[fallthrough]];
+    case Gesture::marquee:
+        model_.updateMarquee({pressCanvas_.x(), pressCanvas_.y()}, {canvas.x(), canvas.y()});
+        return;
+    }
+}
+
+void BlueprintCanvasSurface::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+    const auto gesture = std::exchange(gesture_, Gesture::none);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (gesture) {
+    case Gesture::none:
+    case Gesture::pendingGroup: return;
+    case Gesture::resize:
+        if (model_.state().resizingButtonId) model_.endResize();
+        return;
+    case Gesture::pendingButton: clickButton(pressId_, pressIsMoment_, shift); return;
+    case Gesture::button:
+    case Gesture::group:
+        model_.endButtonDrag();
+        if (onDraggedFrame) onDraggedFrame({});
+        return;
+    case Gesture::pendingMarquee: model_.tapCanvas({pressCanvas_.x(), pressCanvas_.y()}); return;
+    case Gesture::marquee: model_.endMarquee(shift); return;
+    }
+}
+
+void BlueprintCanvasSurface::clickButton(const std::string& id, bool isMoment, bool shift) {
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (lastTapId_ == id && lastTapTime_.isValid() && lastTapTime_.elapsed() < interval) {
+        lastTapId_.clear();
+        lastTapTime_.invalidate();
+        openEditor(id, isMoment);
+        return;
+    }
+    model_.selectButton(id, shift);
+    lastTapId_ = id;
+    lastTapTime_.start();
+}
+
+void BlueprintCanvasSurface::openEditor(const std::string& id, bool isMoment) {
+    model_.edit([&](VM::State& s) {
+        if (isMoment) {
+            for (const auto& b : s.currentBlueprint.moments)
+                if (b.id == id) {
+                    s.editingMoment = b;
+                    return;
+                }
+        } else {
+            for (const auto& b : s.currentBlueprint.layers)
+                if (b.id == id) {
+                    s.editingLayer = b;
+                    return;
+                }
+        }
+    });
+}
+
+void BlueprintCanvasSurface::reportDraggedFrame() {
+    if (!onDraggedFrame) return;
+    const auto& s = model_.state();
+    std::optional<QRectF> frame;
+    if (s.draggedMomentId)
+        for (const auto& b : s.currentBlueprint.moments)
+            if (b.id == *s.draggedMomentId) frame = drawnFrame(b, ButtonFace::showButtonIcons());
+    if (!frame && s.draggedLayerId)
+        for (const auto& b : s.currentBlueprint.layers)
+            if (b.id == *s.draggedLayerId) frame = drawnFrame(b, ButtonFace::showButtonIcons());
+    if (!frame) return;
+    const double zoom = s.canvasZoom;
+    const QPointF topLeft(frame->left() * zoom - horizontalScrollBar()->value(),
+                          frame->top() * zoom - verticalScrollBar()->value());
+    onDraggedFrame(QRectF(viewport()->mapTo(this, topLeft.toPoint()), frame->size() * zoom));
+}
+
+void BlueprintCanvasSurface::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return QAbstractScrollArea::wheelEvent(event);
+    // Ctrl and the wheel stand in for the pinch: each notch scales by 10 %.
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) return;
+    zoomKeeping(model_.state().canvasZoom * std::pow(1.1, notches), event->position());
+    event->accept();
+}
+
+bool BlueprintCanvasSurface::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture: model_.endPinch(); return true;
+        case Qt::ZoomNativeGesture: {
+            // The platform reports each step's change; the pinch scales the zoom it started from.
+            const double factor = model_.state().canvasZoom / model_.state().pinchStartZoom * (1 + gesture->value());
+            const QPointF c = canvasPoint(gesture->position());
+            model_.edit([&](VM::State& s) { s.zoomFocusPoint = {c.x(), c.y()}; });
+            model_.updatePinch(factor);
+            return true;
+        }
+        case Qt::EndNativeGesture: model_.endPinch(); return true;
+        default: break;
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void BlueprintCanvasSurface::showMenu(const std::set<std::string>& ids, const std::optional<std::string>& editId,
+                                      bool editMoment, QPoint globalPos) {
+    QMenu menu(this);
+    const auto n = static_cast<long long>(ids.size());
+    const bool several = n > 1;
+    if (!several && editId)
+        connect(menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Edit")), &QAction::triggered, this,
+                [this, id = *editId, editMoment] { openEditor(id, editMoment); });
+    connect(menu.addAction(Symbols::icon(QStringLiteral("plus.square.on.square")),
+                           several ? localized("Duplicate %lld Buttons", {n}) : localized("Duplicate")),
+            &QAction::triggered, this, [this, ids] { model_.duplicateButtons(ids); });
+    menu.addSeparator();
+    connect(menu.addAction(Symbols::icon(QStringLiteral("arrow.left.to.line")),
+                           several ? localized("Remove %lld from Canvas", {n}) : localized("Remove from Canvas")),
+            &QAction::triggered, this, [this, ids] { model_.removeFromCanvas(ids); });
+    connect(menu.addAction(Symbols::icon(QStringLiteral("trash")),
+                           several ? localized("Delete %lld Buttons", {n}) : localized("Delete")),
+            &QAction::triggered, this, [this, ids] { model_.deleteButtons(ids); });
+    menu.exec(globalPos);
+}
+
+void BlueprintCanvasSurface::contextMenuEvent(QContextMenuEvent* event) {
+    const QPointF c = canvasPoint(event->pos()); // viewport coordinates, as forwarded
+    const auto& s = model_.state();
+    if (const auto hit = Rules::buttonAt(s.currentBlueprint, {c.x(), c.y()})) {
+        showMenu(model_.actionTargetIds(hit->id), hit->id, hit->isMoment, event->globalPos());
+        return;
+    }
+    const auto group = Rules::groupSelectionBounds(s.currentBlueprint, s.selectedIds);
+    if (s.selectedIds.size() >= 2 && !(group == CanvasRect{}) && toQt(group).contains(c))
+        showMenu(s.selectedIds, std::nullopt, true, event->globalPos());
+}
+
+void BlueprintCanvasSurface::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void BlueprintCanvasSurface::dragMoveEvent(QDragMoveEvent* event) {
+    const QPointF c = canvasPoint(event->position());
+    if (!(model_.state().lastDropLocation == CanvasPoint{c.x(), c.y()}))
+        model_.edit([&](VM::State& s) { s.lastDropLocation = {c.x(), c.y()}; });
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void BlueprintCanvasSurface::dropEvent(QDropEvent* event) {
+    const QPointF inViewport = event->position();
+    const CanvasPoint scaled{inViewport.x() + horizontalScrollBar()->value(), inViewport.y() + verticalScrollBar()->value()};
+    if (model_.dropOnCanvas(scaled, event->mimeData()->hasText())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace vantorel

@@ -1,0 +1,302 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/engines/MemoryBlueprintStore.h"
+#include "engines/blueprints/BlueprintEditorViewModel.h"
+#include "screens/blueprints/BlueprintCanvasSurface.h"
+#include "screens/blueprints/BlueprintCanvasView.h"
+#include "screens/blueprints/BlueprintHeaderView.h"
+#include "screens/blueprints/BlueprintSidebarView.h"
+#include "screens/blueprints/ChipFlowLayout.h"
+#include "screens/blueprints/LayerChipEditor.h"
+#include "screens/blueprints/LayerHierarchyMenu.h"
+#include "services/NotificationCenter.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/ManualScheduler.h"
+#include "testing/RawSql.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+using ::testing::ElementsAre;
+
+Blueprint libraryEntry(std::string id, std::string name) {
+    Blueprint b;
+    b.id = std::move(id);
+    b.name = std::move(name);
+    b.isDefault = true;
+    MomentButton m;
+    m.id = "m";
+    m.name = "Drive";
+    m.category = "Offense";
+    m.color = "2979ff";
+    m.x = 400;
+    m.y = 300;
+    b.moments = {m};
+    return b;
+}
+
+struct EditorWidgets : ::testing::Test {
+    std::shared_ptr<test::MemoryBlueprintLibrary> lib = std::make_shared<test::MemoryBlueprintLibrary>();
+    std::shared_ptr<test::ManualScheduler> clock = std::make_shared<test::ManualScheduler>();
+    std::unique_ptr<BlueprintEditorViewModel> model;
+
+    void SetUp() override {
+        lib->blueprints = {libraryEntry("A", "Alpha")};
+        model = std::make_unique<BlueprintEditorViewModel>(nullptr, false, std::nullopt, test::memoryStore(lib), clock);
+        model->setToastHook([](const EngineToast&) {});
+        model->loadBlueprints();
+    }
+};
+
+TEST(BlueprintCanvasView, ThePercentageShowsTheWholeNumberPart) {
+    EXPECT_EQ(BlueprintCanvasView::zoomPercentText(1.25), QStringLiteral("125%"));
+    EXPECT_EQ(BlueprintCanvasView::zoomPercentText(0.8999), QStringLiteral("89%"));
+    EXPECT_EQ(BlueprintCanvasView::zoomPercentText(1.0), QStringLiteral("100%"));
+    EXPECT_EQ(BlueprintCanvasView::zoomPercentText(0.5), QStringLiteral("50%"));
+}
+
+TEST_F(EditorWidgets, CtrlWheelZoomsWithinHalfAndDoubleAndButtonsStep) {
+    BlueprintCanvasView view(*model);
+    view.resize(900, 600);
+    view.show();
+    auto* surface = view.surface();
+    const auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(100, 100), surface->viewport()->mapToGlobal(QPointF(100, 100)), {}, {0, delta},
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface->viewport(), &e);
+    };
+    for (int i = 0; i < 20; ++i) wheel(120);
+    EXPECT_DOUBLE_EQ(model->state().canvasZoom, 2.0);
+    EXPECT_DOUBLE_EQ(model->state().pinchStartZoom, 2.0);
+    for (int i = 0; i < 40; ++i) wheel(-120);
+    EXPECT_DOUBLE_EQ(model->state().canvasZoom, 0.5);
+    const auto percent = view.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(percent.begin(), percent.end(), [](QLabel* l) { return l->text() == QStringLiteral("50%"); }));
+    model->stepZoomIn();
+    EXPECT_DOUBLE_EQ(model->state().canvasZoom, 0.6);
+}
+
+TEST_F(EditorWidgets, AClickSelectsADoubleClickOpensTheEditorAndEmptyCanvasClears) {
+    BlueprintCanvasView view(*model);
+    view.resize(900, 700);
+    view.show();
+    auto* viewport = view.surface()->viewport();
+    const QPoint onButton(400, 300), empty(900 - 40, 650);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onButton);
+    EXPECT_THAT(model->state().selectedIds, ElementsAre("m"));
+    EXPECT_FALSE(model->state().editingMoment);
+    // The platform sends the second click as a double click in place of its press.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(onButton), viewport->mapToGlobal(QPointF(onButton)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onButton);
+    ASSERT_TRUE(model->state().editingMoment);
+    EXPECT_EQ(model->state().editingMoment->id, "m");
+    model->edit([](auto& s) { s.editingMoment.reset(); });
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(model->state().selectedIds.empty());
+
+    // A drag of the button moves it by the pointer's distance over the zoom.
+    model->setZoom(2.0);
+    model->edit([](auto& s) { s.zoomFocusPoint = {0, 0}; });
+    view.surface()->horizontalScrollBar()->setValue(0);
+    view.surface()->verticalScrollBar()->setValue(0);
+    const QPoint scaled(800, 600);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, scaled);
+    QTest::mouseMove(viewport, scaled + QPoint(50, 0));
+    QTest::mouseMove(viewport, scaled + QPoint(100, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, scaled + QPoint(100, 0));
+    EXPECT_EQ(model->state().currentBlueprint.moments[0].x, 450);
+    EXPECT_EQ(lib->blueprints[0].moments[0].x, 450) << "the drag's end stores it";
+}
+
+TEST_F(EditorWidgets, SaveButtonFollowsTheSaveStatusOnTheClock) {
+    BlueprintHeaderView header(*model);
+    header.resize(1200, 60);
+    auto* save = header.findChild<QPushButton*>(QStringLiteral("saveBlueprint"));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->text(), QStringLiteral("Save Blueprint"));
+    model->saveBlueprint();
+    EXPECT_EQ(save->text(), QStringLiteral("Saved!"));
+    clock->advance(1.9);
+    EXPECT_EQ(save->text(), QStringLiteral("Saved!"));
+    clock->advance(0.1);
+    EXPECT_EQ(save->text(), QStringLiteral("Save Blueprint"));
+    lib->failUpdate = true;
+    model->saveBlueprint();
+    EXPECT_EQ(save->text(), QStringLiteral("Save Failed"));
+    clock->advance(2.9);
+    EXPECT_EQ(save->text(), QStringLiteral("Save Failed"));
+    clock->advance(0.1);
+    EXPECT_EQ(save->text(), QStringLiteral("Save Blueprint"));
+}
+
+TEST_F(EditorWidgets, RenamingKeepsSpacesAndIgnoresABlankName) {
+    BlueprintHeaderView header(*model);
+    header.startRename();
+    model->edit([](auto& s) { s.blueprintNameText = "   "; });
+    header.commitRename();
+    EXPECT_EQ(model->currentBlueprint().name, "Alpha");
+    EXPECT_FALSE(model->state().editingBlueprintName);
+    header.startRename();
+    model->edit([](auto& s) { s.blueprintNameText = " Beta "; });
+    header.commitRename();
+    EXPECT_EQ(lib->blueprints[0].name, " Beta ");
+}
+
+TEST(BlueprintSidebarView, CategoriesSortByCodePointAndThePaddingFollowsTheWidth) {
+    EXPECT_THAT(BlueprintSidebarView::sortedCategoryNames({"defense", "Ungrouped", "Zone", "Offense"}),
+                ElementsAre("Offense", "Ungrouped", "Zone", "defense"));
+    struct Case {
+        double width, padding;
+    };
+    for (const auto& c : {Case{200, 8}, Case{240, 8}, Case{280, 12}, Case{320, 16}, Case{450, 16}})
+        EXPECT_DOUBLE_EQ(BlueprintSidebarView::headerPadding(c.width), c.padding) << c.width;
+}
+
+TEST(ChipFlowLayout, WrapsIntoRowsAndAWideItemSitsAlone) {
+    const std::vector<QSizeF> items = {{100, 20}, {100, 20}, {100, 24}, {300, 20}};
+    EXPECT_EQ(ChipFlowLayout::sizeThatFits(items, 260, 5), QSizeF(260, 20 + 5 + 24 + 5 + 20));
+    const auto at = ChipFlowLayout::placements(items, QRectF(0, 0, 260, 200), 5);
+    EXPECT_EQ(at[1], QPointF(105, 0));
+    EXPECT_EQ(at[2], QPointF(0, 25));
+    EXPECT_EQ(at[3], QPointF(0, 54));
+    EXPECT_EQ(ChipFlowLayout::sizeThatFits({}, 260, 5), QSizeF(0, 0));
+}
+
+// ---- The "Edit Layers" menu ----
+
+struct LayerMenu : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path file = dir / "analysis.sqlite";
+    std::optional<test::AnalysisGame> analysis;
+    std::string momentId;
+    int tagCreated = 0;
+    QMetaObject::Connection watch;
+
+    void SetUp() override {
+        analysis.emplace(test::makeAnalysisGame(file));
+        momentId = analysis->database.startMoment(analysis->gameId, "Drive", std::nullopt, 1000, std::nullopt).value().id;
+        watch = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                                 [this](const QString& name, const QVariantMap&) {
+                                     if (name == QLatin1String("TagCreated")) ++tagCreated;
+                                 });
+    }
+    void TearDown() override { QObject::disconnect(watch); }
+    LayerHierarchyMenu menu(std::vector<LayerButton> layers = {}) { return {momentId, analysis->database, layers}; }
+};
+
+TEST_F(LayerMenu, OffersBlueprintAndGameValuesInCodePointOrder) {
+    LayerButton shot;
+    shot.layerType = "dunk";
+    shot.category = "Shot";
+    LayerButton loose;
+    loose.layerType = "Zone";
+    ASSERT_TRUE(analysis->database.addLayer(momentId, "Shot", std::string("Dunk"), std::nullopt));
+    ASSERT_TRUE(analysis->database.addLayer(momentId, "Shot", std::string(""), std::nullopt));
+    ASSERT_TRUE(analysis->database.addLayer(momentId, "Result", std::string("Made"), std::nullopt));
+    const auto groups = menu({shot, loose}).hierarchy();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_THAT(groups.at("Shot"), ElementsAre("Dunk", "dunk"));
+    EXPECT_THAT(groups.at("Ungrouped"), ElementsAre("Zone"));
+    EXPECT_THAT(groups.at("Result"), ElementsAre("Made"));
+    EXPECT_TRUE(menu().hasLayer("Shot", "Dunk"));
+    EXPECT_FALSE(menu().hasLayer("Shot", "dunk"));
+
+    QMenu shown;
+    menu({shot}).fill(shown);
+    QStringList titles;
+    for (auto* a : shown.actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"Result", "Shot"}));
+}
+
+TEST_F(LayerMenu, LongValuesAreCutAt48CharactersAsTheUserCountsThem) {
+    const std::string fifty(50, 'x');
+    EXPECT_EQ(LayerHierarchyMenu::displayValue(fifty, 48), QString(48, QLatin1Char('x')) + QStringLiteral("…"));
+    EXPECT_EQ(LayerHierarchyMenu::displayValue(std::string(48, 'y'), 48), QString(48, QLatin1Char('y')));
+    std::string accented;
+    for (int i = 0; i < 48; ++i) accented += "e\xCC\x81"; // e and a combining acute: one character each
+    EXPECT_EQ(LayerHierarchyMenu::displayValue(accented, 48), QString::fromStdString(accented));
+}
+
+TEST_F(LayerMenu, ToggleRemovesTheOlderOfTwoEqualLayersAndAnnouncesOnlyChanges) {
+    const auto older = analysis->database.addLayer(momentId, "Shot", std::string("Dunk"), std::nullopt).value();
+    QTest::qWait(5);
+    const auto newer = analysis->database.addLayer(momentId, "Shot", std::string("Dunk"), std::nullopt).value();
+    EXPECT_TRUE(menu().toggleLayer("Shot", "Dunk"));
+    const auto left = analysis->database.getLayers(momentId);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].id, newer.id);
+    EXPECT_TRUE(menu().hasLayer("Shot", "Dunk")) << "the item stays ticked";
+    EXPECT_EQ(tagCreated, 1);
+
+    // A store that refuses: nothing changes, nothing is announced, the user is told.
+    test::executeRawSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON labels BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    int toasts = 0;
+    auto c = QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+                              [&](const QString& name, const QVariantMap&) { toasts += name != QLatin1String("TagCreated"); });
+    EXPECT_FALSE(menu().toggleLayer("Result", "Made"));
+    QCoreApplication::processEvents();
+    QObject::disconnect(c);
+    EXPECT_EQ(tagCreated, 1);
+    EXPECT_EQ(toasts, 1);
+    EXPECT_FALSE(menu().hasLayer("Result", "Made"));
+    (void)older;
+}
+
+// ---- Layer chips ----
+
+TEST(LayerChipEditor, ReturnCommitsTypedValuesOnceAndAnEmptyFieldIsDone) {
+    LayerDraft draft{"a", {"a"}, "a, b, ,a"};
+    EXPECT_FALSE(LayerChipEditor::submit(draft));
+    EXPECT_THAT(draft.blocks, ElementsAre("a", "b"));
+    EXPECT_EQ(draft.pending, "");
+    EXPECT_TRUE(LayerChipEditor::submit(draft));
+    draft.pending = " , ,";
+    EXPECT_TRUE(LayerChipEditor::submit(draft));
+    EXPECT_EQ(draft.pending, " , ,") << "only commas and blanks stay as typed";
+    draft.pending = "A";
+    EXPECT_FALSE(LayerChipEditor::submit(draft));
+    EXPECT_THAT(draft.blocks, ElementsAre("a", "b", "A"));
+
+    draft.pending = "b";
+    LayerChipEditor::removeChip(draft, "b"); // the pending b is committed first, then b goes
+    EXPECT_THAT(draft.blocks, ElementsAre("a", "A"));
+}
+
+TEST(LayerChipEditor, BackspaceInAnEmptyFieldTakesTheLastChip) {
+    int done = 0, cancelled = 0;
+    LayerDraft last;
+    LayerChipEditor editor(LayerDraft::editing("x, y"), Qt::blue,
+                           {[&](const LayerDraft& d) { last = d; }, [&] { ++done; }, [&] { ++cancelled; }});
+    editor.show();
+    QTest::keyClick(editor.field(), Qt::Key_Backspace);
+    EXPECT_THAT(editor.draft().blocks, ElementsAre("x"));
+    EXPECT_THAT(last.blocks, ElementsAre("x"));
+    QTest::keyClicks(editor.field(), "zz");
+    QTest::keyClick(editor.field(), Qt::Key_Backspace);
+    EXPECT_EQ(editor.field()->text(), QStringLiteral("z")) << "with text the field deletes a character";
+    EXPECT_THAT(editor.draft().blocks, ElementsAre("x"));
+    QTest::keyClick(editor.field(), Qt::Key_Return);
+    EXPECT_THAT(editor.draft().blocks, ElementsAre("x", "z"));
+    EXPECT_EQ(done, 0);
+    QTest::keyClick(editor.field(), Qt::Key_Return);
+    EXPECT_EQ(done, 1);
+    QTest::keyClick(editor.field(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    LayerDraft none;
+    EXPECT_FALSE(LayerChipEditor::backspace(none));
+}
+
+} // namespace
+} // namespace vantorel
