@@ -1,0 +1,167 @@
+#include "screens/playlists/PlaylistClipDocuments.h"
+
+#include <system_error>
+#include <unordered_map>
+
+#include "records/MomentLanes.h"
+#include "support/AtomicFile.h"
+
+namespace vantorel::PlaylistClipDocuments {
+
+namespace {
+
+constexpr const char* kNoClipDataKey =
+    "This format exports clip data and the playlist has no clips. Use the Video format to export slides and videos.";
+constexpr const char* kCsvHeader = "Index,Title,Game,Original Moment #,Start (ms),End (ms),Duration (ms),Notes\n";
+
+// The values of one entry that both documents write.
+struct ClipDataRow {
+    std::string title, game, momentNumber, notes;
+    int64_t start = 0, end = 0, duration = 0;
+};
+
+ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const Source& source,
+                        const std::map<std::string, std::string>& numbers) {
+    ClipDataRow row;
+    row.title = entry.displayTitle();
+    row.game = gameName(entry, *source.games);
+    if (const auto it = numbers.find(entry.clip.id); it != numbers.end()) row.momentNumber = it->second;
+    row.start = entry.effectiveStartMs();
+    row.end = entry.effectiveEndMs();
+    row.duration = entry.effectiveDurationMs();
+    row.notes = entry.resolvedNotes();
+    return row;
+}
+
+const std::vector<PlaylistClipWithMetadata>& requireClips(const Source& source) {
+    if (!source.entries || source.entries->empty()) throw NoClipData();
+    return *source.entries;
+}
+
+void element(std::string& out, const char* name, const std::string& text) {
+    out += "    <";
+    out += name;
+    out += '>';
+    out += xmlEscaped(text);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void element(std::string& out, const char* name, int64_t value) {
+    out += "    <";
+    out += name;
+    out += '>';
+    out += std::to_string(value);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+} // namespace
+
+NoClipData::NoClipData() : LocalizedFailure(kNoClipDataKey) {}
+
+std::string gameName(const PlaylistClipWithMetadata& entry, const std::map<std::string, Game>& games) {
+    const auto it = games.find(entry.clip.gameId);
+    return it == games.end() ? entry.clip.gameId : it->second.displayName();
+}
+
+std::map<std::string, std::string> momentNumberLabels(const std::vector<PlaylistClipWithMetadata>& entries,
+                                                      const std::map<std::string, int64_t>& momentNumbers) {
+    std::map<std::string, std::string> labels;
+    for (const PlaylistClipWithMetadata& entry : entries) {
+        const auto [it, first] = labels.try_emplace(entry.clip.id);
+        if (!first || !entry.moment) continue;
+        if (const auto number = momentNumbers.find(entry.moment->id); number != momentNumbers.end())
+            it->second = MomentNumbering::label(entry.moment->momentCategory, number->second);
+    }
+    return labels;
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string csvQuoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string xml(const Source& source) {
+    const auto& entries = requireClips(source);
+    const auto numbers = momentNumberLabels(entries, *source.momentNumbers);
+    const bool named = source.playlist && *source.playlist;
+    std::string out;
+    out.reserve(entries.size() * 256);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<playlist name=\"" + xmlEscaped(named ? (*source.playlist)->name : std::string("Untitled")) + "\">\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ClipDataRow row = clipDataRow(entries[i], source, numbers);
+        out += "  <clip index=\"" + std::to_string(i + 1) + "\">\n";
+        element(out, "title", row.title);
+        element(out, "game", row.game);
+        element(out, "originalMomentNumber", row.momentNumber);
+        element(out, "start", row.start);
+        element(out, "end", row.end);
+        element(out, "duration", row.duration);
+        if (!row.notes.empty()) element(out, "notes", row.notes);
+        out += "  </clip>\n";
+    }
+    out += "</playlist>\n";
+    return out;
+}
+
+std::string csv(const Source& source) {
+    const auto& entries = requireClips(source);
+    const auto numbers = momentNumberLabels(entries, *source.momentNumbers);
+    std::string out = kCsvHeader;
+    out.reserve(entries.size() * 128);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ClipDataRow row = clipDataRow(entries[i], source, numbers);
+        out += std::to_string(i + 1);
+        out += ',';
+        out += csvQuoted(row.title);
+        out += ',';
+        out += csvQuoted(row.game);
+        out += ',';
+        out += csvQuoted(row.momentNumber);
+        out += ',';
+        out += std::to_string(row.start);
+        out += ',';
+        out += std::to_string(row.end);
+        out += ',';
+        out += std::to_string(row.duration);
+        out += ',';
+        out += csvQuoted(row.notes);
+        out += '\n';
+    }
+    return out;
+}
+
+void write(Kind kind, const Source& source, const std::filesystem::path& target) {
+    const std::string bytes = kind == Kind::xml ? xml(source) : csv(source);
+    if (const std::error_code error = writeFileReplacing(target, bytes))
+        throw std::system_error(error, target.string());
+}
+
+} // namespace vantorel::PlaylistClipDocuments
