@@ -89,6 +89,10 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
     add->setText(localized("Add"));
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
+    menu->addAction(localized("Browse Clips..."), this, &PlaylistView::showClipBrowser);
+    menu->addAction(localized("Copy from Playlist..."), this, &PlaylistView::showClipPicker);
+    menu->addAction(localized("Generate from Filters..."), this, &PlaylistView::showFilterSheet);
+    menu->addSeparator();
     menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
     menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
     menu->addSeparator();
