@@ -71,6 +71,7 @@ QWidget* PlaylistView::buildItems() {
     };
     itemList_ = new PlaylistItemListView(panel);
     itemList_->setModel(itemModel_);
+    itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() != manager_.selectedRowIndex()) showRow(index.row(), false);

@@ -240,7 +240,8 @@ TEST_F(ExportSheetTest, AStandalonePlaylistWithoutFootageIsWrittenAndTheMissingC
     standalone.playlistType = PlaylistType::standalone;
     ASSERT_TRUE(database->updatePlaylist(standalone));
     std::vector<QString> toasts;
-    QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted,
+    QObject listening; // the connection ends with the test
+    QObject::connect(&NotificationCenter::shared(), &NotificationCenter::posted, &listening,
                      [&](const QString& name, const QVariantMap& info) {
                          if (name == kGlobalToastNotification) toasts.push_back(info.value("message").toString());
                      });

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -10,6 +12,7 @@
 #include "screens/playlists/ClipPickerRules.h"
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistClipDocuments.h"
+#include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistRowRules.h"
 #include "testing/TempDir.h"
 
@@ -366,6 +369,51 @@ TEST_F(MediaImport, PresentationsRenderIntoTheCallersFolder) {
     dropped.setImageData(image);
     EXPECT_EQ(CustomItemMediaImport::mediaFileFrom(dropped, scratch), dir / "photo.jpg");
     EXPECT_EQ(CustomItemMediaImport::mediaFileFrom(QMimeData(), scratch), std::nullopt);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReorder) {
+    PlaylistItemListModel model;
+    PlaylistItemListModel::Rows rows;
+    for (const char* id : {"a", "b", "c"}) rows.items.emplace_back(entry(id, id, 0, 1000));
+    model.setRows(rows);
+    std::vector<std::pair<std::string, std::string>> reorders;
+    model.onReorder = [&](const std::string& dragged, const std::string& target) { reorders.emplace_back(dragged, target); };
+    PlaylistItemListView list;
+    list.setModel(&model);
+    list.resize(300, 400);
+    list.show();
+    const int rowHeight = list.visualRect(model.index(0, 0)).height();
+
+    list.beginRowDrag("clip-a");
+    EXPECT_TRUE(list.performRowDrop(2.5 * rowHeight));
+    ASSERT_EQ(reorders.size(), 1u);
+    EXPECT_EQ(reorders[0], (std::pair<std::string, std::string>{"clip-a", "clip-c"}));
+    list.endRowDrag();
+
+    list.beginRowDrag("clip-b");
+    list.endRowDrag(); // dropped outside the list
+    EXPECT_EQ(list.draggedItemId(), std::nullopt);
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("clip-b"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 2.5 * rowHeight), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &drop);
+    EXPECT_EQ(reorders.size(), 1u);
+
+    // A multi-selection moves as one: none of its rows is a target.
+    list.multiSelection = [] { return std::set<std::string>{"clip-a", "clip-b"}; };
+    list.beginRowDrag("clip-a");
+    list.updateDropTarget(0.5 * rowHeight);
+    EXPECT_EQ(list.dropTargetId(), "clip-c");
+    list.endRowDrag();
 }
 
 } // namespace
