@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "database/DatabaseManager.h"
@@ -515,12 +516,17 @@ QWidget* AddToPlaylistModal::buildCreatePage() {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
     for (PlaylistPurpose purpose : kAllPlaylistPurposes) {
-        auto* chip = new QPushButton(QString::fromStdString(localizedName(purpose)), page);
+        // The symbol above the name, as in the selector's chips.
+        auto* chip = new QToolButton(page);
+        chip->setText(QString::fromStdString(localizedName(purpose)));
+        chip->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        chip->setIconSize(QSize(13, 13));
         chip->setObjectName(QStringLiteral("purpose:") + QString::fromStdString(toString(purpose)));
         chip->setFont(scaledSystemFont(9, QFont::DemiBold));
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setMinimumHeight(44);
-        connect(chip, &QPushButton::clicked, this, [this, purpose] { selectPurpose(purpose); });
+        chip->setMinimumHeight(48);
+        connect(chip, &QToolButton::clicked, this, [this, purpose] { selectPurpose(purpose); });
         chips->addWidget(chip, 1);
         purposeChips_.emplace_back(purpose, chip);
     }
@@ -553,8 +559,8 @@ void AddToPlaylistModal::restyleCreatePage() {
         const bool chosen = purpose == selectedPurpose_;
         chip->setIcon(QIcon(Symbols::tinted(QString::fromStdString(iconName(purpose)), 13,
                                             chosen ? QColor(Qt::white) : tint, 2.0)));
-        chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3; border-radius: 8px; "
-                                           "padding: 8px 4px; }")
+        chip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: %3; border-radius: 8px; "
+                                           "padding: 6px 2px; }")
                                 .arg(chosen ? QStringLiteral("white") : tint.name(),
                                      chosen ? tint.name() : style::rgba(tint, 0.1),
                                      chosen ? QStringLiteral("none")

@@ -17,6 +17,7 @@
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantorel {
@@ -108,7 +109,7 @@ private:
     QVBoxLayout* listHolder_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QPushButton* createButton_ = nullptr;
-    std::vector<std::pair<PlaylistPurpose, QPushButton*>> purposeChips_;
+    std::vector<std::pair<PlaylistPurpose, QToolButton*>> purposeChips_;
     std::vector<std::pair<std::string, QPushButton*>> rows_;
     QPointer<QMessageBox> duplicateAlert_;
 };

@@ -29,7 +29,7 @@ constexpr int kPickerWidth = 760;
 constexpr int kPickerHeight = 560;
 constexpr int kSourcesWidth = 220;
 constexpr int kTickWidth = 36;
-constexpr int kTimeColumn = 60;
+constexpr int kTimeColumn = 68; // "Duration" fits at the largest font step
 const QColor kPickerStar(QStringLiteral("#ffd700"));
 
 QString tickSymbol(bool ticked) { return ticked ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"); }
