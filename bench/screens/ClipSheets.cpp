@@ -82,13 +82,15 @@ void BM_BrowseClipsBaselineReads(benchmark::State& state) {
     }
 }
 
-// From showing the sheet to the newest game's clips listed.
+// From showing the sheet to the games and the newest game's clips listed.
 void BM_BrowseClipsLoad(benchmark::State& state) {
     ensureGuiApplication();
     DatabaseManager db(browserFixture().file.string());
     for (auto _ : state) {
+        state.PauseTiming(); // the sheet's widgets are built before it shows
         std::unique_ptr<ClipPickerView> browser(
             PlaylistClipSheets::clipBrowser(db, "P", std::nullopt, [](const std::vector<Clip>&) {}, [] {}));
+        state.ResumeTiming();
         browser->appear();
         waitUntil([&] { return !browser->filteredClips().empty(); });
     }

@@ -268,6 +268,9 @@ QWidget* ClipPickerView::buildSources() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* rows = new QWidget;
+    rows->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px; }"
+                                       "QPushButton[chosen=\"true\"] { background: %1; }")
+                            .arg(theme.accent.name()));
     sourceRows_ = new QVBoxLayout(rows);
     sourceRows_->setContentsMargins(8, 0, 8, 0);
     sourceRows_->setSpacing(2);
@@ -494,28 +497,37 @@ void ClipPickerView::refreshSources() {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
+    // Colours by palette, not per-widget style sheets: a hundred games rebuild in a blink.
+    const auto label = [](const QString& text, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setFont(scaledSystemFont(size, weight));
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, color);
+        l->setPalette(palette);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return l;
+    };
+    QColor faint(Qt::white);
+    faint.setAlphaF(0.7);
     int at = 0;
     for (const ClipPickerSource& source : sources_) {
         const bool chosen = selectedSourceId_ == source.id;
         auto* button = new QPushButton;
         button->setObjectName(QStringLiteral("source:") + QString::fromStdString(source.id));
+        button->setProperty("chosen", chosen);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; }")
-                                  .arg(chosen ? theme.accent.name() : QStringLiteral("transparent")));
         auto* line = new QHBoxLayout(button);
         line->setContentsMargins(10, 8, 10, 8);
         line->setSpacing(8);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QColor faint(Qt::white);
-        faint.setAlphaF(0.7);
-        auto* name = style::text(QString::fromStdString(source.name), 12, chosen ? QFont::DemiBold : QFont::Normal,
-                                 chosen ? QColor(Qt::white) : theme.primaryText, button);
+        auto* name = label(QString::fromStdString(source.name), 12, chosen ? QFont::DemiBold : QFont::Normal,
+                           chosen ? QColor(Qt::white) : theme.primaryText, button);
         name->setWordWrap(true);
         name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
         texts->addWidget(name);
-        texts->addWidget(style::text(ClipPickerRules::clipCountText(source.clipCount), 10, QFont::Normal,
-                                     chosen ? faint : theme.tertiaryText, button));
+        texts->addWidget(label(ClipPickerRules::clipCountText(source.clipCount), 10, QFont::Normal,
+                               chosen ? faint : theme.tertiaryText, button));
         line->addLayout(texts, 1);
         if (chosen) line->addWidget(style::symbol(QStringLiteral("chevron.right"), 9, faint, button));
         button->setMinimumHeight(name->sizeHint().height() + 30);

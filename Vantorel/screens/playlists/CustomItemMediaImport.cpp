@@ -40,14 +40,14 @@ bool loadsAsPicture(const std::filesystem::path& file) {
 QString MediaImportError::description() const {
     switch (kind) {
     case Kind::unreadableDocument: {
-        std::string text = "Couldn't render a preview of that " + (ext.empty() ? std::string("file") : "." + ext + " file") + ".";
-        if (underlying && !underlying->empty()) text += " (" + *underlying + ")";
-        return QString::fromStdString(text);
+        QString text = ext.empty() ? localized("Couldn't render a preview of that file.")
+                                   : localized("Couldn't render a preview of that .%@ file.", {ext});
+        if (underlying && !underlying->empty()) text += QStringLiteral(" (%1)").arg(QString::fromStdString(*underlying));
+        return text;
     }
     case Kind::unsupportedType:
-        if (ext.empty()) return QStringLiteral("That file type isn't supported.");
-        return QString::fromStdString("\"." + ext +
-                                      "\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
+        if (ext.empty()) return localized("That file type isn't supported.");
+        return localized("\".%@\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.", {ext});
     case Kind::unreadableImage: return localized("That image couldn't be read. Try a different file.");
     }
     return {};

@@ -3,12 +3,16 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "export/DataExportText.h"
 #include "records/MomentLanes.h"
 #include "support/AtomicFile.h"
 
 namespace vantorel::PlaylistClipDocuments {
 
 namespace {
+
+using DataExportText::csvQuoted;
+using DataExportText::xmlEscaped;
 
 constexpr const char* kNoClipDataKey =
     "This format exports clip data and the playlist has no clips. Use the Video format to export slides and videos.";
@@ -20,11 +24,23 @@ struct ClipDataRow {
     int64_t start = 0, end = 0, duration = 0;
 };
 
-ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const Source& source,
-                        const std::map<std::string, std::string>& numbers) {
+// The documents' lookups, made once per document.
+struct DocumentLookups {
+    std::map<std::string, std::string> numbers;
+    std::unordered_map<std::string, std::string> gameNames;
+
+    const std::string& gameOf(const PlaylistClipWithMetadata& entry, const std::map<std::string, Game>& games) {
+        auto it = gameNames.find(entry.clip.gameId);
+        if (it == gameNames.end()) it = gameNames.emplace(entry.clip.gameId, gameName(entry, games)).first;
+        return it->second;
+    }
+};
+
+ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const Source& source, DocumentLookups& lookups) {
+    const auto& numbers = lookups.numbers;
     ClipDataRow row;
     row.title = entry.displayTitle();
-    row.game = gameName(entry, *source.games);
+    row.game = lookups.gameOf(entry, *source.games);
     if (const auto it = numbers.find(entry.clip.id); it != numbers.end()) row.momentNumber = it->second;
     row.start = entry.effectiveStartMs();
     row.end = entry.effectiveEndMs();
@@ -79,44 +95,16 @@ std::map<std::string, std::string> momentNumberLabels(const std::vector<Playlist
     return labels;
 }
 
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string csvQuoted(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 std::string xml(const Source& source) {
     const auto& entries = requireClips(source);
-    const auto numbers = momentNumberLabels(entries, *source.momentNumbers);
+    DocumentLookups lookups{momentNumberLabels(entries, *source.momentNumbers), {}};
     const bool named = source.playlist && *source.playlist;
     std::string out;
     out.reserve(entries.size() * 256);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<playlist name=\"" + xmlEscaped(named ? (*source.playlist)->name : std::string("Untitled")) + "\">\n";
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ClipDataRow row = clipDataRow(entries[i], source, numbers);
+        const ClipDataRow row = clipDataRow(entries[i], source, lookups);
         out += "  <clip index=\"" + std::to_string(i + 1) + "\">\n";
         element(out, "title", row.title);
         element(out, "game", row.game);
@@ -133,11 +121,11 @@ std::string xml(const Source& source) {
 
 std::string csv(const Source& source) {
     const auto& entries = requireClips(source);
-    const auto numbers = momentNumberLabels(entries, *source.momentNumbers);
+    DocumentLookups lookups{momentNumberLabels(entries, *source.momentNumbers), {}};
     std::string out = kCsvHeader;
     out.reserve(entries.size() * 128);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ClipDataRow row = clipDataRow(entries[i], source, numbers);
+        const ClipDataRow row = clipDataRow(entries[i], source, lookups);
         out += std::to_string(i + 1);
         out += ',';
         out += csvQuoted(row.title);

@@ -44,11 +44,6 @@ std::map<std::string, std::string> momentNumberLabels(const std::vector<Playlist
 std::string xml(const Source& source);
 std::string csv(const Source& source);
 
-// "&amp;" and the four other entities, the ampersand first.
-std::string xmlEscaped(const std::string& text);
-// Enclosed in double quotes, inner quotes doubled.
-std::string csvQuoted(const std::string& text);
-
 enum class Kind { xml, csv };
 // Builds the document and writes it atomically in place of `target`; throws NoClipData, or a
 // std::system_error when the write fails (nothing is left behind).
