@@ -11,16 +11,30 @@ namespace vantorel::PlaylistClipDocuments {
 
 namespace {
 
-using DataExportText::csvQuoted;
 using DataExportText::xmlEscaped;
+
+// A CSV field appended in place, by the rule of DataExportText::csvQuoted.
+void appendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    if (text.find('"') == std::string_view::npos) {
+        out += text;
+    } else {
+        for (const char c : text) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+    }
+    out += '"';
+}
 
 constexpr const char* kNoClipDataKey =
     "This format exports clip data and the playlist has no clips. Use the Video format to export slides and videos.";
 constexpr const char* kCsvHeader = "Index,Title,Game,Original Moment #,Start (ms),End (ms),Duration (ms),Notes\n";
 
 // The values of one entry that both documents write.
+// Views into the entry and the lookups: nothing is copied per entry.
 struct ClipDataRow {
-    std::string title, game, momentNumber, notes;
+    std::string_view title, game, momentNumber, notes;
     int64_t start = 0, end = 0, duration = 0;
 };
 
@@ -39,13 +53,19 @@ struct DocumentLookups {
 ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const Source& source, DocumentLookups& lookups) {
     const auto& numbers = lookups.numbers;
     ClipDataRow row;
-    row.title = entry.displayTitle();
+    row.title = entry.override && entry.override->customTitle ? *entry.override->customTitle : entry.clip.title;
     row.game = lookups.gameOf(entry, *source.games);
     if (const auto it = numbers.find(entry.clip.id); it != numbers.end()) row.momentNumber = it->second;
     row.start = entry.effectiveStartMs();
     row.end = entry.effectiveEndMs();
     row.duration = entry.effectiveDurationMs();
-    row.notes = entry.resolvedNotes();
+    // The effective notes, by the rule of PlaylistClipWithMetadata::resolvedNotes.
+    if (entry.override && entry.override->notesOverride)
+        row.notes = *entry.override->notesOverride;
+    else if (!entry.clip.notes.empty())
+        row.notes = entry.clip.notes;
+    else if (entry.moment && entry.moment->notes)
+        row.notes = *entry.moment->notes;
     return row;
 }
 
@@ -54,7 +74,7 @@ const std::vector<PlaylistClipWithMetadata>& requireClips(const Source& source) 
     return *source.entries;
 }
 
-void element(std::string& out, const char* name, const std::string& text) {
+void element(std::string& out, const char* name, std::string_view text) {
     out += "    <";
     out += name;
     out += '>';
@@ -128,11 +148,11 @@ std::string csv(const Source& source) {
         const ClipDataRow row = clipDataRow(entries[i], source, lookups);
         out += std::to_string(i + 1);
         out += ',';
-        out += csvQuoted(row.title);
+        appendQuoted(out, row.title);
         out += ',';
-        out += csvQuoted(row.game);
+        appendQuoted(out, row.game);
         out += ',';
-        out += csvQuoted(row.momentNumber);
+        appendQuoted(out, row.momentNumber);
         out += ',';
         out += std::to_string(row.start);
         out += ',';
@@ -140,7 +160,7 @@ std::string csv(const Source& source) {
         out += ',';
         out += std::to_string(row.duration);
         out += ',';
-        out += csvQuoted(row.notes);
+        appendQuoted(out, row.notes);
         out += '\n';
     }
     return out;
