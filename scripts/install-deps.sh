@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     # Qt's own texts (file dialogs, standard buttons) in French and Spanish
     qt6-translations-l10n
+    # WebP and TIFF pictures for slides
+    qt6-image-formats-plugins
     libgl-dev libglx-mesa0 libgl1-mesa-dri
     # playback and media processing; the ffmpeg program makes test media
     libmpv-dev ffmpeg

@@ -1,5 +1,7 @@
 #include "screens/playlists/PlaylistItemList.h"
 
+#include "screens/playlists/PlaylistRowRules.h"
+
 #include <algorithm>
 
 #include <QDragEnterEvent>
@@ -216,6 +218,61 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 
+void PlaylistItemListView::startDrag(Qt::DropActions supportedActions) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    beginRowDrag(current.data(PlaylistItemListModel::rowIdRole).toString().toStdString());
+    QListView::startDrag(supportedActions); // runs the drag to its end, dropped or abandoned
+    endRowDrag();
+}
+
+void PlaylistItemListView::beginRowDrag(const std::string& rowId) {
+    draggedItemId_ = rowId;
+    dropTargetId_.reset();
+}
+
+void PlaylistItemListView::endRowDrag() {
+    draggedItemId_.reset();
+    dropTargetId_.reset();
+    viewport()->update();
+}
+
+void PlaylistItemListView::updateDropTarget(double y) {
+    if (!draggedItemId_ || !model()) return;
+    const auto dragged = PlaylistRowRules::draggedSet(*draggedItemId_, multiSelection ? multiSelection() : std::set<std::string>{});
+    std::vector<std::string> rows;
+    std::map<std::string, PlaylistRowRules::RowFrame> frames;
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        const QModelIndex index = model()->index(r, 0);
+        const std::string id = index.data(PlaylistItemListModel::rowIdRole).toString().toStdString();
+        rows.push_back(id);
+        const QRect rect = visualRect(index);
+        if (rect.isValid()) frames[id] = {double(rect.top()), double(rect.bottom() + 1)};
+    }
+    const auto target = PlaylistRowRules::nearestTarget(y, rows, frames, dragged);
+    if (!target) return;
+    if (dropTargetId_ != target) {
+        dropTargetId_ = target;
+        viewport()->update();
+    }
+    // The viewport's frames are the same rectangles: the list scrolls in its viewport.
+    if (const auto reveal = PlaylistRowRules::edgeReveal(*target, rows, frames, viewport()->height(), dragged)) {
+        const auto at = std::ranges::find(rows, *reveal);
+        scrollTo(model()->index(static_cast<int>(at - rows.begin()), 0));
+    }
+}
+
+bool PlaylistItemListView::performRowDrop(double y) {
+    updateDropTarget(y);
+    const auto dragged = draggedItemId_, target = dropTargetId_;
+    dropTargetId_.reset();
+    viewport()->update();
+    if (!dragged || !target || *dragged == *target) return false;
+    auto* rowsModel = qobject_cast<PlaylistItemListModel*>(model());
+    if (rowsModel && rowsModel->onReorder) rowsModel->onReorder(*dragged, *target);
+    return true;
+}
+
 void PlaylistItemListView::dragEnterEvent(QDragEnterEvent* event) {
     fileHover_ = dragCarriesFiles(event->mimeData());
     viewport()->update();
@@ -223,7 +280,13 @@ void PlaylistItemListView::dragEnterEvent(QDragEnterEvent* event) {
         event->acceptProposedAction();
         return;
     }
-    QListView::dragEnterEvent(event);
+    // Text that does not come from one of these rows is refused.
+    if (!draggedItemId_) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    updateDropTarget(event->position().y());
 }
 
 void PlaylistItemListView::dragMoveEvent(QDragMoveEvent* event) {
@@ -231,11 +294,17 @@ void PlaylistItemListView::dragMoveEvent(QDragMoveEvent* event) {
         event->acceptProposedAction();
         return;
     }
-    QListView::dragMoveEvent(event);
+    if (!draggedItemId_) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    updateDropTarget(event->position().y());
 }
 
 void PlaylistItemListView::dragLeaveEvent(QDragLeaveEvent* event) {
     fileHover_ = false;
+    dropTargetId_.reset();
     viewport()->update();
     QListView::dragLeaveEvent(event);
 }
@@ -249,13 +318,26 @@ void PlaylistItemListView::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
         return;
     }
-    QListView::dropEvent(event);
+    if (performRowDrop(event->position().y()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void PlaylistItemListView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (!fileHover_) return;
     const ThemeColors theme = ThemeColors::current();
+    if (dropTargetId_ && model()) {
+        // The insertion marker: a line above the target row.
+        for (int r = 0; r < model()->rowCount(); ++r) {
+            const QModelIndex index = model()->index(r, 0);
+            if (index.data(PlaylistItemListModel::rowIdRole).toString().toStdString() != *dropTargetId_) continue;
+            QPainter marker(viewport());
+            marker.fillRect(QRect(8, visualRect(index).top(), viewport()->width() - 16, 2), theme.accent);
+            break;
+        }
+    }
+    if (!fileHover_) return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF zone = QRectF(viewport()->rect()).adjusted(10, viewport()->height() - 80.0, -10, -8);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,23 @@ class PlaylistItemListView final : public QListView {
 public:
     explicit PlaylistItemListView(QWidget* parent = nullptr);
     bool isFileDropHovering() const { return fileHover_; }
+    // The row being dragged, set while one of the list's own rows is dragged; none otherwise.
+    const std::optional<std::string>& draggedItemId() const { return draggedItemId_; }
+    const std::optional<std::string>& dropTargetId() const { return dropTargetId_; }
+    // The rows of the multi-selection, which move together when one of them is dragged.
+    std::function<std::set<std::string>()> multiSelection;
+    // Marks the row nearest `y` (viewport coordinates) as the drop target and scrolls when it
+    // nears an edge; a row drag's enter and move.
+    void updateDropTarget(double y);
+    // Begins and ends a row drag as the drag source does; the end clears the dragged row, so that
+    // a later drop of foreign text is never taken for a reorder.
+    void beginRowDrag(const std::string& rowId);
+    void endRowDrag();
+    // A row drag's drop: the reorder when the target differs from the dragged row.
+    bool performRowDrop(double y);
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -92,6 +108,8 @@ protected:
 
 private:
     bool fileHover_ = false;
+    std::optional<std::string> draggedItemId_;
+    std::optional<std::string> dropTargetId_;
 };
 
 } // namespace vantorel

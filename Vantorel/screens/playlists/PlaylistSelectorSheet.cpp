@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/ClipSheetStyle.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
@@ -23,6 +24,11 @@
 namespace vantorel {
 
 namespace {
+
+using ClipSheetStyle::literal;
+using ClipSheetStyle::rgba;
+using ClipSheetStyle::symbol;
+using ClipSheetStyle::text;
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 450;
@@ -37,36 +43,8 @@ QColor purposeColor(PlaylistPurpose purpose) {
     return QColor(QStringLiteral("#") + QString::fromStdString(colorHex(purpose)));
 }
 
-QString rgba(QColor color, double opacity) {
-    color.setAlphaF(opacity);
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
-QLabel* text(const QString& value, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
-    label->setFont(scaledSystemFont(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(color, color.alphaF())));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 QIcon tintedIcon(const QString& name, int size, const QColor& color) {
     return QIcon(Symbols::tinted(name, size, color, 2.0));
-}
-
-// Button texts show "&" as itself, not as a shortcut mark.
-QString literal(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
-QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(Symbols::tinted(name, size, color, label->devicePixelRatioF()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    return label;
 }
 
 QLabel* caption(const QString& value, QWidget* parent) {

@@ -71,6 +71,7 @@ QWidget* PlaylistView::buildItems() {
     };
     itemList_ = new PlaylistItemListView(panel);
     itemList_->setModel(itemModel_);
+    itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() != manager_.selectedRowIndex()) showRow(index.row(), false);
@@ -89,6 +90,10 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
     add->setText(localized("Add"));
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
+    menu->addAction(localized("Browse Clips..."), this, &PlaylistView::showClipBrowser);
+    menu->addAction(localized("Copy from Playlist..."), this, &PlaylistView::showClipPicker);
+    menu->addAction(localized("Generate from Filters..."), this, &PlaylistView::showFilterSheet);
+    menu->addSeparator();
     menu->addAction(localized("Add Slide"), this, [this] { showNewItemSheet(PlaylistItemType::slide); });
     menu->addAction(localized("Add Video"), this, [this] { showNewItemSheet(PlaylistItemType::video); });
     menu->addSeparator();

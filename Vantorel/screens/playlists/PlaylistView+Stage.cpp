@@ -80,6 +80,11 @@ QWidget* PlaylistView::buildStage() {
     // The add menu stands in the header too, so that an empty playlist can take its first item.
     headerAdd_ = addItemButton(panel);
     titleRow->addWidget(headerAdd_);
+    headerExport_ = new QToolButton(panel);
+    headerExport_->setObjectName(QStringLiteral("exportPlaylistButton"));
+    headerExport_->setText(localized("Export..."));
+    connect(headerExport_, &QToolButton::clicked, this, &PlaylistView::showExportSheet);
+    titleRow->addWidget(headerExport_);
     column->addLayout(titleRow);
     column->addWidget(headerDetail_);
 
@@ -254,6 +259,7 @@ void PlaylistView::refreshStage() {
     }
     headerDetail_->setVisible(current.has_value());
     headerAdd_->setVisible(current.has_value());
+    headerExport_->setVisible(current.has_value());
     stageAction_->hide();
     const auto stage = stageShown();
     switch (stage) {

@@ -299,8 +299,7 @@ QWidget* PlaylistView::buildLibrary() {
     column->addWidget(libraryEmpty_);
     column->addStretch();
     generateButton_ = playlistHeaderButton(localized("Generate from Filters"), panel);
-    generateButton_->setToolTip(localized("The filter sheet comes with the playlist sheets; this version adds moments from the playback screen."));
-    generateButton_->setEnabled(false);
+    connect(generateButton_, &QPushButton::clicked, this, &PlaylistView::showFilterSheet);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(12, 0, 12, 0);
     bottom->addWidget(generateButton_);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "playlist/PlaylistAddCounts.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
 #include "screens/playlists/PlaylistScreenRules.h"
@@ -25,6 +26,7 @@ namespace vantorel {
 
 class DismissableSheet;
 class HandlesKeys;
+class HostedSheet;
 class NavigationState;
 class PlaylistItemListModel;
 class PlaylistItemListView;
@@ -101,6 +103,19 @@ public:
     // Links a video file to the selected video item that has none (or whose file is gone).
     void linkVideoFile(const std::filesystem::path& file);
 
+    // ---- Clip sheets: "Browse Clips", "Copy from Playlist", filters, export ----
+    void showClipBrowser();
+    void showClipPicker();
+    void showFilterSheet();
+    // Adds an entry for every moment of the analysis that passes the filters.
+    void generateClips(const PlaylistFilters& filters);
+    void showExportSheet();
+    // Picked clips go into the open playlist; when all are there already, after "Add Again".
+    void addPickedClips(const std::vector<Clip>& clips);
+    bool isClipSheetOpen() const;
+    QWidget* clipSheetContent() const;
+    void closeClipSheet();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -129,6 +144,8 @@ private:
     void showLibraryMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
     void toast(const QString& text, bool failure);
+    void presentClipSheet(QWidget* content);
+    void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
     std::optional<std::string> projectId() const;
     std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
@@ -157,6 +174,7 @@ private:
     QLabel* headerTitle_ = nullptr;
     QLabel* headerDetail_ = nullptr;
     QToolButton* headerAdd_ = nullptr;
+    QToolButton* headerExport_ = nullptr;
     QStackedWidget* stages_ = nullptr;
     QLabel* stageMessage_ = nullptr;
     QPushButton* stageAction_ = nullptr;
@@ -183,6 +201,7 @@ private:
     std::optional<double> clipEndSeconds_;
     bool stepping_ = false;
     QPointer<HandlesKeys> keys_;
+    QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;
 };
 

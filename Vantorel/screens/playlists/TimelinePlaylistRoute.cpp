@@ -3,55 +3,59 @@
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
-#include "engines/playlist/MomentBatchAdd.h"
 #include "engines/playlist/PlaylistManager.h"
-#include "window/ProjectContext.h"
-#include "screens/playlists/PlaylistSelectorSheet.h"
+#include "playlist/PlaylistAddSummary.h"
+#include "screens/clipplayer/ClipPlayerPopup.h"
+#include "screens/playlists/AddToPlaylistModal.h"
 #include "screens/timeline/TimelineServices.h"
-#include "support/Uuid.h"
-#include "ui/GlobalToast.h"
+#include "window/ProjectContext.h"
 
 namespace vantorel {
+
+namespace {
+
+// The active window's playlist manager and database, or none when no analysis is open.
+PlaylistManager* activePlaylistManager() {
+    ProjectContext* context = ProjectContext::active();
+    return context ? context->services().playlistManager() : nullptr;
+}
+
+} // namespace
 
 void installTimelinePlaylistRoute() {
     TimelineServices::shared().addToPlaylist = [](const Clip& clip, const std::string& projectId,
                                                   std::function<void()> finished) {
-        const auto done = [finished] {
-            if (finished) finished();
-        };
         ProjectContext* context = ProjectContext::active();
-        const auto moment = context && !projectId.empty() ? context->database().getMoment(clip.id) : std::nullopt;
-        if (!moment) {
-            done();
+        PlaylistManager* manager = activePlaylistManager();
+        if (!context || !manager || projectId.empty()) {
+            if (finished) finished();
             return;
         }
-        QPointer<PlaylistManager> manager(context->services().playlistManager());
-        PlaylistSelectorRequest request;
-        request.id = newUuidString();
-        request.projectId = projectId;
-        request.moments = {*moment};
-        request.playlists = context->database().getPlaylists(projectId);
-        if (manager) {
-            if (!request.playlists.empty()) manager->playlists = request.playlists;
-            request.alreadyAdded = manager->playlistIdsAlreadyHolding(request.moments, request.playlists);
+        AddToPlaylistModal::Inputs inputs;
+        inputs.clips = {clip};
+        inputs.projectId = projectId;
+        AddToPlaylistModal::present(context->window, context->database(), *manager, std::move(inputs),
+                                    std::move(finished));
+    };
+
+    ClipPlayerPopup::addToPlaylist = [](QWidget* host, const std::vector<Clip>& clips, const std::string& projectId,
+                                        const std::optional<std::string>& rosterPlayerId,
+                                        ClipPlayerPopup::PlaylistAdded added, std::function<void()> closed) {
+        ProjectContext* context = ProjectContext::active();
+        PlaylistManager* manager = activePlaylistManager();
+        if (!context || !manager || !host) {
+            if (closed) closed();
+            return;
         }
-        auto* sheet = new PlaylistSelectorSheet(manager, request, context->window);
-        QPointer<PlaylistSelectorSheet> guard(sheet);
-        const auto close = [guard, done] {
-            if (guard) {
-                guard->dismiss();
-                guard->deleteLater();
-            }
-            done();
+        AddToPlaylistModal::Inputs inputs;
+        inputs.clips = clips;
+        inputs.projectId = projectId;
+        inputs.rosterPlayerId = rosterPlayerId;
+        inputs.onSuccess = [added](const PlaylistAddCounts& counts, const std::string& name) {
+            const auto message = PlaylistAddSummary::message(counts, name);
+            if (added) added(ToastText::key(message.key, message.arguments), message.severity, message.log);
         };
-        sheet->onSelect = [manager, request, close](const Playlist& playlist) {
-            const auto message = addMomentBatch(manager, request.moments, playlist, request.projectId,
-                                                request.alreadyAdded.contains(playlist.id));
-            postGlobalToast(ToastText::key(message.key, message.arguments), message.severity);
-            close();
-        };
-        sheet->onCancel = close;
-        sheet->open();
+        AddToPlaylistModal::present(host, context->database(), *manager, std::move(inputs), std::move(closed));
     };
 }
 

@@ -2,8 +2,8 @@
 
 namespace vantorel {
 
-// Routes the timeline's "Add to Playlist…" to the playlist selector over the active window, for
-// the moment the timeline's clip was made from. Once, at start-up.
+// Routes the timeline's "Add to Playlist…" and the clip player's "Add to Playlist" to the
+// add-to-playlist modal over the active window. Once, at start-up.
 void installTimelinePlaylistRoute();
 
 } // namespace vantorel

@@ -16,6 +16,7 @@
 #include "window/ProjectContext.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "services/AppLanguage.h"
 #include "screens/annotation/VelViewDrawing.h"
 #include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
 #include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"

@@ -1,0 +1,420 @@
+// The plain rules of the clip pickers, the playlist rows and the clip-data documents, as tables.
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include "screens/playlists/ClipPickerRules.h"
+#include "screens/playlists/CustomItemMediaImport.h"
+#include "screens/playlists/PlaylistClipDocuments.h"
+#include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistRowRules.h"
+#include "testing/TempDir.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using namespace PlaylistRowRules;
+
+PlaylistClipWithMetadata entry(std::string id, std::string title, int64_t start, int64_t end, std::string game = "G1") {
+    PlaylistClipWithMetadata e;
+    e.clip.id = std::move(id);
+    e.clip.title = std::move(title);
+    e.clip.gameId = std::move(game);
+    e.clip.startTimeMs = start;
+    e.clip.endTimeMs = end;
+    return e;
+}
+
+Moment momentOf(std::string id, std::string category) {
+    Moment m;
+    m.id = std::move(id);
+    m.momentCategory = std::move(category);
+    return m;
+}
+
+struct ClipData : ::testing::Test {
+    std::optional<Playlist> playlist = Playlist{};
+    std::vector<PlaylistClipWithMetadata> entries;
+    std::map<std::string, int64_t> numbers;
+    std::map<std::string, Game> games;
+
+    void SetUp() override {
+        playlist->name = "A & B";
+        Game game;
+        game.id = "G1";
+        game.name = "Lakers";
+        games["G1"] = game;
+        auto first = entry("c1", "Say \"hi\"", 1000, 3500);
+        first.moment = momentOf("m1", "Shot");
+        first.clip.notes = "Good, spacing";
+        auto second = entry("c2", "Other", 5000, 4000, "G9");
+        auto again = entry("c1", "Say \"hi\"", 1000, 3500);
+        again.moment = momentOf("m2", "Rebound");
+        again.override = PlaylistClipOverride{};
+        again.override->customTitle = "";
+        again.override->trimStartMs = 1500;
+        entries = {first, second, again};
+        numbers = {{"m1", 3}, {"m2", 7}};
+    }
+    PlaylistClipDocuments::Source source() const { return {&playlist, &entries, &numbers, &games}; }
+};
+
+TEST_F(ClipData, CsvHoldsEveryEntryQuotedWithTheFirstOccurrencesNumber) {
+    EXPECT_EQ(PlaylistClipDocuments::csv(source()),
+              "Index,Title,Game,Original Moment #,Start (ms),End (ms),Duration (ms),Notes\n"
+              "1,\"Say \"\"hi\"\"\",\"Lakers\",\"Shot 3\",1000,3500,2500,\"Good, spacing\"\n"
+              "2,\"Other\",\"G9\",\"\",5000,4000,-1000,\"\"\n"
+              "3,\"\",\"Lakers\",\"Shot 3\",1500,3500,2000,\"\"\n");
+}
+
+TEST_F(ClipData, XmlEscapesAndLeavesEmptyNotesOut) {
+    entries.resize(2);
+    EXPECT_EQ(PlaylistClipDocuments::xml(source()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<playlist name=\"A &amp; B\">\n"
+              "  <clip index=\"1\">\n"
+              "    <title>Say &quot;hi&quot;</title>\n"
+              "    <game>Lakers</game>\n"
+              "    <originalMomentNumber>Shot 3</originalMomentNumber>\n"
+              "    <start>1000</start>\n"
+              "    <end>3500</end>\n"
+              "    <duration>2500</duration>\n"
+              "    <notes>Good, spacing</notes>\n"
+              "  </clip>\n"
+              "  <clip index=\"2\">\n"
+              "    <title>Other</title>\n"
+              "    <game>G9</game>\n"
+              "    <originalMomentNumber></originalMomentNumber>\n"
+              "    <start>5000</start>\n"
+              "    <end>4000</end>\n"
+              "    <duration>-1000</duration>\n"
+              "  </clip>\n"
+              "</playlist>\n");
+    playlist.reset();
+    EXPECT_THAT(PlaylistClipDocuments::xml(source()), ::testing::HasSubstr("<playlist name=\"Untitled\">"));
+}
+
+TEST_F(ClipData, APlaylistWithoutClipsIsRefusedAndNothingIsWritten) {
+    entries.clear();
+    TempDir dir;
+    for (auto kind : {PlaylistClipDocuments::Kind::xml, PlaylistClipDocuments::Kind::csv}) {
+        try {
+            PlaylistClipDocuments::write(kind, source(), dir / "out.txt");
+            ADD_FAILURE() << "wrote a document without clips";
+        } catch (const PlaylistClipDocuments::NoClipData& error) {
+            EXPECT_EQ(error.message(), "This format exports clip data and the playlist has no clips. Use the Video "
+                                       "format to export slides and videos.");
+        }
+        EXPECT_FALSE(fs::exists(dir / "out.txt"));
+    }
+    SetUp();
+    PlaylistClipDocuments::write(PlaylistClipDocuments::Kind::csv, source(), dir / "out.csv");
+    std::ifstream in(dir / "out.csv", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, PlaylistClipDocuments::csv(source()));
+    EXPECT_THROW(PlaylistClipDocuments::write(PlaylistClipDocuments::Kind::csv, source(), dir / "gone" / "out.csv"),
+                 std::system_error);
+}
+
+TEST(ClipPickerRules, CountsAndTotalsFollowTheirFormats) {
+    EXPECT_EQ(ClipPickerRules::clipCountText(0), "0 clips");
+    EXPECT_EQ(ClipPickerRules::clipCountText(1), "1 clip");
+    EXPECT_EQ(ClipPickerRules::clipCountText(2), "2 clips");
+    EXPECT_EQ(ClipPickerRules::clipCountText(1, true), "1 clip selected");
+    EXPECT_EQ(ClipPickerRules::clipCountText(3, true), "3 clips selected");
+
+    auto clip = [](int64_t ms) {
+        Clip c;
+        c.endTimeMs = ms;
+        return c;
+    };
+    EXPECT_EQ(ClipPickerRules::totalDurationText({clip(65'000), clip(70'000)}), "2:15");
+    EXPECT_EQ(ClipPickerRules::totalDurationText({clip(59'999)}), "0:59");
+    EXPECT_EQ(ClipPickerRules::totalDurationText({}), "0:00");
+
+    PlaylistCustomItem slide;
+    slide.durationSeconds = 5;
+    PlaylistCustomItem broken;
+    broken.durationSeconds = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(ClipPickerRules::exportDurationText({entry("a", "", 0, 3'660'000)}, {slide, broken}), "61:05");
+}
+
+TEST(ClipPickerRules, SearchIgnoresCaseButNotAccentsAndKeepsOrder) {
+    std::vector<ClipPickerRow> rows(4);
+    rows[0].searchText = "Pick and roll";
+    rows[1].searchText = "PICK play";
+    rows[2].searchText = "café";
+    rows[3].searchText = "cafe";
+    EXPECT_THAT(ClipPickerRules::filtered(rows, "pick"), ElementsAre(0, 1));
+    EXPECT_THAT(ClipPickerRules::filtered(rows, "CAFÉ"), ElementsAre(2));
+    EXPECT_THAT(ClipPickerRules::filtered(rows, " "), ElementsAre(0, 1));
+    EXPECT_THAT(ClipPickerRules::filtered(rows, ""), ElementsAre(0, 1, 2, 3));
+
+    std::set<std::string> ticked{"hidden"};
+    ClipPickerRules::toggleAll({"a", "b"}, ticked);
+    EXPECT_EQ(ticked, (std::set<std::string>{"a", "b", "hidden"}));
+    ClipPickerRules::toggleAll({"a", "b"}, ticked);
+    EXPECT_EQ(ticked, std::set<std::string>{"hidden"});
+    ClipPickerRules::toggleAll({}, ticked);
+    EXPECT_FALSE(ClipPickerRules::allSelected({}, ticked));
+    EXPECT_THAT(ClipPickerRules::chosen({"x", "hidden", "y"}, ticked), ElementsAre(1));
+}
+
+TEST(ClipPickerRules, EntriesAreDescribedByTheirEffectiveValues) {
+    auto e = entry("c", "Own", 0, 75'000);
+    e.moment = momentOf("m", "Shot");
+    e.moment->notes = "from the moment";
+    const auto row = ClipPickerRules::describe(e);
+    EXPECT_EQ(row.title, "Own");
+    EXPECT_EQ(row.subtitle, "Shot");
+    EXPECT_EQ(row.durationText, "1:15");
+    EXPECT_EQ(row.searchText, "Own from the moment");
+    EXPECT_EQ(ClipPickerRules::describe(entry("d", "Bare", 0, 1000)).subtitle, std::nullopt);
+
+    Clip c;
+    c.title = "Drive";
+    c.notes = "weak SIDE";
+    c.tags = {"zone", "press"};
+    EXPECT_TRUE(ClipPickerRules::browserShows(c, false, "DRIVE"));
+    EXPECT_TRUE(ClipPickerRules::browserShows(c, false, "side"));
+    EXPECT_FALSE(ClipPickerRules::browserShows(c, false, "zone")); // tags are not searched
+    EXPECT_FALSE(ClipPickerRules::browserShows(c, true, ""));
+    EXPECT_EQ(ClipPickerRules::tagLine(c), "zone \u00b7 press");
+}
+
+TEST(ClipPickerRules, FilterChoicesMakeFiltersAndCountGroups) {
+    ClipPickerRules::FilterChoices choices;
+    EXPECT_EQ(choices.filters({}), PlaylistFilters{});
+    EXPECT_EQ(choices.activeCount(), 0);
+
+    choices.layers = {"Shot", "3-Point"};
+    EXPECT_EQ(choices.activeCount(), 1);
+    EXPECT_THAT(*choices.filters({}).layerTypes, ::testing::UnorderedElementsAre("Shot", "3-Point"));
+
+    PlaylistFilterPlayer player{"P1", {"p1", "P1"}, "Ann", 7};
+    choices.playerIds = {"P1"};
+    choices.categories = {"Offense"};
+    choices.outcomes = {"Made"};
+    choices.quarters = {2};
+    choices.useDuration = true;
+    EXPECT_EQ(choices.activeCount(), 6);
+    const auto filters = choices.filters({player});
+    EXPECT_THAT(*filters.playerIds, ElementsAre("p1", "P1"));
+    EXPECT_EQ(filters.minDuration, 0);
+    EXPECT_EQ(filters.maxDuration, 60);
+    EXPECT_EQ(filters.sets, std::nullopt);
+    EXPECT_EQ(ClipPickerRules::playerChipTitle(player), "#7 Ann");
+
+    choices.setMaxDuration(30);
+    choices.setMinDuration(45);
+    EXPECT_EQ(choices.maxDuration, 45);
+    choices.setMinDuration(20);
+    choices.setMaxDuration(10);
+    EXPECT_EQ(choices.minDuration, 10);
+    choices.clear();
+    EXPECT_EQ(choices.filters({player}), PlaylistFilters{});
+}
+
+TEST(PlaylistRowRules, ClicksTellDoubleFromSingle) {
+    struct Click {
+        ClickTarget target;
+        double at;
+        bool modifier;
+        ClickResult expected;
+    };
+    const std::vector<std::vector<Click>> cases = {
+        {{ClickTarget::row, 0, false, ClickResult::select}, {ClickTarget::row, 0.1, false, ClickResult::play}},
+        {{ClickTarget::title, 0, false, ClickResult::select}, {ClickTarget::title, 0.1, false, ClickResult::editTitle}},
+        {{ClickTarget::row, 0, false, ClickResult::select}, {ClickTarget::title, 0.1, false, ClickResult::select}},
+        {{ClickTarget::row, 0, false, ClickResult::select}, {ClickTarget::row, 0.1, true, ClickResult::select}},
+        {{ClickTarget::row, 0, false, ClickResult::select}, {ClickTarget::row, 0.5, false, ClickResult::select}},
+        {{ClickTarget::row, 0, false, ClickResult::select},
+         {ClickTarget::row, 0.1, false, ClickResult::play},
+         {ClickTarget::row, 0.2, false, ClickResult::select}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        DoubleClickWindow<ClickTarget> clicks;
+        clicks.window = 0.4;
+        for (const Click& c : cases[i]) EXPECT_EQ(clipRowClick(clicks, c.target, c.at, c.modifier), c.expected) << "case " << i;
+    }
+}
+
+TEST(PlaylistRowRules, MenusPaletteAndDetails) {
+    const auto removeOnly = standardItems({}, {}, [] {});
+    ASSERT_EQ(removeOnly.size(), 1u);
+    EXPECT_FALSE(dividerBefore(removeOnly, 0));
+    const auto all = standardItems([] {}, [] {}, [] {});
+    std::vector<std::string> titles;
+    for (const auto& item : all) titles.push_back(item.title);
+    EXPECT_THAT(titles, ElementsAre("Play", "Rename\u2026", "Remove"));
+    EXPECT_TRUE(dividerBefore(all, 2));
+    EXPECT_EQ(rowColorPalette().size(), 8u);
+    EXPECT_STREQ(rowColorPalette()[3].hex, "4caf50");
+
+    EXPECT_EQ(outcomeBadge(std::nullopt), std::nullopt);
+    EXPECT_EQ(outcomeBadge("Made")->tintHex, "5adc8c");
+    EXPECT_EQ(outcomeBadge("made")->icon, "xmark.circle.fill");
+    EXPECT_EQ(outcomeBadge("")->text, "");
+    EXPECT_TRUE(detailLines("", "\u2014", "").empty());
+    EXPECT_THAT(detailLines("Shot", "Ann", "n"),
+                ElementsAre(ClipDetailLine{"Layers", "Shot"}, ClipDetailLine{"Players", "Ann"}, ClipDetailLine{"Notes", "n"}));
+}
+
+TEST(PlaylistRowRules, TitleTargetsNameTheirClips) {
+    auto a = entry("c1", "Same", 0, 1);
+    auto b = entry("c2", "Same", 0, 1);
+    PlaylistClipTitleTarget single{PlaylistClipTitleTarget::Single{a}};
+    PlaylistClipTitleTarget bulk{PlaylistClipTitleTarget::Bulk{{a, b}}};
+    EXPECT_EQ(single.id(), "single-c1");
+    EXPECT_EQ(bulk.id(), "bulk-c1+c2");
+    EXPECT_EQ(bulk.commonTitle(), "Same");
+    b.clip.title = "same";
+    EXPECT_EQ((PlaylistClipTitleTarget{PlaylistClipTitleTarget::Bulk{{a, b}}}.commonTitle()), "");
+    a.override = PlaylistClipOverride{};
+    a.override->customTitle = "";
+    EXPECT_EQ((PlaylistClipTitleTarget{PlaylistClipTitleTarget::Single{a}}.commonTitle()), "");
+    PlaylistClipTitleTarget titles{PlaylistClipTitleTarget::BulkTitles{{{"x", "X"}, {"y", "X"}}}};
+    EXPECT_EQ(titles.id(), "bulk-x+y");
+
+    EXPECT_EQ(savedTitle(single, "  A  b \n"), "A  b");
+    EXPECT_EQ(savedTitle(single, "   "), "");
+    EXPECT_EQ(savedTitle(bulk, " \t "), std::nullopt);
+}
+
+TEST(PlaylistRowRules, DropTargetsTheNearestRowOutsideTheDraggedSet) {
+    const std::vector<std::string> rows{"a", "b", "c", "d"};
+    const std::map<std::string, RowFrame> frames{{"a", {0, 40}}, {"b", {40, 80}}, {"c", {80, 120}}, {"d", {120, 160}}};
+    EXPECT_EQ(nearestTarget(40, rows, frames, {"d"}), "a");  // a tie marks the upper row
+    EXPECT_EQ(nearestTarget(70, rows, frames, draggedSet("b", {"b", "c"})), "a");
+    EXPECT_EQ(nearestTarget(70, rows, frames, draggedSet("d", {"b", "c"})), "b");
+    EXPECT_EQ(nearestTarget(70, rows, {{"a", {0, 40}}}, {"d"}), "a"); // rows without a frame are skipped
+    EXPECT_EQ(nearestTarget(70, {"a"}, frames, draggedSet("a", {})), std::nullopt);
+
+    const std::map<std::string, RowFrame> viewport{{"b", {460, 480}}, {"c", {28, 60}}, {"a", {10, 30}}, {"d", {460, 480}}};
+    EXPECT_EQ(edgeReveal("b", rows, viewport, 500, {"c"}), "d");
+    EXPECT_EQ(edgeReveal("d", rows, viewport, 500, {}), std::nullopt);
+    EXPECT_EQ(edgeReveal("c", rows, viewport, 500, {}), std::nullopt); // exactly 28
+    EXPECT_EQ(edgeReveal("a", rows, viewport, 500, {}), std::nullopt);
+    EXPECT_EQ(edgeReveal("b", rows, {{"b", {10, 30}}}, 500, {"a"}), std::nullopt);
+    EXPECT_EQ(edgeReveal("c", rows, {{"c", {10, 30}}}, 500, {"b"}), "a");
+    EXPECT_EQ(edgeReveal("b", rows, viewport, 0, {}), std::nullopt);
+}
+
+struct MediaImport : ::testing::Test {
+    TempDir dir;
+    fs::path scratch = dir / "scratch";
+    CustomItemMediaImport::PresentationRenderer saved = CustomItemMediaImport::presentationRenderer();
+    void TearDown() override { CustomItemMediaImport::presentationRenderer() = saved; }
+    fs::path file(const std::string& name, const std::string& bytes = "x") {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+};
+
+TEST_F(MediaImport, FilesAreClassifiedByExtensionAndContent) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "photo.JPG").string()), "JPG"));
+    using Kind = MediaImportError::Kind;
+    EXPECT_EQ(CustomItemMediaImport::resolve(dir / "photo.JPG", scratch),
+              MediaResolution(ResolvedMedia{dir / "photo.JPG", PlaylistItemType::slide}));
+    EXPECT_EQ(CustomItemMediaImport::resolve(file("clip.MOV", "damaged"), scratch),
+              MediaResolution(ResolvedMedia{dir / "clip.MOV", PlaylistItemType::video}));
+    const auto corrupt = std::get<MediaImportError>(CustomItemMediaImport::resolve(file("broken.png"), scratch));
+    EXPECT_EQ(corrupt.kind, Kind::unreadableImage);
+    EXPECT_EQ(corrupt.description(), "That image couldn't be read. Try a different file.");
+    const auto bare = std::get<MediaImportError>(CustomItemMediaImport::resolve(file("README"), scratch));
+    EXPECT_EQ(bare.description(), "That file type isn't supported.");
+    EXPECT_EQ(std::get<MediaImportError>(CustomItemMediaImport::resolve(file("notes.TXT"), scratch)).description(),
+              "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
+}
+
+TEST_F(MediaImport, PresentationsRenderIntoTheCallersFolder) {
+    CustomItemMediaImport::presentationRenderer() = [](const fs::path&, const fs::path&)
+        -> std::variant<fs::path, std::string> { return std::string("LibreOffice is not installed"); };
+    const auto failed = std::get<MediaImportError>(CustomItemMediaImport::resolve(file("deck.pptx"), scratch));
+    EXPECT_EQ(failed.kind, MediaImportError::Kind::unreadableDocument);
+    EXPECT_EQ(failed.description(), "Couldn't render a preview of that .pptx file. (LibreOffice is not installed)");
+    EXPECT_EQ((MediaImportError{MediaImportError::Kind::unreadableDocument, "", ""}).description(),
+              "Couldn't render a preview of that file.");
+
+    CustomItemMediaImport::presentationRenderer() = [](const fs::path&, const fs::path& into)
+        -> std::variant<fs::path, std::string> {
+        QImage page(4, 3, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        return *CustomItemMediaImport::writeTemporaryPNG(page, into);
+    };
+    const auto slide = std::get<ResolvedMedia>(CustomItemMediaImport::resolve(file("deck.odp"), scratch));
+    EXPECT_EQ(slide.itemType, PlaylistItemType::slide);
+    EXPECT_EQ(slide.path.parent_path(), scratch);
+    EXPECT_EQ(slide.path.extension(), ".png");
+
+    QMimeData pasted;
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    pasted.setImageData(image);
+    const auto written = CustomItemMediaImport::mediaFileFrom(pasted, scratch);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->parent_path(), scratch);
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "photo.jpg").string()))});
+    dropped.setImageData(image);
+    EXPECT_EQ(CustomItemMediaImport::mediaFileFrom(dropped, scratch), dir / "photo.jpg");
+    EXPECT_EQ(CustomItemMediaImport::mediaFileFrom(QMimeData(), scratch), std::nullopt);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReorder) {
+    PlaylistItemListModel model;
+    PlaylistItemListModel::Rows rows;
+    for (const char* id : {"a", "b", "c"}) rows.items.emplace_back(entry(id, id, 0, 1000));
+    model.setRows(rows);
+    std::vector<std::pair<std::string, std::string>> reorders;
+    model.onReorder = [&](const std::string& dragged, const std::string& target) { reorders.emplace_back(dragged, target); };
+    PlaylistItemListView list;
+    list.setModel(&model);
+    list.resize(300, 400);
+    list.show();
+    const int rowHeight = list.visualRect(model.index(0, 0)).height();
+
+    list.beginRowDrag("clip-a");
+    EXPECT_TRUE(list.performRowDrop(2.5 * rowHeight));
+    ASSERT_EQ(reorders.size(), 1u);
+    EXPECT_EQ(reorders[0], (std::pair<std::string, std::string>{"clip-a", "clip-c"}));
+    list.endRowDrag();
+
+    list.beginRowDrag("clip-b");
+    list.endRowDrag(); // dropped outside the list
+    EXPECT_EQ(list.draggedItemId(), std::nullopt);
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("clip-b"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 2.5 * rowHeight), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &drop);
+    EXPECT_EQ(reorders.size(), 1u);
+
+    // A multi-selection moves as one: none of its rows is a target.
+    list.multiSelection = [] { return std::set<std::string>{"clip-a", "clip-b"}; };
+    list.beginRowDrag("clip-a");
+    list.updateDropTarget(0.5 * rowHeight);
+    EXPECT_EQ(list.dropTargetId(), "clip-c");
+    list.endRowDrag();
+}
+
+} // namespace
+} // namespace vantorel
