@@ -198,6 +198,28 @@ std::expected<Moment, DatabaseError> DatabaseManager::createTag(const std::strin
     });
 }
 
+std::expected<void, DatabaseError> DatabaseManager::replaceMoments(const std::string& gameId,
+                                                                  const std::vector<std::string>& categories,
+                                                                  const std::vector<DraftMoment>& moments) {
+    return transaction("replace moments", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
+        for (const auto& category : categories) {
+            Statement st(c, "DELETE FROM tags WHERE game_id = ? AND tag_category = ?");
+            if (!st.ok()) return std::unexpected(prepareFailedOn(c));
+            st.bindText(1, gameId);
+            st.bindText(2, category);
+            if (st.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+        }
+        for (const auto& m : moments) {
+            auto moment = insertFinishedTag(c, m.id, gameId, m.category, m.startTime, m.endTime, m.color, m.notes);
+            if (!moment) return std::unexpected(moment.error());
+            for (const auto& layer : m.layers)
+                if (auto added = insertLayer(c, m.id, layer.layerType, layer.value, layer.timestampMs); !added)
+                    return std::unexpected(added.error());
+        }
+        return {};
+    });
+}
+
 std::expected<Moment, DatabaseError> DatabaseManager::createTag(const Moment& source, const std::string& gameId,
                                                                 const std::optional<std::string>& category) {
     return queue().sync([&]() -> std::expected<Moment, DatabaseError> {
