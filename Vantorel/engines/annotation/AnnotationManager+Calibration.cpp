@@ -12,11 +12,20 @@ namespace vantorel {
 
 namespace {
 
-std::vector<GeoPoint> geoPoints(const std::vector<QPointF>& points) {
+std::vector<GeoPoint> spanPoints(const std::vector<QPointF>& points) {
     std::vector<GeoPoint> out;
     out.reserve(points.size());
     for (const auto& p : points) out.push_back({p.x(), p.y()});
     return out;
+}
+
+// Applies `edit` to a copy of the running session and stores it back; nothing without one.
+template <typename Edit>
+void editSession(AnnotationManager& manager, Edit&& edit) {
+    if (!manager.calibrating()) return;
+    auto session = *manager.calibrating();
+    edit(session);
+    manager.setCalibrating(std::move(session));
 }
 
 } // namespace
@@ -83,7 +92,7 @@ std::optional<CourtCalibration> CourtCalibrationSession::calibration() const {
 CalibrationCheck CourtCalibrationSession::check(const CourtCalibration& built) const {
     std::vector<std::vector<GeoPoint>> measured;
     measured.reserve(spans.size());
-    for (const auto& span : spans) measured.push_back(geoPoints(span));
+    for (const auto& span : spans) measured.push_back(spanPoints(span));
     return built.solve(measured);
 }
 
@@ -101,38 +110,23 @@ bool FloorLandmarkFit::agrees(const CourtCalibration& calibration, const CourtCa
 }
 
 void AnnotationManager::chooseCalibrationLandmark(const std::string& landmarkId) {
-    if (!calibrating_) return;
-    auto session = *calibrating_;
-    session.choose(landmarkId);
-    setCalibrating(std::move(session));
+    editSession(*this, [&](CourtCalibrationSession& s) { s.choose(landmarkId); });
 }
 
 void AnnotationManager::skipCalibrationTarget() {
-    if (!calibrating_) return;
-    auto session = *calibrating_;
-    session.skipTarget();
-    setCalibrating(std::move(session));
+    editSession(*this, [](CourtCalibrationSession& s) { s.skipTarget(); });
 }
 
 void AnnotationManager::undoCalibrationPlacement() {
-    if (!calibrating_) return;
-    auto session = *calibrating_;
-    session.undoLastPlacement();
-    setCalibrating(std::move(session));
+    editSession(*this, [](CourtCalibrationSession& s) { s.undoLastPlacement(); });
 }
 
 void AnnotationManager::setCalibrationRules(CourtRules rules) {
-    if (!calibrating_) return;
-    auto session = *calibrating_;
-    session.setRules(rules);
-    setCalibrating(std::move(session));
+    editSession(*this, [&](CourtCalibrationSession& s) { s.setRules(rules); });
 }
 
 void AnnotationManager::clearCalibrationOffFrame() {
-    if (!calibrating_) return;
-    auto session = *calibrating_;
-    session.isOffFrame = false;
-    setCalibrating(std::move(session));
+    editSession(*this, [](CourtCalibrationSession& s) { s.isOffFrame = false; });
 }
 
 void AnnotationManager::setCalibrating(std::optional<CourtCalibrationSession> session) {

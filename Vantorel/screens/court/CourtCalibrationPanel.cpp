@@ -35,6 +35,7 @@ QPushButton* measureButton(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setFont(scaledSystemFont(10, QFont::DemiBold));
     b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 18); // the label and its margins
     return b;
 }
 
@@ -73,11 +74,14 @@ CourtCalibrationPanel::CourtCalibrationPanel(AnnotationManager& manager,
     auto* title = new QLabel(localized("Measure in feet"), header_);
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    title->setMinimumWidth(title->sizeHint().width());
     headerRow->addWidget(title);
     headerRow->addStretch(1);
     rules_ = new QComboBox(header_);
     rules_->setObjectName(QStringLiteral("calibrationRules"));
     rules_->setMaximumWidth(150);
+    rules_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    rules_->setMinimumContentsLength(8);
     for (const CourtRules r : kAllCourtRules)
         rules_->addItem(QString::fromStdString(courtRulesMenuTitle(r, AppLanguage::currentLocale())), static_cast<int>(r));
     connect(rules_, &QComboBox::activated, this, [this](int index) {
