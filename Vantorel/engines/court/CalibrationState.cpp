@@ -92,7 +92,7 @@ QString CalibrationState::saveButtonTitle() const {
     const size_t n = current().picked.size();
     if (n >= kPointsToSave) return localized(saveAnywayArmed_ ? "Save anyway" : "Save frame");
     const size_t more = kPointsToSave - n;
-    return QStringLiteral("Save frame (%1 more point%2)").arg(more).arg(more == 1 ? QString() : QStringLiteral("s"));
+    return localized("Save frame (%lld more point%@)", {static_cast<long long>(more), std::string(more == 1 ? "" : "s")});
 }
 
 QString CalibrationState::endsStatusText() const {

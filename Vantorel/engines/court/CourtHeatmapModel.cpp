@@ -113,9 +113,8 @@ std::optional<QString> CourtHeatmapModel::progressText(const std::string& line) 
     if (!trimmed.starts_with(prefix)) return std::nullopt;
     const auto percent = PossessionCsv::integer(trimmed.substr(prefix.size()));
     if (!percent) return std::nullopt;
-    const QString stage = *percent > kPlayerStagePercent ? QStringLiteral("Locating players \u2014 ")
-                                                         : QStringLiteral("Tracking the court \u2014 ");
-    return stage + QString::number(*percent) + QStringLiteral("%");
+    return localized(*percent > kPlayerStagePercent ? "Locating players \u2014 %lld%%" : "Tracking the court \u2014 %lld%%",
+                     {static_cast<long long>(*percent)});
 }
 
 void CourtHeatmapModel::setGenerating(std::optional<std::string> gameId, QString progress) {

@@ -153,26 +153,26 @@ CourtCalibrationPanel::CourtCalibrationPanel(AnnotationManager& manager,
 
 CourtCalibrationPanel::FitLine CourtCalibrationPanel::fitLine(const CourtCalibrationSession& s) {
     const size_t n = s.placed.size();
-    if (n <= 3) return {QStringLiteral("%1 of 4 points").arg(n), Tone::quiet};
+    if (n <= 3) return {localized("%lld of 4 points", {static_cast<long long>(n)}), Tone::quiet};
     const auto built = s.calibration();
-    if (!built) return {QStringLiteral("Those points pin no perspective \u2014 add one off their line"), Tone::warning};
+    if (!built) return {localized("Those points pin no perspective \u2014 add one off their line"), Tone::warning};
     const auto check = s.check(*built);
     using K = CalibrationCheck::Kind;
     switch (check.kind) {
     case K::notChecked:
-        return {n > 5 ? QStringLiteral("Not checked yet \u2014 add a point off these lines")
-                      : QStringLiteral("Not checked \u2014 one wrong click can't be caught under 6 points"),
+        return {n > 5 ? localized("Not checked yet \u2014 add a point off these lines")
+                      : localized("Not checked \u2014 one wrong click can't be caught under 6 points"),
                 Tone::warning};
-    case K::excellent: return {QStringLiteral("Fit: excellent"), Tone::good};
-    case K::good: return {QStringLiteral("Fit: good"), Tone::good};
+    case K::excellent: return {localized("Fit: excellent"), Tone::good};
+    case K::good: return {localized("Fit: good"), Tone::good};
     case K::disagree: break;
     }
     if (check.suspect)
         for (const auto& l : s.catalogue())
             if (l.id == *check.suspect)
-                return {QStringLiteral("The distances move \u2014 check the ") + lowerLandmarkName(l.name) + QStringLiteral(", or add a point"),
+                return {localized("The distances move \u2014 check the %@, or add a point", {lowerLandmarkName(l.name).toStdString()}),
                         Tone::warning};
-    return {QStringLiteral("Those points don't agree \u2014 add one more to find which"), Tone::warning};
+    return {localized("Those points don't agree \u2014 add one more to find which"), Tone::warning};
 }
 
 QString CourtCalibrationPanel::instruction(const CourtCalibrationSession& s) {
