@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "records/Localized.h"
+
 namespace vantorel {
 
 namespace {
@@ -46,6 +48,31 @@ std::optional<CourtOrientation> courtOrientationFromString(std::string_view text
     if (text == "baselineTop") return CourtOrientation::baselineTop;
     if (text == "baselineRight") return CourtOrientation::baselineRight;
     return std::nullopt;
+}
+
+std::optional<CourtOrientation> courtOrientationFromStoredValue(std::string_view text) {
+    if (text == "baselineBottom") return CourtOrientation::baselineTop;
+    if (text == "baselineLeft") return CourtOrientation::baselineRight;
+    return courtOrientationFromString(text);
+}
+
+std::string localizedTitle(CourtRules rules, std::string_view locale) {
+    return Localized::string("court.rules." + toString(rules), locale);
+}
+
+std::string localizedTitle(CourtMode mode, std::string_view locale) {
+    return Localized::string("court.mode." + toString(mode), locale);
+}
+
+std::string localizedTitle(CourtOrientation orientation, std::string_view locale) {
+    return Localized::string(orientation == CourtOrientation::baselineRight ? "court.orientation.sideways"
+                                                                            : "court.orientation.vertical",
+                             locale);
+}
+
+std::string courtRulesMenuTitle(CourtRules rules, std::string_view locale) {
+    if (rules == CourtRules::youth) return Localized::string("Youth (typical \u2014 check your gym)", locale);
+    return localizedTitle(rules, locale);
 }
 
 } // namespace vantorel

@@ -198,6 +198,52 @@ std::expected<Moment, DatabaseError> DatabaseManager::createTag(const std::strin
     });
 }
 
+std::expected<void, DatabaseError> DatabaseManager::replaceMoments(const std::string& gameId,
+                                                                  const std::vector<std::string>& categories,
+                                                                  const std::vector<DraftMoment>& moments) {
+    return transaction("replace moments", [&](sqlite3* c) -> std::expected<void, DatabaseError> {
+        Statement removal(c, "DELETE FROM tags WHERE game_id = ? AND tag_category = ?");
+        if (!removal.ok()) return std::unexpected(prepareFailedOn(c));
+        for (const auto& category : categories) {
+            removal.reset();
+            removal.bindText(1, gameId);
+            removal.bindText(2, category);
+            if (removal.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+        }
+        // A draft is hundreds of rows: each statement is prepared once.
+        Statement moment(c, "INSERT INTO tags (tag_id, game_id, tag_category, color, start_timestamp_ms, "
+                            "end_timestamp_ms, duration_ms, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement layer(c, "INSERT INTO labels (label_id, tag_id, label_type, timestamp_ms, value, created_at) "
+                           "VALUES (?, ?, ?, ?, ?, ?)");
+        if (!moment.ok() || !layer.ok()) return std::unexpected(prepareFailedOn(c));
+        const int64_t createdAt = nowStoredMilliseconds();
+        for (const auto& m : moments) {
+            moment.reset();
+            moment.bindText(1, m.id);
+            moment.bindText(2, gameId);
+            moment.bindText(3, m.category);
+            moment.bindText(4, m.color);
+            moment.bindInt64(5, m.startTime);
+            moment.bindInt64(6, m.endTime);
+            moment.bindInt64(7, m.endTime - m.startTime);
+            moment.bindText(8, m.notes);
+            moment.bindInt64(9, createdAt);
+            if (moment.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            for (const auto& l : m.layers) {
+                layer.reset();
+                layer.bindText(1, newUuidString());
+                layer.bindText(2, m.id);
+                layer.bindText(3, l.layerType);
+                layer.bindInt64(4, l.timestampMs);
+                layer.bindText(5, l.value);
+                layer.bindInt64(6, createdAt);
+                if (layer.step() != SQLITE_DONE) return std::unexpected(executionFailedOn(c));
+            }
+        }
+        return {};
+    });
+}
+
 std::expected<Moment, DatabaseError> DatabaseManager::createTag(const Moment& source, const std::string& gameId,
                                                                 const std::optional<std::string>& category) {
     return queue().sync([&]() -> std::expected<Moment, DatabaseError> {

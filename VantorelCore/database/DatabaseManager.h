@@ -321,6 +321,26 @@ public:
                                                    const std::string& category, int64_t startTime, int64_t endTime,
                                                    const std::optional<std::string>& color,
                                                    const std::optional<std::string>& notes);
+    // A finished moment to be written with its layers (type, value, time).
+    struct DraftMoment {
+        struct DraftLayer {
+            std::string layerType;
+            std::optional<std::string> value;
+            int64_t timestampMs = 0;
+        };
+        std::string id;
+        std::string category;
+        int64_t startTime = 0;
+        int64_t endTime = 0;
+        std::optional<std::string> color;
+        std::optional<std::string> notes;
+        std::vector<DraftLayer> layers;
+    };
+    // In one transaction: deletes the game's moments whose category is one of `categories`, then
+    // writes `moments` with their layers; on any failure nothing changes.
+    std::expected<void, DatabaseError> replaceMoments(const std::string& gameId,
+                                                      const std::vector<std::string>& categories,
+                                                      const std::vector<DraftMoment>& moments);
     // A copy of `source` under a new id with its star, layers and player links; all or nothing.
     std::expected<Moment, DatabaseError> createTag(const Moment& source, const std::string& gameId,
                                                    const std::optional<std::string>& category = std::nullopt);

@@ -5,9 +5,129 @@
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/RulerAnnotation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantorel {
+
+namespace {
+
+std::vector<GeoPoint> spanPoints(const std::vector<QPointF>& points) {
+    std::vector<GeoPoint> out;
+    out.reserve(points.size());
+    for (const auto& p : points) out.push_back({p.x(), p.y()});
+    return out;
+}
+
+// Applies `edit` to a copy of the running session and stores it back; nothing without one.
+template <typename Edit>
+void editSession(AnnotationManager& manager, Edit&& edit) {
+    if (!manager.calibrating()) return;
+    auto session = *manager.calibrating();
+    edit(session);
+    manager.setCalibrating(std::move(session));
+}
+
+} // namespace
+
+std::vector<FloorLandmark> CourtCalibrationSession::catalogue() const { return FloorLandmark::all(CourtSpec(rules)); }
+
+std::optional<FloorLandmark> CourtCalibrationSession::target() const {
+    const auto landmarks = catalogue();
+    if (chosen)
+        for (const auto& l : landmarks)
+            if (l.id == *chosen) return l;
+    for (const auto& l : landmarks)
+        if (!placed.contains(l.id) && !skipped.contains(l.id)) return l;
+    return std::nullopt;
+}
+
+void CourtCalibrationSession::place(double x, double y) {
+    const auto t = target();
+    if (!t) return;
+    placed[t->id] = QPointF(x, y);
+    skipped.erase(t->id);
+    std::erase(order, t->id);
+    order.push_back(t->id);
+    chosen.reset();
+}
+
+void CourtCalibrationSession::choose(const std::string& landmarkId) {
+    const auto landmarks = catalogue();
+    if (std::none_of(landmarks.begin(), landmarks.end(), [&](const auto& l) { return l.id == landmarkId; })) return;
+    chosen = landmarkId;
+    skipped.erase(landmarkId);
+}
+
+void CourtCalibrationSession::skipTarget() {
+    const auto t = target();
+    if (!t) return;
+    skipped.insert(t->id);
+    chosen.reset();
+}
+
+void CourtCalibrationSession::undoLastPlacement() {
+    if (order.empty()) return;
+    const std::string last = order.back();
+    order.pop_back();
+    placed.erase(last);
+    chosen = last;
+}
+
+void CourtCalibrationSession::setRules(CourtRules newRules) {
+    if (newRules == rules) return;
+    rules = newRules;
+    placed.clear();
+    skipped.clear();
+    order.clear();
+    chosen.reset();
+}
+
+std::optional<CourtCalibration> CourtCalibrationSession::calibration() const {
+    std::map<std::string, GeoPoint> clicks;
+    for (const auto& [id, p] : placed) clicks[id] = {p.x(), p.y()};
+    return CourtCalibration::fit(rules, frame.startMs, frame.durationMs, clicks);
+}
+
+CalibrationCheck CourtCalibrationSession::check(const CourtCalibration& built) const {
+    std::vector<std::vector<GeoPoint>> measured;
+    measured.reserve(spans.size());
+    for (const auto& span : spans) measured.push_back(spanPoints(span));
+    return built.solve(measured);
+}
+
+std::optional<std::string> FloorLandmarkFit::nextLandmark(const CourtCalibrationSession& session) const {
+    const auto t = session.target();
+    return t ? std::optional(t->id) : std::nullopt;
+}
+
+std::optional<CourtCalibration> FloorLandmarkFit::build(const CourtCalibrationSession& session) const {
+    return session.calibration();
+}
+
+bool FloorLandmarkFit::agrees(const CourtCalibration& calibration, const CourtCalibrationSession& session) const {
+    return session.check(calibration).passes();
+}
+
+void AnnotationManager::chooseCalibrationLandmark(const std::string& landmarkId) {
+    editSession(*this, [&](CourtCalibrationSession& s) { s.choose(landmarkId); });
+}
+
+void AnnotationManager::skipCalibrationTarget() {
+    editSession(*this, [](CourtCalibrationSession& s) { s.skipTarget(); });
+}
+
+void AnnotationManager::undoCalibrationPlacement() {
+    editSession(*this, [](CourtCalibrationSession& s) { s.undoLastPlacement(); });
+}
+
+void AnnotationManager::setCalibrationRules(CourtRules rules) {
+    editSession(*this, [&](CourtCalibrationSession& s) { s.setRules(rules); });
+}
+
+void AnnotationManager::clearCalibrationOffFrame() {
+    editSession(*this, [](CourtCalibrationSession& s) { s.isOffFrame = false; });
+}
 
 void AnnotationManager::setCalibrating(std::optional<CourtCalibrationSession> session) {
     if (session == calibrating_) return;
@@ -82,8 +202,7 @@ bool AnnotationManager::placeCalibrationPoint(const DrawingPlace& place, double 
         session->isOffFrame = true;
     } else {
         session->isOffFrame = false;
-        const auto landmark = calibrationFit_ ? calibrationFit_->nextLandmark(*session)
-                                              : std::optional<std::string>(std::to_string(session->order.size()));
+        const auto landmark = calibrationFit_ ? calibrationFit_->nextLandmark(*session) : std::nullopt;
         if (landmark) {
             session->placed[*landmark] = QPointF(x, y);
             std::erase(session->order, *landmark);

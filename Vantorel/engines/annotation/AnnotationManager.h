@@ -115,10 +115,24 @@ struct CourtCalibrationSession {
     std::optional<std::string> chosen;
     bool isOffFrame = false;
     bool operator==(const CourtCalibrationSession&) const = default;
+
+    // The rule set's landmarks, in the order they are asked for.
+    std::vector<FloorLandmark> catalogue() const;
+    // The chosen landmark, else the first neither placed nor skipped; none when all are done.
+    std::optional<FloorLandmark> target() const;
+    void place(double x, double y);
+    void choose(const std::string& landmarkId);
+    void skipTarget();
+    void undoLastPlacement();
+    // Another rule set starts over; the same one keeps everything.
+    void setRules(CourtRules newRules);
+    // The calibration of the clicks so far, and how well they agree on the drawing's spans.
+    std::optional<CourtCalibration> calibration() const;
+    CalibrationCheck check(const CourtCalibration& calibration) const;
 };
 
-// The court fit the calibration flow needs; the analytics subsystem provides it. Until it does the
-// stand-in builds nothing, so calibrations are never stored by clicks.
+// The court fit the calibration flow needs. The manager starts with the floor-landmark fit; tests
+// may hand in another.
 class CourtCalibrationFit {
 public:
     virtual ~CourtCalibrationFit() = default;
@@ -128,6 +142,15 @@ public:
     virtual std::optional<CourtCalibration> build(const CourtCalibrationSession& session) const = 0;
     // Whether the placed points agree with what the drawing shows (the check before storing).
     virtual bool agrees(const CourtCalibration& calibration, const CourtCalibrationSession& session) const = 0;
+};
+
+// The homography of the session's landmark clicks, refused unless every refit without one click
+// keeps the drawing's lengths (excellent or good).
+class FloorLandmarkFit final : public CourtCalibrationFit {
+public:
+    std::optional<std::string> nextLandmark(const CourtCalibrationSession& session) const override;
+    std::optional<CourtCalibration> build(const CourtCalibrationSession& session) const override;
+    bool agrees(const CourtCalibration& calibration, const CourtCalibrationSession& session) const override;
 };
 
 // Drawings kept outside the project database (a playbook playlist's file).
@@ -427,6 +450,12 @@ public:
     std::optional<CourtCalibrationSession> calibrationSession(DrawingHost host) const;
     bool placeCalibrationPoint(const DrawingPlace& place, double x, double y);
     void finishCalibration(bool saveAnyway);
+    // The calibration panel's actions on the running session; nothing without one.
+    void chooseCalibrationLandmark(const std::string& landmarkId);
+    void skipCalibrationTarget();
+    void undoCalibrationPlacement();
+    void setCalibrationRules(CourtRules rules);
+    void clearCalibrationOffFrame();
     void useCalibration(const CourtCalibration& calibration);
     void removeCalibration();
     // The point lists a measuring drawing measures as it shows at `atMs`.
@@ -471,7 +500,7 @@ private:
     std::vector<PlayerMovePull> movePulls_;
     std::optional<ClosingLinkFlourish> closingLink_;
     std::optional<CourtCalibrationSession> calibrating_;
-    std::shared_ptr<const CourtCalibrationFit> calibrationFit_;
+    std::shared_ptr<const CourtCalibrationFit> calibrationFit_ = std::make_shared<FloorLandmarkFit>();
     std::vector<AnnotationSnapshot> undoStack_;
     std::vector<AnnotationSnapshot> redoStack_;
     std::optional<AnnotationSnapshot> openEdit_;

@@ -1,20 +1,21 @@
 #include "engines/court/PossessionAnalysisModel.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include <QCoreApplication>
 #include <QPointer>
-
 #include <QSettings>
 
-#include "log/DiagnosticLog.h"
 #include "database/DatabaseManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AIPossessionLayers.h"
+#include "log/DiagnosticLog.h"
+#include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "support/Uuid.h"
-#include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
 
 namespace vantorel {
@@ -25,14 +26,22 @@ namespace {
 
 constexpr const char* kInterpreter = ".venv/bin/python";
 
-void logAndToast(const ToastText& message, DiagnosticSeverity severity) {
-    DiagnosticLog::log(severity, DiagnosticSubsystem::app, message.logText());
+void logAndToast(const ToastText& message, DiagnosticSeverity severity, std::optional<std::string> logLine = {}) {
+    DiagnosticLog::log(severity, DiagnosticSubsystem::app, logLine.value_or(message.logText()));
     postGlobalToast(message, severity);
 }
 
 bool holdsInterpreter(const fs::path& folder) {
     std::error_code error;
     return fs::is_regular_file(folder / kInterpreter, error) || fs::is_symlink(folder / kInterpreter, error);
+}
+
+// A folder only this user can enter, so that nobody can plant or link the CSV the engine writes.
+std::optional<fs::path> privateRunFolder() {
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "vantorel-possessions-XXXXXX").string();
+    if (error || ::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    return fs::path(pattern);
 }
 
 } // namespace
@@ -58,40 +67,69 @@ std::optional<fs::path> PossessionAnalysisModel::engineDirectory(const std::opti
     return *root / *version / "engine";
 }
 
-std::optional<PossessionAnalysisModel::Segment> PossessionAnalysisModel::segment(const std::string& line) {
-    std::istringstream in(line);
-    std::string word, side;
-    Segment found;
-    if (!(in >> word >> side >> found.startMs >> found.endMs) || word != "POSSESSION") return std::nullopt;
-    if (side != "offense" && side != "defense") return std::nullopt;
-    if (found.endMs <= found.startMs || found.startMs < 0) return std::nullopt;
-    found.offense = side == "offense";
-    return found;
+std::optional<QString> PossessionAnalysisModel::progressText(const std::string& line) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::string_view trimmed = std::string_view(line).substr(first, line.find_last_not_of(" \t") - first + 1);
+    constexpr std::string_view prefix = "PROGRESS ";
+    if (trimmed.starts_with(prefix)) {
+        if (const auto percent = PossessionCsv::integer(trimmed.substr(prefix.size())))
+            return localized("Analyzing game \u2014 %lld%%", {static_cast<long long>(*percent)});
+        return std::nullopt;
+    }
+    if (trimmed.starts_with("[1/5]")) return localized("Analyzing game \u2014 %lld%%", {0LL});
+    if (trimmed.starts_with("[4/5]")) return localized("Detecting possessions\u2026");
+    if (trimmed.starts_with("[5/5]")) return localized("Refining boundaries\u2026");
+    return std::nullopt;
 }
 
-std::optional<QString> PossessionAnalysisModel::progressText(const std::string& line) {
-    std::istringstream in(line);
-    std::string word, stage;
-    if (!(in >> word >> stage) || word != "PROGRESS") return std::nullopt;
-    if (stage == "detecting") return AppLanguage::string("Detecting possessions\u2026");
-    if (stage == "refining") return AppLanguage::string("Refining boundaries\u2026");
-    try {
-        size_t used = 0;
-        const long long percent = std::stoll(stage, &used);
-        if (used == stage.size() && percent >= 0 && percent <= 100)
-            return AppLanguage::string("Analyzing game \u2014 %lld%%", std::nullopt, {percent});
-    } catch (const std::exception&) {
+std::vector<PossessionSegment> PossessionAnalysisModel::readSegments(const fs::path& csvFile) {
+    std::ifstream in(csvFile, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string bytes = text.str();
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    if (QString::fromUtf8(raw).toUtf8() != raw) return {}; // not UTF-8
+    return PossessionCsv::read(bytes);
+}
+
+std::optional<int64_t> PossessionAnalysisModel::writeMoments(const std::vector<PossessionSegment>& segments,
+                                                             const std::string& gameId, DatabaseManager& database) {
+    std::vector<std::string> earlier;
+    for (const auto& [name, canonical] : AIPossessionLayers::layerNames()) earlier.push_back(name);
+    const std::string offense = localizedText(AIPossessionLayers::kOffenseCategory);
+    const std::string defense = localizedText(AIPossessionLayers::kDefenseCategory);
+    std::vector<DatabaseManager::DraftMoment> drafts;
+    drafts.reserve(segments.size());
+    for (const auto& s : segments) {
+        const bool isOffense = s.side == "L";
+        DatabaseManager::DraftMoment draft{newUuidString(), isOffense ? offense : defense, s.startMs, s.endMs,
+                                           std::string(isOffense ? kOffenseColor : kDefenseColor), s.note, {}};
+        for (const auto& e : s.events) draft.layers.push_back({e.type, e.value, e.atMs});
+        drafts.push_back(std::move(draft));
     }
-    return std::nullopt;
+    if (!database.replaceMoments(gameId, earlier, drafts)) return std::nullopt;
+    return static_cast<int64_t>(drafts.size());
 }
 
 void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::string& gameId, DatabaseManager& database) {
     if (phase_ == Phase::running) return;
     const auto engine = engineDirectory();
-    if (!engine) return;
-    logAndToast(ToastText::key(kStarted), DiagnosticSeverity::success);
+    if (!engine) {
+        logAndToast(ToastText::key("Engine not configured"), DiagnosticSeverity::error);
+        return;
+    }
+    const auto folder = privateRunFolder();
+    if (!folder) {
+        logAndToast(ToastText::key("Possession analysis failed \u2014 check the engine setup"), DiagnosticSeverity::error,
+                    "Possession analysis: no private temporary folder");
+        return;
+    }
     phase_ = Phase::running;
-    setProgress(AppLanguage::string("Starting analysis\u2026"));
+    logAndToast(ToastText::key(kStarted), DiagnosticSeverity::success);
+    const fs::path csvFile = *folder / ("possessions-" + gameId + ".csv");
+    setProgress(localized("Starting analysis\u2026"));
 
     QPointer<PossessionAnalysisModel> self(this);
     // Lines arrive on the runner's threads; the progress line belongs to the main thread.
@@ -100,29 +138,34 @@ void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::stri
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, text = *text] {
                 if (self && self->phase_ == Phase::running) self->setProgress(text);
             }, Qt::QueuedConnection);
+        if (line.starts_with("HALFTIME"))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [line] {
+                logAndToast(ToastText::verbatim(line), DiagnosticSeverity::success);
+            }, Qt::QueuedConnection);
     };
     DatabaseManager* db = &database;
     const uint64_t generation = databaseGeneration_;
-    EngineProcess::run(engine->string(), kScript, {"--video", videoFile.string()}, {}, {}, onLine)
-        .then(QtFuture::Launch::Sync, [self, gameId, db, generation](EngineProcess::Output output) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, gameId, db, generation, output] {
-                if (self) self->finishRun(output, gameId, self->databaseGeneration_ == generation ? db : nullptr);
+    EngineProcess::run(engine->string(), kScript, {videoFile.string(), csvFile.string()}, {}, {}, onLine)
+        .then(QtFuture::Launch::Sync, [self, csvFile, gameId, db, generation](EngineProcess::Output output) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, csvFile, gameId, db, generation, output] {
+                if (self) self->finishRun(output, csvFile, gameId, self->databaseGeneration_ == generation ? db : nullptr);
+                std::error_code ignored;
+                fs::remove_all(csvFile.parent_path(), ignored);
             }, Qt::QueuedConnection);
         });
 }
 
-void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, const std::string& gameId,
-                                        DatabaseManager* database) {
+void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, const fs::path& csvFile,
+                                        const std::string& gameId, DatabaseManager* database) {
     if (!output.ok) {
-        const auto message = output.errorMessage();
-        logAndToast(message ? ToastText::key("Possession analysis: %@", {*message})
-                            : ToastText::key("Possession analysis failed \u2014 check the engine setup"),
-                    DiagnosticSeverity::error);
+        if (const auto message = output.errorMessage())
+            logAndToast(ToastText::key("Possession analysis: %@", {*message}), DiagnosticSeverity::error,
+                        "Possession analysis: " + *message);
+        else
+            logAndToast(ToastText::key("Possession analysis failed \u2014 check the engine setup"), DiagnosticSeverity::error);
         return finish(Phase::failed);
     }
-    std::vector<Segment> segments;
-    for (const auto& line : EngineProcess::lines(output.stdoutText))
-        if (auto found = segment(line)) segments.push_back(*found);
+    const auto segments = readSegments(csvFile);
     if (segments.empty()) {
         logAndToast(ToastText::key("Possession analysis produced no segments"), DiagnosticSeverity::error);
         return finish(Phase::failed);
@@ -131,21 +174,21 @@ void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, con
         logAndToast(ToastText::key(kAnalysisClosed), DiagnosticSeverity::warning);
         return finish(Phase::idle);
     }
-    long long stored = 0;
-    for (const auto& found : segments) {
-        const char* category = found.offense ? AIPossessionLayers::kOffenseCategory : AIPossessionLayers::kDefenseCategory;
-        if (database->createTag(newUuidString(), gameId, category, found.startMs, found.endMs, std::nullopt, std::nullopt))
-            ++stored;
+    const auto written = writeMoments(segments, gameId, *database);
+    if (!written) {
+        logAndToast(ToastText::key("Couldn't save the drafted possessions \u2014 the earlier ones are kept"),
+                    DiagnosticSeverity::error);
+        return finish(Phase::failed);
     }
     NotificationCenter::shared().post(QStringLiteral("TagCreated"));
     finish(Phase::idle);
-    logAndToast(ToastText::key("Vel AI drafted %lld possessions \u2014 review the AI rows and fix what's off", {stored}),
+    logAndToast(ToastText::key("Vel AI drafted %lld possessions \u2014 review the AI rows and fix what's off",
+                               {static_cast<long long>(*written)}),
                 DiagnosticSeverity::success);
 }
 
 void PossessionAnalysisModel::finish(Phase phase) {
     phase_ = phase;
-    progress_.clear();
     emit changed();
 }
 

@@ -4,18 +4,21 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 
+#include "court/PossessionCsv.h"
 #include "engines/assistant/EngineProcess.h"
 
 namespace vantorel {
 
 class DatabaseManager;
 
-// Possession analysis of a game video by the local analysis engine: the job's phase and progress
-// line, which the assistant button and the insights sheet show. Main thread only.
+// Possession analysis of a game video by the local analysis engine: the run's phase and progress
+// line, which the assistant button and the insights sheet show, and the drafting of the engine's
+// possessions as "AI Offense" and "AI Defense" moments. Main thread only.
 class PossessionAnalysisModel : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ public:
     static constexpr const char* kStarted = "Analyzing possessions \u2014 first run on a video takes a few minutes";
     static constexpr const char* kAnalysisClosed =
         "Possession analysis finished after its analysis was closed \u2014 nothing was drafted";
+    static constexpr const char* kOffenseColor = "3298ff";
+    static constexpr const char* kDefenseColor = "ff6532";
 
     explicit PossessionAnalysisModel(QObject* parent = nullptr);
 
@@ -39,18 +44,17 @@ public:
     static std::optional<std::filesystem::path> engineDirectory(
         const std::optional<std::filesystem::path>& engineRoot = std::nullopt);
 
-    // One drafted possession of the engine's output: "POSSESSION offense|defense <startMs> <endMs>".
-    struct Segment {
-        bool offense = true;
-        int64_t startMs = 0;
-        int64_t endMs = 0;
-    };
-    static std::optional<Segment> segment(const std::string& line);
-    // The progress line for an engine line "PROGRESS detecting|<percent>|refining"; none otherwise.
+    // The progress line for an engine line: "PROGRESS <n>", "[1/5]", "[4/5]", "[5/5]"; none otherwise.
     static std::optional<QString> progressText(const std::string& line);
+    // The possessions of the engine's CSV file; empty when it cannot be read.
+    static std::vector<PossessionSegment> readSegments(const std::filesystem::path& csvFile);
+    // Replaces the game's earlier AI moments with the segments', in one transaction: on failure
+    // nothing changes. The number written, or none on failure.
+    static std::optional<int64_t> writeMoments(const std::vector<PossessionSegment>& segments, const std::string& gameId,
+                                               DatabaseManager& database);
 
-    // Runs the engine on `videoFile` and drafts the game's possessions; nothing while one runs or
-    // without an engine. Returns at once; the outcome is toasted.
+    // Runs the engine on `videoFile` and drafts the game's possessions; nothing while one runs.
+    // Returns at once; the outcome is toasted.
     void analyze(const std::filesystem::path& videoFile, const std::string& gameId, DatabaseManager& database);
     // The database a run was given is closing: the run goes on, but drafts nothing into it.
     void forgetDatabase() { ++databaseGeneration_; }
@@ -61,7 +65,8 @@ signals:
 private:
     void finish(Phase phase);
     // `database` is null when the run's analysis was closed meanwhile.
-    void finishRun(const EngineProcess::Output& output, const std::string& gameId, DatabaseManager* database);
+    void finishRun(const EngineProcess::Output& output, const std::filesystem::path& csvFile,
+                   const std::string& gameId, DatabaseManager* database);
 
     Phase phase_ = Phase::idle;
     uint64_t databaseGeneration_ = 0;

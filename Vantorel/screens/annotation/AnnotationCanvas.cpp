@@ -1,5 +1,8 @@
 #include "screens/annotation/AnnotationCanvas.h"
 
+#include "screens/court/CourtCalibrationPanel.h"
+#include "services/SettingsManager.h"
+
 #include "court/CourtRules.h"
 
 #include <algorithm>
@@ -80,6 +83,13 @@ AnnotationCanvas::AnnotationCanvas(AnnotationManager& manager, DrawingHost host,
     connect(&manager_, &AnnotationManager::toolChanged, this, repaint);
     connect(&manager_, &AnnotationManager::pendingClicksChanged, this, repaint);
     connect(&manager_, &AnnotationManager::closingLinkChanged, this, repaint);
+    connect(&manager_, &AnnotationManager::calibratingChanged, this, repaint);
+    // The measuring panel floats over this canvas while a session runs at its place.
+    new CourtCalibrationPanel(manager_, [this] { return manager_.calibrationSession(place()); },
+                              [this](int64_t startMs) {
+                                  if (onSeekToTimeMs) onSeekToTimeMs(static_cast<double>(startMs));
+                              },
+                              this);
     connect(&manager_, &AnnotationManager::selectionChanged, this, [this] {
         // A drawing chosen elsewhere (layers, timeline) brings the keys here, unless the
         // popover is open.
@@ -340,6 +350,8 @@ void AnnotationCanvas::paintEvent(QPaintEvent*) {
     if (!animated.empty()) paintDrawings(painter, visible, animated, true);
     paintGesture(painter);
     paintPending(painter);
+    if (const auto session = manager_.calibrationSession(place()))
+        CourtCalibrationPoints::paint(painter, *session, ThemeColors::current().accent);
 }
 
 // ---- Mouse ----
@@ -708,7 +720,9 @@ void AnnotationCanvas::openProperties(QPointF view, bool typeText) {
         [self] {
             if (!self) return;
             const MeasuredFrame frame{self->manager_.currentTimeMs(), self->manager_.keyframeToleranceMs};
-            self->manager_.beginCalibration(frame, CourtRules::fiba, self->host_);
+            const auto rules = courtRulesFromString(SettingsManager::shared().defaultCourt().toStdString());
+            self->manager_.beginCalibration(frame, rules.value_or(CourtRules::nba), self->host_);
+            self->setFocus();
             if (self->popover_) self->popover_->close();
         },
         [self](MeasuredFrame frame) {

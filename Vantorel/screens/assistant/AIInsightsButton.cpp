@@ -141,6 +141,8 @@ void AIInsightsButton::followGame() {
 
 void AIInsightsButton::press() {
     if (!isEnabled()) return;
+    // The game's videos and calibration may have changed since it was chosen.
+    refreshModels(navigation_.currentGameId());
     showSheet_ = true;
     sheet_->refresh();
     Tips::invalidate(Tip::aiInsights);

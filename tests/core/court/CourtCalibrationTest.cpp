@@ -14,7 +14,7 @@ TEST(CourtCalibration, RoundTripsThroughItsStoredKeys) {
     for (const char* key : {"rules", "frameStartMs", "frameMs", "points", "matrix"}) EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["points"][0].size(), 5u);
     EXPECT_EQ(j.get<CourtCalibration>(), calibration);
-    EXPECT_EQ(nlohmann::json::parse(R"({"rules":"","frameStartMs":7.0,"frameMs":1,"points":[],"matrix":[]})")
+    EXPECT_EQ(nlohmann::json::parse(R"({"rules":"","frameStartMs":7.0,"frameMs":1,"points":[],"matrix":[1,0,0,0,1,0,0,0,1]})")
                   .get<CourtCalibration>()
                   .frameStartMs,
               7);
@@ -25,7 +25,12 @@ TEST(CourtCalibration, RefusesMissingKeysAndWrongTypes) {
                                R"({"rules":"nba","frameStartMs":1.5,"frameMs":33.4,"points":[],"matrix":[]})",
                                R"({"rules":1,"frameStartMs":1,"frameMs":33.4,"points":[],"matrix":[]})",
                                R"({"rules":"nba","frameStartMs":1,"frameMs":33.4,"points":[{"x":1}],"matrix":[]})",
-                               R"({"rules":"nba","frameStartMs":1,"frameMs":33.4,"points":[],"matrix":["a"]})", "[]"})
+                               R"({"rules":"nba","frameStartMs":1,"frameMs":33.4,"points":[],"matrix":["a"]})",
+                               // Every projection reads nine numbers.
+                               R"({"rules":"nba","frameStartMs":1,"frameMs":33.4,"points":[],"matrix":[]})",
+                               R"({"rules":"nba","frameStartMs":1,"frameMs":33.4,"points":[],"matrix":[1,0,0,0,1,0,0,0,1,0]})",
+                               R"({"rules":"nba","frameStartMs":1,"frameMs":1e999,"points":[],"matrix":[1,0,0,0,1,0,0,0,1]})",
+                               "[]"})
         EXPECT_THROW(nlohmann::json::parse(stored).get<CourtCalibration>(), nlohmann::json::exception) << stored;
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <fstream>
+
+#include <sqlite3.h>
 
 #include <QSettings>
 
@@ -45,34 +48,79 @@ struct PossessionRig : test::AssistantFactsFixture {
 
 } // namespace
 
-TEST(PossessionAnalysisModel, ReadsTheEnginesProgressAndPossessionLines) {
-    EXPECT_EQ(PossessionAnalysisModel::progressText("PROGRESS 40"), QStringLiteral("Analyzing game \u2014 40%"));
-    EXPECT_EQ(PossessionAnalysisModel::progressText("PROGRESS detecting"), QStringLiteral("Detecting possessions\u2026"));
-    EXPECT_FALSE(PossessionAnalysisModel::progressText("PROGRESS 140"));
-    EXPECT_FALSE(PossessionAnalysisModel::progressText("loading weights"));
-    const auto offense = PossessionAnalysisModel::segment("POSSESSION offense 1000 5000");
-    ASSERT_TRUE(offense);
-    EXPECT_TRUE(offense->offense);
-    EXPECT_EQ(offense->endMs, 5000);
-    for (const char* bad : {"POSSESSION offense 5000 1000", "POSSESSION transition 0 10", "POSSESSION defense x 10"})
-        EXPECT_FALSE(PossessionAnalysisModel::segment(bad)) << bad;
+TEST(PossessionAnalysisModel, ReadsTheEnginesProgressLines) {
+    EXPECT_EQ(PossessionAnalysisModel::progressText("  PROGRESS 42\t"), QStringLiteral("Analyzing game \u2014 42%"));
+    EXPECT_EQ(PossessionAnalysisModel::progressText("[1/5] loading"), QStringLiteral("Analyzing game \u2014 0%"));
+    EXPECT_EQ(PossessionAnalysisModel::progressText("[4/5]"), QStringLiteral("Detecting possessions\u2026"));
+    EXPECT_EQ(PossessionAnalysisModel::progressText("[5/5] x"), QStringLiteral("Refining boundaries\u2026"));
+    for (const char* none : {"PROGRESS abc", "PROGRESS", "[2/5]", "[3/5] tracking", "loading weights"})
+        EXPECT_FALSE(PossessionAnalysisModel::progressText(none)) << none;
 }
 
-TEST_F(PossessionRig, DraftedPossessionsBecomeAIMomentsOfTheGame) {
-    engineWrites("echo 'PROGRESS 50'\necho \"POSSESSION offense 1000 5000 $2\"\necho 'POSSESSION defense 6000 9000'\n");
+// The engine writes the CSV at its second argument, the way the real one does.
+constexpr const char* kPossessionsCsv =
+    "cat > \"$2\" <<'CSV'\n"
+    "start_s,end_s,side,end_type,points,orebounds,end_event_s,oreb_times\n"
+    "0,45,L,score,3,,44,12.5;;30\n"
+    "50,95.5,R,turnover,,,,\n"
+    "CSV\n";
+
+TEST_F(PossessionRig, DraftedPossessionsReplaceTheEarlierAISet) {
+    engineWrites(std::string("echo 'PROGRESS 50'\necho 'HALFTIME at 24:00'\necho \"$2\" > ") + (root / "csv-path").string() +
+                 "\n" + kPossessionsCsv);
+    const std::string manual = database->createTag("manual", gameId, "Offense", 0, 1000, std::nullopt, std::nullopt)->id;
     PossessionAnalysisModel model;
-    const auto toasts = analyze(model);
-    EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::idle);
-    ASSERT_EQ(toasts.size(), 2u);
-    EXPECT_EQ(toasts[1], "Vel AI drafted 2 possessions \u2014 review the AI rows and fix what's off");
-    std::multiset<std::string> categories;
+    for (int run = 0; run < 2; ++run) {
+        const auto toasts = analyze(model);
+        EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::idle);
+        EXPECT_EQ(toasts.back(), "Vel AI drafted 2 possessions \u2014 review the AI rows and fix what's off");
+        EXPECT_NE(std::find(toasts.begin(), toasts.end(), "HALFTIME at 24:00"), toasts.end());
+    }
     const auto moments = database->fetchMoments(gameId).value();
-    for (const auto& moment : moments) categories.insert(moment.momentCategory);
-    EXPECT_EQ(categories, (std::multiset<std::string>{"AI Defense", "AI Offense"}));
+    ASSERT_EQ(moments.size(), 3u) << "a rerun leaves one AI set beside the hand-tagged moment";
+    for (const auto& m : moments) {
+        if (m.id == manual) continue;
+        if (m.momentCategory == "AI Offense") {
+            EXPECT_EQ(m.color, "3298ff");
+            EXPECT_FALSE(m.notes);
+            ASSERT_EQ(m.layers.size(), 3u);
+        } else {
+            EXPECT_EQ(m.momentCategory, "AI Defense");
+            EXPECT_EQ(m.color, "ff6532");
+            EXPECT_EQ(m.notes, PossessionCsv::longPossessionNote);
+        }
+    }
+    // The CSV lay in a folder of this user's own, removed after reading.
+    std::ifstream pathFile(root / "csv-path");
+    std::string csv;
+    std::getline(pathFile, csv);
+    EXPECT_EQ(fs::path(csv).filename(), "possessions-" + gameId + ".csv");
+    EXPECT_FALSE(fs::exists(fs::path(csv).parent_path()));
+}
+
+TEST_F(PossessionRig, AFailingInsertKeepsTheEarlierSet) {
+    engineWrites(kPossessionsCsv);
+    PossessionAnalysisModel model;
+    analyze(model);
+    ASSERT_EQ(database->fetchMoments(gameId).value().size(), 2u);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(database->databasePath().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER no_rebounds BEFORE INSERT ON labels WHEN NEW.label_type = "
+                                    "'Off. Rebound (AI)' BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const auto before = database->fetchMoments(gameId).value();
+    const auto toasts = analyze(model);
+    EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::failed);
+    EXPECT_EQ(toasts.back(), "Couldn't save the drafted possessions \u2014 the earlier ones are kept");
+    EXPECT_EQ(database->fetchMoments(gameId).value(), before);
 }
 
 TEST_F(PossessionRig, ARunWhoseAnalysisClosedMeanwhileDraftsNothing) {
-    engineWrites("sleep 0.3\necho 'POSSESSION offense 1000 5000'\n");
+    engineWrites(std::string("sleep 0.3\n") + kPossessionsCsv);
     PossessionAnalysisModel model;
     test::PostedToasts toasts;
     model.analyze(root / "game.mp4", gameId, *database);
@@ -91,6 +139,7 @@ TEST_F(PossessionRig, FailuresLeaveTheModelFailedWithTheEnginesReason) {
         {"echo 'ERROR: no court found' >&2\nexit 2\n", "Possession analysis: no court found"},
         {"exit 1\n", "Possession analysis failed \u2014 check the engine setup"},
         {"echo 'PROGRESS 100'\n", "Possession analysis produced no segments"},
+        {"printf 'start_s, end_s, side\\n0,10,L\\n' > \"$2\"\n", "Possession analysis produced no segments"},
     };
     PossessionAnalysisModel model;
     for (const auto& [script, toast] : cases) {
@@ -103,6 +152,8 @@ TEST_F(PossessionRig, FailuresLeaveTheModelFailedWithTheEnginesReason) {
 
     QSettings().remove(PossessionAnalysisModel::kEngineDirSetting);
     EXPECT_FALSE(PossessionAnalysisModel::engineDirectory(root / "no-root"));
+    test::PostedToasts toasts;
     model.analyze(root / "game.mp4", gameId, *database);
     EXPECT_EQ(model.phase(), PossessionAnalysisModel::Phase::failed) << "without an engine nothing starts";
+    EXPECT_EQ(toasts.settled().back(), "Engine not configured");
 }
