@@ -32,7 +32,7 @@ APP_FLOORS = [
 CORE_FLOORS = [
     ['import', 'assistant', 'export', 'playbook'],
     ['package'],
-    ['container'],
+    ['container', 'teams'],
     ['database'],
     ['plays', 'playlist', 'movie', 'account', 'vision'],
     ['court'],
