@@ -30,9 +30,10 @@ APP_FLOORS = [
 
 # Floors of VantorelCore/, top to bottom; the core never includes Vantorel/.
 CORE_FLOORS = [
+    ['teams'],
     ['import', 'assistant', 'export', 'playbook'],
     ['package'],
-    ['container', 'teams'],
+    ['container'],
     ['database'],
     ['plays', 'playlist', 'movie', 'account', 'vision'],
     ['court'],
