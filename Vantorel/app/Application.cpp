@@ -40,6 +40,10 @@
 #include "container/ContainerBackup.h"
 #include "container/LegacyDataSentinel.h"
 #include "services/AppContainer.h"
+#include "database/DatabaseManager.h"
+#include "engines/roster/AppTeams.h"
+#include "teams/GlobalTeamsManager.h"
+#include "teams/TeamsAnalysisRoster.h"
 #include "project/ProjectManager.h"
 #include "screens/import/ImportFlow.h"
 #include "services/AppLanguage.h"
@@ -51,6 +55,21 @@
 static void registerCompiledResources() { Q_INIT_RESOURCE(resources); }
 
 namespace vantorel {
+
+namespace {
+
+// The application-wide teams database lives in the container; the readers of rosters below the
+// teams area reach it through their hooks.
+void installRosterHooks() {
+    DatabaseManager::teamPlayers = [] {
+        auto& teams = appTeams();
+        return teams.players(teams.getTeams());
+    };
+    static TeamsAnalysisRoster analysisRoster(appTeams());
+    ImportFlow::roster = &analysisRoster;
+}
+
+} // namespace
 
 namespace {
 constexpr int kRecentProjectsLimit = 10;
@@ -77,6 +96,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.installCoreHooks = [] {
         installCoreLogHooks();
         DesktopMediaTypes::install();
+        installRosterHooks();
         // Screens that come before the playlist screens reach them through hooks.
         installTimelinePlaylistRoute();
     };

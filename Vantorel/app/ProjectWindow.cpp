@@ -212,6 +212,7 @@ FocusedValues ProjectWindow::focusedValues() const {
         values.tracks = TrackSelectionFocus{rows->count, std::move(rows->mergeSelected), std::move(rows->deleteSelected)};
 
     values.windowUndo = MenuFocus::undoActions(state.undoStack());
+    values.rosterImport = state.currentRosterImport();
 
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);
