@@ -53,7 +53,7 @@ QWidget* rosterPanel(QWidget* content, QWidget* parent) {
 }
 
 // The widths of the players table's cells: the row views' fixed widths, notes taking the rest.
-constexpr int kRosterColumnWidths[] = {160, 62, 76, 120, 83, 0, 80, 78};
+constexpr int kRosterColumnWidths[] = {180, 62, 92, 132, 110, 0, 80, 78};
 
 } // namespace
 
@@ -186,7 +186,7 @@ RosterManagementView::RosterManagementView(Environment environment, QWidget* par
         else table_->setColumnWidth(c, kRosterColumnWidths[c]);
     }
     table_->setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; color: %2; }"
-                                         "QHeaderView::section { background: %3; color: %4; border: none; padding: 8px; }")
+                                         "QHeaderView::section { background: %3; color: %4; border: none; padding: 8px 2px; }")
                               .arg(theme.primaryBackground.name(), theme.primaryText.name(),
                                    theme.surfaceBackground.name(), theme.tertiaryText.name()));
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
