@@ -42,6 +42,8 @@
 #include "services/AppContainer.h"
 #include "database/DatabaseManager.h"
 #include "engines/roster/AppTeams.h"
+#include "screens/video/FootageStage.h"
+#include "screens/voice/StageVoiceOverPlayer.h"
 #include "teams/GlobalTeamsManager.h"
 #include "teams/TeamsAnalysisRoster.h"
 #include "project/ProjectManager.h"
@@ -67,6 +69,14 @@ void installRosterHooks() {
     };
     static TeamsAnalysisRoster analysisRoster(appTeams());
     ImportFlow::roster = &analysisRoster;
+}
+
+// A clip's voice note plays over the single-footage stages of the playlist screen and playbooks.
+void installVoiceOver() {
+    video::FootageStageBase::makeVoiceOver = [](const StageVoiceArm& arm, const std::filesystem::path& file,
+                                                VoiceOverPicture& picture) -> std::unique_ptr<StageVoiceOver> {
+        return StageVoiceOverPlayer::make(arm, file, picture);
+    };
 }
 
 } // namespace
@@ -97,6 +107,7 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         installCoreLogHooks();
         DesktopMediaTypes::install();
         installRosterHooks();
+        installVoiceOver();
         // Screens that come before the playlist screens reach them through hooks.
         installTimelinePlaylistRoute();
     };
