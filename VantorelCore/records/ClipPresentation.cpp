@@ -7,13 +7,14 @@ namespace vantorel {
 
 namespace {
 
-int64_t saturatedAdd(int64_t a, int64_t b) {
+// Stored holds come from other machines and packages: sums hold at the 64-bit limits.
+int64_t presentationSum(int64_t a, int64_t b) {
     int64_t sum = 0;
     if (!__builtin_add_overflow(a, b, &sum)) return sum;
     return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
-int64_t saturatedSub(int64_t a, int64_t b) {
+int64_t presentationDifference(int64_t a, int64_t b) {
     int64_t difference = 0;
     if (!__builtin_sub_overflow(a, b, &difference)) return difference;
     return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
@@ -21,25 +22,26 @@ int64_t saturatedSub(int64_t a, int64_t b) {
 
 } // namespace
 
+
 ClipPresentation::ClipPresentation(int64_t clip, const std::vector<VoiceNoteHold>& holds, int64_t voiceDurationMs,
                                    int64_t fromMs)
     : clipMs(std::max<int64_t>(clip, 0)) {
     if (fromMs > 0) {
         voiceSkipMs = fromMs;
         for (const auto& hold : holds)
-            if (hold.atMs < fromMs && hold.durMs > 0) voiceSkipMs = saturatedAdd(voiceSkipMs, hold.durMs);
+            if (hold.atMs < fromMs && hold.durMs > 0) voiceSkipMs = presentationSum(voiceSkipMs, hold.durMs);
     }
-    voiceDelayMs = fromMs < 0 ? saturatedSub(0, fromMs) : 0;
+    voiceDelayMs = fromMs < 0 ? presentationDifference(0, fromMs) : 0;
 
     std::vector<Hold> kept;
     for (const auto& hold : holds)
         if (hold.durMs > 0 && hold.atMs >= fromMs)
-            kept.push_back({std::min(saturatedSub(hold.atMs, fromMs), clipMs), hold.durMs});
+            kept.push_back({std::min(presentationDifference(hold.atMs, fromMs), clipMs), hold.durMs});
     std::stable_sort(kept.begin(), kept.end(), [](const Hold& a, const Hold& b) { return a.atMs < b.atMs; });
     std::vector<Hold> merged;
     for (const auto& hold : kept) {
         if (!merged.empty() && merged.back().atMs == hold.atMs)
-            merged.back().durMs = saturatedAdd(merged.back().durMs, hold.durMs);
+            merged.back().durMs = presentationSum(merged.back().durMs, hold.durMs);
         else
             merged.push_back(hold);
     }
@@ -50,16 +52,16 @@ ClipPresentation::ClipPresentation(int64_t clip, const std::vector<VoiceNoteHold
         if (cursor < hold.atMs) segments.push_back(Play{cursor, hold.atMs});
         segments.push_back(hold);
         cursor = hold.atMs;
-        length = saturatedAdd(length, hold.durMs);
+        length = presentationSum(length, hold.durMs);
     }
     if (cursor < clipMs) segments.push_back(Play{cursor, clipMs});
 
     const int64_t over =
-        saturatedSub(saturatedSub(saturatedAdd(voiceDurationMs, voiceDelayMs), voiceSkipMs), length);
+        presentationDifference(presentationDifference(presentationSum(voiceDurationMs, voiceDelayMs), voiceSkipMs), length);
     if (over <= 0) return;
     if (!segments.empty()) {
         if (auto* last = std::get_if<Hold>(&segments.back()); last && last->atMs == clipMs) {
-            last->durMs = saturatedAdd(last->durMs, over);
+            last->durMs = presentationSum(last->durMs, over);
             return;
         }
     }
@@ -73,19 +75,19 @@ int64_t ClipPresentation::durationOf(const Segment& segment) {
 
 int64_t ClipPresentation::durationMs() const {
     int64_t total = 0;
-    for (const auto& segment : segments) total = saturatedAdd(total, durationOf(segment));
+    for (const auto& segment : segments) total = presentationSum(total, durationOf(segment));
     return total;
 }
 
 int64_t ClipPresentation::voiceMs(int64_t presentation) const {
-    return saturatedSub(saturatedAdd(presentation, voiceSkipMs), voiceDelayMs);
+    return presentationDifference(presentationSum(presentation, voiceSkipMs), voiceDelayMs);
 }
 
 int64_t ClipPresentation::snappedToHold(int64_t t) const {
     for (const auto& segment : segments) {
         const auto* hold = std::get_if<Hold>(&segment);
         if (!hold || hold->atMs >= clipMs) continue;
-        const int64_t past = saturatedSub(t, hold->atMs);
+        const int64_t past = presentationDifference(t, hold->atMs);
         if (past >= 0 && past <= holdSnapMs) return hold->atMs;
     }
     return t;
@@ -97,12 +99,12 @@ int64_t ClipPresentation::presentationMs(int64_t t) const {
     for (const auto& segment : segments) {
         if (const auto* hold = std::get_if<Hold>(&segment)) {
             if (hold->atMs >= t) return sum;
-            sum = saturatedAdd(sum, hold->durMs);
+            sum = presentationSum(sum, hold->durMs);
             continue;
         }
         const auto& play = std::get<Play>(segment);
-        if (t < play.toMs) return saturatedAdd(sum, std::max<int64_t>(t - play.fromMs, 0));
-        sum = saturatedAdd(sum, play.toMs - play.fromMs);
+        if (t < play.toMs) return presentationSum(sum, std::max<int64_t>(t - play.fromMs, 0));
+        sum = presentationSum(sum, play.toMs - play.fromMs);
     }
     return sum;
 }
@@ -111,7 +113,7 @@ std::vector<std::pair<int64_t, int64_t>> ClipPresentation::holdsAhead(int64_t t)
     std::vector<std::pair<int64_t, int64_t>> ahead;
     int64_t running = 0;
     for (const auto& segment : segments) {
-        running = saturatedAdd(running, durationOf(segment));
+        running = presentationSum(running, durationOf(segment));
         if (const auto* hold = std::get_if<Hold>(&segment); hold && hold->atMs >= t)
             ahead.emplace_back(hold->atMs, running);
     }

@@ -26,22 +26,11 @@ const Headings& headings() {
     return sets;
 }
 
-size_t rosterLineBreakLength(std::string_view text, size_t at) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-    if (c == '\n' || c == '\v' || c == '\f') return 1;
-    if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x85) return 2;
-    if (c == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80 &&
-        (static_cast<unsigned char>(text[at + 2]) == 0xA8 || static_cast<unsigned char>(text[at + 2]) == 0xA9))
-        return 3;
-    return 0;
-}
-
 // The first line holding something other than white space, or none.
 std::optional<std::string_view> firstFilledLine(std::string_view text) {
     size_t start = 0;
     for (size_t i = 0; i <= text.size();) {
-        const size_t breakLength = i < text.size() ? rosterLineBreakLength(text, i) : 1;
+        const size_t breakLength = i < text.size() ? DelimitedText::lineBreakLength(text, i) : 1;
         if (i == text.size() || breakLength) {
             const auto line = text.substr(start, i - start);
             if (!RosterText::trimmed(line).empty()) return line;
