@@ -30,6 +30,7 @@ APP_FLOORS = [
 
 # Floors of VantorelCore/, top to bottom; the core never includes Vantorel/.
 CORE_FLOORS = [
+    ['teams'],
     ['import', 'assistant', 'export', 'playbook'],
     ['package'],
     ['container'],

@@ -42,6 +42,12 @@
 #include "container/ContainerBackup.h"
 #include "container/LegacyDataSentinel.h"
 #include "services/AppContainer.h"
+#include "database/DatabaseManager.h"
+#include "engines/roster/AppTeams.h"
+#include "screens/video/FootageStage.h"
+#include "screens/voice/StageVoiceOverPlayer.h"
+#include "teams/GlobalTeamsManager.h"
+#include "teams/TeamsAnalysisRoster.h"
 #include "project/ProjectManager.h"
 #include "screens/import/ImportFlow.h"
 #include "services/AppLanguage.h"
@@ -53,6 +59,29 @@
 static void registerCompiledResources() { Q_INIT_RESOURCE(resources); }
 
 namespace vantorel {
+
+namespace {
+
+// The application-wide teams database lives in the container; the readers of rosters below the
+// teams area reach it through their hooks.
+void installRosterHooks() {
+    DatabaseManager::teamPlayers = [] {
+        auto& teams = appTeams();
+        return teams.players(teams.getTeams());
+    };
+    static TeamsAnalysisRoster analysisRoster(appTeams());
+    ImportFlow::roster = &analysisRoster;
+}
+
+// A clip's voice note plays over the single-footage stages of the playlist screen and playbooks.
+void installVoiceOver() {
+    video::FootageStageBase::makeVoiceOver = [](const StageVoiceArm& arm, const std::filesystem::path& file,
+                                                VoiceOverPicture& picture) -> std::unique_ptr<StageVoiceOver> {
+        return StageVoiceOverPlayer::make(arm, file, picture);
+    };
+}
+
+} // namespace
 
 namespace {
 constexpr int kRecentProjectsLimit = 10;
@@ -79,6 +108,8 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.installCoreHooks = [] {
         installCoreLogHooks();
         DesktopMediaTypes::install();
+        installRosterHooks();
+        installVoiceOver();
         // Screens that come before the playlist screens reach them through hooks.
         installTimelinePlaylistRoute();
         LayerHierarchyMenu::installTimelineRoute();

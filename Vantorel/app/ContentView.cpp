@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/MomentNoteSheet.h"
 #include "app/ScreenPlaceholder.h"
+#include "screens/roster/RosterManagementView.h"
 #include "screens/annotation/AnnotationScreen.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
@@ -34,6 +35,7 @@
 #include "state/NavigationState.h"
 #include "state/PlaybackSession.h"
 #include "services/SettingsManager.h"
+#include "state/ScreenStates.h"
 #include "state/WindowState.h"
 #include "ui/GlobalToast.h"
 #include "ui/ScaledFont.h"
@@ -299,6 +301,13 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::playlist) return new PlaylistView(*context_, *navigation_, this);
     if (screen == AppScreen::blueprints || screen == AppScreen::templates)
         return new BlueprintEditorView(*context_, *navigation_, this);
+    if (screen == AppScreen::rosterManagement) {
+        RosterManagementView::Environment roster;
+        if (WindowState* window = WindowState::of(context_->services())) roster.session = &window->screens().roster();
+        roster.context = context_.get();
+        roster.navigation = navigation_;
+        return new RosterManagementView(roster, this);
+    }
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

@@ -225,6 +225,7 @@ FocusedValues ProjectWindow::focusedValues() const {
             values.annotationUndo = annotationUndoActions(annotation->manager(), host);
         }
     }
+    values.rosterImport = state.currentRosterImport();
 
     values.projectConfiguration = [content] {
         if (content && showConfiguration) showConfiguration(*content);

@@ -111,6 +111,20 @@ std::optional<WindowState::RowSelectionMenu> WindowState::currentRowSelection() 
     return std::nullopt;
 }
 
+void WindowState::publishRosterImport(QObject* publisher, RosterImportSource source) {
+    replaceEntry(rosterImports_, publisher, std::move(source));
+    watchPublisher(publisher);
+    notifyMenus();
+}
+
+std::function<void()> WindowState::currentRosterImport() const {
+    for (auto it = rosterImports_.rbegin(); it != rosterImports_.rend(); ++it) {
+        if (!it->first || !it->second) continue;
+        if (auto start = it->second()) return start;
+    }
+    return {};
+}
+
 bool WindowState::takeIsUnderWay() const {
     if (others_->takeIsUnderWay()) return true;
     const LiveCaptureSession* capture = screens_->liveCaptureIfMade();

@@ -77,6 +77,11 @@ public:
     void publishRowSelection(QObject* publisher, RowSelectionSource source);
     std::optional<RowSelectionMenu> currentRowSelection() const;
 
+    // The roster screen's "Import Roster CSV...", offered while `publisher` lives and is shown.
+    using RosterImportSource = std::function<std::function<void()>()>;
+    void publishRosterImport(QObject* publisher, RosterImportSource source);
+    std::function<void()> currentRosterImport() const;
+
     // ---- What the context asks ----
     void flushPendingSaves() override { others_->flushPendingSaves(); }
     void resetPlaylists() override { others_->resetPlaylists(); }
@@ -106,6 +111,7 @@ private:
     std::vector<std::pair<QPointer<QObject>, MomentMenuSource>> momentMenus_;
     std::vector<std::pair<QPointer<QObject>, TrimTarget>> trimTargets_;
     std::vector<std::pair<QPointer<QObject>, RowSelectionSource>> rowSelections_;
+    std::vector<std::pair<QPointer<QObject>, RosterImportSource>> rosterImports_;
 
     // A publisher's going raises the notice too.
     void watchPublisher(QObject* publisher);

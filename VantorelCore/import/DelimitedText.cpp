@@ -6,8 +6,15 @@ namespace vantorel::DelimitedText {
 
 namespace {
 
-// Length in bytes of a newline character starting at `at` (CR LF counts as one), else 0.
-size_t newlineLength(std::string_view text, size_t at) {
+bool blankAfterTrimming(const std::string& field) {
+    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+size_t lineBreakLength(std::string_view text, size_t at) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
     if (c == '\n' || c == '\v' || c == '\f') return 1;
@@ -17,14 +24,6 @@ size_t newlineLength(std::string_view text, size_t at) {
         return 3;
     return 0;
 }
-
-bool blankAfterTrimming(const std::string& field) {
-    return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-} // namespace
 
 std::vector<Row> rows(std::string_view text, char separator) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -68,7 +67,7 @@ std::vector<Row> rows(std::string_view text, char separator) {
             row.push_back(std::move(field));
             field.clear();
             ++i;
-        } else if (const size_t n = newlineLength(text, i)) {
+        } else if (const size_t n = lineBreakLength(text, i)) {
             endRow();
             i += n;
         } else {
@@ -91,7 +90,7 @@ char separator(std::string_view text, std::string_view pathExtension) {
     size_t from = 0;
     while (from < text.size()) {
         size_t end = from;
-        while (end < text.size() && newlineLength(text, end) == 0) ++end;
+        while (end < text.size() && lineBreakLength(text, end) == 0) ++end;
         const std::string_view candidate = text.substr(from, end - from);
         const bool blank = std::all_of(candidate.begin(), candidate.end(), [](unsigned char c) {
             return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -100,7 +99,7 @@ char separator(std::string_view text, std::string_view pathExtension) {
             line = candidate;
             break;
         }
-        from = end < text.size() ? end + newlineLength(text, end) : end;
+        from = end < text.size() ? end + lineBreakLength(text, end) : end;
     }
     char chosen = ',';
     auto best = std::count(line.begin(), line.end(), ',');

@@ -17,6 +17,9 @@ std::vector<Row> rows(std::string_view text, char separator);
 // The separator counted most often on the first non-blank line; ties go to comma, then semicolon.
 char separator(std::string_view text, std::string_view pathExtension);
 char separatorForPathExtension(std::string_view pathExtension);
+// Length in bytes of the line break that starts at `at` (LF, VT, FF, CR, CR LF, U+0085, U+2028,
+// U+2029), else 0.
+size_t lineBreakLength(std::string_view text, size_t at);
 
 } // namespace DelimitedText
 } // namespace vantorel

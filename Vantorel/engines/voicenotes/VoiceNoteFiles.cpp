@@ -6,6 +6,7 @@
 #include "database/BundleMediaPath.h"
 #include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
+#include "movie/MediaProbe.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
@@ -20,6 +21,25 @@ std::optional<std::filesystem::path> voiceNoteFileOf(const std::string& storedPa
 }
 
 } // namespace
+
+std::optional<std::filesystem::path> VoiceNoteFiles::existingURL(const VoiceNote& note,
+                                                                 const std::optional<std::filesystem::path>& bundleFolder) {
+    if (note.path.empty()) return std::nullopt;
+    std::filesystem::path file(note.path);
+    if (!file.is_absolute()) {
+        if (!isConfined(note.path) || !bundleFolder) return std::nullopt;
+        file = *bundleFolder / file;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return file;
+}
+
+std::optional<double> VoiceNoteFiles::length(const std::filesystem::path& file) {
+    const auto info = probeMedia(file);
+    if (!info || !info->hasAudio || !(info->durationSeconds > 0)) return std::nullopt;
+    return info->durationSeconds;
+}
 
 bool VoiceNoteFiles::isConfined(const std::string& storedPath) {
     return BundleMediaPath::isBundleRelative(storedPath) && storedPath.find("..") == std::string::npos;

@@ -37,6 +37,13 @@ struct VoiceNoteFiles {
     // Deletes a staged take, and its staging folder when that is left empty (".incoming" is left
     // for the sweep).
     static void discardStaged(const std::filesystem::path& staged);
+    // The note's file when it is there: an absolute path as the database reader resolves it, or a
+    // stored path under "media/" inside `bundleFolder`; a stored path that climbs out, or one
+    // without a bundle to resolve it in, is none.
+    static std::optional<std::filesystem::path> existingURL(const VoiceNote& note,
+                                                            const std::optional<std::filesystem::path>& bundleFolder);
+    // The recording's length in seconds; none when the file holds no readable sound.
+    static std::optional<double> length(const std::filesystem::path& file);
     // Deletes the confined files among the paths that no row of the project still names.
     static void remove(const std::vector<std::string>& storedPaths, DatabaseManager& database,
                        const ProjectBundle& bundle);

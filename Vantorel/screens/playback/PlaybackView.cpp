@@ -1,5 +1,8 @@
 #include "screens/playback/PlaybackView.h"
 
+#include "engines/roster/AppTeams.h"
+#include "teams/GlobalTeamsManager.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -124,7 +127,13 @@ PlaybackView* PlaybackView::forWindow(ProjectContext& context, NavigationState& 
         if (!ctx || !ctx->projectBlueprint().blueprint()) return {};
         return ctx->projectBlueprint().blueprint()->layers;
     };
-    // The application-wide roster comes with the teams database; until then it is empty.
+    env.roster = [] {
+        auto& teams = appTeams();
+        PlaybackRoster roster;
+        roster.teams = teams.getTeams();
+        roster.players = teams.players(roster.teams);
+        return roster;
+    };
     auto* view = new PlaybackView(std::move(env), &navigation, parent);
     view->ownStates_ = std::move(ownStates);
     view->ownUndo_ = std::move(ownUndo);

@@ -3,6 +3,7 @@
 #include "support/DiagnosticEvent.h"
 #include "records/TimeMath.h"
 #include "services/SettingsManager.h"
+#include "engines/voicenotes/VoiceNoteFiles.h"
 
 namespace vantorel {
 
@@ -17,13 +18,8 @@ namespace vantorel::video {
 
 std::function<MediaPlayer::Options()> FootageStageBase::playerOptions = [] { return MediaPlayer::Options{}; };
 
-std::function<std::optional<std::filesystem::path>(const VoiceNote&)> FootageStageBase::findVoiceFile =
-    [](const VoiceNote& note) -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    const std::filesystem::path path(note.path);
-    if (!note.path.empty() && path.is_absolute() && std::filesystem::is_regular_file(path, error)) return path;
-    return std::nullopt;
-};
+std::function<std::optional<std::filesystem::path>(const VoiceNote&, const std::optional<std::filesystem::path>&)>
+    FootageStageBase::findVoiceFile = VoiceNoteFiles::existingURL;
 
 // Voice notes are played by the voice-note subsystem; until it is wired, none is built.
 std::function<std::unique_ptr<StageVoiceOver>(const StageVoiceArm&, const std::filesystem::path&, VoiceOverPicture&)>
@@ -46,7 +42,7 @@ void FootageStageBase::armVoice(std::optional<StageVoiceArm> arm, MediaPlayer* p
     silenceVoice();
     voiceLevel_ = std::move(level);
     if (!arm) return;
-    const auto file = findVoiceFile ? findVoiceFile(arm->note) : std::nullopt;
+    const auto file = findVoiceFile ? findVoiceFile(arm->note, voiceBundleFolder) : std::nullopt;
     if (!file) {
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
                                 "FootageStage: voice note file missing, the clip plays without it: " +

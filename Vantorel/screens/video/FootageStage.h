@@ -37,8 +37,11 @@ public:
 
     // How the stage's players are made (tests silence them).
     static std::function<MediaPlayer::Options()> playerOptions;
-    // Where a voice note's file is; none when it is missing.
-    static std::function<std::optional<std::filesystem::path>(const VoiceNote&)> findVoiceFile;
+    // Where a voice note's file is (a stored path resolved in the bundle folder); none when it is
+    // missing or its path would leave the bundle's media folder.
+    static std::function<std::optional<std::filesystem::path>(const VoiceNote&,
+                                                              const std::optional<std::filesystem::path>&)>
+        findVoiceFile;
     // Builds the voice-over of an armed note on its file; none when it cannot play.
     static std::function<std::unique_ptr<StageVoiceOver>(const StageVoiceArm&, const std::filesystem::path&,
                                                          VoiceOverPicture&)>
@@ -53,6 +56,8 @@ public:
     StageVoiceOver* voiceOver() const { return voiceOver_.get(); }
     // How loud the footage plays under a voice; the settings' choice unless replaced.
     std::function<ClipSoundUnderVoice()> clipSoundUnderVoice;
+    // The bundle a relative voice-note path is stored in; none where notes come absolute.
+    std::optional<std::filesystem::path> voiceBundleFolder;
 
     // VoiceOverPicture
     void holdForVoice() override;

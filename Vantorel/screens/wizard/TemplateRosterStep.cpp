@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,11 @@
 #include <QVBoxLayout>
 
 #include "engines/blueprints/BlueprintStore.h"
+#include "engines/roster/AppTeams.h"
+#include "engines/roster/RosterFile.h"
+#include "screens/roster/RosterSheets.h"
+#include "teams/GlobalTeamsManager.h"
+#include "ui/Alerts.h"
 #include "engines/wizard/WizardState.h"
 #include "window/ProjectContext.h"
 #include "screens/wizard/WizardStyle.h"
@@ -180,13 +186,52 @@ void TemplateRosterStep::rebuild() {
         auto* teams = new QComboBox(this);
         teams->setAccessibleName("Select team");
         teams->setPlaceholderText(AppLanguage::string("Select team"));
-        teams->setEnabled(false); // no teams database yet
+        for (const auto& team : appTeams().getTeams()) {
+            teams->addItem(QString::fromStdString(team.name), QString::fromStdString(team.id));
+            if (state_.rosterTeamId == team.id) teams->setCurrentIndex(teams->count() - 1);
+        }
+        connect(teams, &QComboBox::activated, this, [s, teams](int index) {
+            s->rosterTeamId = teams->itemData(index).toString().toStdString();
+            QMetaObject::invokeMethod(s, [s] { s->notify(); }, Qt::QueuedConnection);
+        });
         roster_->addWidget(teams);
     }
     auto* import = new QPushButton(AppLanguage::string("Import CSV"), this);
-    import->setEnabled(false);
+    import->setObjectName(QStringLiteral("wizardRosterImport"));
+    connect(import, &QPushButton::clicked, this, [this] { importRoster(); });
     roster_->addWidget(import);
     roster_->addStretch();
+}
+
+void TemplateRosterStep::importRoster() {
+    QPointer<TemplateRosterStep> self(this);
+    RosterFile::chooseAndRead(appTeams(), std::nullopt, [self](std::optional<RosterFileResult> result) {
+        if (!self || !result) return;
+        if (const auto* failure = std::get_if<RosterFileFailure>(&*result)) {
+            Alerts::tell(localized("Import Roster"), localized(failure->messageKey()), Alert::Style::warning, self);
+            return;
+        }
+        auto* dialog = new QDialog(self);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(localized("Import Roster"));
+        auto* layout = new QVBoxLayout(dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QPointer<QDialog> guard(dialog);
+        layout->addWidget(new RosterImportSheet(
+            appTeams(), std::get<RosterImportRequest>(*result),
+            [self](const std::string& teamId, const RosterImporter::Outcome&) {
+                if (!self) return;
+                self->state_.attachRoster = true;
+                self->state_.rosterTeamId = teamId;
+                QPointer<WizardState> s(&self->state_);
+                QMetaObject::invokeMethod(s, [s] { if (s) s->notify(); }, Qt::QueuedConnection);
+            },
+            [guard] {
+                if (guard) guard->close();
+            },
+            dialog));
+        dialog->open();
+    });
 }
 
 } // namespace vantorel

@@ -25,6 +25,7 @@ private:
     void rebuild();
     void libraryRead(std::vector<Blueprint> library);
     void reconcileExistingChoice();
+    void importRoster();
 
     WizardState& state_;
     QVBoxLayout* templates_;

@@ -32,7 +32,9 @@ struct FootageStageTest : ::testing::Test {
     void TearDown() override {
         video::FootageStageBase::playerOptions = [] { return MediaPlayer::Options{}; };
         video::FootageStageBase::makeVoiceOver = nullptr;
-        video::FootageStageBase::findVoiceFile = [](const VoiceNote&) { return std::optional<std::filesystem::path>(); };
+        video::FootageStageBase::findVoiceFile = [](const VoiceNote&, const std::optional<std::filesystem::path>&) {
+            return std::optional<std::filesystem::path>();
+        };
     }
 };
 
@@ -65,7 +67,9 @@ TEST_F(FootageStageTest, TwoQuickShowsLandOnlyTheSecond) {
 TEST_F(FootageStageTest, DuckingLowersTheFootageAndTheEndWaitsForTheVoice) {
     const auto clip = test::videoClip("stage_short.mp4", 1);
     FakeVoice* voice = nullptr;
-    video::FootageStageBase::findVoiceFile = [clip](const VoiceNote&) { return std::optional(clip); };
+    video::FootageStageBase::findVoiceFile = [clip](const VoiceNote&, const std::optional<std::filesystem::path>&) {
+        return std::optional(clip);
+    };
     video::FootageStageBase::makeVoiceOver = [&](const StageVoiceArm&, const std::filesystem::path&, VoiceOverPicture&) {
         auto made = std::make_unique<FakeVoice>();
         voice = made.get();

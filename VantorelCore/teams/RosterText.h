@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantorel::RosterText {
+
+// Case and accents folded away (canonical decomposition, marks dropped, case folded).
+std::string folded(std::string_view text);
+// A heading as a key: folded, then only its letters and digits ("Jersey #" → "jersey").
+std::string headingKey(std::string_view text);
+// A name or position to compare: folded, runs of white space made one blank, ends trimmed.
+std::string matchKey(std::string_view text);
+// White space trimmed at both ends; `lineBreaks` decides whether line breaks count as white space.
+std::string trimmed(std::string_view text, bool lineBreaks = true);
+
+} // namespace vantorel::RosterText

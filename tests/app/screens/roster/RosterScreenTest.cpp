@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "screens/roster/RosterImportSheetModel.h"
+#include "screens/roster/RosterManagementView.h"
+#include "screens/roster/RosterRows.h"
+#include "screens/roster/RosterScreenModel.h"
+#include "screens/roster/RosterSheets.h"
+#include "services/AppLanguage.h"
+#include "state/RosterSession.h"
+#include "teams/GlobalTeamsManager.h"
+#include "teams/RosterName.h"
+#include "testing/AnsweredFilePanels.h"
+#include "testing/RawSql.h"
+#include "testing/TempDir.h"
+#include "ui/Alerts.h"
+#include "ui/ToastManager.h"
+
+using namespace vantorel;
+
+namespace {
+
+// A roster screen model over a teams database of its own, with the alerts answered.
+class RosterScreen : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    GlobalTeamsManager teams{dir / "teams.db"};
+    RosterSession session;
+    ToastManager toasts;
+    std::vector<Alert> alerts;
+    int alertAnswer = 0;
+    decltype(Alerts::present) previousAlerts = Alerts::present;
+    std::unique_ptr<RosterScreenModel> model;
+
+    void SetUp() override {
+        Alerts::present = [this](const Alert& alert) {
+            alerts.push_back(alert);
+            return alertAnswer;
+        };
+        RosterScreenModel::Environment env;
+        env.session = &session;
+        env.teams = &teams;
+        env.toasts = &toasts;
+        model = std::make_unique<RosterScreenModel>(env);
+    }
+    void TearDown() override { Alerts::present = previousAlerts; }
+
+    std::string team(const std::string& name) {
+        return teams.createTeam(name, std::nullopt, std::nullopt, basketballSportTypeId(teams).value(), "#2979ff").value();
+    }
+    std::string player(const std::string& teamId, const std::string& name, std::optional<int64_t> number) {
+        PlayerFields fields;
+        fields.name = name;
+        fields.jerseyNumber = number;
+        fields.heightCm = 190;
+        return teams.addPlayer(teamId, fields).value();
+    }
+    std::filesystem::path file(const std::string& name, const std::string& text) {
+        const auto path = dir / name;
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(RosterScreen, OpensOnTheFirstTeamByNameOrOnNoTeam) {
+    {
+        RosterManagementView view({&session, &teams, nullptr, nullptr});
+        view.model().loadTeams();
+        QApplication::processEvents();
+        EXPECT_EQ(view.emptyState()->title(), "No Team Selected");
+        EXPECT_FALSE(view.isEditorShown());
+    }
+    team("Bears");
+    const auto ants = team("Ants");
+    player(ants, "Ann", 4);
+    model->loadTeams();
+    ASSERT_TRUE(session.selectedTeam.get().has_value());
+    EXPECT_EQ(session.selectedTeam.get()->name, "Ants");
+    EXPECT_EQ(session.positionGroups->size(), 3u);
+    EXPECT_EQ(session.allPositions->size(), 7u);
+    EXPECT_EQ(session.players->size(), 1u);
+    EXPECT_EQ(session.teamPlayerCounts->at(ants), 1);
+    EXPECT_EQ(RosterScreenModel::editorPanelWidth(1200), 320);
+    EXPECT_EQ(RosterScreenModel::editorPanelWidth(1440), 360);
+    EXPECT_EQ(RosterScreenModel::editorPanelWidth(1800), 380);
+    EXPECT_EQ(RosterScreenModel::playerInitials("  ana  maria lopez"), "AM");
+}
+
+TEST_F(RosterScreen, TheEditorRefusesBadEntriesAndKeepsWhatIsStored) {
+    const auto eagles = team("Eagles");
+    player(eagles, "Bo", 7);
+    const auto ann = player(eagles, "Ann", 4);
+    model->loadTeams();
+    struct Case {
+        std::string name, jersey, height, weight, message;
+    };
+    const std::vector<Case> refusals = {
+        {"  ", "abc", "", "", "Name cannot be empty"},
+        {"Ann", "100", "", "", "Jersey number must be between 0 and 99"},
+        {"Ann", "7a", "", "", "Jersey number must be between 0 and 99"},
+        {"Ann", "4", "180cm", "", "Height must be between 100 and 250 cm"},
+        {"Ann", "4", "99", "", "Height must be between 100 and 250 cm"},
+        {"Ann", "4", "250", "201", "Weight must be between 30 and 200 kg"},
+        {"Ann", "7", "", "", "Number 7 is already taken by another player of this team."},
+    };
+    for (const auto& c : refusals) {
+        model->selectPlayer(session.players->at(0));
+        session.editedName = c.name;
+        session.editedJerseyNumber = c.jersey;
+        session.editedHeightCm = c.height;
+        session.editedWeightKg = c.weight;
+        model->savePlayerChanges();
+        EXPECT_EQ(toasts.toastMessage(), QString::fromStdString(c.message)) << c.name << "/" << c.jersey << "/" << c.height;
+    }
+    const auto stored = teams.getPlayers(eagles)[0];
+    EXPECT_EQ(stored.name, "Ann");
+    EXPECT_EQ(stored.heightCm, 190) << "no refusal erased the stored height";
+
+    model->selectPlayer(session.players->at(0));
+    ASSERT_EQ(session.selectedPlayer.get()->id, ann);
+    session.editedName = "  Ann Lee ";
+    session.editedJerseyNumber = " +5 ";
+    session.editedNationality = " \n";
+    model->savePlayerChanges();
+    EXPECT_EQ(toasts.toastMessage(), "Player updated");
+    const auto saved = teams.getPlayers(eagles)[0];
+    EXPECT_EQ(saved.name, "Ann Lee");
+    EXPECT_EQ(saved.jerseyNumber, 5);
+    EXPECT_EQ(saved.nationality, std::nullopt);
+    EXPECT_EQ(saved.dateOfBirth, std::nullopt) << "an untouched date stores none";
+}
+
+TEST_F(RosterScreen, DeletionsAskFirstNamingTheTeamAndItsPlayers) {
+    team("Ants");
+    const auto bears = team("Bears");
+    team("Cats");
+    player(bears, "Bo", 1);
+    player(bears, "Cy", 2);
+    model->loadTeams();
+    model->selectTeam(session.teams->at(1));
+    model->selectPlayer(session.players->at(0));
+
+    alertAnswer = 1; // Cancel
+    model->deleteTeam(session.teams->at(1));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].text.indexOf("Bears"), -1);
+    EXPECT_NE(alerts[0].text.indexOf("2 players"), -1);
+    EXPECT_EQ(teams.getTeams().size(), 3u);
+
+    alertAnswer = 0;
+    model->deleteTeam(session.teams->at(1));
+    EXPECT_EQ(toasts.toastMessage(), "Team deleted successfully");
+    EXPECT_EQ(session.selectedTeam.get()->name, "Ants");
+    EXPECT_FALSE(session.selectedPlayer.get().has_value());
+
+    const auto ants = session.selectedTeam.get()->id;
+    player(ants, "Al", 3);
+    model->loadPlayers(*session.selectedTeam.get());
+    model->selectPlayer(session.players->at(0));
+    model->deletePlayer(session.players->at(0));
+    EXPECT_EQ(toasts.toastMessage(), "Player deleted successfully");
+    EXPECT_TRUE(session.players->empty());
+    EXPECT_FALSE(session.selectedPlayer.get().has_value());
+}
+
+TEST_F(RosterScreen, SearchAndPositionFilterNarrowThePlayers) {
+    const auto eagles = team("Eagles");
+    for (auto [name, number] : std::vector<std::pair<std::string, int64_t>>{{"Jonas", 7}, {"JOHN", 17}, {"Cy", 70}, {"Dee", 3}})
+        player(eagles, name, number);
+    model->loadTeams();
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (const auto& p : model->filteredPlayers()) shown.push_back(p.name);
+        return shown;
+    };
+    session.searchText = "7";
+    EXPECT_EQ(names(), (std::vector<std::string>{"Jonas", "JOHN", "Cy"}));
+    session.searchText = "jo";
+    EXPECT_EQ(names(), (std::vector<std::string>{"Jonas", "JOHN"}));
+    session.searchText = "";
+    model->togglePositionGroup(session.positionGroups->at(0));
+    EXPECT_TRUE(names().empty()) << "players without a position are hidden by a group filter";
+    model->togglePositionGroup(session.positionGroups->at(0));
+    EXPECT_EQ(names().size(), 4u);
+}
+
+TEST_F(RosterScreen, AnImportNamesTheRowsItCouldNotWrite) {
+    const auto eagles = team("Eagles");
+    player(eagles, "Ann", 4);
+    model->loadTeams();
+    test::AnsweredFilePanels panels;
+    panels.answer = file("U18 Girls.csv", "Name,Number\nBad,\n");
+    team("U18 Girls");
+    std::optional<RosterImportRequest> opened;
+    model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
+    ASSERT_TRUE(opened.has_value());
+    RosterImportSheetModel sheet(teams, *opened);
+    EXPECT_EQ(sheet.teamName, "U18 Girls 2");
+    EXPECT_FALSE(sheet.asNewTeam()) << "a request for the selected team imports into it";
+
+    model->rosterImported(eagles, {1, 0, 2, {"A", "B"}});
+    EXPECT_EQ(toasts.toastMessage(), "Not imported: A, B. The other players were.");
+    model->rosterImported(eagles, {3, 2, 4, {}});
+    EXPECT_EQ(toasts.toastMessage(), "Imported 5 players");
+
+    panels.answer = file("empty.csv", "\n\n");
+    opened.reset();
+    model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(toasts.toastMessage(), "This file has no roster in it to read.");
+}
+
+TEST_F(RosterScreen, TheImportSheetCreatesANewTeamAndWritesThePlan) {
+    RosterImportRequest request;
+    request.fileName = "Hawks";
+    request.table = RosterCSV::parse("Name,Number,Position\nAnn,4,pg\nBo,5,\n").value();
+    RosterImportSheetModel sheet(teams, request);
+    sheet.rebuildPlan();
+    ASSERT_TRUE(sheet.asNewTeam());
+    EXPECT_EQ(sheet.changeCount(), 2);
+    EXPECT_EQ(sheet.positionCode(sheet.steps()[0]), "PG");
+    sheet.teamName = " \t ";
+    EXPECT_FALSE(sheet.importEnabled());
+    sheet.teamName = "\n";
+    EXPECT_TRUE(sheet.importEnabled());
+    EXPECT_FALSE(sheet.importRoster().has_value());
+    EXPECT_EQ(sheet.failure(), "Please enter a team name");
+    sheet.teamName = "Hawks";
+    const auto done = sheet.importRoster();
+    ASSERT_TRUE(done.has_value());
+    EXPECT_EQ(done->second.added, 2);
+    EXPECT_EQ(teams.getPlayers(done->first).size(), 2u);
+}
+
+TEST_F(RosterScreen, TheAddSheetsRefuseAndWriteAsTyped) {
+    const auto eagles = team("Eagles");
+    model->loadTeams();
+    bool added = false, closed = false;
+    AddPlayerSheet sheet(*model, eagles, session.allPositions, [&] { added = true; }, [&] { closed = true; });
+    sheet.addPlayer();
+    EXPECT_EQ(sheet.errorMessage(), "Please enter a name");
+    sheet.findChild<QLineEdit*>("playerName")->setText(" Zed ");
+    sheet.findChild<QLineEdit*>("playerHeight")->setText("180cm");
+    sheet.addPlayer();
+    EXPECT_EQ(sheet.errorMessage(), "Height must be between 100 and 250 cm");
+    EXPECT_FALSE(added);
+    sheet.findChild<QLineEdit*>("playerHeight")->setText("180");
+    sheet.addPlayer();
+    EXPECT_TRUE(added && closed);
+    const auto stored = teams.getPlayers(eagles);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, "Zed");
+    EXPECT_EQ(stored[0].dateOfBirth, std::nullopt);
+    EXPECT_EQ(stored[0].colorIndicator, "3b82f6");
+
+    AddTeamSheet teamSheet(*model, [] {}, [] {});
+    teamSheet.createTeam();
+    EXPECT_EQ(teamSheet.errorMessage(), "Please enter a team name");
+    teamSheet.findChild<QLineEdit*>("teamName")->setText("  Owls ");
+    teamSheet.createTeam();
+    EXPECT_EQ(teams.getTeams().back().name, "Owls");
+    EXPECT_EQ(teams.getTeams().back().primaryColor, "#2979ff");
+}
