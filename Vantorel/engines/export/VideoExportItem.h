@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "records/LocalizedFailure.h"
+#include "engines/export/PlaylistVideoExportError.h"
 #include "records/VoiceNote.h"
 
 namespace vantorel {
@@ -75,16 +75,6 @@ struct VideoExportItem {
 
     // The title, a newline and the notes; either alone when the other is empty; none when both are.
     static std::optional<std::string> overlayText(const std::string& title, const std::optional<std::string>& notes);
-};
-
-// An export refused before anything was rendered: the items whose media is missing, by title.
-class PlaylistVideoExportError : public LocalizedFailure {
-public:
-    explicit PlaylistVideoExportError(std::vector<std::string> missingMedia);
-    const std::vector<std::string>& missingMedia() const { return missingMedia_; }
-
-private:
-    std::vector<std::string> missingMedia_;
 };
 
 } // namespace vantorel
