@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -80,6 +82,16 @@ QWidget* PlaylistView::buildStage() {
     // The add menu stands in the header too, so that an empty playlist can take its first item.
     headerAdd_ = addItemButton(panel);
     titleRow->addWidget(headerAdd_);
+    headerExport_ = new QToolButton(panel);
+    headerExport_->setObjectName(QStringLiteral("playlistExportVideo"));
+    headerExport_->setText(localized("Export Video"));
+    headerExport_->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), theme.primaryText));
+    headerExport_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    headerExport_->setAutoRaise(true);
+    connect(headerExport_, &QToolButton::clicked, this, [this] {
+        PlaylistVideoExportRun::start(this, manager_, context_.projectBundle(), &context_.database());
+    });
+    titleRow->addWidget(headerExport_);
     column->addLayout(titleRow);
     column->addWidget(headerDetail_);
 
@@ -254,6 +266,7 @@ void PlaylistView::refreshStage() {
     }
     headerDetail_->setVisible(current.has_value());
     headerAdd_->setVisible(current.has_value());
+    headerExport_->setVisible(current.has_value());
     stageAction_->hide();
     const auto stage = stageShown();
     switch (stage) {

@@ -157,6 +157,7 @@ private:
     QLabel* headerTitle_ = nullptr;
     QLabel* headerDetail_ = nullptr;
     QToolButton* headerAdd_ = nullptr;
+    QToolButton* headerExport_ = nullptr;
     QStackedWidget* stages_ = nullptr;
     QLabel* stageMessage_ = nullptr;
     QPushButton* stageAction_ = nullptr;
