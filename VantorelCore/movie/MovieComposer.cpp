@@ -294,6 +294,16 @@ void placeTurned(const RgbaImage& picture, int rotation, RgbaImage& canvas, Pict
 
 } // namespace
 
+std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ranges, double volume) {
+    std::ranges::sort(ranges);
+    std::vector<ComposerVolume> dips;
+    for (const auto& [start, end] : ranges) {
+        if (!dips.empty() && start <= dips.back().end) dips.back().end = std::max(dips.back().end, end);
+        else dips.push_back({start, end, volume});
+    }
+    return dips;
+}
+
 MovieComposer::MovieComposer(MovieComposition composition, std::filesystem::path output)
     : composition_(std::move(composition)), output_(std::move(output)) {}
 

@@ -42,6 +42,10 @@ struct ComposerVolume {
     double volume = 1;
 };
 
+// The pieces' sound at `volume` while any of the ranges (start, end in output seconds) plays:
+// touching or overlapping ranges make one dip.
+std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ranges, double volume);
+
 // What the frame hook is handed: the finished picture (black, the upright source fitted in it),
 // which it may paint over.
 struct ComposedFrame {

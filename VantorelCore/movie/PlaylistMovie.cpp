@@ -387,13 +387,7 @@ PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<Playlist
     composition.quickTime = false;
     composition.withSound = !composition.voices.empty() ||
                             std::ranges::any_of(composition.pieces, [](const ComposerPiece& p) { return p.sound; });
-    std::ranges::sort(voiceRanges);
-    if (options.includesSound)
-        for (const auto& [start, end] : voiceRanges) {
-            auto& dips = composition.clipVolume;
-            if (!dips.empty() && start <= dips.back().end) dips.back().end = std::max(dips.back().end, end);
-            else dips.push_back({start, end, PlaylistMovie::voiceOverClipVolume});
-        }
+    if (options.includesSound) composition.clipVolume = volumeDips(std::move(voiceRanges), PlaylistMovie::voiceOverClipVolume);
     assembly.durationMs = std::llround(cursor * 1000);
     return assembly;
 }

@@ -132,13 +132,7 @@ PlaylistBurnIn::Composed PlaylistBurnIn::compose(const std::vector<PlaylistVideo
         }
         composed.placed.push_back(std::move(placed));
     }
-    // Touching or overlapping voices make one dip.
-    std::ranges::sort(voiceRanges);
-    for (const auto& [start, end] : voiceRanges) {
-        auto& dips = composed.composition.clipVolume;
-        if (!dips.empty() && start <= dips.back().end) dips.back().end = std::max(dips.back().end, end);
-        else dips.push_back({start, end, clipSoundFactor(soundUnderVoice)});
-    }
+    composed.composition.clipVolume = volumeDips(std::move(voiceRanges), clipSoundFactor(soundUnderVoice));
     return composed;
 }
 
