@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "movie/MovieExportSession.h"
+
 struct AVCodecContext;
 struct AVStream;
 
@@ -51,9 +53,8 @@ PictureSize presetPictureSize(MoviePreset preset, PictureSize source);
 //
 // Set it up, then run() it on a worker thread; progress() and cancelExport() may be called from
 // any other thread meanwhile.
-class FootageExportSession {
+class FootageExportSession : public MovieExportSession {
 public:
-    enum class Status { waiting, exporting, completed, failed, cancelled };
 
     // One footage; the span is set through startMs and durationMs.
     FootageExportSession(std::vector<ExportFootagePart> parts, bool keepsSound);
@@ -69,14 +70,14 @@ public:
     // Blocks until the movie is written, failed or cancelled. The movie is written to
     // "<outputURL>.partial" and renamed to outputURL once whole; one that did not complete is
     // removed. Runs once.
-    void run();
-    void cancelExport() { cancelled_ = true; }
+    void run() override;
+    void cancelExport() override { cancelled_ = true; }
 
     // 0…1 of the span written so far.
-    double progress() const { return progress_.load(); }
-    Status status() const { return status_.load(); }
+    double progress() const override { return progress_.load(); }
+    Status status() const override { return status_.load(); }
     // English, names no path; set when the status is failed.
-    std::optional<std::string> error() const;
+    std::optional<std::string> error() const override;
 
 private:
     struct Writer;

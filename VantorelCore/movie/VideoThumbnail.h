@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "movie/MediaProbe.h"
+#include "movie/RgbaImage.h"
 
 namespace vantorel {
-
-// A picture as plain RGBA bytes, rows packed (4 × width bytes each), for the application to wrap.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
 
 struct VideoThumbnail {
     static constexpr double kTimeSeconds = 1.0;

@@ -14,7 +14,6 @@ namespace vantorel {
 
 namespace {
 
-constexpr auto kProgressInterval = std::chrono::nanoseconds(200'000'000);
 constexpr double kMillisecondsLimit = 9e18;
 
 int64_t millisecondsOf(double seconds) {
@@ -100,33 +99,14 @@ void installCopy(const std::filesystem::path& source, const std::filesystem::pat
     std::filesystem::rename(partial, target);
 }
 
-void runExportSession(FootageExportSession& session, const std::string& label, double from, double to,
+void runExportSession(MovieExportSession& session, const std::string& label, double from, double to,
                       const ClipFootageProgress& progress) {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopped = false;
-    std::thread polling([&] {
-        std::unique_lock lock(mutex);
-        while (!stopped) {
-            lock.unlock();
-            if (progress) progress(label, std::min(to, from + session.progress() * (to - from)));
-            lock.lock();
-            wake.wait_for(lock, kProgressInterval, [&] { return stopped; });
-        }
+    const auto status = runMovieExportSession(session, [&](double fraction) {
+        if (progress) progress(label, std::min(to, from + fraction * (to - from)));
     });
-    session.run();
-    {
-        std::lock_guard lock(mutex);
-        stopped = true;
-    }
-    wake.notify_all();
-    polling.join();
-
-    switch (session.status()) {
-    case FootageExportSession::Status::completed:
-        if (progress) progress(label, to);
-        return;
-    case FootageExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
+    switch (status) {
+    case MovieExportSession::Status::completed: return;
+    case MovieExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
     default: throw ExportSessionRunnerError(session.error().value_or("unknown media error"));
     }
 }

@@ -13,7 +13,7 @@
 
 namespace vantorel {
 
-class FootageExportSession;
+class MovieExportSession;
 
 // Where a clip's video comes from: a file already extracted for it (with the span of game footage
 // to fall back on), or a span of its game's footage.
@@ -99,7 +99,7 @@ void installCopy(const std::filesystem::path& source, const std::filesystem::pat
 
 // Runs the session to its end, reporting progress every 0.2 s mapped into from…to. Throws
 // ExportSessionRunnerError when it did not complete.
-void runExportSession(FootageExportSession& session, const std::string& label, double from, double to,
+void runExportSession(MovieExportSession& session, const std::string& label, double from, double to,
                       const ClipFootageProgress& progress);
 
 } // namespace vantorel

@@ -10,12 +10,4 @@ std::optional<std::string> VideoExportItem::overlayText(const std::string& title
     return text;
 }
 
-PlaylistVideoExportError::PlaylistVideoExportError(std::vector<std::string> missingMedia)
-    : LocalizedFailure("Some clips have no movie in the playbook: %@", {[&] {
-                           std::string joined;
-                           for (const auto& title : missingMedia) joined += (joined.empty() ? "" : ", ") + title;
-                           return joined;
-                       }()}),
-      missingMedia_(std::move(missingMedia)) {}
-
 } // namespace vantorel

@@ -8,12 +8,16 @@
 #include <variant>
 #include <vector>
 
-#include "records/LocalizedFailure.h"
+#include "engines/export/PlaylistVideoExportError.h"
+#include "project/ProjectBundle.h"
+#include "records/OverlayConfig.h"
+#include "records/PlaylistClipWithMetadata.h"
 #include "records/VoiceNote.h"
 
 namespace vantorel {
 
 class Annotation;
+class DatabaseManager;
 
 // Where a footage item's time line comes from: a clip's own movie, which begins at the clip's start
 // in game time, or a span of the game's own footage.
@@ -75,16 +79,21 @@ struct VideoExportItem {
 
     // The title, a newline and the notes; either alone when the other is empty; none when both are.
     static std::optional<std::string> overlayText(const std::string& title, const std::optional<std::string>& notes);
-};
 
-// An export refused before anything was rendered: the items whose media is missing, by title.
-class PlaylistVideoExportError : public LocalizedFailure {
-public:
-    explicit PlaylistVideoExportError(std::vector<std::string> missingMedia);
-    const std::vector<std::string>& missingMedia() const { return missingMedia_; }
-
-private:
-    std::vector<std::string> missingMedia_;
+    // The items of a playlist's rows, in row order: a clip plays from its own extracted file when
+    // that plays, else from its game's footage; slides and videos keep their media paths (a
+    // missing file shows when the export plans them). `drawings` none: none exported. Throws
+    // PlaylistVideoExportError naming every clip without media. Blocks on the database and disk.
+    static std::vector<VideoExportItem> items(const std::vector<PlaylistItemKind>& entries,
+                                              const std::optional<OverlayConfig>& overlay,
+                                              const std::optional<std::vector<std::shared_ptr<Annotation>>>& drawings,
+                                              const std::optional<ProjectBundle>& bundle, DatabaseManager* database);
+    // A clip row's caption: its overlay line and its notes, as the playlist's overlay asks.
+    static std::optional<std::string> overlayText(const PlaylistClipWithMetadata& row,
+                                                  const std::optional<OverlayConfig>& overlay);
+    // The same items holding copies of their drawings, for an export thread to paint alone. Make
+    // them on the thread that owns the drawings.
+    static std::vector<VideoExportItem> withCopiedDrawings(const std::vector<VideoExportItem>& items);
 };
 
 } // namespace vantorel

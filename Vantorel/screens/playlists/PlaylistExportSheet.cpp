@@ -60,7 +60,9 @@ int64_t PlaylistExportSheet::itemCount() const {
     return static_cast<int64_t>(inputs_.enrichedClips.size() + inputs_.customItems.size());
 }
 
-bool PlaylistExportSheet::canExport() const { return itemCount() > 0 && exportFormat_ != VideoExportFormat::video; }
+bool PlaylistExportSheet::canExport() const {
+    return itemCount() > 0 && (exportFormat_ != VideoExportFormat::video || inputs_.exportVideo);
+}
 
 std::string PlaylistExportSheet::totalDurationText() const {
     return ClipPickerRules::exportDurationText(inputs_.enrichedClips, inputs_.customItems);
@@ -94,6 +96,13 @@ void PlaylistExportSheet::startExport() {
         return;
     }
     exportError_.reset();
+    if (exportFormat_ == VideoExportFormat::video && inputs_.exportVideo) {
+        // The movie export has its own save panel and progress window: the sheet steps aside.
+        auto exportVideo = inputs_.exportVideo;
+        if (inputs_.onDismiss) inputs_.onDismiss();
+        exportVideo();
+        return;
+    }
     isExporting_ = true;
     exportProgress_ = 0;
     exportPhase_ = localized("Preparing...");
@@ -342,7 +351,7 @@ void PlaylistExportSheet::build() {
 void PlaylistExportSheet::refresh() {
     const ThemeColors theme = ThemeColors::current();
     for (FormatOptionCard* card : cards_) card->setSelected(card->format() == exportFormat_);
-    videoNote_->setVisible(exportFormat_ == VideoExportFormat::video);
+    videoNote_->setVisible(exportFormat_ == VideoExportFormat::video && !inputs_.exportVideo);
     phase_->setVisible(isExporting_);
     progress_->setVisible(isExporting_);
     phase_->setText(exportPhase_ + QStringLiteral("  ") + QString::number(static_cast<int>(exportProgress_ * 100)) +

@@ -40,6 +40,8 @@ public:
         std::map<std::string, Game> gamesById;
         std::optional<ProjectBundle> projectBundle;
         std::function<void()> onDismiss;
+        // Runs the movie export (it asks where and shows its own progress); absent, Video is offered but refused.
+        std::function<void()> exportVideo;
     };
     PlaylistExportSheet(DatabaseManager& database, Inputs inputs, QWidget* parent = nullptr);
     ~PlaylistExportSheet() override;

@@ -1,6 +1,7 @@
 // The playlist screen's clip sheets: "Browse Clips", "Copy from Playlist", the filter sheet and
 // the export sheet, each shown over the screen while it is open.
 #include "screens/playlists/PlaylistView.h"
+#include "screens/playlists/PlaylistVideoExportRun.h"
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -103,6 +104,9 @@ void PlaylistView::showExportSheet() {
     inputs.gamesById = manager_.gamesById.get();
     inputs.projectBundle = context_.projectBundle();
     inputs.onDismiss = [this] { closeClipSheet(); };
+    inputs.exportVideo = [this] {
+        PlaylistVideoExportRun::start(this, manager_, context_.projectBundle(), &context_.database());
+    };
     presentClipSheet(new PlaylistExportSheet(context_.database(), std::move(inputs)));
 }
 

@@ -1,0 +1,99 @@
+#include "engines/export/AnnotationExportTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engines/annotation/Annotation.h"
+
+namespace vantorel {
+
+namespace {
+constexpr int64_t kTimelineWindowMs = 400;
+}
+
+AnnotationExportTimeline::AnnotationExportTimeline(const std::vector<std::shared_ptr<Annotation>>& drawings,
+                                                   int64_t fromMs, int64_t toMs, bool animateKeyframes) {
+    std::set<std::string> retired;
+    int64_t cursor = fromMs;
+    int64_t windowStart = fromMs;
+    while (windowStart < toMs) {
+        const int64_t windowEnd = std::min(toMs, windowStart + kTimelineWindowMs);
+        std::vector<AnnotationHoldCue::Candidate> candidates;
+        for (const auto& drawing : drawings)
+            if (drawing && drawing->isVisible && !retired.contains(drawing->id()))
+                candidates.emplace_back(*drawing, animateKeyframes);
+        const auto stop = AnnotationHoldCue::stop(windowStart, windowEnd, true, candidates);
+        if (!stop) {
+            windowStart = windowEnd;
+            continue;
+        }
+        if (cursor < stop->atMs) pieces.push_back(Play{cursor, stop->atMs});
+        pieces.push_back(Hold{stop->atMs, stop->totalMs, stop->ids});
+        retired.insert(stop->ids.begin(), stop->ids.end());
+        cursor = stop->atMs;
+        windowStart = stop->atMs;
+    }
+    if (cursor < toMs) pieces.push_back(Play{cursor, toMs});
+}
+
+int64_t AnnotationExportTimeline::lengthOf(const Piece& piece) {
+    if (const auto* play = std::get_if<Play>(&piece)) return std::max<int64_t>(play->toMs - play->fromMs, 0);
+    return std::get<Hold>(piece).durationMs;
+}
+
+int64_t AnnotationExportTimeline::totalMs() const {
+    int64_t total = 0;
+    for (const auto& piece : pieces) total += lengthOf(piece);
+    return total;
+}
+
+AnnotationExportTimeline::Moment AnnotationExportTimeline::moment(double t) const {
+    Moment moment;
+    if (pieces.empty()) return moment;
+    double before = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const bool last = i + 1 == pieces.size();
+        const double length = static_cast<double>(lengthOf(pieces[i]));
+        const bool covers = t < before + length || last;
+        if (const auto* hold = std::get_if<Hold>(&pieces[i])) {
+            if (covers) {
+                moment.clockMs = hold->frameMs;
+                moment.heldFrameMs = hold->frameMs;
+                const double elapsed = std::min<double>(hold->durationMs, std::max(t - before, 0.0));
+                moment.stop = StopPhase{hold->ids, elapsed, hold->durationMs <= 0 ? 1.0 : elapsed / hold->durationMs};
+                return moment;
+            }
+            moment.retired.insert(hold->ids.begin(), hold->ids.end());
+        } else if (covers) {
+            const auto& play = std::get<Play>(pieces[i]);
+            moment.clockMs = play.fromMs + static_cast<int64_t>(std::floor(std::min(length, std::max(t - before, 0.0))));
+            return moment;
+        }
+        before += length;
+    }
+    return moment;
+}
+
+std::vector<std::shared_ptr<Annotation>> exportDrawings(const std::string& key, const std::optional<std::string>& gameId,
+                                                        const std::vector<std::shared_ptr<Annotation>>& drawings) {
+    const bool item = key.starts_with("item_");
+    std::vector<std::shared_ptr<Annotation>> kept;
+    for (const auto& drawing : drawings) {
+        if (!drawing || drawing->angleId != key) continue;
+        if (!item && drawing->gameId && gameId && *drawing->gameId != *gameId) continue;
+        kept.push_back(drawing);
+    }
+    return kept;
+}
+
+std::vector<std::shared_ptr<Annotation>> footageDrawings(const std::string& gameId,
+                                                         const std::vector<std::shared_ptr<Annotation>>& drawings) {
+    return exportDrawings("angle_0", gameId, drawings);
+}
+
+std::vector<std::shared_ptr<Annotation>> customItemDrawings(const std::string& itemId,
+                                                            const std::vector<std::shared_ptr<Annotation>>& drawings) {
+    return exportDrawings("item_playlist_" + itemId, std::nullopt, drawings);
+}
+
+} // namespace vantorel

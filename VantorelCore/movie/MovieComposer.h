@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "movie/MovieEncoder.h"
+#include "movie/MovieExportSession.h"
+#include "records/MovieWriteFailure.h"
+
+namespace vantorel {
+
+// One stretch of a composed movie, in output order.
+struct ComposerPiece {
+    enum class Kind { play, hold, black, still };
+    Kind kind = Kind::black;
+    std::filesystem::path source; // play, hold
+    double sourceSeconds = 0;     // play: where it starts in the source; hold: the frame held
+    double seconds = 0;           // its length in the movie
+    bool sound = false;           // play: the source's own sound goes in
+    RgbaImage still;              // still: shown fitted on black
+    int segment = 0;              // the caller's grouping, handed to the frame hook
+};
+
+// A sound laid over the movie from `outputStart`, `skipSeconds` into its file, for `seconds`.
+struct ComposerVoice {
+    std::filesystem::path file;
+    double skipSeconds = 0;
+    double outputStart = 0;
+    double seconds = 0;
+};
+
+// The pieces' own sound at `volume` over a stretch of the movie (ducked under a voice).
+struct ComposerVolume {
+    double start = 0;
+    double end = 0;
+    double volume = 1;
+};
+
+// The pieces' sound at `volume` while any of the ranges (start, end in output seconds) plays:
+// touching or overlapping ranges make one dip.
+std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ranges, double volume);
+
+// What the frame hook is handed: the finished picture (black, the upright source fitted in it),
+// which it may paint over.
+struct ComposedFrame {
+    RgbaImage& canvas;
+    int segment = 0;
+    size_t piece = 0;
+    double outputSeconds = 0;
+    double pieceSeconds = 0; // since the piece began
+    // Where the source picture sits in the canvas (the whole canvas for black).
+    double pictureX = 0, pictureY = 0, pictureWidth = 0, pictureHeight = 0;
+};
+
+struct MovieComposition {
+    std::vector<ComposerPiece> pieces;
+    std::vector<ComposerVoice> voices;
+    std::vector<ComposerVolume> clipVolume;
+    int width = 1920;
+    int height = 1080;
+    bool quickTime = false;
+    bool withSound = false;
+    MovieEncoding encoding;
+    // Called for every frame of the segments it is wanted for (none: every segment), on the
+    // writing thread.
+    std::function<void(ComposedFrame&)> frameHook;
+    std::function<bool(int segment)> hookWanted;
+};
+
+// The movie engine: pieces of footage played or frozen, black and stills, at a fixed 30 frames
+// per second, each picture turned upright and fitted into the frame; the pieces' sound (or
+// silence) with its volume changes and the voices mixed over it. Written to "<output>.partial"
+// and renamed once whole; a failed or cancelled movie leaves nothing.
+class MovieComposer : public MovieExportSession {
+public:
+    MovieComposer(MovieComposition composition, std::filesystem::path output);
+
+    void run() override;
+    void cancelExport() override { cancelled_ = true; }
+    double progress() const override { return progress_.load(); }
+    Status status() const override { return status_.load(); }
+    std::optional<std::string> error() const override;
+    // Why it failed, as the movie writer classes failures; none unless failed or cancelled.
+    std::optional<MovieWriteFailure> failure() const;
+
+    // Length of the movie in seconds: every piece.
+    static double totalSeconds(const std::vector<ComposerPiece>& pieces);
+
+private:
+    void write(const std::filesystem::path& file);
+
+    MovieComposition composition_;
+    std::filesystem::path output_;
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<double> progress_ = 0;
+    std::atomic<Status> status_ = Status::waiting;
+    mutable std::mutex errorMutex_;
+    std::optional<std::string> error_;
+    std::optional<MovieWriteFailure> failure_;
+};
+
+} // namespace vantorel

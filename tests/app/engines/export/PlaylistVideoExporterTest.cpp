@@ -1,0 +1,303 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engines/annotation/ArrowAnnotation.h"
+#include "engines/export/AnnotationExportTimeline.h"
+#include "engines/export/ClipFootage.h"
+#include "engines/export/PlaylistBurnIn.h"
+#include "engines/export/PlaylistSlideMovie.h"
+#include "engines/export/PlaylistVideoExporter.h"
+#include "movie/MediaProbe.h"
+#include "services/AppLanguage.h"
+#include "testing/DecodedMovie.h"
+#include "testing/TempDir.h"
+#include "testing/TestMedia.h"
+
+using namespace vantorel;
+using testing::ElementsAre;
+using vantorel::test::DecodedMovie;
+using vantorel::test::TempDir;
+using vantorel::test::TestMedia;
+
+namespace {
+
+// 20 s at 10 fps, 320x180, each frame stamped with its index; with a tone.
+std::filesystem::path exportFootage() {
+    return TestMedia::make("playlist-export-320x180-10fps-20s.mp4",
+                           fmt::format("-f lavfi -i testsrc2=size=320x180:rate=10:duration=20 "
+                                       "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=20 "
+                                       "-vf \"{}\" -c:v libx264 -preset veryfast -crf 18 -g 30 -pix_fmt yuv420p "
+                                       "-c:a aac -shortest",
+                                       TestMedia::frameIndexFilter(20)));
+}
+
+std::filesystem::path exportVoice() {
+    return TestMedia::make("playlist-export-voice-3s.m4a",
+                           "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=3 -c:a aac");
+}
+
+VideoExportItem footageItem(std::string title, VideoExportWindow window) {
+    VideoExportItem::Footage footage;
+    footage.title = std::move(title);
+    footage.asset = exportFootage();
+    footage.window = std::move(window);
+    return {footage};
+}
+
+VideoExportItem clock(std::string title, int64_t startMs, int64_t endMs) {
+    return footageItem(std::move(title), {VideoExportWindow::GameClock{startMs, endMs}});
+}
+
+VideoExportItem slide(std::string title, double seconds, std::optional<std::filesystem::path> path) {
+    return {VideoExportItem::Still{std::move(title), VideoExportItem::Still::Image{std::move(path)}, seconds, {}}};
+}
+
+// Small and quick: the original quality keeps the footage's own 320 × 180.
+PlaylistVideoExportChoices smallChoices() {
+    PlaylistVideoExportChoices choices;
+    choices.quality = VideoQuality::original;
+    choices.soundUnderVoice = ClipSoundUnderVoice::lower;
+    return choices;
+}
+
+std::shared_ptr<Annotation> arrow(const std::string& id, int64_t startMs, int64_t holdMs) {
+    auto drawing = std::make_shared<ArrowAnnotation>(AnnotationCommon{id, "Arrow", "angle_0", Qt::red, 4, 1, startMs, 0},
+                                                     QPointF(100, 100), QPointF(900, 500), EndCapStyle::rounded);
+    drawing->holdMs = holdMs;
+    return drawing;
+}
+
+struct Reports {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, double>> seen;
+    PlaylistVideoExportProgress callback() {
+        return [this](const std::string& text, double fraction) {
+            std::lock_guard lock(mutex);
+            seen.emplace_back(text, fraction);
+        };
+    }
+    bool saw(const std::string& text, double fraction) {
+        std::lock_guard lock(mutex);
+        return std::ranges::any_of(seen, [&](const auto& r) { return r.first == text && std::abs(r.second - fraction) < 1e-9; });
+    }
+};
+
+} // namespace
+
+TEST(PlaylistVideoExportError, TellsWhatFailedInTheRightLanguage) {
+    EXPECT_EQ(PlaylistVideoExportError({"Intro", "Press"}).message(),
+              "No video/media could be found for: Intro, Press. If clips are still being prepared (embedding in "
+              "progress), try again in a moment.");
+    EXPECT_EQ(PlaylistVideoExportError({"", "Press"}).message("fr"),
+              "No video/media could be found for: , Press. If clips are still being prepared (embedding in progress), "
+              "try again in a moment.");
+    EXPECT_EQ(PlaylistVideoExportError::compositionFailed("x").message("fr"), "Couldn't assemble the video: x");
+    EXPECT_EQ(PlaylistVideoExportError::itemsFailed({"Intro"}).message("en"), "Some items failed to export: Intro");
+    EXPECT_EQ(PlaylistVideoExportError::itemsFailed({"A", "B"}).message("fr"),
+              "Certains éléments n’ont pas pu être exportés : A, B");
+    EXPECT_EQ(PlaylistVideoExportError::noExportableItems().message("en"),
+              "Nothing to export — the playlist has no clips, slides, or videos.");
+    EXPECT_EQ(PlaylistVideoExportError::exportFailed("export was cancelled").message("en"),
+              "Export failed: export was cancelled");
+}
+
+TEST(PlaylistVideoExporter, NamesItemFilesByNumberAndCleanedTitle) {
+    struct Case {
+        int number;
+        const char* title;
+        bool mov;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, "Pick and roll", false, "001_Pick and roll.mp4"}, {2, "Q1: Fast/Break", false, "002_Q1_ Fast-Break.mp4"},
+        {3, "", false, "003_.mp4"},                          {1, "???", false, "001____.mp4"},
+        {1, "Play 1.", false, "001_Play 1..mp4"},            {1, "Q1 / Q2", true, "001_Q1 - Q2.mov"},
+        {1000, "x", false, "1000_x.mp4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaylistVideoExporter::itemFileName(c.number, c.title, c.mov), c.name);
+    EXPECT_EQ(PlaylistVideoExporter::renderSize(VideoQuality::low, Size{640, 360}).width, 854);
+    EXPECT_EQ(PlaylistVideoExporter::renderSize(VideoQuality::original, std::nullopt).height, 1080);
+    EXPECT_EQ(PlaylistVideoExporter::exportRenderSize({1920, 1080}, {0, 1, -1, 0, 1080, 0}).height, 1920);
+}
+
+TEST(PlaylistStepTarget, StopsAtTheEndsAndWithoutADirection) {
+    using D = PlaylistStepTarget::Direction;
+    EXPECT_EQ(PlaylistStepTarget::next(2, D::forward, 3), (PlaylistStepTarget::Answer{0, true}));
+    EXPECT_EQ(PlaylistStepTarget::next(0, D::forward, 0), (PlaylistStepTarget::Answer{0, true}));
+    EXPECT_EQ(PlaylistStepTarget::next(0, D::forward, 3), (PlaylistStepTarget::Answer{1, false}));
+    EXPECT_EQ(PlaylistStepTarget::next(0, D::backward, 3), (PlaylistStepTarget::Answer{0, true}));
+    EXPECT_EQ(PlaylistStepTarget::next(1, D::backward, 3), (PlaylistStepTarget::Answer{0, false}));
+    EXPECT_EQ(PlaylistStepTarget::next(1, D::none, 3), (PlaylistStepTarget::Answer{0, true}));
+}
+
+TEST(AnnotationExportTimeline, CutsHoldsAndAnswersTheMomentOfAnOutputTime) {
+    const AnnotationExportTimeline timeline({AnnotationExportTimeline::Play{0, 1000},
+                                             AnnotationExportTimeline::Hold{1000, 2000, {"A"}},
+                                             AnnotationExportTimeline::Play{1000, 3000}});
+    EXPECT_EQ(timeline.moment(999.6).clockMs, 999);
+    EXPECT_EQ(timeline.moment(1000).stop->elapsedMs, 0);
+    EXPECT_EQ(timeline.moment(2000).stop->progress, 0.5);
+    const auto after = timeline.moment(3000);
+    EXPECT_EQ(after.clockMs, 1000);
+    EXPECT_THAT(after.retired, ElementsAre("A"));
+    EXPECT_EQ(timeline.moment(10000).clockMs, 3000);
+    EXPECT_EQ(AnnotationExportTimeline().moment(5).clockMs, 0);
+
+    using Play = AnnotationExportTimeline::Play;
+    using Hold = AnnotationExportTimeline::Hold;
+    EXPECT_EQ(AnnotationExportTimeline({arrow("a", 10000, 2000), arrow("b", 10500, 3000)}, 9000, 14000, false).pieces,
+              (std::vector<AnnotationExportTimeline::Piece>{Play{9000, 10000}, Hold{10000, 3000, {"a", "b"}},
+                                                            Play{10000, 14000}}));
+    EXPECT_EQ(AnnotationExportTimeline({arrow("a", 10000, 2000), arrow("b", 10800, 3000)}, 9000, 14000, false).pieces,
+              (std::vector<AnnotationExportTimeline::Piece>{Play{9000, 10000}, Hold{10000, 2000, {"a"}},
+                                                            Play{10000, 10800}, Hold{10800, 3000, {"b"}},
+                                                            Play{10800, 14000}}));
+    EXPECT_EQ(AnnotationExportTimeline({arrow("a", 0, 0)}, 0, 500, false).pieces,
+              (std::vector<AnnotationExportTimeline::Piece>{Play{0, 500}}));
+}
+
+TEST(PlaylistVideoExporter, PlansWindowsBlackStretchesAndSlidesNamingEveryMissingItem) {
+    TempDir dir;
+    std::vector<std::string> voices;
+    const auto picture = dir / "slide.png";
+    QImage(64, 36, QImage::Format_RGB32).save(QString::fromStdString(picture.string()));
+    const std::vector<VideoExportItem> items{
+        footageItem("file", {VideoExportWindow::ClipFile{10'000, 12'000, 15'000}}),
+        clock("beyond", 600'000, 610'000),
+        slide("short", 0.2, picture),
+        slide("long", 3, picture),
+    };
+    const auto segments =
+        PlaylistVideoExporter::planSegments(items, smallChoices(), {320, 180}, dir.path(), voices, {});
+    ASSERT_EQ(segments.size(), 4u);
+    EXPECT_EQ(segments[0].sourceRange, (MediaTimeRange{{2'000, 1000}, {3'000, 1000}}));
+    EXPECT_TRUE(segments[0].carriesSound);
+    EXPECT_EQ(segments[1].asset.filename(), "no-footage-1.mov");
+    EXPECT_NEAR(segments[1].sourceRange.duration.seconds(), 10, 1e-9);
+    EXPECT_FALSE(segments[1].carriesSound);
+    EXPECT_EQ(DecodedMovie::of(segments[2].asset).frames.size(), 15u);
+    EXPECT_EQ(DecodedMovie::of(segments[3].asset).frames.size(), 90u);
+    EXPECT_EQ(DecodedMovie::of(segments[3].asset).brand, "qt  ");
+
+    try {
+        PlaylistVideoExporter::planSegments({slide("no picture", 1, std::nullopt), items[0], slide("gone", 1, dir / "x.png")},
+                                            smallChoices(), {320, 180}, dir.path(), voices, {});
+        FAIL() << "two items have no media";
+    } catch (const PlaylistVideoExportError& error) {
+        EXPECT_EQ(error.kind(), PlaylistVideoExportError::Kind::missingMedia);
+        EXPECT_THAT(error.titles(), ElementsAre("no picture", "gone"));
+    }
+}
+
+TEST(PlaylistVideoExporter, RefusesAnEmptyListBeforeDoingAnything) {
+    Reports reports;
+    try {
+        PlaylistVideoExporter::exportItems({}, smallChoices(), "/nonexistent/x.mp4", reports.callback());
+        FAIL();
+    } catch (const PlaylistVideoExportError& error) {
+        EXPECT_EQ(error.kind(), PlaylistVideoExportError::Kind::noExportableItems);
+    }
+    EXPECT_TRUE(reports.seen.empty());
+}
+
+TEST(PlaylistVideoExporter, AVoiceNoteAloneTakesTheBurnInRoadAndHoldsFreezeOneFrameOverSilence) {
+    TempDir dir;
+    auto item = clock("talk", 1'000, 2'000);
+    auto& footage = std::get<VideoExportItem::Footage>(item.kind);
+    footage.entryStartMs = 1'000;
+    footage.voiceNote = VoiceNote{exportVoice().string(), {{500, 2'000}}, 1'000};
+    Reports reports;
+    const auto destination = dir / "talk.mov";
+    const auto missing = PlaylistVideoExporter::exportItems({item}, smallChoices(), destination, reports.callback());
+    EXPECT_TRUE(missing.empty());
+    EXPECT_TRUE(reports.saw("Preparing drawings...", 0.2));
+    const DecodedMovie movie = DecodedMovie::of(destination);
+    // 0.5 s played, 2 s on frame 15 while the voice speaks on, 0.5 s played.
+    ASSERT_EQ(movie.frames.size(), 90u);
+    EXPECT_EQ(movie.frames[0], 10);
+    EXPECT_EQ(std::count(movie.frames.begin(), movie.frames.end(), 15), 60 + 3);
+    EXPECT_TRUE(movie.hasAudio);
+
+    auto unreadable = item;
+    std::get<VideoExportItem::Footage>(unreadable.kind).voiceNote->path = (dir / "gone.m4a").string();
+    EXPECT_THAT(PlaylistVideoExporter::exportItems({unreadable}, smallChoices(), dir / "plain.mov", {}),
+                ElementsAre("talk"));
+}
+
+TEST(PlaylistVideoExporter, WritesOneFilePerItemAndACancelledExportKeepsTheOldFile) {
+    TempDir dir;
+    auto choices = smallChoices();
+    choices.mergeIntoSingle = false;
+    Reports reports;
+    PlaylistVideoExporter::exportItems({clock("Q1: Fast/Break", 0, 500), clock("???", 1'000, 1'500)}, choices,
+                                       dir / "Game.mov", reports.callback());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Game" / "001_Q1_ Fast-Break.mov"));
+    EXPECT_EQ(DecodedMovie::of(dir / "Game" / "002____.mov").frames.front(), 10);
+    EXPECT_TRUE(reports.saw("Complete", 1.0));
+
+    const auto kept = dir / "kept.mov";
+    std::ofstream(kept) << "the user's movie";
+    TaskCancellation cancellation;
+    cancellation.cancel();
+    EXPECT_ANY_THROW(PlaylistVideoExporter::exportItems({clock("a", 0, 3'000)}, smallChoices(), kept, {}, &cancellation));
+    std::ifstream reread(kept);
+    std::string text;
+    std::getline(reread, text);
+    EXPECT_EQ(text, "the user's movie");
+    EXPECT_FALSE(std::filesystem::exists(dir / "kept.mov.partial"));
+    EXPECT_THROW(PlaylistVideoExporter::exportItems({clock("a", 0, 500), clock("b", 0, 500)}, choices, dir / "Stop.mov",
+                                                    {}, &cancellation),
+                 ExportError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Stop" / "002_b.mov")) << "no item after the cancel";
+}
+
+TEST(PlaylistBurnIn, DrawsStaticDrawingsOnceAndTheCaptionBarOverThem) {
+    EXPECT_NEAR(captionBarHeight("Press\nLate help", 1080), 94.2, 1e-9);
+    EXPECT_NEAR(captionBarHeight("a\nb", 720), 70.8, 1e-9);
+    EXPECT_NEAR(captionBarHeight("a\nb", 360), 60.4, 1e-9);
+
+    PlaylistVideoExporter::Segment segment;
+    segment.asset = exportFootage();
+    segment.sourceRange = {{1'000, 1000}, {1'000, 1000}};
+    segment.naturalSize = {320, 180};
+    segment.overlayText = "Press\nLate help";
+    segment.drawings = SegmentDrawings{{arrow("a", 0, 0)}, 0, false};
+    auto composed = PlaylistBurnIn::compose({segment}, ClipSoundUnderVoice::lower);
+    PlaylistBurnIn::Overlays overlays(composed.placed, OverlayConfig{{"notes"}, OverlayConfig::OverlayPosition::bottom, false},
+                                      {1920, 1080}, {1920, 1080});
+    ASSERT_TRUE(overlays.paints(0));
+    RgbaImage canvas;
+    for (int n = 0; n < 30; ++n) {
+        canvas = RgbaImage::black(1920, 1080);
+        std::ranges::fill(canvas.pixels, uint8_t(255)); // white, to see the bar darken it
+        ComposedFrame frame{canvas, 0, 0, n / 30.0, n / 30.0, 0, 0, 1920, 1080};
+        overlays.render(frame);
+    }
+    EXPECT_EQ(overlays.drawingsRenders(), 1) << "the unmoving arrow is painted once";
+    const QImage painted = wrappedImage(canvas);
+    EXPECT_LT(qGreen(painted.pixel(500, 300)), 128) << "the red arrow";
+    EXPECT_NEAR(qGreen(painted.pixel(1900, 1070)), 77, 3) << "white under black at 0.7";
+    EXPECT_EQ(qGreen(painted.pixel(1900, 980)), 255) << "above the 94.2-high bar";
+}
+
+TEST(PlaylistBurnIn, ABlockedMainThreadDoesNotStallTheExport) {
+    TempDir dir;
+    auto item = clock("drawn", 0, 1'000);
+    std::get<VideoExportItem::Footage>(item.kind).drawings = {arrow("a", 0, 500)};
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        PlaylistVideoExporter::exportItems({item}, smallChoices(), dir / "drawn.mov", {});
+        done = true;
+    });
+    // The main thread waits without processing events while the export runs.
+    for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    worker.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(DecodedMovie::of(dir / "drawn.mov").frames.size(), 30u + 15u);
+}
