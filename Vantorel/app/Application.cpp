@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/AudienceDisplaySetup.h"
 #include "app/LiveCaptureHandOff.h"
+#include "app/LiveCaptureHooks.h"
 #include "app/OutsideClickFocus.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
@@ -195,6 +196,7 @@ void Application::launch(const LaunchSteps& steps) {
     if (first) run(steps.backupAndReportLegacyData);
     run(steps.migrateLegacyProjects);
     LiveCaptureHandOff::install();
+    LiveCaptureHooks::install();
 }
 
 void Application::showWelcome() {

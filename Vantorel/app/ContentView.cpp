@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/MomentNoteSheet.h"
 #include "app/ScreenPlaceholder.h"
+#include "screens/livecapture/LiveCaptureView.h"
 #include "screens/annotation/AnnotationScreen.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
@@ -296,6 +297,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
     if (screen == AppScreen::annotation) return new AnnotationScreen(*context_, *navigation_, this);
     if (screen == AppScreen::playlist) return new PlaylistView(*context_, *navigation_, this);
+    if (screen == AppScreen::liveCapture) return LiveCaptureView::forWindow(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

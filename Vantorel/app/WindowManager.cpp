@@ -8,6 +8,7 @@
 
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
+#include "screens/capturestudio/LiveCaptureStudioController.h"
 #include "app/WelcomeWindow.h"
 #include "app/commands/MenuBar.h"
 #include "app/commands/MenuFocus.h"
@@ -129,9 +130,9 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
 }
 
 QWidget& WindowManager::showLiveCaptureStudio() {
-    if (!liveCapture_) liveCapture_ = standInWindow("Live Capture", QSize(1200, 800));
-    bringForward(*liveCapture_);
-    return *liveCapture_;
+    QWidget& studio = LiveCaptureStudioController::shared().show();
+    liveCapture_ = &studio;
+    return studio;
 }
 
 void WindowManager::installHooks() {

@@ -229,24 +229,28 @@ std::string LiveRecordingManager::studioBundleName(const std::string& gameName, 
     return name + "_" + local.toString(QStringLiteral("yyyy-MM-dd_HH-mm")).toStdString() + ".vantorel";
 }
 
-void LiveRecordingManager::startStudioRecording(const std::string& gameName, TakeFinished whenFinished) {
+void LiveRecordingManager::startStudioRecording(const std::string& gameName, TakeFinished whenFinished,
+                                                std::function<void(bool)> started) {
+    const auto report = [started](bool began) {
+        if (started) started(began);
+    };
     if (!state_.is(RecordingState::Kind::idle) || !session_) {
         logLive(DiagnosticSeverity::warning, "Cannot start studio recording: state=" + state_.logText());
-        return;
+        return report(false);
     }
     const std::string bundleName = studioBundleName(gameName, QDateTime::currentDateTime());
     QPointer<LiveRecordingManager> self(this);
     chooseStudioFolder(QString::fromStdString(bundleName),
-                       [self, bundleName, whenFinished = std::move(whenFinished)](std::optional<fs::path> folder) {
-                           if (!self) return;
+                       [self, bundleName, report, whenFinished = std::move(whenFinished)](std::optional<fs::path> folder) {
+                           if (!self) return report(false);
                            if (!folder) {
                                logLive(DiagnosticSeverity::warning, "Studio recording cancelled");
-                               return;
+                               return report(false);
                            }
                            if (!self->state_.is(RecordingState::Kind::idle) || !self->session_) {
                                logLive(DiagnosticSeverity::warning,
                                        "Cannot start studio recording: state=" + self->state_.logText());
-                               return;
+                               return report(false);
                            }
                            const fs::path bundle = *folder / bundleName;
                            std::error_code ignored;
@@ -258,6 +262,7 @@ void LiveRecordingManager::startStudioRecording(const std::string& gameName, Tak
                            self->userDestinationURL_ =
                                bundle / "videos" / ("video." + std::string(fileExtension(self->format_)));
                            self->startTake(whenFinished);
+                           report(self->state_.takeOpen());
                        });
 }
 

@@ -106,7 +106,9 @@ public:
     void selectDevice(const CaptureDeviceInfo& device);
     void setupCaptureSession();
     void startProjectRecording(TakeFinished whenFinished);
-    void startStudioRecording(const std::string& gameName, TakeFinished whenFinished);
+    // `started` (may be empty) learns, once the folder has been asked for, whether the take began.
+    void startStudioRecording(const std::string& gameName, TakeFinished whenFinished,
+                              std::function<void(bool)> started = {});
     void togglePause();
     void stopRecording();
     void stopSession();

@@ -53,7 +53,7 @@ std::optional<fs::path> RecordingRescue::keep(const fs::path& file, const fs::pa
 void RecordingRescue::tell(ToastManager& toasts, const fs::path& recording) {
     const fs::path folder = LiveRecordingManager::keepAsideFolder();
     const bool safe = recording.lexically_normal().string().starts_with(folder.lexically_normal().string());
-    const char* message = safe ? "The recording couldn’t be saved where it belongs. It is safe in Movies ▸ Vantorel Recordings."
+    const char* message = safe ? "The recording couldn’t be saved where it belongs. It is safe in Videos ▸ Vantorel Recordings."
                                : "The recording couldn’t be saved where it belongs. Copy it somewhere safe from the file manager window now open.";
     toasts.report(ToastText::key(message), DiagnosticSeverity::error);
     if (revealFile) revealFile(recording);
