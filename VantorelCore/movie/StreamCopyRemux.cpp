@@ -78,6 +78,7 @@ std::expected<void, StreamCopyRemuxError> remuxStreamCopy(const std::filesystem:
 
     const double total = in->duration > 0 ? static_cast<double>(in->duration) / AV_TIME_BASE : 0;
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    double reported = 0; // a fragmented file holds each stream's run in turn: progress only grows
     for (;;) {
         if (cancel && cancel->load()) {
             out.reset();
@@ -95,8 +96,10 @@ std::expected<void, StreamCopyRemuxError> remuxStreamCopy(const std::filesystem:
         }
         const AVRational from = in->streams[index]->time_base;
         AVStream* target = out->streams[mapping[index]];
-        if (progress && total > 0 && packet->dts != AV_NOPTS_VALUE)
-            progress(std::clamp(static_cast<double>(packet->dts) * av_q2d(from) / total, 0.0, 1.0));
+        if (progress && total > 0 && packet->dts != AV_NOPTS_VALUE) {
+            const double at = std::clamp(static_cast<double>(packet->dts) * av_q2d(from) / total, 0.0, 1.0);
+            if (at > reported) progress(reported = at);
+        }
         av_packet_rescale_ts(packet.get(), from, target->time_base);
         packet->stream_index = mapping[index];
         packet->pos = -1;

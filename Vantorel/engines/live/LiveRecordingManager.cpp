@@ -133,7 +133,7 @@ int64_t LiveRecordingManager::droppedFrames() const { return session_ ? session_
 
 double LiveRecordingManager::recordedSeconds() const {
     if (stopRequestedAt_) return *stopRequestedAt_;
-    if (!recordingStartTime_) return 0;
+    if (!recordingStartTime_) return progress_.duration(); // the last take's length until the next starts
     const Clock::time_point end = lastPauseTime_.value_or(Clock::now());
     const double seconds = std::chrono::duration<double>(end - *recordingStartTime_).count() - pausedAccumulated_;
     return std::max(0.0, seconds);

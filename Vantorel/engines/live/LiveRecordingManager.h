@@ -96,8 +96,8 @@ public:
     const std::optional<std::filesystem::path>& outputFolder() const { return outputFolder_; }
     std::optional<std::string> liveGameId;
 
-    // Recorded seconds of the take under way at this instant, pauses excluded (0 without a take);
-    // after a stop request, the time of that request.
+    // Recorded seconds of the take under way at this instant, pauses excluded; after a stop
+    // request, the time of that request; without a take, the last take's length.
     double recordedSeconds() const;
     int64_t recordedMilliseconds() const;
 

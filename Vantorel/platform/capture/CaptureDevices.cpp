@@ -84,7 +84,7 @@ std::vector<CaptureDeviceInfo> CaptureDevices::list() {
     auto devices = listV4l2();
     if (const char* graph = std::getenv("VANTOREL_CAPTURE_TEST_SOURCE"); graph && *graph)
         devices.push_back(lavfiDevice("lavfi-test-pattern", "Test Pattern", std::string(graph) + ",realtime",
-                                      "sine=frequency=440:sample_rate=48000,realtime"));
+                                      "sine=frequency=440:sample_rate=48000,arealtime"));
     return devices;
 }
 

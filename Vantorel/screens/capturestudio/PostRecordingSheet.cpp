@@ -45,7 +45,7 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     openNow_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 10px; }"
                                            " QPushButton:disabled { background: #555; }")
                                 .arg(theme.accent.name()));
-    saveOnly_ = new QPushButton(QStringLiteral("📁  ") + localized("Save Only"), this);
+    saveOnly_ = new QPushButton(localized("Save Only"), this);
     saveOnly_->setFont(scaledSystemFont(13, QFont::Medium));
     saveOnly_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 10px; }")
                                  .arg(theme.surfaceBackground.name(), theme.primaryText.name(), theme.primaryBorder.name()));

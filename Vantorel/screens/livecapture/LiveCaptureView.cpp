@@ -379,7 +379,7 @@ void LiveCaptureView::refreshSettings() {
     if (recorder_.availableDevices().empty())
         devices_->addWidget(liveLabel(QStringLiteral("⚠ ") + localized("No devices found"), 12, QFont::Normal, theme.tertiaryText, nullptr));
     soundNotice_->setVisible(recorder_.soundProblem().has_value());
-    if (recorder_.soundProblem()) soundNotice_->setText(QStringLiteral("🔇 ") + soundNoticeText(*recorder_.soundProblem()));
+    if (recorder_.soundProblem()) soundNotice_->setText(soundNoticeText(*recorder_.soundProblem()));
 
     clearLayout(qualities_);
     for (const CaptureQuality q : kAllCaptureQualities) {
@@ -446,11 +446,13 @@ void LiveCaptureView::refreshRecent() {
                                    QString::fromStdString(formatElapsed(s.duration)) + QStringLiteral(" • ") + byteCount(s.fileSize),
                                10, QFont::Normal, theme.tertiaryText, row);
         line->addWidget(text, 1);
-        auto* show = flatButton(QStringLiteral("📁"), QStringLiteral("QPushButton { border: none; background: transparent; }"), row);
+        auto* show = flatButton(QString(), QStringLiteral("QPushButton { border: none; background: transparent; }"), row);
+        show->setIcon(Symbols::tintedIcon(QStringLiteral("folder"), theme.tertiaryText));
         show->setToolTip(localized("Show in Folder"));
         connect(show, &QPushButton::clicked, this, [s] { RecordingRescue::revealFile(s.filePath); });
         line->addWidget(show);
-        auto* trash = flatButton(QStringLiteral("🗑"), QStringLiteral("QPushButton { border: none; background: transparent; color: #ff3b30; }"), row);
+        auto* trash = flatButton(QString(), QStringLiteral("QPushButton { border: none; background: transparent; }"), row);
+        trash->setIcon(Symbols::tintedIcon(QStringLiteral("trash"), QColor(255, 59, 48, 204)));
         trash->setToolTip(localized("Delete recording"));
         connect(trash, &QPushButton::clicked, this, [this, id = s.id] { confirmDelete(id); });
         line->addWidget(trash);
@@ -592,7 +594,7 @@ void LiveCaptureView::refreshControls() {
     statusText_->setText(look.text);
     const auto& device = recorder_.selectedDevice();
     cameraChip_->setVisible(device.has_value());
-    if (device) cameraChip_->setText((device->isBuiltIn ? QStringLiteral("📷 ") : QStringLiteral("🎥 ")) + QString::fromStdString(device->name));
+    if (device) cameraChip_->setText(QString::fromStdString(device->name));
     const bool open = state.takeOpen();
     record_->setAccessibleName(open ? localized("Stop Recording") : localized("Start Recording"));
     record_->setToolTip(record_->accessibleName());
@@ -616,7 +618,7 @@ void LiveCaptureView::refreshControls() {
 void LiveCaptureView::refreshFigures() {
     const auto& progress = recorder_.progress();
     const auto& state = recorder_.state();
-    QString text = QStringLiteral("🕒 ") + QString::fromStdString(formatElapsed(progress.duration()));
+    QString text = QString::fromStdString(formatElapsed(progress.duration()));
     if (width() > 900) text += QStringLiteral("    ") + byteCount(progress.fileSize());
     if (width() > 1100 && progress.duration() > 0)
         text += QStringLiteral("    ") + QString::fromStdString(formatBitrate(progress.fileSize(), progress.duration()));

@@ -51,6 +51,10 @@ LiveTagging::LiveTagging(LiveCaptureSession& session, LiveRecordingManager& reco
     : QObject(parent), session_(session), recorder_(recorder), engine_(engine), blueprint_(blueprint),
       env_(std::move(environment)) {}
 
+int64_t LiveTagging::nowMs() const { return env_.clock ? env_.clock() : recorder_.recordedMilliseconds(); }
+
+RecordingState LiveTagging::recorderState() const { return env_.recorderState ? env_.recorderState() : recorder_.state(); }
+
 ToastManager& LiveTagging::toasts() const { return session_.toastManager; }
 
 DatabaseManager* LiveTagging::database() const { return env_.database ? env_.database() : nullptr; }
@@ -73,7 +77,7 @@ void LiveTagging::toast(const ToastText& message, DiagnosticSeverity severity, d
 void LiveTagging::toggleRecording() {
     const auto& state = recorder_.state();
     if (state.takeOpen()) {
-        endActiveLiveMoments(recorder_.recordedMilliseconds());
+        endActiveLiveMoments(nowMs());
         recorder_.stopRecording();
     } else if (state.is(RecordingState::Kind::idle)) {
         startLiveTake();
@@ -172,7 +176,7 @@ void LiveTagging::finishStudioTake(const LiveTake& take, const std::optional<std
 void LiveTagging::toggleLiveTag(const std::string& category) {
     const auto game = session_.liveGameId.get();
     if (!game) return toast(ToastText::key("No game — start recording first"), DiagnosticSeverity::warning);
-    const int64_t now = recorder_.recordedMilliseconds();
+    const int64_t now = nowMs();
     if (session_.activeMomentCategories->contains(category)) deactivateLiveMoment(category, *game, now);
     else activateLiveMoment(category, *game, now);
 }
@@ -274,7 +278,7 @@ void LiveTagging::applyLiveLayer(const LayerButton& button) {
     if (!target)
         return toast(ToastText::key("No moment to tag — activate a moment first"), DiagnosticSeverity::warning);
     const Moment moment = *target;
-    const int64_t now = recorder_.recordedMilliseconds();
+    const int64_t now = nowMs();
     const auto add = [&](const LayerButton& b) -> bool {
         if (env_.studio) return env_.studio->addLayer(moment.id, b.category, b.layerType, now).has_value();
         DatabaseManager* db = database();
@@ -299,7 +303,7 @@ void LiveTagging::applyLiveLayer(const LayerButton& button) {
 }
 
 bool LiveTagging::handleLiveCaptureKey(const RoutedKey& key) {
-    if (!recorder_.state().is(RecordingState::Kind::recording) || !session_.isCaptureMode.get()) return false;
+    if (!recorderState().is(RecordingState::Kind::recording) || !session_.isCaptureMode.get()) return false;
     const auto& current = blueprint_.blueprint();
     if (!current) return false;
     for (const auto& button : current->moments)

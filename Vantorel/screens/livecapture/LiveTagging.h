@@ -39,6 +39,9 @@ struct LiveTaggingEnvironment {
     std::function<bool()> confirmBeforeDelete;
     std::function<std::optional<std::filesystem::path>()> chooseImportFile;
     std::function<std::optional<std::filesystem::path>(const Blueprint&)> chooseExportFile;
+    // The recorder's clock at this instant and its state (tests replace them); empty: the recorder's.
+    std::function<int64_t()> clock;
+    std::function<RecordingState()> recorderState;
     // The studio's post-recording handler: the movie, the take's moments, the blueprint in force.
     std::function<void(std::optional<std::filesystem::path>, std::vector<Moment>, std::optional<Blueprint>)>
         onRecordingFinished;
@@ -100,6 +103,8 @@ private:
     std::optional<std::string> createLiveGame(const std::string& name);
     void discardLiveGame(const std::string& gameId);
     void afterStart(bool started, const std::optional<std::string>& gameId);
+    int64_t nowMs() const;
+    RecordingState recorderState() const;
 
     LiveCaptureSession& session_;
     LiveRecordingManager& recorder_;
