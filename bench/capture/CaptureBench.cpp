@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchGoal.h"
+#include "../BenchGoal.h"
 #include "movie/StreamCopyRemux.h"
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/CaptureSession.h"
