@@ -11,6 +11,7 @@
 #include "app/AppDelegate.h"
 #include "app/AudienceDisplaySetup.h"
 #include "app/LiveCaptureHandOff.h"
+#include "app/LiveCaptureHooks.h"
 #include "app/OutsideClickFocus.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
@@ -231,6 +232,7 @@ void Application::launch(const LaunchSteps& steps) {
     run(steps.migrateLegacyProjects);
     if (first) run(steps.restoreAccount);
     LiveCaptureHandOff::install();
+    LiveCaptureHooks::install();
 }
 
 void Application::showWelcome() {

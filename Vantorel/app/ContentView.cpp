@@ -10,6 +10,7 @@
 #include "app/MomentNoteSheet.h"
 #include "app/ScreenPlaceholder.h"
 #include "screens/roster/RosterManagementView.h"
+#include "screens/livecapture/LiveCaptureView.h"
 #include "screens/annotation/AnnotationScreen.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
@@ -308,6 +309,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
         roster.navigation = navigation_;
         return new RosterManagementView(roster, this);
     }
+    if (screen == AppScreen::liveCapture) return LiveCaptureView::forWindow(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

@@ -1,13 +1,12 @@
 #include "app/WindowManager.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include "app/ContentView.h"
 #include "app/ProjectWindow.h"
+#include "screens/capturestudio/LiveCaptureStudioController.h"
 #include "app/WelcomeWindow.h"
 #include "app/commands/MenuBar.h"
 #include "app/commands/MenuFocus.h"
@@ -16,7 +15,6 @@
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/shell/MainNavigationBar.h"
-#include "services/AppLanguage.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
 
@@ -28,22 +26,6 @@ void bringForward(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
-}
-
-// A window of its own for a feature this version does not have yet.
-QWidget* standInWindow(const char* title, QSize size) {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(AppLanguage::string(title));
-    auto* column = new QVBoxLayout(window);
-    column->addWidget(new QLabel(AppLanguage::string("“%@” is not available in this version yet.", std::nullopt,
-                                                     {AppLanguage::lookup(title)}),
-                                 window),
-                      0, Qt::AlignCenter);
-    window->resize(size);
-    // The application's menus, with Close Window (Ctrl+W), as in every window of the application.
-    MenuBar::attach(window);
-    return window;
 }
 
 } // namespace
@@ -129,9 +111,11 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
 }
 
 QWidget& WindowManager::showLiveCaptureStudio() {
-    if (!liveCapture_) liveCapture_ = standInWindow("Live Capture", QSize(1200, 800));
-    bringForward(*liveCapture_);
-    return *liveCapture_;
+    QWidget& studio = LiveCaptureStudioController::shared().show();
+    // The application's menus, with Close Window (Ctrl+W), as in every window of the application.
+    if (!studio.findChild<QMenuBar*>()) MenuBar::attach(&studio);
+    liveCapture_ = &studio;
+    return studio;
 }
 
 void WindowManager::installHooks() {

@@ -10,6 +10,7 @@
 
 #include "records/Moment.h"
 #include "services/Published.h"
+#include "ui/ToastManager.h"
 
 namespace vantorel {
 
@@ -26,6 +27,8 @@ public:
     Published<std::optional<std::string>> liveGameId{this};
     Published<std::vector<Moment>> allLiveMoments{this};
     Published<bool> isCaptureMode{this, true};
+    // The screen's own toasts: a repeated text shows again, unlike the window's.
+    ToastManager toastManager;
     bool takeIsUnderWay = false;
     Published<std::string> liveCodingSearchText{this};
     Published<double> canvasZoom{this, 0.75};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "records/CaptureModel.h"
+
+namespace vantorel {
+
+// The cameras this computer offers: V4L2 capture nodes, named by their stable /dev/v4l/by-id
+// name, the built-in one being the node whose USB port sysfs calls fixed. Linux asks no
+// permission for them. For demonstrations and tests, VANTOREL_CAPTURE_TEST_SOURCE (a lavfi video
+// graph such as "testsrc2=size=1280x720:rate=30") adds a test pattern camera with a tone.
+struct CaptureDevices {
+    static std::vector<CaptureDeviceInfo> list();
+    // Replaces the listing (tests); empty restores the system's.
+    static std::function<std::vector<CaptureDeviceInfo>()> override;
+
+    // A lavfi camera: `video` a filter graph source, `audio` one for the microphone (may be empty).
+    static CaptureDeviceInfo lavfiDevice(std::string id, std::string name, std::string video, std::string audio);
+
+    // The folder whose changes mean a camera came or went.
+    static const char* watchedFolder();
+};
+
+} // namespace vantorel

@@ -1,0 +1,74 @@
+#include "screens/capturestudio/LiveCaptureStudioController.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "engines/live/LiveRecordingManager.h"
+#include "engines/live/StandaloneSessionDatabase.h"
+#include "keys/KeyDispatcher.h"
+#include "keys/WindowKeyRouter.h"
+#include "screens/capturestudio/LiveCaptureStudioWindow.h"
+#include "support/Uuid.h"
+
+namespace vantorel {
+
+int LiveCaptureStudioController::teardownDelayMs = 500;
+
+LiveCaptureStudioController& LiveCaptureStudioController::shared() {
+    static auto* controller = new LiveCaptureStudioController();
+    return *controller;
+}
+
+LiveCaptureStudioController::LiveCaptureStudioController() {
+    keyRouter_ = new WindowKeyRouter([]() -> std::optional<AppScreen> { return AppScreen::liveCapture; }, this);
+}
+
+LiveCaptureStudioController::~LiveCaptureStudioController() { delete window_.data(); }
+
+LiveCaptureStudioWindow* LiveCaptureStudioController::window() const { return window_; }
+
+QWidget& LiveCaptureStudioController::show() {
+    if (window_ && window_->isVisible()) {
+        window_->raise();
+        window_->activateWindow();
+        return *window_;
+    }
+    sessionId_ = newUuidString();
+    sessionDatabase_ = std::make_shared<StandaloneSessionDatabase>(*sessionId_);
+    auto* window = new LiveCaptureStudioWindow(sessionDatabase_.get(), *keyRouter_);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setMinimumSize(1200, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
+    KeyDispatcher::registerWindow(window, keyRouter_);
+    QPointer<LiveCaptureStudioController> self(this);
+    connect(window, &LiveCaptureStudioWindow::willClose, this, [self, window] {
+        if (self) self->windowWillClose(window);
+    });
+    window_ = window;
+    isWindowOpen_ = true;
+    emit windowOpenChanged();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return *window;
+}
+
+void LiveCaptureStudioController::windowWillClose(LiveCaptureStudioWindow*) {
+    LiveRecordingManager::shared().stopSession();
+    isWindowOpen_ = false;
+    emit windowOpenChanged();
+    // Only this window's session goes: a studio opened again meanwhile keeps its own.
+    std::shared_ptr<StandaloneSessionDatabase> closing = sessionDatabase_;
+    QPointer<LiveCaptureStudioController> self(this);
+    QTimer::singleShot(teardownDelayMs, this, [self, closing] {
+        if (!self) return;
+        if (closing) closing->close();
+        if (self->sessionDatabase_ == closing) {
+            self->sessionDatabase_.reset();
+            self->sessionId_.reset();
+        }
+    });
+}
+
+} // namespace vantorel

@@ -1,0 +1,82 @@
+#include "screens/capturestudio/PostRecordingSheet.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "services/AppLanguage.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+
+namespace vantorel {
+
+PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, Action saveOnly, QWidget* parent)
+    : QDialog(parent), recording_(std::move(recording)), onOpenNow_(std::move(openNow)), onSaveOnly_(std::move(saveOnly)) {
+    setObjectName(QStringLiteral("postRecordingSheet"));
+    setWindowTitle(localized("Recording Complete"));
+    setModal(true);
+    const auto theme = ThemeColors::current();
+    setStyleSheet(QStringLiteral("#postRecordingSheet { background: %1; }").arg(theme.secondaryBackground.name()));
+    setFixedWidth(340 + 56);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+    const auto text = [&](const QString& s, double size, QFont::Weight weight, const QString& color) {
+        auto* l = new QLabel(s, this);
+        l->setFont(scaledSystemFont(size, weight));
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+        column->addWidget(l);
+        return l;
+    };
+    text(QStringLiteral("✔"), 32, QFont::Normal, QStringLiteral("#5adc8c"));
+    text(localized("Recording Complete"), 16, QFont::DemiBold, theme.primaryText.name());
+    if (!recording_.moments.empty())
+        text(localized("%lld moments captured", {static_cast<long long>(recording_.moments.size())}), 12, QFont::Medium,
+             theme.secondaryText.name());
+    if (!recording_.videoIsInFolder)
+        text(localized("The video couldn’t be saved in the recording’s folder, so it is in Videos ▸ Vantorel Recordings. The analysis opens with your moments; add the video to it with Add Videos."),
+             11, QFont::Normal, QStringLiteral("#ff9500"));
+    text(localized("Open in Analysis?"), 13, QFont::Normal, theme.secondaryText.name());
+    openNow_ = new QPushButton(QStringLiteral("➜  ") + localized("Open Now"), this);
+    openNow_->setFont(scaledSystemFont(13, QFont::DemiBold));
+    openNow_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; padding: 10px; }"
+                                           " QPushButton:disabled { background: #555; }")
+                                .arg(theme.accent.name()));
+    saveOnly_ = new QPushButton(localized("Save Only"), this);
+    saveOnly_->setFont(scaledSystemFont(13, QFont::Medium));
+    saveOnly_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 10px; }")
+                                 .arg(theme.surfaceBackground.name(), theme.primaryText.name(), theme.primaryBorder.name()));
+    column->addWidget(openNow_);
+    column->addWidget(saveOnly_);
+    error_ = text(QString(), 11, QFont::Normal, QStringLiteral("#ff4444"));
+    error_->hide();
+    auto* footer = new QLabel(localized("Vantorel Project (.vantorel)") + QStringLiteral("      ") + localized("Double-click to open anytime"), this);
+    footer->setFont(scaledSystemFont(10));
+    footer->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    column->addWidget(footer);
+    connect(openNow_, &QPushButton::clicked, this, [this] { press(true); });
+    connect(saveOnly_, &QPushButton::clicked, this, [this] { press(false); });
+}
+
+void PostRecordingSheet::press(bool openNow) {
+    if (isSaving_) return;
+    isSaving_ = true;
+    openNow_->setEnabled(false);
+    saveOnly_->setEnabled(false);
+    QPointer<PostRecordingSheet> self(this);
+    const Action& action = openNow ? onOpenNow_ : onSaveOnly_;
+    action(recording_, [self](bool ok) {
+        if (!self) return;
+        self->isSaving_ = false;
+        self->openNow_->setEnabled(true);
+        self->saveOnly_->setEnabled(true);
+        if (ok) return self->accept();
+        self->error_->setText(localized("Failed to create analysis bundle. The video was saved but could not be packaged for analysis."));
+        self->error_->show();
+    });
+}
+
+} // namespace vantorel

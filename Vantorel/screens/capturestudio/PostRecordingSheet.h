@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+
+#include "screens/capturestudio/LiveCaptureStudioWindow.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vantorel {
+
+// After a studio take: the moments counted, a warning when the movie is not in the analysis's
+// folder, and the question whether to open it as an analysis now or keep it for later. A failed
+// action keeps the sheet open with the reason; a second press while one runs does nothing.
+class PostRecordingSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Action = std::function<void(const PostRecording&, std::function<void(bool)>)>;
+    PostRecordingSheet(PostRecording recording, Action openNow, Action saveOnly, QWidget* parent = nullptr);
+
+    const PostRecording& recording() const { return recording_; }
+    bool isSaving() const { return isSaving_; }
+    QPushButton* openNowButton() const { return openNow_; }
+    QPushButton* saveOnlyButton() const { return saveOnly_; }
+    QLabel* errorLine() const { return error_; }
+    void press(bool openNow);
+
+private:
+    PostRecording recording_;
+    Action onOpenNow_;
+    Action onSaveOnly_;
+    bool isSaving_ = false;
+    QPushButton* openNow_ = nullptr;
+    QPushButton* saveOnly_ = nullptr;
+    QLabel* error_ = nullptr;
+};
+
+} // namespace vantorel

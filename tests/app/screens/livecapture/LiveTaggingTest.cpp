@@ -1,0 +1,237 @@
+#include <fstream>
+
+#include <QKeyEvent>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "engines/blueprints/BlueprintStore.h"
+#include "engines/blueprints/ProjectBlueprint.h"
+#include "engines/live/LiveRecordingManager.h"
+#include "engines/live/StandaloneSessionDatabase.h"
+#include "engines/tagging/MomentBehaviorEngine.h"
+#include "platform/capture/CaptureDevices.h"
+#include "screens/livecapture/LiveTagging.h"
+#include "screens/livecapture/LiveTimelineGeometry.h"
+#include "state/LiveCaptureSession.h"
+#include "testing/ManualScheduler.h"
+#include "testing/TempDir.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ClipRow {
+    int64_t start = 0, end = 0;
+    std::string title;
+};
+
+std::vector<ClipRow> clipsOf(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::vector<ClipRow> rows;
+    if (sqlite3_prepare_v2(db, "SELECT start_time_ms, end_time_ms, title FROM clips ORDER BY start_time_ms", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1),
+                            reinterpret_cast<const char*>(sqlite3_column_text(st, 2))});
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+MomentButton button(const std::string& id, const std::string& name, std::optional<std::string> hotkey = std::nullopt) {
+    MomentButton b;
+    b.id = id;
+    b.name = name;
+    b.category = "Play";
+    b.color = "ff0000";
+    b.hotkey = std::move(hotkey);
+    b.durationType = MomentDurationType::eventBased;
+    return b;
+}
+
+RoutedKey keyOf(const char* text, int64_t modifiers = 0) {
+    RoutedKey key;
+    key.chord.key = KeyChord::Character{text};
+    key.chord.modifiers.rawValue = modifiers;
+    key.typedCharacter = text;
+    return key;
+}
+
+// Live tagging in studio mode on a real session database, with the recorder's clock and state in
+// the test's hands and the engine's timers on a manual scheduler.
+class LiveTaggingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
+        recorder = std::make_unique<LiveRecordingManager>();
+        engine = std::make_unique<MomentBehaviorEngine>(scheduler);
+        blueprint = std::make_unique<ProjectBlueprint>(ProjectBlueprintChoices(), engine.get(),
+                                                       BlueprintStore::standard(ProjectContext::sharedLobby()));
+        database = std::make_unique<StandaloneSessionDatabase>("T", dir / "sessions");
+        LiveTaggingEnvironment env;
+        env.studio = database.get();
+        env.clock = [this] { return now; };
+        env.recorderState = [this] { return state; };
+        env.confirm = [this](const QString&, const QString&, const QString&) { return confirmAnswer; };
+        env.confirmBeforeDelete = [] { return true; };
+        tagging = std::make_unique<LiveTagging>(session, *recorder, *engine, *blueprint, std::move(env));
+        game = *database->createGame("Live Recording");
+        session.liveGameId = game;
+    }
+    void TearDown() override { CaptureDevices::override = nullptr; }
+
+    void useButtons(std::vector<MomentButton> moments, std::vector<LayerButton> layers = {}) {
+        Blueprint b;
+        b.id = "BP";
+        b.name = "Live";
+        b.moments = std::move(moments);
+        b.layers = std::move(layers);
+        // Imported, it is the window's blueprint and the engine's.
+        const fs::path file = dir / ("blueprint" + std::to_string(++imports) + ".json");
+        std::ofstream(file) << nlohmann::json(b).dump();
+        ASSERT_TRUE(blueprint->importBlueprint(file));
+        ASSERT_TRUE(engine->currentBlueprint());
+    }
+    const Moment* momentNamed(const std::string& category) {
+        for (const auto& m : session.allLiveMoments.get())
+            if (m.momentCategory == category) return &m;
+        return nullptr;
+    }
+
+    test::TempDir dir;
+    std::shared_ptr<test::ManualScheduler> scheduler = std::make_shared<test::ManualScheduler>();
+    std::unique_ptr<LiveRecordingManager> recorder;
+    std::unique_ptr<MomentBehaviorEngine> engine;
+    std::unique_ptr<ProjectBlueprint> blueprint;
+    std::unique_ptr<StandaloneSessionDatabase> database;
+    LiveCaptureSession session;
+    std::unique_ptr<LiveTagging> tagging;
+    std::string game;
+    int64_t now = 0;
+    RecordingState state = RecordingState::of(RecordingState::Kind::recording);
+    bool confirmAnswer = true;
+    int imports = 0;
+};
+
+TEST_F(LiveTaggingTest, APressIsStampedWithTheClockAtTheInstantAndItsClipIsWidenedOnly) {
+    auto shot = button("S", "Shot");
+    shot.leadTimeSeconds = 2;
+    shot.lagTimeSeconds = 3;
+    useButtons({shot});
+    now = 12'340;
+    tagging->toggleLiveTag("Shot");
+    ASSERT_TRUE(momentNamed("Shot"));
+    EXPECT_EQ(momentNamed("Shot")->startTimestampMs, 12'340);
+    EXPECT_TRUE(session.activeMomentCategories->contains("Shot"));
+    now = 15'500;
+    tagging->toggleLiveTag("Shot");
+    EXPECT_EQ(momentNamed("Shot")->endTimestampMs, 15'500);
+    EXPECT_TRUE(session.activeMomentCategories->empty());
+    const auto clips = clipsOf(database->dbPath());
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].title, "Shot - 00:12");
+    EXPECT_EQ(clips[0].start, 10'340) << "lead and lag widen the clip, not the moment";
+    EXPECT_EQ(clips[0].end, 18'500);
+    EXPECT_EQ(momentNamed("Shot")->color, "ff0000");
+}
+
+TEST_F(LiveTaggingTest, AnAutomaticEndCountsOnTheRecordingClockAndALinkedRunningCategoryStartsNothing) {
+    auto press = button("P", "Press");
+    press.durationType = MomentDurationType::autoDuration;
+    press.autoDurationSeconds = 8;
+    auto trap = button("T", "Trap");
+    trap.activationLinks = std::vector<std::string>{"P"};
+    useButtons({press, trap});
+    now = 20'000;
+    tagging->toggleLiveTag("Press");
+    now = 23'000; // a pause meanwhile does not move the automatic end
+    scheduler->advance(8.1);
+    ASSERT_TRUE(momentNamed("Press"));
+    EXPECT_EQ(momentNamed("Press")->endTimestampMs, 28'000);
+
+    now = 30'000;
+    tagging->toggleLiveTag("Press");
+    tagging->toggleLiveTag("Trap");
+    scheduler->advance(0.1);
+    int presses = 0;
+    for (const auto& m : session.allLiveMoments.get()) presses += m.momentCategory == "Press" && m.isOpen();
+    EXPECT_EQ(presses, 1) << "the link finds Press running and opens no second moment";
+}
+
+TEST_F(LiveTaggingTest, HotkeysMatchOneLetterWithShiftButNotCommandOrOptionAndNeverWhilePaused) {
+    useButtons({button("S", "Shot", " s ")});
+    // The key handler reads the window's blueprint: make it the one in force.
+    session.isCaptureMode = true;
+    EXPECT_FALSE(tagging->handleLiveCaptureKey(keyOf("S", KeyModifiers::command)));
+    EXPECT_FALSE(tagging->handleLiveCaptureKey(keyOf("s", KeyModifiers::option)));
+    EXPECT_TRUE(session.allLiveMoments->empty());
+    EXPECT_TRUE(tagging->handleLiveCaptureKey(keyOf("S", KeyModifiers::shift)));
+    EXPECT_TRUE(session.activeMomentCategories->contains("Shot"));
+    state = RecordingState::of(RecordingState::Kind::paused);
+    EXPECT_FALSE(tagging->handleLiveCaptureKey(keyOf("s")));
+    EXPECT_TRUE(session.activeMomentCategories->contains("Shot"));
+}
+
+TEST_F(LiveTaggingTest, TheSearchMatchesNamesCategoriesAndHotkeysInBlueprintOrder) {
+    useButtons({button("1", "Shot"), button("2", "Rebound", "s"), button("3", "Push"), button("4", "Block")});
+    session.liveCodingSearchText = std::string("SH");
+    std::vector<std::string> names;
+    for (const auto& b : tagging->filteredMomentButtons()) names.push_back(b.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Shot", "Push"}));
+    session.liveCodingSearchText = std::string("s");
+    EXPECT_EQ(tagging->filteredMomentButtons().size(), 3u) << "Rebound passes through its hotkey alone";
+    session.liveCodingSearchText = std::string();
+    EXPECT_EQ(tagging->filteredMomentButtons().size(), 4u);
+}
+
+TEST_F(LiveTaggingTest, WithoutAGameNothingIsTaggedAndClearAllAsksAndReportsHonestly) {
+    session.liveGameId = std::nullopt;
+    tagging->toggleLiveTag("Shot");
+    EXPECT_TRUE(session.allLiveMoments->empty());
+    EXPECT_EQ(session.toastManager.toastMessage(), QStringLiteral("No game — start recording first"));
+    tagging->clearAllLiveTags();
+    EXPECT_EQ(session.toastManager.toastMessage(), QStringLiteral("No live session to clear"));
+
+    session.liveGameId = game;
+    useButtons({button("S", "Shot")});
+    tagging->toggleLiveTag("Shot");
+    confirmAnswer = false;
+    tagging->clearAllLiveTags();
+    EXPECT_EQ(session.allLiveMoments->size(), 1u) << "a refused question deletes nothing";
+    confirmAnswer = true;
+    database->close();
+    tagging->clearAllLiveTags();
+    EXPECT_EQ(session.toastManager.toastMessage(), QStringLiteral("Failed to clear tags"));
+}
+
+TEST(LiveTimelineGeometry, BarsTicksAndRows) {
+    Moment tiny;
+    tiny.startTimestampMs = 1000;
+    tiny.endTimestampMs = 1040;
+    EXPECT_EQ(LiveTimelineGeometry::bar(tiny, 0, 3600, 1000).width, LiveTimelineGeometry::kMinBarWidth);
+    Moment running;
+    running.startTimestampMs = 5000;
+    EXPECT_DOUBLE_EQ(LiveTimelineGeometry::bar(running, 10'000, 10, 1000).width, 500);
+    EXPECT_EQ(LiveTimelineGeometry::tickInterval(600), 60);
+    EXPECT_EQ(LiveTimelineGeometry::tickInterval(60), 10);
+    const auto zoomed = LiveTimelineGeometry::ticks(600, 10'000, 1000, 10'000);
+    EXPECT_EQ(zoomed[1].ms, 10'000);
+    std::vector<Moment> moments(3);
+    moments[0].momentCategory = "Zone";
+    moments[1].momentCategory = "attack";
+    moments[2].momentCategory = "Defense";
+    const auto rows = LiveTimelineGeometry::rows(moments);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first, "Defense");
+    EXPECT_EQ(rows[1].first, "Zone");
+    EXPECT_EQ(rows[2].first, "attack");
+    EXPECT_EQ(LiveTagging::liveGameName(QDateTime(QDate(2026, 3, 7), QTime(18, 45))), "Live Recording 07-03-2026 18.45");
+}
+
+} // namespace
+} // namespace vantorel
