@@ -9,6 +9,8 @@
 #include "app/AppDelegate.h"
 #include "app/MomentNoteSheet.h"
 #include "app/ScreenPlaceholder.h"
+#include "screens/notes/NotesView.h"
+#include "screens/sorter/SorterView.h"
 #include "screens/annotation/AnnotationScreen.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
@@ -296,6 +298,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
     if (screen == AppScreen::annotation) return new AnnotationScreen(*context_, *navigation_, this);
     if (screen == AppScreen::playlist) return new PlaylistView(*context_, *navigation_, this);
+    if (screen == AppScreen::notes) return new NotesView(*context_, *navigation_, this);
+    if (screen == AppScreen::sorter) return new SorterView(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 
