@@ -88,7 +88,7 @@ TimelineViewer* velViewTimeline(ProjectContext& context, MomentFilterModel* filt
 
 VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent)
     : QWidget(parent), context_(context), navigation_(navigation), session_(sessionFor(context, this)),
-      filter_(new MomentFilterModel(this)) {
+      filter_(new MomentFilterModel(this)), sessionAlive_(&session_) {
     const ThemeColors c = ThemeColors::current();
     setObjectName(QStringLiteral("velViewScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -142,15 +142,17 @@ VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigatio
 }
 
 VelViewScreen::~VelViewScreen() {
-    // The panel windows hold views of this screen: they go with it.
-    for (Panel panel : {Panel::navigator, Panel::details, Panel::timeline}) {
-        PanelFields f = fieldsOf(session_, panel);
-        if (QWidget* window = f.window->data()) {
+    // The panel windows hold views of this screen and of its window: they go with it, closed
+    // ones waiting for their deferred deletion too.
+    if (sessionAlive_) {
+        disconnect(&session_, nullptr, this, nullptr);
+        for (Panel panel : {Panel::navigator, Panel::details, Panel::timeline}) {
+            PanelFields f = fieldsOf(session_, panel);
             *f.window = nullptr;
-            window->close();
-            window->deleteLater();
+            *f.poppedOut = false;
         }
     }
+    for (QPointer<QWidget>& window : panelWindows_) delete window.data();
 }
 
 QWidget* VelViewScreen::buildLeftColumn() {
@@ -357,6 +359,8 @@ void VelViewScreen::popOut(Panel panel) {
         held->close();
     }
     QWidget* opened = openPanelWindow(std::move(request));
+    std::erase_if(panelWindows_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    panelWindows_.emplace_back(opened);
     *f.window = opened;
     *f.poppedOut = true;
 }
@@ -380,18 +384,13 @@ void VelViewScreen::panelWindowClosed(Panel panel) {
 }
 
 void VelViewScreen::importVideosToProject() {
+    // Only the window's current game: the project's first game would be a guess the user never made.
     const auto& project = navigation_.currentProject();
-    const auto game = navigation_.currentGameId();
+    const auto& game = navigation_.currentGame();
     if (!project || !game) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                         std::string("importVideosToProject: project=") + (project ? "true" : "false") +
-                            " game=" + (game ? *game : "nil"));
-        postGlobalToast(ToastText::key("Couldn't add a video \u2014 open an analysis and select a game first."),
-                        DiagnosticSeverity::error);
-        return;
-    }
-    if (!navigation_.currentGame()) {
-        // The project's first game would be a guess: the user picks the game first.
+                            " game=" + (game ? game->id : "nil"));
         postGlobalToast(ToastText::key("Couldn't add a video \u2014 open an analysis and select a game first."),
                         DiagnosticSeverity::error);
         return;
@@ -399,8 +398,8 @@ void VelViewScreen::importVideosToProject() {
     const auto bundle = requireProjectBundle([this] { return context_.projectBundle(); }, BundleAction::addVideo);
     if (!bundle) return;
     // The grid reloads the game's videos on this notification.
-    chooseAndAdd(*game, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(), true,
-                 [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
+    chooseAndAdd(game->id, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(),
+                 true, [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
 }
 
 void VelViewScreen::loadOverlay() {

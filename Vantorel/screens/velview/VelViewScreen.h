@@ -102,6 +102,8 @@ private:
     TimelineViewer* timeline_ = nullptr;
     QToolButton* addVideo_ = nullptr;
     VelViewAnnotationToolsPanel* tools_ = nullptr;
+    QPointer<VelViewSession> sessionAlive_;
+    std::vector<QPointer<QWidget>> panelWindows_; // every window opened, to go with the screen
     std::optional<Moment> overlayMoment_;
     std::vector<std::string> overlayLayerTypes_;
 };

@@ -25,6 +25,7 @@
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPanel.h"
 #include "screens/video/VideoPlayerView.h"
+#include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
