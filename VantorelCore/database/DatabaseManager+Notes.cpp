@@ -15,10 +15,12 @@ namespace {
 constexpr std::string_view kNoteColumns =
     "note_id, moment_id, game_id, content, attached_to, player_id, created_at, modified_at";
 
-// The row rule shared by the three note queries; rows missing their required text are skipped.
-std::vector<Note> readNotes(Statement& st, bool requireMoment) {
+// The row rule shared by the note queries; rows missing their required text are skipped.
+// `lastStep`, when given, receives the step that ended the read (SQLITE_DONE unless it failed).
+std::vector<Note> readNotes(Statement& st, bool requireMoment, int* lastStep = nullptr) {
     std::vector<Note> notes;
-    while (st.step() == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = st.step()) == SQLITE_ROW) {
         if (st.isNull(0) || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
         if (requireMoment && st.isNull(1)) continue;
         Note note;
@@ -32,6 +34,7 @@ std::vector<Note> readNotes(Statement& st, bool requireMoment) {
         if (const int64_t modified = st.int64(7); modified > 0) note.modifiedAt = dateFromStoredMilliseconds(modified);
         notes.push_back(std::move(note));
     }
+    if (lastStep) *lastStep = step;
     return notes;
 }
 
@@ -241,21 +244,8 @@ std::expected<std::vector<Note>, DatabaseError> DatabaseManager::readMomentNotes
     if (!st.ok()) return std::unexpected(prepareFailedOn(db));
     st.bindText(1, momentId);
     st.bindText(2, gameId);
-    std::vector<Note> notes;
-    int step = SQLITE_ROW;
-    while ((step = st.step()) == SQLITE_ROW) {
-        if (st.isNull(0) || st.isNull(1) || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
-        Note note;
-        note.id = st.text(0);
-        note.momentId = st.text(1);
-        note.gameId = st.text(2);
-        note.content = st.text(3);
-        note.attachedTo = Note::attachmentsFromText(st.text(4));
-        note.playerId = st.optionalText(5);
-        note.createdAt = dateFromStoredMilliseconds(st.int64(6));
-        if (const int64_t modified = st.int64(7); modified > 0) note.modifiedAt = dateFromStoredMilliseconds(modified);
-        notes.push_back(std::move(note));
-    }
+    int step = SQLITE_DONE;
+    auto notes = readNotes(st, true, &step);
     if (step != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
     return notes;
 }

@@ -61,7 +61,7 @@ QString NoteTableRow::contentText(const std::string& content) {
 }
 
 QString NoteTableRow::dateText(const Date& date) {
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(date.unixMilliseconds()), QLocale::ShortFormat);
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(date.unixMilliseconds()), QLocale::NarrowFormat);
 }
 
 QSize NoteTableRow::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -104,7 +104,7 @@ void NoteTableRow::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     const QFontMetrics chipMetrics(chipFont);
     const int iconSize = QFontInfo(scaledSystemFont(9)).pixelSize();
     const int chipWidth =
-        std::min(kAttachedWidth - 4, 5 + iconSize + 4 + chipMetrics.horizontalAdvance(chipText) + 5);
+        std::min(kAttachedWidth - 4, 5 + iconSize + 4 + chipMetrics.horizontalAdvance(chipText) + 4 + 5);
     const int chipHeight = chipMetrics.height() + 6;
     const QRect chip(attachedLeft, r.center().y() - chipHeight / 2, chipWidth, chipHeight);
     p->setRenderHint(QPainter::Antialiasing);
@@ -122,11 +122,13 @@ void NoteTableRow::paint(QPainter* p, const QStyleOptionViewItem& option, const 
 
     p->setFont(scaledSystemFont(12));
     p->setPen(c.primaryText);
-    p->drawText(QRect(createdLeft, r.top(), kDateWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                dateText(note->createdAt));
+    const auto dateCell = [&](int left, const Date& date) {
+        p->drawText(QRect(left, r.top(), kDateWidth - 6, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                    p->fontMetrics().elidedText(dateText(date), Qt::ElideRight, kDateWidth - 6));
+    };
+    dateCell(createdLeft, note->createdAt);
     if (note->modifiedAt) {
-        p->drawText(QRect(modifiedLeft, r.top(), kDateWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                    dateText(*note->modifiedAt));
+        dateCell(modifiedLeft, *note->modifiedAt);
     } else {
         p->setPen(c.tertiaryText);
         p->drawText(QRect(modifiedLeft, r.top(), kDateWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,

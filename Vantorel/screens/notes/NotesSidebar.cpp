@@ -17,18 +17,12 @@
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
 
 namespace {
-
-QLabel* sidebarLabel(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(scaledSystemFont(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
 
 } // namespace
 
@@ -45,11 +39,11 @@ FilterRow::FilterRow(const QString& name, const QString& subtitle, int count, bo
     row->setContentsMargins(11, 9, 11, 9);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(sidebarLabel(name, 13, QFont::Normal, selected ? c.primaryText : c.secondaryText, this));
-    if (!subtitle.isEmpty()) texts->addWidget(sidebarLabel(subtitle, 10, QFont::Normal, c.tertiaryText, this));
+    texts->addWidget(themedText(name, 13, QFont::Normal, selected ? c.primaryText : c.secondaryText, this));
+    if (!subtitle.isEmpty()) texts->addWidget(themedText(subtitle, 10, QFont::Normal, c.tertiaryText, this));
     row->addLayout(texts);
     row->addStretch();
-    row->addWidget(sidebarLabel(QString::number(count), 12, QFont::Normal, selected ? c.secondaryText : c.tertiaryText, this));
+    row->addWidget(themedText(QString::number(count), 12, QFont::Normal, selected ? c.secondaryText : c.tertiaryText, this));
 }
 
 void FilterRow::mousePressEvent(QMouseEvent* event) {
@@ -113,7 +107,7 @@ void NotesSidebar::fill(QVBoxLayout* into, const QString& title, bool clearable,
     const ThemeColors c = ThemeColors::current();
     auto* header = new QHBoxLayout;
     header->setContentsMargins(11, 0, 11, 0);
-    header->addWidget(sidebarLabel(title, 12, QFont::DemiBold, c.tertiaryText, this));
+    header->addWidget(themedText(title, 12, QFont::DemiBold, c.tertiaryText, this));
     header->addStretch();
     if (clearable) {
         auto* button = new QPushButton(AppLanguage::string("Clear"), this);

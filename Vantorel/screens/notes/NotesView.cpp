@@ -35,6 +35,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 #include "window/ProjectContext.h"
@@ -50,13 +51,6 @@ constexpr double kNotesRightMax = 420;
 NotesSession& notesSessionFor(ProjectContext& context, QObject* owner) {
     if (WindowState* state = WindowState::of(context.services())) return state->screens().notes();
     return *new NotesSession(owner);
-}
-
-QLabel* notesLabel(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(scaledSystemFont(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
 }
 
 // The date with its month's abbreviated name, and the short time, in the user's locale.
@@ -75,7 +69,7 @@ QWidget* notesCard(const QString& title, QWidget* body, QWidget* parent) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
-    column->addWidget(notesLabel(title, 13, QFont::DemiBold, c.primaryText, card));
+    column->addWidget(themedText(title, 13, QFont::DemiBold, c.primaryText, card));
     body->setObjectName(QStringLiteral("notesChip"));
     body->setAttribute(Qt::WA_StyledBackground);
     body->setStyleSheet(QStringLiteral("#notesChip { background: %1; border-radius: 6px; }").arg(c.secondaryBackground.name()));
@@ -141,10 +135,10 @@ QWidget* NotesView::buildCentre() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 12);
-    title_ = notesLabel({}, 16, QFont::DemiBold, c.primaryText, centre);
+    title_ = themedText({}, 16, QFont::DemiBold, c.primaryText, centre);
     header->addWidget(title_);
     header->addStretch();
-    count_ = notesLabel({}, 13, QFont::Normal, c.tertiaryText, centre);
+    count_ = themedText({}, 13, QFont::Normal, c.tertiaryText, centre);
     header->addWidget(count_);
     header->addStretch();
     auto* searchBox = new QWidget(centre);
@@ -187,7 +181,7 @@ QWidget* NotesView::buildCentre() {
     columnRow->setContentsMargins(NoteTableRow::kSidePadding, 8, NoteTableRow::kSidePadding, 8);
     columnRow->setSpacing(0);
     const auto heading = [&](const char* key, int width) {
-        auto* label = notesLabel(AppLanguage::string(key), 11, QFont::DemiBold, c.tertiaryText, columns);
+        auto* label = themedText(AppLanguage::string(key), 11, QFont::DemiBold, c.tertiaryText, columns);
         if (width > 0) label->setFixedWidth(width);
         columnRow->addWidget(label, width > 0 ? 0 : 1);
     };
@@ -220,10 +214,10 @@ QWidget* NotesView::buildCentre() {
     icon->setPixmap(Symbols::tinted(QStringLiteral("note.text"), 40, c.tertiaryText, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
-    auto* emptyTitle = notesLabel(AppLanguage::string("No Notes Found"), 16, QFont::DemiBold, c.primaryText, empty);
+    auto* emptyTitle = themedText(AppLanguage::string("No Notes Found"), 16, QFont::DemiBold, c.primaryText, empty);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle);
-    emptySubtitle_ = notesLabel({}, 13, QFont::Normal, c.tertiaryText, empty);
+    emptySubtitle_ = themedText({}, 13, QFont::Normal, c.tertiaryText, empty);
     emptySubtitle_->setObjectName(QStringLiteral("notesEmptySubtitle"));
     emptySubtitle_->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptySubtitle_);
@@ -244,7 +238,7 @@ QWidget* NotesView::buildDetails() {
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(11, 11, 11, 9);
-    header->addWidget(notesLabel(AppLanguage::string("Note Details"), 13, QFont::DemiBold, c.primaryText, details_));
+    header->addWidget(themedText(AppLanguage::string("Note Details"), 13, QFont::DemiBold, c.primaryText, details_));
     header->addStretch();
     auto* close = new QPushButton(Symbols::tintedIcon(QStringLiteral("xmark"), c.tertiaryText), {}, details_);
     close->setObjectName(QStringLiteral("closeNoteDetails"));
@@ -263,7 +257,7 @@ QWidget* NotesView::buildDetails() {
     auto* sections = new QVBoxLayout(body);
     sections->setContentsMargins(11, 11, 11, 11);
     sections->setSpacing(16);
-    sections->addWidget(notesLabel(AppLanguage::string("Content"), 13, QFont::DemiBold, c.primaryText, body));
+    sections->addWidget(themedText(AppLanguage::string("Content"), 13, QFont::DemiBold, c.primaryText, body));
     editor_ = new QPlainTextEdit(body);
     editor_->setObjectName(QStringLiteral("noteContentEditor"));
     editor_->setFixedHeight(120);
@@ -284,9 +278,9 @@ QWidget* NotesView::buildDetails() {
     kindIcon_ = new QLabel(chip);
     kindIcon_->setFixedWidth(20);
     chipRow->addWidget(kindIcon_);
-    kindTitle_ = notesLabel({}, 12, QFont::Normal, c.secondaryText, chip);
+    kindTitle_ = themedText({}, 12, QFont::Normal, c.secondaryText, chip);
     chipRow->addWidget(kindTitle_);
-    place_ = notesLabel({}, 12, QFont::Normal, c.primaryText, chip);
+    place_ = themedText({}, 12, QFont::Normal, c.primaryText, chip);
     place_->setObjectName(QStringLiteral("notePlace"));
     chipRow->addWidget(place_);
     chipRow->addStretch();
@@ -296,12 +290,12 @@ QWidget* NotesView::buildDetails() {
     auto* dateRows = new QGridLayout(dates);
     dateRows->setContentsMargins(9, 6, 9, 6);
     dateRows->setVerticalSpacing(8);
-    dateRows->addWidget(notesLabel(AppLanguage::string("Created:"), 11, QFont::Normal, c.tertiaryText, dates), 0, 0);
-    created_ = notesLabel({}, 11, QFont::Normal, c.primaryText, dates);
+    dateRows->addWidget(themedText(AppLanguage::string("Created:"), 11, QFont::Normal, c.tertiaryText, dates), 0, 0);
+    created_ = themedText({}, 11, QFont::Normal, c.primaryText, dates);
     dateRows->addWidget(created_, 0, 1, Qt::AlignRight);
-    modifiedLabel_ = notesLabel(AppLanguage::string("Modified:"), 11, QFont::Normal, c.tertiaryText, dates);
+    modifiedLabel_ = themedText(AppLanguage::string("Modified:"), 11, QFont::Normal, c.tertiaryText, dates);
     dateRows->addWidget(modifiedLabel_, 1, 0);
-    modified_ = notesLabel({}, 11, QFont::Normal, c.primaryText, dates);
+    modified_ = themedText({}, 11, QFont::Normal, c.primaryText, dates);
     modified_->setObjectName(QStringLiteral("noteModified"));
     dateRows->addWidget(modified_, 1, 1, Qt::AlignRight);
     sections->addWidget(notesCard(AppLanguage::string("Metadata"), dates, body));

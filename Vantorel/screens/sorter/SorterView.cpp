@@ -143,6 +143,9 @@ QVariant SorterTableModel::data(const QModelIndex& index, int role) const {
             return m->notes && !m->notes->empty() ? QString::fromStdString(*m->notes).simplified() : QStringLiteral("-");
         if (role == Qt::ForegroundRole) return c.tertiaryText;
         break;
+    case actionsColumn:
+        if (role == Qt::ToolTipRole) return AppLanguage::string("Play moment");
+        break;
     default: break;
     }
     if (role == Qt::FontRole) return scaledSystemFont(12);

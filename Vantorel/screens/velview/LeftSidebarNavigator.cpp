@@ -27,6 +27,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -35,13 +36,6 @@ namespace {
 
 QColor navigatorHex(const std::string& hex) {
     return HexColor::parse(QString::fromStdString(hex)).value_or(HexColor::color(NavigatorRules::kNoColor));
-}
-
-QLabel* navigatorText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(scaledSystemFont(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
 }
 
 } // namespace
@@ -57,11 +51,7 @@ LeftSidebarNavigator::LeftSidebarNavigator(ProjectContext& context, NavigationSt
     auto* outer = new QVBoxLayout(this);
     const int inset = static_cast<int>(4 + 6 * t);
     outer->setContentsMargins(inset, inset, inset, inset);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = clearScrollArea(this);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +60,7 @@ LeftSidebarNavigator::LeftSidebarNavigator(ProjectContext& context, NavigationSt
     auto* header = new QHBoxLayout;
     const int h = static_cast<int>(6 + 8 * t);
     header->setContentsMargins(h, std::max(34 - h, 10), h, 2);
-    auto* filters = navigatorText(AppLanguage::string("FILTERS"), 11, QFont::Normal, c.tertiaryText, body);
+    auto* filters = themedText(AppLanguage::string("FILTERS"), 11, QFont::Normal, c.tertiaryText, body);
     QFont spaced = filters->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.88);
     filters->setFont(spaced);
@@ -175,10 +165,10 @@ void LeftSidebarNavigator::rebuildChips() {
         addChip(layersSection_, FilterKey::layerValue(value), c.accent, QString::fromStdString(value));
     if (tagCounts_.empty())
         momentsSection_->contentLayout()->addWidget(
-            navigatorText(AppLanguage::string("No moments tagged yet"), 11, QFont::Normal, c.tertiaryText, momentsSection_));
+            themedText(AppLanguage::string("No moments tagged yet"), 11, QFont::Normal, c.tertiaryText, momentsSection_));
     if (layerValues_.empty())
         layersSection_->contentLayout()->addWidget(
-            navigatorText(AppLanguage::string("No layers tagged yet"), 11, QFont::Normal, c.tertiaryText, layersSection_));
+            themedText(AppLanguage::string("No layers tagged yet"), 11, QFont::Normal, c.tertiaryText, layersSection_));
     refreshChips();
 }
 
@@ -264,7 +254,7 @@ void LeftSidebarNavigator::rebuildNowPlaying() {
     QVBoxLayout* rows = nowPlayingSection_->contentLayout();
     clearLayout(rows);
     if (nowPlaying_.empty()) {
-        rows->addWidget(navigatorText(AppLanguage::string("No active moments"), 11, QFont::Normal, c.tertiaryText,
+        rows->addWidget(themedText(AppLanguage::string("No active moments"), 11, QFont::Normal, c.tertiaryText,
                                       nowPlayingSection_));
         return;
     }
@@ -292,10 +282,10 @@ void LeftSidebarNavigator::rebuildNowPlaying() {
         dot->setFixedSize(6, 6);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
         jumpRow->addWidget(dot);
-        jumpRow->addWidget(navigatorText(QString::fromStdString(localizedText(moment.momentCategory)), 11, QFont::DemiBold,
+        jumpRow->addWidget(themedText(QString::fromStdString(localizedText(moment.momentCategory)), 11, QFont::DemiBold,
                                          c.primaryText, jumpButton));
         jumpRow->addStretch();
-        jumpRow->addWidget(navigatorText(QString::fromStdString(NavigatorRules::lengthText(moment)), 10, QFont::Normal,
+        jumpRow->addWidget(themedText(QString::fromStdString(NavigatorRules::lengthText(moment)), 10, QFont::Normal,
                                          c.tertiaryText, jumpButton));
         jumpButton->setMinimumHeight(QFontMetrics(scaledSystemFont(11, QFont::DemiBold)).height() + 2);
         connect(jumpButton, &QPushButton::clicked, this, [this, moment] { jump(moment); });

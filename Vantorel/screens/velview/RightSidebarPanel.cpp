@@ -36,18 +36,12 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
 
 namespace {
-
-QLabel* panelText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(scaledSystemFont(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
 
 // The title row of a sidebar card: the symbol in the accent colour and the title.
 QWidget* sectionHeader(const QString& icon, const QString& title, QWidget* parent) {
@@ -59,7 +53,7 @@ QWidget* sectionHeader(const QString& icon, const QString& title, QWidget* paren
     auto* symbol = new QLabel(row);
     symbol->setPixmap(Symbols::tinted(icon, 11, c.accent, row->devicePixelRatioF()));
     layout->addWidget(symbol);
-    layout->addWidget(panelText(title, 12, QFont::DemiBold, c.primaryText, row));
+    layout->addWidget(themedText(title, 12, QFont::DemiBold, c.primaryText, row));
     return row;
 }
 
@@ -128,11 +122,7 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     auto* outer = new QVBoxLayout(this);
     const int inset = static_cast<int>(4 + 6 * t);
     outer->setContentsMargins(inset, inset, inset, inset);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = clearScrollArea(this);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +140,7 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     headerRow->setContentsMargins(0, static_cast<int>(std::max(0.0, 24 - (4 + 6 * t))), 0, 0);
     headerRow->addWidget(sectionHeader(QStringLiteral("scissors"), AppLanguage::string("Quick Clips"), header));
     headerRow->addStretch();
-    clipCount_ = panelText({}, 11, QFont::DemiBold, c.tertiaryText, header);
+    clipCount_ = themedText({}, 11, QFont::DemiBold, c.tertiaryText, header);
     clipCount_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 8px;")
                                   .arg(c.tertiaryText.name(), c.primaryBorder.name()));
     headerRow->addWidget(clipCount_);
@@ -172,7 +162,7 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
     for (const char* key : {"No clips yet", "Mark In and Out to make a clip"}) {
-        auto* label = panelText(AppLanguage::string(key), key[0] == 'N' ? 12 : 10, QFont::Normal, c.tertiaryText, emptyClips_);
+        auto* label = themedText(AppLanguage::string(key), key[0] == 'N' ? 12 : 10, QFont::Normal, c.tertiaryText, emptyClips_);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         emptyColumn->addWidget(label);
@@ -225,12 +215,12 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     notesLayout_ = new QVBoxLayout;
     notesLayout_->setSpacing(8);
     notesColumn->addLayout(notesLayout_);
-    moreNotes_ = panelText({}, 10, QFont::Normal, c.tertiaryText, notesCard);
+    moreNotes_ = themedText({}, 10, QFont::Normal, c.tertiaryText, notesCard);
     moreNotes_->setAlignment(Qt::AlignCenter);
     notesColumn->addWidget(moreNotes_);
     auto* tagRow = new QHBoxLayout;
     tagRow->setSpacing(6);
-    tagRow->addWidget(panelText(AppLanguage::string("Tag:"), 10, QFont::Normal, c.tertiaryText, notesCard));
+    tagRow->addWidget(themedText(AppLanguage::string("Tag:"), 10, QFont::Normal, c.tertiaryText, notesCard));
     tag_ = new QLineEdit(notesCard);
     tag_->setObjectName(QStringLiteral("generalNoteTag"));
     tag_->setPlaceholderText(AppLanguage::string("Tag (optional)"));
@@ -470,7 +460,7 @@ QWidget* RightSidebarPanel::clipRow(const Clip& clip, bool highlighted) {
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    auto* title = panelText(QString::fromStdString(clip.title), 12, QFont::Medium, highlighted ? c.accent : c.primaryText, row);
+    auto* title = themedText(QString::fromStdString(clip.title), 12, QFont::Medium, highlighted ? c.accent : c.primaryText, row);
     titleRow->addWidget(title, 1);
     auto* annotate = new QToolButton(row);
     annotate->setAutoRaise(true);
@@ -486,7 +476,7 @@ QWidget* RightSidebarPanel::clipRow(const Clip& clip, bool highlighted) {
     auto* clock = new QLabel(row);
     clock->setPixmap(Symbols::tinted(QStringLiteral("clock"), 9, c.tertiaryText, devicePixelRatioF()));
     timeRow->addWidget(clock);
-    timeRow->addWidget(panelText(QString::fromStdString(QuickClipList::startText(clip.startTimeMs)), 10, QFont::Normal,
+    timeRow->addWidget(themedText(QString::fromStdString(QuickClipList::startText(clip.startTimeMs)), 10, QFont::Normal,
                                  c.tertiaryText, row));
     timeRow->addStretch();
     if (clip.isStarred) {
@@ -494,7 +484,7 @@ QWidget* RightSidebarPanel::clipRow(const Clip& clip, bool highlighted) {
         star->setPixmap(Symbols::tinted(QStringLiteral("star.fill"), 9, QColor(QStringLiteral("#ffd700")), devicePixelRatioF()));
         timeRow->addWidget(star);
     }
-    auto* duration = panelText(QString::fromStdString(QuickClipList::durationText(
+    auto* duration = themedText(QString::fromStdString(QuickClipList::durationText(
                                    static_cast<double>(clip.endTimeMs - clip.startTimeMs) / 1000.0)),
                                9, QFont::Medium, c.secondaryText, row);
     duration->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
@@ -507,18 +497,18 @@ QWidget* RightSidebarPanel::clipRow(const Clip& clip, bool highlighted) {
         QColor tagFill = c.accent;
         tagFill.setAlphaF(0.15f);
         for (size_t i = 0; i < std::min<size_t>(3, clip.tags.size()); ++i) {
-            auto* chip = panelText(QString::fromStdString(clip.tags[i]), 9, QFont::Normal, c.accent, row);
+            auto* chip = themedText(QString::fromStdString(clip.tags[i]), 9, QFont::Normal, c.accent, row);
             chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
                                     .arg(c.accent.name(), tagFill.name(QColor::HexArgb)));
             tagRow->addWidget(chip);
         }
         if (clip.tags.size() > 3)
-            tagRow->addWidget(panelText(QStringLiteral("+%1").arg(clip.tags.size() - 3), 9, QFont::Normal, c.tertiaryText, row));
+            tagRow->addWidget(themedText(QStringLiteral("+%1").arg(clip.tags.size() - 3), 9, QFont::Normal, c.tertiaryText, row));
         tagRow->addStretch();
         column->addLayout(tagRow);
     }
     if (!clip.notes.empty()) {
-        auto* notes = panelText(QString::fromStdString(clip.notes), 10, QFont::Normal, c.tertiaryText, row);
+        auto* notes = themedText(QString::fromStdString(clip.notes), 10, QFont::Normal, c.tertiaryText, row);
         notes->setWordWrap(true);
         notes->setMaximumHeight(2 * QFontMetrics(notes->font()).lineSpacing() + 2);
         column->addWidget(notes);
@@ -568,7 +558,7 @@ void RightSidebarPanel::rebuildNotes() {
         icon->setPixmap(Symbols::tinted(QStringLiteral("note.text"), 20, c.tertiaryText, devicePixelRatioF()));
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
-        auto* text = panelText(AppLanguage::string("No general notes yet"), 11, QFont::Normal, c.tertiaryText, empty);
+        auto* text = themedText(AppLanguage::string("No general notes yet"), 11, QFont::Normal, c.tertiaryText, empty);
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         notesLayout_->addWidget(empty);
@@ -583,18 +573,18 @@ void RightSidebarPanel::rebuildNotes() {
         column->setContentsMargins(10, 10, 10, 10);
         column->setSpacing(4);
         auto* top = new QHBoxLayout;
-        top->addWidget(panelText(QLocale().toString(QDateTime::fromMSecsSinceEpoch(note.createdAt.unixMilliseconds()).time(),
+        top->addWidget(themedText(QLocale().toString(QDateTime::fromMSecsSinceEpoch(note.createdAt.unixMilliseconds()).time(),
                                                     QLocale::ShortFormat),
                                  10, QFont::Normal, c.tertiaryText, card));
         top->addStretch();
         if (!note.attachedTo.empty()) {
-            auto* badge = panelText(titleCased(toString(note.attachedTo.front().type)), 9, QFont::Medium, c.secondaryText, card);
+            auto* badge = themedText(titleCased(toString(note.attachedTo.front().type)), 9, QFont::Medium, c.secondaryText, card);
             badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 6px;")
                                      .arg(c.secondaryText.name(), c.secondaryBorder.name()));
             top->addWidget(badge);
         }
         column->addLayout(top);
-        auto* content = panelText(QString::fromStdString(note.content), 11, QFont::Normal, c.secondaryText, card);
+        auto* content = themedText(QString::fromStdString(note.content), 11, QFont::Normal, c.secondaryText, card);
         content->setWordWrap(true);
         content->setMaximumHeight(2 * QFontMetrics(content->font()).lineSpacing() + 6);
         column->addWidget(content);

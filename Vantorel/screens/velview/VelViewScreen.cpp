@@ -175,9 +175,6 @@ QWidget* VelViewScreen::buildLeftColumn() {
         session_.isLeftSidebarCollapsed = !session_.isLeftSidebarCollapsed.get();
     }, nullptr, buttons));
     buttons->adjustSize();
-    column->installEventFilter(this);
-    connect(this, &QObject::destroyed, buttons, [] {});
-    buttons->setProperty("corner", QStringLiteral("trailing"));
     buttons->raise();
     return column;
 }

@@ -17,6 +17,7 @@
 #include "screens/velview/VelViewScreen.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
+#include "state/FloatingPanelBridge.h"
 #include "state/VelViewSession.h"
 #include "support/Uuid.h"
 #include "testing/AnalysisDatabase.h"
@@ -202,6 +203,25 @@ TEST_F(Workspace, ThreeColumnsTheTimelineShareAndPanelWindows) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(session.isRightSidebarPoppedOut);
     EXPECT_FALSE(screen.panelWindow(VelViewScreen::Panel::details));
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST_F(Workspace, EachWindowHasItsBridgeAndTheActiveOneIsCurrent) {
+    ProjectContext::activate(projectId);
+    ASSERT_EQ(ProjectContext::active(), context.get());
+    EXPECT_EQ(&FloatingPanelBridge::current(), &context->panelBridge());
+    std::string navigated;
+    context->panelBridge().onClipNavigated = [&](const std::string& id) { navigated = id; };
+    FloatingPanelBridge::call(FloatingPanelBridge::current().onClipNavigated, std::string("clip-1"));
+    EXPECT_EQ(navigated, "clip-1");
+    context.reset(); // its window goes: no active context
+    FloatingPanelBridge& fallback = FloatingPanelBridge::current();
+    EXPECT_FALSE(fallback.onClipNavigated);
 }
 
 } // namespace
