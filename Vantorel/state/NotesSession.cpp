@@ -31,7 +31,7 @@ NotesIndex::NotesIndex(const std::vector<Moment>& moments) {
     std::vector<MomentNumbering::Entry> entries;
     entries.reserve(moments.size());
     for (const Moment& moment : moments) {
-        momentsById.emplace(moment.id, moment);
+        if (momentsById.emplace(moment.id, moment).second) momentIdsByCategory[moment.momentCategory].insert(moment.id);
         for (const Layer& layer : moment.layers) layersById.emplace(layer.id, layer);
         entries.push_back({moment.id, moment.gameId + '\x1f' + moment.momentCategory, moment.startTimestampMs});
     }

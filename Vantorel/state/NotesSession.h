@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QPointer>
@@ -46,6 +47,8 @@ struct NotesIndex {
     std::unordered_map<std::string, Moment> momentsById;
     std::unordered_map<std::string, Layer> layersById;
     std::unordered_map<std::string, int> momentNumbers;
+    // The moment ids of each category, so that a category filter never looks through all moments.
+    std::unordered_map<std::string, std::unordered_set<std::string>> momentIdsByCategory;
 
     explicit NotesIndex(const std::vector<Moment>& moments = {});
 };

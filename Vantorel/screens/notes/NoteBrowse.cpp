@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "database/DatabaseManager.h"
 #include "records/ClipPlayerClips.h"
@@ -160,11 +161,22 @@ QString NoteBrowse::title(const Filter& filter) {
 std::vector<size_t> NoteBrowse::filtered(const std::vector<Note>& notes, const Filter& filter, const Index& index,
                                          const std::string& searchText) {
     const MomentSearch::Query query(searchText, Localized::currentLocale(), MomentSearch::Trim::asTyped);
+    // The moment condition through the index's ids of the category: one small table instead of a
+    // look-up among all the analysis's moments per note.
+    static const std::unordered_set<std::string> kNoIds;
+    const std::unordered_set<std::string>* categoryIds = nullptr;
+    Filter rest = filter;
+    if (filter.momentName) {
+        const auto found = index.momentIdsByCategory.find(*filter.momentName);
+        categoryIds = found == index.momentIdsByCategory.end() ? &kNoIds : &found->second;
+        rest.momentName.reset();
+    }
     std::vector<size_t> rows;
     rows.reserve(notes.size());
     for (size_t i = 0; i < notes.size(); ++i) {
         const Note& note = notes[i];
-        if (!matches(note, filter, index.momentsById, index.layersById)) continue;
+        if (categoryIds && !categoryIds->contains(note.momentId)) continue;
+        if (!matches(note, rest, index.momentsById, index.layersById)) continue;
         if (!query.isEmpty() && !query.matchesText(note.content)) continue;
         rows.push_back(i);
     }

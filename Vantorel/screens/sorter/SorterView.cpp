@@ -231,8 +231,7 @@ SorterView::SorterView(ProjectContext& context, NavigationState& navigation, QWi
     }
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->setStyleSheet(QStringLiteral("QTableView { background: %1; color: %2; } QHeaderView::section { background: %3; "
-                                         "color: %4; border: none; border-bottom: 1px solid %5; padding-left: 8px; } "
-                                         "QTableView::item { border-bottom: 1px solid %5; padding-left: 8px; }")
+                                         "color: %4; border: none; border-bottom: 1px solid %5; padding-left: 8px; }")
                               .arg(c.primaryBackground.name(), c.primaryText.name(), c.cardBackground.name(),
                                    c.tertiaryText.name(), c.primaryBorder.name()));
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
