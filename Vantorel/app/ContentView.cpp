@@ -11,6 +11,8 @@
 #include "app/ScreenPlaceholder.h"
 #include "screens/roster/RosterManagementView.h"
 #include "screens/livecapture/LiveCaptureView.h"
+#include "screens/notes/NotesView.h"
+#include "screens/sorter/SorterView.h"
 #include "screens/annotation/AnnotationScreen.h"
 #include "screens/wizard/CreateAnalysisWizardView.h"
 #include "screens/wizard/VideoImportProgress.h"
@@ -310,6 +312,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
         return new RosterManagementView(roster, this);
     }
     if (screen == AppScreen::liveCapture) return LiveCaptureView::forWindow(*context_, *navigation_, this);
+    if (screen == AppScreen::notes) return new NotesView(*context_, *navigation_, this);
+    if (screen == AppScreen::sorter) return new SorterView(*context_, *navigation_, this);
     return new ScreenPlaceholder(screen, *navigation_, this);
 }
 

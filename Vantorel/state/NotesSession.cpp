@@ -1,38 +1,41 @@
 #include "state/NotesSession.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "database/DatabaseManager.h"
 #include "services/NotificationCenter.h"
-#include "state/MomentsTableData.h"
+#include "records/MomentLanes.h"
 
 namespace vantorel {
 
 namespace {
 
-NoteKind defaultKind(const Note& note) {
-    if (!note.attachedTo.empty()) {
-        switch (note.attachedTo.front().type) {
-        case NoteAttachmentType::moment: return NoteKind::moment;
-        case NoteAttachmentType::layer: return NoteKind::layer;
-        case NoteAttachmentType::player: return NoteKind::player;
-        case NoteAttachmentType::general: return NoteKind::general;
-        case NoteAttachmentType::velviewQuickEdit: return NoteKind::quickEdit;
-        }
-    }
-    if (note.playerId) return NoteKind::player;
-    return note.momentId.empty() ? NoteKind::general : NoteKind::moment;
+bool hasAttachmentOf(const Note& note, NoteAttachmentType type) {
+    return std::ranges::any_of(note.attachedTo, [type](const NoteAttachment& a) { return a.type == type; });
 }
 
 } // namespace
 
-std::function<NoteKind(const Note&)> NotesSession::kindOf = defaultKind;
+NoteKind noteKind(const Note& note) {
+    if (hasAttachmentOf(note, NoteAttachmentType::layer)) return NoteKind::layer;
+    if (note.isMomentNote() && !note.momentId.empty()) return NoteKind::moment;
+    if (hasAttachmentOf(note, NoteAttachmentType::player) || note.playerId) return NoteKind::player;
+    if (hasAttachmentOf(note, NoteAttachmentType::velviewQuickEdit)) return NoteKind::quickEdit;
+    return NoteKind::general;
+}
 
-NotesIndex::NotesIndex(const std::vector<Moment>& moments) : momentNumbers(originalNumbers(moments)) {
+NotesIndex::NotesIndex(const std::vector<Moment>& moments) {
+    // Numbers run within one game and category: the group joins the two with a separator no
+    // name holds.
+    std::vector<MomentNumbering::Entry> entries;
+    entries.reserve(moments.size());
     for (const Moment& moment : moments) {
-        momentsById.emplace(moment.id, moment);
+        if (momentsById.emplace(moment.id, moment).second) momentIdsByCategory[moment.momentCategory].insert(moment.id);
         for (const Layer& layer : moment.layers) layersById.emplace(layer.id, layer);
+        entries.push_back({moment.id, moment.gameId + '\x1f' + moment.momentCategory, moment.startTimestampMs});
     }
+    momentNumbers = MomentNumbering::numbers(entries);
 }
 
 NotesSession::NotesSession(QObject* parent) : SessionObject(parent) {
@@ -44,7 +47,7 @@ NotesSession::NotesSession(QObject* parent) : SessionObject(parent) {
 std::vector<Note> NotesSession::merged(const std::vector<Note>& stored, const std::vector<Moment>& moments) {
     std::unordered_set<std::string> covered;
     for (const Note& note : stored) {
-        const NoteKind kind = kindOf(note);
+        const NoteKind kind = noteKind(note);
         if ((kind == NoteKind::moment || kind == NoteKind::quickEdit) && !note.momentId.empty())
             covered.insert(note.momentId);
     }

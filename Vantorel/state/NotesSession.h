@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QPointer>
@@ -19,20 +19,45 @@ class DatabaseManager;
 
 enum class NoteKind { moment, layer, player, general, quickEdit };
 
-// Moments by id, layers by id and moment numbers, for labelling and filtering notes.
+inline constexpr NoteKind kAllNoteKinds[] = {NoteKind::moment, NoteKind::layer, NoteKind::player, NoteKind::general,
+                                             NoteKind::quickEdit};
+
+// What a note is about, first rule that applies: a layer attachment, a moment note with a moment,
+// a player, the VelView quick edit, else general.
+NoteKind noteKind(const Note& note);
+
+// One layer value as the moments table shows it: its column ("Ungrouped" for a layer without a
+// value) and its shown value.
+struct NoteLayerKey {
+    std::string column;
+    std::string value;
+    auto operator<=>(const NoteLayerKey&) const = default;
+};
+
+// What a layer note points at: a layer that still exists, or one that is gone (no key).
+struct NoteLayerPick {
+    std::optional<NoteLayerKey> key;
+    static NoteLayerPick removed() { return {}; }
+    bool isRemoved() const { return !key; }
+    auto operator<=>(const NoteLayerPick&) const = default;
+};
+
+// Moments by id, layers by id and each moment's number within its game and category.
 struct NotesIndex {
     std::unordered_map<std::string, Moment> momentsById;
     std::unordered_map<std::string, Layer> layersById;
     std::unordered_map<std::string, int> momentNumbers;
+    // The moment ids of each category, so that a category filter never looks through all moments.
+    std::unordered_map<std::string, std::unordered_set<std::string>> momentIdsByCategory;
 
     explicit NotesIndex(const std::vector<Moment>& moments = {});
 };
 
-// The browse filter of the notes list.
+// The browse filter of the notes list; an absent field sets no condition.
 struct NotesFilter {
     std::optional<NoteKind> kind;
     std::optional<std::string> momentName;
-    std::optional<std::string> layer;
+    std::optional<NoteLayerPick> layer;
     bool operator==(const NotesFilter&) const = default;
 };
 
@@ -49,9 +74,6 @@ class NotesSession : public SessionObject {
     Q_OBJECT
 public:
     static constexpr const char* kMomentNotePrefix = "moment_note_";
-
-    // How a note is classified; the notes screen installs its own rule.
-    static std::function<NoteKind(const Note&)> kindOf;
 
     explicit NotesSession(QObject* parent = nullptr);
 

@@ -183,6 +183,17 @@ const std::unordered_map<QString, QString>& table() {
         {"paintpalette", "color-management"},
         {"speedometer", "speedometer"},
         {"keyboard", "input-keyboard"},
+        // The VelView sidebars and the notes screen.
+        {"scissors.badge.ellipsis", "edit-cut"},
+        {"arrow.up.right.square", "document-open-remote"},
+        {"play.circle", "media-playback-start"},
+        {"square.stack.fill", "dialog-layers"},
+        {"eye.fill", "view-visible"},
+        {"trash.fill", "edit-delete"},
+        {"pencil.tip.crop.circle", "draw-freehand"},
+        {"pencil.tip.crop.circle.fill", "draw-freehand"},
+        {"play.rectangle.fill", "media-playback-start"},
+        {"arrow.clockwise", "view-refresh"},
     };
     return names;
 }

@@ -1,5 +1,7 @@
 #include "window/ProjectContext.h"
 
+#include "state/FloatingPanelBridge.h"
+
 #include "ui/GlobalToast.h"
 
 #include <QApplication>
@@ -67,7 +69,8 @@ ProjectContext::ProjectContext(std::string id, std::string dbPath, std::unique_p
     : id_(std::move(id)), dbPath_(std::move(dbPath)), navigation_(std::move(navigation)),
       services_(services ? std::move(services) : std::make_unique<WindowServices>()),
       playerManager_(std::make_unique<SyncedVideoPlayerManager>()),
-      lobby_(lobby != nullptr ? lobby : &sharedLobby()), database_(lobby_) {
+      panelBridge_(std::make_unique<FloatingPanelBridge>()), lobby_(lobby != nullptr ? lobby : &sharedLobby()),
+      database_(lobby_) {
     // What lower floors ask of the open windows is answered by the registry from now on.
     static const bool answering = [] {
         OpenWindows::activeDatabase = []() -> DatabaseManager& { return activeDatabase(); };
@@ -281,6 +284,13 @@ ProjectContext* ProjectContext::active() {
     if (!id) return nullptr;
     const auto it = contexts().find(*id);
     return it == contexts().end() ? nullptr : it->second;
+}
+
+FloatingPanelBridge& FloatingPanelBridge::current() {
+    if (ProjectContext* context = ProjectContext::active()) return context->panelBridge();
+    // Made once, on the main thread; no screen ever fills it.
+    static FloatingPanelBridge* fallback = new FloatingPanelBridge;
+    return *fallback;
 }
 
 DatabaseManager& ProjectContext::activeDatabase() {

@@ -20,6 +20,8 @@
 
 namespace vantorel {
 
+class FloatingPanelBridge;
+
 class BlueprintEditorViewModel;
 class DatabaseManager;
 class MomentBehaviorEngine;
@@ -61,6 +63,8 @@ public:
     SyncedVideoPlayerManager& playerManager() const { return *playerManager_; }
     // The window's toasts, one at a time; it also shows every application-wide toast.
     ToastManager& toasts() const { return *toasts_; }
+    // Through which the window's popped-out panels act on the screens that own them.
+    FloatingPanelBridge& panelBridge() const { return *panelBridge_; }
     // The window's button behaviour when tagging; its blueprint follows `projectBlueprint()`.
     MomentBehaviorEngine& behaviorEngine() const { return *behaviorEngine_; }
     // The window's blueprint in force and the library, attached to the adopted analysis.
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<WindowServices> services_;
     std::unique_ptr<SyncedVideoPlayerManager> playerManager_;
     std::unique_ptr<ToastManager> toasts_ = std::make_unique<ToastManager>(/*listensForGlobal=*/true);
+    std::unique_ptr<FloatingPanelBridge> panelBridge_;
     DatabaseManager* lobby_;
     std::unique_ptr<DatabaseManager> ownDatabase_;
     DatabaseManager* database_;

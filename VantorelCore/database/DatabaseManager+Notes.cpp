@@ -15,10 +15,12 @@ namespace {
 constexpr std::string_view kNoteColumns =
     "note_id, moment_id, game_id, content, attached_to, player_id, created_at, modified_at";
 
-// The row rule shared by the three note queries; rows missing their required text are skipped.
-std::vector<Note> readNotes(Statement& st, bool requireMoment) {
+// The row rule shared by the note queries; rows missing their required text are skipped.
+// `lastStep`, when given, receives the step that ended the read (SQLITE_DONE unless it failed).
+std::vector<Note> readNotes(Statement& st, bool requireMoment, int* lastStep = nullptr) {
     std::vector<Note> notes;
-    while (st.step() == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = st.step()) == SQLITE_ROW) {
         if (st.isNull(0) || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
         if (requireMoment && st.isNull(1)) continue;
         Note note;
@@ -32,6 +34,7 @@ std::vector<Note> readNotes(Statement& st, bool requireMoment) {
         if (const int64_t modified = st.int64(7); modified > 0) note.modifiedAt = dateFromStoredMilliseconds(modified);
         notes.push_back(std::move(note));
     }
+    if (lastStep) *lastStep = step;
     return notes;
 }
 
@@ -218,6 +221,75 @@ bool DatabaseManager::deleteNote(const std::string& noteId) {
         printConsoleLine("✅ Deleted note " + noteId);
         return true;
     });
+}
+
+namespace {
+
+// One write of the note statements below; the rows it changed.
+std::expected<int, DatabaseError> changedByNoteWrite(sqlite3* db, Statement& st, const char* failure) {
+    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    if (st.step() != SQLITE_DONE) {
+        logStorageError(std::string(failure) + Connection::errorMessage(db));
+        return std::unexpected(executionFailedOn(db));
+    }
+    return sqlite3_changes(db);
+}
+
+} // namespace
+
+std::expected<std::vector<Note>, DatabaseError> DatabaseManager::readMomentNotes(sqlite3* db, const std::string& momentId,
+                                                                                 const std::string& gameId) {
+    Statement st(db, "SELECT " + std::string(kNoteColumns) +
+                         " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC");
+    if (!st.ok()) return std::unexpected(prepareFailedOn(db));
+    st.bindText(1, momentId);
+    st.bindText(2, gameId);
+    int step = SQLITE_DONE;
+    auto notes = readNotes(st, true, &step);
+    if (step != SQLITE_DONE) return std::unexpected(executionFailedOn(db));
+    return notes;
+}
+
+std::expected<std::string, DatabaseError> DatabaseManager::insertNote(sqlite3* db, const std::optional<std::string>& momentId,
+                                                                      const std::string& gameId, const std::string& content,
+                                                                      const std::vector<NoteAttachment>& attachedTo,
+                                                                      const std::optional<std::string>& playerId) {
+    const std::string id = newUuidString();
+    Statement st(db, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, player_id, created_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    st.bindText(1, id);
+    st.bindText(2, momentId);
+    st.bindText(3, gameId);
+    st.bindText(4, content);
+    st.bindText(5, Note::attachmentsText(attachedTo));
+    st.bindText(6, playerId);
+    st.bindInt64(7, nowStoredMilliseconds());
+    if (auto changed = changedByNoteWrite(db, st, "Failed to create note: "); !changed) return std::unexpected(changed.error());
+    return id;
+}
+
+std::expected<int, DatabaseError> DatabaseManager::updateNoteContent(sqlite3* db, const std::string& noteId,
+                                                                     const std::string& content) {
+    Statement st(db, "UPDATE notes SET content = ?, modified_at = ? WHERE note_id = ?");
+    st.bindText(1, content);
+    st.bindInt64(2, nowStoredMilliseconds());
+    st.bindText(3, noteId);
+    return changedByNoteWrite(db, st, "DatabaseManager.updateNote: Execution failed: ");
+}
+
+std::expected<int, DatabaseError> DatabaseManager::deleteNoteRow(sqlite3* db, const std::string& noteId) {
+    Statement st(db, "DELETE FROM notes WHERE note_id = ?");
+    st.bindText(1, noteId);
+    return changedByNoteWrite(db, st, "DatabaseManager.deleteNote: Execution failed: ");
+}
+
+std::expected<int, DatabaseError> DatabaseManager::writeMomentNotes(sqlite3* db, const std::string& momentId,
+                                                                    const std::optional<std::string>& notes) {
+    Statement st(db, "UPDATE tags SET notes = ?, modified_at = ? WHERE tag_id = ?");
+    st.bindText(1, notes);
+    st.bindInt64(2, nowStoredMilliseconds());
+    st.bindText(3, momentId);
+    return changedByNoteWrite(db, st, "Failed to update moment notes: ");
 }
 
 } // namespace vantorel

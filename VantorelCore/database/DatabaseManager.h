@@ -503,6 +503,20 @@ public:
     bool updateNote(const std::string& noteId, const std::string& content);
     bool deleteNote(const std::string& noteId);
 
+    // On the queue, inside the caller's transaction, for operations of several steps. A failed
+    // read is an error, never an empty list; a write answers how many rows it changed.
+    static std::expected<std::vector<Note>, DatabaseError> readMomentNotes(sqlite3* db, const std::string& momentId,
+                                                                           const std::string& gameId);
+    static std::expected<std::string, DatabaseError> insertNote(sqlite3* db, const std::optional<std::string>& momentId,
+                                                                const std::string& gameId, const std::string& content,
+                                                                const std::vector<NoteAttachment>& attachedTo,
+                                                                const std::optional<std::string>& playerId);
+    static std::expected<int, DatabaseError> updateNoteContent(sqlite3* db, const std::string& noteId,
+                                                               const std::string& content);
+    static std::expected<int, DatabaseError> deleteNoteRow(sqlite3* db, const std::string& noteId);
+    static std::expected<int, DatabaseError> writeMomentNotes(sqlite3* db, const std::string& momentId,
+                                                              const std::optional<std::string>& notes);
+
     // ---- Categories ----
 
     std::expected<MomentCategory, DatabaseError> createCategory(const std::string& name, const std::string& color);

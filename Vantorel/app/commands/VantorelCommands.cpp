@@ -1,5 +1,7 @@
 #include "app/commands/VantorelCommands.h"
 
+#include "services/AppLanguage.h"
+
 #include <filesystem>
 
 #include <QApplication>
@@ -359,6 +361,14 @@ std::vector<MenuEntry> VantorelCommands::viewMenuItems(const FocusedValues& f) c
                                                            Qt::QueuedConnection);
                              }, menuKey(screen.shortcut)));
     }
+    // The sorter has no pill in the navigation bar: this is its way in.
+    items.push_back(item(AppLanguage::string("Sorter"), true, [navigation] {
+        if (!navigation || !navigation->navigate) {
+            QApplication::beep();
+            return;
+        }
+        QMetaObject::invokeMethod(qApp, [go = navigation->navigate] { go("sorter"); }, Qt::QueuedConnection);
+    }));
     items.push_back(MenuEntry::separator());
     items.push_back(item(commandText("Present to External Display"), navigation && navigation->hasPlayer,
                          [navigation] { if (navigation && navigation->present) navigation->present(); },

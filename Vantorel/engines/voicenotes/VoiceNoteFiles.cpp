@@ -165,6 +165,18 @@ std::expected<void, DatabaseError> VoiceNoteFiles::deletePlaylist(const std::str
     return {};
 }
 
+std::vector<std::string> VoiceNoteFiles::deleteClip(const std::vector<std::string>& clipIds,
+                                                    const std::optional<std::string>& projectId,
+                                                    const std::optional<ProjectBundle>& bundle, DatabaseManager& database) {
+    std::vector<std::string> voicePaths;
+    if (projectId && bundle) voicePaths = projectVoicePaths(*projectId, *bundle, database);
+    std::vector<std::string> failed;
+    for (const std::string& id : clipIds)
+        if (!database.deleteClip(id)) failed.push_back(id);
+    if (projectId && bundle && failed.size() < clipIds.size()) remove(voicePaths, database, *bundle);
+    return failed;
+}
+
 std::expected<void, DatabaseError> VoiceNoteFiles::deleteGame(const std::string& gameId, const std::string& projectId,
                                                               const std::optional<ProjectBundle>& bundle,
                                                               DatabaseManager& database) {

@@ -53,6 +53,12 @@ struct VoiceNoteFiles {
                                                              const std::optional<std::string>& projectId,
                                                              const std::optional<ProjectBundle>& bundle,
                                                              DatabaseManager& database);
+    // Deletes the clips (and their playlist entries); with a project id and a bundle, then the
+    // voice-note files of the project's entries that no remaining row names. The ids that could
+    // not be deleted, in the order given.
+    static std::vector<std::string> deleteClip(const std::vector<std::string>& clipIds,
+                                               const std::optional<std::string>& projectId,
+                                               const std::optional<ProjectBundle>& bundle, DatabaseManager& database);
     // Deletes the game with everything of it in one transaction; with a bundle, then the voice-note
     // files of the project's entries that no remaining row names. Nothing is removed on failure.
     static std::expected<void, DatabaseError> deleteGame(const std::string& gameId, const std::string& projectId,

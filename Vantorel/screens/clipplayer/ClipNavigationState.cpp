@@ -1,5 +1,7 @@
 #include "screens/clipplayer/ClipNavigationState.h"
 
+#include "state/FloatingPanelBridge.h"
+
 #include "support/DiagnosticEvent.h"
 
 namespace vantorel {
@@ -36,6 +38,8 @@ void ClipNavigationState::selectClip(int index, bool autoPlay, ClipNavigationEve
     CoreDiagnostics::report(DiagnosticSeverity::info, DiagnosticSubsystem::video,
                             clipNavigationLogLine(event, index, count));
     if (clipNavigated) clipNavigated(currentClip_.id);
+    // The active window's playback screen selects the moment, when it asked to be told.
+    FloatingPanelBridge::call(FloatingPanelBridge::current().onClipNavigated, currentClip_.id);
 }
 
 void ClipNavigationState::updateClipRange(int index, int64_t startMs, int64_t endMs) {

@@ -127,15 +127,19 @@ void MomentNotesEditorModel::commitNote(const std::string& targetId) {
 }
 
 void MomentNotesEditorModel::handleReturn(const std::string& targetId) {
+    bool stored = true;
     if (!MomentNoteTargets::trimmed(noteText(targetId)).empty()) {
-        (void)saveNoteForTarget(targetId);
+        stored = saveNoteForTarget(targetId);
     } else {
-        if (hasNote(targetId)) deleteNote(targetId);
-        closeRow();
-        focusedTargetId_.reset();
-        emit changed();
+        if (hasNote(targetId)) stored = deleteNote(targetId);
+        if (stored) {
+            closeRow();
+            focusedTargetId_.reset();
+            emit changed();
+        }
     }
-    if (targets_.size() <= 1 && onCommitAndClose) onCommitAndClose();
+    // A failed write keeps the sheet open on the row that says so, with the text still typed.
+    if (stored && targets_.size() <= 1 && onCommitAndClose) onCommitAndClose();
 }
 
 bool MomentNotesEditorModel::saveNoteForTarget(const std::string& targetId) {
@@ -170,21 +174,28 @@ bool MomentNotesEditorModel::saveNoteForTarget(const std::string& targetId) {
     return true;
 }
 
-void MomentNotesEditorModel::deleteNote(const std::string& targetId) {
+bool MomentNotesEditorModel::deleteNote(const std::string& targetId) {
     const NoteTarget* found = target(targetId);
     const auto id = texts_.noteIds.find(targetId);
+    if (!found || id == texts_.noteIds.end()) return true;
     DatabaseManager* database = database_ ? database_() : nullptr;
-    if (!found || id == texts_.noteIds.end() || !database) return;
-    const bool deleted = found->type == NoteAttachmentType::moment
-                             ? NoteBrowse::deleteMomentNote(id->second, moment_.id, gameId_, *database)
-                             : database->deleteNote(id->second);
-    if (!deleted) return;
+    const bool deleted = database && (found->type == NoteAttachmentType::moment
+                                          ? NoteBrowse::deleteMomentNote(id->second, moment_.id, gameId_, *database)
+                                          : database->deleteNote(id->second));
+    if (!deleted) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, "Failed to delete note");
+        failedTarget_ = targetId;
+        emit changed();
+        return false;
+    }
+    failedTarget_.reset();
     texts_.noteIds.erase(targetId);
     texts_.noteTexts[targetId].clear();
     texts_.savedTexts[targetId].clear();
     texts_.modifiedDates.erase(targetId);
     notesChanged();
     emit changed();
+    return true;
 }
 
 void MomentNotesEditorModel::setNoteText(const std::string& targetId, const std::string& text) {

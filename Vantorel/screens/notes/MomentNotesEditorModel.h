@@ -50,7 +50,8 @@ public:
     void handleReturn(const std::string& targetId);
     // False when the note could not be written (the row keeps its text and shows the failure).
     bool saveNoteForTarget(const std::string& targetId);
-    void deleteNote(const std::string& targetId);
+    // False (said on the row) when the note could not be deleted.
+    bool deleteNote(const std::string& targetId);
     // Typing: stored as typed, nothing written.
     void setNoteText(const std::string& targetId, const std::string& text);
 

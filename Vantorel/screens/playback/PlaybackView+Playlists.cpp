@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "screens/playlists/PlaylistSelectorSheet.h"
 
 namespace vantorel {

@@ -13,7 +13,8 @@
 #include "screens/notes/NoteBrowse.h"
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/PlaybackView.h"
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
+#include "window/ProjectContext.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/PoppedOutEventLog.h"
 #include "screens/playback/table/TableColumnOperations.h"
@@ -369,11 +370,24 @@ private:
 
 // ---- Pop-out windows ----
 
+void PlaybackView::installClipNavigation() {
+    ProjectContext* context = navigation_ ? ProjectContext::context(*navigation_) : nullptr;
+    if (!context) return;
+    QPointer<PlaybackView> self(this);
+    context->panelBridge().onClipNavigated = [self](const std::string& clipId) {
+        if (!self) return;
+        FloatingPanelBridge& b = *self->bridge_;
+        if (!b.findMoment) return;
+        if (const auto moment = b.findMoment(clipId)) FloatingPanelBridge::call(b.selectMoment, *moment);
+    };
+}
+
 void PlaybackView::popOutMomentsTable() {
     if (momentsWindow_) {
         momentsWindow_->raise();
         return;
     }
+    installClipNavigation();
     auto& c = *controller_;
     poppedOutTable_ = new MomentsTableView(MomentsTableView::Kind::poppedOut, c.tableData(), c.selection(), c.session(),
                                            *bridge_);
@@ -440,6 +454,7 @@ void PlaybackView::popOutEventLog() {
         eventLogWindow_->raise();
         return;
     }
+    installClipNavigation();
     auto& c = *controller_;
     auto* content = new PoppedOutEventLog(c.tableData(), c.selection(), *bridge_);
     const QRectF available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()

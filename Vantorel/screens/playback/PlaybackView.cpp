@@ -43,7 +43,7 @@
 #include "screens/playback/FilterPopover.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackControls.h"
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentsTableView.h"
 #include "screens/playback/table/TableColumnOperations.h"
 #include "screens/video/MultiAngleVideoGrid.h"

@@ -188,6 +188,8 @@ private:
     struct PlaybackKeys playbackKeys();
     // The popped-out table and event log go with the screen: they show its state.
     void closePanelWindows();
+    // The clip player's moves select moments here, through the window's bridge, once a panel is out.
+    void installClipNavigation();
     std::unique_ptr<FloatingPanelBridge> bridge_;
     TableColumnOperations* columnOps_ = nullptr;
     MomentsTableView* dockedTable_ = nullptr;

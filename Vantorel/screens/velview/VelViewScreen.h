@@ -1,63 +1,111 @@
 #pragma once
 
-#include <QWidget>
-
-#include <vector>
-
-#include "records/Clip.h"
-
-class QListWidget;
-
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "records/Clip.h"
+#include "records/Moment.h"
 #include "records/OverlayConfig.h"
+#include "screens/velview/VelViewLayout.h"
 
+class QLabel;
 class QToolButton;
 
 namespace vantorel {
 
+class CollapseTimelineButton;
+class DockButton;
+class LeftSidebarNavigator;
+class MomentFilterModel;
 class NavigationState;
+class PanelResizeHandle;
 class ProjectContext;
+class ResizableSidebarLayout;
+class RightSidebarPanel;
+class TimelineViewer;
 class VelViewAnnotationToolsPanel;
+class VelViewSession;
 class VideoGridViewer;
 
-// The VelView screen: until its workspace and sidebars exist, the video grid with the button that
-// adds videos to the current game, and a column for drawing on the grid and its quick clips; the
-// overlay configuration is kept per game under "velviewOverlayConfig_" + the game's id.
+// The VelView workspace: the navigator on the left, the video grid of the current game above the
+// moments timeline, and the details panel on the right; each panel collapses, resizes and floats
+// in a window of its own. The overlay configuration is kept per game under
+// "velviewOverlayConfig_" + the game's id.
 class VelViewScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kOverlayKeyPrefix = "velviewOverlayConfig_";
+    using Panel = VelViewLayout::Panel;
 
     VelViewScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
+    ~VelViewScreen() override;
+
     VideoGridViewer& grid() const { return *grid_; }
+    VelViewSession& session() const { return session_; }
+    MomentFilterModel& filterModel() const { return *filter_; }
     QToolButton* addVideoButton() const { return addVideo_; }
+    LeftSidebarNavigator* navigator() const { return navigator_; }
+    RightSidebarPanel* details() const { return details_; }
+    TimelineViewer* timeline() const { return timeline_; }
+    QWidget* timelineArea() const { return timelineArea_; }
+    PanelResizeHandle* timelineHandle() const { return handle_; }
+    VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
 
     // "Add Video": files chosen in a panel are copied into the current game. Without a current
     // game it refuses: a window that shows no game must not add to one the user did not pick.
     void importVideosToProject();
 
-    VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
-    QListWidget* quickClips() const { return quickClips_; }
-    // The VelView quick clips of the current game, the clips made from In and Out marks.
-    void loadQuickClips();
-    // The separate annotation window on one quick clip, placed in the quick-edit playlist.
-    void annotateQuickClip(const Clip& clip);
+    // The panel windows: a new window at its computed frame every time; closing it by any means
+    // docks the panel.
+    void popOut(Panel panel);
+    void dockIn(Panel panel);
+    void toggleDock(Panel panel);
+    QWidget* panelWindow(Panel panel) const;
+
+    // Lays the panels out from the session again.
+    void applyLayout();
 
     static OverlayConfig storedOverlay(const std::string& gameId);
     static void storeOverlay(const std::string& gameId, const OverlayConfig& config);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QWidget* buildLeftColumn();
+    QWidget* buildCentre();
+    QWidget* buildRightColumn();
+    QWidget* makeToolsPanel(QWidget* parent, double width);
+    void panelWindowClosed(Panel panel);
     void loadOverlay();
+    void notificationPosted(const QString& name, const QVariantMap& info);
 
     ProjectContext& context_;
     NavigationState& navigation_;
-    VideoGridViewer* grid_;
-    QToolButton* addVideo_;
+    VelViewSession& session_;
+    MomentFilterModel* filter_;
+    VideoGridViewer* grid_ = nullptr;
+    ResizableSidebarLayout* layout_ = nullptr;
+    LeftSidebarNavigator* navigator_ = nullptr;
+    RightSidebarPanel* details_ = nullptr;
+    DockButton* leftDock_ = nullptr;
+    DockButton* rightDock_ = nullptr;
+    DockButton* timelineDock_ = nullptr;
+    CollapseTimelineButton* collapseTimeline_ = nullptr;
+    QWidget* centre_ = nullptr;
+    QWidget* timelineArea_ = nullptr;
+    PanelResizeHandle* handle_ = nullptr;
+    TimelineViewer* timeline_ = nullptr;
+    QToolButton* addVideo_ = nullptr;
     VelViewAnnotationToolsPanel* tools_ = nullptr;
-    QListWidget* quickClips_ = nullptr;
-    std::vector<Clip> clips_;
+    QPointer<VelViewSession> sessionAlive_;
+    std::vector<QPointer<QWidget>> panelWindows_; // every window opened, to go with the screen
+    std::optional<Moment> overlayMoment_;
+    std::vector<std::string> overlayLayerTypes_;
 };
 
 } // namespace vantorel

@@ -255,3 +255,25 @@ TEST(MenuBar, AltAndALetterOpenEachMenuAndTitlesShowAmpersandsAsTyped) {
 
 } // namespace
 } // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// The sorter has no pill in the navigation bar: the View menu leads to it.
+TEST(VantorelCommands, TheViewMenuLeadsToTheSorter) {
+    VantorelCommands commands;
+    FocusedValues f;
+    f.navigation = MenuNavigation{};
+    std::string went;
+    f.navigation->navigate = [&went](const std::string& screen) { went = screen; };
+    const auto items = commands.viewMenuItems(f);
+    const MenuEntry* sorter = find(items, "Sorter");
+    ASSERT_TRUE(sorter);
+    ASSERT_TRUE(sorter->enabled);
+    sorter->action();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(went, "sorter");
+}
+
+} // namespace
+} // namespace vantorel

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/TableRules.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"

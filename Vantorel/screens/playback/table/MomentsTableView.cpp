@@ -25,7 +25,7 @@
 #include "screens/blueprints/LayerChipEditor.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playback/PlaybackRules.h"
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentCellDelegate.h"
 #include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableHeader.h"

@@ -14,7 +14,7 @@
 #include "records/MomentPreview.h"
 #include "records/TimeFormat.h"
 #include "screens/compare/CompareView.h"
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/TableRules.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"

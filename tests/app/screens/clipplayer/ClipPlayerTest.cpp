@@ -13,7 +13,7 @@
 #include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackController.h"
 #include "screens/playback/PlaybackView.h"
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"

@@ -26,6 +26,7 @@
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPanel.h"
 #include "screens/video/VideoPlayerView.h"
+#include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
@@ -346,10 +347,10 @@ TEST_F(GridFixture, AddVideoAddsToTheCurrentGameAndRefusesWithoutOne) {
         if (name == QLatin1String(kGlobalToastNotification)) toasts.push_back(info.value("message").toString());
         if (name == QLatin1String("RefreshVideoGrid")) ++refreshes;
     });
-    auto view = screen();
+    // Before it is shown: once shown, its timeline loads the games and picks the first.
+    auto view = std::make_unique<VelViewScreen>(*context, *navigation);
     ASSERT_FALSE(navigation->currentGame());
-    ASSERT_TRUE(view->addVideoButton()->isVisible());
-    QTest::mouseClick(view->addVideoButton(), Qt::LeftButton);
+    view->importVideosToProject();
     QCoreApplication::processEvents();
     EXPECT_TRUE(panels.asked.empty());
     EXPECT_EQ(toasts, std::vector<QString>{AppLanguage::string(
@@ -357,8 +358,11 @@ TEST_F(GridFixture, AddVideoAddsToTheCurrentGameAndRefusesWithoutOne) {
     EXPECT_TRUE(log.has("importVideosToProject: project=true game=nil"));
 
     toasts.clear();
+    view->resize(1100, 760);
+    view->show();
     navigation->selectGame(context->database().getGame(gameId).value());
     ASSERT_TRUE(navigation->currentGame());
+    ASSERT_TRUE(view->addVideoButton()->isVisible());
     panels.answers = {test::videoClip("grid_added.mp4", 2)};
     QTest::mouseClick(view->addVideoButton(), Qt::LeftButton);
     ASSERT_EQ(panels.asked.size(), 1u);

@@ -26,7 +26,7 @@
 #include "screens/playback/EventLogPanel.h"
 #include "screens/playback/MomentRowsModel.h"
 #include "screens/playback/PlaybackView.h"
-#include "screens/playback/table/FloatingPanelBridge.h"
+#include "state/FloatingPanelBridge.h"
 #include "screens/playback/table/MomentCellDelegate.h"
 #include "screens/playback/table/MomentNoteCell.h"
 #include "screens/playback/table/MomentTableModel.h"

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "records/Note.h"
+#include "screens/velview/QuickClipList.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vantorel {
+
+class NavigationState;
+class ProjectContext;
+
+// The VelView workspace's right sidebar: the game's quick clips (paged, multi-selected, jumped
+// to, opened in the clip player or the annotation window, deleted), the drawing tools, and the
+// analysis's general notes with a composer.
+class RightSidebarPanel final : public QWidget {
+    Q_OBJECT
+public:
+    // `toolsSlot` makes the drawing tools for the panel's width; none leaves the slot empty.
+    RightSidebarPanel(ProjectContext& context, NavigationState& navigation, double width,
+                      std::function<QWidget*(QWidget* parent, double width)> toolsSlot, QWidget* parent = nullptr);
+
+    void loadClips();
+    void loadNotes();
+    void reloadIfActive(void (RightSidebarPanel::*loader)());
+    void toggleClipsExpanded();
+    void showMoreClips();
+    void revealSelectedClip(const std::string& clipId);
+    void handleClipClick(const std::string& clipId, Qt::KeyboardModifiers modifiers);
+    void jumpToClip(const Clip& clip);
+    void openSelectedClipsInPlayer();
+    void openClipInPlayer(const Clip& clip);
+    void annotateClip(const Clip& clip);
+    // Asks first when the settings say so; tells the user what could not be deleted.
+    void deleteClip(const std::string& clipId);
+    // Stores the composer's text as a general note of the current game; false (and said) when it
+    // could not, the typed text kept.
+    bool addNote();
+
+    QuickClipList& clipList() { return list_; }
+    const std::vector<Note>& notes() const { return notes_; }
+    QPlainTextEdit* noteEditor() const { return editor_; }
+    QLineEdit* tagField() const { return tag_; }
+    QPushButton* addNoteButton() const { return addNote_; }
+    QPushButton* showMoreButton() const { return showMore_; }
+    QPushButton* openButton() const { return open_; }
+    QLabel* moreNotesLabel() const { return moreNotes_; }
+    std::vector<QWidget*> clipRows() const { return rows_; }
+    std::vector<QWidget*> noteCards() const { return noteCards_; }
+
+    // A general note's text with the composer's tag kept in it: "#tag text".
+    static std::string noteContent(const std::string& text, const std::string& tag);
+
+private:
+    void rebuildClips();
+    void rebuildNotes();
+    QWidget* clipRow(const Clip& clip, bool highlighted);
+    void showClipMenu(const Clip& clip, const QPoint& at);
+
+    ProjectContext& context_;
+    NavigationState& navigation_;
+    double width_;
+    QuickClipList list_;
+    std::vector<Note> notes_;
+    bool clipsExpanded_ = true;
+    QLabel* clipCount_ = nullptr;
+    QLabel* chevron_ = nullptr;
+    QWidget* clipsBody_ = nullptr;
+    QVBoxLayout* clipRowsLayout_ = nullptr;
+    QPushButton* showMore_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QWidget* emptyClips_ = nullptr;
+    std::vector<QWidget*> rows_;
+    QVBoxLayout* notesLayout_ = nullptr;
+    std::vector<QWidget*> noteCards_;
+    QLabel* moreNotes_ = nullptr;
+    QLineEdit* tag_ = nullptr;
+    QPlainTextEdit* editor_ = nullptr;
+    QPushButton* addNote_ = nullptr;
+};
+
+} // namespace vantorel
