@@ -22,7 +22,7 @@ namespace vantorel {
 
 namespace {
 
-using Kind = PlaylistMovie::Failure::Kind;
+using MovieFailure = PlaylistMovie::Failure::Kind;
 // A hold at or past the clip's end shows a picture just inside it. The engine takes a frame up
 // to half a millisecond early (stored times are whole milliseconds), so the step back is one
 // millisecond rather than a 24000th of a second.
@@ -144,14 +144,14 @@ Size evenRenderSize(Size shown) {
 
 const char* PlaylistMovie::Failure::what() const noexcept {
     switch (kind_) {
-    case Kind::noFootage: return "some entries have no usable footage";
-    case Kind::exportFailed: return "the export failed";
-    case Kind::nothingToExport: return "no entry has a length";
-    case Kind::nothingOnFootage: return "nothing of the movie would show footage or a picture";
-    case Kind::couldNotAssemble: return "the movie could not be assembled";
-    case Kind::diskFull: return "the disk is full";
-    case Kind::interrupted: return "the export was interrupted";
-    case Kind::cancelled: return "the export was cancelled";
+    case MovieFailure::noFootage: return "some entries have no usable footage";
+    case MovieFailure::exportFailed: return "the export failed";
+    case MovieFailure::nothingToExport: return "no entry has a length";
+    case MovieFailure::nothingOnFootage: return "nothing of the movie would show footage or a picture";
+    case MovieFailure::couldNotAssemble: return "the movie could not be assembled";
+    case MovieFailure::diskFull: return "the disk is full";
+    case MovieFailure::interrupted: return "the export was interrupted";
+    case MovieFailure::cancelled: return "the export was cancelled";
     }
     return "";
 }
@@ -203,7 +203,7 @@ double PlaylistMovie::videoMegabitsPerSecond(Quality quality) {
 int64_t PlaylistMovie::estimatedDurationMs(const std::vector<Entry>& entries) {
     int64_t total = 0;
     for (const auto& entry : entries)
-        total += entry.voiceOver ? presentationOf(entry, lengthOf(entry)).totalMs() : lengthOf(entry);
+        total += entry.voiceOver ? presentationOf(entry, lengthOf(entry)).durationMs() : lengthOf(entry);
     return total;
 }
 
@@ -236,7 +236,7 @@ PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<Playlist
     std::vector<const PlaylistMovie::Entry*> kept;
     for (const auto& entry : entries)
         if (entry.startMs < entry.endMs) kept.push_back(&entry);
-    if (kept.empty()) throw PlaylistMovie::Failure(Kind::nothingToExport);
+    if (kept.empty()) throw PlaylistMovie::Failure(MovieFailure::nothingToExport);
 
     PlaylistMovieAssembly assembly;
     std::map<std::string, MovieFootage> sources;
@@ -270,7 +270,7 @@ PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<Playlist
         for (const auto* entry : kept)
             if (!entry->stillImageURL && std::ranges::find(missingGames, entry->gameId) != missingGames.end())
                 titles.push_back(entry->title);
-        throw PlaylistMovie::Failure(Kind::noFootage, std::move(titles));
+        throw PlaylistMovie::Failure(MovieFailure::noFootage, std::move(titles));
     }
 
     auto& composition = assembly.composition;
@@ -323,7 +323,7 @@ PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<Playlist
         }
         const double entryStart = cursor;
         if (past) {
-            addBlack((presentation ? presentation->totalMs() : e - s) / 1000.0);
+            addBlack((presentation ? presentation->durationMs() : e - s) / 1000.0);
             assembly.clipsPastFootage.push_back(entry.title);
         } else {
             const std::vector<ClipPresentation::Segment> parts =
@@ -369,7 +369,7 @@ PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<Playlist
             }
         }
     }
-    if (!footageSize && !anyStill) throw PlaylistMovie::Failure(Kind::nothingOnFootage);
+    if (!footageSize && !anyStill) throw PlaylistMovie::Failure(MovieFailure::nothingOnFootage);
 
     Size render{1920, 1080};
     switch (options.quality) {
@@ -412,10 +412,10 @@ PlaylistMovie::Outcome PlaylistMovie::exportMovie(const std::vector<Entry>& entr
     try {
         assembly = PlaylistMovieAssembly::assemble(entries, footage, options, work);
     } catch (const Failure&) {
-        if (cancelled && cancelled->load()) throw Failure(Kind::cancelled);
+        if (cancelled && cancelled->load()) throw Failure(MovieFailure::cancelled);
         throw;
     }
-    if (cancelled && cancelled->load()) throw Failure(Kind::cancelled);
+    if (cancelled && cancelled->load()) throw Failure(MovieFailure::cancelled);
     switch (options.quality) {
     case Quality::source: assembly.composition.encoding = {"fast", 18}; break;
     case Quality::hd1080: assembly.composition.encoding = {"fast", 20}; break;
@@ -432,13 +432,13 @@ PlaylistMovie::Outcome PlaylistMovie::exportMovie(const std::vector<Entry>& entr
     finished = true;
     watcher.join();
     if (status != MovieExportSession::Status::completed) {
-        if (status == MovieExportSession::Status::cancelled) throw Failure(Kind::cancelled);
+        if (status == MovieExportSession::Status::cancelled) throw Failure(MovieFailure::cancelled);
         const auto failure = composer.failure().value_or(MovieWriteFailure::failed(-11800));
         switch (failure.kind()) {
-        case MovieWriteFailure::Kind::diskFull: throw Failure(Kind::diskFull);
-        case MovieWriteFailure::Kind::interrupted: throw Failure(Kind::interrupted);
-        case MovieWriteFailure::Kind::cancelled: throw Failure(Kind::cancelled);
-        case MovieWriteFailure::Kind::failed: throw Failure(Kind::exportFailed, {}, failure.code());
+        case MovieWriteFailure::Kind::diskFull: throw Failure(MovieFailure::diskFull);
+        case MovieWriteFailure::Kind::interrupted: throw Failure(MovieFailure::interrupted);
+        case MovieWriteFailure::Kind::cancelled: throw Failure(MovieFailure::cancelled);
+        case MovieWriteFailure::Kind::failed: throw Failure(MovieFailure::exportFailed, {}, failure.code());
         }
     }
     return {assembly.durationMs, assembly.clipsPastFootage, assembly.unreadableStills, assembly.unreadableParts,
