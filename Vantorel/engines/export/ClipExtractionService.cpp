@@ -8,6 +8,8 @@
 #include "database/PlaylistClipOverrideStore.h"
 #include "database/StoredFilePath.h"
 #include "log/DiagnosticLog.h"
+#include "movie/MediaProbe.h"
+#include "package/VideoFileTypes.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/ConcurrencyLane.h"
@@ -92,8 +94,14 @@ bool recordLegacyMove(const PlaylistClipOverride& entry, const ClipExtractionSer
         logError("ClipExtractionService: Legacy clip migration failed: the playlist entry could not be updated");
         return false;
     }
-    std::error_code ignored;
-    fs::remove(*entry.embeddedMediaPath, ignored);
+    // Older versions kept these copies in the application's own folder; a path anywhere else is
+    // the user's file, which is copied and left where it is.
+    const fs::path legacy = fs::path(*entry.embeddedMediaPath).lexically_normal();
+    const auto dataFolder = AppContainer::applicationSupportDirectory();
+    if (dataFolder && isLexicallyInside(legacy, *dataFolder)) {
+        std::error_code ignored;
+        fs::remove(legacy, ignored);
+    }
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::exporting,
                        "ClipExtractionService: Migrated legacy clip into bundle: " + location.relativePath);
     return true;
@@ -181,7 +189,12 @@ ClipExtractionService& ClipExtractionService::shared() {
 std::optional<fs::path> ClipExtractionService::existingMediaURL(const std::optional<std::string>& path,
                                                                 const std::optional<ProjectBundle>& bundle) {
     if (!path || path->empty()) return std::nullopt;
-    if (path->front() == '/') return isFile(*path) ? std::optional(fs::path(*path)) : std::nullopt;
+    if (path->front() == '/') {
+        // An absolute path may name any file: only a video is taken, as exports copy what this gives.
+        if (!isFile(*path) || !VideoFileTypes::isVideo(*path)) return std::nullopt;
+        const auto media = probeMediaLength(*path);
+        return media && media->hasVideo ? std::optional(fs::path(*path)) : std::nullopt;
+    }
     if (!bundle) return std::nullopt;
     // A stored relative path may come from another machine's package: it must stay in the bundle.
     const fs::path candidate = (bundle->bundlePath / *path).lexically_normal();
