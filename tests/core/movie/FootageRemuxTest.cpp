@@ -5,10 +5,6 @@
 
 #include <fmt/format.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include "movie/FootageRemux.h"
 #include "movie/MediaProbe.h"
 #include "testing/DecodedMovie.h"
@@ -56,25 +52,6 @@ ExportFootagePart remuxPart(const std::filesystem::path& file) {
     return {file, info ? info->durationSeconds : 0, info && info->hasAudio};
 }
 
-// The bytes of every picture packet of a file.
-std::vector<std::string> picturePackets(const std::filesystem::path& file, std::string* codec = nullptr) {
-    std::vector<std::string> packets;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return packets;
-    avformat_find_stream_info(input, nullptr);
-    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (codec && video >= 0) *codec = avcodec_get_name(input->streams[video]->codecpar->codec_id);
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == video)
-            packets.emplace_back(reinterpret_cast<const char*>(packet->data), size_t(packet->size));
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&input);
-    return packets;
-}
-
 std::vector<int> concat(std::initializer_list<std::vector<int>> pieces) {
     std::vector<int> all;
     for (const auto& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
@@ -100,7 +77,7 @@ TEST(FootageRemux, CopiesEachSpanFromItsExactFrameWithoutDecoding) {
         {"a span past the end stops there", {{{part}, 3500, 2000}}, indexRange(35, 40)},
         {"a span outside adds nothing", {{{part}, 9000, 1000}, {{part}, 100, 200}}, indexRange(1, 3)},
     };
-    const auto source = picturePackets(part.file);
+    const auto source = DecodedMovie::picturePackets(part.file);
     const std::set<std::string> sourcePackets(source.begin(), source.end());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +95,7 @@ TEST(FootageRemux, CopiesEachSpanFromItsExactFrameWithoutDecoding) {
             EXPECT_EQ(movie.brand, std::string(extension) == ".mp4" ? "isom" : "qt  ");
             // Copied, not encoded again: every picture packet is one of the source's, bytes and all.
             std::string codec;
-            const auto written = picturePackets(remux.outputURL, &codec);
+            const auto written = DecodedMovie::picturePackets(remux.outputURL, &codec);
             EXPECT_EQ(codec, "h264");
             ASSERT_FALSE(written.empty());
             for (const auto& packet : written) EXPECT_TRUE(sourcePackets.contains(packet));
