@@ -81,9 +81,9 @@ std::string ExportManager::playerClipTitle(const std::string& category, int64_t 
     return fmt::format("{}_{:02d}m{:02d}s", sanitizedName(category), minutes, seconds);
 }
 
-void ExportManager::writeFootageItems(const PlayerClipsWrite& write, const std::filesystem::path& destination,
+void ExportManager::writeFootageItems(const ExportManager& manager, const PlayerClipsWrite& write,
+                                      const std::filesystem::path& destination,
                                       const std::function<void(double)>& progress) {
-    ExportManager& manager = shared();
     const auto spanOf = [&](size_t index) {
         const auto& footage = std::get<VideoExportItem::Footage>(write.items[index].kind);
         const auto& clock = std::get<VideoExportWindow::GameClock>(footage.window.source);
@@ -210,7 +210,7 @@ void ExportManager::performPlayerClipsExportAllGames(const PlayerInfo& player, c
             std::ranges::move(group.items, std::back_inserter(write.items));
             std::ranges::move(group.footage, std::back_inserter(write.footage));
         }
-        playerClipsWriter(write, destination, mapped(0, 1));
+        playerClipsWriter(*this, write, destination, mapped(0, 1));
         setLastOutputURL(destination);
         return;
     }
@@ -238,7 +238,7 @@ void ExportManager::performPlayerClipsExportAllGames(const PlayerInfo& player, c
             write.items = std::move(groups[index].items);
             write.footage = std::move(groups[index].footage);
             const auto target = workFolder / name;
-            playerClipsWriter(write, target, mapped(double(index) / double(count), double(index + 1) / double(count)));
+            playerClipsWriter(*this, write, target, mapped(double(index) / double(count), double(index + 1) / double(count)));
             onlyFolder = std::filesystem::path(target).replace_extension();
         }
         updateProgress(AppLanguage::utf8("Creating ZIP archive") + suffix, total, total);

@@ -77,7 +77,13 @@ ExportManager::~ExportManager() {
 }
 
 ExportManager& ExportManager::shared() {
-    static auto* manager = new ExportManager(); // kept for the life of the process
+    static auto* manager = [] {
+        auto* made = new ExportManager(); // kept for the life of the process
+        // Its published state lives on the main thread, whichever thread asked first.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && made->thread() != app->thread())
+            made->moveToThread(app->thread());
+        return made;
+    }();
     return *manager;
 }
 

@@ -50,10 +50,13 @@ struct PlayerClipsWrite {
     bool includesSound = true;
     OverlayConfig overlay;
 };
-// Writes the items: merged, one movie at `destination`; else the folder named like it without its
-// extension, holding "001_<title>.<mov|mp4>" and on. Reports 0…1; throws to fail.
-using PlayerClipsMovieWriter = std::function<void(const PlayerClipsWrite& write, const std::filesystem::path& destination,
-                                                  const std::function<void(double)>& progress)>;
+class ExportManager;
+// Writes the items for the manager's running job: merged, one movie at `destination`; else the
+// folder named like it without its extension, holding "001_<title>.<mov|mp4>" and on. Reports
+// 0…1; throws to fail.
+using PlayerClipsMovieWriter =
+    std::function<void(const ExportManager& manager, const PlayerClipsWrite& write,
+                       const std::filesystem::path& destination, const std::function<void(double)>& progress)>;
 
 // A save (or folder) panel an export job asks for.
 struct ExportSaveRequest {
@@ -194,8 +197,8 @@ public:
                                           const PlayerClipsExportOptions& options, const ProjectSource& source);
     // Writes the player's movies; the footage-only writer of this file unless replaced.
     static PlayerClipsMovieWriter playerClipsWriter;
-    static void writeFootageItems(const PlayerClipsWrite& write, const std::filesystem::path& destination,
-                                  const std::function<void(double)>& progress);
+    static void writeFootageItems(const ExportManager& manager, const PlayerClipsWrite& write,
+                                  const std::filesystem::path& destination, const std::function<void(double)>& progress);
     // "Rebound_03m25s": the category cleaned of file-name characters and the start as minutes and seconds.
     static std::string playerClipTitle(const std::string& category, int64_t startMs);
     // Replaces each of `characters` by "_". The full set of names made from user text.
