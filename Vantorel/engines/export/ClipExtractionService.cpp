@@ -1,6 +1,8 @@
 #include "engines/export/ClipExtractionService.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -9,7 +11,6 @@
 #include "database/StoredFilePath.h"
 #include "log/DiagnosticLog.h"
 #include "movie/MediaProbe.h"
-#include "package/VideoFileTypes.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/ConcurrencyLane.h"
@@ -190,10 +191,16 @@ std::optional<fs::path> ClipExtractionService::existingMediaURL(const std::optio
                                                                 const std::optional<ProjectBundle>& bundle) {
     if (!path || path->empty()) return std::nullopt;
     if (path->front() == '/') {
-        // An absolute path may name any file: only a video is taken, as exports copy what this gives.
-        if (!isFile(*path) || !VideoFileTypes::isVideo(*path)) return std::nullopt;
+        // An absolute path may name any file: only media (a movie, a picture, a recording) is taken,
+        // as exports copy what this gives. FFmpeg reads plain text as ANSI art: that is no media.
+        if (!isFile(*path)) return std::nullopt;
         const auto media = probeMediaLength(*path);
-        return media && media->hasVideo ? std::optional(fs::path(*path)) : std::nullopt;
+        const bool isMedia = media && std::ranges::any_of(media->streams, [](const MediaStreamInfo& stream) {
+            static const std::set<std::string> textArt{"ansi", "bintext", "xbin", "idf"};
+            return stream.kind == MediaStreamKind::audio ||
+                   (stream.kind == MediaStreamKind::video && !textArt.contains(stream.codecName));
+        });
+        return isMedia ? std::optional(fs::path(*path)) : std::nullopt;
     }
     if (!bundle) return std::nullopt;
     // A stored relative path may come from another machine's package: it must stay in the bundle.
