@@ -242,10 +242,13 @@ TEST_F(VideoExport, AFailedOrCancelledMovieKeepsTheFileItWouldReplace) {
     EXPECT_EQ(run(options(true), {clip(2500, 3000)}), ExportError::Kind::noFootageInRange);
     unchanged();
 
-    // Cancelled while the movie is written, re-encoded and copied alike.
-    QObject::connect(exports.get(), &ExportManager::progressChanged, &receiver, [this] {
-        if (exports->isExporting() && exports->progress().currentPhase == "Writing the movie") exports->cancel();
-    });
+    // Cancelled once the file is chosen, re-encoded and copied alike (a cancel while the movie is
+    // written leaves nothing either: the sessions' own tests show it).
+    const auto presenter = ExportManager::savePresenter;
+    ExportManager::savePresenter = [this, presenter](const ExportSaveRequest& request, auto reply) {
+        exports->cancel();
+        presenter(request, reply);
+    };
     for (const VideoQuality quality : {VideoQuality::low, VideoQuality::original}) {
         SCOPED_TRACE(toString(quality));
         EXPECT_EQ(run(options(true, quality), {clip(0, 2000), clip(0, 2000)}), ExportError::Kind::cancelled);
