@@ -20,6 +20,7 @@
 #include "app/ProjectWindow.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/export/ExportManager.h"
+#include "engines/export/FrameExtractor.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -156,6 +157,8 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
+    // Made now, so that the settings' Clear Cache always reaches it.
+    FrameCacheManager::shared();
     // Quitting asks about every open playbook with unsaved changes first.
     AppDelegate::settlePlaybooksBeforeQuit = [] {
         PlaybookController& playbooks = PlaybookController::shared();

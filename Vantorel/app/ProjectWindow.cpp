@@ -33,6 +33,8 @@
 #include "screens/export/ExportSheetModel.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/NavigationState.h"
+#include "state/PlaybackSelection.h"
+#include "state/ScreenStates.h"
 #include "ui/DismissableSheet.h"
 #include "engines/blueprints/ProjectBlueprint.h"
 #include "ui/LayoutTools.h"
@@ -131,6 +133,18 @@ ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* pare
             &context.database(), context.projectBundle(),
             [&context] { return context.projectBlueprint().blueprint(); }, content_->navigationState(),
             ExportManager::shared());
+        // "Selected Clips" are the moments picked in the review screen's table, else its current clip.
+        PlaybackSelection* picked = &content_->windowState().screens().playbackSelection();
+        model->selection = [picked](const std::vector<Moment>& gameMoments) {
+            std::vector<Clip> clips;
+            for (const Moment& moment : gameMoments)
+                if (picked->selectedMomentIds->contains(moment.id))
+                    if (auto clip = clipForMoment(moment, moment.gameId)) clips.push_back(std::move(*clip));
+            if (clips.empty() && picked->selectedClip.get())
+                for (const Moment& moment : gameMoments)
+                    if (moment.id == picked->selectedClip.get()->id) clips.push_back(*picked->selectedClip.get());
+            return clips;
+        };
         auto* sheet = new ExportSheet(*model);
         model->setParent(sheet);
         model->onClose = [this] {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,18 @@ struct Limits {
 // std::expected, compiles this file as it stands.
 std::optional<ArchiveError> extract(const std::filesystem::path& archive, const std::filesystem::path& destination,
                                     const Limits& limits = {});
+// Packs a folder's contents (the folder itself is not an entry) into an archive of stored entries,
+// with ZIP64 records wherever a size, an offset or the count needs them (always, with
+// `alwaysZip64`). Symbolic links are left out. The archive is written as "<archive>.partial" and
+// renamed into place once whole, replacing a file there; a failed or cancelled one leaves
+// nothing. `cancelled` is asked between chunks; a cancelled run answers `unreadable` "cancelled".
+struct WriteOptions {
+    bool alwaysZip64 = false;
+    std::function<bool()> cancelled;
+};
+std::optional<ArchiveError> create(const std::filesystem::path& folder, const std::filesystem::path& archive,
+                                   const WriteOptions& options = {});
+
 std::optional<ArchiveError> entries(std::FILE* file, uint64_t size, std::vector<Entry>& out);
 bool isJunkEntry(std::string_view name);
 // The destination joined with the entry name as text and normalised; none when it would leave

@@ -86,4 +86,22 @@ DecodedMovie DecodedMovie::of(const std::filesystem::path& file) {
     return result;
 }
 
+std::vector<std::string> DecodedMovie::picturePackets(const std::filesystem::path& file, std::string* codec) {
+    std::vector<std::string> packets;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return packets;
+    avformat_find_stream_info(input, nullptr);
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (codec && video >= 0) *codec = avcodec_get_name(input->streams[video]->codecpar->codec_id);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == video)
+            packets.emplace_back(reinterpret_cast<const char*>(packet->data), size_t(packet->size));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return packets;
+}
+
 } // namespace vantorel::test

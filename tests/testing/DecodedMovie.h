@@ -20,6 +20,9 @@ struct DecodedMovie {
     std::vector<int> leftEdgeLuma; // per frame, middle row, first column
 
     static DecodedMovie of(const std::filesystem::path& file);
+    // The bytes of every packet of the first picture stream, in file order, and that stream's
+    // codec ("h264"): a copied movie's packets are all among its source's.
+    static std::vector<std::string> picturePackets(const std::filesystem::path& file, std::string* codec = nullptr);
 };
 
 // 0, 1, … as a list: from ≤ i < to.

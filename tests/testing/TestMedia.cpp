@@ -17,12 +17,12 @@ std::filesystem::path mediaFolder() {
     return folder;
 }
 
-std::string ffmpegProgram() {
+} // namespace
+
+std::string TestMedia::ffmpegProgram() {
     const char* program = std::getenv("VANTOREL_FFMPEG");
     return program ? program : VANTOREL_FFMPEG_DEFAULT;
 }
-
-} // namespace
 
 std::string TestMedia::frameIndexFilter(int blockSize) {
     // Luma of the top band is the bit of N for the block under the pixel; chroma there is neutral.

@@ -21,6 +21,9 @@ struct TestMedia {
     // all 16 bits in narrower pictures (20 for 320 wide).
     static std::string frameIndexFilter(int blockSize = kIndexBlockWidth);
 
+    // The ffmpeg program the media are made with (VANTOREL_FFMPEG, else the one found at build time).
+    static std::string ffmpegProgram();
+
     static constexpr int kIndexBlockWidth = 40;
     static constexpr int kIndexBlockHeight = 40;
     static constexpr int kIndexBits = 16;

@@ -1,6 +1,8 @@
 #include "engines/export/ClipExtractionService.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -8,6 +10,7 @@
 #include "database/PlaylistClipOverrideStore.h"
 #include "database/StoredFilePath.h"
 #include "log/DiagnosticLog.h"
+#include "movie/MediaProbe.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/GameFootageLookup.h"
 #include "engines/playback/ConcurrencyLane.h"
@@ -92,8 +95,14 @@ bool recordLegacyMove(const PlaylistClipOverride& entry, const ClipExtractionSer
         logError("ClipExtractionService: Legacy clip migration failed: the playlist entry could not be updated");
         return false;
     }
-    std::error_code ignored;
-    fs::remove(*entry.embeddedMediaPath, ignored);
+    // Older versions kept these copies in the application's own folder; a path anywhere else is
+    // the user's file, which is copied and left where it is.
+    const fs::path legacy = fs::path(*entry.embeddedMediaPath).lexically_normal();
+    const auto dataFolder = AppContainer::applicationSupportDirectory();
+    if (dataFolder && isLexicallyInside(legacy, *dataFolder)) {
+        std::error_code ignored;
+        fs::remove(legacy, ignored);
+    }
     DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::exporting,
                        "ClipExtractionService: Migrated legacy clip into bundle: " + location.relativePath);
     return true;
@@ -181,7 +190,18 @@ ClipExtractionService& ClipExtractionService::shared() {
 std::optional<fs::path> ClipExtractionService::existingMediaURL(const std::optional<std::string>& path,
                                                                 const std::optional<ProjectBundle>& bundle) {
     if (!path || path->empty()) return std::nullopt;
-    if (path->front() == '/') return isFile(*path) ? std::optional(fs::path(*path)) : std::nullopt;
+    if (path->front() == '/') {
+        // An absolute path may name any file: only media (a movie, a picture, a recording) is taken,
+        // as exports copy what this gives. FFmpeg reads plain text as ANSI art: that is no media.
+        if (!isFile(*path)) return std::nullopt;
+        const auto media = probeMediaLength(*path);
+        const bool isMedia = media && std::ranges::any_of(media->streams, [](const MediaStreamInfo& stream) {
+            static const std::set<std::string> textArt{"ansi", "bintext", "xbin", "idf"};
+            return stream.kind == MediaStreamKind::audio ||
+                   (stream.kind == MediaStreamKind::video && !textArt.contains(stream.codecName));
+        });
+        return isMedia ? std::optional(fs::path(*path)) : std::nullopt;
+    }
     if (!bundle) return std::nullopt;
     // A stored relative path may come from another machine's package: it must stay in the bundle.
     const fs::path candidate = (bundle->bundlePath / *path).lexically_normal();

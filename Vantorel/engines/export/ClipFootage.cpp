@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "movie/FootageExportSession.h"
+#include "movie/FootageRemux.h"
 #include "movie/MediaProbe.h"
 
 namespace vantorel {
@@ -41,18 +42,50 @@ void cutRange(const GameClipRange& range, const std::filesystem::path& target, G
     for (const FootagePart& part : asset->parts) parts.push_back({part.file, part.durationSeconds, part.hasAudio});
     // The cache already took the sound out of the parts when it keeps none.
     FootageExportSession session(std::move(parts), true);
-    session.outputURL = target;
+    const auto staged = stagedMovieURL(target);
+    session.outputURL = staged;
     session.startMs = range.startMs;
     session.durationMs = range.endMs - range.startMs;
-    removeIgnoringFailure(target);
-    {
+    try {
         std::optional<TaskCancellation::Handler> handler;
         if (cancellation) handler.emplace(cancellation, [&session] { session.cancelExport(); });
         runExportSession(session, label, 0, 1, progress);
+    } catch (...) {
+        removeIgnoringFailure(staged);
+        throw;
     }
-    if (!mediaHasVideo(target)) {
-        removeIgnoringFailure(target);
-        throw ExportSessionRunnerError("the export produced no video");
+    if (!installStagedMovie(staged, target)) throw ExportSessionRunnerError("the export produced no video");
+}
+
+// Polls any session with progress(), run() and status() while it runs.
+template <typename Session>
+void runPolled(Session& session, const std::string& label, double from, double to, const ClipFootageProgress& progress) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopped = false;
+    std::thread polling([&] {
+        std::unique_lock lock(mutex);
+        while (!stopped) {
+            lock.unlock();
+            if (progress) progress(label, std::min(to, from + session.progress() * (to - from)));
+            lock.lock();
+            wake.wait_for(lock, kProgressInterval, [&] { return stopped; });
+        }
+    });
+    session.run();
+    {
+        std::lock_guard lock(mutex);
+        stopped = true;
+    }
+    wake.notify_all();
+    polling.join();
+
+    switch (session.status()) {
+    case FootageExportSession::Status::completed:
+        if (progress) progress(label, to);
+        return;
+    case FootageExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
+    default: throw ExportSessionRunnerError(session.error().value_or("unknown media error"));
     }
 }
 
@@ -109,6 +142,29 @@ void runExportSession(MovieExportSession& session, const std::string& label, dou
     case MovieExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
     default: throw ExportSessionRunnerError(session.error().value_or("unknown media error"));
     }
+}
+
+void runExportSession(FootageRemux& session, const std::string& label, double from, double to,
+                      const ClipFootageProgress& progress) {
+    runPolled(session, label, from, to, progress);
+}
+
+std::filesystem::path stagedMovieURL(const std::filesystem::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".partial" + target.extension().string());
+}
+
+bool installStagedMovie(const std::filesystem::path& staged, const std::filesystem::path& target) {
+    if (!mediaHasVideo(staged)) {
+        removeIgnoringFailure(staged);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(staged, target, error);
+    if (error) {
+        removeIgnoringFailure(staged);
+        throw std::filesystem::filesystem_error("cannot put the movie in place", target, error);
+    }
+    return true;
 }
 
 void extractClipFootage(const ClipMediaSource& source, const std::filesystem::path& target, GameFootageAssets& assets,

@@ -13,6 +13,7 @@
 
 namespace vantorel {
 
+class FootageRemux;
 class MovieExportSession;
 
 // Where a clip's video comes from: a file already extracted for it (with the span of game footage
@@ -101,5 +102,16 @@ void installCopy(const std::filesystem::path& source, const std::filesystem::pat
 // ExportSessionRunnerError when it did not complete.
 void runExportSession(MovieExportSession& session, const std::string& label, double from, double to,
                       const ClipFootageProgress& progress);
+void runExportSession(FootageRemux& session, const std::string& label, double from, double to,
+                      const ClipFootageProgress& progress);
+
+// Where a movie meant for `target` is written first: hidden beside it, ending in the target's
+// extension so that the container is the one the target names. The target itself is touched only
+// once the movie is whole and checked, so a failed or cancelled export keeps the file it replaces.
+std::filesystem::path stagedMovieURL(const std::filesystem::path& target);
+// Renames a staged movie that holds video over `target` and answers true; removes one that holds
+// none and answers false. Throws std::filesystem::filesystem_error when the rename fails (the
+// staged movie is removed then too).
+bool installStagedMovie(const std::filesystem::path& staged, const std::filesystem::path& target);
 
 } // namespace vantorel

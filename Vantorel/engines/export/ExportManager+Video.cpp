@@ -11,6 +11,7 @@
 #include "engines/export/GameFootageLookup.h"
 #include "platform/power/KeepAwake.h"
 #include "movie/FootageExportSession.h"
+#include "movie/FootageRemux.h"
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
@@ -63,27 +64,6 @@ AngleAssetPtr assetOf(const std::string& gameId, const FootageMap& footage, Game
     return asset;
 }
 
-// A written movie is kept only when it has video.
-void verifyWrittenMovie(const std::filesystem::path& file) {
-    if (mediaHasVideo(file)) return;
-    removeExistingFile(file);
-    throw ExportError::noFootageInRange();
-}
-
-// Runs a session into its output, cancelled with the job; a failed run leaves no file.
-void runSession(const ExportManager& manager, FootageExportSession& session, const ClipFootageProgress& progress) {
-    const auto cancellation = manager.cancellation();
-    try {
-        std::optional<TaskCancellation::Handler> handler;
-        if (cancellation) handler.emplace(cancellation.get(), [&session] { session.cancelExport(); });
-        runExportSession(session, kSessionLabel, 0, 1, progress);
-    } catch (...) {
-        removeExistingFile(session.outputURL);
-        throw;
-    }
-    verifyWrittenMovie(session.outputURL);
-}
-
 void throwIfCancelled(const ExportManager& manager) {
     if (manager.isCancelRequested()) throw ExportError::cancelled();
 }
@@ -94,12 +74,8 @@ void exportWholeGame(ExportManager& manager, const std::string& gameId, const Fo
     const int64_t durationMs = durationMsOf(*asset);
     if (durationMs <= 0) throw ExportError::noFootageInRange();
     manager.updateProgress(AppLanguage::utf8("Exporting the full game"), 0, 1);
-    removeExistingFile(output);
-    FootageExportSession session(exportParts(*asset), true);
-    session.outputURL = output;
-    session.preset = exportPreset(options.videoQuality);
-    session.durationMs = durationMs;
-    runSession(manager, session, [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
+    manager.writeMovie({{exportParts(*asset), 0, durationMs}}, options.videoQuality, output,
+               [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
 }
 
 // "Foul 0:13": how the sheet names a clip it left out.
@@ -130,13 +106,10 @@ void exportMerged(ExportManager& manager, const std::vector<Clip>& clips, const 
     if (!skipped.empty()) manager.reportSkipped(skipped);
     // Nothing of any clip is in its footage: the movie would have no picture.
     if (spans.empty()) throw ExportError::noFootageInRange();
-    removeExistingFile(output);
-    FootageExportSession session(std::move(spans), true);
-    session.outputURL = output;
-    session.preset = exportPreset(options.videoQuality);
     // Gathering the clips is quick; the encoding takes the time, so the bar follows the movie written.
     manager.updateProgress(AppLanguage::utf8("Writing the movie"), 0, 1);
-    runSession(manager, session, [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
+    manager.writeMovie(std::move(spans), options.videoQuality, output,
+               [&manager](const std::string&, double fraction) { manager.setPercentage(fraction); });
 }
 
 // "PnR_ left_right_12:34.mp4", or with " 2", " 3" … when that name is taken.
@@ -159,15 +132,11 @@ std::string clipFileName(const Clip& clip, const std::string& extension, const s
 bool exportClip(const ExportManager& manager, const Clip& clip, const AngleAsset& asset,
                 const std::filesystem::path& file, VideoQuality quality, const ClipFootageProgress& progress) {
     try {
-        FootageExportSession session(exportParts(asset), true);
-        session.outputURL = file;
-        session.preset = exportPreset(quality);
-        session.startMs = clip.startTimeMs;
-        session.durationMs = clip.endTimeMs - clip.startTimeMs;
         // A span that holds no footage makes a movie without video.
         if (std::min(clip.endTimeMs, durationMsOf(asset)) <= std::max<int64_t>(0, clip.startTimeMs))
             throw ExportError::noFootageInRange();
-        runSession(manager, session, progress);
+        manager.writeMovie({{exportParts(asset), clip.startTimeMs, clip.endTimeMs - clip.startTimeMs}}, quality, file,
+                   progress);
         return true;
     } catch (const ExportError& error) {
         if (error.kind() != ExportError::Kind::noFootageInRange) throw;
@@ -228,6 +197,33 @@ std::filesystem::path renderVideo(ExportManager& manager, const std::vector<Clip
 }
 
 } // namespace
+
+void ExportManager::writeMovie(std::vector<FootageSpan> spans, VideoQuality quality, const std::filesystem::path& output,
+                               const ClipFootageProgress& progress) const {
+    const auto staged = stagedMovieURL(output);
+    const auto cancellation = this->cancellation();
+    const auto run = [&](auto& session) {
+        session.outputURL = staged;
+        std::optional<TaskCancellation::Handler> handler;
+        if (cancellation) handler.emplace(cancellation.get(), [&session] { session.cancelExport(); });
+        runExportSession(session, kSessionLabel, 0, 1, progress);
+    };
+    try {
+        // The sound was taken out of the parts already when the export leaves it out.
+        if (quality == VideoQuality::original && FootageRemux::copyable(spans, true, output.extension().string())) {
+            FootageRemux remux(std::move(spans), true);
+            run(remux);
+        } else {
+            FootageExportSession session(std::move(spans), true);
+            session.preset = exportPreset(quality);
+            run(session);
+        }
+    } catch (...) {
+        removeExistingFile(staged);
+        throw;
+    }
+    if (!installStagedMovie(staged, output)) throw ExportError::noFootageInRange();
+}
 
 std::map<std::string, GameFootage> ExportManager::footageByGame(const std::vector<std::string>& gameIds,
                                                                 const ProjectSource& source) {

@@ -40,6 +40,7 @@ struct ExportManager::Task {
     std::shared_ptr<TaskCancellation> cancellation = std::make_shared<TaskCancellation>();
     std::thread thread;
     std::source_location begun;
+    bool toastsFailure = true;
 
     std::mutex panelMutex;
     std::shared_ptr<PanelAnswer> pendingPanel;
@@ -76,7 +77,13 @@ ExportManager::~ExportManager() {
 }
 
 ExportManager& ExportManager::shared() {
-    static auto* manager = new ExportManager(); // kept for the life of the process
+    static auto* manager = [] {
+        auto* made = new ExportManager(); // kept for the life of the process
+        // Its published state lives on the main thread, whichever thread asked first.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && made->thread() != app->thread())
+            made->moveToThread(app->thread());
+        return made;
+    }();
     return *manager;
 }
 
@@ -86,7 +93,7 @@ void ExportManager::setShowExportSheet(bool show) {
     emit showExportSheetChanged(show);
 }
 
-void ExportManager::begin(Job job) {
+void ExportManager::begin(Job job, FailureToast failureToast) {
     if (isExporting_) return;
     isExporting_ = true;
     emit isExportingChanged(true);
@@ -104,6 +111,7 @@ void ExportManager::begin(Job job) {
 
     auto task = std::make_shared<Task>();
     task->begun = std::source_location::current();
+    task->toastsFailure = failureToast == FailureToast::byManager;
     exportTask_ = task;
     task->thread = std::thread([this, task, job = std::move(job)] {
         currentTask = task.get();
@@ -150,10 +158,10 @@ void ExportManager::finishJob(std::exception_ptr error, bool cancelRequested) {
     emit progressChanged();
     isExporting_ = false;
     emit isExportingChanged(false);
-    if (error && !cancelled) reportFailure(error);
+    if (error && !cancelled) reportFailure(error, !exportTask_ || exportTask_->toastsFailure);
 }
 
-void ExportManager::reportFailure(std::exception_ptr error) {
+void ExportManager::reportFailure(std::exception_ptr error, bool toast) {
     std::string logDescription;
     std::string message;
     try {
@@ -169,7 +177,7 @@ void ExportManager::reportFailure(std::exception_ptr error) {
     const auto where = exportTask_ ? exportTask_->begun : std::source_location::current();
     DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::exporting, "export failed: " + logDescription,
                        std::nullopt, where);
-    postGlobalToast(ToastText::key("Export failed: %@", {message}), DiagnosticSeverity::error);
+    if (toast) postGlobalToast(ToastText::key("Export failed: %@", {message}), DiagnosticSeverity::error);
 }
 
 void ExportManager::onMain(std::function<void()> fn) {

@@ -10,15 +10,53 @@
 #include <string>
 #include <vector>
 
+#include "engines/export/ClipFootage.h"
 #include "engines/export/ExportOptions.h"
+#include "engines/export/VideoExportItem.h"
 #include "engines/playback/GameFootage.h"
+#include "movie/FootageExportSession.h"
 #include "project/ProjectSource.h"
 #include "records/Clip.h"
 #include "records/Moment.h"
+#include "records/OverlayConfig.h"
+#include "records/PlayerInfo.h"
 
 namespace vantorel {
 
 class TaskCancellation;
+
+// The choices of an export of one player's clips.
+struct PlayerClipsExportOptions {
+    bool mergeIntoSingle = true;    // one movie, else a ZIP archive of one movie per clip
+    bool includesPlayerNote = true; // the player's note of each moment over its clip
+    bool includesSound = true;
+    VideoQuality quality = VideoQuality::high;
+
+    // Merge, note and sound on; the stored default quality.
+    static PlayerClipsExportOptions defaults();
+    // The note over a clip: the notes field alone, at the bottom, without labels.
+    static const OverlayConfig& playerNoteOverlay();
+    bool operator==(const PlayerClipsExportOptions&) const = default;
+};
+
+// What a player clips export hands the movie writer: footage items on the game clock (as the
+// playlist video exporter takes them), each with the files of its footage.
+struct PlayerClipsWrite {
+    std::vector<VideoExportItem> items;
+    std::vector<std::vector<ExportFootagePart>> footage; // one list per item
+    VideoQuality quality = VideoQuality::high;
+    bool mergeIntoSingle = true;
+    bool includeOverlays = false;
+    bool includesSound = true;
+    OverlayConfig overlay;
+};
+class ExportManager;
+// Writes the items for the manager's running job: merged, one movie at `destination`; else the
+// folder named like it without its extension, holding "001_<title>.<mov|mp4>" and on. Reports
+// 0…1; throws to fail.
+using PlayerClipsMovieWriter =
+    std::function<void(const ExportManager& manager, const PlayerClipsWrite& write,
+                       const std::filesystem::path& destination, const std::function<void(double)>& progress)>;
 
 // A save (or folder) panel an export job asks for.
 struct ExportSaveRequest {
@@ -61,8 +99,11 @@ public:
     // The clips the last job left out ("Foul 0:13"), empty when it wrote them all.
     const std::vector<std::string>& skippedClips() const { return skippedClips_; }
 
+    // Who tells the user that a job failed: the manager's toast, or the caller alone (the failure
+    // is still logged), so that one failure shows one toast.
+    enum class FailureToast { byManager, byCaller };
     // Starts the job and returns at once; dropped without a word while another job runs.
-    void begin(Job job);
+    void begin(Job job, FailureToast failureToast = FailureToast::byManager);
     // Asks the running job to stop; jobs that check cancellation end early, the others finish.
     void cancel();
     // Runs until the current job has ended, processing events; true when it ended in time.
@@ -122,7 +163,7 @@ private:
     // Runs fn on the main thread: at once there, otherwise queued in order.
     void onMain(std::function<void()> fn);
     void finishJob(std::exception_ptr error, bool cancelRequested);
-    void reportFailure(std::exception_ptr error);
+    void reportFailure(std::exception_ptr error, bool toast);
     void setPercentageOnMain(double fraction);
     // The data exports' common shape: phase, panel, text built and written, output, phase.
     void runDataExport(const char* startPhase, const char* endPhase, const char* filterName,
@@ -142,6 +183,29 @@ public:
     // Game id → footage, for the games whose video files were found; blocks on the database.
     static std::map<std::string, GameFootage> footageByGame(const std::vector<std::string>& gameIds,
                                                             const ProjectSource& source);
+    // Writes spans of footage into `output`: copied at the original quality when the footage
+    // allows, else encoded with the quality's preset; staged beside and put in place only once it
+    // holds video (ExportError::noFootageInRange otherwise), so a failure keeps what was there.
+    void writeMovie(std::vector<FootageSpan> spans, VideoQuality quality, const std::filesystem::path& output,
+                    const ClipFootageProgress& progress) const;
+
+    // ---- Player clips (ExportManager+PlayerClips.cpp) ----
+
+    // Every moment of one roster player over all games of the analysis, as one movie or a ZIP of
+    // one movie per clip grouped by game; the job of the roster's quick export.
+    void performPlayerClipsExportAllGames(const PlayerInfo& player, const std::string& projectId,
+                                          const PlayerClipsExportOptions& options, const ProjectSource& source);
+    // Writes the player's movies; the footage-only writer of this file unless replaced.
+    static PlayerClipsMovieWriter playerClipsWriter;
+    static void writeFootageItems(const ExportManager& manager, const PlayerClipsWrite& write,
+                                  const std::filesystem::path& destination, const std::function<void(double)>& progress);
+    // "Rebound_03m25s": the category cleaned of file-name characters and the start as minutes and seconds.
+    static std::string playerClipTitle(const std::string& category, int64_t startMs);
+    // Replaces each of `characters` by "_". The full set of names made from user text.
+    static std::string sanitizedName(std::string text, std::string_view characters = kFullNameCharacters);
+    static constexpr std::string_view kFullNameCharacters = ":/\\?%*|\"<>";
+    static constexpr std::string_view kShortNameCharacters = ":\\?*|\"<>";
+
     // One warning line and one warning toast for clips left out because they have no length or
     // their time is not in their video; the names stay for the sheet to show.
     void reportSkipped(const std::vector<std::string>& names);

@@ -110,4 +110,10 @@ std::string ExportProgress::errorMessage() const {
     }
 }
 
+VideoExportSettings VideoExportSettings::defaults() {
+    VideoExportSettings settings;
+    settings.quality = defaultExportQuality();
+    return settings;
+}
+
 } // namespace vantorel

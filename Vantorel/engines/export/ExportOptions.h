@@ -70,6 +70,21 @@ struct ExportOptions {
     bool operator==(const ExportOptions&) const = default;
 };
 
+// The choices of a playlist or playbook video export.
+struct VideoExportSettings {
+    VideoQuality quality = VideoQuality::high;
+    bool mergeIntoSingle = true;
+    bool includeOverlays = true;
+    bool includeDrawings = true;
+    bool includeCustomItems = true;
+    bool includesSound = true;
+    bool includesVoiceNotes = true;
+
+    // The stored default quality and every switch on.
+    static VideoExportSettings defaults();
+    bool operator==(const VideoExportSettings&) const = default;
+};
+
 // How an export job ended when it failed.
 class ExportError : public LocalizedFailure {
 public:

@@ -211,15 +211,7 @@ QWidget* ExportSheet::buildForm() {
     connect(destination_, &QPushButton::clicked, this, [this] { model_.chooseDestination(); });
     content->addWidget(destination_);
 
-    column->addWidget(section("Options", inner, true, content));
-    content->setSpacing(8);
-    overlays_ = new CompactToggle("Include overlays", QStringLiteral("photo.stack"), inner);
-    timecodes_ = new CompactToggle("Include timecodes", QStringLiteral("clock"), inner);
-    notes_ = new CompactToggle("Include notes", QStringLiteral("note.text"), inner);
-    connect(overlays_, &QAbstractButton::toggled, this, [this](bool on) { model_.setOption(&ExportOptions::includeOverlays, on); });
-    connect(timecodes_, &QAbstractButton::toggled, this, [this](bool on) { model_.setOption(&ExportOptions::includeTimecodes, on); });
-    connect(notes_, &QAbstractButton::toggled, this, [this](bool on) { model_.setOption(&ExportOptions::includeNotes, on); });
-    for (CompactToggle* toggle : {overlays_, timecodes_, notes_}) content->addWidget(toggle);
+    // Overlays, timecodes and notes are playlist exports' choices: no job of this sheet reads them.
     column->addStretch(1);
     scroll->setWidget(inner);
     return scroll;
@@ -335,18 +327,16 @@ void ExportSheet::refresh() {
     const ExportOptions& options = model_.exportOptions;
     const bool video = options.format == VideoExportFormat::video;
     for (FormatOptionCard* card : formatCards_) card->setSelected(card->format() == options.format);
-    for (ContentOptionRow* row : contentRows_)
+    for (ContentOptionRow* row : contentRows_) {
         row->show(row->content() == options.content, model_.count(row->content()), model_.note(row->content()));
+        row->setEnabled(model_.isOffered(row->content()));
+    }
     for (QualityButton* chip : qualityButtons_) chip->setSelected(chip->quality() == options.videoQuality);
     videoSection_->setVisible(video);
     merge_->setVisible(options.content != ExportContent::fullGame);
     if (merge_->isOn() != options.mergeClips) merge_->setOn(options.mergeClips);
     if (audio_->isOn() != options.includesSound) audio_->setOn(options.includesSound);
     audio_->setIcon(options.includesSound ? QStringLiteral("speaker.wave.2") : QStringLiteral("speaker.slash"));
-    overlays_->setVisible(video);
-    if (overlays_->isOn() != options.includeOverlays) overlays_->setOn(options.includeOverlays);
-    if (timecodes_->isOn() != options.includeTimecodes) timecodes_->setOn(options.includeTimecodes);
-    if (notes_->isOn() != options.includeNotes) notes_->setOn(options.includeNotes);
     destination_->setText(QStringLiteral("  ") + model_.exportDestination.get());
     summary_->setText(model_.summaryText());
     exportButton_->setEnabled(model_.canExport());

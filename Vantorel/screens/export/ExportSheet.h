@@ -48,9 +48,6 @@ private:
     QWidget* videoSection_ = nullptr;
     CompactToggle* merge_ = nullptr;
     CompactToggle* audio_ = nullptr;
-    CompactToggle* overlays_ = nullptr;
-    CompactToggle* timecodes_ = nullptr;
-    CompactToggle* notes_ = nullptr;
     QPushButton* destination_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* exportButton_ = nullptr;

@@ -91,7 +91,12 @@ int ExportSheetModel::count(ExportContent content) const {
     return exportCount(exportOptions->format, content, selection.clips, selection.moments);
 }
 
+bool ExportSheetModel::isOffered(ExportContent content) const {
+    return content != ExportContent::selectedClips || !selectedClips->empty();
+}
+
 std::optional<QString> ExportSheetModel::note(ExportContent content) const {
+    if (!isOffered(content)) return localized("Select clips on the review screen first");
     const auto text = contentNote(exportOptions->format, content);
     if (!text) return std::nullopt;
     return QString::fromStdString(*text);
@@ -154,6 +159,7 @@ void ExportSheetModel::loadExportData() {
         allClips = database_->getClips(*gameId);
         allMoments = database_->getMoments(*gameId);
     }
+    if (selection) selectedClips = selection(allMoments);
     if (const auto desktop = desktopFolder()) exportDestination = QString::fromStdString(desktop->string());
 }
 

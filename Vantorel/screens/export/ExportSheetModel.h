@@ -51,6 +51,9 @@ public:
 
     // Closes the sheet; the window passes one that takes the sheet down.
     std::function<void()> onClose;
+    // The clips the window has selected among the game's moments; the window passes its review
+    // screen's selection. Without one, nothing is selected.
+    std::function<std::vector<Clip>(const std::vector<Moment>& gameMoments)> selection;
     // Shows a path in the file manager (selects it when it exists, else opens `folder`). Tests swap it.
     static std::function<void(const std::filesystem::path& path, const std::filesystem::path& folder)> reveal;
     // The user's Desktop folder; none when the system reports none.
@@ -76,7 +79,9 @@ public:
     // The saved line, and the clips the export left out by name, when it left any.
     QString completionText() const;
 
-    // The game's clips and moments and the Desktop as destination.
+    // Whether a content choice can be picked: selected clips only when some are selected.
+    bool isOffered(ExportContent content) const;
+    // The game's clips and moments, the window's selected clips and the Desktop as destination.
     void loadExportData();
     void selectFormat(VideoExportFormat format);
     void selectContent(ExportContent content);

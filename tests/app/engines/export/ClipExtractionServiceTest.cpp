@@ -126,16 +126,25 @@ TEST_F(ClipExtraction, AClipThatCannotBeCutIsGivenUpAndAMissingVideoIsTriedAgain
 
 TEST_F(ClipExtraction, ACopyStoredOutsideTheBundleMovesIntoIt) {
     const Clip c = clip(0, 1000);
-    const std::string p = playlist({c.id});
     const PlaylistClipOverrideStore store{database.get()};
-    const fs::path legacy = userFile(test::twoSecondFootage(), "old-copy.mp4");
-    ASSERT_TRUE(store.set(PlaylistClipOverrideField::embeddedMediaPath(legacy.string()), p, c.id, {c.id}));
-
-    request(c, p);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(entry(p, c.id)->embeddedMediaPath, copyPath(p, c.id));
-    EXPECT_TRUE(mediaHasVideo(bundle.bundlePath / copyPath(p, c.id)));
-    EXPECT_FALSE(fs::exists(legacy));
+    // One in the application's own folder, where older versions kept them, is moved; one
+    // anywhere else is the user's file, copied and kept.
+    const auto dataFolder = AppContainer::applicationSupportDirectory();
+    ASSERT_TRUE(dataFolder);
+    fs::create_directories(*dataFolder / "EmbeddedClips");
+    const fs::path ours = *dataFolder / "EmbeddedClips" / "old-copy.mov";
+    fs::copy_file(test::twoSecondFootage(), ours, fs::copy_options::overwrite_existing);
+    const fs::path theirs = userFile(test::twoSecondFootage(), "old-copy.mp4");
+    for (const auto& [legacy, kept] : {std::pair{ours, false}, std::pair{theirs, true}}) {
+        SCOPED_TRACE(legacy.string());
+        const std::string p = playlist({c.id});
+        ASSERT_TRUE(store.set(PlaylistClipOverrideField::embeddedMediaPath(legacy.string()), p, c.id, {c.id}));
+        request(c, p);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(entry(p, c.id)->embeddedMediaPath, copyPath(p, c.id));
+        EXPECT_TRUE(mediaHasVideo(bundle.bundlePath / copyPath(p, c.id)));
+        EXPECT_EQ(fs::exists(legacy), kept);
+    }
     EXPECT_TRUE(service->settled().empty());
 
     // A stored path naming something that is no video is never deleted; the clip is cut instead.
@@ -154,6 +163,8 @@ TEST_F(ClipExtraction, StoredPathsResolveToExistingFilesInsideTheBundle) {
     fs::create_directories(inside.parent_path());
     fs::copy_file(test::twoSecondFootage(), inside);
     const fs::path outside = userFile(test::twoSecondFootage(), "mine.mp4");
+    std::ofstream(root / "User" / "notes.txt") << "not a movie";
+    std::ofstream(root / "User" / "notes.mov") << "not a movie";
     struct Case {
         std::optional<std::string> stored;
         bool withBundle;
@@ -164,6 +175,8 @@ TEST_F(ClipExtraction, StoredPathsResolveToExistingFilesInsideTheBundle) {
         {"", true, std::nullopt},
         {outside.string(), false, outside},
         {(root / "User" / "absent.mp4").string(), true, std::nullopt},
+        {(root / "User" / "notes.txt").string(), true, std::nullopt}, // a file, but no video
+        {(root / "User" / "notes.mov").string(), true, std::nullopt}, // named like one, and still none
         {"embedded_clips/P/c.mov", true, inside},
         {"embedded_clips/P/c.mov", false, std::nullopt},
         {"embedded_clips/P/absent.mov", true, std::nullopt},

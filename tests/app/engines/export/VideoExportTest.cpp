@@ -1,5 +1,6 @@
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include <QSettings>
 #include <fmt/format.h>
@@ -224,4 +225,66 @@ TEST_F(VideoExport, CancellingStopsBeforeTheNextClip) {
     EXPECT_EQ(run(options(false), {clip(0, 2000, "First"), clip(0, 500, "Second")}), ExportError::Kind::cancelled);
     EXPECT_FALSE(fs::exists(root / "Out" / "cancelled" / "Second_0:00.mp4"));
     EXPECT_EQ(exports->progress().currentPhase, "Exporting clip 1");
+}
+
+TEST_F(VideoExport, AFailedOrCancelledMovieKeepsTheFileItWouldReplace) {
+    const auto kept = root / "Out" / "kept.mp4";
+    answer = "kept.mp4";
+    const std::string before = "the movie the user exported yesterday";
+    const auto unchanged = [&] {
+        std::ifstream in(kept, std::ios::binary);
+        std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(now, before);
+        for (const auto& entry : fs::recursive_directory_iterator(root / "Out"))
+            EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
+    };
+    std::ofstream(kept, std::ios::binary) << before;
+    EXPECT_EQ(run(options(true), {clip(2500, 3000)}), ExportError::Kind::noFootageInRange);
+    unchanged();
+
+    // Cancelled once the file is chosen, re-encoded and copied alike (a cancel while the movie is
+    // written leaves nothing either: the sessions' own tests show it).
+    const auto presenter = ExportManager::savePresenter;
+    ExportManager::savePresenter = [this, presenter](const ExportSaveRequest& request, auto reply) {
+        exports->cancel();
+        presenter(request, reply);
+    };
+    for (const VideoQuality quality : {VideoQuality::low, VideoQuality::original}) {
+        SCOPED_TRACE(toString(quality));
+        EXPECT_EQ(run(options(true, quality), {clip(0, 2000), clip(0, 2000)}), ExportError::Kind::cancelled);
+        unchanged();
+    }
+}
+
+TEST_F(VideoExport, TheOriginalQualityCopiesTheFootageFromEachClipsExactFrame) {
+    const auto source = DecodedMovie::picturePackets(bundle.videosPath / "home.mp4");
+    const std::set<std::string> sourcePackets(source.begin(), source.end());
+    const auto copied = [&](const fs::path& file) {
+        std::string codec;
+        const auto packets = DecodedMovie::picturePackets(file, &codec);
+        EXPECT_EQ(codec, "h264");
+        EXPECT_FALSE(packets.empty());
+        for (const auto& packet : packets) EXPECT_TRUE(sourcePackets.contains(packet)) << "a packet was encoded anew";
+    };
+    const std::vector<Clip> clips{clip(500, 1000, "A"), clip(1200, 1500, "B"), clip(300, 600, "C")};
+
+    answer = "merged.mov";
+    ASSERT_FALSE(run(options(true, VideoQuality::original), clips));
+    const DecodedMovie merged = DecodedMovie::of(root / "Out" / "merged.mov");
+    std::vector<int> frames = indexRange(5, 10);
+    for (int i : indexRange(12, 15)) frames.push_back(i);
+    for (int i : indexRange(3, 6)) frames.push_back(i);
+    EXPECT_EQ(merged.frames, frames);
+    EXPECT_TRUE(merged.hasAudio);
+    EXPECT_EQ(merged.brand, "qt  ");
+    copied(root / "Out" / "merged.mov");
+
+    answer = "each.mov";
+    ASSERT_FALSE(run(options(false, VideoQuality::original), clips));
+    for (const auto& [name, first] : {std::pair{"A_0:00.mov", 5}, std::pair{"B_0:01.mov", 12}, std::pair{"C_0:00.mov", 3}}) {
+        SCOPED_TRACE(name);
+        const auto file = root / "Out" / "each" / name;
+        EXPECT_EQ(DecodedMovie::of(file).frames.front(), first);
+        copied(file);
+    }
 }

@@ -183,7 +183,9 @@ TEST_F(PlaybookFillTest, AnAnalysisPlaylistArrivesWithItsOwnMoviesAndIsAnnounced
     auto second = entry("c2", analysis.gameId, 3'000, 4'500);
     second.override = PlaylistClipOverride{};
     second.override->voiceNote = VoiceNote{(root / "voice.m4a").string(), {}, 500};
-    std::ofstream(root / "voice.m4a") << "sound";
+    // A real recording: a stored absolute path is taken only when it names media.
+    std::filesystem::copy_file(test::TestMedia::make("fill-voice-half-second.m4a", "-f lavfi -i sine=duration=0.5 -c:a aac"),
+                               root / "voice.m4a");
     PlaylistCustomItem slide;
     slide.id = "S";
     slide.title = "Between";

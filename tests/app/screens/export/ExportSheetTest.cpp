@@ -102,7 +102,7 @@ TEST_F(ExportSheetRig, CountsSummariesAndTheExportButtonFollowFormatAndContent) 
         {VideoExportFormat::video, ExportContent::currentMoments, 0, false, "0 moments \u00b7 2 still recording left out", true},
         {VideoExportFormat::video, ExportContent::timeline, 3, true, "3 moments \u00b7 2 still recording left out", false},
         {VideoExportFormat::video, ExportContent::fullGame, 1, true, "Full game", false},
-        {VideoExportFormat::video, ExportContent::selectedClips, 0, false, "0 clips selected", false},
+        {VideoExportFormat::video, ExportContent::selectedClips, 0, false, "0 clips selected", true},
         {VideoExportFormat::video, ExportContent::allClips, 0, false, "0 clips in total", false},
         {VideoExportFormat::csv, ExportContent::allMoments, 5, true, "5 moments", false},
         {VideoExportFormat::csv, ExportContent::currentMoments, 2, true, "2 moments", false},
@@ -126,6 +126,42 @@ TEST_F(ExportSheetRig, CountsSummariesAndTheExportButtonFollowFormatAndContent) 
     EXPECT_FALSE(model->items(ExportContent::fullGame).clips.size());
     model->selectFormat(VideoExportFormat::csv);
     EXPECT_FALSE(model->items(ExportContent::fullGame).wholeGame);
+}
+
+TEST_F(ExportSheetRig, SelectedClipsAreTheWindowsSelectionAndWithoutOneTheChoiceIsOff) {
+    auto model = makeModel();
+    model->loadExportData();
+    EXPECT_FALSE(model->isOffered(ExportContent::selectedClips));
+    EXPECT_EQ(model->note(ExportContent::selectedClips), QStringLiteral("Select clips on the review screen first"));
+
+    model->selection = [](const std::vector<Moment>& moments) {
+        std::vector<Clip> clips;
+        for (const Moment& moment : moments)
+            if (moment.momentCategory != "Rebound" && moment.endTimestampMs)
+                clips.push_back(*clipForMoment(moment, moment.gameId));
+        return clips;
+    };
+    model->loadExportData();
+    ASSERT_EQ(model->selectedClips->size(), 2u);
+    model->selectContent(ExportContent::selectedClips);
+    EXPECT_TRUE(model->isOffered(ExportContent::selectedClips));
+    EXPECT_EQ(model->count(ExportContent::selectedClips), 2);
+    EXPECT_FALSE(model->note(ExportContent::selectedClips));
+    EXPECT_TRUE(model->canExport());
+    EXPECT_EQ(model->summaryText().toStdString(), "2 clips selected");
+
+    // On screen: the row is live, and the switches no job reads are not offered.
+    ExportSheet sheet(*model);
+    for (auto* row : sheet.findChildren<ContentOptionRow*>())
+        EXPECT_TRUE(row->isEnabled()) << toString(row->content());
+    for (auto* toggle : sheet.findChildren<CompactToggle*>())
+        EXPECT_TRUE(toggle->accessibleName().isEmpty() || !toggle->accessibleName().contains(QStringLiteral("timecode")));
+    EXPECT_EQ(sheet.findChildren<CompactToggle*>().size(), 2u) << "merge and audio only";
+    model->selection = nullptr;
+    model->selectedClips = {};
+    ExportSheet empty(*model);
+    for (auto* row : empty.findChildren<ContentOptionRow*>())
+        EXPECT_EQ(row->isEnabled(), row->content() != ExportContent::selectedClips);
 }
 
 TEST_F(ExportSheetRig, ANewSheetStartsFromTheStoredQualityAndKnowsNoOther) {

@@ -1,0 +1,636 @@
+#include "movie/FootageRemux.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace vantorel {
+
+namespace remuxing {
+
+// Packets within half a millisecond of a span's edge count as on it: stored times are whole ms.
+constexpr double kEdgeSeconds = 0.0005;
+
+std::string errorText(const char* what, int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return std::string(what) + ": " + text;
+}
+
+struct InputClose {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct PacketRelease {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using InputPtr = std::unique_ptr<AVFormatContext, InputClose>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketRelease>;
+
+InputPtr openInput(const std::filesystem::path& file) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, file.c_str(), nullptr, nullptr) < 0) return nullptr;
+    InputPtr input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
+    return input;
+}
+
+int firstVideoStream(const AVFormatContext* input) {
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int bestAudioStream(AVFormatContext* input) { return av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0); }
+
+const char* containerFor(const std::string& extension) {
+    std::string lower = extension;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower == ".mp4" || lower == ".m4v" ? "mp4" : "mov";
+}
+
+bool sameExtradata(const AVCodecParameters* a, const AVCodecParameters* b) {
+    return a->extradata_size == b->extradata_size &&
+           (a->extradata_size == 0 || std::memcmp(a->extradata, b->extradata, size_t(a->extradata_size)) == 0);
+}
+
+bool sameVideo(const AVStream* a, const AVStream* b) {
+    const AVCodecParameters* x = a->codecpar;
+    const AVCodecParameters* y = b->codecpar;
+    if (x->codec_id != y->codec_id || x->width != y->width || x->height != y->height || x->format != y->format ||
+        !sameExtradata(x, y))
+        return false;
+    size_t sizeA = 0, sizeB = 0;
+    const uint8_t* matrixA = av_stream_get_side_data(a, AV_PKT_DATA_DISPLAYMATRIX, &sizeA);
+    const uint8_t* matrixB = av_stream_get_side_data(b, AV_PKT_DATA_DISPLAYMATRIX, &sizeB);
+    if (sizeA != sizeB) return false;
+    return sizeA == 0 || std::memcmp(matrixA, matrixB, sizeA) == 0;
+}
+
+bool sameAudio(const AVCodecParameters* x, const AVCodecParameters* y) {
+    return x->codec_id == y->codec_id && x->sample_rate == y->sample_rate &&
+           x->ch_layout.nb_channels == y->ch_layout.nb_channels && sameExtradata(x, y);
+}
+
+double secondsOf(int64_t timestamp, const AVStream* stream) {
+    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return static_cast<double>(timestamp - origin) * av_q2d(stream->time_base);
+}
+
+int64_t ticksOf(double seconds, const AVStream* stream) {
+    const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return origin + static_cast<int64_t>(std::llround(seconds / av_q2d(stream->time_base)));
+}
+
+bool syncToDisk(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The spans as they land on the output: each one's length once cut to its footage.
+std::vector<double> lengthsOf(const std::vector<FootageSpan>& spans) {
+    std::vector<double> lengths;
+    for (const FootageSpan& span : spans) {
+        const double start = static_cast<double>(span.startMs) / 1000.0;
+        const double end = start + static_cast<double>(span.durationMs) / 1000.0;
+        double footage = 0;
+        for (const auto& part : span.parts) footage += std::max(0.0, part.durationSeconds);
+        const double length = span.parts.empty() || span.durationMs <= 0
+                                  ? 0
+                                  : std::min(end, footage > 0 ? footage : end) - std::max(0.0, start);
+        lengths.push_back(length > kEdgeSeconds ? length : 0);
+    }
+    return lengths;
+}
+
+// ---- Big-endian boxes of the QuickTime file format ----
+
+uint32_t read32(const std::string& data, size_t at) {
+    return (uint32_t(uint8_t(data[at])) << 24) | (uint32_t(uint8_t(data[at + 1])) << 16) |
+           (uint32_t(uint8_t(data[at + 2])) << 8) | uint32_t(uint8_t(data[at + 3]));
+}
+uint64_t read64(const std::string& data, size_t at) { return (uint64_t(read32(data, at)) << 32) | read32(data, at + 4); }
+void put32(std::string& data, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) data[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+}
+void put64(std::string& data, size_t at, uint64_t value) {
+    put32(data, at, uint32_t(value >> 32));
+    put32(data, at + 4, uint32_t(value));
+}
+void append32(std::string& out, uint32_t value) {
+    out.resize(out.size() + 4);
+    put32(out, out.size() - 4, value);
+}
+void append64(std::string& out, uint64_t value) {
+    out.resize(out.size() + 8);
+    put64(out, out.size() - 8, value);
+}
+
+struct Box {
+    std::string type;
+    size_t start = 0;  // of the header
+    size_t header = 8; // bytes before the payload
+    size_t size = 0;   // header included
+};
+
+// The boxes one after another in data[from, to); none when they do not tile it exactly.
+std::optional<std::vector<Box>> boxesIn(const std::string& data, size_t from, size_t to) {
+    std::vector<Box> boxes;
+    size_t at = from;
+    while (at < to) {
+        if (to - at < 8) return std::nullopt;
+        Box box;
+        box.start = at;
+        box.size = read32(data, at);
+        box.type = data.substr(at + 4, 4);
+        if (box.size == 1) {
+            if (to - at < 16) return std::nullopt;
+            box.size = read64(data, at + 8);
+            box.header = 16;
+        } else if (box.size == 0) {
+            box.size = to - at;
+        }
+        if (box.size < box.header || box.size > to - at) return std::nullopt;
+        boxes.push_back(box);
+        at += box.size;
+    }
+    return boxes;
+}
+
+std::string boxed(const char* type, const std::string& payload) {
+    std::string out;
+    append32(out, uint32_t(payload.size() + 8));
+    out.append(type, 4);
+    out += payload;
+    return out;
+}
+
+std::string editListBox(const std::vector<MovieEdit>& edits, uint32_t movieScale) {
+    bool wide = false;
+    for (const MovieEdit& edit : edits) {
+        const int64_t duration = edit.durationMs * movieScale / 1000;
+        wide = wide || duration > INT32_MAX || edit.mediaTime > INT32_MAX || edit.mediaTime < INT32_MIN;
+    }
+    std::string elst;
+    append32(elst, wide ? 0x01000000u : 0u);
+    append32(elst, uint32_t(edits.size()));
+    for (const MovieEdit& edit : edits) {
+        const int64_t duration = edit.durationMs * movieScale / 1000;
+        if (wide) {
+            append64(elst, uint64_t(duration));
+            append64(elst, uint64_t(edit.mediaTime));
+        } else {
+            append32(elst, uint32_t(duration));
+            append32(elst, uint32_t(int32_t(edit.mediaTime)));
+        }
+        append32(elst, 0x00010000u); // rate 1.0
+    }
+    return boxed("edts", boxed("elst", elst));
+}
+
+// Offset of the duration field inside a movie or track header's payload, and whether it is 64-bit.
+std::pair<size_t, bool> durationField(const std::string& data, const Box& box, bool track) {
+    const size_t payload = box.start + box.header;
+    const bool wide = uint8_t(data[payload]) == 1;
+    if (track) return {payload + (wide ? 28 : 20), wide};
+    return {payload + (wide ? 24 : 16), wide};
+}
+
+} // namespace remuxing
+
+using namespace remuxing;
+
+bool rewriteEditLists(const std::filesystem::path& file, const std::vector<std::vector<MovieEdit>>& editsByTrack) {
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(file, error);
+    if (error) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    // Find the movie header among the top-level boxes, reading only their headers.
+    uint64_t at = 0, moovAt = 0, moovSize = 0;
+    while (at + 8 <= fileSize) {
+        std::string header(16, '\0');
+        in.seekg(std::streamoff(at));
+        in.read(header.data(), std::streamsize(std::min<uint64_t>(16, fileSize - at)));
+        uint64_t size = read32(header, 0);
+        if (size == 1) size = read64(header, 8);
+        if (size == 0) size = fileSize - at;
+        if (size < 8 || size > fileSize - at) return false;
+        if (header.compare(4, 4, "moov") == 0) {
+            moovAt = at;
+            moovSize = size;
+        }
+        at += size;
+    }
+    if (moovSize == 0 || moovAt + moovSize != fileSize || moovSize > (256ull << 20)) return false;
+    std::string moov(moovSize, '\0');
+    in.seekg(std::streamoff(moovAt));
+    in.read(moov.data(), std::streamsize(moovSize));
+    if (!in) return false;
+    in.close();
+
+    const auto top = boxesIn(moov, 0, moov.size());
+    if (!top || top->size() != 1 || top->front().header != 8) return false;
+    const auto children = boxesIn(moov, 8, moov.size());
+    if (!children) return false;
+    uint32_t movieScale = 1000;
+    for (const Box& box : *children)
+        if (box.type == "mvhd") {
+            const size_t payload = box.start + box.header;
+            movieScale = read32(moov, payload + (uint8_t(moov[payload]) == 1 ? 20 : 12));
+        }
+    if (movieScale == 0) return false;
+
+    std::string body;
+    size_t track = 0;
+    uint64_t movieDuration = 0;
+    std::optional<size_t> mvhdAt;
+    bool mvhdWide = false;
+    for (const Box& box : *children) {
+        if (box.type != "trak" || track >= editsByTrack.size()) {
+            if (box.type == "mvhd") {
+                const auto [field, wide] = durationField(moov, box, false);
+                mvhdAt = 8 + body.size() + (field - box.start);
+                mvhdWide = wide;
+            }
+            body += moov.substr(box.start, box.size);
+            continue;
+        }
+        const auto parts = boxesIn(moov, box.start + box.header, box.start + box.size);
+        if (!parts) return false;
+        const std::vector<MovieEdit>& edits = editsByTrack[track++];
+        int64_t totalMs = 0;
+        for (const MovieEdit& edit : edits) totalMs += edit.durationMs;
+        const uint64_t duration = uint64_t(totalMs) * movieScale / 1000;
+        movieDuration = std::max(movieDuration, duration);
+        std::string trak;
+        for (const Box& part : *parts) {
+            if (part.type == "edts") continue;
+            std::string copy = moov.substr(part.start, part.size);
+            if (part.type == "tkhd") {
+                const auto [field, wide] = durationField(moov, part, true);
+                if (wide) put64(copy, field - part.start, duration);
+                else put32(copy, field - part.start, uint32_t(std::min<uint64_t>(duration, UINT32_MAX)));
+                trak += copy;
+                if (!edits.empty()) trak += editListBox(edits, movieScale);
+                continue;
+            }
+            trak += copy;
+        }
+        body += boxed("trak", trak);
+    }
+    std::string rebuilt = boxed("moov", body);
+    if (mvhdAt) {
+        if (mvhdWide) put64(rebuilt, *mvhdAt, movieDuration);
+        else put32(rebuilt, *mvhdAt, uint32_t(std::min<uint64_t>(movieDuration, UINT32_MAX)));
+    }
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) return false;
+    out.seekp(std::streamoff(moovAt));
+    out.write(rebuilt.data(), std::streamsize(rebuilt.size()));
+    out.close();
+    if (!out) return false;
+    std::filesystem::resize_file(file, moovAt + rebuilt.size(), error);
+    return !error;
+}
+
+// The movie being written and where each of its tracks has got to.
+struct FootageRemux::Writer {
+    AVFormatContext* output = nullptr;
+    AVStream* video = nullptr;
+    AVStream* audio = nullptr;
+    int64_t videoCursor = 0; // next free place on the track's media timeline, in its time base
+    int64_t audioCursor = 0;
+    std::vector<MovieEdit> videoEdits;
+    std::vector<MovieEdit> audioEdits;
+    double written = 0; // seconds of the movie laid out so far
+    bool headerWritten = false;
+
+    ~Writer() {
+        if (output) {
+            if (!(output->oformat->flags & AVFMT_NOFILE)) avio_closep(&output->pb);
+            avformat_free_context(output);
+        }
+    }
+};
+
+FootageRemux::FootageRemux(std::vector<FootageSpan> spans, bool keepsSound)
+    : spans_(std::move(spans)), keepsSound_(keepsSound) {}
+
+bool FootageRemux::copyable(const std::vector<FootageSpan>& spans, bool keepsSound, const std::string& extension) {
+    const AVOutputFormat* format = av_guess_format(containerFor(extension), nullptr, nullptr);
+    if (!format) return false;
+    InputPtr reference;
+    int referenceVideo = -1, referenceAudio = -1;
+    std::set<std::filesystem::path> seen;
+    for (const FootageSpan& span : spans)
+        for (const ExportFootagePart& part : span.parts) {
+            if (!seen.insert(part.file).second) continue;
+            InputPtr input = openInput(part.file);
+            if (!input) return false;
+            const int video = firstVideoStream(input.get());
+            if (video < 0) return false;
+            const int audio = keepsSound && part.hasAudio ? bestAudioStream(input.get()) : -1;
+            if (!reference) {
+                const AVCodecParameters* parameters = input->streams[video]->codecpar;
+                if (avformat_query_codec(format, parameters->codec_id, FF_COMPLIANCE_NORMAL) != 1) return false;
+                if (audio >= 0 &&
+                    avformat_query_codec(format, input->streams[audio]->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+                    return false;
+                reference = std::move(input);
+                referenceVideo = video;
+                referenceAudio = audio;
+                continue;
+            }
+            if (!sameVideo(reference->streams[referenceVideo], input->streams[video])) return false;
+            // Sound in some parts only, or of another kind, must be made into one track anew.
+            if ((audio >= 0) != (referenceAudio >= 0)) return false;
+            if (audio >= 0 && !sameAudio(reference->streams[referenceAudio]->codecpar, input->streams[audio]->codecpar))
+                return false;
+        }
+    return reference != nullptr;
+}
+
+std::optional<std::string> FootageRemux::error() const {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
+void FootageRemux::fail(std::string message) {
+    std::lock_guard lock(errorMutex_);
+    if (!error_) error_ = std::move(message);
+}
+
+void FootageRemux::run() {
+    Status expected = Status::waiting;
+    if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
+    bool written = false;
+    std::vector<std::vector<MovieEdit>> edits;
+    {
+        Writer writer;
+        written = writeMovie(writer);
+        edits.push_back(writer.videoEdits);
+        if (writer.audio) edits.push_back(writer.audioEdits);
+    }
+    if (written && !rewriteEditLists(outputURL, edits)) {
+        fail("the movie's edit list could not be written");
+        written = false;
+    }
+    if (written && !syncToDisk(outputURL)) {
+        fail("the movie could not be saved to disk");
+        written = false;
+    }
+    if (written) {
+        progress_ = 1.0;
+        status_ = Status::completed;
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(outputURL, ignored);
+    status_ = cancelled_ ? Status::cancelled : Status::failed;
+    if (status_ == Status::failed) fail("the movie could not be written");
+}
+
+bool FootageRemux::writeMovie(Writer& writer) {
+    const std::vector<double> lengths = lengthsOf(spans_);
+    double total = 0;
+    for (const double length : lengths) total += length;
+    if (total <= 0) {
+        fail("there is nothing to export");
+        return false;
+    }
+    for (size_t index = 0; index < spans_.size(); ++index) {
+        if (lengths[index] <= 0) continue;
+        if (!copySpan(writer, spans_[index], lengths[index], total)) return false;
+    }
+    if (!writer.headerWritten || writer.videoEdits.empty()) {
+        fail("the span holds no picture");
+        return false;
+    }
+    if (cancelled_) return false;
+    if (const int rc = av_write_trailer(writer.output); rc < 0) {
+        fail(errorText("cannot finish the movie", rc));
+        return false;
+    }
+    return true;
+}
+
+namespace remuxing {
+
+// Makes the output after the first part's streams.
+std::optional<std::string> openOutput(AVFormatContext*& output, AVStream*& outVideo, AVStream*& outAudio,
+                                      const std::filesystem::path& url, const AVStream* video, const AVStream* audio) {
+    if (const int rc = avformat_alloc_output_context2(&output, nullptr, containerFor(url.extension().string()),
+                                                      url.c_str());
+        rc < 0)
+        return errorText("cannot make the movie", rc);
+    const auto add = [&](const AVStream* source) -> AVStream* {
+        AVStream* stream = avformat_new_stream(output, nullptr);
+        if (!stream || avcodec_parameters_copy(stream->codecpar, source->codecpar) < 0) return nullptr;
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = source->time_base;
+        return stream;
+    };
+    outVideo = add(video);
+    if (!outVideo) return "cannot make the movie's picture track";
+    size_t matrixSize = 0;
+    if (const uint8_t* matrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize))
+        if (uint8_t* copy = av_stream_new_side_data(outVideo, AV_PKT_DATA_DISPLAYMATRIX, matrixSize))
+            std::memcpy(copy, matrix, matrixSize);
+    if (audio) {
+        outAudio = add(audio);
+        if (!outAudio) return "cannot make the movie's sound track";
+    }
+    if (!(output->oformat->flags & AVFMT_NOFILE))
+        if (const int rc = avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE); rc < 0)
+            return errorText("cannot write the movie", rc);
+    if (const int rc = avformat_write_header(output, nullptr); rc < 0) return errorText("cannot write the movie", rc);
+    return std::nullopt;
+}
+
+} // namespace remuxing
+
+// Copies one span, part by part, appending one edit per part to each track.
+bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double spanLength, double totalLength) {
+    const double spanStart = static_cast<double>(span.startMs) / 1000.0;
+    const double spanEnd = spanStart + spanLength;
+    double partOffset = 0;
+    for (size_t index = 0; index < span.parts.size(); ++index) {
+        const ExportFootagePart& source = span.parts[index];
+        const bool last = index + 1 == span.parts.size();
+        double localStart = std::max(0.0, spanStart - partOffset);
+        double localEnd = spanEnd - partOffset;
+        if (!last) localEnd = std::min(localEnd, source.durationSeconds);
+        partOffset += std::max(0.0, source.durationSeconds);
+        if (localEnd - localStart <= kEdgeSeconds) continue;
+
+        InputPtr input = openInput(source.file);
+        if (!input) {
+            fail("cannot open the footage");
+            return false;
+        }
+        const int videoIndex = firstVideoStream(input.get());
+        if (videoIndex < 0) {
+            fail("the footage has no video");
+            return false;
+        }
+        const bool withSound = keepsSound_ && source.hasAudio;
+        const int audioIndex = withSound ? bestAudioStream(input.get()) : -1;
+        const AVStream* inVideo = input->streams[videoIndex];
+        const AVStream* inAudio = audioIndex >= 0 ? input->streams[audioIndex] : nullptr;
+        if (!writer.headerWritten) {
+            if (auto failure = openOutput(writer.output, writer.video, writer.audio, outputURL, inVideo, inAudio)) {
+                fail(*failure);
+                return false;
+            }
+            writer.headerWritten = true;
+        }
+        if (localStart > kEdgeSeconds)
+            if (const int rc = av_seek_frame(input.get(), videoIndex, ticksOf(localStart, inVideo), AVSEEK_FLAG_BACKWARD);
+                rc < 0) {
+                fail(errorText("cannot seek in the footage", rc));
+                return false;
+            }
+
+        const AVRational frameRate = inVideo->avg_frame_rate.num > 0 ? inVideo->avg_frame_rate : inVideo->r_frame_rate;
+        const int64_t frameTicks =
+            frameRate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(frameRate), inVideo->time_base)) : 1;
+        struct Track {
+            const AVStream* in = nullptr;
+            AVStream* out = nullptr;
+            int64_t first = AV_NOPTS_VALUE; // source time of the first packet copied
+            int64_t cursor = 0;             // where that packet lands on the output track
+            int64_t end = 0;                // past the last sample copied, on the output track
+            int64_t lastDts = INT64_MIN;
+            double shownFrom = -1, shownTo = -1; // source seconds of the first and past the last frame copied
+            bool done = false;
+        };
+        Track picture{inVideo, writer.video, AV_NOPTS_VALUE, writer.videoCursor, writer.videoCursor};
+        Track sound{inAudio, writer.audio, AV_NOPTS_VALUE, writer.audioCursor, writer.audioCursor};
+        sound.done = !inAudio || !writer.audio;
+
+        const auto write = [&](Track& track, AVPacket* packet) -> int {
+            if (track.first == AV_NOPTS_VALUE) track.first = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            const AVRational from = track.in->time_base, to = track.out->time_base;
+            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
+            const int64_t duration = packet->duration > 0 ? packet->duration : (track.in == inVideo ? frameTicks : 1);
+            packet->pts = track.cursor + av_rescale_q(pts - track.first, from, to);
+            packet->dts = track.cursor + av_rescale_q(dts - track.first, from, to);
+            if (packet->dts <= track.lastDts) packet->dts = track.lastDts + 1;
+            if (packet->pts < packet->dts) packet->pts = packet->dts;
+            track.lastDts = packet->dts;
+            packet->duration = std::max<int64_t>(1, av_rescale_q(duration, from, to));
+            track.end = std::max(track.end, packet->pts + packet->duration);
+            packet->stream_index = track.out->index;
+            packet->pos = -1;
+            return av_interleaved_write_frame(writer.output, packet);
+        };
+
+        PacketPtr packet(av_packet_alloc());
+        std::deque<PacketPtr> held;      // pictures after the span, kept while an earlier one may need them
+        PacketPtr soundPreroll;          // the sound packet before the span, so its first one decodes whole
+        bool keyframeSeen = false;
+        int rc = 0;
+        while (!(picture.done && sound.done)) {
+            if (cancelled_) return false;
+            rc = av_read_frame(input.get(), packet.get());
+            if (rc == AVERROR_EOF) {
+                rc = 0;
+                break;
+            }
+            if (rc < 0) break;
+            if (packet->stream_index == videoIndex && !picture.done) {
+                if (!keyframeSeen && !(packet->flags & AV_PKT_FLAG_KEY)) {
+                    av_packet_unref(packet.get());
+                    continue;
+                }
+                keyframeSeen = true;
+                const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+                const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
+                if (secondsOf(dts, inVideo) >= localEnd - kEdgeSeconds) {
+                    // Nothing decoded from here on shows before the end.
+                    picture.done = true;
+                    av_packet_unref(packet.get());
+                    continue;
+                }
+                const double start = secondsOf(pts, inVideo);
+                if (start >= localEnd - kEdgeSeconds) {
+                    held.emplace_back(av_packet_clone(packet.get()));
+                    av_packet_unref(packet.get());
+                    continue;
+                }
+                for (auto& earlier : held)
+                    if ((rc = write(picture, earlier.get())) < 0) break;
+                held.clear();
+                const double length = (packet->duration > 0 ? packet->duration : frameTicks) * av_q2d(inVideo->time_base);
+                if (start + length > localStart + kEdgeSeconds) {
+                    picture.shownFrom = picture.shownFrom < 0 ? start : std::min(picture.shownFrom, start);
+                    picture.shownTo = std::max(picture.shownTo, start + length);
+                }
+                if (rc >= 0) rc = write(picture, packet.get());
+            } else if (packet->stream_index == audioIndex && !sound.done) {
+                const double start = secondsOf(packet->pts, inAudio);
+                if (start >= localEnd - kEdgeSeconds) {
+                    sound.done = true;
+                } else if (start + packet->duration * av_q2d(inAudio->time_base) <= localStart + kEdgeSeconds) {
+                    soundPreroll.reset(av_packet_clone(packet.get()));
+                } else {
+                    if (soundPreroll && sound.first == AV_NOPTS_VALUE) rc = write(sound, soundPreroll.get());
+                    soundPreroll.reset();
+                    if (rc >= 0) rc = write(sound, packet.get());
+                }
+            }
+            av_packet_unref(packet.get());
+            if (rc < 0) break;
+        }
+        if (rc < 0) {
+            fail(errorText("cannot copy the footage", rc));
+            return false;
+        }
+        if (picture.first == AV_NOPTS_VALUE || picture.shownFrom < 0) continue; // nothing of it shows
+
+        // The part shows from its start (or its first frame) to its end (or its last frame's end).
+        const double shownStart = std::max(localStart, picture.shownFrom);
+        const double shownEnd = std::min(localEnd, picture.shownTo);
+        const int64_t durationMs = std::llround((shownEnd - shownStart) * 1000.0);
+        if (durationMs <= 0) continue;
+        const auto mediaTime = [&](const Track& track) {
+            return track.cursor + av_rescale_q(ticksOf(shownStart, track.in) - track.first, track.in->time_base,
+                                               track.out->time_base);
+        };
+        writer.videoEdits.push_back({durationMs, mediaTime(picture)});
+        writer.videoCursor = std::max(picture.end, picture.lastDts + 1);
+        if (writer.audio) {
+            if (sound.first != AV_NOPTS_VALUE) {
+                writer.audioEdits.push_back({durationMs, std::max<int64_t>(sound.cursor, mediaTime(sound))});
+                writer.audioCursor = sound.end;
+            } else {
+                // A part without sound in its span: silence for as long.
+                writer.audioEdits.push_back({durationMs, -1});
+            }
+        }
+        writer.written += shownEnd - shownStart;
+        progress_ = std::clamp(writer.written / totalLength, 0.0, 1.0);
+    }
+    return true;
+}
+
+} // namespace vantorel

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "movie/FootageExportSession.h"
+
+namespace vantorel {
+
+// Writes spans of footage end to end into a movie without decoding them: the packets are copied
+// from the keyframe at or before each span's start, and an edit list per track shows exactly the
+// span, so every span starts and ends on its exact frame. Possible only when every part holds the
+// same video (and, when sound is kept, the same sound) in a form the container takes; `copyable`
+// says so, and callers re-encode with FootageExportSession otherwise. A span that runs past its
+// footage's end stops at the end; a span wholly outside it adds nothing.
+//
+// The container follows the output's extension: MPEG-4 for ".mp4" and ".m4v", else QuickTime.
+// The movie is written straight to outputURL (callers stage it beside their target); one that did
+// not complete is removed. Set it up, then run() it on a worker thread; progress() and
+// cancelExport() may be called from any other thread meanwhile.
+class FootageRemux {
+public:
+    using Status = FootageExportSession::Status;
+
+    FootageRemux(std::vector<FootageSpan> spans, bool keepsSound);
+
+    // Whether the spans' parts can be joined by copying into a container of `extension`'s kind.
+    // Opens each part's header: call it off the main thread.
+    static bool copyable(const std::vector<FootageSpan>& spans, bool keepsSound, const std::string& extension);
+
+    std::filesystem::path outputURL;
+
+    // Blocks until the movie is written, failed or cancelled. Runs once.
+    void run();
+    void cancelExport() { cancelled_ = true; }
+
+    double progress() const { return progress_.load(); }
+    Status status() const { return status_.load(); }
+    // English, names no path; set when the status is failed.
+    std::optional<std::string> error() const;
+
+private:
+    struct Writer;
+    bool writeMovie(Writer& writer);
+    bool copySpan(Writer& writer, const FootageSpan& span, double spanLength, double totalLength);
+    void fail(std::string message);
+
+    std::vector<FootageSpan> spans_;
+    bool keepsSound_;
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<double> progress_ = 0;
+    std::atomic<Status> status_ = Status::waiting;
+    mutable std::mutex errorMutex_;
+    std::optional<std::string> error_;
+};
+
+// One entry of a track's edit list: `durationMs` of the movie shows the track's media from
+// `mediaTime` (in the track's own time scale) on.
+struct MovieEdit {
+    int64_t durationMs = 0;
+    int64_t mediaTime = 0;
+};
+
+// Replaces the edit lists of a finished QuickTime or MPEG-4 file whose movie header comes last,
+// one list per track in track order, and sets the movie's and the tracks' lengths to match.
+// False (the file untouched) when its layout is not that.
+bool rewriteEditLists(const std::filesystem::path& file, const std::vector<std::vector<MovieEdit>>& editsByTrack);
+
+} // namespace vantorel
