@@ -1,5 +1,7 @@
 #include "movie/FootageExportSession.h"
 
+#include "movie/FFmpegHandles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cctype>
@@ -34,26 +36,11 @@ std::string avText(const char* what, int code) {
     return std::string(what) + ": " + text;
 }
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct SwrFree {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-using Resampler = std::unique_ptr<SwrContext, SwrFree>;
+using ffmpeg::Codec;
+using ffmpeg::Frame;
+using ffmpeg::Input;
+using ffmpeg::Packet;
+using ffmpeg::Resampler;
 
 Codec openDecoder(const AVStream* stream) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);

@@ -1,5 +1,7 @@
 #include "movie/StreamCopyRemux.h"
 
+#include "movie/FFmpegHandles.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -13,19 +15,9 @@ namespace vantorel {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct OutputCloser {
-    void operator()(AVFormatContext* c) const {
-        if (!c) return;
-        if (c->pb && !(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
+using ffmpeg::InputCloser;
+using ffmpeg::OutputCloser;
+using ffmpeg::PacketFree;
 
 StreamCopyRemuxError remuxError(int code, const char* what) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

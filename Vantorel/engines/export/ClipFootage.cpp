@@ -16,6 +16,7 @@ namespace vantorel {
 namespace {
 
 constexpr double kMillisecondsLimit = 9e18;
+constexpr auto kProgressInterval = std::chrono::nanoseconds(200'000'000);
 
 int64_t millisecondsOf(double seconds) {
     if (!std::isfinite(seconds)) return 0;
