@@ -57,11 +57,13 @@ std::optional<CourtOrientation> courtOrientationFromStoredValue(std::string_view
 }
 
 std::string localizedTitle(CourtRules rules, std::string_view locale) {
-    return Localized::string("court.rules." + toString(rules), locale);
+    const std::string key = "court.rules." + toString(rules); // the catalogue holds one key per value
+    return Localized::string(key, locale);
 }
 
 std::string localizedTitle(CourtMode mode, std::string_view locale) {
-    return Localized::string("court.mode." + toString(mode), locale);
+    const std::string key = "court.mode." + toString(mode); // the catalogue holds one key per value
+    return Localized::string(key, locale);
 }
 
 std::string localizedTitle(CourtOrientation orientation, std::string_view locale) {

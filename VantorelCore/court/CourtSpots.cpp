@@ -44,11 +44,13 @@ std::optional<ShotZone> shotZoneFromString(std::string_view text) {
 }
 
 std::string localizedTitle(CourtSpot spot, std::string_view locale) {
-    return Localized::string("spot." + toString(spot), locale);
+    const std::string key = "spot." + toString(spot); // the catalogue holds one key per value
+    return Localized::string(key, locale);
 }
 
 std::string localizedTitle(ShotZone zone, std::string_view locale) {
-    return Localized::string("zone." + toString(zone), locale);
+    const std::string key = "zone." + toString(zone); // the catalogue holds one key per value
+    return Localized::string(key, locale);
 }
 
 bool isThree(ShotZone zone) {

@@ -20,8 +20,11 @@ icu::Collator* standardCollator() {
     const std::string wanted = Localized::currentLocale();
     if (!collator || wanted != locale) {
         UErrorCode status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::createCanonical(wanted.c_str()), status));
-        if (U_FAILURE(status) || !collator) {
+        // A POSIX locale (LANG unset or "C") states no language; its collation is byte order,
+        // which would put every capital before every small letter.
+        const bool posix = wanted.empty() || wanted == "C" || wanted.find("POSIX") != std::string::npos;
+        if (!posix) collator.reset(icu::Collator::createInstance(icu::Locale::createCanonical(wanted.c_str()), status));
+        if (posix || U_FAILURE(status) || !collator) {
             status = U_ZERO_ERROR;
             collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
         }
