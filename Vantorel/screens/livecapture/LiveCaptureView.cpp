@@ -25,6 +25,7 @@
 #include "platform/media/MediaVideoWidget.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
+#include "screens/blueprints/ButtonEditorSheets.h"
 #include "screens/livecapture/LivePreviewArea.h"
 #include "screens/livecapture/LiveTimelineCard.h"
 #include "screens/shell/MainNavigationBar.h"
@@ -34,6 +35,7 @@
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
 #include "ui/Alerts.h"
+#include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -230,9 +232,32 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
     connect(&parts_.session, &SessionObject::changed, this, &LiveCaptureView::refreshMoments);
     connect(&parts_.blueprint, &ProjectBlueprint::blueprintChanged, this, &LiveCaptureView::refreshMoments);
     connect(&parts_.blueprint, &ProjectBlueprint::libraryChanged, this, &LiveCaptureView::refreshMoments);
-    connect(tagging_.get(), &LiveTagging::editMomentRequested, this, [this](const MomentButton&) {
-        tagging_->toasts().display(localized("Editing buttons is not available yet"), QStringLiteral("info.circle.fill"),
-                                   ThemeColors::current().accent);
+    momentEditor_ = DismissableSheet::forItem<MomentButton>(
+        this,
+        Binding<std::optional<MomentButton>>{[this] { return editingMoment_; },
+                                             [this](std::optional<MomentButton> b) { editingMoment_ = std::move(b); }},
+        [this](const MomentButton& editing) -> QWidget* {
+            const auto& current = parts_.blueprint.blueprint();
+            MomentConfigModal::Inputs in;
+            in.moment = editing;
+            if (current) {
+                in.existingMoments = current->moments;
+                in.existingLayers = current->layers;
+            }
+            in.onSave = [this](const MomentButton& b) {
+                if (!parts_.blueprint.saveMomentButton(b))
+                    tagging_->toasts().display(localized("Couldn't save the button."),
+                                               QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+            };
+            in.onClose = [this] {
+                editingMoment_.reset();
+                QTimer::singleShot(0, this, [this] { momentEditor_->refresh(); });
+            };
+            return new MomentConfigModal(std::move(in));
+        });
+    connect(tagging_.get(), &LiveTagging::editMomentRequested, this, [this](const MomentButton& button) {
+        editingMoment_ = button;
+        momentEditor_->refresh(true);
     });
     refreshSettings();
     refreshRecent();

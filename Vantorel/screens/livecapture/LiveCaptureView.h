@@ -22,6 +22,8 @@ class QProgressBar;
 
 namespace vantorel {
 
+class DismissableSheet;
+
 class BlueprintButtonCanvas;
 class BlueprintCanvasZoomBar;
 class BlueprintPickerMenu;
@@ -89,6 +91,8 @@ private:
     void confirmDelete(const std::string& sessionId);
 
     Parts parts_;
+    std::optional<MomentButton> editingMoment_; // the button the moment editor is open for
+    DismissableSheet* momentEditor_ = nullptr;
     LiveRecordingManager& recorder_;
     std::unique_ptr<LiveTagging> tagging_;
     ToastContainer* toastContainer_ = nullptr;

@@ -13,8 +13,10 @@
 #include <QVBoxLayout>
 
 #include "database/DatabaseManager.h"
+#include "engines/export/RosterClipExport.h"
 #include "engines/roster/AppTeams.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
+#include "screens/export/PlayerClipsExportSheet.h"
 #include "screens/roster/RosterPanels.h"
 #include "screens/roster/RosterRows.h"
 #include "screens/roster/RosterScreenModel.h"
@@ -357,15 +359,20 @@ void RosterManagementView::openPlayerClips(int row) {
 }
 
 void RosterManagementView::quickExport(const PlayerInfo& player) {
-    const int64_t clips = context_ ? context_->database().countClipsForPlayer(player.id) : 0;
-    if (clips == 0) {
-        toasts_->report(ToastText::key("%@ has no clips to export yet", {player.name}), DiagnosticSeverity::info);
-        return;
+    if (!context_ || !RosterClipExport::hasClips(player, context_->database(), *toasts_)) return;
+    exportingPlayer_ = player;
+    if (!exportSheet_) {
+        QPointer<RosterManagementView> self(this);
+        exportSheet_ = playerClipsExportSheet(
+            this, Binding<std::optional<PlayerInfo>>::of(exportingPlayer_),
+            [self](const PlayerInfo& who, const PlayerClipsExportOptions& options) {
+                if (!self || !self->context_) return;
+                const ProjectSource source{&self->context_->database(), self->context_->projectBundle(), std::nullopt};
+                const auto projectId = self->navigation_ ? self->navigation_->currentProjectId() : std::nullopt;
+                RosterClipExport::start(who, options, projectId, source, *self->toasts_);
+            });
     }
-    // The player-clips export sheet belongs to the export screens; until it is there, the clips
-    // open in the clip player, from where they can be exported one by one.
-    toasts_->report(ToastText::key("Exporting a player's clips isn't available yet — open them with Linked instead."),
-                    DiagnosticSeverity::warning);
+    exportSheet_->refresh();
 }
 
 void RosterManagementView::toggleSidebarWindow() {

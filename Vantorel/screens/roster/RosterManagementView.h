@@ -67,6 +67,8 @@ private:
     void openPlayerClips(int row);
     void quickExport(const PlayerInfo& player);
 
+    std::optional<PlayerInfo> exportingPlayer_; // the player the clips export sheet is open for
+    DismissableSheet* exportSheet_ = nullptr;
     std::unique_ptr<RosterSession> ownSession_;
     std::unique_ptr<ToastManager> toasts_;
     std::unique_ptr<RosterScreenModel> model_;
