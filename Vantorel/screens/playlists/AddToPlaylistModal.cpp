@@ -497,15 +497,7 @@ QWidget* AddToPlaylistModal::buildCreatePage() {
     column->addLayout(header);
 
     column->addWidget(style::caption(localized("PLAYLIST NAME"), page));
-    nameField_ = new QLineEdit(page);
-    nameField_->setObjectName(QStringLiteral("newPlaylistName"));
-    nameField_->setPlaceholderText(localized("Enter a name..."));
-    nameField_->setFont(scaledSystemFont(13));
-    nameField_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
-                                             "border-radius: 8px; padding: 8px 10px; }"
-                                             "QLineEdit:focus { border-color: %4; }")
-                                  .arg(theme.primaryText.name(), theme.primaryBackground.name(),
-                                       theme.primaryBorder.name(), theme.accent.name()));
+    nameField_ = ClipSheetStyle::playlistNameField(QStringLiteral("8px 10px"), page);
     connect(nameField_, &QLineEdit::textChanged, this, [this](const QString& value) {
         newPlaylistName_ = value;
         restyleCreatePage();

@@ -1,7 +1,9 @@
 #include "screens/playlists/ClipSheetStyle.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
+#include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -32,6 +34,20 @@ QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* pare
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
+}
+
+QLineEdit* playlistNameField(const QString& padding, QWidget* parent) {
+    const ThemeColors theme = ThemeColors::current();
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("newPlaylistName"));
+    field->setPlaceholderText(localized("Enter a name..."));
+    field->setFont(scaledSystemFont(13));
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
+                                        "border-radius: 8px; padding: %5; }"
+                                        "QLineEdit:focus { border-color: %4; }")
+                             .arg(theme.primaryText.name(), theme.primaryBackground.name(), theme.primaryBorder.name(),
+                                  theme.accent.name(), padding));
+    return field;
 }
 
 QLabel* caption(const QString& value, QWidget* parent, double size) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace vantorel {
@@ -20,6 +21,8 @@ QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* pare
 QLabel* caption(const QString& value, QWidget* parent, double size = 9);
 // Button texts show "&" as itself, not as a shortcut mark.
 QString literal(QString text);
+// The new-playlist name field ("newPlaylistName"), padded by `padding` (CSS, e.g. "8px 10px").
+QLineEdit* playlistNameField(const QString& padding, QWidget* parent);
 // A 1-point line in `color`.
 QWidget* rule(const QColor& color, QWidget* parent, bool vertical = false);
 

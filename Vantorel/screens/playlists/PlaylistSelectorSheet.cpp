@@ -253,15 +253,7 @@ QWidget* PlaylistSelectorSheet::buildCreatePage() {
     auto* nameSection = new QVBoxLayout;
     nameSection->setSpacing(6);
     nameSection->addWidget(caption(localized("PLAYLIST NAME"), page));
-    nameField_ = new QLineEdit(page);
-    nameField_->setObjectName(QStringLiteral("newPlaylistName"));
-    nameField_->setPlaceholderText(localized("Enter a name..."));
-    nameField_->setFont(scaledSystemFont(13));
-    nameField_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
-                                             "border-radius: 8px; padding: 10px 12px; }"
-                                             "QLineEdit:focus { border-color: %4; }")
-                                  .arg(theme.primaryText.name(), theme.primaryBackground.name(),
-                                       theme.primaryBorder.name(), theme.accent.name()));
+    nameField_ = ClipSheetStyle::playlistNameField(QStringLiteral("10px 12px"), page);
     connect(nameField_, &QLineEdit::textChanged, this, [this](const QString& value) {
         newPlaylistName_ = value;
         restyleCreatePage();
