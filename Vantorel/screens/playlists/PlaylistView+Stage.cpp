@@ -15,6 +15,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
+#include "keys/MenuShortcut.h"
 #include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
@@ -23,6 +24,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ValueSlider.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -198,10 +200,36 @@ QWidget* PlaylistView::buildTransport() {
     auto* stepForward = playlistTransportButton("forward.frame.fill", localized("Next frame"), transport_);
     speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
     speedButton_->setToolTip(localized("Playback speed"));
+    muteButton_ = playlistTransportButton("speaker.wave.3.fill", localized("Mute"), transport_);
+    volumeSlider_ = new CustomVolumeSlider(transport_);
+    volumeSlider_->setFixedSize(80, 20);
+    volumeSlider_->setToolTip(localized("Volume"));
+    auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
+    auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_})
+                                                      stepForward, speedButton_, muteButton_, volumeSlider_, trimIn,
+                                                      trimOut})
         row->addWidget(w);
     row->addStretch();
+    connect(muteButton_, &QPushButton::clicked, this, [this] {
+        context_.playerManager().toggleMute();
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
+        refreshTransport();
+    });
+    connect(volumeSlider_, &ValueSlider::valueChanged, this, [this](double volume) {
+        auto& players = context_.playerManager();
+        players.setVolume(volume);
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
+        refreshTransport();
+    });
+    const auto trim = [this](TrimShortcut shortcut) {
+        TrimTarget target;
+        target.subject = [this] { return menuTrimSubject(); };
+        target.announce = [this](const TrimMessage& message) { announceTrim(message); };
+        target.run(shortcut);
+    };
+    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
+    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
     timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     counter_ = new QLabel(transport_);
@@ -351,6 +379,11 @@ void PlaylistView::refreshTransport() {
     playButton_->setIcon(Symbols::tintedIcon(playSymbol, ThemeColors::current().primaryText));
     playButton_->setToolTip(playing ? localized("Pause") : localized("Play"));
     speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
+    volumeSlider_->setValue(players.volume());
+    const QString speaker = players.isMuted() ? QStringLiteral("speaker.slash.fill")
+                                              : QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume()));
+    muteButton_->setIcon(Symbols::tintedIcon(speaker, ThemeColors::current().primaryText));
+    muteButton_->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
     if (stage == PlaylistScreenRules::Stage::clip) {
         counter_->setText(localized("Clip %lld of %lld",
                                     {static_cast<long long>(PlaylistScreenRules::clipCounterPosition(
