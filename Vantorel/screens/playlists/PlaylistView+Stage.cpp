@@ -16,6 +16,7 @@
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
 #include "keys/MenuShortcut.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
 #include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
@@ -179,6 +180,10 @@ QWidget* PlaylistView::buildStage() {
     stages_->addWidget(videoPage);
 
     column->addWidget(stages_, 1);
+    // The played part of the staged clip or video; it reads its player ten times a second while shown.
+    timeBar_ = new CustomVideoTimeBar({}, 0, 0, panel);
+    timeBar_->setObjectName(QStringLiteral("playlistTimeBar"));
+    column->addWidget(timeBar_);
     column->addWidget(buildTransport());
     return panel;
 }
@@ -361,6 +366,30 @@ void PlaylistView::refreshStage() {
     }
 }
 
+void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
+    if (stage == PlaylistScreenRules::Stage::clip) {
+        if (const auto* clip = stagedClip()) {
+            SyncedVideoPlayerManager* players = &context_.playerManager();
+            timeBar_->setPlayer({players, [players] { return players->currentTime(); },
+                                 [players](double seconds) { players->seek(seconds); }});
+            timeBar_->setRange(static_cast<double>(clip->effectiveStartMs()) / 1000.0,
+                               std::max(clip->effectiveStartMs(), clip->effectiveEndMs()) / 1000.0);
+            timeBar_->show();
+            return;
+        }
+    } else if (stage == PlaylistScreenRules::Stage::customVideo && importedVideo_.shown()) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
+            timeBar_->setPlayer({player, [player] { return player->currentTime(); },
+                                 [player](double seconds) { player->seek(seconds, MediaPlayer::SeekMode::keyframe); }});
+            timeBar_->setRange(importedVideo_.shown()->window.start, importedVideo_.shown()->window.end);
+            timeBar_->show();
+            return;
+        }
+    }
+    timeBar_->setPlayer({});
+    timeBar_->hide();
+}
+
 void PlaylistView::refreshTransport() {
     const auto rows = manager_.orderedItems();
     const auto selected = manager_.selectedRowIndex();
@@ -380,6 +409,7 @@ void PlaylistView::refreshTransport() {
     playButton_->setToolTip(playing ? localized("Pause") : localized("Play"));
     speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
     volumeSlider_->setValue(players.volume());
+    refreshTimeBar(stage);
     const QString speaker = players.isMuted() ? QStringLiteral("speaker.slash.fill")
                                               : QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume()));
     muteButton_->setIcon(Symbols::tintedIcon(speaker, ThemeColors::current().primaryText));

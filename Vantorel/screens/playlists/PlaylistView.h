@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class CustomVideoTimeBar;
 class CustomVolumeSlider;
 class DismissableSheet;
 class HandlesKeys;
@@ -69,6 +70,7 @@ public:
     QLabel* stageMessage() const { return stageMessage_; }
     QLabel* counter() const { return counter_; }
     CustomVolumeSlider* volumeSlider() const { return volumeSlider_; }
+    CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
 
@@ -187,6 +189,7 @@ private:
     void refreshItems();
     void refreshStage();
     void refreshTransport();
+    void refreshTimeBar(PlaylistScreenRules::Stage stage);
     void updateRegions();
     void leaveCustomItem();
     void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
@@ -251,6 +254,7 @@ private:
     QPushButton* speedButton_ = nullptr;
     QPushButton* muteButton_ = nullptr;
     CustomVolumeSlider* volumeSlider_ = nullptr;
+    CustomVideoTimeBar* timeBar_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* timeLabel_ = nullptr;
 

@@ -28,6 +28,7 @@
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistView.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
 #include "services/WindowUndoStack.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -381,6 +382,9 @@ TEST_F(PlaylistScreen, TheMenusTrimCommandsStoreUndoablyAndARefusedTrimIsToldAnd
     target->run(TrimShortcut::extendEnd);
     ASSERT_EQ(manager().enrichedClips->size(), 1u);
     EXPECT_EQ(manager().enrichedClips.get()[0].effectiveEndMs(), 3000);
+    // The time bar under the stage spans the trimmed clip.
+    ASSERT_TRUE(view->timeBar()->isVisible());
+    EXPECT_EQ(view->timeBar()->spanText(), "0:02");
     WindowUndoStack& undo = window.undoStack();
     EXPECT_EQ(undo.undoTitle(), QString("Trim"));
     undo.undo();
