@@ -38,6 +38,7 @@
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
 #include "ui/StandardDialog.h"
+#include "ui/ValueSlider.h"
 #include "window/PlaylistWindowServices.h"
 #include "../video/VideoTestSupport.h"
 
@@ -97,6 +98,14 @@ TEST(PlaylistScreenRules, TransportAndLabelFigures) {
     EXPECT_DOUBLE_EQ(*screenRules::keepVisibleAnchor(350, 395, 400), 0.95);
     EXPECT_FALSE(screenRules::keepVisibleAnchor(100, 140, 400));
     EXPECT_DOUBLE_EQ(screenRules::sliderValue(102, 200, 0, 60), 31);
+    EXPECT_DOUBLE_EQ(screenRules::sliderValue(100, 200, 0, 60), 30);
+    // The volume slider writes what lies under the pointer, unrounded, and never past its ends; a
+    // track narrower than the knob keeps the knob at its leading edge.
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(150, 200, 0, 1, false), 0.75);
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(-20, 200, 0, 1, false), 0);
+    EXPECT_DOUBLE_EQ(ValueSlider::valueAt(260, 200, 0, 1, false), 1);
+    EXPECT_DOUBLE_EQ(ValueSlider::knobOffset(1.0, 8, 12), 0);
+    EXPECT_DOUBLE_EQ(ValueSlider::knobOffset(1.0, 80, 12), 68);
     // Shift-Tab 0.3 s into a paused item goes back; 2 s in, or playing, it restarts.
     EXPECT_FALSE(screenRules::stepBackRestarts(0.3, false));
     EXPECT_TRUE(screenRules::stepBackRestarts(2.0, false));
