@@ -28,6 +28,8 @@
 #include "screens/blueprints/ButtonEditorSheets.h"
 #include "screens/livecapture/LivePreviewArea.h"
 #include "screens/livecapture/LiveTimelineCard.h"
+#include "screens/shell/PanelWindow.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -38,6 +40,7 @@
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
+#include "ui/DockButton.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
@@ -183,9 +186,14 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
     auto* row = new QHBoxLayout;
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(6);
-    auto* left = buildSettingsPanel();
-    left->setFixedWidth(static_cast<int>(std::clamp(parts_.session.leftSidebarWidth.get(), kMinSidebarWidth, kMaxSidebarWidth)));
-    row->addWidget(left);
+    leftColumn_ = new QWidget(this);
+    leftColumn_->setFixedWidth(static_cast<int>(std::clamp(parts_.session.leftSidebarWidth.get(), kMinSidebarWidth, kMaxSidebarWidth)));
+    auto* leftStack = new QVBoxLayout(leftColumn_);
+    leftStack->setContentsMargins(0, 0, 0, 0);
+    leftStack->setSpacing(0);
+    settingsPanel_ = buildSettingsPanel();
+    placeSettingsDocked();
+    row->addWidget(leftColumn_);
     row->addWidget(buildCentre(), 1);
     rightPanel_ = buildMomentsPanel();
     rightPanel_->setFixedWidth(static_cast<int>(std::clamp(parts_.session.rightSidebarWidth.get(), kRightSidebarMinWidth, kRightSidebarMaxWidth)));
@@ -263,10 +271,27 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
     refreshRecent();
     refreshControls();
     refreshMoments();
+    if (parts_.session.isLeftSidebarPoppedOut.get()) {
+        parts_.session.isLeftSidebarPoppedOut = false;
+        if (parts_.navigation) {
+            QPointer<LiveCaptureView> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self) self->popOutSettings();
+            });
+        }
+        leftColumn_->show();
+    }
 }
 
 LiveCaptureView::~LiveCaptureView() {
     if (reviewPlayer_) reviewPlayer_->unload();
+    // The floating panel is this view's: it goes with it, and the next view pops out again.
+    if (QWidget* window = parts_.session.leftSidebarWindow.data()) {
+        parts_.session.leftSidebarWindow = nullptr;
+        parts_.session.leftSidebarHostingView = nullptr;
+        window->hide();
+        window->deleteLater();
+    }
 }
 
 void LiveCaptureView::showEvent(QShowEvent* event) {
@@ -378,7 +403,88 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     cards->addStretch(1);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
+    if (parts_.navigation) {
+        // Over the title row's trailing corner: pop out into a window of its own, or dock back.
+        dock_ = new DockButton(panel);
+        dock_->setObjectName(QStringLiteral("settingsDock"));
+        connect(dock_, &QToolButton::clicked, this, [this] {
+            if (parts_.session.isLeftSidebarPoppedOut.get()) dockSettings();
+            else popOutSettings();
+        });
+        auto* corner = new QHBoxLayout;
+        corner->setContentsMargins(0, 6, 6, 0);
+        corner->addStretch(1);
+        corner->addWidget(dock_);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setContentsMargins(0, 0, 0, 0);
+        column->removeWidget(title);
+        titleRow->addWidget(title, 1);
+        titleRow->addLayout(corner);
+        column->insertLayout(0, titleRow);
+    }
     return panel;
+}
+
+void LiveCaptureView::placeSettingsDocked() {
+    leftColumn_->layout()->addWidget(settingsPanel_);
+    settingsPanel_->show();
+    leftColumn_->setVisible(!parts_.session.isLeftSidebarPoppedOut.get());
+    if (dock_) dock_->setPoppedOut(false);
+}
+
+void LiveCaptureView::popOutSettings() {
+    LiveCaptureSession& session = parts_.session;
+    if (!parts_.navigation || session.isLeftSidebarPoppedOut.get()) return;
+    PanelWindowRequest request;
+    request.title = localized("Recording Settings");
+    request.placement = PanelWindowPlacement::centered({360, 700});
+    request.navigation = parts_.navigation;
+    QPointer<LiveCaptureView> self(this);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("poppedSettings"));
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    settingsPanel_->setParent(holder);
+    holderColumn->addWidget(settingsPanel_);
+    settingsPanel_->show();
+    request.content = new PoppedOutPanelWrapper(localized("Recording Settings"), [self] {
+        if (self) self->dockSettings();
+    }, holder);
+    request.onClose = [self] {
+        if (self) self->settingsWindowWillClose();
+    };
+    session.leftSidebarHostingView = holder;
+    session.isLeftSidebarPoppedOut = true;
+    leftColumn_->hide();
+    if (dock_) dock_->setPoppedOut(true);
+    session.leftSidebarWindow = openPanelWindow(std::move(request));
+}
+
+void LiveCaptureView::dockSettings() {
+    LiveCaptureSession& session = parts_.session;
+    QPointer<QWidget> window = session.leftSidebarWindow;
+    session.leftSidebarWindow = nullptr;
+    session.leftSidebarHostingView = nullptr;
+    session.isLeftSidebarPoppedOut = false;
+    // The panel comes home before its window goes.
+    settingsPanel_->setParent(leftColumn_);
+    placeSettingsDocked();
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void LiveCaptureView::settingsWindowWillClose() {
+    LiveCaptureSession& session = parts_.session;
+    if (!session.isLeftSidebarPoppedOut.get()) return;
+    QPointer<QWidget> window = session.leftSidebarWindow;
+    session.leftSidebarWindow = nullptr;
+    session.leftSidebarHostingView = nullptr;
+    session.isLeftSidebarPoppedOut = false;
+    settingsPanel_->setParent(leftColumn_);
+    placeSettingsDocked();
+    if (window) window->deleteLater();
 }
 
 void LiveCaptureView::refreshSettings() {
