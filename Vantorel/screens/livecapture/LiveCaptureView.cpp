@@ -41,6 +41,7 @@
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/DockButton.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
@@ -183,22 +184,31 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
         outerColumn = new QVBoxLayout(this);
         outerColumn->setContentsMargins(0, 0, 0, 0);
     }
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(6, 6, 6, 6);
-    row->setSpacing(6);
     leftColumn_ = new QWidget(this);
-    leftColumn_->setFixedWidth(static_cast<int>(std::clamp(parts_.session.leftSidebarWidth.get(), kMinSidebarWidth, kMaxSidebarWidth)));
     auto* leftStack = new QVBoxLayout(leftColumn_);
     leftStack->setContentsMargins(0, 0, 0, 0);
     leftStack->setSpacing(0);
     settingsPanel_ = buildSettingsPanel();
-    placeSettingsDocked();
-    row->addWidget(leftColumn_);
-    row->addWidget(buildCentre(), 1);
+    leftStack->addWidget(settingsPanel_);
+    QWidget* centre = buildCentre();
     rightPanel_ = buildMomentsPanel();
-    rightPanel_->setFixedWidth(static_cast<int>(std::clamp(parts_.session.rightSidebarWidth.get(), kRightSidebarMinWidth, kRightSidebarMaxWidth)));
-    row->addWidget(rightPanel_);
-    outerColumn->addLayout(row, 1);
+    LiveCaptureSession& s = parts_.session;
+    ResizableSidebarLayout::Side leftSide{{[&s] { return s.leftSidebarWidth.get(); }, [&s](double w) { s.leftSidebarWidth = w; }},
+                                          {[&s] { return s.isLeftSidebarCollapsed.get(); },
+                                           [&s](bool v) { s.isLeftSidebarCollapsed = v; }},
+                                          kMinSidebarWidth,
+                                          kMaxSidebarWidth,
+                                          !s.isLeftSidebarPoppedOut.get(),
+                                          leftColumn_};
+    ResizableSidebarLayout::Side rightSide{{[&s] { return s.rightSidebarWidth.get(); }, [&s](double w) { s.rightSidebarWidth = w; }},
+                                           {[&s] { return s.isRightSidebarCollapsed.get(); },
+                                            [&s](bool v) { s.isRightSidebarCollapsed = v; }},
+                                           kRightSidebarMinWidth,
+                                           kRightSidebarMaxWidth,
+                                           true,
+                                           rightPanel_};
+    sidebars_ = new ResizableSidebarLayout(leftSide, centre, rightSide, {kRightSidebarMinWidth, 400, 6, 6}, nullptr, this);
+    outerColumn->addWidget(sidebars_, 1);
 
     overlay_ = new QWidget(this);
     overlay_->setObjectName(QStringLiteral("finalizingOverlay"));
@@ -279,7 +289,6 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
                 if (self) self->popOutSettings();
             });
         }
-        leftColumn_->show();
     }
 }
 
@@ -403,33 +412,40 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     cards->addStretch(1);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
+    // Over the title row's trailing corner: pop out into a window of its own or dock back
+    // (project mode only), and collapse.
+    auto* corner = new QHBoxLayout;
+    corner->setContentsMargins(0, 6, 6, 0);
+    corner->setSpacing(4);
+    corner->setAlignment(Qt::AlignTop);
     if (parts_.navigation) {
-        // Over the title row's trailing corner: pop out into a window of its own, or dock back.
         dock_ = new DockButton(panel);
         dock_->setObjectName(QStringLiteral("settingsDock"));
         connect(dock_, &QToolButton::clicked, this, [this] {
             if (parts_.session.isLeftSidebarPoppedOut.get()) dockSettings();
             else popOutSettings();
         });
-        auto* corner = new QHBoxLayout;
-        corner->setContentsMargins(0, 6, 6, 0);
-        corner->addStretch(1);
         corner->addWidget(dock_);
-        auto* titleRow = new QHBoxLayout;
-        titleRow->setContentsMargins(0, 0, 0, 0);
-        column->removeWidget(title);
-        titleRow->addWidget(title, 1);
-        titleRow->addLayout(corner);
-        column->insertLayout(0, titleRow);
     }
+    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::left, [this] {
+        parts_.session.isLeftSidebarCollapsed = !parts_.session.isLeftSidebarCollapsed.get();
+    }, nullptr, panel);
+    collapse->setObjectName(QStringLiteral("collapseSettings"));
+    corner->addWidget(collapse);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    column->removeWidget(title);
+    titleRow->addWidget(title, 1);
+    titleRow->addLayout(corner);
+    column->insertLayout(0, titleRow);
     return panel;
 }
 
 void LiveCaptureView::placeSettingsDocked() {
     leftColumn_->layout()->addWidget(settingsPanel_);
     settingsPanel_->show();
-    leftColumn_->setVisible(!parts_.session.isLeftSidebarPoppedOut.get());
     if (dock_) dock_->setPoppedOut(false);
+    if (sidebars_) sidebars_->setSidesShown(!parts_.session.isLeftSidebarPoppedOut.get(), true);
 }
 
 void LiveCaptureView::popOutSettings() {
@@ -455,7 +471,6 @@ void LiveCaptureView::popOutSettings() {
     };
     session.leftSidebarHostingView = holder;
     session.isLeftSidebarPoppedOut = true;
-    leftColumn_->hide();
     if (dock_) dock_->setPoppedOut(true);
     session.leftSidebarWindow = openPanelWindow(std::move(request));
 }
@@ -781,8 +796,15 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(16);
     auto* title = liveLabel(localized("MOMENTS TEMPLATE"), 10, QFont::DemiBold, theme.tertiaryText, panel);
-    title->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(title);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 0, 16, 0);
+    header->addWidget(title, 1);
+    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, [this] {
+        parts_.session.isRightSidebarCollapsed = !parts_.session.isRightSidebarCollapsed.get();
+    }, nullptr, panel);
+    collapse->setObjectName(QStringLiteral("collapseMoments"));
+    header->addWidget(collapse);
+    column->addLayout(header);
 
     auto* choice = new QVBoxLayout;
     choice->setContentsMargins(16, 0, 16, 0);
@@ -885,7 +907,10 @@ void LiveCaptureView::refreshMoments() {
     running_->setText(QStringLiteral("● ") + names.join(QStringLiteral(", ")) + QStringLiteral("    ") +
                       localized("%lld active", {static_cast<long long>(active.size())}));
     coded_->setText(localized("%lld instances coded", {static_cast<long long>(s.allLiveMoments->size())}));
-    rightPanel_->setVisible(!s.isRightSidebarCollapsed.get());
+    if (sidebars_) {
+        sidebars_->setSidesShown(!s.isLeftSidebarPoppedOut.get(), true);
+        sidebars_->refresh();
+    }
 }
 
 } // namespace vantorel

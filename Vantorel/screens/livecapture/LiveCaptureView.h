@@ -24,6 +24,7 @@ namespace vantorel {
 
 class DismissableSheet;
 class DockButton;
+class ResizableSidebarLayout;
 
 class BlueprintButtonCanvas;
 class BlueprintCanvasZoomBar;
@@ -124,6 +125,7 @@ private:
     QWidget* leftColumn_ = nullptr;    // where the settings panel sits while docked
     QWidget* settingsPanel_ = nullptr; // docked in the left column or in its own window
     DockButton* dock_ = nullptr;       // project mode only
+    ResizableSidebarLayout* sidebars_ = nullptr;
     QLabel* statusDot_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* cameraChip_ = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/DockButton.h"
 #include "state/NavigationState.h"
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QPushButton>
 #include "screens/livecapture/LiveTimelineGeometry.h"
 #include "state/LiveCaptureSession.h"
@@ -287,6 +288,18 @@ TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     session.leftSidebarWindow->close(); // its close button
     EXPECT_FALSE(session.isLeftSidebarPoppedOut.get());
     EXPECT_EQ(view->settingsPanel()->window(), view.get());
+
+    auto* collapseLeft = view->findChild<QAbstractButton*>(QStringLiteral("collapseSettings"));
+    auto* collapseRight = view->findChild<QAbstractButton*>(QStringLiteral("collapseMoments"));
+    ASSERT_TRUE(collapseLeft && collapseRight);
+    collapseLeft->click();
+    collapseRight->click();
+    EXPECT_TRUE(session.isLeftSidebarCollapsed.get());
+    EXPECT_TRUE(session.isRightSidebarCollapsed.get());
+    EXPECT_FALSE(view->settingsPanel()->isVisibleTo(view.get()));
+    session.isLeftSidebarCollapsed = false;
+    session.isRightSidebarCollapsed = false;
+    EXPECT_TRUE(view->settingsPanel()->isVisibleTo(view.get()));
 
     view->popOutSettings();
     view.reset(); // leaving the screen takes the window along; the next view pops out again
