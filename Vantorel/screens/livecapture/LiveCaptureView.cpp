@@ -351,7 +351,8 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* title = liveLabel(localized("Recording Settings"), 13, QFont::DemiBold, theme.primaryText, panel);
-    title->setContentsMargins(12, 24, 12, 10);
+    // A style sheet sets the label's box: its padding, not its contents margins, makes the room.
+    title->setStyleSheet(title->styleSheet() + QStringLiteral(" padding: 24px 12px 10px 12px;"));
     column->addWidget(title);
     auto* scroll = new QScrollArea(panel);
     scroll->setFrameShape(QFrame::NoFrame);
