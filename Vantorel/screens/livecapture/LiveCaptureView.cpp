@@ -28,6 +28,8 @@
 #include "screens/blueprints/ButtonEditorSheets.h"
 #include "screens/livecapture/LivePreviewArea.h"
 #include "screens/livecapture/LiveTimelineCard.h"
+#include "screens/shell/PanelWindow.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -38,6 +40,8 @@
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
+#include "ui/DockButton.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
@@ -180,17 +184,31 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
         outerColumn = new QVBoxLayout(this);
         outerColumn->setContentsMargins(0, 0, 0, 0);
     }
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(6, 6, 6, 6);
-    row->setSpacing(6);
-    auto* left = buildSettingsPanel();
-    left->setFixedWidth(static_cast<int>(std::clamp(parts_.session.leftSidebarWidth.get(), kMinSidebarWidth, kMaxSidebarWidth)));
-    row->addWidget(left);
-    row->addWidget(buildCentre(), 1);
+    leftColumn_ = new QWidget(this);
+    auto* leftStack = new QVBoxLayout(leftColumn_);
+    leftStack->setContentsMargins(0, 0, 0, 0);
+    leftStack->setSpacing(0);
+    settingsPanel_ = buildSettingsPanel();
+    leftStack->addWidget(settingsPanel_);
+    QWidget* centre = buildCentre();
     rightPanel_ = buildMomentsPanel();
-    rightPanel_->setFixedWidth(static_cast<int>(std::clamp(parts_.session.rightSidebarWidth.get(), kRightSidebarMinWidth, kRightSidebarMaxWidth)));
-    row->addWidget(rightPanel_);
-    outerColumn->addLayout(row, 1);
+    LiveCaptureSession& s = parts_.session;
+    ResizableSidebarLayout::Side leftSide{{[&s] { return s.leftSidebarWidth.get(); }, [&s](double w) { s.leftSidebarWidth = w; }},
+                                          {[&s] { return s.isLeftSidebarCollapsed.get(); },
+                                           [&s](bool v) { s.isLeftSidebarCollapsed = v; }},
+                                          kMinSidebarWidth,
+                                          kMaxSidebarWidth,
+                                          !s.isLeftSidebarPoppedOut.get(),
+                                          leftColumn_};
+    ResizableSidebarLayout::Side rightSide{{[&s] { return s.rightSidebarWidth.get(); }, [&s](double w) { s.rightSidebarWidth = w; }},
+                                           {[&s] { return s.isRightSidebarCollapsed.get(); },
+                                            [&s](bool v) { s.isRightSidebarCollapsed = v; }},
+                                           kRightSidebarMinWidth,
+                                           kRightSidebarMaxWidth,
+                                           true,
+                                           rightPanel_};
+    sidebars_ = new ResizableSidebarLayout(leftSide, centre, rightSide, {kRightSidebarMinWidth, 400, 6, 6}, nullptr, this);
+    outerColumn->addWidget(sidebars_, 1);
 
     overlay_ = new QWidget(this);
     overlay_->setObjectName(QStringLiteral("finalizingOverlay"));
@@ -263,10 +281,26 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
     refreshRecent();
     refreshControls();
     refreshMoments();
+    if (parts_.session.isLeftSidebarPoppedOut.get()) {
+        parts_.session.isLeftSidebarPoppedOut = false;
+        if (parts_.navigation) {
+            QPointer<LiveCaptureView> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self) self->popOutSettings();
+            });
+        }
+    }
 }
 
 LiveCaptureView::~LiveCaptureView() {
     if (reviewPlayer_) reviewPlayer_->unload();
+    // The floating panel is this view's: it goes with it, and the next view pops out again.
+    if (QWidget* window = parts_.session.leftSidebarWindow.data()) {
+        parts_.session.leftSidebarWindow = nullptr;
+        parts_.session.leftSidebarHostingView = nullptr;
+        window->hide();
+        window->deleteLater();
+    }
 }
 
 void LiveCaptureView::showEvent(QShowEvent* event) {
@@ -317,7 +351,8 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* title = liveLabel(localized("Recording Settings"), 13, QFont::DemiBold, theme.primaryText, panel);
-    title->setContentsMargins(12, 24, 12, 10);
+    // A style sheet sets the label's box: its padding, not its contents margins, makes the room.
+    title->setStyleSheet(title->styleSheet() + QStringLiteral(" padding: 24px 12px 10px 12px;"));
     column->addWidget(title);
     auto* scroll = new QScrollArea(panel);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -378,7 +413,94 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     cards->addStretch(1);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
+    // Over the title row's trailing corner: pop out into a window of its own or dock back
+    // (project mode only), and collapse.
+    auto* corner = new QHBoxLayout;
+    corner->setContentsMargins(0, 6, 6, 0);
+    corner->setSpacing(4);
+    corner->setAlignment(Qt::AlignTop);
+    if (parts_.navigation) {
+        dock_ = new DockButton(panel);
+        dock_->setObjectName(QStringLiteral("settingsDock"));
+        connect(dock_, &QToolButton::clicked, this, [this] {
+            if (parts_.session.isLeftSidebarPoppedOut.get()) dockSettings();
+            else popOutSettings();
+        });
+        corner->addWidget(dock_);
+    }
+    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::left, [this] {
+        parts_.session.isLeftSidebarCollapsed = !parts_.session.isLeftSidebarCollapsed.get();
+    }, nullptr, panel);
+    collapse->setObjectName(QStringLiteral("collapseSettings"));
+    corner->addWidget(collapse);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    column->removeWidget(title);
+    titleRow->addWidget(title, 1);
+    titleRow->addLayout(corner);
+    column->insertLayout(0, titleRow);
     return panel;
+}
+
+void LiveCaptureView::placeSettingsDocked() {
+    leftColumn_->layout()->addWidget(settingsPanel_);
+    settingsPanel_->show();
+    if (dock_) dock_->setPoppedOut(false);
+    if (sidebars_) sidebars_->setSidesShown(!parts_.session.isLeftSidebarPoppedOut.get(), true);
+}
+
+void LiveCaptureView::popOutSettings() {
+    LiveCaptureSession& session = parts_.session;
+    if (!parts_.navigation || session.isLeftSidebarPoppedOut.get()) return;
+    PanelWindowRequest request;
+    request.title = localized("Recording Settings");
+    request.placement = PanelWindowPlacement::centered({360, 700});
+    request.navigation = parts_.navigation;
+    QPointer<LiveCaptureView> self(this);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("poppedSettings"));
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    settingsPanel_->setParent(holder);
+    holderColumn->addWidget(settingsPanel_);
+    settingsPanel_->show();
+    request.content = new PoppedOutPanelWrapper(localized("Recording Settings"), [self] {
+        if (self) self->dockSettings();
+    }, holder);
+    request.onClose = [self] {
+        if (self) self->settingsWindowWillClose();
+    };
+    session.leftSidebarHostingView = holder;
+    session.isLeftSidebarPoppedOut = true;
+    if (dock_) dock_->setPoppedOut(true);
+    session.leftSidebarWindow = openPanelWindow(std::move(request));
+}
+
+void LiveCaptureView::dockSettings() {
+    LiveCaptureSession& session = parts_.session;
+    QPointer<QWidget> window = session.leftSidebarWindow;
+    session.leftSidebarWindow = nullptr;
+    session.leftSidebarHostingView = nullptr;
+    session.isLeftSidebarPoppedOut = false;
+    // The panel comes home before its window goes.
+    settingsPanel_->setParent(leftColumn_);
+    placeSettingsDocked();
+    if (window) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void LiveCaptureView::settingsWindowWillClose() {
+    LiveCaptureSession& session = parts_.session;
+    if (!session.isLeftSidebarPoppedOut.get()) return;
+    QPointer<QWidget> window = session.leftSidebarWindow;
+    session.leftSidebarWindow = nullptr;
+    session.leftSidebarHostingView = nullptr;
+    session.isLeftSidebarPoppedOut = false;
+    settingsPanel_->setParent(leftColumn_);
+    placeSettingsDocked();
+    if (window) window->deleteLater();
 }
 
 void LiveCaptureView::refreshSettings() {
@@ -675,8 +797,15 @@ QWidget* LiveCaptureView::buildMomentsPanel() {
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(16);
     auto* title = liveLabel(localized("MOMENTS TEMPLATE"), 10, QFont::DemiBold, theme.tertiaryText, panel);
-    title->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(title);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 0, 16, 0);
+    header->addWidget(title, 1);
+    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, [this] {
+        parts_.session.isRightSidebarCollapsed = !parts_.session.isRightSidebarCollapsed.get();
+    }, nullptr, panel);
+    collapse->setObjectName(QStringLiteral("collapseMoments"));
+    header->addWidget(collapse);
+    column->addLayout(header);
 
     auto* choice = new QVBoxLayout;
     choice->setContentsMargins(16, 0, 16, 0);
@@ -779,7 +908,10 @@ void LiveCaptureView::refreshMoments() {
     running_->setText(QStringLiteral("● ") + names.join(QStringLiteral(", ")) + QStringLiteral("    ") +
                       localized("%lld active", {static_cast<long long>(active.size())}));
     coded_->setText(localized("%lld instances coded", {static_cast<long long>(s.allLiveMoments->size())}));
-    rightPanel_->setVisible(!s.isRightSidebarCollapsed.get());
+    if (sidebars_) {
+        sidebars_->setSidesShown(!s.isLeftSidebarPoppedOut.get(), true);
+        sidebars_->refresh();
+    }
 }
 
 } // namespace vantorel

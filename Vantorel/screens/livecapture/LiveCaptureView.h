@@ -23,6 +23,8 @@ class QProgressBar;
 namespace vantorel {
 
 class DismissableSheet;
+class DockButton;
+class ResizableSidebarLayout;
 
 class BlueprintButtonCanvas;
 class BlueprintCanvasZoomBar;
@@ -71,6 +73,13 @@ public:
     LiveRecordingManager& recorder() const { return recorder_; }
     QPushButton* recordButton() const { return record_; }
     BlueprintButtonCanvas& canvas() const { return *canvas_; }
+    QWidget* settingsPanel() const { return settingsPanel_; }
+    DockButton* dockButton() const { return dock_; }
+
+    // The recording settings in a floating "Recording Settings" window of their own, and back;
+    // project mode only. The same panel moves, so both places show and change the one recorder.
+    void popOutSettings();
+    void dockSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +87,8 @@ protected:
 
 private:
     QWidget* buildSettingsPanel();
+    void settingsWindowWillClose();
+    void placeSettingsDocked();
     QWidget* buildCentre();
     QWidget* buildControlBar();
     QWidget* buildMomentsPanel();
@@ -111,6 +122,10 @@ private:
     QWidget* reviewPane_ = nullptr;
     QWidget* reviewVideo_ = nullptr;
     QPointer<MediaPlayer> reviewPlayer_;
+    QWidget* leftColumn_ = nullptr;    // where the settings panel sits while docked
+    QWidget* settingsPanel_ = nullptr; // docked in the left column or in its own window
+    DockButton* dock_ = nullptr;       // project mode only
+    ResizableSidebarLayout* sidebars_ = nullptr;
     QLabel* statusDot_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* cameraChip_ = nullptr;

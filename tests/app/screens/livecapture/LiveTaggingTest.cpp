@@ -12,7 +12,14 @@
 #include "engines/live/StandaloneSessionDatabase.h"
 #include "engines/tagging/MomentBehaviorEngine.h"
 #include "platform/capture/CaptureDevices.h"
+#include "screens/livecapture/LiveCaptureView.h"
 #include "screens/livecapture/LiveTagging.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
+#include "ui/DockButton.h"
+#include "state/NavigationState.h"
+#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QPushButton>
 #include "screens/livecapture/LiveTimelineGeometry.h"
 #include "state/LiveCaptureSession.h"
 #include "testing/ManualScheduler.h"
@@ -231,6 +238,79 @@ TEST(LiveTimelineGeometry, BarsTicksAndRows) {
     EXPECT_EQ(rows[1].first, "Zone");
     EXPECT_EQ(rows[2].first, "attack");
     EXPECT_EQ(LiveTagging::liveGameName(QDateTime(QDate(2026, 3, 7), QTime(18, 45))), "Live Recording 07-03-2026 18.45");
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// The recording settings in project mode pop out into a window of their own and come back, by the
+// dock button, the window's Dock In or its closing; the studio has no pop-out.
+TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
+    CaptureDevices::override = [] { return std::vector<CaptureDeviceInfo>{}; };
+    auto scheduler = std::make_shared<test::ManualScheduler>();
+    MomentBehaviorEngine engine(scheduler);
+    ProjectBlueprint blueprint(ProjectBlueprintChoices(), &engine, BlueprintStore::standard(ProjectContext::sharedLobby()));
+    NavigationState navigation;
+    LiveCaptureSession session;
+    {
+        LiveCaptureView studio({session, engine, blueprint, nullptr, {}, {}}, LiveTaggingEnvironment());
+        EXPECT_EQ(studio.dockButton(), nullptr);
+    }
+    auto view = std::make_unique<LiveCaptureView>(LiveCaptureView::Parts{session, engine, blueprint, &navigation, {}, {}},
+                                                  LiveTaggingEnvironment());
+    view->resize(1400, 800);
+    view->show();
+    ASSERT_NE(view->dockButton(), nullptr);
+    EXPECT_EQ(view->settingsPanel()->window(), view.get());
+
+    view->dockButton()->click();
+    ASSERT_TRUE(session.isLeftSidebarPoppedOut.get());
+    ASSERT_NE(session.leftSidebarWindow.data(), nullptr);
+    EXPECT_EQ(view->settingsPanel()->window(), session.leftSidebarWindow.data());
+    EXPECT_EQ(session.leftSidebarWindow->windowTitle(), QStringLiteral("Recording Settings"));
+    EXPECT_TRUE(view->dockButton()->isPoppedOut());
+    view->dockButton()->click();
+    EXPECT_FALSE(session.isLeftSidebarPoppedOut.get());
+    EXPECT_EQ(session.leftSidebarWindow.data(), nullptr);
+    EXPECT_EQ(view->settingsPanel()->window(), view.get());
+
+    view->popOutSettings();
+    auto* wrapper = session.leftSidebarWindow->findChild<PoppedOutPanelWrapper*>();
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->dockInButton()->click();
+    EXPECT_FALSE(session.isLeftSidebarPoppedOut.get());
+    EXPECT_TRUE(view->settingsPanel()->isVisibleTo(view.get()));
+
+    view->popOutSettings();
+    session.leftSidebarWindow->close(); // its close button
+    EXPECT_FALSE(session.isLeftSidebarPoppedOut.get());
+    EXPECT_EQ(view->settingsPanel()->window(), view.get());
+
+    auto* collapseLeft = view->findChild<QAbstractButton*>(QStringLiteral("collapseSettings"));
+    auto* collapseRight = view->findChild<QAbstractButton*>(QStringLiteral("collapseMoments"));
+    ASSERT_TRUE(collapseLeft && collapseRight);
+    collapseLeft->click();
+    collapseRight->click();
+    EXPECT_TRUE(session.isLeftSidebarCollapsed.get());
+    EXPECT_TRUE(session.isRightSidebarCollapsed.get());
+    EXPECT_FALSE(view->settingsPanel()->isVisibleTo(view.get()));
+    session.isLeftSidebarCollapsed = false;
+    session.isRightSidebarCollapsed = false;
+    EXPECT_TRUE(view->settingsPanel()->isVisibleTo(view.get()));
+
+    view->popOutSettings();
+    view.reset(); // leaving the screen takes the window along; the next view pops out again
+    EXPECT_EQ(session.leftSidebarWindow.data(), nullptr);
+    EXPECT_TRUE(session.isLeftSidebarPoppedOut.get());
+    LiveCaptureView again({session, engine, blueprint, &navigation, {}, {}}, LiveTaggingEnvironment());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session.isLeftSidebarPoppedOut.get());
+    EXPECT_EQ(again.settingsPanel()->window(), session.leftSidebarWindow.data());
+    again.dockSettings();
+    CaptureDevices::override = nullptr;
 }
 
 } // namespace
