@@ -46,8 +46,8 @@ struct VideoExportItem {
     struct Footage {
         std::string title;
         std::filesystem::path asset; // the movie file
-        // Footage of several files played end to end: every file with its length, the first
-        // being `asset`; empty when `asset` is the whole footage.
+        // Footage of several files played end to end: every file with its length, `asset` among
+        // them (its picture sizes the item); empty when `asset` is the whole footage.
         std::vector<ExportFootagePart> parts;
         Window window;
         std::optional<std::string> overlayText;

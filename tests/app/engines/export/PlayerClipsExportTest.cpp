@@ -6,6 +6,7 @@
 
 #include "app/engines/VideoImportFixture.h"
 #include "engines/export/ExportManager.h"
+#include "engines/export/PlaylistVideoExporter.h"
 #include "engines/export/RosterClipExport.h"
 #include "package/ZipArchive.h"
 #include "services/NotificationCenter.h"
@@ -215,6 +216,27 @@ TEST_F(PlayerClips, ThePlayersNoteIsBurntInAsTheCaptionBar) {
     // The bar darkens the bottom of the noted clip only; the other clip has no note and no bar.
     EXPECT_LT(DecodedMovie::bottomBrightness(noted_, 0.2, 20), 0.5 * DecodedMovie::bottomBrightness(plain, 0.2, 20));
     EXPECT_NEAR(DecodedMovie::bottomBrightness(noted_, 0.7, 20), DecodedMovie::bottomBrightness(plain, 0.7, 20), 3);
+}
+
+TEST_F(PlayerClips, APlaylistClipAcrossTheJoinOfTwoFilesPlaysOnIntoTheSecond) {
+    const std::string joined = gameId("Joined");
+    for (int part = 0; part < 2; ++part) {
+        const std::string file = joined + "-" + std::to_string(part) + ".mp4";
+        fs::copy_file(playerGameVideo(), bundle.videosPath / file);
+        ASSERT_TRUE(database->saveVideo(joined, "videos/" + file, "Main", 2000, 10, 160, 90, "h264", std::nullopt, part));
+    }
+    PlaylistClipWithMetadata row;
+    row.clip = Clip{.id = "across", .gameId = joined, .startTimeMs = 1500, .endTimeMs = 2500, .title = "Across"};
+    const auto items = VideoExportItem::items({row}, std::nullopt, std::nullopt, bundle, database.get());
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(std::get<VideoExportItem::Footage>(items[0].kind).parts.size(), 2u);
+    PlaylistVideoExportChoices choices;
+    choices.quality = VideoQuality::original;
+    PlaylistVideoExporter::exportItems(items, choices, root / "Out" / "across.mov", {});
+    // Each file holds frames 0…19: the end of the first, then the start of the second.
+    std::vector<int> frames = indexRange(15, 20);
+    for (const int frame : indexRange(0, 5)) frames.push_back(frame);
+    EXPECT_EQ(DecodedMovie::of(root / "Out" / "across.mov").shownFrames(), frames);
 }
 
 TEST_F(PlayerClips, RefusalsEndTheJobWithTheirError) {
