@@ -22,6 +22,8 @@ packages=(
     # data, text, network
     libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev zlib1g-dev libssl-dev
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libfmt-dev uuid-dev libre2-dev
+    # the core's playlist movie lays out and draws its caption bars
+    libpango1.0-dev libcairo2-dev
     # keyboard layouts (the unshifted character of a key)
     libxkbcommon-dev
     # the account's secrets in the desktop keyring; the tests start a keyring of their own

@@ -1,5 +1,7 @@
 #include "movie/FootageRemux.h"
 
+#include "movie/MediaProbe.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -436,9 +438,10 @@ namespace remuxing {
 
 // Makes the output after the first part's streams.
 std::optional<std::string> openOutput(AVFormatContext*& output, AVStream*& outVideo, AVStream*& outAudio,
-                                      const std::filesystem::path& url, const AVStream* video, const AVStream* audio) {
-    if (const int rc = avformat_alloc_output_context2(&output, nullptr, containerFor(url.extension().string()),
-                                                      url.c_str());
+                                      const std::filesystem::path& url, const std::string& container,
+                                      const AVStream* video, const AVStream* audio) {
+    const char* muxer = container.empty() ? containerFor(url.extension().string()) : container.c_str();
+    if (const int rc = avformat_alloc_output_context2(&output, nullptr, muxer, url.c_str());
         rc < 0)
         return errorText("cannot make the movie", rc);
     const auto add = [&](const AVStream* source) -> AVStream* {
@@ -496,7 +499,7 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
         const AVStream* inVideo = input->streams[videoIndex];
         const AVStream* inAudio = audioIndex >= 0 ? input->streams[audioIndex] : nullptr;
         if (!writer.headerWritten) {
-            if (auto failure = openOutput(writer.output, writer.video, writer.audio, outputURL, inVideo, inAudio)) {
+            if (auto failure = openOutput(writer.output, writer.video, writer.audio, outputURL, container, inVideo, inAudio)) {
                 fail(*failure);
                 return false;
             }
@@ -586,6 +589,8 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
                     picture.shownTo = std::max(picture.shownTo, start + length);
                 }
                 if (rc >= 0) rc = write(picture, packet.get());
+                const double done = (writer.written + std::max(0.0, start - localStart)) / totalLength;
+                if (done > progress_.load()) progress_ = std::min(done, 1.0);
             } else if (packet->stream_index == audioIndex && !sound.done) {
                 const double start = secondsOf(packet->pts, inAudio);
                 if (start >= localEnd - kEdgeSeconds) {
@@ -628,9 +633,37 @@ bool FootageRemux::copySpan(Writer& writer, const FootageSpan& span, double span
             }
         }
         writer.written += shownEnd - shownStart;
-        progress_ = std::clamp(writer.written / totalLength, 0.0, 1.0);
+        progress_ = std::max(progress_.load(), std::clamp(writer.written / totalLength, 0.0, 1.0));
     }
     return true;
+}
+
+std::expected<void, StreamCopyRemuxError> remuxStreamCopy(const std::filesystem::path& source,
+                                                          const std::filesystem::path& destination,
+                                                          const std::string& muxer,
+                                                          const std::function<void(double)>& progress,
+                                                          const std::atomic<bool>* cancel) {
+    const auto info = probeMedia(source);
+    if (!info || !info->hasVideo) return std::unexpected(StreamCopyRemuxError{AVERROR_INVALIDDATA, "open: no picture to copy"});
+    if (cancel && cancel->load()) return std::unexpected(StreamCopyRemuxError{-1, "cancelled"});
+    // The whole file as one span, a second longer than the container says so that nothing is cut
+    // (the edit list ends with the last frame); a length it does not say is taken as a day.
+    constexpr int64_t kUnknownLengthMs = 24 * 3600 * 1000;
+    const double seconds = std::isfinite(info->durationSeconds) ? info->durationSeconds : 0;
+    const int64_t lengthMs =
+        seconds > 0 ? static_cast<int64_t>(std::ceil(std::min(seconds, 1e9) * 1000.0)) + 1000 : kUnknownLengthMs;
+    FootageRemux remux({{{{source, 0, info->hasAudio}}, 0, lengthMs}}, true);
+    remux.outputURL = destination;
+    remux.container = muxer;
+    const auto status = runMovieExportSession(remux, [&](double fraction) {
+        if (cancel && cancel->load()) remux.cancelExport();
+        if (progress) progress(fraction);
+    });
+    switch (status) {
+    case MovieExportSession::Status::completed: return {};
+    case MovieExportSession::Status::cancelled: return std::unexpected(StreamCopyRemuxError{-1, "cancelled"});
+    default: return std::unexpected(StreamCopyRemuxError{AVERROR_UNKNOWN, remux.error().value_or("the copy failed")});
+    }
 }
 
 } // namespace vantorel

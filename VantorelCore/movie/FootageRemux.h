@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,14 +21,12 @@ namespace vantorel {
 // says so, and callers re-encode with FootageExportSession otherwise. A span that runs past its
 // footage's end stops at the end; a span wholly outside it adds nothing.
 //
-// The container follows the output's extension: MPEG-4 for ".mp4" and ".m4v", else QuickTime.
-// The movie is written straight to outputURL (callers stage it beside their target); one that did
-// not complete is removed. Set it up, then run() it on a worker thread; progress() and
-// cancelExport() may be called from any other thread meanwhile.
-class FootageRemux {
+// The container follows the output's extension (MPEG-4 for ".mp4" and ".m4v", else QuickTime)
+// unless `container` names one. The movie is written straight to outputURL (callers stage it
+// beside their target); one that did not complete is removed. Set it up, then run() it on a
+// worker thread; progress() and cancelExport() may be called from any other thread meanwhile.
+class FootageRemux : public MovieExportSession {
 public:
-    using Status = FootageExportSession::Status;
-
     FootageRemux(std::vector<FootageSpan> spans, bool keepsSound);
 
     // Whether the spans' parts can be joined by copying into a container of `extension`'s kind.
@@ -34,15 +34,16 @@ public:
     static bool copyable(const std::vector<FootageSpan>& spans, bool keepsSound, const std::string& extension);
 
     std::filesystem::path outputURL;
+    std::string container; // "mov" or "mp4"; empty: by outputURL's extension
 
     // Blocks until the movie is written, failed or cancelled. Runs once.
-    void run();
-    void cancelExport() { cancelled_ = true; }
+    void run() override;
+    void cancelExport() override { cancelled_ = true; }
 
-    double progress() const { return progress_.load(); }
-    Status status() const { return status_.load(); }
+    double progress() const override { return progress_.load(); }
+    Status status() const override { return status_.load(); }
     // English, names no path; set when the status is failed.
-    std::optional<std::string> error() const;
+    std::optional<std::string> error() const override;
 
 private:
     struct Writer;
@@ -58,6 +59,22 @@ private:
     mutable std::mutex errorMutex_;
     std::optional<std::string> error_;
 };
+
+struct StreamCopyRemuxError {
+    int code = 0;        // -1 for a cancelled rewrite
+    std::string message; // English, names no path
+};
+
+// Rewrites the whole of `source` into `destination` with its picture and sound copied as they are
+// (no re-encoding) into the container `muxer` ("mov", "mp4"): a fragmented recording becomes one
+// ordinary movie. `progress` receives 0 … 1 (from a second thread while it runs, 1 at the end on
+// the calling thread); `cancel`, when set, stops it. A failed or cancelled rewrite removes what it
+// wrote. Blocks on disk: call it off the main thread.
+std::expected<void, StreamCopyRemuxError> remuxStreamCopy(const std::filesystem::path& source,
+                                                          const std::filesystem::path& destination,
+                                                          const std::string& muxer,
+                                                          const std::function<void(double)>& progress = {},
+                                                          const std::atomic<bool>* cancel = nullptr);
 
 // One entry of a track's edit list: `durationMs` of the movie shows the track's media from
 // `mediaTime` (in the track's own time scale) on.

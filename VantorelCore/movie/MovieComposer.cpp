@@ -294,6 +294,34 @@ void placeTurned(const RgbaImage& picture, int rotation, RgbaImage& canvas, Pict
 
 } // namespace
 
+std::vector<ComposerPiece> piecesOverParts(const ComposerPiece& piece, const std::vector<ExportFootagePart>& parts) {
+    const bool onFootage = piece.kind == ComposerPiece::Kind::play || piece.kind == ComposerPiece::Kind::hold;
+    if (parts.empty() || !onFootage) return {piece};
+    std::vector<ComposerPiece> out;
+    double partStart = 0;
+    double at = piece.sourceSeconds;
+    double left = piece.kind == ComposerPiece::Kind::play ? piece.seconds : 0;
+    for (size_t index = 0; index < parts.size(); ++index) {
+        const ExportFootagePart& part = parts[index];
+        const bool last = index + 1 == parts.size();
+        const double partEnd = partStart + std::max(0.0, part.durationSeconds);
+        if (at < partEnd || last) {
+            ComposerPiece cut = piece;
+            cut.source = part.file;
+            cut.sourceSeconds = std::max(0.0, at - partStart);
+            cut.sound = piece.sound && part.hasAudio;
+            if (piece.kind == ComposerPiece::Kind::hold) return {cut};
+            cut.seconds = last ? left : std::min(left, partEnd - at);
+            if (cut.seconds > 0) out.push_back(cut);
+            left -= cut.seconds;
+            at += cut.seconds;
+            if (left <= 1e-9) break;
+        }
+        partStart = partEnd;
+    }
+    return out;
+}
+
 std::vector<ComposerVolume> volumeDips(std::vector<std::pair<double, double>> ranges, double volume) {
     std::ranges::sort(ranges);
     std::vector<ComposerVolume> dips;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "movie/FootageExportSession.h"
 #include "movie/MovieEncoder.h"
 #include "movie/MovieExportSession.h"
 #include "records/MovieWriteFailure.h"
@@ -26,6 +27,12 @@ struct ComposerPiece {
     RgbaImage still;              // still: shown fitted on black
     int segment = 0;              // the caller's grouping, handed to the frame hook
 };
+
+// A play or hold piece of footage made of `parts` laid end to end, as pieces of the parts' own
+// files: a play crossing a join becomes one piece per part, each part's sound kept only when it
+// has some. With no parts, the piece itself. A play running past the last part keeps playing it
+// (its end shows frozen), as the single file would.
+std::vector<ComposerPiece> piecesOverParts(const ComposerPiece& piece, const std::vector<ExportFootagePart>& parts);
 
 // A sound laid over the movie from `outputStart`, `skipSeconds` into its file, for `seconds`.
 struct ComposerVoice {

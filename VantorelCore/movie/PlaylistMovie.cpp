@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "movie/CaptionBar.h"
 #include "movie/MediaProbe.h"
 #include "records/ClipPresentation.h"
 #include "support/Uuid.h"
@@ -228,6 +230,38 @@ RgbaImage PlaylistMovieAssembly::stillImage(const std::filesystem::path& image, 
     return still ? still->picture : RgbaImage{};
 }
 
+namespace {
+
+// A bar over every frame of each captioned entry, at the caption position; one bar per text.
+void addCaptionBars(MovieComposition& composition, const std::vector<const PlaylistMovie::Entry*>& kept,
+                    const PlaylistMovie::Options& options, Size render) {
+    std::map<std::string, std::shared_ptr<const CaptionBar>> made;
+    auto bars = std::make_shared<std::vector<std::shared_ptr<const CaptionBar>>>(kept.size());
+    bool any = false;
+    for (size_t index = 0; index < kept.size(); ++index) {
+        if (!kept[index]->caption) continue;
+        const std::string& text = *kept[index]->caption;
+        auto found = made.find(text);
+        if (found == made.end()) {
+            auto bar = CaptionBar::make(text, render.width, render.height, options.maximumCaptionLines);
+            found = made.emplace(text, bar ? std::make_shared<const CaptionBar>(std::move(*bar)) : nullptr).first;
+        }
+        (*bars)[index] = found->second;
+        any = any || found->second;
+    }
+    if (!any) return;
+    const bool atBottom = options.captionPosition == OverlayConfig::OverlayPosition::bottom;
+    composition.hookWanted = [bars](int segment) {
+        return segment >= 0 && static_cast<size_t>(segment) < bars->size() && (*bars)[segment] != nullptr;
+    };
+    composition.frameHook = [bars, atBottom](ComposedFrame& frame) {
+        const auto& bar = (*bars)[frame.segment];
+        bar->drawOver(frame.canvas, atBottom ? frame.canvas.height - bar->image.height : 0);
+    };
+}
+
+} // namespace
+
 PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<PlaylistMovie::Entry>& entries,
                                                       const std::map<std::string, std::vector<std::filesystem::path>>& footage,
                                                       const PlaylistMovie::Options& options,
@@ -384,6 +418,7 @@ PlaylistMovieAssembly PlaylistMovieAssembly::assemble(const std::vector<Playlist
     for (size_t i = 0; i < composition.pieces.size(); ++i)
         if (composition.pieces[i].kind == ComposerPiece::Kind::still)
             composition.pieces[i].still = stillImage(*kept[composition.pieces[i].segment]->stillImageURL, maxPixels);
+    addCaptionBars(composition, kept, options, render);
     composition.quickTime = false;
     composition.withSound = !composition.voices.empty() ||
                             std::ranges::any_of(composition.pieces, [](const ComposerPiece& p) { return p.sound; });

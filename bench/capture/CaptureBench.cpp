@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../BenchGoal.h"
-#include "movie/StreamCopyRemux.h"
+#include "movie/FootageRemux.h"
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/CaptureSession.h"
 

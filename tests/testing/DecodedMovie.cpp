@@ -1,5 +1,7 @@
 #include "testing/DecodedMovie.h"
 
+#include "movie/FrameGrabber.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,25 @@ std::vector<int> indexRange(int from, int to) {
     std::vector<int> out;
     for (int i = from; i < to; ++i) out.push_back(i);
     return out;
+}
+
+double DecodedMovie::bottomBrightness(const std::filesystem::path& file, double seconds, int rows) {
+    auto grabber = FrameGrabber::open(file);
+    if (!grabber) return -1;
+    const auto frame = (*grabber)->frameAt(seconds);
+    if (!frame || frame->height < rows) return -1;
+    double sum = 0;
+    for (int y = frame->height - rows; y < frame->height; ++y)
+        for (int x = 0; x < frame->width; ++x)
+            for (int c = 0; c < 3; ++c) sum += frame->row(y)[4 * x + c];
+    return sum / (3.0 * rows * frame->width);
+}
+
+std::vector<int> DecodedMovie::shownFrames() const {
+    std::vector<int> shown;
+    for (const int frame : frames)
+        if (shown.empty() || shown.back() != frame) shown.push_back(frame);
+    return shown;
 }
 
 DecodedMovie DecodedMovie::of(const std::filesystem::path& file) {

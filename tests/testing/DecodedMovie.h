@@ -20,6 +20,12 @@ struct DecodedMovie {
     std::vector<int> leftEdgeLuma; // per frame, middle row, first column
 
     static DecodedMovie of(const std::filesystem::path& file);
+    // The frames with each run of one repeated frame as one: what a movie at a higher frame rate
+    // than its source shows.
+    std::vector<int> shownFrames() const;
+    // Mean brightness (0…255) of the bottom `rows` rows of the frame on screen at `seconds`; -1
+    // when it does not decode.
+    static double bottomBrightness(const std::filesystem::path& file, double seconds, int rows);
     // The bytes of every packet of the first picture stream, in file order, and that stream's
     // codec ("h264"): a copied movie's packets are all among its source's.
     static std::vector<std::string> picturePackets(const std::filesystem::path& file, std::string* codec = nullptr);

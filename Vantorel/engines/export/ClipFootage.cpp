@@ -1,14 +1,10 @@
 #include "engines/export/ClipFootage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <thread>
 
 #include "movie/FootageExportSession.h"
-#include "movie/FootageRemux.h"
 #include "movie/MediaProbe.h"
 
 namespace vantorel {
@@ -16,7 +12,6 @@ namespace vantorel {
 namespace {
 
 constexpr double kMillisecondsLimit = 9e18;
-constexpr auto kProgressInterval = std::chrono::nanoseconds(200'000'000);
 
 int64_t millisecondsOf(double seconds) {
     if (!std::isfinite(seconds)) return 0;
@@ -56,38 +51,6 @@ void cutRange(const GameClipRange& range, const std::filesystem::path& target, G
         throw;
     }
     if (!installStagedMovie(staged, target)) throw ExportSessionRunnerError("the export produced no video");
-}
-
-// Polls any session with progress(), run() and status() while it runs.
-template <typename Session>
-void runPolled(Session& session, const std::string& label, double from, double to, const ClipFootageProgress& progress) {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopped = false;
-    std::thread polling([&] {
-        std::unique_lock lock(mutex);
-        while (!stopped) {
-            lock.unlock();
-            if (progress) progress(label, std::min(to, from + session.progress() * (to - from)));
-            lock.lock();
-            wake.wait_for(lock, kProgressInterval, [&] { return stopped; });
-        }
-    });
-    session.run();
-    {
-        std::lock_guard lock(mutex);
-        stopped = true;
-    }
-    wake.notify_all();
-    polling.join();
-
-    switch (session.status()) {
-    case FootageExportSession::Status::completed:
-        if (progress) progress(label, to);
-        return;
-    case FootageExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
-    default: throw ExportSessionRunnerError(session.error().value_or("unknown media error"));
-    }
 }
 
 } // namespace
@@ -143,11 +106,6 @@ void runExportSession(MovieExportSession& session, const std::string& label, dou
     case MovieExportSession::Status::cancelled: throw ExportSessionRunnerError("export was cancelled");
     default: throw ExportSessionRunnerError(session.error().value_or("unknown media error"));
     }
-}
-
-void runExportSession(FootageRemux& session, const std::string& label, double from, double to,
-                      const ClipFootageProgress& progress) {
-    runPolled(session, label, from, to, progress);
 }
 
 std::filesystem::path stagedMovieURL(const std::filesystem::path& target) {

@@ -13,7 +13,6 @@
 
 namespace vantorel {
 
-class FootageRemux;
 class MovieExportSession;
 
 // Where a clip's video comes from: a file already extracted for it (with the span of game footage
@@ -101,8 +100,6 @@ void installCopy(const std::filesystem::path& source, const std::filesystem::pat
 // Runs the session to its end, reporting progress every 0.2 s mapped into from…to. Throws
 // ExportSessionRunnerError when it did not complete.
 void runExportSession(MovieExportSession& session, const std::string& label, double from, double to,
-                      const ClipFootageProgress& progress);
-void runExportSession(FootageRemux& session, const std::string& label, double from, double to,
                       const ClipFootageProgress& progress);
 
 // Where a movie meant for `target` is written first: hidden beside it, ending in the target's

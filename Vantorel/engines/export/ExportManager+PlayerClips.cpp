@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "database/DatabaseManager.h"
+#include "engines/export/PlaylistVideoExporter.h"
 #include "log/DiagnosticLog.h"
 #include "package/ZipArchive.h"
 #include "services/AppLanguage.h"
@@ -33,14 +34,6 @@ std::string gameFolderName(const std::string& displayName) {
     std::string name = ExportManager::sanitizedName(displayName);
     if (name.empty() || name == "." || name == "..") name = "Game";
     return name;
-}
-
-// "001_Rebound_03m25s.mp4": the playlist video exporter's name for an item of a folder.
-std::string numberedItemName(size_t index, const std::string& title, const std::string& extension) {
-    std::string cleaned = title;
-    std::ranges::replace(cleaned, '/', '-');
-    cleaned = ExportManager::sanitizedName(cleaned, ExportManager::kShortNameCharacters);
-    return fmt::format("{:03d}_{}.{}", index + 1, cleaned, extension);
 }
 
 struct ClipGroup {
@@ -84,27 +77,26 @@ std::string ExportManager::playerClipTitle(const std::string& category, int64_t 
 void ExportManager::writeFootageItems(const ExportManager& manager, const PlayerClipsWrite& write,
                                       const std::filesystem::path& destination,
                                       const std::function<void(double)>& progress) {
-    const auto spanOf = [&](size_t index) {
-        const auto& footage = std::get<VideoExportItem::Footage>(write.items[index].kind);
-        const auto& clock = std::get<VideoExportWindow::GameClock>(footage.window.source);
-        return FootageSpan{write.footage[index], clock.startMs, clock.endMs - clock.startMs};
-    };
-    if (write.mergeIntoSingle) {
-        std::vector<FootageSpan> spans;
-        for (size_t index = 0; index < write.items.size(); ++index) spans.push_back(spanOf(index));
-        manager.writeMovie(std::move(spans), write.quality, destination,
-                           [&](const std::string&, double fraction) { progress(fraction); });
-        return;
-    }
-    const auto folder = std::filesystem::path(destination).replace_extension();
-    std::filesystem::create_directories(folder);
-    const std::string extension = movieExtension(write.quality);
-    const double count = static_cast<double>(std::max<size_t>(1, write.items.size()));
-    for (size_t index = 0; index < write.items.size(); ++index) {
+    std::vector<VideoExportItem> items = write.items;
+    for (size_t index = 0; index < items.size() && index < write.footage.size(); ++index)
+        if (write.footage[index].size() > 1) std::get<VideoExportItem::Footage>(items[index].kind).parts = write.footage[index];
+    PlaylistVideoExportChoices choices;
+    choices.quality = write.quality;
+    choices.mergeIntoSingle = write.mergeIntoSingle;
+    choices.includeOverlays = write.includeOverlays;
+    choices.overlayConfig = write.overlay;
+    choices.animateKeyframes = false;
+    choices.includesSound = write.includesSound;
+    choices.includesVoiceNotes = true;
+    const auto cancellation = manager.cancellation();
+    try {
+        PlaylistVideoExporter::exportItems(items, choices, destination,
+                                           [&](const std::string&, double fraction) { progress(fraction); },
+                                           cancellation.get());
+    } catch (const std::exception&) {
+        // The exporter tells a cancelled movie as a failed one; the job ends as cancelled.
         if (manager.isCancelRequested()) throw ExportError::cancelled();
-        const auto& footage = std::get<VideoExportItem::Footage>(write.items[index].kind);
-        manager.writeMovie({spanOf(index)}, write.quality, folder / numberedItemName(index, footage.title, extension),
-                           [&](const std::string&, double fraction) { progress((double(index) + fraction) / count); });
+        throw;
     }
 }
 

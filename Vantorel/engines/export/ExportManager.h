@@ -195,8 +195,9 @@ public:
     // one movie per clip grouped by game; the job of the roster's quick export.
     void performPlayerClipsExportAllGames(const PlayerInfo& player, const std::string& projectId,
                                           const PlayerClipsExportOptions& options, const ProjectSource& source);
-    // Writes the player's movies; the footage-only writer of this file unless replaced.
+    // Writes the player's movies; writeFootageItems unless replaced.
     static PlayerClipsMovieWriter playerClipsWriter;
+    // Through the playlist video exporter, so the player's note shows as the clips' caption bar.
     static void writeFootageItems(const ExportManager& manager, const PlayerClipsWrite& write,
                                   const std::filesystem::path& destination, const std::function<void(double)>& progress);
     // "Rebound_03m25s": the category cleaned of file-name characters and the start as minutes and seconds.

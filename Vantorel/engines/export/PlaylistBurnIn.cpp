@@ -8,6 +8,7 @@
 
 #include "engines/annotation/Annotation.h"
 #include "engines/annotation/DrawingFrame.h"
+#include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/MeasurableAnnotation.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
@@ -103,8 +104,8 @@ PlaylistBurnIn::Composed PlaylistBurnIn::compose(const std::vector<PlaylistVideo
                     out.sourceSeconds = secondsOfMs(hold.frameMs - offset);
                     out.seconds = secondsOfMs(hold.durationMs);
                 }
-                if (out.seconds > 0) pieces.push_back(std::move(out));
                 cursor += std::max(0.0, out.seconds);
+                if (out.seconds > 0) std::ranges::move(piecesOverParts(out, segment.parts), std::back_inserter(pieces));
             }
         } else {
             ComposerPiece out;
@@ -115,7 +116,7 @@ PlaylistBurnIn::Composed PlaylistBurnIn::compose(const std::vector<PlaylistVideo
             out.sound = segment.carriesSound;
             out.segment = static_cast<int>(index);
             cursor += std::max(0.0, out.seconds);
-            if (out.seconds > 0) pieces.push_back(std::move(out));
+            if (out.seconds > 0) std::ranges::move(piecesOverParts(out, segment.parts), std::back_inserter(pieces));
         }
         placed.duration = cursor - placed.outputStart;
         if (segment.voiceOver) {
@@ -207,7 +208,30 @@ std::optional<std::string> drawingsCacheKey(const std::vector<const Annotation*>
 
 } // namespace
 
-std::optional<QImage> PlaylistBurnIn::Overlays::drawingsLayer(const Item& item, const ComposedFrame& frame,
+namespace {
+
+// The smallest rectangle holding every pixel of a premultiplied layer that is not transparent
+// (all its bytes zero): only that part needs blending over each frame.
+QRect paintedRect(const QImage& layer) {
+    int top = layer.height(), bottom = -1, left = layer.width(), right = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(layer.constScanLine(y));
+        int first = 0;
+        while (first < layer.width() && row[first] == 0) ++first;
+        if (first == layer.width()) continue;
+        int last = layer.width() - 1;
+        while (row[last] == 0) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+std::optional<PlaylistBurnIn::Overlays::Layer> PlaylistBurnIn::Overlays::drawingsLayer(const Item& item, const ComposedFrame& frame,
                                                               double localMs) {
     const auto& drawings = item.placed.segment.drawings;
     if (!drawings || !item.placed.timeline || frame.pictureWidth < 1 || frame.pictureHeight < 1) return std::nullopt;
@@ -220,9 +244,14 @@ std::optional<QImage> PlaylistBurnIn::Overlays::drawingsLayer(const Item& item, 
     std::string fullKey;
     if (key) {
         fullKey = std::to_string(item.placed.outputStart) + "|" + *key;
-        if (fullKey == lastKey_ && !lastLayer_.isNull()) return lastLayer_;
+        if (fullKey == lastKey_ && !lastLayer_.image.isNull()) return lastLayer_;
     }
     const QSize size(static_cast<int>(std::lround(frame.pictureWidth)), static_cast<int>(std::lround(frame.pictureHeight)));
+    // A magnifier enlarges the exported picture itself, as it stands under the drawings.
+    std::optional<FrameImageLensSource> lens;
+    if (std::ranges::any_of(visible, [](const Annotation* d) { return d->kind() == AnnotationKind::magnifier; }))
+        lens.emplace(wrappedImage(frame.canvas)
+                         .copy(QRectF(frame.pictureX, frame.pictureY, frame.pictureWidth, frame.pictureHeight).toAlignedRect()));
     QImage layer(size, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -235,14 +264,16 @@ std::optional<QImage> PlaylistBurnIn::Overlays::drawingsLayer(const Item& item, 
         drawingFrame.animateKeyframes = drawings->animateKeyframes;
         drawingFrame.drawTime = [&moment](const Annotation& drawing) { return exportDrawTime(drawing, moment); };
         for (const Annotation* drawing : visible)
-            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, nullptr, QSizeF(size));
+            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, lens ? &*lens : nullptr, QSizeF(size));
     }
     ++drawingsRenders_;
+    Layer drawn{std::move(layer), {}};
+    drawn.painted = paintedRect(drawn.image);
     if (key) {
         lastKey_ = fullKey;
-        lastLayer_ = layer;
+        lastLayer_ = drawn;
     }
-    return layer;
+    return drawn;
 }
 
 void PlaylistBurnIn::Overlays::render(ComposedFrame& frame) {
@@ -251,8 +282,8 @@ void PlaylistBurnIn::Overlays::render(ComposedFrame& frame) {
     QImage canvas = wrappedImage(frame.canvas);
     QPainter painter(&canvas);
     const double localMs = (frame.outputSeconds - item.placed.outputStart) * 1000.0;
-    if (const auto layer = drawingsLayer(item, frame, localMs))
-        painter.drawImage(QPointF(frame.pictureX, frame.pictureY), *layer);
+    if (const auto layer = drawingsLayer(item, frame, localMs); layer && !layer->painted.isEmpty())
+        painter.drawImage(QPointF(frame.pictureX, frame.pictureY) + layer->painted.topLeft(), layer->image, layer->painted);
     if (!item.bar.isNull()) painter.drawImage(QPointF(0, item.barY), item.bar);
 }
 

@@ -50,10 +50,15 @@ struct PlaylistBurnIn {
             QImage bar;
             double barY = 0;
         };
-        std::optional<QImage> drawingsLayer(const Item& item, const ComposedFrame& frame, double localMs);
+        // The drawings painted for a frame, and the part of it they cover.
+        struct Layer {
+            QImage image;
+            QRect painted;
+        };
+        std::optional<Layer> drawingsLayer(const Item& item, const ComposedFrame& frame, double localMs);
         std::vector<Item> items_;
         std::string lastKey_;
-        QImage lastLayer_;
+        Layer lastLayer_;
         int drawingsRenders_ = 0;
     };
 };

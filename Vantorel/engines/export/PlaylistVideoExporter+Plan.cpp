@@ -94,10 +94,20 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
                 missing.push_back(footage->title);
                 continue;
             }
-            const double duration = track->info.durationSeconds;
+            double duration = track->info.durationSeconds;
+            bool footageHasAudio = track->info.hasAudio;
+            if (!footage->parts.empty()) {
+                duration = 0;
+                footageHasAudio = false;
+                for (const auto& part : footage->parts) {
+                    duration += std::max(0.0, part.durationSeconds);
+                    footageHasAudio = footageHasAudio || part.hasAudio;
+                }
+            }
             Segment segment;
             segment.title = footage->title;
             segment.asset = footage->asset;
+            segment.parts = footage->parts;
             if (const auto* clip = std::get_if<VideoExportWindow::ClipFile>(&footage->window.source)) {
                 const int64_t d = std::isfinite(duration)
                                       ? static_cast<int64_t>(std::clamp(duration * 1000.0, -9e18, 9e18))
@@ -127,7 +137,7 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
             }
             segment.naturalSize = track->naturalSize;
             segment.preferredTransform = track->transform;
-            segment.carriesSound = choices.includesSound && track->info.hasAudio;
+            segment.carriesSound = choices.includesSound && footageHasAudio;
             segment.overlayText = overlay(footage->overlayText);
             if (!footage->drawings.empty())
                 segment.drawings = SegmentDrawings{footage->drawings, footage->drawingsClockOffsetMs, choices.animateKeyframes};

@@ -5,6 +5,7 @@
 #include "log/DiagnosticLog.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/PlaylistBurnIn.h"
+#include "movie/FootageRemux.h"
 #include "platform/power/KeepAwake.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
@@ -56,6 +57,19 @@ Size frameSizeFor(VideoQuality quality, Size render) {
     return {even(render.width * scale), even(render.height * scale)};
 }
 
+// Runs a movie session under the export's cancellation; a session that did not complete fails
+// the export with its reason in the chosen language.
+void runCancellable(MovieExportSession& session, const std::string& label, double from, double to,
+                    const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
+    std::optional<TaskCancellation::Handler> stop;
+    if (cancellation) stop.emplace(cancellation, [&session] { session.cancelExport(); });
+    try {
+        runExportSession(session, label, from, to, progress);
+    } catch (const ExportSessionRunnerError& error) {
+        throw PlaylistVideoExportError::exportFailed(AppLanguage::message(error));
+    }
+}
+
 // A composed movie of `segments` at `frameSize`, with the overlays they need painted per frame.
 void writeComposed(const std::vector<PlaylistVideoExporter::Segment>& segments,
                    const PlaylistVideoExportChoices& choices, const std::optional<OverlayConfig>& overlay,
@@ -78,13 +92,42 @@ void writeComposed(const std::vector<PlaylistVideoExporter::Segment>& segments,
         composition.frameHook = [overlays](ComposedFrame& frame) { overlays->render(frame); };
     }
     MovieComposer composer(std::move(composition), destination);
-    std::optional<TaskCancellation::Handler> stop;
-    if (cancellation) stop.emplace(cancellation, [&composer] { composer.cancelExport(); });
-    try {
-        runExportSession(composer, label, from, to, progress);
-    } catch (const ExportSessionRunnerError& error) {
-        throw PlaylistVideoExportError::exportFailed(AppLanguage::message(error));
+    runCancellable(composer, label, from, to, progress, cancellation);
+}
+
+// Whether a plain movie of the segment shows its caption bar.
+bool showsCaption(const PlaylistVideoExporter::Segment& segment, const std::optional<OverlayConfig>& overlay) {
+    return overlay && !overlay->isEmpty() && segment.overlayText && !segment.overlayText->empty();
+}
+
+// The segments as spans of their files; a lone file's length is left for the copy to find.
+std::vector<FootageSpan> copiedSpans(const std::vector<PlaylistVideoExporter::Segment>& segments) {
+    std::vector<FootageSpan> spans;
+    for (const auto& segment : segments) {
+        FootageSpan span;
+        span.parts = segment.parts;
+        if (span.parts.empty()) span.parts.push_back({segment.asset, 0, segment.carriesSound});
+        for (auto& part : span.parts) part.hasAudio = part.hasAudio && segment.carriesSound;
+        span.startMs = std::llround(segment.sourceRange.start.seconds() * 1000.0);
+        span.durationMs = std::llround(segment.sourceRange.duration.seconds() * 1000.0);
+        spans.push_back(std::move(span));
     }
+    return spans;
+}
+
+// The original quality without a caption needs no new picture: the segments' streams are copied
+// as they are when their files allow it. False, with nothing written, when they do not.
+bool writeCopied(const std::vector<PlaylistVideoExporter::Segment>& segments, const std::filesystem::path& destination,
+                 const std::string& label, double from, double to, const PlaylistVideoExportProgress& progress,
+                 TaskCancellation* cancellation) {
+    auto spans = copiedSpans(segments);
+    if (!FootageRemux::copyable(spans, true, destination.extension().string())) return false;
+    FootageRemux remux(std::move(spans), true);
+    const auto staged = stagedMovieURL(destination);
+    remux.outputURL = staged;
+    runCancellable(remux, label, from, to, progress, cancellation);
+    if (!installStagedMovie(staged, destination)) throw PlaylistVideoExportError::exportFailed("the export produced no video");
+    return true;
 }
 
 std::string phase(const char* key) { return AppLanguage::utf8(key); }
@@ -112,10 +155,15 @@ void exportItemFiles(const std::vector<PlaylistVideoExporter::Segment>& segments
         if (composed && progress) progress(phase("Preparing drawings..."), begin);
         // Each item keeps its own shape.
         const Size own = PlaylistVideoExporter::exportRenderSize(segment.naturalSize, segment.preferredTransform);
+        const auto overlay = choices.includeOverlays ? choices.overlayConfig : std::nullopt;
         try {
-            writeComposed({segment}, choices, choices.includeOverlays ? choices.overlayConfig : std::nullopt, own, file,
-                          phase("Exporting video..."), begin + 0.1 * share, begin + share,
-                          composed ? progress : PlaylistVideoExportProgress{}, cancellation);
+            const bool copied = !composed && choices.quality == VideoQuality::original &&
+                                !showsCaption(segment, overlay) &&
+                                writeCopied({segment}, file, phase("Exporting video..."), begin, begin + share, {},
+                                            cancellation);
+            if (!copied)
+                writeComposed({segment}, choices, overlay, own, file, phase("Exporting video..."), begin + 0.1 * share,
+                              begin + share, composed ? progress : PlaylistVideoExportProgress{}, cancellation);
         } catch (const std::exception& error) {
             if (cancellation && cancellation->isCancelled()) throw ExportError(ExportError::Kind::cancelled);
             DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::exporting,
@@ -179,9 +227,14 @@ std::vector<std::string> PlaylistVideoExporter::exportItems(const std::vector<Vi
         return missingVoiceNotes;
     }
     const bool burnIn = std::ranges::any_of(segments, isComposed);
+    const auto overlay = choices.includeOverlays ? choices.overlayConfig : std::nullopt;
     if (progress) progress(phase(burnIn ? "Preparing drawings..." : "Creating composition..."), 0.2);
-    writeComposed(segments, choices, choices.includeOverlays ? choices.overlayConfig : std::nullopt, render, destination,
-                  phase("Exporting video..."), burnIn ? 0.28 : 0.3, 1.0, progress, cancellation);
+    const bool copyable = !burnIn && choices.quality == VideoQuality::original &&
+                          std::ranges::none_of(segments, [&](const Segment& s) { return showsCaption(s, overlay); });
+    if (copyable && writeCopied(segments, destination, phase("Exporting video..."), 0.3, 1.0, progress, cancellation))
+        return missingVoiceNotes;
+    writeComposed(segments, choices, overlay, render, destination, phase("Exporting video..."), burnIn ? 0.28 : 0.3, 1.0,
+                  progress, cancellation);
     return missingVoiceNotes;
 }
 

@@ -62,6 +62,7 @@ struct PlaylistVideoExporter {
     struct Segment {
         std::string title;
         std::filesystem::path asset;  // footage, an imported video, or a movie rendered for the export
+        std::vector<ExportFootagePart> parts; // footage of several files end to end; empty: `asset` alone
         MediaTimeRange sourceRange;   // in the asset's own time
         Size naturalSize;             // of its first video track, before the transform
         AffineTransform preferredTransform;

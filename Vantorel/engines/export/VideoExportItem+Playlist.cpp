@@ -1,5 +1,8 @@
 #include "engines/export/VideoExportItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "database/DatabaseManager.h"
 #include "engines/annotation/Annotation.h"
 #include "engines/export/AnnotationExportTimeline.h"
@@ -18,20 +21,17 @@ bool overlayHasNotes(const std::optional<OverlayConfig>& overlay) {
     return overlay && !overlay->fields.empty() && overlay->fields.contains("notes");
 }
 
-// A game's footage as one file and the window on it: the part the clip starts in (a clip that
-// runs into the next part stops at the part's end).
-std::optional<std::pair<std::filesystem::path, VideoExportWindow::GameClock>>
-footageWindow(const GameFootage& footage, int64_t startMs, int64_t endMs) {
-    int64_t offset = 0;
-    for (size_t i = 0; i < footage.parts.size(); ++i) {
-        const int64_t length = videoDurationMs(footage.parts[i]);
-        const bool last = i + 1 == footage.parts.size();
-        if (length <= 0 && !last) continue;
-        if (startMs < offset + length || last)
-            return std::pair{footage.parts[i], VideoExportWindow::GameClock{startMs - offset, endMs - offset}};
-        offset += length;
+// A game's footage files with their lengths, to be played end to end so that a clip running
+// across a join goes on into the next file; empty for footage of one file.
+std::vector<ExportFootagePart> footageParts(const GameFootage& footage) {
+    std::vector<ExportFootagePart> parts;
+    if (footage.parts.size() < 2) return parts;
+    for (const auto& file : footage.parts) {
+        const auto info = probeMedia(file);
+        const double seconds = info && std::isfinite(info->durationSeconds) ? std::max(0.0, info->durationSeconds) : 0;
+        parts.push_back({file, seconds, info && info->hasAudio});
     }
-    return std::nullopt;
+    return parts;
 }
 
 } // namespace
@@ -71,6 +71,7 @@ std::vector<VideoExportItem> VideoExportItem::items(const std::vector<PlaylistIt
     std::vector<VideoExportItem> items;
     std::vector<std::string> missing;
     std::map<std::string, std::optional<GameFootage>> footages;
+    std::map<std::string, std::vector<ExportFootagePart>> footagePartsByGame;
     for (const auto& entry : entries) {
         if (const auto* row = entry.clipRow()) {
             const auto& clip = row->clip;
@@ -93,17 +94,23 @@ std::vector<VideoExportItem> VideoExportItem::items(const std::vector<PlaylistIt
                 continue;
             }
             auto [found, inserted] = footages.try_emplace(clip.gameId);
-            if (inserted) found->second = footageForGame(clip.gameId, database, bundle);
+            if (inserted) {
+                found->second = footageForGame(clip.gameId, database, bundle);
+                if (found->second) footagePartsByGame[clip.gameId] = footageParts(*found->second);
+            }
             const int64_t start = override && override->trimStartMs ? *override->trimStartMs : clip.startTimeMs;
             const int64_t end = override && override->trimEndMs ? *override->trimEndMs : clip.endTimeMs;
-            const auto window = found->second ? footageWindow(*found->second, start, end) : std::nullopt;
-            if (!window) {
+            if (!found->second || found->second->parts.empty()) {
                 missing.push_back(footage.title);
                 continue;
             }
-            footage.asset = window->first;
-            footage.window = {window->second};
-            footage.drawingsClockOffsetMs = start - window->second.startMs; // the part's start in game time
+            footage.asset = found->second->parts.front();
+            footage.parts = footagePartsByGame[clip.gameId];
+            // Its picture's size and turn come from the first file that plays.
+            const auto playing = std::ranges::find_if(footage.parts, [](const auto& part) { return part.durationSeconds > 0; });
+            if (playing != footage.parts.end()) footage.asset = playing->file;
+            footage.window = {VideoExportWindow::GameClock{start, end}};
+            footage.drawingsClockOffsetMs = 0; // the window is on the game's own clock
             items.push_back({std::move(footage)});
             continue;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/export/PlaylistVideoExportError.h"
+#include "movie/FootageExportSession.h"
 #include "project/ProjectBundle.h"
 #include "records/OverlayConfig.h"
 #include "records/PlaylistClipWithMetadata.h"
@@ -45,6 +46,9 @@ struct VideoExportItem {
     struct Footage {
         std::string title;
         std::filesystem::path asset; // the movie file
+        // Footage of several files played end to end: every file with its length, `asset` among
+        // them (its picture sizes the item); empty when `asset` is the whole footage.
+        std::vector<ExportFootagePart> parts;
         Window window;
         std::optional<std::string> overlayText;
         std::vector<std::shared_ptr<Annotation>> drawings;

@@ -6,7 +6,7 @@
 
 #include "engines/live/RecordingRescue.h"
 #include "log/DiagnosticLog.h"
-#include "movie/StreamCopyRemux.h"
+#include "movie/FootageRemux.h"
 #include "platform/capture/CaptureSession.h"
 #include "services/AppLanguage.h"
 #include "support/NoReplaceMove.h"

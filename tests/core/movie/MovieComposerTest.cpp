@@ -168,3 +168,51 @@ TEST(MovieComposer, AFailedOrCancelledMovieLeavesTheOldFileAndNoPartial) {
     EXPECT_EQ(text, "the user's movie");
     EXPECT_FALSE(std::filesystem::exists(dir / "kept.mp4.partial"));
 }
+
+TEST(MovieComposer, CutsPiecesOfFootageInPartsAtTheirJoins) {
+    const std::vector<ExportFootagePart> parts{{"a.mp4", 5, true}, {"b.mp4", 3, false}, {"c.mp4", 4, true}};
+    struct Shown {
+        std::string file;
+        double from;
+        double seconds;
+        bool sound;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto cut = [&](ComposerPiece::Kind kind, double from, double seconds) {
+        ComposerPiece piece;
+        piece.kind = kind;
+        piece.source = "a.mp4";
+        piece.sourceSeconds = from;
+        piece.seconds = seconds;
+        piece.sound = true;
+        piece.segment = 4;
+        std::vector<Shown> shown;
+        for (const auto& out : piecesOverParts(piece, parts)) {
+            EXPECT_EQ(out.segment, 4);
+            shown.push_back({out.source.string(), out.sourceSeconds, out.seconds, out.sound});
+        }
+        return shown;
+    };
+    using Kind = ComposerPiece::Kind;
+    struct Case {
+        const char* name;
+        Kind kind;
+        double from, seconds;
+        std::vector<Shown> expected;
+    };
+    const std::vector<Case> cases{
+        {"inside the first", Kind::play, 1, 2, {{"a.mp4", 1, 2, true}}},
+        {"across two joins", Kind::play, 4, 6, {{"a.mp4", 4, 1, true}, {"b.mp4", 0, 3, false}, {"c.mp4", 0, 2, true}}},
+        {"starting on a join", Kind::play, 5, 1, {{"b.mp4", 0, 1, false}}},
+        {"past the last part's end", Kind::play, 11, 3, {{"c.mp4", 3, 3, true}}},
+        {"a hold in the second", Kind::hold, 6.5, 2, {{"b.mp4", 1.5, 2, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cut(c.kind, c.from, c.seconds), c.expected);
+    }
+    ComposerPiece black;
+    black.seconds = 2;
+    EXPECT_EQ(piecesOverParts(black, parts).size(), 1u);
+    EXPECT_EQ(piecesOverParts(black, parts).front().kind, Kind::black);
+}

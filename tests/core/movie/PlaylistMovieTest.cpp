@@ -147,3 +147,21 @@ TEST(PlaylistMovie, AFailedOrCancelledExportLeavesNoMovieAndNoWorkFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "b.mp4"));
     EXPECT_EQ(folders(), before);
 }
+
+TEST(PlaylistMovie, ShowsEachCaptionAsABarOverItsEntry) {
+    TempDir dir;
+    const auto destination = dir / "captioned.mp4";
+    const std::vector<Entry> entries{Entry::footage("g", 1'000, 1'500, "noted", "Box out"),
+                                     Entry::footage("g", 2'000, 2'500, "plain")};
+    auto options = sourceOptions();
+    options.quality = PlaylistMovie::Quality::sd540;
+    PlaylistMovie::exportMovie(entries, gameFootage(), options, destination, {});
+    std::vector<int> frames = test::indexRange(10, 15);
+    for (const int frame : test::indexRange(20, 25)) frames.push_back(frame);
+    EXPECT_EQ(DecodedMovie::of(destination).shownFrames(), frames) << "the numbers at the top stay readable";
+    // The bar at the bottom of the captioned entry only.
+    const double noted = DecodedMovie::bottomBrightness(destination, 0.2, 20);
+    const double plain = DecodedMovie::bottomBrightness(destination, 0.7, 20);
+    EXPECT_GE(noted, 0);
+    EXPECT_LT(noted, 0.5 * plain);
+}

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "movie/MediaProbe.h"
-#include "movie/StreamCopyRemux.h"
+#include "movie/FootageRemux.h"
 #include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 

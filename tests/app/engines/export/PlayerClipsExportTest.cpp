@@ -6,6 +6,7 @@
 
 #include "app/engines/VideoImportFixture.h"
 #include "engines/export/ExportManager.h"
+#include "engines/export/PlaylistVideoExporter.h"
 #include "engines/export/RosterClipExport.h"
 #include "package/ZipArchive.h"
 #include "services/NotificationCenter.h"
@@ -152,9 +153,9 @@ TEST_F(PlayerClips, AnArchiveHoldsOneFolderPerGameAndSkipsWhatHasNoVideo) {
     EXPECT_EQ(unpacked("clips.zip"), (std::vector<std::string>{"Away/001_Steal_00m00s.mp4", "Home 2/001_Foul_00m00s.mp4",
                                                                 "Home/001_Rebound_00m00s.mp4", "Home/002_Drive_00m01s.mp4"}));
     const auto out = root / "unpacked-clips.zip";
-    EXPECT_EQ(DecodedMovie::of(out / "Home/001_Rebound_00m00s.mp4").frames, indexRange(5, 10));
-    EXPECT_EQ(DecodedMovie::of(out / "Home/002_Drive_00m01s.mp4").frames, indexRange(12, 20));
-    EXPECT_EQ(DecodedMovie::of(out / "Away/001_Steal_00m00s.mp4").frames, indexRange(3, 8));
+    EXPECT_EQ(DecodedMovie::of(out / "Home/001_Rebound_00m00s.mp4").shownFrames(), indexRange(5, 10));
+    EXPECT_EQ(DecodedMovie::of(out / "Home/002_Drive_00m01s.mp4").shownFrames(), indexRange(12, 20));
+    EXPECT_EQ(DecodedMovie::of(out / "Away/001_Steal_00m00s.mp4").shownFrames(), indexRange(3, 8));
     EXPECT_EQ(exports->progress().currentPhase, "Creating ZIP archive (1 games skipped — video missing)");
     EXPECT_EQ(exports->skippedClips(), std::vector<std::string>{"Late 0:02"});
     // The work folder is gone.
@@ -190,9 +191,52 @@ TEST_F(PlayerClips, MergedClipsMakeOneMovieInGameOrder) {
     const DecodedMovie movie = DecodedMovie::of(root / "Out" / "merged.mp4");
     std::vector<int> frames = indexRange(15, 18);
     for (int i : indexRange(3, 6)) frames.push_back(i);
-    EXPECT_EQ(movie.frames, frames);
+    EXPECT_EQ(movie.shownFrames(), frames);
     EXPECT_TRUE(movie.hasAudio);
     EXPECT_EQ(exports->progress().currentPhase, "Exporting 2 clips");
+}
+
+TEST_F(PlayerClips, ThePlayersNoteIsBurntInAsTheCaptionBar) {
+    const std::string home = game("Home");
+    const std::string noted = moment(home, "Rebound", 500, 1000);
+    moment(home, "Steal", 1200, 1600);
+    ASSERT_TRUE(database->createNote(noted, home, "Box out", {NoteAttachment{NoteAttachmentType::player, "player-7"}},
+                                     std::nullopt));
+    auto withNote = options(true);
+    answer = "noted.mp4";
+    ASSERT_FALSE(run(withNote));
+    auto without = withNote;
+    without.includesPlayerNote = false;
+    answer = "plain.mp4";
+    ASSERT_FALSE(run(without));
+
+    const auto noted_ = root / "Out" / "noted.mp4";
+    const auto plain = root / "Out" / "plain.mp4";
+    EXPECT_EQ(DecodedMovie::of(noted_).shownFrames(), DecodedMovie::of(plain).shownFrames());
+    // The bar darkens the bottom of the noted clip only; the other clip has no note and no bar.
+    EXPECT_LT(DecodedMovie::bottomBrightness(noted_, 0.2, 20), 0.5 * DecodedMovie::bottomBrightness(plain, 0.2, 20));
+    EXPECT_NEAR(DecodedMovie::bottomBrightness(noted_, 0.7, 20), DecodedMovie::bottomBrightness(plain, 0.7, 20), 3);
+}
+
+TEST_F(PlayerClips, APlaylistClipAcrossTheJoinOfTwoFilesPlaysOnIntoTheSecond) {
+    const std::string joined = gameId("Joined");
+    for (int part = 0; part < 2; ++part) {
+        const std::string file = joined + "-" + std::to_string(part) + ".mp4";
+        fs::copy_file(playerGameVideo(), bundle.videosPath / file);
+        ASSERT_TRUE(database->saveVideo(joined, "videos/" + file, "Main", 2000, 10, 160, 90, "h264", std::nullopt, part));
+    }
+    PlaylistClipWithMetadata row;
+    row.clip = Clip{.id = "across", .gameId = joined, .startTimeMs = 1500, .endTimeMs = 2500, .title = "Across"};
+    const auto items = VideoExportItem::items({row}, std::nullopt, std::nullopt, bundle, database.get());
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(std::get<VideoExportItem::Footage>(items[0].kind).parts.size(), 2u);
+    PlaylistVideoExportChoices choices;
+    choices.quality = VideoQuality::original;
+    PlaylistVideoExporter::exportItems(items, choices, root / "Out" / "across.mov", {});
+    // Each file holds frames 0…19: the end of the first, then the start of the second.
+    std::vector<int> frames = indexRange(15, 20);
+    for (const int frame : indexRange(0, 5)) frames.push_back(frame);
+    EXPECT_EQ(DecodedMovie::of(root / "Out" / "across.mov").shownFrames(), frames);
 }
 
 TEST_F(PlayerClips, RefusalsEndTheJobWithTheirError) {

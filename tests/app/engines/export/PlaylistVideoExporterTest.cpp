@@ -3,11 +3,13 @@
 
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "engines/annotation/ArrowAnnotation.h"
+#include "engines/annotation/MagnifierAnnotation.h"
 #include "engines/export/AnnotationExportTimeline.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/PlaylistBurnIn.h"
@@ -22,6 +24,7 @@
 using namespace vantorel;
 using testing::ElementsAre;
 using vantorel::test::DecodedMovie;
+using vantorel::test::indexRange;
 using vantorel::test::TempDir;
 using vantorel::test::TestMedia;
 
@@ -40,6 +43,22 @@ std::filesystem::path exportFootage() {
 std::filesystem::path exportVoice() {
     return TestMedia::make("playlist-export-voice-3s.m4a",
                            "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=3 -c:a aac");
+}
+
+// The footage above cut at 5 s into two files, to play end to end as one footage.
+std::vector<ExportFootagePart> footageInParts() {
+    const std::string whole = exportFootage().string();
+    const char* encode = "-c:v libx264 -preset veryfast -crf 18 -g 30 -pix_fmt yuv420p -c:a aac";
+    const auto first = TestMedia::make("playlist-export-part-a.mp4", fmt::format("-i \"{}\" -t 5 {}", whole, encode));
+    const auto second = TestMedia::make("playlist-export-part-b.mp4", fmt::format("-ss 5 -i \"{}\" -t 5 {}", whole, encode));
+    return {{first, 5.0, true}, {second, 5.0, true}};
+}
+
+std::set<std::string> picturePacketsOf(const std::vector<std::filesystem::path>& files) {
+    std::set<std::string> packets;
+    for (const auto& file : files)
+        for (auto& packet : DecodedMovie::picturePackets(file)) packets.insert(std::move(packet));
+    return packets;
 }
 
 VideoExportItem footageItem(std::string title, VideoExportWindow window) {
@@ -286,6 +305,28 @@ TEST(PlaylistBurnIn, DrawsStaticDrawingsOnceAndTheCaptionBarOverThem) {
     EXPECT_EQ(qGreen(painted.pixel(1900, 980)), 255) << "above the 94.2-high bar";
 }
 
+TEST(PlaylistBurnIn, AMagnifierEnlargesTheExportedPictureUnderIt) {
+    PlaylistVideoExporter::Segment segment;
+    segment.asset = exportFootage();
+    segment.sourceRange = {{0, 1000}, {1'000, 1000}};
+    segment.naturalSize = {320, 180};
+    segment.drawings = SegmentDrawings{
+        {std::make_shared<MagnifierAnnotation>(AnnotationCommon{"m", "Magnifier", "angle_0", Qt::white, 3, 1, 0, 0},
+                                               QPointF(1000, 540), 200, 4)},
+        0, false};
+    auto composed = PlaylistBurnIn::compose({segment}, ClipSoundUnderVoice::lower);
+    PlaylistBurnIn::Overlays overlays(composed.placed, std::nullopt, {1920, 1080}, {1920, 1080});
+    // White left of x = 960, black right of it.
+    RgbaImage canvas = RgbaImage::black(1920, 1080);
+    for (int y = 0; y < 1080; ++y) std::fill(canvas.row(y), canvas.row(y) + 4 * 960, uint8_t(255));
+    ComposedFrame frame{canvas, 0, 0, 0.1, 0.1, 0, 0, 1920, 1080};
+    overlays.render(frame);
+    const QImage painted = wrappedImage(canvas);
+    // Enlarged four times about x = 1000, the edge at 960 shows at 840.
+    EXPECT_LT(qGreen(painted.pixel(900, 540)), 60) << "the black beyond the edge, over the white";
+    EXPECT_GT(qGreen(painted.pixel(820, 540)), 150) << "the white before it";
+}
+
 TEST(PlaylistBurnIn, ABlockedMainThreadDoesNotStallTheExport) {
     TempDir dir;
     auto item = clock("drawn", 0, 1'000);
@@ -300,4 +341,41 @@ TEST(PlaylistBurnIn, ABlockedMainThreadDoesNotStallTheExport) {
     worker.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(DecodedMovie::of(dir / "drawn.mov").frames.size(), 30u + 15u);
+}
+
+TEST(PlaylistVideoExporter, TheOriginalWithoutACaptionCopiesTheFootageAndPartsPlayAcrossTheirJoin) {
+    TempDir dir;
+    auto choices = smallChoices();
+    choices.mergeIntoSingle = false;
+    choices.overlayConfig = OverlayConfig{{"notes"}, OverlayConfig::OverlayPosition::bottom, false};
+    auto captioned = clock("Captioned", 2'000, 3'000);
+    std::get<VideoExportItem::Footage>(captioned.kind).overlayText = "Box out";
+    PlaylistVideoExporter::exportItems({clock("Plain", 2'000, 3'000), captioned}, choices, dir / "Items.mov", {});
+    const auto source = picturePacketsOf({exportFootage()});
+    std::string codec;
+    const auto copied = DecodedMovie::picturePackets(dir / "Items" / "001_Plain.mov", &codec);
+    EXPECT_EQ(codec, "h264");
+    ASSERT_FALSE(copied.empty());
+    for (const auto& packet : copied) EXPECT_TRUE(source.contains(packet)) << "copied, not encoded again";
+    EXPECT_EQ(DecodedMovie::of(dir / "Items" / "001_Plain.mov").frames, indexRange(20, 30));
+    const auto encoded = DecodedMovie::picturePackets(dir / "Items" / "002_Captioned.mov");
+    EXPECT_TRUE(std::ranges::none_of(encoded, [&](const auto& packet) { return source.contains(packet); }))
+        << "a caption needs a new picture";
+    EXPECT_EQ(DecodedMovie::of(dir / "Items" / "002_Captioned.mov").shownFrames(), indexRange(20, 30));
+
+    // Footage in two files: a window across the join plays on from the one into the other.
+    auto across = clock("Across", 4'000, 6'000);
+    auto& footage = std::get<VideoExportItem::Footage>(across.kind);
+    footage.parts = footageInParts();
+    footage.asset = footage.parts.front().file;
+    choices.mergeIntoSingle = true;
+    PlaylistVideoExporter::exportItems({across}, choices, dir / "Copied.mov", {});
+    const auto parts = picturePacketsOf({footage.parts[0].file, footage.parts[1].file});
+    for (const auto& packet : DecodedMovie::picturePackets(dir / "Copied.mov")) EXPECT_TRUE(parts.contains(packet));
+    EXPECT_EQ(DecodedMovie::of(dir / "Copied.mov").frames, indexRange(40, 60));
+    choices.quality = VideoQuality::low;
+    PlaylistVideoExporter::exportItems({across}, choices, dir / "Encoded.mp4", {});
+    const DecodedMovie encodedAcross = DecodedMovie::of(dir / "Encoded.mp4");
+    EXPECT_EQ(encodedAcross.shownFrames(), indexRange(40, 60));
+    EXPECT_TRUE(encodedAcross.hasAudio);
 }
