@@ -424,6 +424,15 @@ void PlaybookContent::stepFrames(int frames) {
     publish();
 }
 
+void PlaybookContent::stepBySeconds(double seconds) {
+    MediaPlayer* player = stage_.currentPlayer();
+    const double rate = player ? player->frameRate() : 0;
+    if (!player || !(rate > 0) || !std::isfinite(seconds)) return;
+    // A step is whole frames, at least one, so it lands on a frame rather than between two.
+    const long frames = std::lround(seconds * rate);
+    stepFrames(static_cast<int>(frames != 0 ? frames : (seconds < 0 ? -1 : 1)));
+}
+
 void PlaybookContent::setVolume(float volume) {
     volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     stage_.applyVolumes();
@@ -541,10 +550,7 @@ PresentationSession PlaybookContent::makePresentationSession() {
         if (self) self->seekStage(seconds);
     };
     session.stepByTime = [self](double seconds) {
-        if (!self) return;
-        MediaPlayer* player = self->stage_.currentPlayer();
-        const double rate = player ? player->frameRate() : 0;
-        if (player && rate > 0) self->stepFrames(static_cast<int>(std::lround(seconds * rate)));
+        if (self) self->stepBySeconds(seconds);
     };
     session.slideTimer = &slideTimer_;
     session.clipBounds = presentationClipBounds();
@@ -768,6 +774,9 @@ void PlaybookContent::managerChanged() {
 }
 
 void PlaybookContent::rowsChanged() {
+    std::erase_if(multiSelection_.keys, [this](const PlaybookItemKey& key) {
+        return !key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
+    });
     if (selectedClipKey_ && !selectedClipRow()) {
         selectedClipKey_.reset();
         emptyStage();
@@ -780,6 +789,8 @@ void PlaybookContent::rowsChanged() {
 }
 
 void PlaybookContent::playlistReset() {
+    multiSelection_ = {};
+    endItemDrag();
     selectedCustomItemKey_.reset();
     selectedClipKey_.reset();
     resetSlideTimer();
@@ -800,12 +811,12 @@ bool PlaybookContent::handleKey(const RoutedKey& key) {
     keys.transport.isPlaying = [this] { return stage_.isPlaying(); };
     keys.transport.togglePlayPause = [this] { togglePlayback(); };
     keys.transport.seekBy = [this](double seconds) { seekStage(seconds); };
-    keys.transport.stepByTime = [this](double seconds) { seekStage(seconds); };
+    keys.transport.stepByTime = [this](double seconds) { stepBySeconds(seconds); };
     keys.transport.toggleMute = [this] { toggleMute(); };
     keys.isPresenting = [this] { return isPresenting(); };
     keys.exitPresenting = [this] { exitPresenting(); };
-    keys.copyClip = [] { return false; };
-    keys.pasteClip = [] { return false; };
+    keys.copyClip = [this] { return copySelectedClips(); };
+    keys.pasteClip = [this] { return pasteClips(); };
     keys.step = [this](bool backward) {
         if (backward) stepToPreviousItem();
         else stepToNextItem();

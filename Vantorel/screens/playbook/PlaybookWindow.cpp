@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -22,6 +23,7 @@
 #include "window/ProjectOpenRouter.h"
 #include "screens/playback/table/TableRules.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "ui/Alerts.h"
 #include "ui/LayoutTools.h"
@@ -106,6 +108,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     : QWidget(parent, Qt::Window), entry_(entry), controller_(controller),
       content_(std::make_unique<PlaybookContent>(entry.manager(), &entry.keyRouter)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    content_->managerForPlaybook = [&controller](const std::string& playbookId) { return controller.manager(playbookId); };
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setWindowTitle(AppLanguage::string("Playbook"));
     const ThemeColors& colors = ThemeManager::shared().colors();
@@ -129,6 +132,12 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     column->addWidget(columns, 1);
     new ToastContainer(this, *toasts_, ToastEdge::top, 12);
 
+    // Saving has no button while nothing changed, yet Ctrl+S always saves.
+    auto* save = new QAction(this);
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    connect(save, &QAction::triggered, this, [this] { content_->savePlaybook(); });
+    addAction(save);
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
     content_->attachPicture = [this](MediaPlayer* player) {
@@ -234,7 +243,7 @@ QWidget* PlaybookWindow::makeSidebar() {
     connect(add, &QToolButton::clicked, this, &PlaybookWindow::newPlaylist);
     header->addWidget(add);
     column->addLayout(header);
-    playlists_ = new QListWidget(sidebar);
+    playlists_ = new PlaybookPlaylistListWidget(*content_, sidebar);
     playlists_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(playlists_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
@@ -411,12 +420,9 @@ QWidget* PlaybookWindow::makeItemList() {
     itemsHeader_ = new QLabel(list);
     setTextColor(itemsHeader_, colors.secondaryText);
     column->addWidget(itemsHeader_);
-    items_ = new QListWidget(list);
+    items_ = new PlaybookItemListWidget(*content_, list);
     items_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
-    connect(items_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        content_->selectItem(item->data(Qt::UserRole).toInt(), true);
-    });
     column->addWidget(items_, 1);
     itemsEmpty_ = new QLabel(AppLanguage::string("No clips"), list);
     itemsEmpty_->setAlignment(Qt::AlignCenter);
@@ -486,7 +492,14 @@ void PlaybookWindow::refreshItems() {
     const auto position = content_->currentMergedPosition();
     {
         const QSignalBlocker quiet(items_);
-        for (int i = 0; i < items_->count(); ++i) items_->item(i)->setSelected(position == i);
+        const auto picked = content_->multiSelectedPositions();
+        QColor pickedTint = ThemeManager::shared().colors().accent;
+        pickedTint.setAlphaF(0.22f);
+        for (int i = 0; i < items_->count(); ++i) {
+            items_->item(i)->setSelected(position == i);
+            const bool isPicked = std::ranges::find(picked, i) != picked.end();
+            items_->item(i)->setBackground(isPicked ? QBrush(pickedTint) : QBrush());
+        }
     }
     itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
     items_->setVisible(!merged.empty());
