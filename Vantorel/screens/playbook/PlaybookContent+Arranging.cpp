@@ -309,8 +309,8 @@ void PlaybookContent::askToRemoveCustomItem(int64_t sourceIndex) {
     QPointer<PlaybookContent> self(this);
     RemovalQuestion question{
         QUuid::createUuid(), AppLanguage::string(isVideo ? "Remove this video?" : "Remove this slide?"),
-        AppLanguage::string(isVideo ? "The video is removed from this playlist. ⌘Z will restore it."
-                                    : "The slide is removed from this playlist. ⌘Z will restore it."),
+        AppLanguage::string(isVideo ? "The video is removed from this playlist. Ctrl+Z will restore it."
+                                    : "The slide is removed from this playlist. Ctrl+Z will restore it."),
         [self, key = *key] {
             if (self) self->removeCustomItem(key);
         }};

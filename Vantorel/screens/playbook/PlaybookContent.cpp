@@ -698,7 +698,7 @@ void PlaybookContent::askToRemoveClip(int64_t sourceIndex) {
     // The key, not the row, is kept: the rows may move before the answer comes.
     QPointer<PlaybookContent> self(this);
     RemovalQuestion question{QUuid::createUuid(), AppLanguage::string("Remove this clip?"),
-                             AppLanguage::string("The clip is removed from this playlist. ⌘Z will restore it."),
+                             AppLanguage::string("The clip is removed from this playlist. Ctrl+Z will restore it."),
                              [self, key = *key] {
                                  if (self) self->removeClip(key);
                              }};
