@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "log/DiagnosticLog.h"
-#include "records/PlaylistItemOrder.h"
+#include "screens/compare/CompareSession.h"
+#include "screens/playbook/PlaybookSelectionBar.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 
@@ -25,73 +26,54 @@ std::string playbookIdOf(const PlaybookManager& manager) {
 // ---- Several rows at once ----
 
 PlaybookContent::ClickMode PlaybookContent::clickMode(Qt::KeyboardModifiers modifiers) {
-    if (modifiers.testFlag(Qt::ControlModifier)) return ClickMode::toggle;
-    if (modifiers.testFlag(Qt::ShiftModifier)) return ClickMode::range;
+    if (modifiers.testFlag(Qt::ControlModifier)) return ClickMode::command;
+    if (modifiers.testFlag(Qt::ShiftModifier)) return ClickMode::shift;
     return ClickMode::plain;
 }
 
-std::vector<PlaybookItemKey> PlaybookContent::rowKeys() const {
-    std::vector<PlaybookItemKey> keys;
-    for (const auto& id : mergedOrder()) {
-        auto key = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(), id.kind, id.sourceIndex);
-        if (!key) return {};
-        keys.push_back(std::move(*key));
-    }
-    return keys;
+void PlaybookContent::setMultiSelection(PlaybookMultiSelection selection) {
+    if (selection == multiSelection_) return;
+    multiSelection_ = std::move(selection);
+    publish();
 }
 
 std::vector<int> PlaybookContent::multiSelectedPositions() const {
     std::vector<int> positions;
     if (multiSelection_.keys.empty()) return positions;
+    const auto picked = multiSelection_.itemIDs(manager_);
     const auto order = mergedOrder();
-    for (const auto& key : multiSelection_.keys) {
-        const auto row = key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
-        if (!row) continue;
-        const auto at = std::ranges::find(order, PlaybookItemID{key.kind, *row});
-        if (at != order.end()) positions.push_back(static_cast<int>(at - order.begin()));
-    }
-    std::ranges::sort(positions);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (picked.contains(order[i])) positions.push_back(static_cast<int>(i));
     return positions;
 }
 
 bool PlaybookContent::handleRowClick(int mergedPosition, ClickMode mode) {
-    const auto keys = rowKeys();
-    if (keys.empty() || mergedPosition < 0 || mergedPosition >= static_cast<int>(keys.size())) {
-        multiSelection_ = {};
-        publish();
-        return true;
-    }
-    const auto p = static_cast<size_t>(mergedPosition);
-    switch (mode) {
-    case ClickMode::plain:
-        multiSelection_ = {{}, mergedPosition};
-        publish();
-        return true;
-    case ClickMode::toggle: {
-        // The item already on the stage joins the first Ctrl-click.
-        const auto current = currentMergedPosition();
-        if (multiSelection_.keys.empty() && current && *current >= 0 && *current < static_cast<int>(keys.size()))
-            multiSelection_.keys.insert(keys[static_cast<size_t>(*current)]);
-        if (!multiSelection_.keys.erase(keys[p])) multiSelection_.keys.insert(keys[p]);
-        multiSelection_.anchor = mergedPosition;
-        break;
-    }
-    case ClickMode::range: {
-        const int from = multiSelection_.anchor.value_or(currentMergedPosition().value_or(mergedPosition));
-        std::vector<size_t> positions(keys.size());
-        for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
-        for (size_t i : PlaylistReorderMath::rangeSelection(positions, from, mergedPosition)) multiSelection_.keys.insert(keys[i]);
-        break;
-    }
-    }
+    const auto current = currentMergedPosition();
+    const bool plain = multiSelection_.click(mergedPosition, mode,
+                                             current ? std::optional<int64_t>(*current) : std::nullopt, manager_);
     publish();
-    return false;
+    // Outside the rows a click still selects, as a plain one does.
+    return plain || mergedPosition < 0;
 }
 
-void PlaybookContent::clearMultiSelection() {
-    if (multiSelection_ == MultiSelection{}) return;
-    multiSelection_ = {};
+void PlaybookContent::clearMultiSelection() { setMultiSelection({}); }
+
+void PlaybookContent::askRemoval(RemovalQuestion question) {
+    if (!SettingsManager::shared().confirmBeforeDelete()) {
+        if (question.perform) question.perform();
+        return;
+    }
+    pendingRemoval_ = std::move(question);
     publish();
+}
+
+void PlaybookContent::openCompare(const std::vector<PlaylistFileManifest::ClipInfo>& clips) {
+    if (!compareHost) return;
+    auto sources = playbookCompareSources(clips, manager_);
+    if (!sources) return;
+    if (MediaPlayer* player = stage_.currentPlayer()) player->pause();
+    if (auto* voice = stage_.voiceOver()) voice->stop();
+    compareHost->open(std::make_unique<CompareSession>(std::move(*sources), CompareFootage::clipFiles()));
 }
 
 // ---- Reordering rows ----
@@ -314,12 +296,7 @@ void PlaybookContent::askToRemoveCustomItem(int64_t sourceIndex) {
         [self, key = *key] {
             if (self) self->removeCustomItem(key);
         }};
-    if (!SettingsManager::shared().confirmBeforeDelete()) {
-        question.perform();
-        return;
-    }
-    pendingRemoval_ = std::move(question);
-    publish();
+    askRemoval(std::move(question));
 }
 
 void PlaybookContent::removeCustomItem(const PlaybookItemKey& key) {
@@ -350,14 +327,8 @@ bool PlaybookContent::askToRemoveSelectedItem() {
 
 bool PlaybookContent::copySelectedClips() {
     std::vector<int64_t> rows;
-    if (!multiSelection_.keys.empty()) {
-        for (const auto& key : multiSelection_.keys)
-            if (key.kind == ArrangedKind::clip)
-                if (const auto row = key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities())) rows.push_back(*row);
-    } else if (const auto row = selectedClipRow()) {
-        rows.push_back(*row);
-    }
-    std::ranges::sort(rows);
+    if (!multiSelection_.keys.empty()) rows = multiSelection_.rowIndices(manager_);
+    else if (const auto row = selectedClipRow()) rows.push_back(*row);
     auto clips = manager_.clipInfos(rows);
     if (clips.empty()) return false;
     clipboard_ = Clipboard{std::move(clips), manager_.selectedPlaylistDirectory()};

@@ -8,6 +8,7 @@
 #include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
+#include "state/ScreenCompanions.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -702,12 +703,7 @@ void PlaybookContent::askToRemoveClip(int64_t sourceIndex) {
                              [self, key = *key] {
                                  if (self) self->removeClip(key);
                              }};
-    if (!SettingsManager::shared().confirmBeforeDelete()) {
-        question.perform();
-        return;
-    }
-    pendingRemoval_ = std::move(question);
-    publish();
+    askRemoval(std::move(question));
 }
 
 void PlaybookContent::answerRemoval(bool remove) {
@@ -774,9 +770,7 @@ void PlaybookContent::managerChanged() {
 }
 
 void PlaybookContent::rowsChanged() {
-    std::erase_if(multiSelection_.keys, [this](const PlaybookItemKey& key) {
-        return !key.rowIndex(manager_.selectedPlaylistId(), manager_.rowIdentities());
-    });
+    multiSelection_.dropUnresolved(manager_);
     if (selectedClipKey_ && !selectedClipRow()) {
         selectedClipKey_.reset();
         emptyStage();
@@ -800,6 +794,7 @@ void PlaybookContent::playlistReset() {
 // ---- Keys ----
 
 bool PlaybookContent::handleKey(const RoutedKey& key) {
+    if (compareHost && compareHost->hasSession()) return false;
     PlaybookKeys keys;
     keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.isEmpty(); };
     keys.isAnnotating = [this] { return isAnnotating_; };

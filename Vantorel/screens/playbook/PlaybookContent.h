@@ -13,6 +13,7 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookDragPayload.h"
 #include "playbook/PlaybookItemKey.h"
+#include "screens/playbook/PlaybookMultiSelection.h"
 #include "screens/playbook/PresentationEndAdvance.h"
 #include "screens/presentation/PresentationSession.h"
 #include "screens/video/FootageStage.h"
@@ -21,6 +22,7 @@
 namespace vantorel {
 
 struct RoutedKey;
+class CompareHost;
 class WindowKeyRouter;
 
 // What the centre of a playbook window shows, first match wins.
@@ -174,23 +176,23 @@ public:
     void createPlaylist(const std::string& name, const std::string& purpose);
 
     // ---- Several rows at once ----
-    // Rows picked with Ctrl and Shift, apart from the one on the stage; `anchor` is where the next
-    // Shift-click ranges from.
-    struct MultiSelection {
-        std::set<PlaybookItemKey> keys;
-        std::optional<int> anchor;
-        bool operator==(const MultiSelection&) const = default;
-    };
-    enum class ClickMode { plain, toggle, range };
+    // Rows picked with Ctrl and Shift, apart from the one on the stage.
+    using ClickMode = PlaybookMultiSelection::Click;
     static ClickMode clickMode(Qt::KeyboardModifiers modifiers);
-    const MultiSelection& multiSelection() const { return multiSelection_; }
-    // The row keys of the open playlist by merged position; empty without rows.
-    std::vector<PlaybookItemKey> rowKeys() const;
+    const PlaybookMultiSelection& multiSelection() const { return multiSelection_; }
+    void setMultiSelection(PlaybookMultiSelection selection);
     // The merged positions of the multi-selection that still resolve, ascending.
     std::vector<int> multiSelectedPositions() const;
     // True for a plain click, after which the caller selects the row.
     bool handleRowClick(int mergedPosition, ClickMode mode);
     void clearMultiSelection();
+
+    // Asks the question, or answers it at once when the settings say not to ask.
+    void askRemoval(RemovalQuestion question);
+    // The window's compare slot; while it holds a compare the window's keys are the compare's.
+    CompareHost* compareHost = nullptr;
+    // Two clips with footage side by side; nothing for any other pick.
+    void openCompare(const std::vector<PlaylistFileManifest::ClipInfo>& clips);
 
     // ---- Reordering rows ----
     // The order of the open playlist's rows as shown.
@@ -278,7 +280,7 @@ private:
     PlaybookRowIdentities shownRows_;
     std::unique_ptr<EndAdvance> endAdvance_;
     std::optional<RemovalQuestion> pendingRemoval_;
-    MultiSelection multiSelection_;
+    PlaybookMultiSelection multiSelection_;
     std::optional<Clipboard> clipboard_;
     struct Paste {
         Clipboard clipboard;

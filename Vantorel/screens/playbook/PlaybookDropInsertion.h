@@ -9,19 +9,15 @@
 
 #include <QRectF>
 
+#include "playbook/PlaybookDragPayload.h"
+
 namespace vantorel {
 
 // Where dragged rows land in a vertical list and how the other rows part for them, in the list's
 // coordinates. Generic over the row identity: playbook items and timeline rows share it.
 namespace PlaybookDropInsertion {
 
-template <class Id>
-struct Parted {
-    std::map<Id, double> offsets; // vertical shift of each row that stays
-    double holeY = 0;
-    double holeHeight = 0;
-    bool operator==(const Parted&) const = default;
-};
+// `Parted` (the shift of each row that stays, and the hole) is the drag payload's own.
 
 struct Insertion {
     size_t index = 0; // among the rows that stay

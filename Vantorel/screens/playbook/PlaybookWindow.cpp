@@ -22,10 +22,13 @@
 #include "keys/KeyHandlers.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/playback/table/TableRules.h"
+#include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "ui/Alerts.h"
+#include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -138,6 +141,21 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     save->setShortcutContext(Qt::WindowShortcut);
     connect(save, &QAction::triggered, this, [this] { content_->savePlaybook(); });
     addAction(save);
+    content_->compareHost = &entry_.compare;
+    compareCover_ = new CompareCover(entry_.compare, this, std::nullopt);
+    compareCover_->attach(nullptr, &entry_.keyRouter);
+    renameSheet_ = new DismissableSheet(
+        this,
+        Binding<bool>{[this] { return bulkRenaming_ != nullptr; },
+                      [this](bool open) {
+                          if (!open) bulkRenaming_.reset();
+                      }},
+        [this]() -> QWidget* {
+            return PlaybookBulkDialogs::renameSheet(entry_.manager(), *bulkRenaming_, [this] {
+                bulkRenaming_.reset();
+                QMetaObject::invokeMethod(renameSheet_, [this] { renameSheet_->refresh(); }, Qt::QueuedConnection);
+            });
+        });
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
     content_->attachPicture = [this](MediaPlayer* player) {
@@ -420,6 +438,27 @@ QWidget* PlaybookWindow::makeItemList() {
     itemsHeader_ = new QLabel(list);
     setTextColor(itemsHeader_, colors.secondaryText);
     column->addWidget(itemsHeader_);
+    // The bar, a child, outlives the content while the window is torn down.
+    QPointer<PlaybookContent> content(content_.get());
+    selectionBar_ = new PlaybookSelectionBar(
+        entry_.manager(),
+        Binding<PlaybookMultiSelection>{[content] { return content ? content->multiSelection() : PlaybookMultiSelection(); },
+                                        [content](PlaybookMultiSelection picked) {
+                                            if (content) content->setMultiSelection(std::move(picked));
+                                        }},
+        nullptr, list);
+    selectionBar_->onAskRemoval = [content](PlaybookContent::RemovalQuestion question) {
+        if (content) content->askRemoval(std::move(question));
+    };
+    selectionBar_->onCompare = [content](const std::vector<PlaylistFileManifest::ClipInfo>& clips) {
+        if (content) content->openCompare(clips);
+    };
+    selectionBar_->onRename = [this](const PlaybookBulkEdit& edit) {
+        bulkRenaming_ = std::make_unique<PlaybookBulkEdit>(edit);
+        renameSheet_->refresh(true);
+    };
+    selectionBar_->hide();
+    column->addWidget(selectionBar_);
     items_ = new PlaybookItemListWidget(*content_, list);
     items_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
@@ -501,6 +540,8 @@ void PlaybookWindow::refreshItems() {
             items_->item(i)->setBackground(isPicked ? QBrush(pickedTint) : QBrush());
         }
     }
+    selectionBar_->setVisible(!content_->multiSelection().isEmpty());
+    if (selectionBar_->isVisible()) selectionBar_->refresh();
     itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
     items_->setVisible(!merged.empty());
     itemsEmpty_->setVisible(merged.empty());

@@ -210,6 +210,7 @@ void PlaybookController::windowDidAppear(PlaybookWindowEntry& entry, QWidget& wi
 void PlaybookController::windowDidClose(const QUuid& id) {
     PlaybookWindowEntry* closing = entry(id);
     if (!closing) return;
+    closing->compare.close();
     closing->manager().closePlaybook();
     const bool primary = closing == primaryEntry_;
     auto found = std::ranges::find_if(openWindows_, [&](const auto& each) { return each->id == id; });

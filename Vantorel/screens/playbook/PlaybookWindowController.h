@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "keys/WindowKeyRouter.h"
+#include "state/ScreenCompanions.h"
 #include "services/WindowUndoStack.h"
 
 namespace vantorel {
@@ -32,6 +33,8 @@ public:
     WindowUndoStack undoStack;
     // A playbook window has no screens: only its own handlers and a presentation see keys.
     WindowKeyRouter keyRouter;
+    // The window's side-by-side compare, over its whole content while open.
+    CompareHost compare;
     const int cascadeStep;
 
     // True when the window may close: nothing to save, saved, or not wanted.

@@ -12,6 +12,7 @@
 #include "keys/KeyDispatcher.h"
 #include "log/Breadcrumbs.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -56,27 +57,27 @@ TEST_F(PlaybookArrangingTest, CtrlAndShiftClicksPickRowsWithoutChangingTheStage)
     open(addPlaylist("Sets", 7)); // c0 … c6
     content->selectItem(2, false);
     EXPECT_TRUE(content->handleRowClick(2, Mode::plain)) << "a plain click selects";
-    EXPECT_FALSE(content->handleRowClick(5, Mode::range));
+    EXPECT_FALSE(content->handleRowClick(5, Mode::shift));
     EXPECT_EQ(content->multiSelectedPositions(), (std::vector<int>{2, 3, 4, 5}));
-    EXPECT_FALSE(content->handleRowClick(0, Mode::range));
+    EXPECT_FALSE(content->handleRowClick(0, Mode::shift));
     EXPECT_EQ(content->multiSelectedPositions(), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "the anchor stays at 2";
     EXPECT_EQ(content->selectedItemID(), "clip:c2") << "the stage keeps its item";
 
     EXPECT_TRUE(content->handleRowClick(4, Mode::plain));
     EXPECT_TRUE(content->multiSelectedPositions().empty());
     // The first Ctrl-click takes the item on the stage along; a second one on a row drops it again.
-    EXPECT_FALSE(content->handleRowClick(6, Mode::toggle));
+    EXPECT_FALSE(content->handleRowClick(6, Mode::command));
     EXPECT_EQ(content->multiSelectedPositions(), (std::vector<int>{2, 6}));
-    EXPECT_FALSE(content->handleRowClick(6, Mode::toggle));
+    EXPECT_FALSE(content->handleRowClick(6, Mode::command));
     EXPECT_EQ(content->multiSelectedPositions(), (std::vector<int>{2}));
 
     content->clearMultiSelection();
     content->selectItem(-1, false);
     PlaybookContent fresh(*manager);
-    EXPECT_FALSE(fresh.handleRowClick(3, Mode::range));
+    EXPECT_FALSE(fresh.handleRowClick(3, Mode::shift));
     EXPECT_EQ(fresh.multiSelectedPositions(), (std::vector<int>{3})) << "no anchor and no item: just the row";
-    EXPECT_EQ(PlaybookContent::clickMode(Qt::ControlModifier | Qt::ShiftModifier), Mode::toggle);
-    EXPECT_EQ(PlaybookContent::clickMode(Qt::ShiftModifier), Mode::range);
+    EXPECT_EQ(PlaybookContent::clickMode(Qt::ControlModifier | Qt::ShiftModifier), Mode::command);
+    EXPECT_EQ(PlaybookContent::clickMode(Qt::ShiftModifier), Mode::shift);
 }
 
 TEST_F(PlaybookArrangingTest, ADraggedReorderKeepsTheStagesItemAndADropInPlaceWritesNothing) {
@@ -97,7 +98,7 @@ TEST_F(PlaybookArrangingTest, ADraggedReorderKeepsTheStagesItemAndADropInPlaceWr
 
     // c1 and S, picked together, dragged to the end.
     content->handleRowClick(1, Mode::plain);
-    content->handleRowClick(2, Mode::range);
+    content->handleRowClick(2, Mode::shift);
     content->beginItemDrag(2);
     EXPECT_EQ(content->draggedPositions(), (std::vector<int>{1, 2}));
     before = *content->arrangementBeforeDrag();
@@ -180,7 +181,7 @@ TEST_F(PlaybookArrangingTest, CopiedClipsArePastedAfterTheSelectedClipAndSelecte
     const auto into = addPlaylist("Into", 2);
     open(from);
     content->handleRowClick(0, Mode::plain);
-    content->handleRowClick(1, Mode::range);
+    content->handleRowClick(1, Mode::shift);
     ASSERT_TRUE(content->copySelectedClips());
     EXPECT_EQ(content->clipboard()->clips.size(), 2u);
     open(into);
@@ -285,6 +286,30 @@ TEST_F(PlaybookWindowKeysTest, ArrowsWhilePausedStepOneWholeFrame) {
     QTest::keyClick(window, Qt::Key_Right);
     EXPECT_TRUE(waitVideo([&] { return std::abs(player->currentTime() - 2.0 / 25) < 0.004; }))
         << player->currentTime();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlaybookWindowKeysTest, CtrlClickingRowsShowsTheSelectionBarAndAPlainClickEndsIt) {
+    open(addPlaylist("Sets", 3));
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    QListWidget* list = window->itemList();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+    };
+    click(0);
+    EXPECT_EQ(window->content().selectedItemID(), "clip:c0");
+    EXPECT_FALSE(window->selectionBar()->isVisible());
+    click(2, Qt::ControlModifier);
+    EXPECT_TRUE(window->selectionBar()->isVisible());
+    EXPECT_EQ(window->selectionBar()->count(), 2);
+    EXPECT_EQ(window->content().selectedItemID(), "clip:c0") << "a Ctrl-click changes only the pick";
+    click(1);
+    EXPECT_FALSE(window->selectionBar()->isVisible());
+    EXPECT_EQ(window->content().selectedItemID(), "clip:c1");
 }
 
 } // namespace
