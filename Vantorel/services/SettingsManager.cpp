@@ -233,6 +233,14 @@ VANTOREL_SETTER(LaserGlowColor, laserGlowColor_, const QString&, storeText, "las
 VANTOREL_SETTER(LaserTrailDuration, laserTrailDuration_, double, storeNumber, "laserTrailDuration")
 VANTOREL_SETTER(DefaultAnnotationColor, defaultAnnotationColor_, const QString&, storeText, "defaultAnnotationColor")
 VANTOREL_SETTER(DefaultCourt, defaultCourt_, const QString&, storeText, "defaultCourt")
+
+CourtRules SettingsManager::defaultCourtRules() const {
+    return courtRulesFromString(defaultCourt_.toStdString()).value_or(CourtRules::nba);
+}
+
+void SettingsManager::setDefaultCourtRules(CourtRules rules) {
+    setDefaultCourt(QString::fromStdString(toString(rules)));
+}
 VANTOREL_SETTER(DefaultStrokeWidth, defaultStrokeWidth_, double, storeNumber, "defaultStrokeWidth")
 VANTOREL_SETTER(AnnotationOpacity, annotationOpacity_, double, storeNumber, "annotationOpacity")
 VANTOREL_SETTER(AnnotationDuration, annotationDuration_, double, storeNumber, "annotationDuration")

@@ -12,6 +12,8 @@
 
 #include <QSettings>
 
+#include "court/CourtRules.h"
+
 namespace vantorel {
 
 // A laser pointer colour preset; identity is its key alone.
@@ -108,6 +110,9 @@ public:
     void setDefaultAnnotationColor(const QString& value);
     QString defaultCourt() const { return defaultCourt_; }
     void setDefaultCourt(const QString& value);
+    // The stored rule set, nba when the text names none; setting it stores its raw value.
+    CourtRules defaultCourtRules() const;
+    void setDefaultCourtRules(CourtRules rules);
     double defaultStrokeWidth() const { return defaultStrokeWidth_; }
     void setDefaultStrokeWidth(double value);
     double annotationOpacity() const { return annotationOpacity_; }

@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include "engines/voicenotes/VoiceNoteTake.h"
 #include "records/OverlayConfig.h"
 #include "records/PlaylistFilters.h"
 #include "state/LaserPointerState.h"
@@ -21,10 +22,10 @@ namespace vantorel {
 // The per-window state of the playlist screen with the companions it shares with the audience
 // display: projector, slide timer, laser pointer, imported-video stage, compare host and an open
 // voice-note take.
-class PlaylistSession : public SessionObject {
+class PlaylistSession : public VoiceNoteTakeHolding {
     Q_OBJECT
 public:
-    explicit PlaylistSession(QObject* parent = nullptr) : SessionObject(parent) {}
+    explicit PlaylistSession(QObject* parent = nullptr) : VoiceNoteTakeHolding(parent) {}
 
     std::shared_ptr<AudienceProjector> projector = std::make_shared<AudienceProjector>();
     const QUuid owner = QUuid::createUuid();
@@ -47,8 +48,6 @@ public:
     Published<bool> isRightSidebarPoppedOut{this, false};
     QPointer<QWidget> leftSidebarWindow;
     QPointer<QWidget> rightSidebarWindow;
-    Published<std::shared_ptr<VoiceNoteTake>> voiceTake{this};
-    Published<std::optional<std::string>> voiceNoteToDelete{this};
     std::shared_ptr<CompareHost> compare = std::make_shared<CompareHost>();
 
     void closePoppedOutWindows();

@@ -9,7 +9,7 @@
 namespace vantorel {
 
 // What the screen states need of the companions that the compare view, the
-// playlist player and voice notes own. Each is replaced by its real object when that part of the
+// playlist player owns. Each is replaced by its real object when that part of the
 // application exists; until then the plain ones below stand in and hold nothing.
 
 // An open side-by-side compare as the screen that holds it sees it.
@@ -53,13 +53,6 @@ class FootageStage {
 public:
     virtual ~FootageStage() = default;
     virtual void unload() {}
-};
-
-// A voice-note recording open over a clip.
-class VoiceNoteTake {
-public:
-    virtual ~VoiceNoteTake() = default;
-    virtual void close() {}
 };
 
 } // namespace vantorel

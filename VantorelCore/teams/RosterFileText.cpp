@@ -2,7 +2,8 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
+
+#include "support/PathText.h"
 
 namespace vantorel {
 
@@ -20,18 +21,6 @@ std::optional<std::string> decodedWith(const char* charset, std::string_view byt
     std::string out;
     text.toUTF8String(out);
     return out;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(bytes.size());
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(data, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "records/Playlist.h"
 #include "records/PlaylistClipWithMetadata.h"
 #include "records/PlaylistCustomItem.h"
+#include "engines/voicenotes/VoiceNoteTakeResult.h"
 #include "services/Published.h"
 
 namespace vantorel {
@@ -49,13 +50,7 @@ public:
         Playlist before;
         Playlist after;
     };
-    // A finished voice-note take handed over by the recorder.
-    struct VoiceNoteTakeResult {
-        std::filesystem::path staged;
-        std::vector<VoiceNoteHold> holds;
-        int64_t fromMs = 0;
-        bool operator==(const VoiceNoteTakeResult&) const = default;
-    };
+    using VoiceNoteTakeResult = vantorel::VoiceNoteTakeResult;
     // The changes of "Use Moment's Note" and how many entries no single moment served.
     struct MomentNotes {
         std::vector<PlaylistMomentNoteChange> changes;

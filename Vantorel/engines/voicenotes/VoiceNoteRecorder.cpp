@@ -35,6 +35,11 @@ QString VoiceNoteRecorder::inputName() const {
     return QString::fromStdString(source.format + " " + source.device);
 }
 
+double VoiceNoteRecorder::currentTime() const {
+    if (phase_ == Phase::recording && capture_) return std::max(capture_->elapsed(), elapsed_);
+    return elapsed_;
+}
+
 void VoiceNoteRecorder::setPhase(Phase phase) {
     phase_ = phase;
     emit changed();

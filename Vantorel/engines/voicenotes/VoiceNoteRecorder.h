@@ -37,6 +37,8 @@ public:
     Phase phase() const { return phase_; }
     const VoiceNoteLevels& levels() const { return levels_; }
     double elapsed() const { return elapsed_; }
+    // The recording's time now: finer than `elapsed`, which follows the meter, while recording.
+    double currentTime() const;
     double limitSeconds = kLimitSeconds;
     // The input the recording is made from, as its layer named it ("pulse default").
     QString inputName() const;

@@ -49,6 +49,7 @@ TEST_F(SettingsManagerTest, AFreshInstallationHasTheDefaultsAndStoresOnlyTheStor
     EXPECT_EQ(manager.laserTrailColor(), "FF3333");
     EXPECT_EQ(manager.laserTrailDuration(), 0.8);
     EXPECT_EQ(manager.defaultCourt(), "nba");
+    EXPECT_EQ(manager.defaultCourtRules(), CourtRules::nba);
     EXPECT_EQ(manager.annotationOpacity(), 0.7);
     EXPECT_EQ(manager.storageLocation(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QStringList written = settings()->allKeys();
@@ -131,6 +132,11 @@ TEST_F(SettingsManagerTest, AssignmentsStoreAtOnceWithTheirKind) {
     reread.applyLaserPreset("nothing");
     EXPECT_EQ(reread.laserPointerPreset(), "classicRed");
     EXPECT_EQ(reread.laserDotColor(), "FF0000");
+
+    reread.setDefaultCourtRules(CourtRules::highSchool);
+    EXPECT_EQ(settings()->value("defaultCourt").toString(), "highSchool");
+    reread.setDefaultCourt("NBA"); // raw values are case-sensitive
+    EXPECT_EQ(reread.defaultCourtRules(), CourtRules::nba);
 }
 
 TEST_F(SettingsManagerTest, TheLanguageChoiceSetsTheNextStartsLanguageList) {

@@ -27,13 +27,6 @@ namespace {
 using test::FakeAudienceDisplay;
 using test::TempDir;
 
-class RecordingTake : public VoiceNoteTake {
-public:
-    int* closes;
-    explicit RecordingTake(int* count) : closes(count) {}
-    void close() override { ++*closes; }
-};
-
 TEST(ScreenStates, TearingDownReadsNoSessionAndStopsOnlyThisWindowsPresentation) {
     FakeAudienceDisplay audience;
     {
@@ -50,16 +43,19 @@ TEST(ScreenStates, TearingDownReadsNoSessionAndStopsOnlyThisWindowsPresentation)
     mine.tearDown();
     EXPECT_EQ(audience.stops, 0); // another window's presentation keeps running
 
-    int takeCloses = 0;
+    TempDir dir;
+    auto take = std::make_shared<VoiceNoteTake>(
+        VoiceNoteTarget{}, VoiceNotePicture{{0, 1}, VoiceNotePicture::asset(dir.path() / "none.mp4")}, dir.path() / "media",
+        nullptr, MediaPlayer::Options{MediaPlayer::VideoOutput::discard, QStringLiteral("null")});
     audience.presentingFor = mine.playlist().owner;
-    mine.playlist().voiceTake = std::shared_ptr<VoiceNoteTake>(std::make_shared<RecordingTake>(&takeCloses));
+    mine.playlist().voiceTake = take;
     auto* window = new QWidget();
     window->setAttribute(Qt::WA_DeleteOnClose);
     mine.playback().videoPoppedOutWindow = window;
     mine.playback().isVideoPoppedOut = true;
     mine.tearDown();
     EXPECT_EQ(audience.stops, 1);
-    EXPECT_EQ(takeCloses, 1);
+    EXPECT_TRUE(take->isClosed());
     EXPECT_EQ(mine.playlist().voiceTake.get(), nullptr);
     EXPECT_FALSE(mine.playback().isVideoPoppedOut);
     EXPECT_EQ(mine.playback().videoPoppedOutWindow, nullptr);

@@ -44,6 +44,7 @@ struct WizardRig {
     CalibrationState state;
     int cancelled = 0, finished = 0;
     std::vector<double> unreadable;
+    std::vector<std::vector<double>> moreTimes; // the engine's answers to "More frames", in turn
     CalibrationWizardView view;
     explicit WizardRig(std::vector<double> times, std::vector<CalibrationState::Frame> earlier = {},
                        std::vector<double> bad = {})
@@ -52,6 +53,11 @@ struct WizardRig {
                [this](const fs::path&, double t, std::function<void(std::optional<QImage>)> done) {
                    const bool bad = std::find(unreadable.begin(), unreadable.end(), t) != unreadable.end();
                    done(bad ? std::nullopt : std::optional(grey()));
+               },
+               [this](const fs::path&, int, QObject*, auto answer) {
+                   const auto times = moreTimes.empty() ? std::vector<double>{} : moreTimes.front();
+                   if (!moreTimes.empty()) moreTimes.erase(moreTimes.begin());
+                   answer(times, std::nullopt);
                }) {
         view.resize(1400, 800);
     }
@@ -126,6 +132,24 @@ TEST(CalibrationWizardScreen, FooterFollowsTheRunAndCancelAsks) {
     fresh.view.cancel(); // nothing saved: leaves at once
     EXPECT_EQ(fresh.cancelled, 1);
     Alerts::present = {};
+}
+
+TEST(CalibrationWizardScreen, MoreFramesOnTheLastFrameAddsOnlyNewTimesAndShowsTheFirst) {
+    WizardRig rig({40, 50}, {saved(10, {"corner_LN", "corner_LF", "Lkey_ft_N", "Lkey_ft_F"})});
+    rig.view.show();
+    EXPECT_FALSE(rig.button("moreFrames")->isVisibleTo(&rig.view)) << "not the last frame";
+    while (!rig.state.isLastFrame()) rig.state.skipFrame();
+    ASSERT_TRUE(rig.button("moreFrames")->isVisibleTo(&rig.view)) << "one end anchored, on the last frame";
+    EXPECT_EQ(rig.button("moreFrames")->text(), QStringLiteral("More frames"));
+
+    rig.moreTimes = {{11.5, 48.2}, {48.5, 90}};
+    rig.button("moreFrames")->click(); // only times within 2 s of frames there
+    EXPECT_EQ(rig.state.frames().size(), 3u);
+    EXPECT_TRUE(rig.state.isLastFrame());
+    EXPECT_TRUE(rig.button("moreFrames")->isEnabled());
+    rig.button("moreFrames")->click();
+    ASSERT_EQ(rig.state.frames().size(), 4u);
+    EXPECT_EQ(rig.state.current().time, 90) << "the first new frame is shown";
 }
 
 TEST(CalibrationWizardScreen, AFrameReadHalfASecondLaterMovesItsTime) {

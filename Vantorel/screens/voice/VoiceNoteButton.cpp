@@ -1,0 +1,168 @@
+#include "screens/voice/VoiceNoteButton.h"
+
+#include <QActionGroup>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "engines/playback/VoiceOverPicture.h"
+#include "engines/voicenotes/VoiceNoteFiles.h"
+#include "records/MinutesSeconds.h"
+#include "services/AppLanguage.h"
+#include "services/SettingsManager.h"
+#include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+
+const QColor kMissing(QStringLiteral("#f5c14e"));
+
+void call(const std::function<void()>& action) {
+    if (action) action();
+}
+
+// Play, Record Again, the clip-sound choice and Delete; the button's menu sets a divider before
+// Delete, the context menu does not.
+void fillNoteMenu(QMenu& menu, bool recordingIsHere, const VoiceNoteActions& actions, bool dividerBeforeDelete) {
+    QAction* play = menu.addAction(Symbols::icon(QStringLiteral("play.fill")), AppLanguage::string("Play with Voice Note"),
+                                   [actions] { call(actions.play); });
+    play->setEnabled(recordingIsHere);
+    menu.addAction(Symbols::icon(QStringLiteral("mic")), AppLanguage::string("Record Again"),
+                   [actions] { call(actions.record); });
+    addClipSoundUnderVoicePicker(menu);
+    if (dividerBeforeDelete) menu.addSeparator();
+    menu.addAction(Symbols::icon(QStringLiteral("trash")), AppLanguage::string("Delete Voice Note…"),
+                   [actions] { call(actions.askToDelete); });
+}
+
+QToolButton* plainButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFont(scaledSystemFont(11, QFont::DemiBold));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+VoiceNoteButton::VoiceNoteButton(VoiceNoteActions actions, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), record_(plainButton(this)), play_(plainButton(this)),
+      menu_(plainButton(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(record_);
+    row->addWidget(play_);
+    row->addWidget(menu_);
+    record_->setText(AppLanguage::string("Voice Note"));
+    record_->setToolTip(
+        AppLanguage::string("Talk over this clip — your voice plays with it, full screen too, and in exported videos"));
+    connect(record_, &QToolButton::clicked, this, [this] { call(actions_.record); });
+    play_->setToolTip(AppLanguage::string("Play with Voice Note"));
+    connect(play_, &QToolButton::clicked, this, [this] { call(actions_.play); });
+    menu_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menu_);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        fillNoteMenu(*menu, note_ && VoiceNoteFiles::existingURL(*note_, bundle_).has_value(), actions_, true);
+    });
+    menu_->setMenu(menu);
+    refresh();
+}
+
+void VoiceNoteButton::setNote(std::optional<VoiceNote> note, std::optional<std::filesystem::path> bundleFolder) {
+    const bool pathChanged = (note ? note->path : std::string()) != (note_ ? note_->path : std::string()) ||
+                             bundleFolder != bundle_ || note.has_value() != note_.has_value();
+    note_ = std::move(note);
+    bundle_ = std::move(bundleFolder);
+    if (pathChanged) measure();
+    refresh();
+}
+
+void VoiceNoteButton::measure() {
+    const uint64_t run = ++measuring_;
+    length_.reset();
+    const auto file = note_ ? VoiceNoteFiles::existingURL(*note_, bundle_) : std::nullopt;
+    if (!file) return;
+    QPointer<VoiceNoteButton> self(this);
+    auto* watcher = new QFutureWatcher<std::optional<double>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<double>>::finished, this, [self, watcher, run] {
+        watcher->deleteLater();
+        if (!self || run != self->measuring_) return;
+        self->length_ = watcher->result();
+        self->refresh();
+    });
+    watcher->setFuture(QtConcurrent::run([file = *file] { return VoiceNoteFiles::length(file); }));
+}
+
+void VoiceNoteButton::refresh() {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    const bool hasNote = note_.has_value();
+    const bool here = hasNote && VoiceNoteFiles::existingURL(*note_, bundle_).has_value();
+    if (!here) length_.reset();
+    const QString lengthText = length_ ? QString::fromStdString(minutesSecondsText(*length_)) : QString();
+    record_->setVisible(!hasNote);
+    record_->setIcon(Symbols::tintedIcon(QStringLiteral("mic.fill"), colors.secondaryText));
+    record_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.secondaryText.name()));
+    play_->setVisible(hasNote && here);
+    play_->setIcon(Symbols::tintedIcon(QStringLiteral("play.circle.fill"), colors.accent));
+    play_->setText(lengthText);
+    play_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
+    menu_->setVisible(hasNote);
+    if (here) {
+        menu_->setIcon(Symbols::tintedIcon(QStringLiteral("chevron.down"), colors.accent));
+        menu_->setText(QString());
+        menu_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        menu_->setToolTip(AppLanguage::string("Play it, record it again or delete it"));
+    } else {
+        menu_->setIcon(Symbols::tintedIcon(QStringLiteral("exclamationmark.triangle"), kMissing));
+        menu_->setText(lengthText);
+        menu_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        menu_->setStyleSheet(QString());
+        menu_->setToolTip(AppLanguage::string("This voice note's recording isn't on this computer."));
+    }
+}
+
+void addVoiceNoteMenuItems(QMenu& menu, const std::optional<VoiceNote>& note, bool recordingIsHere, bool isEnabled,
+                           const VoiceNoteActions& actions) {
+    if (!note) {
+        QAction* record = menu.addAction(Symbols::icon(QStringLiteral("mic")), AppLanguage::string("Record Voice Note…"),
+                                         [actions] { call(actions.record); });
+        record->setEnabled(isEnabled);
+        return;
+    }
+    QMenu* sub = menu.addMenu(Symbols::icon(QStringLiteral("waveform")), AppLanguage::string("Voice Note"));
+    fillNoteMenu(*sub, recordingIsHere, actions, false);
+    sub->setEnabled(isEnabled);
+}
+
+void addClipSoundUnderVoicePicker(QMenu& menu) {
+    QMenu* levels = menu.addMenu(Symbols::icon(QStringLiteral("speaker.wave.1")), AppLanguage::string("Clip Sound Under Voice"));
+    auto* group = new QActionGroup(levels);
+    const auto current = clipSoundUnderVoiceFromString(SettingsManager::shared().clipSoundUnderVoice().toStdString());
+    struct Level {
+        ClipSoundUnderVoice choice;
+        const char* title;
+    };
+    for (const Level& level : {Level{ClipSoundUnderVoice::silent, "Silent"}, Level{ClipSoundUnderVoice::quiet, "Quiet (10%)"},
+                               Level{ClipSoundUnderVoice::lower, "Lower (30%)"}}) {
+        QAction* action = levels->addAction(AppLanguage::string(level.title));
+        action->setCheckable(true);
+        action->setChecked(current == level.choice);
+        group->addAction(action);
+        const ClipSoundUnderVoice choice = level.choice;
+        QObject::connect(action, &QAction::triggered, levels, [choice] {
+            SettingsManager::shared().setClipSoundUnderVoice(QString::fromStdString(toString(choice)));
+        });
+    }
+}
+
+} // namespace vantorel
