@@ -8,6 +8,7 @@
 #include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "state/ScreenCompanions.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
@@ -220,6 +221,13 @@ void PlaybookContent::showOnStage(Stage::Request request, bool playOnArrival) {
         if (self) self->stageShown(shown);
     };
     hooks.level = [self] { return self ? self->volume_ : 1.0f; };
+    hooks.voice = [self](const PlaybookItemKey& key) -> std::optional<StageVoiceArm> {
+        if (!self || key.kind != ItemKind::clip) return std::nullopt;
+        const auto row = key.rowIndex(self->manager_.selectedPlaylistId(), self->manager_.rowIdentities());
+        const auto& clips = self->manager_.currentClips.get();
+        if (!row || *row >= static_cast<int64_t>(clips.size())) return std::nullopt;
+        return PlaybookVoiceNotes::voiceArm(self->manager_, clips[static_cast<size_t>(*row)]);
+    };
     stage_.show(std::move(request), playOnArrival, std::move(hooks));
 }
 
@@ -795,6 +803,7 @@ void PlaybookContent::playlistReset() {
 
 bool PlaybookContent::handleKey(const RoutedKey& key) {
     if (compareHost && compareHost->hasSession()) return false;
+    if (voiceNotes && voiceNotes->hasTake()) return false;
     PlaybookKeys keys;
     keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.isEmpty(); };
     keys.isAnnotating = [this] { return isAnnotating_; };

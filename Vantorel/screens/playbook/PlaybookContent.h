@@ -23,6 +23,7 @@ namespace vantorel {
 
 struct RoutedKey;
 class CompareHost;
+class PlaybookVoiceNotes;
 class WindowKeyRouter;
 
 // What the centre of a playbook window shows, first match wins.
@@ -191,6 +192,8 @@ public:
     void askRemoval(RemovalQuestion question);
     // The window's compare slot; while it holds a compare the window's keys are the compare's.
     CompareHost* compareHost = nullptr;
+    // The window's voice-note take; while one is open the window's keys are the take's.
+    PlaybookVoiceNotes* voiceNotes = nullptr;
     // Two clips with footage side by side; nothing for any other pick.
     void openCompare(const std::vector<PlaylistFileManifest::ClipInfo>& clips);
 

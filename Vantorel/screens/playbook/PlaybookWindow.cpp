@@ -142,6 +142,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     connect(save, &QAction::triggered, this, [this] { content_->savePlaybook(); });
     addAction(save);
     content_->compareHost = &entry_.compare;
+    content_->voiceNotes = &entry_.voiceNotes;
     compareCover_ = new CompareCover(entry_.compare, this, std::nullopt);
     compareCover_->attach(nullptr, &entry_.keyRouter);
     renameSheet_ = new DismissableSheet(

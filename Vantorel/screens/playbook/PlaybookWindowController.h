@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "keys/WindowKeyRouter.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "state/ScreenCompanions.h"
 #include "services/WindowUndoStack.h"
 
@@ -35,10 +36,12 @@ public:
     WindowKeyRouter keyRouter;
     // The window's side-by-side compare, over its whole content while open.
     CompareHost compare;
+    PlaybookVoiceNotes voiceNotes;
     const int cascadeStep;
 
-    // True when the window may close: nothing to save, saved, or not wanted.
-    bool mayClose() const;
+    // True when the window may close: the voice take settled, then nothing to save, saved, or not
+    // wanted.
+    bool mayClose();
 
 private:
     std::unique_ptr<PlaybookManager> owned_;
