@@ -541,8 +541,11 @@ void PlaybookWindow::refreshItems() {
             items_->item(i)->setBackground(isPicked ? QBrush(pickedTint) : QBrush());
         }
     }
-    selectionBar_->setVisible(!content_->multiSelection().isEmpty());
-    if (selectionBar_->isVisible()) selectionBar_->refresh();
+    const bool picking = !content_->multiSelection().isEmpty();
+    selectionBar_->setVisible(picking);
+    if (picking) selectionBar_->refresh();
+    // The column widens while the bar shows, so its buttons keep their words.
+    items_->parentWidget()->setMinimumWidth(picking ? std::max(240, selectionBar_->sizeHint().width() + 6) : 240);
     itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
     items_->setVisible(!merged.empty());
     itemsEmpty_->setVisible(merged.empty());
