@@ -32,6 +32,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # desktop: icon theme, virtual display for running the app without a screen
     breeze-icon-theme xvfb xauth dbus-x11 fonts-dejavu-core
+    # a second monitor on the virtual display, to try presenting to an audience screen
+    x11-xserver-utils
 )
 
 missing=()

@@ -40,4 +40,18 @@ std::optional<int64_t> PlaybookItemKey::rowIndex(const std::optional<std::string
     return position;
 }
 
+std::optional<PlaybookItemKey> PlaybookItemKey::remapped(const std::vector<PlaybookItemID>& order,
+                                                         const std::optional<std::string>& selectedPlaylistId,
+                                                         const PlaybookRowIdentities& rows) const {
+    if (std::holds_alternative<ById>(target)) return *this;
+    const int64_t position = std::get<int64_t>(target);
+    int64_t ordinal = 0;
+    for (const auto& row : order) {
+        if (row.kind != kind) continue;
+        if (row.sourceIndex == position) return forRow(selectedPlaylistId, rows, kind, ordinal);
+        ++ordinal;
+    }
+    return std::nullopt;
+}
+
 } // namespace vantorel

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "playbook/PlaybookItemOrder.h"
 
@@ -30,6 +31,12 @@ struct PlaybookItemKey {
     // The row's source index now; none when another playlist is open or the row is gone.
     std::optional<int64_t> rowIndex(const std::optional<std::string>& selectedPlaylistId,
                                     const PlaybookRowIdentities& rows) const;
+    // The key naming the same item once the lists were renumbered into `order`: an id key stays,
+    // a position key follows its item to its new source index; none when the item is not in `order`.
+    // `rows` are the identities after the reorder.
+    std::optional<PlaybookItemKey> remapped(const std::vector<PlaybookItemID>& order,
+                                            const std::optional<std::string>& selectedPlaylistId,
+                                            const PlaybookRowIdentities& rows) const;
 };
 
 } // namespace vantorel

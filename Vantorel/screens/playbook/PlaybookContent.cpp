@@ -8,6 +8,8 @@
 #include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
+#include "state/ScreenCompanions.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -219,6 +221,13 @@ void PlaybookContent::showOnStage(Stage::Request request, bool playOnArrival) {
         if (self) self->stageShown(shown);
     };
     hooks.level = [self] { return self ? self->volume_ : 1.0f; };
+    hooks.voice = [self](const PlaybookItemKey& key) -> std::optional<StageVoiceArm> {
+        if (!self || key.kind != ItemKind::clip) return std::nullopt;
+        const auto row = key.rowIndex(self->manager_.selectedPlaylistId(), self->manager_.rowIdentities());
+        const auto& clips = self->manager_.currentClips.get();
+        if (!row || *row >= static_cast<int64_t>(clips.size())) return std::nullopt;
+        return PlaybookVoiceNotes::voiceArm(self->manager_, clips[static_cast<size_t>(*row)]);
+    };
     stage_.show(std::move(request), playOnArrival, std::move(hooks));
 }
 
@@ -424,6 +433,15 @@ void PlaybookContent::stepFrames(int frames) {
     publish();
 }
 
+void PlaybookContent::stepBySeconds(double seconds) {
+    MediaPlayer* player = stage_.currentPlayer();
+    const double rate = player ? player->frameRate() : 0;
+    if (!player || !(rate > 0) || !std::isfinite(seconds)) return;
+    // A step is whole frames, at least one, so it lands on a frame rather than between two.
+    const long frames = std::lround(seconds * rate);
+    stepFrames(static_cast<int>(frames != 0 ? frames : (seconds < 0 ? -1 : 1)));
+}
+
 void PlaybookContent::setVolume(float volume) {
     volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     stage_.applyVolumes();
@@ -541,10 +559,7 @@ PresentationSession PlaybookContent::makePresentationSession() {
         if (self) self->seekStage(seconds);
     };
     session.stepByTime = [self](double seconds) {
-        if (!self) return;
-        MediaPlayer* player = self->stage_.currentPlayer();
-        const double rate = player ? player->frameRate() : 0;
-        if (player && rate > 0) self->stepFrames(static_cast<int>(std::lround(seconds * rate)));
+        if (self) self->stepBySeconds(seconds);
     };
     session.slideTimer = &slideTimer_;
     session.clipBounds = presentationClipBounds();
@@ -692,16 +707,11 @@ void PlaybookContent::askToRemoveClip(int64_t sourceIndex) {
     // The key, not the row, is kept: the rows may move before the answer comes.
     QPointer<PlaybookContent> self(this);
     RemovalQuestion question{QUuid::createUuid(), AppLanguage::string("Remove this clip?"),
-                             AppLanguage::string("The clip is removed from this playlist. ⌘Z will restore it."),
+                             AppLanguage::string("The clip is removed from this playlist. Ctrl+Z will restore it."),
                              [self, key = *key] {
                                  if (self) self->removeClip(key);
                              }};
-    if (!SettingsManager::shared().confirmBeforeDelete()) {
-        question.perform();
-        return;
-    }
-    pendingRemoval_ = std::move(question);
-    publish();
+    askRemoval(std::move(question));
 }
 
 void PlaybookContent::answerRemoval(bool remove) {
@@ -768,6 +778,7 @@ void PlaybookContent::managerChanged() {
 }
 
 void PlaybookContent::rowsChanged() {
+    multiSelection_.dropUnresolved(manager_);
     if (selectedClipKey_ && !selectedClipRow()) {
         selectedClipKey_.reset();
         emptyStage();
@@ -780,6 +791,8 @@ void PlaybookContent::rowsChanged() {
 }
 
 void PlaybookContent::playlistReset() {
+    multiSelection_ = {};
+    endItemDrag();
     selectedCustomItemKey_.reset();
     selectedClipKey_.reset();
     resetSlideTimer();
@@ -789,6 +802,8 @@ void PlaybookContent::playlistReset() {
 // ---- Keys ----
 
 bool PlaybookContent::handleKey(const RoutedKey& key) {
+    if (compareHost && compareHost->hasSession()) return false;
+    if (voiceNotes && voiceNotes->hasTake()) return false;
     PlaybookKeys keys;
     keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.isEmpty(); };
     keys.isAnnotating = [this] { return isAnnotating_; };
@@ -800,12 +815,12 @@ bool PlaybookContent::handleKey(const RoutedKey& key) {
     keys.transport.isPlaying = [this] { return stage_.isPlaying(); };
     keys.transport.togglePlayPause = [this] { togglePlayback(); };
     keys.transport.seekBy = [this](double seconds) { seekStage(seconds); };
-    keys.transport.stepByTime = [this](double seconds) { seekStage(seconds); };
+    keys.transport.stepByTime = [this](double seconds) { stepBySeconds(seconds); };
     keys.transport.toggleMute = [this] { toggleMute(); };
     keys.isPresenting = [this] { return isPresenting(); };
     keys.exitPresenting = [this] { exitPresenting(); };
-    keys.copyClip = [] { return false; };
-    keys.pasteClip = [] { return false; };
+    keys.copyClip = [this] { return copySelectedClips(); };
+    keys.pasteClip = [this] { return pasteClips(); };
     keys.step = [this](bool backward) {
         if (backward) stepToPreviousItem();
         else stepToNextItem();

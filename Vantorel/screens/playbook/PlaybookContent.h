@@ -1,14 +1,19 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QUuid>
 
 #include "engines/playbook/PlaybookManager.h"
+#include "playbook/PlaybookDragPayload.h"
 #include "playbook/PlaybookItemKey.h"
+#include "screens/playbook/PlaybookMultiSelection.h"
 #include "screens/playbook/PresentationEndAdvance.h"
 #include "screens/presentation/PresentationSession.h"
 #include "screens/video/FootageStage.h"
@@ -17,6 +22,8 @@
 namespace vantorel {
 
 struct RoutedKey;
+class CompareHost;
+class PlaybookVoiceNotes;
 class WindowKeyRouter;
 
 // What the centre of a playbook window shows, first match wins.
@@ -92,6 +99,8 @@ public:
     void endScrub();
     void setRate(float rate);
     void stepFrames(int frames);
+    // The step keys: the frames the seconds span at the footage's rate, never none.
+    void stepBySeconds(double seconds);
     void setVolume(float volume);
     void toggleMute();
     void exitPresenting();
@@ -138,6 +147,23 @@ public:
     void askToRemoveClip(int64_t sourceIndex);
     // The clip the key names now; nothing when it is gone or another playlist is open.
     void removeClip(const PlaybookItemKey& key);
+    void askToRemoveCustomItem(int64_t sourceIndex);
+    void removeCustomItem(const PlaybookItemKey& key);
+    // The Delete key over the list: the selected item, asked first when the settings say so.
+    bool askToRemoveSelectedItem();
+
+    // ---- Copy and paste ----
+    struct Clipboard {
+        std::vector<PlaylistFileManifest::ClipInfo> clips;
+        std::optional<std::filesystem::path> from;
+    };
+    const std::optional<Clipboard>& clipboard() const { return clipboard_; }
+    // The multi-selection's clips, else the selected clip; false when there is none.
+    bool copySelectedClips();
+    // Pastes run one after another; each lands after the selected clip when the user is still
+    // where it was asked for, and then selects its first clip.
+    bool pasteClips();
+    bool isPasting() const { return pasting_; }
 
     // ---- Stage header ----
     // The open playlist's name ("Playlist" when its entry is gone), clip count and running time.
@@ -149,6 +175,64 @@ public:
     void selectPlaylist(const std::string& playlistId);
     void renamePlaylist(const std::string& playlistId, const std::string& name);
     void createPlaylist(const std::string& name, const std::string& purpose);
+
+    // ---- Several rows at once ----
+    // Rows picked with Ctrl and Shift, apart from the one on the stage.
+    using ClickMode = PlaybookMultiSelection::Click;
+    static ClickMode clickMode(Qt::KeyboardModifiers modifiers);
+    const PlaybookMultiSelection& multiSelection() const { return multiSelection_; }
+    void setMultiSelection(PlaybookMultiSelection selection);
+    // The merged positions of the multi-selection that still resolve, ascending.
+    std::vector<int> multiSelectedPositions() const;
+    // True for a plain click, after which the caller selects the row.
+    bool handleRowClick(int mergedPosition, ClickMode mode);
+    void clearMultiSelection();
+
+    // Asks the question, or answers it at once when the settings say not to ask.
+    void askRemoval(RemovalQuestion question);
+    // The window's compare slot; while it holds a compare the window's keys are the compare's.
+    CompareHost* compareHost = nullptr;
+    // The window's voice-note take; while one is open the window's keys are the take's.
+    PlaybookVoiceNotes* voiceNotes = nullptr;
+    // Two clips with footage side by side; nothing for any other pick.
+    void openCompare(const std::vector<PlaylistFileManifest::ClipInfo>& clips);
+
+    // ---- Reordering rows ----
+    // The order of the open playlist's rows as shown.
+    std::vector<PlaybookItemID> mergedOrder() const;
+    static std::string orderText(const std::vector<PlaybookItemID>& order);
+    // Starts a row's drag: the text it carries (a drag of the multi-selection when the row is in it).
+    QString beginItemDrag(int mergedPosition);
+    // The rows being dragged, as merged positions: the multi-selection when the drag started in it.
+    std::vector<int> draggedPositions() const;
+    // `order` with the rows at `moving` taken out and put back together before `insertBefore`
+    // (a position of `order`, its size for the end).
+    static std::vector<PlaybookItemID> movedOrder(const std::vector<PlaybookItemID>& order,
+                                                  const std::vector<int>& moving, int insertBefore);
+    // The drag ended wherever it was dropped, or nowhere.
+    void endItemDrag();
+    const std::optional<PlaybookManager::ItemArrangement>& arrangementBeforeDrag() const { return arrangementBeforeDrag_; }
+    // The drop of a row drag on the item list: writes the order unless it is the one from before.
+    void commitItemDrop(const std::vector<PlaybookItemID>& order, const PlaybookManager::ItemArrangement& before);
+    // Writes the order with its undo step; the selection and the stage stay on their items.
+    bool applyItemOrder(const std::vector<PlaybookItemID>& order,
+                        const std::optional<std::vector<PlaybookItemID>>& previous = std::nullopt);
+    void moveItem(int mergedPosition, int by);
+
+    // ---- Dragging playlists ----
+    // Finds the manager of another open playbook window by its playbook's id; the window sets it.
+    std::function<PlaybookManager*(const std::string& playbookId)> managerForPlaybook;
+    // Starts a playlist row's drag: the text it carries.
+    QString beginPlaylistDrag(const std::string& playlistId);
+    void endPlaylistDrag() { draggingPlaylistId_.reset(); }
+    const std::optional<std::string>& draggingPlaylistId() const { return draggingPlaylistId_; }
+    // A drag of this window's playlist entering the row at `targetIndex` moves it there.
+    void playlistDragEntered(int targetIndex);
+    // A drop on a playlist row: this window's playlist drag ends, anything else must be a playbook
+    // payload; false refuses the drop.
+    bool dropOnPlaylistRow(const QString& text, int targetIndex);
+    // A drop on the list below the rows: only a playlist of another playbook is taken in.
+    bool acceptListDrop(const QString& text);
 
     // ---- Keys ----
     bool handleKey(const RoutedKey& key);
@@ -199,6 +283,21 @@ private:
     PlaybookRowIdentities shownRows_;
     std::unique_ptr<EndAdvance> endAdvance_;
     std::optional<RemovalQuestion> pendingRemoval_;
+    PlaybookMultiSelection multiSelection_;
+    std::optional<Clipboard> clipboard_;
+    struct Paste {
+        Clipboard clipboard;
+        PlaybookManager::PasteTarget target;
+    };
+    std::vector<Paste> pastesWaiting_;
+    bool pasting_ = false;
+    void runNextPaste();
+    std::optional<PlaybookItemID> draggingItemID_;
+    std::optional<PlaybookManager::ItemArrangement> arrangementBeforeDrag_;
+    std::optional<std::string> draggingPlaylistId_;
+
+    void handleDrop(const PlaybookDragPayload& payload, const std::string& targetPlaylistId);
+    void copyPlaylistFromOtherPlaybook(const std::string& playbookId, const std::string& playlistId);
 };
 
 } // namespace vantorel

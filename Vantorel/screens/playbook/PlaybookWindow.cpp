@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -21,9 +22,13 @@
 #include "keys/KeyHandlers.h"
 #include "window/ProjectOpenRouter.h"
 #include "screens/playback/table/TableRules.h"
+#include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookSelectionBar.h"
+#include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "ui/Alerts.h"
+#include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -106,6 +111,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     : QWidget(parent, Qt::Window), entry_(entry), controller_(controller),
       content_(std::make_unique<PlaybookContent>(entry.manager(), &entry.keyRouter)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    content_->managerForPlaybook = [&controller](const std::string& playbookId) { return controller.manager(playbookId); };
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setWindowTitle(AppLanguage::string("Playbook"));
     const ThemeColors& colors = ThemeManager::shared().colors();
@@ -129,6 +135,28 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     column->addWidget(columns, 1);
     new ToastContainer(this, *toasts_, ToastEdge::top, 12);
 
+    // Saving has no button while nothing changed, yet Ctrl+S always saves.
+    auto* save = new QAction(this);
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    connect(save, &QAction::triggered, this, [this] { content_->savePlaybook(); });
+    addAction(save);
+    content_->compareHost = &entry_.compare;
+    content_->voiceNotes = &entry_.voiceNotes;
+    compareCover_ = new CompareCover(entry_.compare, this, std::nullopt);
+    compareCover_->attach(nullptr, &entry_.keyRouter);
+    renameSheet_ = new DismissableSheet(
+        this,
+        Binding<bool>{[this] { return bulkRenaming_ != nullptr; },
+                      [this](bool open) {
+                          if (!open) bulkRenaming_.reset();
+                      }},
+        [this]() -> QWidget* {
+            return PlaybookBulkDialogs::renameSheet(entry_.manager(), *bulkRenaming_, [this] {
+                bulkRenaming_.reset();
+                QMetaObject::invokeMethod(renameSheet_, [this] { renameSheet_->refresh(); }, Qt::QueuedConnection);
+            });
+        });
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
     content_->attachPicture = [this](MediaPlayer* player) {
@@ -234,7 +262,7 @@ QWidget* PlaybookWindow::makeSidebar() {
     connect(add, &QToolButton::clicked, this, &PlaybookWindow::newPlaylist);
     header->addWidget(add);
     column->addLayout(header);
-    playlists_ = new QListWidget(sidebar);
+    playlists_ = new PlaybookPlaylistListWidget(*content_, sidebar);
     playlists_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(playlists_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
@@ -411,12 +439,30 @@ QWidget* PlaybookWindow::makeItemList() {
     itemsHeader_ = new QLabel(list);
     setTextColor(itemsHeader_, colors.secondaryText);
     column->addWidget(itemsHeader_);
-    items_ = new QListWidget(list);
+    // The bar, a child, outlives the content while the window is torn down.
+    QPointer<PlaybookContent> content(content_.get());
+    selectionBar_ = new PlaybookSelectionBar(
+        entry_.manager(),
+        Binding<PlaybookMultiSelection>{[content] { return content ? content->multiSelection() : PlaybookMultiSelection(); },
+                                        [content](PlaybookMultiSelection picked) {
+                                            if (content) content->setMultiSelection(std::move(picked));
+                                        }},
+        nullptr, list);
+    selectionBar_->onAskRemoval = [content](PlaybookContent::RemovalQuestion question) {
+        if (content) content->askRemoval(std::move(question));
+    };
+    selectionBar_->onCompare = [content](const std::vector<PlaylistFileManifest::ClipInfo>& clips) {
+        if (content) content->openCompare(clips);
+    };
+    selectionBar_->onRename = [this](const PlaybookBulkEdit& edit) {
+        bulkRenaming_ = std::make_unique<PlaybookBulkEdit>(edit);
+        renameSheet_->refresh(true);
+    };
+    selectionBar_->hide();
+    column->addWidget(selectionBar_);
+    items_ = new PlaybookItemListWidget(*content_, list);
     items_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
-    connect(items_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        content_->selectItem(item->data(Qt::UserRole).toInt(), true);
-    });
     column->addWidget(items_, 1);
     itemsEmpty_ = new QLabel(AppLanguage::string("No clips"), list);
     itemsEmpty_->setAlignment(Qt::AlignCenter);
@@ -486,8 +532,20 @@ void PlaybookWindow::refreshItems() {
     const auto position = content_->currentMergedPosition();
     {
         const QSignalBlocker quiet(items_);
-        for (int i = 0; i < items_->count(); ++i) items_->item(i)->setSelected(position == i);
+        const auto picked = content_->multiSelectedPositions();
+        QColor pickedTint = ThemeManager::shared().colors().accent;
+        pickedTint.setAlphaF(0.22f);
+        for (int i = 0; i < items_->count(); ++i) {
+            items_->item(i)->setSelected(position == i);
+            const bool isPicked = std::ranges::find(picked, i) != picked.end();
+            items_->item(i)->setBackground(isPicked ? QBrush(pickedTint) : QBrush());
+        }
     }
+    const bool picking = !content_->multiSelection().isEmpty();
+    selectionBar_->setVisible(picking);
+    if (picking) selectionBar_->refresh();
+    // The column widens while the bar shows, so its buttons keep their words.
+    items_->parentWidget()->setMinimumWidth(picking ? std::max(240, selectionBar_->sizeHint().width() + 6) : 240);
     itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
     items_->setVisible(!merged.empty());
     itemsEmpty_->setVisible(merged.empty());

@@ -19,7 +19,11 @@ namespace vantorel {
 
 class PlaybookContent;
 class PlaybookController;
+class CompareCover;
+class DismissableSheet;
+class PlaybookSelectionBar;
 class PlaybookWindowEntry;
+struct PlaybookBulkEdit;
 class ToastManager;
 class VideoPlayerView;
 
@@ -49,6 +53,7 @@ public:
     // The parts tests look at.
     QListWidget* playlistList() const { return playlists_; }
     QListWidget* itemList() const { return items_; }
+    PlaybookSelectionBar* selectionBar() const { return selectionBar_; }
     QLabel* emptyStateTitle() const { return emptyTitle_; }
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
@@ -128,6 +133,10 @@ private:
     QToolButton* headerPresent_ = nullptr;
     QLabel* itemsHeader_ = nullptr;
     QListWidget* items_ = nullptr;
+    PlaybookSelectionBar* selectionBar_ = nullptr;
+    CompareCover* compareCover_ = nullptr;
+    std::unique_ptr<PlaybookBulkEdit> bulkRenaming_;
+    DismissableSheet* renameSheet_ = nullptr;
     QLabel* itemsEmpty_ = nullptr;
 };
 

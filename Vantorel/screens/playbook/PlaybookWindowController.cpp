@@ -45,7 +45,10 @@ PlaybookWindowEntry::~PlaybookWindowEntry() {
     if (manager_.undoStack() == &undoStack) manager_.setUndoStack(nullptr);
 }
 
-bool PlaybookWindowEntry::mayClose() const { return manager_.confirmSaveBeforeClosing(); }
+bool PlaybookWindowEntry::mayClose() {
+    voiceNotes.settleBeforeClosing(manager_);
+    return manager_.confirmSaveBeforeClosing();
+}
 
 PlaybookController& PlaybookController::shared() {
     static PlaybookController* controller = [] {
@@ -198,7 +201,11 @@ std::vector<PlaybookManager*> PlaybookController::openManagers() const {
     return managers;
 }
 
-bool PlaybookController::confirmClosing(PlaybookManager& manager) { return manager.confirmSaveBeforeClosing(); }
+bool PlaybookController::confirmClosing(PlaybookManager& manager) {
+    for (const auto& each : openWindows_)
+        if (&each->manager() == &manager) each->voiceNotes.settleBeforeClosing(manager);
+    return manager.confirmSaveBeforeClosing();
+}
 
 void PlaybookController::windowDidAppear(PlaybookWindowEntry& entry, QWidget& window) {
     entry.window = &window;
@@ -210,6 +217,8 @@ void PlaybookController::windowDidAppear(PlaybookWindowEntry& entry, QWidget& wi
 void PlaybookController::windowDidClose(const QUuid& id) {
     PlaybookWindowEntry* closing = entry(id);
     if (!closing) return;
+    closing->compare.close();
+    closing->voiceNotes.settleBeforeClosing(closing->manager());
     closing->manager().closePlaybook();
     const bool primary = closing == primaryEntry_;
     auto found = std::ranges::find_if(openWindows_, [&](const auto& each) { return each->id == id; });

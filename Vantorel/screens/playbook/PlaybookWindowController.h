@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include "keys/WindowKeyRouter.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
+#include "state/ScreenCompanions.h"
 #include "services/WindowUndoStack.h"
 
 namespace vantorel {
@@ -32,10 +34,14 @@ public:
     WindowUndoStack undoStack;
     // A playbook window has no screens: only its own handlers and a presentation see keys.
     WindowKeyRouter keyRouter;
+    // The window's side-by-side compare, over its whole content while open.
+    CompareHost compare;
+    PlaybookVoiceNotes voiceNotes;
     const int cascadeStep;
 
-    // True when the window may close: nothing to save, saved, or not wanted.
-    bool mayClose() const;
+    // True when the window may close: the voice take settled, then nothing to save, saved, or not
+    // wanted.
+    bool mayClose();
 
 private:
     std::unique_ptr<PlaybookManager> owned_;

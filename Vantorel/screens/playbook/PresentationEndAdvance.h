@@ -46,6 +46,11 @@ public:
         });
     }
 
+    // The ended item is still the one standing and not the last: the last stays on screen.
+    static bool shouldAdvance(const Key& ended, const Standing& standing) {
+        return ended == standing.key && standing.index < standing.itemCount - 1;
+    }
+
     // Ends listening and any wait; a presentation that starts again builds a new one.
     void stop() {
         stopped_ = true;
@@ -63,8 +68,7 @@ private:
         MediaPlayer* player = onScreen_();
         if (!player || (player->isLoaded() && !player->isPaused() && !player->isAtEnd())) return;
         const auto now = standing_();
-        if (!now || !(now->key == ended) || now->index >= now->itemCount - 1) return;
-        advance_(now->index + 1);
+        if (now && shouldAdvance(ended, *now)) advance_(now->index + 1);
     }
 
     std::function<MediaPlayer*()> onScreen_;

@@ -11,6 +11,7 @@
 #include "keys/WindowKeyRouter.h"
 #include "window/ProjectContext.h"
 #include "screens/presentation/AudiencePicture.h"
+#include "log/DiagnosticLog.h"
 #include "services/SettingsManager.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -77,6 +78,14 @@ WindowKeyRouter* ExternalDisplayController::routerFor(const PresentationSession&
 void ExternalDisplayController::startPresenting(const ProjectedContent& content, const PresentationSession& session,
                                                 NavigationState* navigation, SyncedVideoPlayerManager* controls,
                                                 SyncedVideoPlayerManager* room) {
+    // Without any screen nothing could show: starting would only swallow the presenter's keys.
+    const QList<QScreen*> screens = AudienceDisplay::connectedScreens();
+    if (screens.isEmpty()) {
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
+                           "presentation not started: no screen is connected");
+        if (content.view) content.view->deleteLater();
+        return;
+    }
     WindowKeyRouter* router = routerFor(session, navigation);
     // The previous owner hears of its end before anything of this session is stored.
     if (isActive_) stopPresenting();
@@ -94,7 +103,8 @@ void ExternalDisplayController::startPresenting(const ProjectedContent& content,
     }
 
     QWidget* active = QApplication::activeWindow();
-    QScreen* main = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    QScreen* main = active && screens.contains(active->screen()) ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screens.contains(main)) main = screens.front();
     if (QScreen* audience = AudienceDisplay::audienceScreen(main)) {
         targetScreen_ = audience;
         targetDisplayId_ = displayID(audience);

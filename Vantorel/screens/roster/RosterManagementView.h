@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "engines/roster/RosterFile.h"
+#include "records/PlayerInfo.h"
 
 class QLabel;
 class QLineEdit;

@@ -54,6 +54,18 @@ TEST(PresentationEndAdvance, AdvancesOnlyWhenStillPausedOnTheEndedItem) {
     }
 }
 
+TEST(PresentationEndAdvance, OnlyTheStandingItemBeforeTheLastAdvances) {
+    struct Case {
+        std::string ended;
+        Advance::Standing standing;
+        bool advances;
+    };
+    for (const Case& c : {Case{"a", {"a", 0, 3}, true}, Case{"b", {"b", 1, 3}, true}, Case{"c", {"c", 2, 3}, false},
+                          Case{"a", {"b", 1, 3}, false}, Case{"a", {"a", 0, 1}, false}, Case{"a", {"a", 0, 0}, false}})
+        EXPECT_EQ(Advance::shouldAdvance(c.ended, c.standing), c.advances)
+            << c.ended << " at " << c.standing.index << " of " << c.standing.itemCount;
+}
+
 TEST(PresentationEndAdvance, ALaterEndOrAStopReplacesTheWait) {
     auto scheduler = std::make_shared<ManualScheduler>();
     MediaPlayer player(MediaPlayer::Options{MediaPlayer::VideoOutput::discard, QStringLiteral("null")});

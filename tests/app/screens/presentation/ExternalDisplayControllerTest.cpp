@@ -11,6 +11,7 @@
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "keys/KeyDispatcher.h"
+#include "log/Breadcrumbs.h"
 #include "keys/WindowKeyRouter.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
@@ -125,6 +126,17 @@ TEST_F(AudienceDisplayTest, UpdatesKeepOnlyWhatChangedAndBoundsNeedBothEnds) {
     EXPECT_EQ(display.counterText(), QStringLiteral("3/3"));
     display.updatePosition(std::nullopt, owner);
     EXPECT_EQ(display.counterText(), QStringLiteral("2/7"));
+}
+
+TEST_F(AudienceDisplayTest, NoScreenStartsNothingAndSaysWhyInTheLog) {
+    AudienceDisplay::connectedScreens = [] { return QList<QScreen*>(); };
+    display.startPresenting(ProjectedContent::still(QImage(64, 36, QImage::Format_RGB32)), session(owner));
+    EXPECT_FALSE(display.isActive());
+    EXPECT_FALSE(display.isPresenting(owner));
+    EXPECT_EQ(display.videoWindow(), nullptr);
+    EXPECT_THAT(Breadcrumbs::shared().snapshot(), testing::Contains(testing::HasSubstr("no screen is connected")));
+    // Its keys go on to the window that asked.
+    EXPECT_FALSE(display.handleKey(key(KeyChord::named(NamedKey::escape))));
 }
 
 TEST_F(AudienceDisplayTest, OneScreenIsCoveredWithControlsSizedByWhatTheyShow) {

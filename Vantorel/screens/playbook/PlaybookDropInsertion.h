@@ -1,0 +1,98 @@
+#pragma once
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QRectF>
+
+#include "playbook/PlaybookDragPayload.h"
+
+namespace vantorel {
+
+// Where dragged rows land in a vertical list and how the other rows part for them, in the list's
+// coordinates. Generic over the row identity: playbook items and timeline rows share it.
+namespace PlaybookDropInsertion {
+
+// `Parted` (the shift of each row that stays, and the hole) is the drag payload's own.
+
+struct Insertion {
+    size_t index = 0; // among the rows that stay
+    double lineY = 0;
+    bool operator==(const Insertion&) const = default;
+};
+
+// The rows that stay and have a frame, in order.
+template <class Id>
+std::vector<Id> stayingRows(const std::vector<Id>& rows, const std::set<Id>& moving, const std::map<Id, QRectF>& frames) {
+    std::vector<Id> kept;
+    for (const auto& row : rows)
+        if (!moving.contains(row) && frames.contains(row)) kept.push_back(row);
+    return kept;
+}
+
+// The place among the staying rows whose midpoints lie above the pointer; none when no row stays.
+template <class Id>
+std::optional<Insertion> insertion(const std::vector<Id>& rows, const std::set<Id>& moving,
+                                   const std::map<Id, QRectF>& frames, double pointerY) {
+    const auto kept = stayingRows(rows, moving, frames);
+    if (kept.empty()) return std::nullopt;
+    size_t index = 0;
+    for (const auto& row : kept)
+        if (frames.at(row).center().y() < pointerY) ++index;
+    const double lineY = index < kept.size() ? frames.at(kept[index]).top() : frames.at(kept.back()).bottom();
+    return Insertion{index, lineY};
+}
+
+// The moving rows as one block, in their order, at `index` among the others.
+template <class Id>
+std::vector<Id> reordered(const std::vector<Id>& rows, const std::set<Id>& moving, size_t index) {
+    std::vector<Id> staying, block;
+    for (const auto& row : rows) (moving.contains(row) ? block : staying).push_back(row);
+    index = std::min(index, staying.size());
+    staying.insert(staying.begin() + static_cast<std::ptrdiff_t>(index), block.begin(), block.end());
+    return staying;
+}
+
+// The shifts that open a hole the moving rows' height at `index`; none when nothing moving has a frame.
+template <class Id>
+std::optional<Parted<Id>> parted(const std::vector<Id>& rows, const std::set<Id>& moving,
+                                 const std::map<Id, QRectF>& frames, size_t index, double spacing) {
+    double holeHeight = 0;
+    size_t movingCount = 0;
+    double top = std::numeric_limits<double>::infinity();
+    for (const auto& row : rows) {
+        const auto frame = frames.find(row);
+        if (frame == frames.end()) continue;
+        top = std::min(top, frame->second.top());
+        if (moving.contains(row)) {
+            holeHeight += frame->second.height();
+            ++movingCount;
+        }
+    }
+    if (movingCount == 0) return std::nullopt;
+    holeHeight += spacing * static_cast<double>(movingCount - 1);
+    const auto kept = stayingRows(rows, moving, frames);
+    index = std::min(index, kept.size());
+    Parted<Id> result;
+    result.holeHeight = holeHeight;
+    double y = top;
+    for (size_t at = 0; at < kept.size(); ++at) {
+        if (at == index) {
+            result.holeY = y;
+            y += holeHeight + spacing;
+        }
+        const QRectF& frame = frames.at(kept[at]);
+        result.offsets[kept[at]] = y - frame.top();
+        y += frame.height() + spacing;
+    }
+    if (index == kept.size()) result.holeY = y;
+    return result;
+}
+
+} // namespace PlaybookDropInsertion
+
+} // namespace vantorel

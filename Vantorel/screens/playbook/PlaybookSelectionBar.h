@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "records/CompareSource.h"
+#include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookMultiSelection.h"
+#include "ui/Binding.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace vantorel {
+
+class ThemeManager;
+
+// The two sides of a compare of exactly two playbook clips with footage, each longer than 50 ms;
+// none otherwise.
+std::optional<std::vector<CompareSource>> playbookCompareSources(const std::vector<PlaylistFileManifest::ClipInfo>& clips,
+                                                                 const PlaybookManager& manager);
+
+// A pending rename of the selected clips: the selection then, and each clip's id and title.
+struct PlaybookBulkEdit {
+    struct ClipTitle {
+        std::string id; // "row-<index>" for a clip without id
+        std::string title;
+        bool operator==(const ClipTitle&) const = default;
+    };
+    PlaybookMultiSelection selection;
+    std::vector<ClipTitle> titles;
+
+    PlaybookBulkEdit(PlaybookMultiSelection selection, const PlaybookManager& manager);
+    // The title every clip shares; empty when they differ.
+    std::string sharedTitle() const;
+    bool operator==(const PlaybookBulkEdit&) const = default;
+};
+
+// Bulk actions over the multi-selection of the open playlist. They act on clips only: slides and
+// videos are counted but never renamed, coloured, copied, removed or compared. Every value is
+// read anew from the selection and the manager.
+class PlaybookSelectionBar final : public QWidget {
+    Q_OBJECT
+public:
+    using RemovalQuestion = PlaybookContent::RemovalQuestion;
+
+    PlaybookSelectionBar(PlaybookManager& manager, Binding<PlaybookMultiSelection> selection,
+                         ThemeManager* theme = nullptr, QWidget* parent = nullptr);
+
+    std::function<void(const PlaybookBulkEdit&)> onRename;
+    std::function<void(const std::vector<PlaylistFileManifest::ClipInfo>&)> onCompare;
+    // Asks the user; the question's `perform` removes.
+    std::function<void(RemovalQuestion)> onAskRemoval;
+
+    // ---- What the bar shows ----
+    int count() const;
+    bool hasClips() const;
+    // (id, name) of every other playlist of the playbook, in order.
+    std::vector<std::pair<std::string, std::string>> copyTargets() const;
+    std::optional<std::vector<PlaylistFileManifest::ClipInfo>> compareClips() const;
+
+    // ---- Actions ----
+    void rename();
+    void copySelection(const std::string& toPlaylistId);
+    void setColor(const std::optional<std::string>& hex);
+    std::optional<RemovalQuestion> deletionQuestion() const;
+    void clearSelection();
+    // Shows the values of the selection and the manager now.
+    void refresh();
+
+private:
+    std::vector<PlaylistFileManifest::ClipInfo> selectedClips() const;
+    void rebuildMenus();
+
+    PlaybookManager& manager_;
+    Binding<PlaybookMultiSelection> selection_;
+    ThemeManager& theme_;
+    QLabel* count_;
+    QPushButton* rename_;
+    QToolButton* copy_;
+    QToolButton* color_;
+    QPushButton* remove_;
+    QPushButton* clear_;
+    QPushButton* compare_;
+};
+
+// The title sheet of a pending bulk rename, over `host`: saving renames the clips the stored
+// selection names at that moment.
+namespace PlaybookBulkDialogs {
+
+QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std::function<void()> close,
+                     ThemeManager* theme = nullptr);
+void saveTitle(PlaybookManager& manager, const std::string& title, const PlaybookBulkEdit& edit);
+
+} // namespace PlaybookBulkDialogs
+
+} // namespace vantorel

@@ -1,0 +1,105 @@
+// Item keys and the multi-selection name rows of a real playbook playlist across removals,
+// reorders and playlist switches.
+#include <gmock/gmock.h>
+
+#include "PlaybookWindowFixture.h"
+#include "screens/playbook/PlaybookMultiSelection.h"
+
+using namespace vantorel;
+using namespace vantorel::test;
+using SelectionKind = PlaybookItemID::Kind;
+
+namespace {
+
+struct PlaybookMultiSelectionTest : PlaybookWindowFixture {
+    PlaybookItemKey clipKey(int64_t row) { return *PlaybookItemKeys::forRow(row, SelectionKind::clip, *manager); }
+};
+
+TEST_F(PlaybookMultiSelectionTest, KeysOfRepeatedIdsCountOccurrencesAndGoWithTheirRows) {
+    const auto id = addPlaylist("Drills", 3, {}, {}, [](PlaylistFileManifest& file) {
+        file.clips[0].id = "same";
+        file.clips[1].id = "same";
+    });
+    open(id);
+    const auto first = clipKey(0), second = clipKey(1);
+    EXPECT_EQ(first.target, (decltype(first.target){PlaybookItemKey::ById{"same", 0}}));
+    EXPECT_EQ(second.target, (decltype(first.target){PlaybookItemKey::ById{"same", 1}}));
+    ASSERT_TRUE(PlaybookItemKeys::mergedItem(second, *manager));
+
+    manager->removeClipWithoutUndo(0, id);
+    EXPECT_FALSE(PlaybookItemKeys::resolves(second, *manager));
+    EXPECT_EQ(PlaybookItemKeys::rowIndex(first, *manager), 0);
+    EXPECT_FALSE(PlaybookItemKeys::forRow(std::nullopt, SelectionKind::clip, *manager));
+    EXPECT_FALSE(PlaybookItemKeys::forRow(7, SelectionKind::clip, *manager));
+}
+
+TEST_F(PlaybookMultiSelectionTest, AKeyResolvesOnlyWhileItsPlaylistIsOpen) {
+    const auto a = addPlaylist("A", 2);
+    const auto b = addPlaylist("B", 2);
+    open(a);
+    const auto key = clipKey(1);
+    open(b);
+    EXPECT_FALSE(PlaybookItemKeys::resolves(key, *manager));
+    open(a);
+    EXPECT_EQ(PlaybookItemKeys::rowIndex(key, *manager), 1);
+}
+
+TEST_F(PlaybookMultiSelectionTest, APositionKeyFollowsItsItemThroughAReorder) {
+    open(addPlaylist("Drills", 3));
+    auto clips = manager->currentClips.get(); // rows shown before their ids were stamped
+    clips[0].id.reset();
+    manager->currentClips = clips;
+    manager->refreshRowIdentities();
+    const auto key = clipKey(0);
+    ASSERT_TRUE(std::holds_alternative<int64_t>(key.target));
+    // The id-less clip goes last; the manager renumbers its lists into the new order.
+    const std::vector<PlaybookItemID> order{{SelectionKind::clip, 1}, {SelectionKind::clip, 2}, {SelectionKind::clip, 0}};
+    manager->currentClips = std::vector{clips[1], clips[2], clips[0]};
+    manager->refreshRowIdentities();
+    const auto moved = PlaybookItemKeys::remapped(key, order, *manager);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->target, (decltype(key.target){int64_t{2}}));
+    EXPECT_EQ(PlaybookItemKeys::remapped(clipKey(1), order, *manager), clipKey(1)); // id keys stay
+    EXPECT_FALSE(PlaybookItemKeys::remapped(key, {{SelectionKind::clip, 1}}, *manager));
+}
+
+TEST_F(PlaybookMultiSelectionTest, SelectionAnswersClipsAscendingAndAllRows) {
+    open(addPlaylist("Drills", 3, {slide("S", 5), slide("T", 15)})); // c0 S c1 T c2
+    PlaybookMultiSelection selection;
+    for (int64_t at : {4, 1, 0, 3, 2}) EXPECT_FALSE(selection.click(at, PlaybookMultiSelection::Click::command, {}, *manager));
+    EXPECT_EQ(selection.rowIndices(*manager), (std::vector<int64_t>{0, 1, 2}));
+    EXPECT_EQ(selection.itemIDs(*manager).size(), 5u);
+    EXPECT_EQ(selection.anchor, 2);
+
+    manager->setSelectedPlaylistId(std::nullopt);
+    EXPECT_FALSE(PlaybookMultiSelection::allKeys(*manager));
+    EXPECT_TRUE(selection.click(0, PlaybookMultiSelection::Click::plain, {}, *manager));
+    EXPECT_EQ(selection, PlaybookMultiSelection{});
+}
+
+TEST_F(PlaybookMultiSelectionTest, ClicksFollowTheAnchorRules) {
+    open(addPlaylist("Drills", 6));
+    using Click = PlaybookMultiSelection::Click;
+    PlaybookMultiSelection selection;
+    selection.click(3, Click::shift, std::nullopt, *manager); // no anchor, nothing open
+    EXPECT_EQ(selection.rowIndices(*manager), (std::vector<int64_t>{3}));
+
+    selection = {};
+    EXPECT_TRUE(selection.click(5, Click::plain, {}, *manager));
+    selection.click(2, Click::shift, {}, *manager);
+    EXPECT_EQ(selection.rowIndices(*manager), (std::vector<int64_t>{2, 3, 4, 5}));
+    EXPECT_EQ(selection.anchor, 5);
+
+    selection = {};
+    selection.click(4, Click::command, 1, *manager); // the open item joins first
+    EXPECT_EQ(selection.rowIndices(*manager), (std::vector<int64_t>{1, 4}));
+    selection.click(4, Click::command, 1, *manager); // and a second Ctrl-click takes it out
+    EXPECT_EQ(selection.rowIndices(*manager), (std::vector<int64_t>{1}));
+
+    manager->removeClipWithoutUndo(1, *manager->selectedPlaylistId());
+    selection.dropUnresolved(*manager);
+    EXPECT_TRUE(selection.isEmpty());
+    EXPECT_EQ(selection.anchor, 4);
+}
+
+} // namespace
