@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "screens/annotation/AnnotationTimelineStrip.h"
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/AnnotationFocusHeader.h"
+#include "screens/annotation/toolbars/CurrentToolPanel.h"
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
@@ -91,6 +95,29 @@ TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
     EXPECT_EQ(rows.size(), manager.annotations().size());
 }
 
+TEST_F(AnnotationScreenFixture, TheCurrentToolCardFitsTheSidePanelWithNothingCutOff) {
+    auto screen = std::make_unique<AnnotationScreen>(*context, *navigation); // the side panel at 320
+    screen->resize(1400, 900);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    QTest::qWait(50);
+    // Every tool shows a different set of rows; the widest ones for arrows (end caps) and moves.
+    for (auto tool : {AnnotationToolType::arrow, AnnotationToolType::pen, AnnotationToolType::playerMove}) {
+        screen->manager().setCurrentTool(tool);
+        QTest::qWait(20);
+        CurrentToolPanel* card = screen->currentToolPanel();
+        QWidget* viewport = card->parentWidget()->parentWidget();
+        const QRect inViewport(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        EXPECT_LE(inViewport.right(), viewport->width() - 1) << "the card's right edge is cut off";
+        for (QWidget* child : card->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(card)) continue;
+            const QRect r(child->mapTo(card, QPoint(0, 0)), child->size());
+            EXPECT_LE(r.right(), card->width() - 1) << child->metaObject()->className() << " "
+                                                    << child->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAndSavesOnClosing) {
     auto& controller = AnnotationWindowController::shared();
     auto& players = context->playerManager();
@@ -143,6 +170,44 @@ TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAnd
     context.reset();
     QTest::qWait(600);
     EXPECT_FALSE(controller.isWindowOpen());
+}
+
+TEST_F(AnnotationScreenFixture, TheWindowsToolColumnScrollsAndItsFullEditorButtonClosesItFirst) {
+    auto& controller = AnnotationWindowController::shared();
+    int opened = 0;
+    AnnotationClipFocus focus;
+    focus.clipId = "clip";
+    focus.title = "Drive";
+    focus.gameId = gameId;
+    focus.startMs = 2000;
+    focus.endMs = 6000;
+    QWidget* window = controller.openWindow(*context, *navigation, 0, focus, [&] {
+        EXPECT_FALSE(controller.isWindowOpen()) << "the window closes before the editor opens";
+        ++opened;
+    });
+    ASSERT_NE(window, nullptr);
+    window->resize(800, 600); // the smallest window: every tool is taller than its stage
+    AnnotationWindowContent* content = controller.content();
+    ASSERT_TRUE(test::waitVideo([&] { return content->canvas()->isInteractive(); }));
+    QTest::qWait(50);
+    auto* column = content->findChild<QScrollArea*>();
+    ASSERT_NE(column, nullptr);
+    const QWidget* stage = column->parentWidget();
+    EXPECT_LE(column->geometry().bottom(), stage->height() - 1);
+    EXPECT_GE(column->geometry().top(), 0);
+    EXPECT_EQ(column->geometry().right(), stage->width() - 1 - 20) << "20 points from the right edge";
+    EXPECT_TRUE(column->verticalScrollBar()->isVisible());
+    EXPECT_GT(column->verticalScrollBar()->maximum(), 0);
+    // The last tool can be scrolled to.
+    column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+    auto* full = content->findChild<QToolButton*>(QStringLiteral("panelFullSuite"));
+    ASSERT_NE(full, nullptr);
+    column->ensureWidgetVisible(full);
+    EXPECT_TRUE(full->isVisible());
+    full->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(controller.isWindowOpen());
+    QTest::qWait(600);
 }
 
 } // namespace
