@@ -54,6 +54,15 @@ struct AnnotationScreenFixture : ::testing::Test {
         context->services().loadProject(projectId);
         navigation->navigate(AppScreen::annotation);
     }
+    AnnotationClipFocus clipFocus(std::string title, int64_t startMs, int64_t endMs) const {
+        AnnotationClipFocus focus;
+        focus.clipId = "clip";
+        focus.title = std::move(title);
+        focus.gameId = gameId;
+        focus.startMs = startMs;
+        focus.endMs = endMs;
+        return focus;
+    }
     void TearDown() override {
         context.reset();
         DatabaseManager::queue().sync([] {});
@@ -100,13 +109,24 @@ TEST_F(AnnotationScreenFixture, TheCurrentToolCardFitsTheSidePanelWithNothingCut
     screen->resize(1400, 900);
     screen->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    AnnotationCanvas* canvas = screen->canvas();
+    ASSERT_TRUE(test::waitVideo([&] { return canvas->isVisible() && canvas->width() > 100 && canvas->isInteractive(); }));
+    // A drawing in the layers panel, selected: its row and the card's drawing settings show too.
+    screen->manager().setCurrentTool(AnnotationToolType::arrow);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(canvas, QPoint(200, 120));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 120));
+    ASSERT_FALSE(screen->manager().annotations().empty());
+    screen->manager().setSelectedAnnotationId(screen->manager().annotations().back()->id());
     QTest::qWait(50);
     // Every tool shows a different set of rows; the widest ones for arrows (end caps) and moves.
     for (auto tool : {AnnotationToolType::arrow, AnnotationToolType::pen, AnnotationToolType::playerMove}) {
         screen->manager().setCurrentTool(tool);
         QTest::qWait(20);
         CurrentToolPanel* card = screen->currentToolPanel();
-        QWidget* viewport = card->parentWidget()->parentWidget();
+        QWidget* column = card->parentWidget();
+        QWidget* viewport = column->parentWidget();
+        EXPECT_LE(column->width(), viewport->width()) << "the tools column is wider than the side panel";
         const QRect inViewport(card->mapTo(viewport, QPoint(0, 0)), card->size());
         EXPECT_LE(inViewport.right(), viewport->width() - 1) << "the card's right edge is cut off";
         for (QWidget* child : card->findChildren<QWidget*>()) {
@@ -121,12 +141,7 @@ TEST_F(AnnotationScreenFixture, TheCurrentToolCardFitsTheSidePanelWithNothingCut
 TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAndSavesOnClosing) {
     auto& controller = AnnotationWindowController::shared();
     auto& players = context->playerManager();
-    AnnotationClipFocus focus;
-    focus.clipId = "clip";
-    focus.title = "Press";
-    focus.gameId = gameId;
-    focus.startMs = 10000;
-    focus.endMs = 15000;
+    AnnotationClipFocus focus = clipFocus("Press", 10000, 15000);
     QWidget* window = controller.openWindow(*context, *navigation, 0, focus);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Annotating Press");
@@ -175,12 +190,7 @@ TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAnd
 TEST_F(AnnotationScreenFixture, TheWindowsToolColumnScrollsAndItsFullEditorButtonClosesItFirst) {
     auto& controller = AnnotationWindowController::shared();
     int opened = 0;
-    AnnotationClipFocus focus;
-    focus.clipId = "clip";
-    focus.title = "Drive";
-    focus.gameId = gameId;
-    focus.startMs = 2000;
-    focus.endMs = 6000;
+    const AnnotationClipFocus focus = clipFocus("Drive", 2000, 6000);
     QWidget* window = controller.openWindow(*context, *navigation, 0, focus, [&] {
         EXPECT_FALSE(controller.isWindowOpen()) << "the window closes before the editor opens";
         ++opened;
