@@ -532,7 +532,10 @@ void VideoGridViewer::placeDrawingLayer() {
         drawingLayer_->setGeometry(cell->geometry());
         drawingLayer_->setPlayer(playerAt(active));
         canvas_->setSurface({"angle_" + std::to_string(std::max(0, active)), gameId()});
-        canvas_->setInteractive(annotating && players().loadedGameId() == gameId());
+        const bool drawing = annotating && players().loadedGameId() == gameId();
+        canvas_->setInteractive(drawing);
+        // Shown only, the drawings let the angle beneath take its clicks and laser strokes.
+        drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !drawing);
         drawingLayer_->raise();
         holdPillHost_->raise();
     }

@@ -407,6 +407,12 @@ TEST_F(GridFixture, DrawingOnTheActiveAngleFromTheToolsCardAndDeletingFromTheGri
     grid.floatingToolbar()->closeButton()->click();
     EXPECT_FALSE(grid.floatingToolbar()->isVisible());
     EXPECT_FALSE(canvas->isInteractive() && canvas->isVisible() && grid.floatingToolbar()->isVisible());
+    // The drawings still show, and the angle beneath takes the pointer again (its laser, its clicks).
+    ASSERT_TRUE(canvas->isVisible());
+    VideoPanel* active = grid.panel(0);
+    QWidget* host = active->parentWidget();
+    QWidget* under = host->childAt(host->mapFromGlobal(active->mapToGlobal(active->rect().center())));
+    EXPECT_TRUE(under == active || active->isAncestorOf(under)) << (under ? under->metaObject()->className() : "none");
 }
 
 TEST_F(GridFixture, TheAnnotationWindowShowsTheAnglesPictureWhileTheGridKeepsItsOwn) {
