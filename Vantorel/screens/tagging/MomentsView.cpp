@@ -254,9 +254,7 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
             }
             in.isNewMoment = editing.id == TaggingSession::newMomentPlaceholder().id;
             in.onSave = [this](const MomentButton& b) {
-                if (!context_.projectBlueprint().saveMomentButton(b))
-                    toasts_->display(AppLanguage::string("Couldn't save the button."),
-                                     QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+                if (!context_.projectBlueprint().saveMomentButton(b)) toastButtonNotSaved();
             };
             in.onClose = [this] {
                 editingMoment_.reset();
@@ -281,14 +279,10 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
                 in.existingLayers = current->layers;
             }
             in.onSave = [this](const LayerButton& b) {
-                if (!context_.projectBlueprint().saveLayerButton(b))
-                    toasts_->display(AppLanguage::string("Couldn't save the button."),
-                                     QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+                if (!context_.projectBlueprint().saveLayerButton(b)) toastButtonNotSaved();
+                closeLayerEditor(); // the layer sheet leaves closing to its host
             };
-            in.onClose = [this] {
-                editingLayer_.reset();
-                QTimer::singleShot(0, this, [this] { layerEditor_->refresh(); });
-            };
+            in.onClose = [this] { closeLayerEditor(); };
             return new LayerConfigModal(std::move(in));
         });
 
@@ -309,6 +303,16 @@ MomentsView::~MomentsView() {
 }
 
 MomentsSession& MomentsView::session() const { return tagging_->session(); }
+
+void MomentsView::toastButtonNotSaved() {
+    toasts_->display(AppLanguage::string("Couldn't save the button."), QStringLiteral("exclamationmark.octagon.fill"),
+                     QColor(QStringLiteral("#ff5252")));
+}
+
+void MomentsView::closeLayerEditor() {
+    editingLayer_.reset();
+    QTimer::singleShot(0, this, [this] { layerEditor_->refresh(); });
+}
 
 void MomentsView::editLayer(const LayerButton& button) {
     editingLayer_ = button;

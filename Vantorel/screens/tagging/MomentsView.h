@@ -70,6 +70,8 @@ private:
     QWidget* buildViewer();
     QWidget* buildTimelineCard();
     void scheduleRefresh();
+    void toastButtonNotSaved();
+    void closeLayerEditor();
     void refresh();
     void refreshVideo();
     void refreshTransport();
