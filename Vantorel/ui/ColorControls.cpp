@@ -14,6 +14,7 @@
 #include "services/AppLanguage.h"
 #include "ui/HexColor.h"
 #include "ui/HoverProbe.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
@@ -126,9 +127,8 @@ const std::vector<QString>& ColorSwatchPicker::swatchHexes() {
 ColorSwatchPicker::ColorSwatchPicker(Binding<QString> selection, int diameter, int spacing, bool showsCustomPicker,
                                      ThemeManager* theme, QWidget* parent)
     : QWidget(parent), selection_(std::move(selection)), theme_(theme ? *theme : ThemeManager::shared()) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
+    // A narrow panel takes the swatches on to a second line rather than cutting them off.
+    auto* row = new FlowRowLayout(this, spacing);
     for (const QString& hex : swatchHexes()) {
         auto* swatch = new ColorSwatch(HexColor::color(hex), diameter, this);
         setHoverTip(swatch, hex, /*isKey=*/false, &theme_);
@@ -137,15 +137,19 @@ ColorSwatchPicker::ColorSwatchPicker(Binding<QString> selection, int diameter, i
             refresh();
         });
         swatches_.push_back(swatch);
-        row->addWidget(swatch, 0, Qt::AlignVCenter);
+        row->addWidget(swatch);
     }
     if (showsCustomPicker) {
-        row->addSpacing(4);
-        custom_ = new CompactColorWell(customBinding(), diameter, this);
+        // Centred on the swatches' line, a little apart from them.
+        auto* holder = new QWidget(this);
+        auto* centred = new QHBoxLayout(holder);
+        centred->setContentsMargins(4, 0, 0, 0);
+        custom_ = new CompactColorWell(customBinding(), diameter, holder);
+        centred->addWidget(custom_, 0, Qt::AlignVCenter);
+        holder->setFixedSize(diameter + 4 + 4, diameter + 4);
         setHoverTip(custom_, localized("Custom colour"), true, &theme_);
-        row->addWidget(custom_, 0, Qt::AlignVCenter);
+        row->addWidget(holder);
     }
-    row->addStretch(1);
     followTheme(this, theme_, [this] { refresh(); });
 }
 

@@ -6,6 +6,7 @@
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "engines/blueprints/BlueprintLayout.h"
 #include "records/BlueprintGrid.h"
+#include "services/Tips.h"
 
 namespace vantorel {
 
@@ -75,6 +76,7 @@ void BlueprintEditorViewModel::endMarquee(bool shift) {
         return;
     }
     if (s.selectionRect) {
+        Tips::invalidate(Tip::blueprintArrange); // the user has found the rectangle selection
         const auto ids = Rules::idsMeeting(s.currentBlueprint, *s.selectionRect);
         if (shift)
             s.selectedIds.insert(ids.begin(), ids.end());
@@ -169,6 +171,7 @@ void BlueprintEditorViewModel::finishCanvasDrag() {
 }
 
 void BlueprintEditorViewModel::dropDraggedButtonsOnSidebar(const std::optional<SidebarCategoryFrame>& target) {
+    Tips::invalidate(Tip::blueprintArrange);
     auto& s = state_;
     auto& bp = s.currentBlueprint;
     for (const auto& [id, start] : s.dragStartPositions) {

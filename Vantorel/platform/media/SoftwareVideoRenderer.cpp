@@ -11,6 +11,7 @@
 #include <mpv/render.h>
 
 #include "platform/media/MediaPlayer.h"
+#include "records/VideoGeometry.h"
 
 namespace vantorel {
 
@@ -33,6 +34,14 @@ std::map<const MediaPlayer*, SoftwareVideoRenderer*>& renderers() {
 }
 
 } // namespace
+
+QImage pictureInside(const QImage& frame, QSize video) {
+    if (frame.isNull() || video.isEmpty()) return frame;
+    const VideoRect fitted = videoFitRect({double(video.width()), double(video.height())},
+                                          {0, 0, double(frame.width()), double(frame.height())});
+    const QRect inside = QRectF(fitted.x, fitted.y, fitted.width, fitted.height).toAlignedRect() & frame.rect();
+    return inside == frame.rect() || inside.isEmpty() ? frame : frame.copy(inside);
+}
 
 SoftwareVideoRenderer* SoftwareVideoRenderer::drawing(const MediaPlayer* player) {
     const auto it = renderers().find(player);

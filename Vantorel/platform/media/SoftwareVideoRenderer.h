@@ -11,6 +11,9 @@ namespace vantorel {
 
 class MediaPlayer;
 
+// The video alone out of a frame drawn letter-boxed into a view's shape (`video` its display size).
+QImage pictureInside(const QImage& frame, QSize video);
+
 // Draws a player's picture on the CPU into a QImage: for tests, thumbnails of a playing file
 // and machines without OpenGL. Create it before the player loads a file.
 class SoftwareVideoRenderer : public QObject {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QEvent>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -59,7 +61,17 @@ AnnotationHoldPill::AnnotationHoldPill(AnnotationHoldRuntime& runtime, ShortcutS
                        static_cast<QWidget*>(hint_)})
         row->addWidget(w, 0, Qt::AlignVCenter);
     connect(&runtime, &SessionObject::changed, this, &AnnotationHoldPill::sync);
+    if (parent) parent->installEventFilter(this);
     sync();
+}
+
+void AnnotationHoldPill::place() {
+    if (const QWidget* picture = parentWidget()) move(std::max(0, picture->width() - width()), 0);
+}
+
+bool AnnotationHoldPill::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString AnnotationHoldPill::countText() const { return count_->text(); }
@@ -76,6 +88,7 @@ void AnnotationHoldPill::sync() {
     const QFontMetrics metrics(count_->font());
     count_->setMinimumWidth(metrics.horizontalAdvance(localized("Holding ")) + metrics.horizontalAdvance(QStringLiteral("00")));
     adjustSize();
+    place();
     show();
     raise();
 }

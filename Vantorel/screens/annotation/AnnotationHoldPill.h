@@ -22,7 +22,8 @@ int holdPillSeconds(const AnnotationHoldRuntime::ActiveHold& hold);
 std::string holdSkipHint(const Keymap& keymap, const std::optional<std::string>& locale);
 
 // The badge over the video while a hold runs: that the picture is holding, the seconds left and
-// the key that skips it. Lets every click through to the drawings beneath.
+// the key that skips it. Lets every click through to the drawings beneath. It sits in the top
+// trailing corner of its parent, the picture.
 class AnnotationHoldPill : public QWidget {
     Q_OBJECT
 public:
@@ -33,9 +34,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
+    // In the top trailing corner of the picture it is laid over (its parent).
+    void place();
 
     QPointer<AnnotationHoldRuntime> runtime_;
     QLabel* icon_ = nullptr;

@@ -24,6 +24,9 @@
 #include "records/TimeFormat.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationFocusHeader.h"
+#include "screens/annotation/AnnotationHoldDriving.h"
+#include "screens/annotation/AnnotationHoldPill.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 #include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
@@ -32,6 +35,7 @@
 #include "screens/video/VideoPlayerView.h"
 #include "keys/RoutedKey.h"
 #include "keys/WindowKeyRouter.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/KeyBundles.h"
 #include "state/WindowState.h"
 #include "services/AppLanguage.h"
@@ -212,6 +216,13 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     canvas_ = new AnnotationCanvas(manager_, DrawingHost::floatingWindow);
     canvas_->setObjectName(QStringLiteral("annotationWindowCanvas"));
     placement_->setContent(canvas_);
+    holdRuntime_ = new AnnotationHoldRuntime(this);
+    canvas_->setHold(holdRuntime_);
+    new AnnotationHoldDriving(*holdRuntime_, manager_, players, this);
+    pill_ = new AnnotationHoldPill(*holdRuntime_, nullptr, stage_);
+    // Magnifier lenses show the active angle's picture.
+    sampler_ = new MagnifierFrameSampler(canvas_);
+    canvas_->setMagnifierSampler(sampler_);
     auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow);
     // Every tool in one column is taller than a small window: the column scrolls.
     auto* barScroll = new QScrollArea(stage_);
@@ -340,6 +351,7 @@ void AnnotationWindowContent::sync() {
     MediaPlayer* media = activeMedia(players);
     if (picture_->player() != media) picture_->setPlayer(media);
     placement_->setPlayer(media);
+    sampler_->attach(media);
     const AnnotationSurface s = surface();
     canvas_->setSurface(s);
     // Until the focus's game is the one loaded, drawings would land on the wrong game.
@@ -360,6 +372,7 @@ void AnnotationWindowContent::placeStage() {
     const QRect r = stage_->rect();
     picture_->setGeometry(r);
     placement_->setGeometry(r);
+    pill_->raise();
     auto* scroll = static_cast<QScrollArea*>(toolbar_);
     QWidget* bar = scroll->widget();
     bar->adjustSize();

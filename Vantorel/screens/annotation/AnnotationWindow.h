@@ -20,6 +20,8 @@ namespace vantorel {
 
 class AnnotationCanvas;
 class AnnotationFocusHeader;
+class AnnotationHoldRuntime;
+class MagnifierFrameSampler;
 class AnnotationManager;
 class DrawingLayerPlacement;
 class NavigationState;
@@ -69,6 +71,8 @@ public:
 
     AnnotationCanvas* canvas() const { return canvas_; }
     AnnotationFocusHeader* header() const { return header_; }
+    VideoPlayerView* picture() const { return picture_; }
+    AnnotationHoldRuntime& holdRuntime() { return *holdRuntime_; }
     const std::optional<AnnotationClipFocus>& focus() const { return focus_; }
     AnnotationSurface surface() const;
     QString timeText() const;
@@ -112,6 +116,10 @@ private:
     bool contextGone_ = false;
     QTimer loop_;
     QMetaObject::Connection endOfItem_;
+    // Freeze-frame holds at drawings, the window's own (its canvas, pill and driver share it).
+    AnnotationHoldRuntime* holdRuntime_ = nullptr;
+    MagnifierFrameSampler* sampler_ = nullptr;
+    QWidget* pill_ = nullptr;
 };
 
 // Keeps at most one annotation window in the application: opening the same project and focus

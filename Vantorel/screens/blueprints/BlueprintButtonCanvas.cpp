@@ -196,6 +196,13 @@ BlueprintButtonCanvas::Hit BlueprintButtonCanvas::hitAt(QPointF point) const {
 void BlueprintButtonCanvas::clickAt(QPointF point, Qt::MouseButton button, QPoint globalPos) {
     const Hit hit = hitAt(point);
     if (button == Qt::RightButton) {
+        if (hit.layer && actions_.onEditLayer) {
+            QMenu menu(this);
+            const LayerButton pressed = *hit.layer;
+            menu.addAction(AppLanguage::string("Edit Layer"), [this, pressed] { actions_.onEditLayer(pressed); });
+            menu.exec(globalPos);
+            return;
+        }
         if (!hit.moment || (!actions_.onEditMoment && !actions_.onDeleteMoment)) return;
         QMenu menu(this);
         const MomentButton pressed = *hit.moment;

@@ -35,6 +35,7 @@ public:
         std::function<void(const LayerButton&)> onLayer;
         std::function<void(const MomentButton&)> onEditMoment;   // may be empty
         std::function<void(const MomentButton&)> onDeleteMoment; // may be empty
+        std::function<void(const LayerButton&)> onEditLayer;     // may be empty
     };
 
     explicit BlueprintButtonCanvas(Actions actions, QWidget* parent = nullptr);

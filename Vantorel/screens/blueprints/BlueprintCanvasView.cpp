@@ -4,7 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -12,6 +14,7 @@
 #include "screens/blueprints/BlueprintCanvasSurface.h"
 #include "screens/blueprints/ButtonFaces.h"
 #include "services/AppLanguage.h"
+#include "services/Tips.h"
 #include "ui/HoverProbe.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -45,6 +48,7 @@ BlueprintCanvasView::BlueprintCanvasView(BlueprintEditorViewModel& model, QWidge
     titles->setSpacing(2);
     auto* title = new QLabel(localized("Blueprint Canvas"), bar);
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
+    title_ = title;
     subtitle_ = new QLabel(localized("Drag to position, double-click to configure"), bar);
     subtitle_->setFont(scaledSystemFont(9));
     subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
@@ -161,6 +165,15 @@ void BlueprintCanvasView::refresh() {
 void BlueprintCanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     subtitle_->setVisible(width() >= kCompactWidth);
+}
+
+void BlueprintCanvasView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once the canvas has settled, its title may teach selecting and arranging several buttons.
+    QPointer<QLabel> title(title_);
+    QTimer::singleShot(Tips::kSettleMs, this, [title] {
+        if (title && title->isVisible()) Tips::showIfEligible(Tip::blueprintArrange, title);
+    });
 }
 
 } // namespace vantorel

@@ -25,6 +25,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
@@ -32,6 +33,7 @@ private:
 
     BlueprintEditorViewModel& model_;
     BlueprintCanvasSurface* surface_ = nullptr;
+    QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLabel* percent_ = nullptr;
     QToolButton* zoomOut_ = nullptr;

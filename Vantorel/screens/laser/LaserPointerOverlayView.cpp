@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "geometry/PathGeometry.h"
 #include "platform/media/MediaPlayer.h"
 #include "screens/laser/DragTrackingView.h"
 #include "services/SettingsManager.h"
@@ -24,11 +25,21 @@ QColor laserColor(const QString& hex, double opacity = 1) {
     return c;
 }
 
+// Points that lie within a quarter pixel of the line through their neighbours change nothing on
+// screen but multiply the work of stroking wide round-jointed lines: they are left out.
+constexpr double kUnseenDeviation = 0.25;
+
 QPainterPath strokePath(const LaserStroke& stroke, const QRectF& picture) {
+    std::vector<GeoPoint> points;
+    points.reserve(stroke.points.size());
+    for (const auto& point : stroke.points) {
+        const QPointF& n = point.position;
+        points.push_back({picture.left() + n.x() * picture.width(), picture.top() + n.y() * picture.height()});
+    }
+    if (points.size() > 2) points = PathGeometry::simplified(points, kUnseenDeviation);
     QPainterPath path;
-    for (size_t i = 0; i < stroke.points.size(); ++i) {
-        const QPointF& n = stroke.points[i].position;
-        const QPointF p(picture.left() + n.x() * picture.width(), picture.top() + n.y() * picture.height());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF p(points[i].x, points[i].y);
         if (i == 0)
             path.moveTo(p);
         else

@@ -78,15 +78,7 @@ void AudiencePicture::attach() {
 
 void AudiencePicture::takeFrame(const QImage& frame) {
     // A view draws the picture letter-boxed into its own shape; the audience gets the picture alone.
-    const QSize video = player_ ? player_->displaySize() : QSize();
-    if (!frame.isNull() && !video.isEmpty()) {
-        const VideoRect fitted = videoFitRect({double(video.width()), double(video.height())},
-                                              {0, 0, double(frame.width()), double(frame.height())});
-        const QRect inside = QRectF(fitted.x, fitted.y, fitted.width, fitted.height).toAlignedRect() & frame.rect();
-        frame_ = inside == frame.rect() ? frame : frame.copy(inside);
-    } else {
-        frame_ = frame;
-    }
+    frame_ = pictureInside(frame, player_ ? player_->displaySize() : QSize());
     emit changed();
 }
 

@@ -36,6 +36,7 @@
 #include "ui/DismissableSheet.h"
 #include "screens/tagging/ActiveMomentsStrip.h"
 #include "screens/tagging/TaggingPanelWindow.h"
+#include "screens/video/PausedFrameLaser.h"
 #include "screens/tagging/TaggingSession.h"
 #include "screens/tagging/TaggingWindowParts.h"
 #include "screens/timeline/TimelineViewer.h"
@@ -253,9 +254,7 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
             }
             in.isNewMoment = editing.id == TaggingSession::newMomentPlaceholder().id;
             in.onSave = [this](const MomentButton& b) {
-                if (!context_.projectBlueprint().saveMomentButton(b))
-                    toasts_->display(AppLanguage::string("Couldn't save the button."),
-                                     QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+                if (!context_.projectBlueprint().saveMomentButton(b)) toastButtonNotSaved();
             };
             in.onClose = [this] {
                 editingMoment_.reset();
@@ -267,6 +266,25 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
         editingMoment_ = button;
         momentEditor_->refresh(true);
     });
+    layerEditor_ = DismissableSheet::forItem<LayerButton>(
+        this,
+        Binding<std::optional<LayerButton>>{[this] { return editingLayer_; },
+                                            [this](std::optional<LayerButton> b) { editingLayer_ = std::move(b); }},
+        [this](const LayerButton& editing) -> QWidget* {
+            const auto& current = context_.projectBlueprint().blueprint();
+            LayerConfigModal::Inputs in;
+            in.layer = editing;
+            if (current) {
+                in.existingMoments = current->moments;
+                in.existingLayers = current->layers;
+            }
+            in.onSave = [this](const LayerButton& b) {
+                if (!context_.projectBlueprint().saveLayerButton(b)) toastButtonNotSaved();
+                closeLayerEditor(); // the layer sheet leaves closing to its host
+            };
+            in.onClose = [this] { closeLayerEditor(); };
+            return new LayerConfigModal(std::move(in));
+        });
 
     // Put on screen: angles, moments, blueprint, in that order.
     loadVideos();
@@ -285,6 +303,21 @@ MomentsView::~MomentsView() {
 }
 
 MomentsSession& MomentsView::session() const { return tagging_->session(); }
+
+void MomentsView::toastButtonNotSaved() {
+    toasts_->display(AppLanguage::string("Couldn't save the button."), QStringLiteral("exclamationmark.octagon.fill"),
+                     QColor(QStringLiteral("#ff5252")));
+}
+
+void MomentsView::closeLayerEditor() {
+    editingLayer_.reset();
+    QTimer::singleShot(0, this, [this] { layerEditor_->refresh(); });
+}
+
+void MomentsView::editLayer(const LayerButton& button) {
+    editingLayer_ = button;
+    layerEditor_->refresh(true);
+}
 
 void MomentsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -546,6 +579,7 @@ QWidget* MomentsView::buildLeftPanel() {
     actions.onLayer = [this](const LayerButton& b) { tagging_->addLabelToActiveTag(b); };
     actions.onEditMoment = [this](const MomentButton& b) { emit tagging_->editMomentRequested(b); };
     actions.onDeleteMoment = [this](const MomentButton& b) { tagging_->deleteMomentButton(b); };
+    actions.onEditLayer = [this](const LayerButton& b) { editLayer(b); };
     auto* canvasHolder = new CanvasWithStrip(panel);
     canvas_ = new BlueprintButtonCanvas(std::move(actions), canvasHolder);
     connect(canvas_, &BlueprintButtonCanvas::zoomChanged, this, [this](double zoom, double last) {
@@ -626,7 +660,9 @@ QWidget* MomentsView::buildViewer() {
     videoStack_->addWidget(placeholder);
     videoHost_ = new QWidget(stackHost);
     videoHost_->setStyleSheet(QStringLiteral("background: black;"));
-    auto* hostLayout = new QVBoxLayout(videoHost_);
+    // The picture and, over it, the laser for paused frames.
+    auto* hostLayout = new QStackedLayout(videoHost_);
+    hostLayout->setStackingMode(QStackedLayout::StackAll);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     videoStack_->addWidget(videoHost_);
     videoPad->addWidget(stackHost);
@@ -784,6 +820,7 @@ void MomentsView::refreshVideo() {
     videoStack_->setCurrentIndex(1);
     if (videoPlayer_ == player) return;
     delete videoWidget_.data();
+    delete laser_.data();
     videoPlayer_ = player;
     auto* mpv = qobject_cast<MpvAnglePlayer*>(player);
     // Offscreen (tests) there is no GL context to draw with.
@@ -792,9 +829,16 @@ void MomentsView::refreshVideo() {
         return;
     }
     auto* widget = new MediaVideoWidget(&mpv->media(), videoHost_);
-    videoHost_->layout()->addWidget(widget);
+    auto* stack = static_cast<QStackedLayout*>(videoHost_->layout());
+    stack->addWidget(widget);
     videoWidget_ = widget;
     widget->show();
+    // A new player gets a new laser, with a state of its own unless this player is projected.
+    auto* laser = new PausedFrameLaser(&mpv->media(), videoHost_);
+    stack->addWidget(laser);
+    laser_ = laser;
+    laser->show();
+    laser->raise();
     // mpv sets up its picture at load: load the angle again now that it has somewhere to draw.
     QPointer<MediaVideoWidget> guard(widget);
     QPointer<MpvAnglePlayer> playerGuard(mpv);

@@ -53,6 +53,8 @@ public:
 
     void loadVideos();
     void selectAngle(int index);
+    // Opens the layer button editor on a button of the current blueprint (its right-click "Edit Layer").
+    void editLayer(const LayerButton& button);
 
     // The moments template panel and the timeline in floating windows of their own, and back.
     void popOutMomentsPanel();
@@ -68,6 +70,8 @@ private:
     QWidget* buildViewer();
     QWidget* buildTimelineCard();
     void scheduleRefresh();
+    void toastButtonNotSaved();
+    void closeLayerEditor();
     void refresh();
     void refreshVideo();
     void refreshTransport();
@@ -86,6 +90,8 @@ private:
     // The moment button editor, open while a button is being edited.
     std::optional<MomentButton> editingMoment_;
     DismissableSheet* momentEditor_ = nullptr;
+    std::optional<LayerButton> editingLayer_;
+    DismissableSheet* layerEditor_ = nullptr;
 
     QWidget* leftPanel_ = nullptr;
     QWidget* momentsPanel_ = nullptr;
@@ -105,6 +111,7 @@ private:
     QLabel* placeholderSecond_ = nullptr;
     QWidget* videoHost_ = nullptr;
     QPointer<QWidget> videoWidget_;
+    QPointer<QWidget> laser_;
     QPointer<QObject> videoPlayer_;
     QToolButton* playButton_ = nullptr;
     QLabel* timeLabel_ = nullptr;

@@ -22,6 +22,8 @@
 #include "keys/KeyHandlers.h"
 #include "window/ProjectContext.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationHoldDriving.h"
+#include "screens/annotation/AnnotationHoldPill.h"
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/VelViewDrawing.h"
 #include "screens/annotation/WindowAnnotationManager.h"
@@ -35,6 +37,7 @@
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/NavigationState.h"
 #include "state/VelViewSession.h"
 #include "state/WindowState.h"
@@ -123,6 +126,12 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
         players().seek(std::max(0.0, ms) / 1000.0, true);
     };
     drawingLayer_->hide();
+    holdRuntime_ = new AnnotationHoldRuntime(this);
+    canvas_->setHold(holdRuntime_);
+    holdDriving_ = new AnnotationHoldDriving(*holdRuntime_, annotations, players(), this, [this] { return annotationsVisible_; });
+    holdPillHost_ = new QWidget(content_);
+    holdPillHost_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new AnnotationHoldPill(*holdRuntime_, nullptr, holdPillHost_);
     QPointer<VideoGridViewer> grid(this);
     floatingToolbar_ = new FloatingAnnotationToolbar(
         annotations,
@@ -136,6 +145,7 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     floatingToolbar_->hide();
     connect(&velView_, &SessionObject::changed, this, [this] {
         players().setSingleAngleMode(velView_.isAnnotating.get() && isVisible());
+        holdDriving_->setRearmKey(velView_.isAnnotating.get());
         placeDrawingLayer();
     });
     connect(&players(), &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
@@ -515,12 +525,19 @@ void VideoGridViewer::placeDrawingLayer() {
     VideoPanel* cell = panel(active);
     const bool shown = cell && cell->isVisible() && (annotating || annotationsVisible_);
     drawingLayer_->setVisible(shown);
+    holdPillHost_->setVisible(shown);
     if (shown) {
+        holdPillHost_->setGeometry(cell->geometry());
+        holdPillHost_->raise();
         drawingLayer_->setGeometry(cell->geometry());
         drawingLayer_->setPlayer(playerAt(active));
         canvas_->setSurface({"angle_" + std::to_string(std::max(0, active)), gameId()});
-        canvas_->setInteractive(annotating && players().loadedGameId() == gameId());
+        const bool drawing = annotating && players().loadedGameId() == gameId();
+        canvas_->setInteractive(drawing);
+        // Shown only, the drawings let the angle beneath take its clicks and laser strokes.
+        drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !drawing);
         drawingLayer_->raise();
+        holdPillHost_->raise();
     }
     floatingToolbar_->setVisible(annotating && !videoAngles_.empty());
     if (annotating) {

@@ -27,6 +27,8 @@ class QPushButton;
 namespace vantorel {
 
 class AnnotationCanvas;
+class AnnotationHoldDriving;
+class AnnotationHoldRuntime;
 class DrawingLayerPlacement;
 class FloatingAnnotationToolbar;
 class HandlesKeys;
@@ -85,6 +87,7 @@ public:
     // Drawing on the active angle while the session's drawing mode is on.
     ManagerVelViewDrawing& drawing() const { return *drawing_; }
     AnnotationCanvas* canvas() const { return canvas_; }
+    AnnotationHoldRuntime& holdRuntime() { return *holdRuntime_; }
     FloatingAnnotationToolbar* floatingToolbar() const { return floatingToolbar_; }
     // Leaves drawing here for the annotation screen, taking clicks still pending along.
     void openFullAnnotationEditor();
@@ -159,6 +162,10 @@ private:
     DrawingLayerPlacement* drawingLayer_ = nullptr;
     AnnotationCanvas* canvas_ = nullptr;
     FloatingAnnotationToolbar* floatingToolbar_ = nullptr;
+    // Freeze-frame holds at the drawings while the grid plays, with their pill over the active angle.
+    AnnotationHoldRuntime* holdRuntime_ = nullptr;
+    AnnotationHoldDriving* holdDriving_ = nullptr;
+    QWidget* holdPillHost_ = nullptr;
     // The owner this grid presents as on the audience display.
     const QUuid presentationOwner_ = QUuid::createUuid();
     QWidget* content_ = nullptr;

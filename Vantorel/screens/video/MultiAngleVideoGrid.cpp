@@ -8,6 +8,8 @@
 
 #include "records/CameraAngle.h"
 #include "records/VideoGridLayout.h"
+#include "screens/laser/DragTrackingView.h"
+#include "screens/video/PausedFrameLaser.h"
 #include "screens/video/VideoPlayerView.h"
 #include "ui/ScaledFont.h"
 
@@ -67,9 +69,15 @@ void MultiAngleVideoGrid::setAngles(const std::set<std::string>& selectedAngles,
                 label->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,179); border-radius: 4px; padding: 4px 8px;"));
                 label->setAttribute(Qt::WA_TransparentForMouseEvents);
                 label->move(8, 8);
+                // The laser over paused frames, with a state of its own unless this player is projected.
+                auto* laser = new PausedFrameLaser(shown, view);
+                laser->tracker()->installEventFilter(this);
+                laser->show();
+                label->raise();
                 view->show();
             }
             view->setPlayer(shown);
+            if (auto* laser = view->findChild<PausedFrameLaser*>()) laser->setPausedPlayer(shown);
             ids.push_back(id);
         }
         rows_.push_back(std::move(ids));
@@ -87,8 +95,10 @@ void MultiAngleVideoGrid::place() {
         const int n = static_cast<int>(row.size());
         const int cellWidth = (width() - kGap * (n - 1)) / n;
         for (int c = 0; c < n; ++c)
-            if (VideoPlayerView* view = cell(row[static_cast<size_t>(c)]))
+            if (VideoPlayerView* view = cell(row[static_cast<size_t>(c)])) {
                 view->setGeometry(c * (cellWidth + kGap), r * (rowHeight + kGap), cellWidth, rowHeight);
+                if (auto* laser = view->findChild<PausedFrameLaser*>()) laser->setGeometry(view->rect());
+            }
     }
 }
 

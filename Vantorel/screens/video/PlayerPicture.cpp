@@ -12,6 +12,11 @@ namespace vantorel {
 
 int PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
 
+PlayerPicture::Layer::~Layer() {
+    QObject::disconnect(mirrorFrames);
+    QObject::disconnect(mirrorGone);
+}
+
 PlayerPicture::PlayerPicture(QObject* parent) : QObject(parent), current_(std::make_unique<Layer>()) {}
 
 PlayerPicture::~PlayerPicture() = default;
@@ -32,13 +37,45 @@ std::unique_ptr<PlayerPicture::Layer> PlayerPicture::makeLayer(MediaPlayer* play
     auto layer = std::make_unique<Layer>();
     layer->player = player;
     if (!player) return layer;
-    if (!attachRenderer(*layer, true)) {
-        // Another picture draws this player still (the screen before lets go a moment later):
-        // ask again for a while, then say on screen that this angle has no picture.
+    const bool drawnElsewhere = SoftwareVideoRenderer::drawing(player) != nullptr;
+    if (!(drawnElsewhere ? mirrorRenderer(*layer) : attachRenderer(*layer, true))) {
+        // Nothing draws it and it cannot be drawn yet: ask again for a while, then say on
+        // screen that this angle has no picture.
         layer->retriesLeft = kRendererRetries;
         scheduleRetry(layer.get());
     }
     return layer;
+}
+
+bool PlayerPicture::mirrorRenderer(Layer& layer) {
+    SoftwareVideoRenderer* source = layer.player ? SoftwareVideoRenderer::drawing(layer.player) : nullptr;
+    if (!source) return false;
+    layer.mirror = source;
+    Layer* raw = &layer;
+    layer.mirrorFrames = connect(source, &SoftwareVideoRenderer::frameReady, this, [this, raw] {
+        if (raw->mirror) takeFrame(raw, raw->mirror->image());
+    });
+    // The other picture lets go (its screen closes): draw the player here from the next turn.
+    layer.mirrorGone = connect(source, &QObject::destroyed, this, [this, raw] {
+        disconnect(raw->mirrorFrames);
+        disconnect(raw->mirrorGone);
+        QPointer<PlayerPicture> self(this);
+        QTimer::singleShot(0, this, [self, raw] {
+            if (!self || (raw != self->current_.get() && raw != self->incoming_.get())) return;
+            if (!raw->player || raw->renderer || raw->mirror) return;
+            if (self->attachRenderer(*raw, false) || self->mirrorRenderer(*raw)) return;
+            raw->retriesLeft = kRendererRetries;
+            self->scheduleRetry(raw);
+        });
+    });
+    if (!source->image().isNull()) takeFrame(raw, source->image());
+    return true;
+}
+
+void PlayerPicture::takeFrame(Layer* layer, QImage frame) {
+    layer->frame = layer->mirror && layer->player ? pictureInside(frame, layer->player->displaySize()) : std::move(frame);
+    if (layer == current_.get()) emit changed();
+    else if (layer == incoming_.get()) promoteIncoming(incomingGeneration_);
 }
 
 void PlayerPicture::scheduleRetry(Layer* layer) {
@@ -47,8 +84,8 @@ void PlayerPicture::scheduleRetry(Layer* layer) {
     QTimer::singleShot(kRendererRetryMs, this, [self, layer, attempt] {
         if (!self || attempt != self->retryGeneration_) return;
         if (layer != self->current_.get() && layer != self->incoming_.get()) return;
-        if (!layer->player || layer->renderer) return;
-        if (self->attachRenderer(*layer, false)) {
+        if (!layer->player || layer->renderer || layer->mirror) return;
+        if (self->attachRenderer(*layer, false) || self->mirrorRenderer(*layer)) {
             emit self->changed();
             return;
         }
@@ -76,16 +113,14 @@ bool PlayerPicture::attachRenderer(Layer& layer, bool first) {
     }
     Layer* raw = &layer;
     layer.renderer->setTargetSize(targetSize_);
-    connect(layer.renderer.get(), &SoftwareVideoRenderer::frameReady, this, [this, raw] {
-        raw->frame = raw->renderer->image();
-        if (raw == current_.get()) emit changed();
-        else if (raw == incoming_.get()) promoteIncoming(incomingGeneration_);
-    });
+    connect(layer.renderer.get(), &SoftwareVideoRenderer::frameReady, this, [this, raw] { takeFrame(raw, raw->renderer->image()); });
     if (late) emit attachedLate(player);
     return true;
 }
 
 bool PlayerPicture::hasNoPicture() const { return current_->hasNoPicture; }
+
+bool PlayerPicture::isMirroring() const { return !current_->mirror.isNull(); }
 
 void PlayerPicture::show(MediaPlayer* player, bool smoothly) {
     if (current_->player == player) {

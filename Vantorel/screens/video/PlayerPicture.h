@@ -17,7 +17,9 @@ class SoftwareVideoRenderer;
 // an incoming layer under the current one, and the two swap only when the incoming layer has
 // its first frame, or after 1.5 s. The picture draws on the CPU; mpv sets up its picture when a
 // file opens, so a player whose renderer came after its file opened reports `attachedLate` and
-// must open its file again to be seen.
+// must open its file again to be seen. mpv gives a player one renderer: while another picture
+// draws the player (a grid behind a window over the same video), this one shows that picture's
+// frames, and draws the player itself once the other lets go.
 class PlayerPicture : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     void setTargetSize(QSize size);
     // The player shown could not be drawn, also after asking again for a while.
     bool hasNoPicture() const;
+    // Shows another picture's frames of the player until that picture lets go.
+    bool isMirroring() const;
 
     static constexpr int kRendererRetryMs = 100;
     static constexpr int kRendererRetries = 30;
@@ -55,8 +59,13 @@ signals:
 
 private:
     struct Layer {
+        ~Layer();
         QPointer<MediaPlayer> player;
         std::unique_ptr<SoftwareVideoRenderer> renderer;
+        // The renderer of another picture whose frames this layer shows meanwhile.
+        QPointer<SoftwareVideoRenderer> mirror;
+        QMetaObject::Connection mirrorFrames;
+        QMetaObject::Connection mirrorGone;
         QImage frame;
         int retriesLeft = 0;
         bool hasNoPicture = false;
@@ -64,6 +73,8 @@ private:
 
     std::unique_ptr<Layer> makeLayer(MediaPlayer* player);
     bool attachRenderer(Layer& layer, bool first);
+    bool mirrorRenderer(Layer& layer);
+    void takeFrame(Layer* layer, QImage frame);
     void scheduleRetry(Layer* layer);
     void clearCurrent();
 

@@ -20,6 +20,7 @@
 #include "records/VideoGeometry.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/video/UnifiedPlayerControls.h"
+#include "screens/video/PausedFrameLaser.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
@@ -106,6 +107,9 @@ UnifiedVideoPlayer::UnifiedVideoPlayer(std::optional<QString> url, VideoPlayerCo
     errorColumn->addStretch();
 
     stack->addWidget(view_);
+    // The laser over the paused picture; a new player gets a fresh laser state.
+    laser_ = new PausedFrameLaser(nullptr, videoArea_);
+    stack->addWidget(laser_);
     stack->addWidget(loading_);
     stack->addWidget(error_);
     column->addWidget(videoArea_, 1);
@@ -224,6 +228,7 @@ void UnifiedVideoPlayer::setupPlayer() {
         player_ = player;
         if (owned_) owned_.release()->deleteLater();
         view_->setPlayer(player);
+        laser_->setPausedPlayer(player);
         state_.setError(false, std::nullopt);
         player->setVolume(state_.volume() * 100.0);
         player->setMuted(state_.isMuted());
@@ -264,6 +269,7 @@ void UnifiedVideoPlayer::setupPlayer() {
     player->setMuted(state_.isMuted());
     // The picture must be attached before the file opens.
     view_->setPlayer(player);
+    laser_->setPausedPlayer(player);
     setClipBounds();
     QPointer<MediaPlayer> watched(player);
     connect(player, &MediaPlayer::loaded, this, [this, watched] {

@@ -22,6 +22,7 @@ namespace vantorel {
 class ClipPlaybackObservation;
 class HandlesKeys;
 class UnifiedPlayerControls;
+class PausedFrameLaser;
 class VideoPlayerView;
 class WindowKeyRouter;
 struct RoutedKey;
@@ -149,6 +150,7 @@ private:
     bool isSetUp_ = false;
 
     VideoPlayerView* view_;
+    PausedFrameLaser* laser_ = nullptr;
     QWidget* loading_;
     QWidget* error_;
     QLabel* errorMessage_;

@@ -4,10 +4,13 @@
 #include <functional>
 #include <set>
 
+#include <QSettings>
+
 #include "MemoryBlueprintStore.h"
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 #include "engines/blueprints/BlueprintFile.h"
 #include "engines/blueprints/ButtonEditorForms.h"
+#include "services/Tips.h"
 #include "testing/ManualScheduler.h"
 #include "testing/TempDir.h"
 
@@ -661,10 +664,14 @@ TEST_F(BlueprintEditorViewModelTest, ClickAndRectangleSelection) {
     model->selectButton("a", true);
     EXPECT_THAT(state().selectedIds, ElementsAre("l"));
 
-    // A rectangle touching b partly, with and without Shift.
+    // A rectangle touching b partly, with and without Shift; the first retires the arrange hint.
+    QSettings tips;
+    tips.remove(QStringLiteral("tips/BlueprintArrangeTip"));
+    ASSERT_TRUE(Tips::isEligible(Tip::blueprintArrange, tips, 0));
     model->updateMarquee({200, 60}, {240, 90});
     ASSERT_TRUE(state().selectionRect);
     model->endMarquee(true);
+    EXPECT_FALSE(Tips::isEligible(Tip::blueprintArrange, tips, 0));
     EXPECT_THAT(state().selectedIds, UnorderedElementsAre("b", "l"));
     model->updateMarquee({200, 60}, {240, 90});
     model->endMarquee(false);
@@ -793,10 +800,13 @@ TEST_F(BlueprintEditorViewModelTest, ButtonsDroppedOnTheSidebarLeaveTheCanvasOrC
         s.sidebarGlobalFrame = {0, 0, 300, 800};
         s.sidebarCategoryFrames = {{"D", true, {0, 100, 300, 50}}, {"D", false, {0, 100, 300, 50}}};
     });
+    QSettings tips;
+    tips.remove(QStringLiteral("tips/BlueprintArrangeTip"));
     model->dragButton("m1", true, {3, 3});
     model->trackDragOverSidebar({50, 110, 130, 40}); // its centre over the row of D
     EXPECT_EQ(state().hoveredDropCategory, "D");
     model->endButtonDrag();
+    EXPECT_FALSE(Tips::isEligible(Tip::blueprintArrange, tips, 0)) << "the hint taught this: retired";
     const auto& bp = state().currentBlueprint;
     ASSERT_EQ(bp.moments.size(), 3u);
     EXPECT_TRUE(bp.layers.empty());

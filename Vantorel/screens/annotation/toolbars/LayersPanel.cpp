@@ -14,6 +14,7 @@
 
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
@@ -171,26 +172,27 @@ void LayersPanel::rebuild() {
         line->addWidget(badge);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = new QLabel(QString::fromStdString(a->name));
+        // Long names and spans end in "…" rather than widening the side panel past its edge.
+        auto* name = new ElidedLabel(QString::fromStdString(a->name));
         name->setFont(scaledSystemFont(11, QFont::Medium));
         name->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.primaryText.name()));
         texts->addWidget(name);
-        const auto spanLabel = [&](const QString& text) {
-            auto* l = new QLabel(text);
+        const auto spanLabel = [&](const QString& text, bool mayShorten) {
+            QLabel* l = mayShorten ? new ElidedLabel(text) : new QLabel(text);
             l->setFont(scaledSystemFont(9, QFont::Medium));
             l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(theme.quaternaryText.name()));
             return l;
         };
         auto* spanRow = new QHBoxLayout;
         spanRow->setSpacing(4);
-        spanRow->addWidget(spanLabel(QString::fromStdString(timeSpanText(*a))));
+        spanRow->addWidget(spanLabel(QString::fromStdString(timeSpanText(*a)), true));
         if (a->holdMs > 0 && !(manager_.animateKeyframes && !a->keyframes.empty())) {
             spanRow->addSpacing(6);
             auto* pause = new QLabel;
             pause->setPixmap(pauseBarsPixmap(8, theme.quaternaryText));
             pause->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
             spanRow->addWidget(pause);
-            spanRow->addWidget(spanLabel(QString::fromStdString(layerHoldSeconds(a->holdMs))));
+            spanRow->addWidget(spanLabel(QString::fromStdString(layerHoldSeconds(a->holdMs)), false));
         }
         spanRow->addStretch();
         texts->addLayout(spanRow);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "screens/annotation/AnnotationTimelineStrip.h"
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/AnnotationFocusHeader.h"
+#include "screens/annotation/toolbars/CurrentToolPanel.h"
 #include "state/NavigationState.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
@@ -49,6 +53,15 @@ struct AnnotationScreenFixture : ::testing::Test {
         navigation = NavigationState::of(context->navigationState());
         context->services().loadProject(projectId);
         navigation->navigate(AppScreen::annotation);
+    }
+    AnnotationClipFocus clipFocus(std::string title, int64_t startMs, int64_t endMs) const {
+        AnnotationClipFocus focus;
+        focus.clipId = "clip";
+        focus.title = std::move(title);
+        focus.gameId = gameId;
+        focus.startMs = startMs;
+        focus.endMs = endMs;
+        return focus;
     }
     void TearDown() override {
         context.reset();
@@ -91,15 +104,44 @@ TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
     EXPECT_EQ(rows.size(), manager.annotations().size());
 }
 
+TEST_F(AnnotationScreenFixture, TheCurrentToolCardFitsTheSidePanelWithNothingCutOff) {
+    auto screen = std::make_unique<AnnotationScreen>(*context, *navigation); // the side panel at 320
+    screen->resize(1400, 900);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    AnnotationCanvas* canvas = screen->canvas();
+    ASSERT_TRUE(test::waitVideo([&] { return canvas->isVisible() && canvas->width() > 100 && canvas->isInteractive(); }));
+    // A drawing in the layers panel, selected: its row and the card's drawing settings show too.
+    screen->manager().setCurrentTool(AnnotationToolType::arrow);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(canvas, QPoint(200, 120));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 120));
+    ASSERT_FALSE(screen->manager().annotations().empty());
+    screen->manager().setSelectedAnnotationId(screen->manager().annotations().back()->id());
+    QTest::qWait(50);
+    // Every tool shows a different set of rows; the widest ones for arrows (end caps) and moves.
+    for (auto tool : {AnnotationToolType::arrow, AnnotationToolType::pen, AnnotationToolType::playerMove}) {
+        screen->manager().setCurrentTool(tool);
+        QTest::qWait(20);
+        CurrentToolPanel* card = screen->currentToolPanel();
+        QWidget* column = card->parentWidget();
+        QWidget* viewport = column->parentWidget();
+        EXPECT_LE(column->width(), viewport->width()) << "the tools column is wider than the side panel";
+        const QRect inViewport(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        EXPECT_LE(inViewport.right(), viewport->width() - 1) << "the card's right edge is cut off";
+        for (QWidget* child : card->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(card)) continue;
+            const QRect r(child->mapTo(card, QPoint(0, 0)), child->size());
+            EXPECT_LE(r.right(), card->width() - 1) << child->metaObject()->className() << " "
+                                                    << child->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAndSavesOnClosing) {
     auto& controller = AnnotationWindowController::shared();
     auto& players = context->playerManager();
-    AnnotationClipFocus focus;
-    focus.clipId = "clip";
-    focus.title = "Press";
-    focus.gameId = gameId;
-    focus.startMs = 10000;
-    focus.endMs = 15000;
+    AnnotationClipFocus focus = clipFocus("Press", 10000, 15000);
     QWidget* window = controller.openWindow(*context, *navigation, 0, focus);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Annotating Press");
@@ -143,6 +185,39 @@ TEST_F(AnnotationScreenFixture, TheWindowIsOneForAFocusKeepsPlaybackInTheClipAnd
     context.reset();
     QTest::qWait(600);
     EXPECT_FALSE(controller.isWindowOpen());
+}
+
+TEST_F(AnnotationScreenFixture, TheWindowsToolColumnScrollsAndItsFullEditorButtonClosesItFirst) {
+    auto& controller = AnnotationWindowController::shared();
+    int opened = 0;
+    const AnnotationClipFocus focus = clipFocus("Drive", 2000, 6000);
+    QWidget* window = controller.openWindow(*context, *navigation, 0, focus, [&] {
+        EXPECT_FALSE(controller.isWindowOpen()) << "the window closes before the editor opens";
+        ++opened;
+    });
+    ASSERT_NE(window, nullptr);
+    window->resize(800, 600); // the smallest window: every tool is taller than its stage
+    AnnotationWindowContent* content = controller.content();
+    ASSERT_TRUE(test::waitVideo([&] { return content->canvas()->isInteractive(); }));
+    QTest::qWait(50);
+    auto* column = content->findChild<QScrollArea*>();
+    ASSERT_NE(column, nullptr);
+    const QWidget* stage = column->parentWidget();
+    EXPECT_LE(column->geometry().bottom(), stage->height() - 1);
+    EXPECT_GE(column->geometry().top(), 0);
+    EXPECT_EQ(column->geometry().right(), stage->width() - 1 - 20) << "20 points from the right edge";
+    EXPECT_TRUE(column->verticalScrollBar()->isVisible());
+    EXPECT_GT(column->verticalScrollBar()->maximum(), 0);
+    // The last tool can be scrolled to.
+    column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+    auto* full = content->findChild<QToolButton*>(QStringLiteral("panelFullSuite"));
+    ASSERT_NE(full, nullptr);
+    column->ensureWidgetVisible(full);
+    EXPECT_TRUE(full->isVisible());
+    full->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(controller.isWindowOpen());
+    QTest::qWait(600);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <memory>
+
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
@@ -75,6 +79,51 @@ TEST(BlueprintButtonCanvas, ButtonsAreCentredOnTheirPointAndOnlyPlacedOnesCount)
     canvas.setEnabledForPresses(false);
     canvas.clickAt({500, 500}, Qt::LeftButton);
     EXPECT_EQ(pressed.size(), 3u);
+}
+
+// Right-clicks at `point`, answers with the menu's entries and picks the first.
+QStringList rightClickMenu(BlueprintButtonCanvas& canvas, QPointF point) {
+    auto entries = std::make_shared<QStringList>();
+    QTimer::singleShot(0, [entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) *entries << a->text();
+        if (!menu->actions().isEmpty()) menu->actions().first()->trigger();
+        menu->close();
+    });
+    canvas.clickAt(point, Qt::RightButton, canvas.mapToGlobal(point.toPoint()));
+    QCoreApplication::processEvents(); // no menu opened: the answer runs here
+    return *entries;
+}
+
+TEST(BlueprintButtonCanvas, ARightClickOffersToEditTheMomentOrTheLayerUnderThePointer) {
+    std::vector<std::string> edited;
+    BlueprintButtonCanvas::Actions actions;
+    actions.onEditMoment = [&](const MomentButton& b) { edited.push_back(b.name); };
+    actions.onDeleteMoment = [&](const MomentButton&) {};
+    actions.onEditLayer = [&](const LayerButton& b) { edited.push_back("layer " + b.layerType); };
+    BlueprintButtonCanvas canvas(actions);
+    LayerButton made;
+    made.id = "l";
+    made.layerType = "Made";
+    made.x = 500;
+    made.y = 500;
+    made.width = 100;
+    made.height = 40;
+    canvas.setButtons({placed("A", 200, 100)}, {made}, false);
+    canvas.resize(2000, 1500);
+    canvas.show();
+    EXPECT_EQ(rightClickMenu(canvas, {200, 100}), QStringList({"Edit Moment", "Delete Moment"}));
+    EXPECT_EQ(rightClickMenu(canvas, {500, 500}), QStringList({"Edit Layer"}));
+    EXPECT_TRUE(rightClickMenu(canvas, {900, 900}).isEmpty()); // empty canvas: no menu
+    EXPECT_THAT(edited, ElementsAre("A", "layer Made"));
+
+    actions.onEditLayer = nullptr; // where layers cannot be edited, no menu
+    BlueprintButtonCanvas plain(actions);
+    plain.setButtons({}, {made}, false);
+    plain.resize(2000, 1500);
+    plain.show();
+    EXPECT_TRUE(rightClickMenu(plain, {500, 500}).isEmpty());
 }
 
 TEST(BlueprintButtonCanvas, ZoomStaysWithinItsBoundsAndAPinchKeepsThePointerStill) {

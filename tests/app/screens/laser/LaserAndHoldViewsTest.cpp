@@ -6,7 +6,9 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include "keys/KeyAction.h"
 #include "keys/Keymap.h"
@@ -16,6 +18,7 @@
 #include "screens/laser/LaserPointerSettingsPanel.h"
 #include "services/SettingsManager.h"
 #include "state/LaserPointerState.h"
+#include "ui/ModalGate.h"
 
 namespace vantorel {
 namespace {
@@ -181,6 +184,31 @@ TEST(LaserPointerSettingsPanel, ShowsThePresetAndDurationAndWritesThemBack) {
     EXPECT_EQ(panel.durationText(), QStringLiteral("0.5s"));
     settings.setLaserPointerPreset(QStringLiteral("noSuchPreset"));
     EXPECT_TRUE(panel.selectedPreset().isEmpty());
+}
+
+TEST(LaserPointerSettingsPanel, ALaserButtonOpensItAsAPopoverThatHoldsTheScreenKeysUntilItCloses) {
+    QWidget window;
+    OpenDialogs dialogs;
+    OpenDialogs::attach(&window, &dialogs);
+    auto* button = new QToolButton(&window);
+    button->setGeometry(100, 40, 60, 24);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QPointer<LaserPointerSettingsPanel> open = LaserPointerSettingsPanel::togglePopover(button);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_TRUE(open->windowFlags().testFlag(Qt::Popup));
+    EXPECT_EQ(open->width(), LaserPointerSettingsPanel::kPanelWidth);
+    EXPECT_GE(open->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y()); // under the button
+    EXPECT_EQ(dialogs.size(), 1);
+
+    EXPECT_EQ(LaserPointerSettingsPanel::togglePopover(button), nullptr); // the second click closes it
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(dialogs.isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "window/ProjectContext.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationWindow.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "services/AppLanguage.h"
 #include "screens/annotation/VelViewDrawing.h"
 #include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
@@ -405,6 +407,34 @@ TEST_F(GridFixture, DrawingOnTheActiveAngleFromTheToolsCardAndDeletingFromTheGri
     grid.floatingToolbar()->closeButton()->click();
     EXPECT_FALSE(grid.floatingToolbar()->isVisible());
     EXPECT_FALSE(canvas->isInteractive() && canvas->isVisible() && grid.floatingToolbar()->isVisible());
+    // The drawings still show, and the angle beneath takes the pointer again (its laser, its clicks).
+    ASSERT_TRUE(canvas->isVisible());
+    VideoPanel* active = grid.panel(0);
+    QWidget* host = active->parentWidget();
+    QWidget* under = host->childAt(host->mapFromGlobal(active->mapToGlobal(active->rect().center())));
+    EXPECT_TRUE(under == active || active->isAncestorOf(under)) << (under ? under->metaObject()->className() : "none");
+}
+
+TEST_F(GridFixture, TheAnnotationWindowShowsTheAnglesPictureWhileTheGridKeepsItsOwn) {
+    open(1);
+    auto view = screen();
+    auto& grid = view->grid();
+    ASSERT_TRUE(playersLoaded(1));
+    VideoPanel* cell = grid.panel(0);
+    ASSERT_TRUE(waitVideo([&] { return !cell->view()->picture().image().isNull(); }));
+    grid.openAnnotationWindow();
+    AnnotationWindowContent* content = AnnotationWindowController::shared().content();
+    ASSERT_NE(content, nullptr);
+    PlayerPicture& picture = content->picture()->picture();
+    EXPECT_TRUE(picture.isMirroring()); // the grid keeps drawing the player
+    EXPECT_FALSE(picture.hasNoPicture());
+    ASSERT_TRUE(waitVideo([&] { return !picture.image().isNull(); }));
+    EXPECT_FALSE(cell->view()->picture().image().isNull());
+    // The window's holds and the grid's run over the same player: both are driven while shown.
+    EXPECT_TRUE(content->holdRuntime().isTicking());
+    AnnotationWindowController::shared().closeWindow();
+    QTest::qWait(600);
+    EXPECT_TRUE(grid.holdRuntime().isTicking()) << "the grid's holds drive its playback while it shows";
 }
 
 } // namespace

@@ -76,28 +76,32 @@ TEST(PlayerPicture, ASwapWhoseFrameNeverComesHappensAfterTheFallback) {
     PlayerPicture::swapFallbackMs = PlayerPicture::kSwapFallbackMs;
 }
 
-TEST(PlayerPicture, APlayerAnotherPictureStillDrawsIsTakenOnceFreeOrSaidToHaveNoPicture) {
+TEST(PlayerPicture, APlayerAnotherPictureDrawsShowsItsFramesUntilItLetsGoThenIsTakenOver) {
     const auto clip = test::videoClip("picture_a.mp4", 2);
     MediaPlayer player(silentPicture());
     auto leaving = std::make_unique<PlayerPicture>(); // the screen the user just left
+    leaving->setTargetSize({480, 240}); // a 4:3 video drawn with bars at its sides
     leaving->show(&player, false);
     player.load(QString::fromStdString(clip.string()));
     ASSERT_TRUE(waitVideo([&] { return !leaving->image().isNull(); }));
 
-    PlayerPicture arriving;
+    PlayerPicture arriving; // a window over the same video while the grid keeps its picture
     int late = 0;
     QObject::connect(&arriving, &PlayerPicture::attachedLate, [&](MediaPlayer*) { ++late; });
     arriving.show(&player, false);
+    EXPECT_TRUE(arriving.isMirroring());
     EXPECT_FALSE(arriving.hasNoPicture());
-    leaving.reset(); // lets go a moment later
-    ASSERT_TRUE(waitVideo([&] { return late == 1; }, 3000)) << "taken over, and told to open the file again";
-    EXPECT_FALSE(arriving.hasNoPicture());
+    ASSERT_TRUE(waitVideo([&] { return !arriving.image().isNull(); }));
+    // The other view's bars are left out: the picture alone, in the video's shape.
+    const QSize video = player.displaySize();
+    ASSERT_FALSE(video.isEmpty());
+    EXPECT_NEAR(double(arriving.image().width()) / arriving.image().height(), double(video.width()) / video.height(), 0.02);
+    EXPECT_EQ(late, 0);
 
-    // A picture that never lets go: the other says so, after asking for a while.
-    PlayerPicture blocked;
-    blocked.show(&player, false);
-    EXPECT_TRUE(waitVideo([&] { return blocked.hasNoPicture(); },
-                          PlayerPicture::kRendererRetryMs * (PlayerPicture::kRendererRetries + 10)));
+    leaving.reset(); // lets go
+    ASSERT_TRUE(waitVideo([&] { return late == 1; }, 3000)) << "taken over, and told to open the file again";
+    EXPECT_FALSE(arriving.isMirroring());
+    EXPECT_FALSE(arriving.hasNoPicture());
 }
 
 TEST(PlayerPicture, APlayerOpenedBeforeItsPictureIsReportedLate) {
