@@ -22,7 +22,7 @@ std::optional<std::string> decodedWith(const char* charset, std::string_view byt
     return out;
 }
 
-bool isValidUtf8(std::string_view bytes) {
+bool rosterBytesAreUtf8(std::string_view bytes) {
     int32_t i = 0;
     const auto length = static_cast<int32_t>(bytes.size());
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -39,7 +39,7 @@ bool isValidUtf8(std::string_view bytes) {
 std::optional<std::string> rosterFileText(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) return decodedWith("UTF-16LE", bytes.substr(2));
     if (bytes.starts_with("\xFE\xFF")) return decodedWith("UTF-16BE", bytes.substr(2));
-    if (isValidUtf8(bytes)) return std::string(bytes);
+    if (rosterBytesAreUtf8(bytes)) return std::string(bytes);
     return decodedWith("windows-1252", bytes);
 }
 
