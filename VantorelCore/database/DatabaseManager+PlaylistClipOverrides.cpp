@@ -17,6 +17,10 @@ constexpr std::string_view kListPlaylistClipOverridesSql =
     "created_at, modified_at, trim_start_ms, trim_end_ms, row_color_hex, player_id, from_roster, "
     "voice_note_path, voice_note_holds FROM playlist_clip_overrides WHERE playlist_id = ? "
     "ORDER BY display_order ASC";
+constexpr std::string_view kOnePlaylistClipOverrideSql =
+    "SELECT id, playlist_id, clip_id, display_order, notes_override, custom_title, embedded_media_path, "
+    "created_at, modified_at, trim_start_ms, trim_end_ms, row_color_hex, player_id, from_roster, "
+    "voice_note_path, voice_note_holds FROM playlist_clip_overrides WHERE playlist_id = ? AND clip_id = ?";
 constexpr std::string_view kUpsertSql =
     "INSERT INTO playlist_clip_overrides ( id, playlist_id, clip_id, display_order, notes_override, custom_title, "
     "embedded_media_path, trim_start_ms, trim_end_ms, row_color_hex, player_id, from_roster, created_at, "
@@ -79,6 +83,24 @@ std::vector<PlaylistClipOverride> DatabaseManager::getPlaylistClipOverrides(cons
         const std::string path = databasePath();
         while (st.step() == SQLITE_ROW) entries.push_back(overrideFromRow(st, path));
         return entries;
+    });
+}
+
+std::optional<PlaylistClipOverride> DatabaseManager::getPlaylistClipOverride(const std::string& playlistId,
+                                                                           const std::string& clipId) {
+    return queue().sync([&]() -> std::optional<PlaylistClipOverride> {
+        sqlite3* db = connection();
+        if (db == nullptr) return std::nullopt;
+        Statement st(db, kOnePlaylistClipOverrideSql);
+        if (!st.ok()) {
+            reportOverrideFailure("DatabaseManager.getPlaylistClipOverride: Failed to prepare: " +
+                                  Connection::errorMessage(db));
+            return std::nullopt;
+        }
+        st.bindText(1, playlistId);
+        st.bindText(2, clipId);
+        if (st.step() != SQLITE_ROW) return std::nullopt;
+        return overrideFromRow(st, databasePath());
     });
 }
 

@@ -12,6 +12,7 @@
 #include "database/DatabaseDiagnostics.h"
 #include "database/ProjectFileCheck.h"
 #include "database/SchemaHistory.h"
+#include "database/WalCheckpointer.h"
 #include "support/DiagnosticEvent.h"
 
 namespace vantorel {
@@ -86,6 +87,7 @@ void applyProjectPragmas(sqlite3* db) {
     Connection::runOnce(db, "PRAGMA foreign_keys = ON;");
     Connection::runOnce(db, "PRAGMA journal_mode = WAL;");
     Connection::runOnce(db, "PRAGMA synchronous = NORMAL;");
+    WalCheckpointer::attach(db);
 }
 
 } // namespace
@@ -271,6 +273,8 @@ void DatabaseManager::closeConnectionInternal(const std::string& path) {
     auto& connections = state().connections;
     const auto found = connections.find(path);
     if (found == connections.end()) return;
+    if (const char* file = sqlite3_db_filename(found->second.handle(), "main"); file != nullptr)
+        WalCheckpointer::forget(file);
     sqlite3_wal_checkpoint_v2(found->second.handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     connections.erase(found); // closes the handle
     CoreDiagnostics::database(DiagnosticSeverity::debug,

@@ -606,6 +606,9 @@ public:
 
     // By display order; voice-note paths in the media folder come back absolute. Empty on failure.
     std::vector<PlaylistClipOverride> getPlaylistClipOverrides(const std::string& playlistId);
+    // The one entry's row as getPlaylistClipOverrides gives it; none without one (and on failure).
+    std::optional<PlaylistClipOverride> getPlaylistClipOverride(const std::string& playlistId,
+                                                                const std::string& clipId);
     // Inserts the entry's row, or updates the existing one (keeping its id, creation time, voice
     // note, and the media path, player and roster flag unless new ones are given); the row's id.
     std::expected<std::string, DatabaseError>

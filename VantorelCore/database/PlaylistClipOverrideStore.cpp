@@ -17,9 +17,7 @@ struct Overloaded : Ts... {
 
 std::optional<PlaylistClipOverride> entryFor(DatabaseManager& database, const std::string& playlistId,
                                              const std::string& clipId) {
-    for (auto& entry : database.getPlaylistClipOverrides(playlistId))
-        if (entry.clipId == clipId) return entry;
-    return std::nullopt;
+    return database.getPlaylistClipOverride(playlistId, clipId);
 }
 
 // The first place of the clip in the playlist's list, or the end of the list.

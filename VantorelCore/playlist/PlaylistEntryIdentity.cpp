@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ranges>
+#include <string_view>
 
 #include "support/Uuid.h"
 
@@ -72,18 +73,24 @@ PlaylistEntryIdentity::clipsWithOverrides(std::vector<PlaylistClipWithMetadata> 
                                           const std::vector<std::string>& clipIds) {
     std::unordered_map<std::string, const PlaylistClipOverride*> overrideOf;
     for (const auto& o : overrides) overrideOf.try_emplace(o.clipId, &o);
-    std::vector<std::pair<int64_t, PlaylistClipWithMetadata>> keyed;
+    std::unordered_map<std::string_view, int64_t> firstPlace;
+    firstPlace.reserve(clipIds.size());
+    for (size_t i = 0; i < clipIds.size(); ++i) firstPlace.try_emplace(clipIds[i], static_cast<int64_t>(i));
+    // The rows stay put while their keys sort: moving whole rows about costs more than the sort.
+    std::vector<std::pair<int64_t, size_t>> keyed;
     keyed.reserve(clips.size());
-    for (auto& row : clips) {
+    for (size_t i = 0; i < clips.size(); ++i) {
+        auto& row = clips[i];
         if (const auto o = overrideOf.find(row.clip.id); o != overrideOf.end()) row.override = *o->second;
-        int64_t key = static_cast<int64_t>(std::ranges::find(clipIds, row.clip.id) - clipIds.begin());
+        int64_t key = static_cast<int64_t>(clipIds.size());
         if (row.override) key = row.override->displayOrder;
-        keyed.emplace_back(key, std::move(row));
+        else if (const auto place = firstPlace.find(row.clip.id); place != firstPlace.end()) key = place->second;
+        keyed.emplace_back(key, i);
     }
-    std::ranges::stable_sort(keyed, {}, &std::pair<int64_t, PlaylistClipWithMetadata>::first);
+    std::ranges::stable_sort(keyed, {}, &std::pair<int64_t, size_t>::first);
     std::vector<PlaylistClipWithMetadata> ordered;
     ordered.reserve(keyed.size());
-    for (auto& [key, row] : keyed) ordered.push_back(std::move(row));
+    for (const auto& [key, index] : keyed) ordered.push_back(std::move(clips[index]));
     return ordered;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "records/PlaylistItemOrder.h"
 
@@ -52,9 +54,19 @@ bool hasAmbiguousDisplayOrders(const std::vector<PlaylistClipWithMetadata>& clip
                                const std::vector<PlaylistCustomItem>& customItems,
                                const std::vector<std::string>& clipIds) {
     std::set<int64_t> seen;
+    // As PlaylistReorderMath::clipOrder, with the first places looked up once rather than per row.
+    std::unordered_map<std::string_view, int64_t> firstPlace;
     for (const auto& row : clips) {
-        const auto stored = row.override ? std::optional<int64_t>(row.override->displayOrder) : std::nullopt;
-        if (!seen.insert(PlaylistReorderMath::clipOrder(stored, row.clip.id, clipIds)).second) return true;
+        int64_t order = 0;
+        if (row.override) {
+            order = row.override->displayOrder;
+        } else {
+            if (firstPlace.empty())
+                for (size_t i = 0; i < clipIds.size(); ++i) firstPlace.try_emplace(clipIds[i], static_cast<int64_t>(i));
+            const auto place = firstPlace.find(row.clip.id);
+            order = place != firstPlace.end() ? place->second : static_cast<int64_t>(clipIds.size());
+        }
+        if (!seen.insert(order).second) return true;
     }
     for (const auto& item : customItems)
         if (!seen.insert(item.displayOrder).second) return true;

@@ -108,9 +108,13 @@ void ThousandPressesOnTenThousandMoments(benchmark::State& state) {
         }
         clock->advance(1);
     }
+    // The first press of each button also builds its toast and strip texts; apart, it shows what
+    // the disk costs a press.
+    const double worstWarm = *std::ranges::max_element(millis.begin() + 12, millis.end());
     std::ranges::sort(millis);
     state.counters["median_ms"] = millis[millis.size() / 2];
     state.counters["worst_ms"] = millis.back();
+    state.counters["worst_after_first_presses_ms"] = worstWarm;
     bench::goal(state, "goal_worst_ms", 16);
     state.counters["moments_after"] = static_cast<double>(session.allTags->size());
 }

@@ -6,6 +6,7 @@
 #include "database/PlaylistClipOverrideStore.h"
 #include "engines/export/ClipExtractionService.h"
 #include "engines/export/GameFootageLookup.h"
+#include "engines/playlist/PlaylistAddBatch.h"
 #include "engines/playlist/PlaylistReporting.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
 
@@ -21,16 +22,36 @@ bool listsClip(const Playlist& playlist, const std::string& clipId) {
 
 } // namespace
 
-PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
-    auto rows = database_->getPlaylistClipsWithMetadata({add.clipId});
-    if (rows.empty()) {
+PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) { return addClip(add, nullptr); }
+
+PlaylistAddOutcome PlaylistManager::addClip(const ClipAdd& add, PlaylistAddBatch* batch) {
+    if (batch && (batch->projectId() != add.projectId || batch->playlistId() != add.playlistId)) batch = nullptr;
+    // Read once per batch; without one, read for this add alone.
+    std::optional<std::vector<Playlist>> ownPlaylists;
+    const auto& all = batch ? batch->playlists() : ownPlaylists.emplace(database_->getPlaylists(add.projectId));
+    const auto overrideOf = [&](const std::string& playlistId,
+                                const std::string& clipId) -> std::optional<PlaylistClipOverride> {
+        if (batch) {
+            const auto& rows = batch->overrides(playlistId);
+            const auto found = rows.find(clipId);
+            return found != rows.end() ? std::optional(found->second) : std::nullopt;
+        }
+        return database_->getPlaylistClipOverride(playlistId, clipId);
+    };
+
+    std::optional<PlaylistClipWithMetadata> read;
+    if (batch) {
+        read = batch->row(add.clipId);
+    } else if (auto rows = database_->getPlaylistClipsWithMetadata({add.clipId}); !rows.empty()) {
+        read = std::move(rows.front());
+    }
+    if (!read) {
         logError(DiagnosticSubsystem::playlist, "PlaylistManager: addClipToPlaylist ignored unknown clip id: " + add.clipId);
         playlistreport::toastLogged(ToastText::key("Couldn't add that clip — it no longer exists."));
         return PlaylistAddOutcome::failed;
     }
-    PlaylistClipWithMetadata row = std::move(rows.front());
+    PlaylistClipWithMetadata row = std::move(*read);
 
-    const auto all = database_->getPlaylists(add.projectId);
     const auto targetIt = std::ranges::find(all, add.playlistId, &Playlist::id);
     if (targetIt == all.end()) {
         playlistreport::toastLogged(ToastText::key("Couldn't add the clip — the playlist wasn't found."));
@@ -42,12 +63,8 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
     if (!add.asNewEntry) {
         const std::string& sourceId = add.inheritingFrom ? *add.inheritingFrom : add.playlistId;
         if (const auto s = std::ranges::find(all, sourceId, &Playlist::id);
-            s != all.end() && listsClip(*s, add.clipId)) {
-            const auto overrides = database_->getPlaylistClipOverrides(sourceId);
-            if (const auto o = std::ranges::find(overrides, add.clipId, &PlaylistClipOverride::clipId);
-                o != overrides.end())
-                source = *o;
-        }
+            s != all.end() && listsClip(*s, add.clipId))
+            source = overrideOf(sourceId, add.clipId);
     }
     row.override = source;
 
@@ -61,6 +78,7 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
             return PlaylistAddOutcome::failed;
         }
         entryClipId = copy->id;
+        if (batch) batch->noteClip(*copy);
     }
     const bool copiedClip = entryClipId != add.clipId;
 
@@ -88,16 +106,13 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
 
     const auto countBefore = static_cast<int64_t>(target.clipIds.size());
     target.clipIds.push_back(entryClipId);
-    const int64_t displayOrder = std::max(countBefore, database_->nextPlaylistItemDisplayOrder(add.playlistId));
+    const int64_t displayOrder = std::max(
+        countBefore, batch ? batch->nextDisplayOrder() : database_->nextPlaylistItemDisplayOrder(add.playlistId));
 
     // A row left by an earlier entry of this clip may name a recording nobody else uses.
     std::optional<std::string> staleVoicePath;
-    {
-        const auto overrides = database_->getPlaylistClipOverrides(add.playlistId);
-        if (const auto o = std::ranges::find(overrides, entryClipId, &PlaylistClipOverride::clipId);
-            o != overrides.end() && o->voiceNote)
-            staleVoicePath = bundle_ ? VoiceNoteFiles::storedForm(o->voiceNote->path, *bundle_) : o->voiceNote->path;
-    }
+    if (const auto o = overrideOf(add.playlistId, entryClipId); o && o->voiceNote)
+        staleVoicePath = bundle_ ? VoiceNoteFiles::storedForm(o->voiceNote->path, *bundle_) : o->voiceNote->path;
 
     const PlaylistClipOverrideStore::Values values{draft.notesOverride, draft.customTitle, footagePath,
                                                    draft.trimStartMs,   draft.trimEndMs,   draft.rowColorHex,
@@ -107,6 +122,7 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
         playlistreport::removeConfinedFile(copiedFootage, bundle_);
         (void)database_->deletePlaylistClipOverride(add.playlistId, entryClipId);
         if (copiedClip) (void)database_->deleteClip(entryClipId);
+        if (batch) batch->failed(entryClipId, row.clip.gameId);
         logError(DiagnosticSubsystem::playlist,
                  "playlist entry write failed for clip " + entryClipId + " in playlist " + add.playlistId);
         playlistreport::toast(ToastText::key("Couldn't add the clip — its notes and trim couldn't be saved."));
@@ -118,24 +134,23 @@ PlaylistAddOutcome PlaylistManager::addClipToPlaylist(const ClipAdd& add) {
 
     if (auto stored = database_->updatePlaylist(target); !stored) {
         rollBackClipAdd(entryClipId, add.clipId, add.playlistId, copiedFootage, carriedVoice);
+        if (batch) batch->failed(entryClipId, row.clip.gameId);
         logError(DiagnosticSubsystem::playlist, "playlist clip add failed: " + playlistreport::rendered(stored.error()));
         playlistreport::toast(ToastText::key("Couldn't add the clip to the playlist — %@", {stored.error().message()}));
         return PlaylistAddOutcome::failed;
     }
 
     replaceInPlaylists(target);
+    if (batch) batch->added(target, entryClipId, row.clip, displayOrder);
     if (currentPlaylist.get() && currentPlaylist.get()->id == target.id) {
         if (add.reloadingOpenPlaylist) loadPlaylist(target);
         return PlaylistAddOutcome::added;
     }
     if (target.playlistType == PlaylistType::standalone) {
-        if (const auto clip = database_->getClip(entryClipId)) {
-            const auto overrides = database_->getPlaylistClipOverrides(target.id);
-            const auto o = std::ranges::find(overrides, clip->id, &PlaylistClipOverride::clipId);
-            ClipExtractionService::shared().requestExtraction(
-                *clip, o != overrides.end() ? std::optional(*o) : std::nullopt, target.id, add.projectId,
-                ProjectSource{database_, bundle_, std::nullopt});
-        }
+        if (const auto clip = database_->getClip(entryClipId))
+            ClipExtractionService::shared().requestExtraction(*clip, overrideOf(target.id, clip->id), target.id,
+                                                              add.projectId,
+                                                              ProjectSource{database_, bundle_, std::nullopt});
     }
     return PlaylistAddOutcome::added;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/DatabaseManager.h"
+#include "engines/playlist/PlaylistAddBatch.h"
 #include "engines/playlist/PlaylistReporting.h"
 #include "playlist/PlaylistEntryIdentity.h"
 #include "playlist/PlaylistMomentNote.h"
@@ -30,9 +31,10 @@ std::optional<std::string> PlaylistManager::noteForAddedClip(const Clip& clip, c
 }
 
 PlaylistAddOutcome PlaylistManager::placeClip(const Clip& clip, const Clip& saved,
-                                              const std::optional<std::string>& rosterPlayerId,
-                                              const std::string& toPlaylistId, const std::string& projectId,
-                                              bool allowDuplicate) {
+                                              const std::optional<std::string>& rosterPlayerId, bool allowDuplicate,
+                                              PlaylistAddBatch& reads) {
+    const std::string& toPlaylistId = reads.playlistId();
+    const std::string& projectId = reads.projectId();
     const bool roster = rosterPlayerId.has_value();
     std::optional<std::string> notes;
     std::optional<std::string> player;
@@ -45,7 +47,7 @@ PlaylistAddOutcome PlaylistManager::placeClip(const Clip& clip, const Clip& save
     } else {
         notes = noteForAddedClip(clip, saved);
     }
-    if (const auto entries = storedEntriesOfGame(projectId, toPlaylistId, saved.gameId)) {
+    if (const auto* entries = reads.entriesOfGame(saved.gameId)) {
         if (const auto match =
                 PlaylistEntryIdentity::lastMatch(*entries, saved.gameId, saved.startTimeMs, saved.endTimeMs, player)) {
             ClipAdd again;
@@ -54,8 +56,7 @@ PlaylistAddOutcome PlaylistManager::placeClip(const Clip& clip, const Clip& save
             again.projectId = projectId;
             again.copyRoute = route;
             again.allowDuplicate = allowDuplicate;
-            again.reloadingOpenPlaylist = true;
-            return addClipToPlaylist(again);
+            return addClip(again, &reads);
         }
     }
     ClipAdd fresh;
@@ -66,19 +67,7 @@ PlaylistAddOutcome PlaylistManager::placeClip(const Clip& clip, const Clip& save
     fresh.playerId = player;
     fresh.fromRoster = roster;
     fresh.asNewEntry = true;
-    fresh.reloadingOpenPlaylist = true;
-    return addClipToPlaylist(fresh);
-}
-
-std::optional<std::vector<PlaylistEntryIdentity::Entry>>
-PlaylistManager::storedEntriesOfGame(const std::string& projectId, const std::string& playlistId,
-                                     const std::string& gameId) {
-    const auto all = database_->getPlaylists(projectId);
-    const auto target = std::ranges::find(all, playlistId, &Playlist::id);
-    if (target == all.end()) return std::nullopt;
-    PlaylistEntryIdentity::ClipsById clipsById;
-    for (Clip& c : database_->getClips(gameId)) clipsById.try_emplace(c.id, std::move(c));
-    return PlaylistEntryIdentity::identityEntries(*target, clipsById, overridesOf(target->id));
+    return addClip(fresh, &reads);
 }
 
 PlaylistAddCounts PlaylistManager::addClips(const std::vector<Clip>& clips,
@@ -86,14 +75,22 @@ PlaylistAddCounts PlaylistManager::addClips(const std::vector<Clip>& clips,
                                             const std::string& toPlaylistId, const std::string& projectId,
                                             bool allowDuplicate) {
     PlaylistAddCounts counts;
-    for (const Clip& clip : clips) {
-        const auto saved = savedRow(clip);
-        if (!saved) {
+    std::vector<std::optional<Clip>> saved;
+    saved.reserve(clips.size());
+    std::vector<std::string> savedIds;
+    for (const Clip& clip : clips)
+        if (const auto& row = saved.emplace_back(savedRow(clip))) savedIds.push_back(row->id);
+    PlaylistAddBatch reads(*database_, projectId, toPlaylistId);
+    reads.readRows(savedIds);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (!saved[i]) {
             counts.failed += 1;
             continue;
         }
-        counts += PlaylistAddCounts::of(placeClip(clip, *saved, rosterPlayerId, toPlaylistId, projectId, allowDuplicate));
+        reads.noteClip(*saved[i]);
+        counts += PlaylistAddCounts::of(placeClip(clips[i], *saved[i], rosterPlayerId, allowDuplicate, reads));
     }
+    if (counts.added > 0) reloadAfterAdding(reads);
     return counts;
 }
 
@@ -115,8 +112,13 @@ PlaylistManager::createPlaylistAdding(const std::vector<Clip>& clips, const std:
     }
     playlists.modify([&](auto& list) { list.push_back(*created); });
     PlaylistAddCounts counts;
+    PlaylistAddBatch reads(*database_, projectId, created->id);
+    std::vector<std::string> savedIds;
+    for (const auto& [clip, row] : saved) savedIds.push_back(row.id);
+    reads.readRows(savedIds);
     for (const auto& [clip, row] : saved)
-        counts += PlaylistAddCounts::of(placeClip(clip, row, rosterPlayerId, created->id, projectId, false));
+        counts += PlaylistAddCounts::of(placeClip(clip, row, rosterPlayerId, false, reads));
+    if (counts.added > 0) reloadAfterAdding(reads);
     return std::pair{*created, counts};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/DatabaseManager.h"
+#include "engines/playlist/PlaylistAddBatch.h"
 #include "playlist/ClipTitle.h"
 #include "playlist/PlaylistEntryIdentity.h"
 
@@ -19,20 +20,37 @@ std::vector<PlaylistManager::MomentAddResult>
 PlaylistManager::addMoments(const std::vector<Moment>& moments, const std::string& toPlaylistId,
                             const std::string& projectId, bool allowDuplicate, bool batch,
                             const std::function<std::vector<std::string>(const Moment&)>& playerIdsOf) {
+    // Every clip first, so that their playlist rows come in one read.
+    struct Made {
+        std::string noteText;
+        std::optional<Clip> clip;
+    };
+    std::vector<Made> made;
+    made.reserve(moments.size());
+    std::vector<std::string> clipIds;
+    for (const Moment& moment : moments) {
+        Made& m = made.emplace_back();
+        m.noteText = momentNoteText(moment, database_->getNotes(moment.id, moment.gameId));
+        if (!moment.endTimestampMs) continue;
+        if (auto clip = database_->createClip(moment.gameId, moment.startTimestampMs, *moment.endTimestampMs,
+                                              clipTitle(moment), m.noteText, {moment.momentCategory})) {
+            clipIds.push_back(clip->id);
+            m.clip = std::move(*clip);
+        }
+    }
+    PlaylistAddBatch reads(*database_, projectId, toPlaylistId);
+    reads.readRows(clipIds);
+
     std::vector<MomentAddResult> results;
     results.reserve(moments.size());
-    for (const Moment& moment : moments) {
-        const std::string noteText = momentNoteText(moment, database_->getNotes(moment.id, moment.gameId));
-        if (!moment.endTimestampMs) {
-            results.emplace_back(moment, std::nullopt);
-            continue;
-        }
-        const auto clip = database_->createClip(moment.gameId, moment.startTimestampMs, *moment.endTimestampMs,
-                                                clipTitle(moment), noteText, {moment.momentCategory});
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const Moment& moment = moments[i];
+        const auto& [noteText, clip] = made[i];
         if (!clip) {
             results.emplace_back(moment, std::nullopt);
             continue;
         }
+        reads.noteClip(*clip);
         // A reused clip whose own notes differ still shows the moment's note, even an empty one.
         const bool hasNotes = !noteText.empty() || !clip->notes.empty();
         const std::optional<std::string> initialNotes = hasNotes ? std::optional(noteText) : std::nullopt;
@@ -44,25 +62,23 @@ PlaylistManager::addMoments(const std::vector<Moment>& moments, const std::strin
 
         PlaylistAddCounts counts;
         for (const auto& player : players)
-            counts += PlaylistAddCounts::of(placeEntry(*clip, player, noteText, initialNotes, toPlaylistId, projectId,
-                                                       allowDuplicate, batch));
+            counts += PlaylistAddCounts::of(
+                placeEntry(*clip, player, noteText, initialNotes, allowDuplicate, batch, reads));
         results.emplace_back(moment, counts);
     }
 
     const bool anyAdded = std::ranges::any_of(results, [](const MomentAddResult& r) { return r.second && r.second->added > 0; });
-    if (anyAdded && currentPlaylist.get() && currentPlaylist.get()->id == toPlaylistId) {
-        const auto all = database_->getPlaylists(projectId);
-        if (const auto it = std::ranges::find(all, toPlaylistId, &Playlist::id); it != all.end()) loadPlaylist(*it);
-    }
+    if (anyAdded) reloadAfterAdding(reads);
     return results;
 }
 
 PlaylistAddOutcome PlaylistManager::placeEntry(const Clip& clip, const std::optional<std::string>& player,
                                                const std::string& noteText,
                                                const std::optional<std::string>& initialNotes,
-                                               const std::string& toPlaylistId, const std::string& projectId,
-                                               bool allowDuplicate, bool batch) {
-    if (const auto stored = storedEntriesOfGame(projectId, toPlaylistId, clip.gameId)) {
+                                               bool allowDuplicate, bool batch, PlaylistAddBatch& reads) {
+    const std::string& toPlaylistId = reads.playlistId();
+    const std::string& projectId = reads.projectId();
+    if (const auto* stored = reads.entriesOfGame(clip.gameId)) {
         const auto& entries = *stored;
         if (const auto match =
                 PlaylistEntryIdentity::lastMatch(entries, clip.gameId, clip.startTimeMs, clip.endTimeMs, player)) {
@@ -73,7 +89,7 @@ PlaylistAddOutcome PlaylistManager::placeEntry(const Clip& clip, const std::opti
             // A confirmed duplicate takes the moment's note rather than the matched entry's.
             if (batch) again.copyRoute = CopyRoute{noteText, false};
             again.allowDuplicate = allowDuplicate;
-            return addClipToPlaylist(again);
+            return addClip(again, &reads);
         }
         if (batch && !allowDuplicate && !player &&
             PlaylistEntryIdentity::holdsWithoutRosterPlayer(entries, clip.gameId, clip.startTimeMs, clip.endTimeMs))
@@ -86,7 +102,7 @@ PlaylistAddOutcome PlaylistManager::placeEntry(const Clip& clip, const std::opti
     fresh.initialNotes = initialNotes;
     if (player && !player->empty()) fresh.playerId = canonicalPlayerId(*player);
     fresh.asNewEntry = true;
-    return addClipToPlaylist(fresh);
+    return addClip(fresh, &reads);
 }
 
 std::set<std::string> PlaylistManager::playlistIdsAlreadyHolding(const std::vector<Moment>& moments,

@@ -10,6 +10,7 @@
 #include "database/DatabaseManager.h"
 #include "database/StoredMomentNumbers.h"
 #include "engines/export/ClipExtractionService.h"
+#include "engines/playlist/PlaylistAddBatch.h"
 #include "engines/playlist/PlaylistReporting.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
@@ -196,6 +197,12 @@ void PlaylistManager::replaceInPlaylists(const Playlist& playlist) {
     if (it == list.end()) return;
     const auto index = it - list.begin();
     playlists.modify([&](auto& l) { l[static_cast<size_t>(index)] = playlist; });
+}
+
+void PlaylistManager::reloadAfterAdding(PlaylistAddBatch& reads) {
+    if (!currentPlaylist.get() || currentPlaylist.get()->id != reads.playlistId()) return;
+    const auto& all = reads.playlists();
+    if (const auto it = std::ranges::find(all, reads.playlistId(), &Playlist::id); it != all.end()) loadPlaylist(*it);
 }
 
 std::vector<PlaylistClipOverride> PlaylistManager::overridesOf(const std::string& playlistId) const {

@@ -31,6 +31,7 @@ namespace vantorel {
 
 struct AnnotationClipFocus;
 class DatabaseManager;
+class PlaylistAddBatch;
 struct DatabaseError;
 
 // The playlist model of one project window's open analysis: the project's playlists, the open
@@ -233,6 +234,8 @@ public:
     Playlist upgradedToStandalone(const Playlist& playlist);
 
 private:
+    // addClipToPlaylist reading through `batch` when it is a run into the same playlist.
+    PlaylistAddOutcome addClip(const ClipAdd& add, PlaylistAddBatch* batch);
     std::optional<std::string> carryVoiceNote(const std::optional<VoiceNote>& note, const std::string& toClip,
                                               const std::string& inPlaylist);
     void rollBackClipAdd(const std::string& clipId, const std::string& requestedClipId, const std::string& playlistId,
@@ -240,18 +243,15 @@ private:
                          const std::optional<std::string>& carriedVoicePath);
     void requestExtractions(const Playlist& playlist);
     PlaylistAddOutcome placeClip(const Clip& clip, const Clip& saved, const std::optional<std::string>& rosterPlayerId,
-                                 const std::string& toPlaylistId, const std::string& projectId, bool allowDuplicate);
+                                 bool allowDuplicate, PlaylistAddBatch& reads);
     void reportFailure(const char* firstLog, const char* secondLog, const char* toastKey, const DatabaseError& error);
     void replaceInPlaylists(const Playlist& playlist);
     std::vector<PlaylistClipOverride> overridesOf(const std::string& playlistId) const;
-    // The stored target playlist's entries of one game, in display order; none when the project
-    // has no such playlist.
-    std::optional<std::vector<PlaylistEntryIdentity::Entry>>
-    storedEntriesOfGame(const std::string& projectId, const std::string& playlistId, const std::string& gameId);
+    // After a run of adds into the open playlist: shown once, as stored.
+    void reloadAfterAdding(PlaylistAddBatch& reads);
     PlaylistAddOutcome placeEntry(const Clip& clip, const std::optional<std::string>& player,
                                   const std::string& noteText, const std::optional<std::string>& initialNotes,
-                                  const std::string& toPlaylistId, const std::string& projectId, bool allowDuplicate,
-                                  bool batch);
+                                  bool allowDuplicate, bool batch, PlaylistAddBatch& reads);
 
     DatabaseManager* database_;
     std::optional<ProjectBundle> bundle_;

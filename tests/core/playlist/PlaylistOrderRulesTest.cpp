@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "playlist/CustomItemEdit.h"
+#include "playlist/PlaylistEntryIdentity.h"
 #include "playlist/PlaylistEntryInheritance.h"
 #include "playlist/PlaylistEntryOverlay.h"
 #include "playlist/PlaylistFilterPlayer.h"
@@ -61,11 +62,29 @@ TEST(PlaylistRowsTest, MergeKeysOrderClipsBeforeCustomItemsOnTiesAndSplitGivesWh
     EXPECT_FALSE(hasAmbiguousDisplayOrders({clipRow("a", 0), clipRow("b", 5)}, {customRow("s", 9)}, {"a", "b"}));
     EXPECT_TRUE(hasAmbiguousDisplayOrders({clipRow("a", 0), clipRow("b", 0)}, {customRow("s", 1)}, {"a", "b"}));
     EXPECT_TRUE(hasAmbiguousDisplayOrders({clipRow("a"), clipRow("b")}, {customRow("s", 1)}, {"a", "b"}));
+    // A row without override stands at its first place in the list, one not listed after the list.
+    EXPECT_FALSE(hasAmbiguousDisplayOrders({clipRow("a"), clipRow("b")}, {customRow("s", 1)}, {"a", "a", "b"}));
+    EXPECT_FALSE(hasAmbiguousDisplayOrders({clipRow("a"), clipRow("z")}, {customRow("s", 1)}, {"a", "b"}));
+    EXPECT_TRUE(hasAmbiguousDisplayOrders({clipRow("a"), clipRow("z")}, {customRow("s", 2)}, {"a", "b"}));
 
     const auto rows = orderedPlaylistItems(cases[2].clips, cases[2].custom, true);
     EXPECT_EQ(selectedRowIndex(rows, customRow("t", 1), 0), 2);
     EXPECT_EQ(selectedRowIndex(rows, customRow("gone", 1), 0), std::nullopt);
     EXPECT_EQ(selectedRowIndex(rows, std::nullopt, 3), 3);
+}
+
+TEST(PlaylistRowsTest, RowsTakeTheirOverridesAndSortByStoredOrderElseFirstPlaceElseAfterTheList) {
+    std::vector<PlaylistClipWithMetadata> rows{clipRow("z"), clipRow("b"), clipRow("a"), clipRow("c"), clipRow("y")};
+    PlaylistClipOverride moved;
+    moved.clipId = "c";
+    moved.displayOrder = 0;
+    const auto ordered = PlaylistEntryIdentity::clipsWithOverrides(rows, {moved}, {"a", "b", "a", "c"});
+    std::vector<std::string> ids;
+    for (const auto& row : ordered) ids.push_back(row.clip.id);
+    EXPECT_THAT(ids, ElementsAre("a", "c", "b", "z", "y")); // ties keep the given order
+    EXPECT_FALSE(ordered[0].override);
+    ASSERT_TRUE(ordered[1].override);
+    EXPECT_EQ(ordered[1].override->displayOrder, 0);
 }
 
 TEST(PlaylistLostEntriesTest, NeverStoredIdsAreDroppedAndRowsComeBackOnceInDisplayOrder) {

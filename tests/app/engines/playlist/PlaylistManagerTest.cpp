@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
@@ -107,6 +109,46 @@ TEST_F(PlaylistManagerTest, FailedAddsLeaveNoClipCopyOrEntryBehind) {
     EXPECT_EQ(count("clips"), clipsBefore);
     EXPECT_EQ(database->getPlaylistClipOverrides(drills.id).size(), 1u);
     EXPECT_EQ(stored(drills.id).clipIds.size(), 1u);
+}
+
+// One call reads the playlist once and then sees its own writes: a repeat within the call is
+// already there, a failed entry leaves no gap in the order, and the entries follow the items.
+TEST_F(PlaylistManagerTest, ABatchOfMomentsSeesItsOwnEntriesAndFailures) {
+    const std::string otherGame =
+        database->createGame(bundle.projectId, "Game 2", 0, Date::now(), GameVideoMode::angles).value();
+    const Moment a = moment("a", 1000, 2000), b = moment("b", 3000, 4000), c = moment("c", 5000, 6000);
+    const Moment sameAsA = moment("a2", 1000, 2000, "Defense");
+    const Moment away = database->createTag("d", otherGame, "Offense", 1000, 2000, std::nullopt, std::nullopt).value();
+    const Playlist drills = playlist("Drills");
+    ASSERT_TRUE(database->addPlaylistCustomItem(drills.id, PlaylistItemType::slide, "Intro", std::nullopt, std::nullopt,
+                                                std::nullopt, 5.0, 4, std::nullopt, std::nullopt));
+    const std::string refusedClip = database->createClip(gameId, 3000, 4000, "b", "", {}).value().id;
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON playlist_clip_overrides WHEN NEW.clip_id = '" + refusedClip +
+            "' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    const auto results = manager->addMomentEntries({a, b, c, sameAsA, away, a}, drills.id, bundle.projectId, false);
+    ASSERT_EQ(results.size(), 6u);
+    const PlaylistAddCounts expected[] = {{1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].second, expected[i]) << results[i].first.id;
+
+    const Playlist after = stored(drills.id);
+    ASSERT_EQ(after.clipIds.size(), 3u);
+    const auto rows = database->getPlaylistClipOverrides(drills.id);
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<std::pair<int64_t, int64_t>> placed;
+    for (const auto& row : rows) placed.emplace_back(database->getClip(row.clipId)->startTimeMs, row.displayOrder);
+    EXPECT_THAT(placed, ElementsAre(std::pair<int64_t, int64_t>{1000, 5}, std::pair<int64_t, int64_t>{5000, 6},
+                                    std::pair<int64_t, int64_t>{1000, 7}));
+    EXPECT_EQ(database->getClip(rows[2].clipId)->gameId, otherGame);
+
+    // Confirmed, the repeats become copies: within the call, each copy sees the one before it.
+    execute("DROP TRIGGER refuse;");
+    EXPECT_EQ(total(manager->addMomentEntries({a, a, b}, drills.id, bundle.projectId, true)),
+              (PlaylistAddCounts{3, 0, 0}));
+    const Playlist copied = stored(drills.id);
+    ASSERT_EQ(copied.clipIds.size(), 6u);
+    EXPECT_EQ(std::set<std::string>(copied.clipIds.begin(), copied.clipIds.end()).size(), 6u);
+    EXPECT_EQ(database->getPlaylistClipOverrides(drills.id).back().displayOrder, 10);
 }
 
 // A clip-shaped row made from a moment, as a roster player's clip list hands it over.
