@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "records/LayerButton.h"
 #include "records/Moment.h"
+#include "records/MomentButton.h"
 
 class QLabel;
 class QLineEdit;
