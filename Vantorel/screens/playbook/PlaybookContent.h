@@ -113,8 +113,9 @@ public:
     void presentationAdvance(int from);
     std::optional<PlaybookItemKey> currentItemKey() const;
     const EndAdvance* endAdvance() const { return endAdvance_.get(); }
-    // A slide's picture for the audience: its image file, else its title and notes.
-    QImage slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const;
+    // What the audience video window shows for the selection, the player given for clips and
+    // videos; a picture or video whose file is gone says so. None with nothing selected.
+    std::optional<ProjectedContent> audienceContent(MediaPlayer* player) const;
     // For the audience, in place of a selected clip whose video the playlist lacks: its title and
     // why it does not play; none for any other selection.
     std::optional<QImage> missingVideoPicture() const;
