@@ -16,6 +16,7 @@
 
 namespace vantorel {
 
+class CompareHost;
 struct RoutedKey;
 class WindowKeyRouter;
 
@@ -150,6 +151,24 @@ public:
     void selectPlaylist(const std::string& playlistId);
     void renamePlaylist(const std::string& playlistId, const std::string& name);
     void createPlaylist(const std::string& name, const std::string& purpose);
+
+    // ---- Voice notes and compare ----
+    // A voice note's span over a clip: its effective start and end in game time, and the picture
+    // range in seconds of the clip's own file, which begins at its start time.
+    struct VoiceNoteSpan {
+        int64_t startMs = 0, endMs = 0;
+        double pictureFrom = 0, pictureTo = 0;
+        bool operator==(const VoiceNoteSpan&) const = default;
+    };
+    static VoiceNoteSpan voiceNoteSpan(const PlaylistFileManifest::ClipInfo& clip);
+    // Why a take over the clip cannot start now (the text key), checked in order; none when it can.
+    std::optional<std::string> voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const;
+    // Opens a take over the clip, or tells the user why not.
+    void startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& clip);
+    void deleteVoiceNote(const std::optional<std::string>& clipId);
+    // Opens the two selected clips side by side in `host`; nothing unless both can be compared.
+    bool compareClips(const std::vector<PlaylistFileManifest::ClipInfo>& clips, CompareHost& host,
+                      const std::function<void()>& pause);
 
     // ---- Keys ----
     bool handleKey(const RoutedKey& key);
