@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "engines/playbook/PlaybookExportItems.h"
 #include "records/OverlayLines.h"
 #include "ui/ScaledFont.h"
 
@@ -37,11 +38,9 @@ PlaybookClipOverlay::PlaybookClipOverlay(PlaylistFileManifest::ClipInfo clip, Ov
 }
 
 std::vector<PlaybookClipOverlay::LayerRow> PlaybookClipOverlay::layerRows(const PlaylistFileManifest::ClipInfo& clip) {
+    // The same rows feed the overlay text of the playbook's movie export.
     std::vector<LayerRow> rows;
-    for (const auto& entry : factEntries(clip)) rows.emplace_back(entry.group, entry.text);
-    const auto has = [&](const char* column) { return std::ranges::any_of(rows, [&](const auto& row) { return row.first == column; }); };
-    if (!has(kGameColumn) && clip.gameName && !clip.gameName->empty()) rows.emplace_back(kGameColumn, *clip.gameName);
-    if (!has(kTagsColumn) && !clip.tags.empty()) rows.emplace_back(kTagsColumn, joinedWithCommas(clip.tags));
+    for (const auto& entry : PlaybookExportItems::clipOverlayEntries(clip)) rows.emplace_back(entry.group, entry.text);
     return rows;
 }
 
