@@ -69,7 +69,10 @@ PlaybookVideoExportSheet::PlaybookVideoExportSheet(PlaybookManager& manager, std
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
+    // The options wrap their texts to the sheet's width rather than widening it.
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
     bodyColumn->setSpacing(20);
