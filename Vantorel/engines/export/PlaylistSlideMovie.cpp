@@ -8,6 +8,7 @@
 #include "engines/export/ClipFootage.h"
 #include "movie/MovieFrameWriter.h"
 #include "records/PlaylistCustomItem.h"
+#include "ui/SlideTextImage.h"
 #include "services/AppLanguage.h"
 
 namespace vantorel {
@@ -89,27 +90,8 @@ RgbaImage rgbaOfImageFile(const std::filesystem::path& file) {
 }
 
 RgbaImage slideTextImage(const std::string& title, const std::string& body, Size size) {
-    const int width = std::max(2, static_cast<int>(std::lround(size.width)));
-    const int height = std::max(2, static_cast<int>(std::lround(size.height)));
-    QImage image(width, height, QImage::Format_RGBA8888);
-    image.fill(QColor(0x1c, 0x1f, 0x26));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::white);
-    QFont heading;
-    heading.setBold(true);
-    heading.setPixelSize(std::max(14, height / 12));
-    QFont text;
-    text.setPixelSize(std::max(12, height / 24));
-    const QRect area(width / 10, height / 6, width * 8 / 10, height * 4 / 6);
-    painter.setFont(heading);
-    const QRect headingBox = painter.boundingRect(area, Qt::AlignHCenter | Qt::TextWordWrap, QString::fromStdString(title));
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(title));
-    painter.setFont(text);
-    painter.drawText(area.adjusted(0, headingBox.height() + height / 20, 0, 0),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(body));
-    painter.end();
-    return rgbaOf(image);
+    return rgbaOf(renderSlideTextImage(QString::fromStdString(title), QString::fromStdString(body),
+                                       QSizeF(size.width, size.height)));
 }
 
 } // namespace vantorel

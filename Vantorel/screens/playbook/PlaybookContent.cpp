@@ -10,11 +10,13 @@
 #include "keys/WindowKeyRouter.h"
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "state/ScreenCompanions.h"
+#include "screens/playbook/PlaybookProjectedOverlay.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "state/KeyBundles.h"
 #include "ui/GlobalToast.h"
+#include "ui/SlideTextImage.h"
 
 namespace vantorel {
 
@@ -22,8 +24,6 @@ namespace {
 
 using ItemKind = PlaybookItemID::Kind;
 constexpr double kScrubSeekInterval = 0.033;
-constexpr int kSlideWidth = 1920;
-constexpr int kSlideHeight = 1080;
 
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -489,11 +489,8 @@ void PlaybookContent::presentPlaylist() {
 void PlaybookContent::startPresenting() {
     ExternalDisplayController& display = ExternalDisplayController::shared();
     if (display.isPresenting(presentationOwner_)) return;
-    const auto item = selectedCustomItem();
-    const auto missing = missingVideoPicture();
-    const ProjectedContent content = item && !isPlayableVideo(*item) ? ProjectedContent::still(slidePicture(*item))
-                                     : missing ? ProjectedContent::still(*missing)
-                                               : ProjectedContent::player(stage_.shown() ? stage_.shown()->player : nullptr);
+    MediaPlayer* shownPlayer = stage_.shown() ? stage_.shown()->player : nullptr;
+    const ProjectedContent content = audienceContent(shownPlayer).value_or(ProjectedContent::player(shownPlayer));
     display.startPresenting(content, makePresentationSession());
     if (display.isPresenting(presentationOwner_) && !stage_.loadingKey()) projectCurrentItem();
     armSlideTimer(true);
@@ -508,10 +505,9 @@ void PlaybookContent::togglePresenting() {
 void PlaybookContent::projectCurrentItem() {
     ExternalDisplayController& display = ExternalDisplayController::shared();
     if (!display.isPresenting(presentationOwner_)) return;
-    const auto item = selectedCustomItem();
-    if (item && !isPlayableVideo(*item)) display.show(ProjectedContent::still(slidePicture(*item)));
-    else if (const auto missing = missingVideoPicture()) display.show(ProjectedContent::still(*missing));
-    else if (MediaPlayer* player = stage_.currentPlayer()) display.show(ProjectedContent::player(player));
+    MediaPlayer* player = stage_.currentPlayer();
+    const auto content = audienceContent(player).value_or(ProjectedContent::player(player));
+    if (content.kind != ProjectedContent::Kind::player || player) display.show(content);
     const auto bounds = presentationClipBounds();
     display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
                              bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
@@ -600,39 +596,25 @@ void PlaybookContent::presentationAdvance(int from) {
     selectItem(index, true);
 }
 
-QImage PlaybookContent::slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const {
-    if (item.itemType != "video")
-        if (const auto file = manager_.mediaURL(item); file && std::filesystem::exists(*file)) {
-            QImage image(QString::fromStdString(file->string()));
-            if (!image.isNull()) return image;
-        }
-    QImage picture(kSlideWidth, kSlideHeight, QImage::Format_RGB32);
-    picture.fill(QColor(20, 20, 24));
-    QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(72);
-    font.setBold(true);
-    painter.setFont(font);
-    const QRect area = picture.rect().adjusted(120, 120, -120, -120);
-    painter.drawText(area.adjusted(0, 0, 0, -area.height() / 2), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
-                     QString::fromStdString(item.title));
-    font.setPixelSize(40);
-    font.setBold(false);
-    painter.setFont(font);
-    painter.drawText(area.adjusted(0, area.height() / 2 + 40, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     QString::fromStdString(item.notes.value_or("")));
-    return picture;
+std::optional<ProjectedContent> PlaybookContent::audienceContent(MediaPlayer* player) const {
+    if (const auto missing = missingVideoPicture()) return ProjectedContent::still(*missing);
+    std::optional<PlaybookItemKind> item;
+    if (const auto position = currentMergedPosition()) {
+        auto items = manager_.mergedItems();
+        if (*position >= 0 && *position < static_cast<int>(items.size())) item = std::move(items[static_cast<size_t>(*position)]);
+    }
+    return PlaybookProjectedOverlay::audienceContent(
+        item, player, [this](size_t, const PlaylistFileManifest::CustomItemInfo& custom) {
+            return playbookSlidePlan(custom, manager_);
+        });
 }
 
 std::optional<QImage> PlaybookContent::missingVideoPicture() const {
     if (stageMode() != PlaybookStageMode::clipVideoMissing) return std::nullopt;
     const auto& clips = manager_.currentClips.get();
-    PlaylistFileManifest::CustomItemInfo card;
-    card.itemType = "slide";
-    card.title = clips[static_cast<size_t>(*selectedClipRow())].title;
-    card.notes = AppLanguage::string("This clip's video isn't in the playlist").toStdString();
-    return slidePicture(card);
+    return renderSlideTextImage(QString::fromStdString(clips[static_cast<size_t>(*selectedClipRow())].title),
+                                AppLanguage::string("This clip's video isn't in the playlist"),
+                                QSizeF(PlaybookProjectedOverlay::kAudienceWidth, PlaybookProjectedOverlay::kAudienceHeight));
 }
 
 void PlaybookContent::applySound(MediaPlayer& player) const {

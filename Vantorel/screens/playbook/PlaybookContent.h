@@ -21,6 +21,7 @@
 
 namespace vantorel {
 
+class CompareHost;
 struct RoutedKey;
 class CompareHost;
 class PlaybookVoiceNotes;
@@ -122,8 +123,9 @@ public:
     void presentationAdvance(int from);
     std::optional<PlaybookItemKey> currentItemKey() const;
     const EndAdvance* endAdvance() const { return endAdvance_.get(); }
-    // A slide's picture for the audience: its image file, else its title and notes.
-    QImage slidePicture(const PlaylistFileManifest::CustomItemInfo& item) const;
+    // What the audience video window shows for the selection, the player given for clips and
+    // videos; a picture or video whose file is gone says so. None with nothing selected.
+    std::optional<ProjectedContent> audienceContent(MediaPlayer* player) const;
     // For the audience, in place of a selected clip whose video the playlist lacks: its title and
     // why it does not play; none for any other selection.
     std::optional<QImage> missingVideoPicture() const;
@@ -233,6 +235,24 @@ public:
     bool dropOnPlaylistRow(const QString& text, int targetIndex);
     // A drop on the list below the rows: only a playlist of another playbook is taken in.
     bool acceptListDrop(const QString& text);
+
+    // ---- Voice notes and compare ----
+    // A voice note's span over a clip: its effective start and end in game time, and the picture
+    // range in seconds of the clip's own file, which begins at its start time.
+    struct VoiceNoteSpan {
+        int64_t startMs = 0, endMs = 0;
+        double pictureFrom = 0, pictureTo = 0;
+        bool operator==(const VoiceNoteSpan&) const = default;
+    };
+    static VoiceNoteSpan voiceNoteSpan(const PlaylistFileManifest::ClipInfo& clip);
+    // Why a take over the clip cannot start now (the text key), checked in order; none when it can.
+    std::optional<std::string> voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const;
+    // Opens a take over the clip, or tells the user why not.
+    void startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& clip);
+    void deleteVoiceNote(const std::optional<std::string>& clipId);
+    // Opens the two selected clips side by side in `host`; nothing unless both can be compared.
+    bool compareClips(const std::vector<PlaylistFileManifest::ClipInfo>& clips, CompareHost& host,
+                      const std::function<void()>& pause);
 
     // ---- Keys ----
     bool handleKey(const RoutedKey& key);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/playlists/PlaylistRowRules.h"
 #include "services/AppLanguage.h"
 #include "ui/StandardDialog.h"
 #include "ui/Symbols.h"
@@ -16,12 +17,6 @@
 namespace vantorel {
 
 namespace {
-
-// The row colours every clip menu offers, in order.
-constexpr std::pair<const char*, const char*> kSelectionRowColors[] = {
-    {"Red", "ff5252"},    {"Orange", "ff9800"}, {"Yellow", "ffd700"}, {"Green", "4caf50"},
-    {"Blue", "2979ff"},   {"Purple", "9c27b0"}, {"White", "ffffff"},  {"Black", "000000"},
-};
 
 CompareSource::PlaybookClip comparedClip(const PlaylistFileManifest::ClipInfo& clip) {
     CompareSource::PlaybookClip compared;
@@ -209,8 +204,8 @@ void PlaybookSelectionBar::rebuildMenus() {
     copy_->setEnabled(copy_->isEnabled() && !copies->isEmpty());
     QMenu* colors = color_->menu();
     colors->clear();
-    for (const auto& [name, hex] : kSelectionRowColors)
-        colors->addAction(localized(name), this, [this, hex = std::string(hex)] { setColor(hex); });
+    for (const auto& color : PlaylistRowRules::rowColorPalette())
+        colors->addAction(QString::fromUtf8(color.name), this, [this, hex = std::string(color.hex)] { setColor(hex); });
     colors->addSeparator();
     colors->addAction(localized("Clear Color"), this, [this] { setColor(std::nullopt); });
 }

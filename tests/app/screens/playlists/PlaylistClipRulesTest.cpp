@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using namespace PlaylistRowRules;
+using test::TempDir;
 
 PlaylistClipWithMetadata entry(std::string id, std::string title, int64_t start, int64_t end, std::string game = "G1") {
     PlaylistClipWithMetadata e;

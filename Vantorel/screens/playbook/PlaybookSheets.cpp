@@ -1,0 +1,150 @@
+#include "screens/playbook/PlaybookSheets.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "records/Playlist.h"
+#include "services/AppLanguage.h"
+#include "ui/ScaledFont.h"
+#include "ui/StandardDialog.h"
+#include "ui/Symbols.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kPlaybookSheetWidth = 480;
+
+std::string lowerCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+namespace PlaybookAddCommentSheet {
+
+std::optional<const char*> add(PlaybookManager& manager, const std::string& title, const std::string& content) {
+    const auto playlistId = manager.selectedPlaylistId();
+    if (!playlistId) return "Open a playlist to add the comment to.";
+    const size_t before = manager.currentCustomItems->size();
+    manager.addSlide(title, content, *playlistId);
+    if (manager.currentCustomItems->size() <= before) return "The comment couldn't be added to the playlist.";
+    return std::nullopt;
+}
+
+QWidget* make(Binding<std::string> title, Binding<std::string> content, std::function<void()> onClose,
+              std::function<void()> onAdd, ThemeManager* theme) {
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 16, 20, 16);
+    auto* titleField = new QLineEdit(QString::fromStdString(title.get()), form);
+    titleField->setObjectName(QStringLiteral("commentTitle"));
+    titleField->setPlaceholderText(localized("Title (e.g. Defensive emphasis)"));
+    auto* text = new QPlainTextEdit(QString::fromStdString(content.get()), form);
+    text->setObjectName(QStringLiteral("commentContent"));
+    text->setFixedHeight(80);
+    column->addWidget(titleField);
+    column->addWidget(text);
+    StandardDialog::Options options;
+    options.title = QStringLiteral("Add Comment");
+    options.width = kPlaybookSheetWidth;
+    options.cancelTitle = localized("Cancel");
+    options.confirmTitle = localized("Add");
+    options.confirmDisabled = title.get().empty();
+    options.scrollsContent = true;
+    options.onClose = std::move(onClose);
+    options.onConfirm = std::move(onAdd);
+    auto* dialog = new StandardDialog(std::move(options), form, theme);
+    QObject::connect(titleField, &QLineEdit::textChanged, dialog, [title, dialog](const QString& typed) {
+        title.set(typed.toStdString());
+        dialog->footer()->setConfirmDisabled(typed.isEmpty());
+    });
+    QObject::connect(text, &QPlainTextEdit::textChanged, dialog, [content, text] { content.set(text->toPlainText().toStdString()); });
+    return dialog;
+}
+
+} // namespace PlaybookAddCommentSheet
+
+namespace PlaybookNewPlaylistSheet {
+
+std::string trimmedName(const std::string& name) {
+    return QString::fromStdString(name).trimmed().toStdString();
+}
+
+bool create(const std::string& name, const std::function<void(const std::string&)>& onCreate,
+            const Binding<bool>& isPresented) {
+    const auto trimmed = trimmedName(name);
+    if (trimmed.empty()) return false;
+    if (onCreate) onCreate(trimmed);
+    isPresented.set(false);
+    return true;
+}
+
+QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std::string> purpose,
+              Binding<std::string> description, std::function<void(const std::string&)> onCreate, ThemeManager* theme) {
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    auto caption = [form](const char* key) {
+        auto* label = new QLabel(localized(key), form);
+        label->setFont(scaledSystemFont(13, QFont::DemiBold));
+        return label;
+    };
+    column->addWidget(caption("Playlist Name"));
+    auto* nameField = new QLineEdit(QString::fromStdString(name.get()), form);
+    nameField->setObjectName(QStringLiteral("newPlaylistName"));
+    nameField->setPlaceholderText(localized("Enter playlist name"));
+    column->addWidget(nameField);
+    column->addWidget(caption("Purpose"));
+    auto* purposes = new QHBoxLayout;
+    purposes->setSpacing(6);
+    auto* group = new QButtonGroup(form);
+    group->setExclusive(false);
+    for (const auto each : kAllPlaylistPurposes) {
+        const std::string stored = lowerCased(toString(each));
+        auto* button = new QPushButton(Symbols::icon(QString::fromStdString(iconName(each))),
+                                       QString::fromStdString(localizedName(each)), form);
+        button->setCheckable(true);
+        button->setChecked(purpose.get() == stored); // a value of none of the four selects none
+        button->setObjectName(QString::fromStdString("purpose-" + stored));
+        QObject::connect(button, &QPushButton::clicked, form, [purpose, stored, group, button] {
+            purpose.set(stored);
+            for (auto* other : group->buttons()) other->setChecked(other == button);
+        });
+        group->addButton(button);
+        purposes->addWidget(button, 1);
+    }
+    column->addLayout(purposes);
+    column->addWidget(caption("Description (Optional)"));
+    auto* text = new QPlainTextEdit(QString::fromStdString(description.get()), form);
+    text->setFixedHeight(68);
+    column->addWidget(text);
+    QObject::connect(text, &QPlainTextEdit::textChanged, form, [description, text] {
+        description.set(text->toPlainText().toStdString());
+    });
+    StandardDialog::Options options;
+    options.title = QStringLiteral("Create Playlist");
+    options.width = kPlaybookSheetWidth;
+    options.cancelTitle = localized("Cancel");
+    options.confirmTitle = localized("Create");
+    options.confirmDisabled = trimmedName(name.get()).empty();
+    options.scrollsContent = true;
+    options.onClose = [isPresented] { isPresented.set(false); };
+    options.onConfirm = [name, onCreate, isPresented] { create(name.get(), onCreate, isPresented); };
+    auto* dialog = new StandardDialog(std::move(options), form, theme);
+    QObject::connect(nameField, &QLineEdit::textChanged, dialog, [name, dialog](const QString& typed) {
+        name.set(typed.toStdString());
+        dialog->footer()->setConfirmDisabled(typed.trimmed().isEmpty());
+    });
+    return dialog;
+}
+
+} // namespace PlaybookNewPlaylistSheet
+
+} // namespace vantorel
