@@ -3,6 +3,7 @@
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareSession.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/ScreenCompanions.h"
 #include "ui/GlobalToast.h"
@@ -15,7 +16,6 @@ constexpr const char* kStopPresentingToRecord = "Stop presenting to record a voi
 constexpr const char* kClipVideoNotHere = "This clip's video isn't on this computer.";
 constexpr const char* kClipSpanBackwards = "This clip ends before it starts, so a voice note can't be recorded over it.";
 constexpr const char* kCantStampClip = "This clip can't be given a voice note: the playlist couldn't be saved.";
-constexpr const char* kTakesNotAvailable = "Recording a voice note over a playbook clip is not available yet (issue 48).";
 
 void voiceNoteToast(const char* key, DiagnosticSeverity severity) { postGlobalToast(ToastText::key(key), severity); }
 
@@ -54,8 +54,31 @@ void PlaybookContent::startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& c
         voiceNoteToast(kCantStampClip, DiagnosticSeverity::error);
         return;
     }
-    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, "voice note take not available yet");
-    voiceNoteToast(kTakesNotAvailable, DiagnosticSeverity::info);
+    if (!voiceNotes || voiceNotes->hasTake()) return;
+    // Another window's take or a running live capture refuses it too.
+    if (const auto busy = VoiceNoteTake::refusal(false)) {
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, busy->log);
+        postGlobalToast(busy->text, DiagnosticSeverity::error);
+        return;
+    }
+    // Stamping may have given the clip its id: take it from the list as it now stands.
+    PlaylistFileManifest::ClipInfo stamped = clip;
+    if (!stamped.id)
+        for (const auto& each : manager_.currentClips.get())
+            if (each.id && each.mediaFilename == clip.mediaFilename && each.startTimeMs == clip.startTimeMs &&
+                each.displayOrder == clip.displayOrder)
+                stamped = each;
+    const auto playlistId = manager_.selectedPlaylistId();
+    const auto media = playlistId ? manager_.mediaDirectory(*playlistId) : std::nullopt;
+    const auto file = manager_.clipMediaURL(stamped);
+    if (!stamped.id || !media || !file) return;
+    const auto span = voiceNoteSpan(stamped);
+    VoiceNoteTarget target{*playlistId, *stamped.id, stamped.title, span.startMs, span.endMs};
+    VoiceNotePicture picture{{span.pictureFrom, span.pictureTo}, VoiceNotePicture::asset(*file)};
+    // The take plays the clip on a player of its own: the stage falls silent meanwhile.
+    if (stage_.isPlaying() || stage_.wantsPlaying()) togglePlayback();
+    voiceNotes->playbookURL = manager_.currentPlaybookURL.get();
+    voiceNotes->voiceTake = std::make_shared<VoiceNoteTake>(std::move(target), std::move(picture), *media);
 }
 
 void PlaybookContent::deleteVoiceNote(const std::optional<std::string>& clipId) {

@@ -247,7 +247,7 @@ public:
     static VoiceNoteSpan voiceNoteSpan(const PlaylistFileManifest::ClipInfo& clip);
     // Why a take over the clip cannot start now (the text key), checked in order; none when it can.
     std::optional<std::string> voiceNoteRefusal(const PlaylistFileManifest::ClipInfo& clip) const;
-    // Opens a take over the clip, or tells the user why not.
+    // Opens a take over the clip in `voiceNotes`, or tells the user why not.
     void startVoiceNoteTake(const PlaylistFileManifest::ClipInfo& clip);
     void deleteVoiceNote(const std::optional<std::string>& clipId);
     // Opens the two selected clips side by side in `host`; nothing unless both can be compared.

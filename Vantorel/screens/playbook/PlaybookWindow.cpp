@@ -1,3 +1,5 @@
+#include "screens/voice/VoiceNoteButton.h"
+#include "screens/voice/VoiceNoteTakeView.h"
 #include "screens/playbook/PlaybookWindow.h"
 
 #include <algorithm>
@@ -145,6 +147,15 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     content_->voiceNotes = &entry_.voiceNotes;
     compareCover_ = new CompareCover(entry_.compare, this, std::nullopt);
     compareCover_->attach(nullptr, &entry_.keyRouter);
+    voiceCover_ = new VoiceNoteTakeCover(
+        entry_.voiceNotes, this, std::nullopt,
+        [this] {
+            if (const auto report = entry_.voiceNotes.keepTake(entry_.manager())) report->show(*toasts_);
+        },
+        [this] { entry_.voiceNotes.discardTake(); });
+    voiceCover_->attach(nullptr, &entry_.keyRouter);
+    askBeforeDeletingVoiceNotes(entry_.voiceNotes, this,
+                                [this](const std::string& clipId) { content_->deleteVoiceNote(clipId); });
     renameSheet_ = new DismissableSheet(
         this,
         Binding<bool>{[this] { return bulkRenaming_ != nullptr; },
@@ -706,6 +717,22 @@ void PlaybookWindow::itemMenu(const QPoint& at) {
     QMenu menu(this);
     menu.addAction(AppLanguage::string("Remove"), this,
                    [this, index = static_cast<int64_t>(clip->index)] { content_->askToRemoveClip(index); });
+    const PlaylistFileManifest::ClipInfo info = clip->clip;
+    std::optional<VoiceNote> note;
+    bool recordingIsHere = false;
+    if (info.voiceNote) {
+        note = VoiceNote{info.voiceNote->fileName, info.voiceNote->holds, info.voiceNote->fromMs};
+        std::error_code missing;
+        const auto arm = PlaybookVoiceNotes::voiceArm(entry_.manager(), info);
+        recordingIsHere = arm && std::filesystem::is_regular_file(arm->note.path, missing);
+    }
+    VoiceNoteActions voice;
+    voice.record = [this, info] { content_->startVoiceNoteTake(info); };
+    voice.play = [this, position] { content_->selectItem(position, true); };
+    voice.askToDelete = [this, id = info.id] {
+        if (id) entry_.voiceNotes.voiceNoteToDelete = *id;
+    };
+    addVoiceNoteMenuItems(menu, note, recordingIsHere, !entry_.voiceNotes.hasTake(), voice);
     menu.exec(items_->viewport()->mapToGlobal(at));
 }
 

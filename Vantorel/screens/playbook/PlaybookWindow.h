@@ -20,6 +20,7 @@ namespace vantorel {
 class PlaybookContent;
 class PlaybookController;
 class CompareCover;
+class VoiceNoteTakeCover;
 class DismissableSheet;
 class PlaybookSelectionBar;
 class PlaybookWindowEntry;
@@ -135,6 +136,7 @@ private:
     QListWidget* items_ = nullptr;
     PlaybookSelectionBar* selectionBar_ = nullptr;
     CompareCover* compareCover_ = nullptr;
+    VoiceNoteTakeCover* voiceCover_ = nullptr;
     std::unique_ptr<PlaybookBulkEdit> bulkRenaming_;
     DismissableSheet* renameSheet_ = nullptr;
     QLabel* itemsEmpty_ = nullptr;

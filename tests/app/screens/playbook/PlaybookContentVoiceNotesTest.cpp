@@ -3,6 +3,7 @@
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "state/ScreenCompanions.h"
 
@@ -52,6 +53,27 @@ TEST_F(PlaybookContentVoiceNotes, RefusalsSayWhyInOrder) {
     EXPECT_EQ(content->voiceNoteRefusal(clips[0]), "Stop presenting to record a voice note.");
     content->startVoiceNoteTake(clips[0]);
     EXPECT_THAT(lastLog(), testing::HasSubstr("voice note refused: Stop presenting to record a voice note."));
+}
+
+TEST_F(PlaybookContentVoiceNotes, ATakeOpensOverTheClipsOwnFileWithItsStampedId) {
+    open(addPlaylist("Drills", 3));
+    PlaybookVoiceNotes notes;
+    content->startVoiceNoteTake(manager->currentClips.get()[0]);
+    EXPECT_FALSE(notes.hasTake()) << "no window holds takes";
+    content->voiceNotes = &notes;
+    auto clip = manager->currentClips.get()[0];
+    clip.trimStartMs = clip.startTimeMs + 500;
+    content->startVoiceNoteTake(clip);
+    ASSERT_TRUE(notes.hasTake());
+    const auto& take = *notes.voiceTake.get();
+    ASSERT_TRUE(manager->currentClips.get()[0].id.has_value());
+    EXPECT_EQ(take.target().clipId, *manager->currentClips.get()[0].id);
+    EXPECT_EQ(take.target().startMs, clip.startTimeMs + 500);
+    EXPECT_DOUBLE_EQ(take.source().range.first, 0.5) << "the picture starts half a second into the clip's file";
+    content->startVoiceNoteTake(clip); // one take at a time
+    EXPECT_EQ(notes.voiceTake.get().get(), &take);
+    notes.discardTake();
+    content->voiceNotes = nullptr;
 }
 
 TEST_F(PlaybookContentVoiceNotes, CompareOpensOnlyForTwoComparableClips) {
