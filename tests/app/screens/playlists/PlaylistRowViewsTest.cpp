@@ -4,15 +4,22 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
+#include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/CustomItemRow.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
 #include "screens/playlists/RowFrameParts.h"
 #include "screens/playlists/RowMenus.h"
 #include "ui/Badges.h"
 #include "ui/ElidedLabel.h"
+#include "ui/StandardDialog.h"
+#include "ui/TextEntry.h"
 
 namespace vantorel {
 namespace {
@@ -292,6 +299,125 @@ TEST(PlaylistCustomItemRow, OnlyAModelChangeRedrawsTheRow) {
     f.item.modifiedAt = Date::fromUnixSeconds(1000);
     EXPECT_TRUE(row.update(f));
     EXPECT_EQ(row.row()->model().revision, "|media/a.png||-1|-1|5|0|1000");
+}
+
+TEST(ClipDetailsCard, AnEmptyDetailsLineKeepsItsHeightAndStillTakesClicks) {
+    int taps = 0;
+    ClipDetailsCard card({"Drive", {}, PlaylistRowRules::detailLines("", "\u2014", ""), [&] { ++taps; }});
+    card.resize(500, 80);
+    card.show();
+    QApplication::processEvents();
+    EXPECT_EQ(card.badgeCount(), 0);
+    EXPECT_TRUE(card.shownDetails().empty());
+    EXPECT_EQ(card.detailsLine()->height(), 13);
+    QTest::mouseClick(card.detailsLine(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+
+    card.setFields({"Drive", {*PlaylistRowRules::outcomeBadge("Made")},
+                    PlaylistRowRules::detailLines("Shot, 3-Point", "#4 Lee", "Late help"), {}});
+    EXPECT_EQ(card.badgeCount(), 1);
+    const auto shown = card.shownDetails();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].first, "LAYERS");
+    EXPECT_EQ(shown[1].second, "#4 Lee");
+    QTest::mouseClick(card.detailsLine(), Qt::LeftButton); // no action: nothing happens
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ClipDetailsCard, TheLaserButtonOpensAndClosesItsSettings) {
+    QWidget host;
+    auto* laser = new LaserSettingsButton(&host);
+    host.show();
+    laser->click();
+    EXPECT_TRUE(laser->isShowing());
+    ASSERT_NE(laser->popover(), nullptr);
+    EXPECT_TRUE(laser->popover()->isVisible());
+    laser->click();
+    EXPECT_FALSE(laser->isShowing());
+    int clicks = 0;
+    CardOutlineButton outline(QStringLiteral("mic"), QStringLiteral("Voice note"), [&] { ++clicks; });
+    outline.click();
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+PlaylistClipWithMetadata titled(std::string id, std::string title, std::optional<std::string> custom = std::nullopt) {
+    PlaylistClipWithMetadata e;
+    e.clip.id = std::move(id);
+    e.clip.title = std::move(title);
+    if (custom) {
+        e.override = PlaylistClipOverride{};
+        e.override->customTitle = custom;
+    }
+    return e;
+}
+
+TEST(ClipTitleEditor, ASingleClipOpensOnItsTitleAndMaySaveAnEmptyOne) {
+    std::vector<std::string> saved;
+    PlaylistRowRules::PlaylistClipTitleTarget target{PlaylistRowRules::PlaylistClipTitleTarget::Single{titled("c1", "Drive")}};
+    PlaylistClipTitleEditorSheet sheet(target, [&](const std::string& t) { saved.push_back(t); }, [] {});
+    EXPECT_EQ(sheet.field()->text(), "Drive");
+    EXPECT_EQ(sheet.findChild<QLabel*>("originalTitle")->text(), "Original: Drive");
+    sheet.field()->setText("  Late   help \n");
+    QTest::keyClick(sheet.field(), Qt::Key_Return);
+    sheet.field()->clear();
+    EXPECT_TRUE(sheet.dialog()->footer()->confirmButton()->isEnabled());
+    sheet.dialog()->footer()->confirmButton()->click();
+    EXPECT_THAT(saved, ElementsAre("Late   help", ""));
+}
+
+TEST(ClipTitleEditor, ABulkTitleMustNotBeBlank) {
+    std::vector<std::string> saved;
+    int cancels = 0;
+    PlaylistRowRules::PlaylistClipTitleTarget target{PlaylistRowRules::PlaylistClipTitleTarget::Bulk{
+        {titled("c1", "Drive"), titled("c2", "drive"), titled("c3", "Cut", "Drive")}}};
+    PlaylistClipTitleEditorSheet sheet(target, [&](const std::string& t) { saved.push_back(t); }, [&] { ++cancels; });
+    EXPECT_TRUE(sheet.field()->text().isEmpty());
+    EXPECT_EQ(sheet.findChild<QLabel*>("originalTitle"), nullptr);
+    QPushButton* confirm = sheet.dialog()->footer()->confirmButton();
+    EXPECT_EQ(confirm->text(), "Rename 3 Clips");
+    EXPECT_FALSE(confirm->isEnabled());
+    sheet.field()->setText("   ");
+    EXPECT_FALSE(confirm->isEnabled());
+    QTest::keyClick(sheet.field(), Qt::Key_Return);
+    EXPECT_TRUE(saved.empty());
+    sheet.field()->setText("Horns");
+    EXPECT_TRUE(confirm->isEnabled());
+    confirm->click();
+    sheet.dialog()->footer()->cancelButton()->click();
+    EXPECT_THAT(saved, ElementsAre("Horns"));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_THAT(PlaylistClipTitleEditorSheet::scopeText(target).toStdString(),
+                ::testing::StartsWith("This title replaces the title on all 3 selected clips"));
+
+    PlaylistRowRules::PlaylistClipTitleTarget shared{PlaylistRowRules::PlaylistClipTitleTarget::Bulk{
+        {titled("c1", "Drive"), titled("c3", "Cut", "Drive")}}};
+    PlaylistClipTitleEditorSheet same(shared, [](const std::string&) {}, [] {});
+    EXPECT_EQ(same.field()->text(), "Drive");
+}
+
+TEST(ClipNotesEditor, EditsTheCallersTextAndSavesItUntrimmed) {
+    QString notes;
+    std::vector<QString> saved;
+    ClipNotesEditorSheet sheet({std::nullopt, "Only in this playlist", "Add notes for this clip...", Binding<QString>::of(notes),
+                                [&](const QString& t) { saved.push_back(t); }, [] {}});
+    sheet.show();
+    EXPECT_EQ(sheet.findChild<QLabel*>("clipTitle"), nullptr);
+    EXPECT_TRUE(sheet.placeholderShown());
+    QTest::keyClicks(sheet.editor(), "  ");
+    EXPECT_EQ(notes, "  ");
+    EXPECT_FALSE(sheet.placeholderShown());
+    QTest::keyClick(sheet.editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(sheet.editor(), "x");
+    QTest::keyClick(sheet.editor(), Qt::Key_Return);
+    EXPECT_EQ(sheet.dialog()->footer()->confirmButton()->text(), "Save Notes");
+    sheet.dialog()->footer()->confirmButton()->click();
+    EXPECT_THAT(saved, ElementsAre("  \nx", "  \nx"));
 }
 
 } // namespace
