@@ -58,17 +58,17 @@ private:
     QColor hoverFill_;
 };
 
-// A tooltip whose text can change (Star / Unstar) behind one hover probe.
-void installChangingTip(QWidget* widget, std::shared_ptr<QString> key) {
+} // namespace
+
+void setChangingHoverTip(QWidget* widget, std::shared_ptr<QString> key) {
     const QUuid owner = QUuid::createUuid();
     new HoverProbe(widget, [owner, key](std::optional<QRectF> anchor) {
         auto& presenter = TooltipPresenter::shared();
         if (!anchor) return presenter.hide(owner);
-        const QString shown = localized(key->toUtf8().constData());
+        const QString shown = *key;
         presenter.show(owner, [shown] { return new TooltipTextBubble(shown); }, *anchor);
     });
 }
-} // namespace
 
 RowSymbolButton::RowSymbolButton(const QString& symbol, int symbolSize, const QColor& color, QSize frame,
                                  QWidget* parent)
@@ -148,13 +148,15 @@ RowOverflowButton::RowOverflowButton(std::vector<PlaylistRowRules::RowMenuItem> 
                                      QWidget* parent)
     : RowSymbolButton(QStringLiteral("ellipsis"), 11, Qt::white, QSize(20, 20), parent), items_(std::move(items)),
       onOpen_(std::move(onOpen)) {
-    setHoverTip(this, QStringLiteral("More actions"));
+    setHoverTip(this, localized("More actions"));
     connect(this, &QAbstractButton::clicked, this, &RowOverflowButton::open);
 }
 
 RowOverflowButton::~RowOverflowButton() {
     gate_.leftScreen();
-    if (menu_) menu_->deleteLater();
+    if (!menu_) return;
+    menu_->forget();
+    delete menu_;
 }
 
 void RowOverflowButton::open() {
@@ -184,7 +186,7 @@ void RowOverflowButton::setPresented(bool presented) {
 RowNotesButton::RowNotesButton(bool hasNotes, std::function<void()> action, QWidget* parent)
     : RowSymbolButton({}, 11, {}, QSize(14, 14), parent), hasNotes_(!hasNotes), action_(std::move(action)) {
     auto tip = std::make_shared<QString>();
-    installChangingTip(this, tip);
+    setChangingHoverTip(this, tip);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();
     });
@@ -197,8 +199,8 @@ void RowNotesButton::setHasNotes(bool hasNotes) {
     hasNotes_ = hasNotes;
     const QColor color = hasNotes ? HexColor::color(kNotesHex) : ThemeManager::shared().colors().tertiaryText;
     setSymbol(hasNotes ? QStringLiteral("note.text") : QStringLiteral("note.text.badge.plus"), color);
-    *tip_ = hasNotes ? QStringLiteral("Edit note") : QStringLiteral("Add note");
-    setAccessibleDescription(localized(tip_->toUtf8().constData()));
+    *tip_ = localized(hasNotes ? "Edit note" : "Add note");
+    setAccessibleDescription(*tip_);
 }
 
 RowColorMenu::RowColorMenu(std::optional<std::string> currentHex,
@@ -235,7 +237,7 @@ ComparePill::ComparePill(std::function<void()> action, QWidget* parent) : QAbstr
     setText(localized("Compare"));
     setCursor(Qt::PointingHandCursor);
     setFont(scaledSystemFont(11, QFont::DemiBold));
-    setHoverTip(this, QStringLiteral("Watch these two side by side"));
+    setHoverTip(this, localized("Watch these two side by side"));
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });

@@ -21,6 +21,10 @@ namespace vantorel {
 
 class ThemeManager;
 
+// A hover tip whose (already localised) text can change while it is installed (Star / Unstar):
+// the text is read each time the tip shows.
+void setChangingHoverTip(QWidget* widget, std::shared_ptr<QString> key);
+
 // A symbol in one colour centred in a fixed frame whose whole rectangle takes clicks, with an
 // optional rounded fill: the small controls of rows and transports.
 class RowSymbolButton : public QAbstractButton {
@@ -59,6 +63,8 @@ public:
     const std::vector<QAbstractButton*>& entries() const { return entries_; }
     int dividerCount() const { return dividers_; }
     void choose(size_t index);
+    // Its owner goes: closing no longer reports.
+    void forget() { onClosed_ = nullptr; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
