@@ -79,7 +79,7 @@ PlaylistClipTitleEditorSheet::PlaylistClipTitleEditorSheet(Target target, std::f
 
     const bool single = target_.isSingle();
     StandardDialog::Options options;
-    options.title = single ? QStringLiteral("Edit Clip Title") : countedKey("Rename %lld Clips", target_);
+    options.title = single ? localized("Edit Clip Title") : countedKey("Rename %lld Clips", target_);
     options.width = kEditorSheetWidth;
     options.cancelTitle = AppLanguage::string("Cancel");
     options.confirmTitle = single ? AppLanguage::string("Save Title") : countedKey("Rename %lld Clips", target_);
@@ -97,10 +97,11 @@ PlaylistClipTitleEditorSheet::PlaylistClipTitleEditorSheet(Target target, std::f
 
 QString PlaylistClipTitleEditorSheet::scopeText(const Target& target) {
     if (target.isSingle())
-        return QStringLiteral("The title edited here only affects this clip in this playlist. It also appears on the "
-                              "overlay when Moment is enabled.");
-    return QStringLiteral("This title replaces the title on all ") + QString::number(target.count()) +
-           QStringLiteral(" selected clips in this playlist. It also appears on the overlay when Moment is enabled.");
+        return localized("The title edited here only affects this clip in this playlist. It also appears on the "
+                         "overlay when Moment is enabled.");
+    return localized("This title replaces the title on all %lld selected clips in this playlist. It also appears on "
+                     "the overlay when Moment is enabled.",
+                     {static_cast<int64_t>(target.count())});
 }
 
 void PlaylistClipTitleEditorSheet::refreshConfirm() {
@@ -179,10 +180,10 @@ ClipNotesEditorSheet::ClipNotesEditorSheet(Fields fields, QWidget* parent) : QWi
                     1);
 
     StandardDialog::Options options;
-    options.title = QStringLiteral("Edit Clip Notes");
+    options.title = localized("Edit Clip Notes");
     options.width = kEditorSheetWidth;
     options.cancelTitle = AppLanguage::string("Cancel");
-    options.confirmTitle = QStringLiteral("Save Notes"); // shown untranslated, as written
+    options.confirmTitle = localized("Save Notes");
     options.scrollsContent = true;
     options.onClose = fields_.onCancel;
     options.onConfirm = [notes, onSave] {

@@ -29,7 +29,7 @@ public:
     StandardDialog* dialog() const { return dialog_; }
     // The confirm button and Return: hands the trimmed title on, unless a bulk title is blank.
     void save();
-    // The scope explanation shown in the box (untranslated, as written).
+    // The scope explanation shown in the box.
     static QString scopeText(const PlaylistRowRules::PlaylistClipTitleTarget& target);
 
 protected:

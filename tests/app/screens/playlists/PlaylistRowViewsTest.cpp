@@ -8,14 +8,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/CustomItemRow.h"
+#include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
 #include "screens/playlists/RowFrameParts.h"
 #include "screens/playlists/RowMenus.h"
+#include "services/SettingsManager.h"
+#include "ui/Alerts.h"
 #include "ui/Badges.h"
 #include "ui/ElidedLabel.h"
 #include "ui/StandardDialog.h"
@@ -418,6 +423,292 @@ TEST(ClipNotesEditor, EditsTheCallersTextAndSavesItUntrimmed) {
     EXPECT_EQ(sheet.dialog()->footer()->confirmButton()->text(), "Save Notes");
     sheet.dialog()->footer()->confirmButton()->click();
     EXPECT_THAT(saved, ElementsAre("  \nx", "  \nx"));
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+struct ClipRowTest : ::testing::Test {
+    CallLog log;
+    ClipRowModel model() {
+        ClipRowModel m;
+        m.id = "clip-1";
+        m.index = 3;
+        m.canMoveUp = true;
+        m.title = "Drive left";
+        m.durationText = "0:12";
+        m.categoryBadge = ClipRowModel::NumberBadge{"Shot 4", "ff5252"};
+        m.gameBadge = ClipRowModel::GameBadge{"sportscourt", "vs. Eagles, Jan 3, 2026"};
+        return m;
+    }
+    ClipRowActions actions(bool withMenu = true) {
+        ClipRowActions a;
+        a.onSelect = log.record("select");
+        a.onPlay = log.record("play");
+        a.onEditTitle = log.record("edit");
+        a.onMoveUp = log.record("up");
+        a.onMoveDown = log.record("down");
+        a.onEditNotes = log.record("notes");
+        a.onToggleStar = log.record("star");
+        if (withMenu) a.overflow = PlaylistRowRules::standardItems(log.record("play"), {}, log.record("remove"));
+        return a;
+    }
+};
+
+TEST_F(ClipRowTest, TheClickRuleTellsDoubleClicksPerTarget) {
+    using T = PlaylistRowRules::ClickTarget;
+    struct Step {
+        T target;
+        double at;
+        bool modified;
+        const char* call;
+    };
+    struct Case {
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {{{T::row, 0, false, "select"}, {T::row, 0.2, false, "play"}, {T::row, 0.3, false, "select"}}},
+        {{{T::title, 0, false, "select"}, {T::title, 0.1, false, "edit"}}},
+        {{{T::row, 0, false, "select"}, {T::title, 0.1, false, "select"}}},
+        {{{T::row, 0, false, "select"}, {T::row, 0.1, true, "select"}}},
+        {{{T::row, 0, false, "select"}, {T::row, 0.6, false, "select"}}},
+    };
+    for (const Case& c : cases) {
+        ClipItemRow row(model(), actions());
+        row.clickMemory().window = 0.5;
+        log.calls.clear();
+        std::vector<std::string> expected;
+        for (const Step& s : c.steps) {
+            row.click(s.target, s.at, s.modified);
+            expected.push_back(s.call);
+        }
+        EXPECT_EQ(log.calls, expected);
+    }
+    ClipRowActions noEdit = actions();
+    noEdit.onEditTitle = nullptr;
+    ClipItemRow row(model(), noEdit);
+    log.calls.clear();
+    row.click(T::title, 0, false);
+    row.click(T::title, 0.1, false);
+    EXPECT_THAT(log.calls, ElementsAre("select"));
+}
+
+TEST_F(ClipRowTest, RealClicksReachTheRowAndTheTitleTargets) {
+    ClipItemRow row(model(), actions());
+    row.resize(500, 70);
+    row.show();
+    QApplication::processEvents();
+    const QPoint title = row.titleLabel()->geometry().topLeft() + QPoint(4, 6);
+    QTest::mouseClick(&row, Qt::LeftButton, {}, title);
+    QTest::mouseClick(&row, Qt::LeftButton, {}, title);
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(450, 60));
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(450, 60));
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::ShiftModifier, QPoint(450, 60));
+    row.indexBadge()->click();
+    EXPECT_THAT(log.calls, ElementsAre("select", "edit", "select", "play", "select", "select"));
+}
+
+TEST_F(ClipRowTest, TheStarAndNotesFocusAnUnselectedRowFirst) {
+    ClipRowModel m = model();
+    ClipItemRow row(m, actions());
+    EXPECT_TRUE(row.starButton()->isHidden());
+    m.isStarred = false;
+    row.update(m, actions());
+    EXPECT_FALSE(row.starButton()->isHidden());
+    EXPECT_EQ(row.starButton()->symbol(), "star");
+    EXPECT_EQ(row.starButton()->accessibleDescription(), "Star");
+    row.starButton()->click();
+    row.notesButton()->click();
+    EXPECT_THAT(log.calls, ElementsAre("select", "star", "select", "notes"));
+    log.calls.clear();
+    m.isStarred = true;
+    m.isSelected = true;
+    row.update(m, actions());
+    EXPECT_EQ(row.starButton()->symbol(), "star.fill");
+    EXPECT_EQ(row.starButton()->accessibleDescription(), "Unstar");
+    row.starButton()->click();
+    EXPECT_THAT(log.calls, ElementsAre("star"));
+}
+
+TEST_F(ClipRowTest, StripeNotesAndHoverControlsFollowTheModel) {
+    ClipRowModel m = model();
+    m.rowColorHex = "";
+    ClipItemRow row(m, actions(false));
+    row.show();
+    EXPECT_FALSE(row.hasStripe());
+    EXPECT_TRUE(row.notesRow()->isHidden());
+    EXPECT_FALSE(row.notesButton()->hasNotes());
+    m.rowColorHex = "4caf50";
+    m.notes = "Help side late";
+    row.update(m, actions(false));
+    EXPECT_TRUE(row.hasStripe());
+    EXPECT_FALSE(row.notesRow()->isHidden());
+    EXPECT_TRUE(row.notesButton()->hasNotes());
+    hover(&row, true);
+    EXPECT_TRUE(row.controlsShown());
+    EXPECT_TRUE(row.overflowButton()->isHidden());
+    hover(&row, false);
+    EXPECT_FALSE(row.controlsShown());
+    row.reorderHandle()->downArrow()->click();
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_FALSE(row.update(m, actions(false)));
+    m.revision = "0|5000";
+    EXPECT_TRUE(row.update(m, actions(false)));
+}
+
+TEST_F(ClipRowTest, ANarrowRowDropsTheGameBadgeThenTheCategory) {
+    QWidget list;
+    list.resize(900, 100);
+    auto* row = new ClipItemRow(model(), actions(), nullptr, &list);
+    row->setGeometry(0, 0, 800, 70);
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(row->badgeCandidate(), 3);
+    row->setGeometry(0, 0, 190, 70);
+    QApplication::processEvents();
+    EXPECT_EQ(row->badgeCandidate(), 2);
+    row->setGeometry(0, 0, 110, 70);
+    QApplication::processEvents();
+    EXPECT_EQ(row->badgeCandidate(), 1);
+}
+
+TEST_F(ClipRowTest, AnInlineEditorReplacesTheTitleWhileEditing) {
+    ClipRowModel m = model();
+    auto* editor = new QLineEdit;
+    ClipItemRow row(m, actions(), editor);
+    row.show();
+    EXPECT_FALSE(editor->isVisible());
+    m.isEditingTitle = true;
+    row.update(m, actions());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(row.titleLabel()->isVisible());
+    ClipItemRow plain(m, actions());
+    plain.show();
+    EXPECT_TRUE(plain.titleLabel()->isVisible());
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// Answers the shell's alerts with a fixed button and keeps what was asked; restores the
+// setting it changes.
+struct RemovalTest : ::testing::Test {
+    std::vector<Alert> asked;
+    int answer = 1;
+    decltype(Alerts::present) previous = Alerts::present;
+    bool confirmed = SettingsManager::shared().confirmBeforeDelete();
+    void SetUp() override {
+        Alerts::present = [this](const Alert& alert) {
+            asked.push_back(alert);
+            return answer;
+        };
+    }
+    void TearDown() override {
+        Alerts::present = previous;
+        SettingsManager::shared().setConfirmBeforeDelete(confirmed);
+    }
+};
+
+TEST_F(RemovalTest, QuestionsSayWhatGoesAndThatUndoRestoresIt) {
+    const RemovalQuestion one = RemovalQuestion::clips(1, [] {});
+    EXPECT_EQ(one.title, "Remove this clip?");
+    EXPECT_EQ(one.message, "The clip is removed from this playlist. Ctrl+Z will restore it.");
+    const RemovalQuestion two = RemovalQuestion::clips(2, [] {});
+    EXPECT_EQ(two.title, "Remove 2 clips?");
+    EXPECT_EQ(two.message, "The clips are removed from this playlist. Ctrl+Z will restore them.");
+    EXPECT_NE(one.id, two.id);
+    EXPECT_EQ(RemovalQuestion::customItem(true, {}).title, "Remove this video?");
+    EXPECT_EQ(RemovalQuestion::customItem(false, {}).message,
+              "The slide is removed from this playlist. Ctrl+Z will restore it.");
+}
+
+TEST_F(RemovalTest, CancelRemovesNothingAndRemoveRunsOnceBeforeTheQuestionClears) {
+    int removed = 0;
+    std::optional<RemovalQuestion> question = RemovalQuestion::clips(1, [&] { ++removed; });
+    answer = 0;
+    presentRemovalAlert(question);
+    EXPECT_EQ(removed, 0);
+    EXPECT_FALSE(question.has_value());
+    question = RemovalQuestion::clips(1, [&] { ++removed; });
+    answer = 1;
+    presentRemovalAlert(question);
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(question.has_value());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].buttons, QStringList({"Cancel", "Remove"}));
+}
+
+TEST_F(RemovalTest, TheBarsDeleteAsksOnlyWhileConfirmationIsOn) {
+    int removed = 0, built = 0;
+    bool none = false;
+    ItemBulkActionBar::Fields fields;
+    fields.count = 3;
+    fields.hasClips = true;
+    fields.deletion = [&]() -> std::optional<RemovalQuestion> {
+        ++built;
+        if (none) return std::nullopt;
+        return RemovalQuestion::clips(3, [&] { ++removed; });
+    };
+    ItemBulkActionBar bar(fields);
+    EXPECT_EQ(bar.countLabel()->text(), "3 selected");
+    SettingsManager::shared().setConfirmBeforeDelete(true);
+    bar.deleteButton()->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Remove 3 clips?");
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(bar.asking().has_value());
+    SettingsManager::shared().setConfirmBeforeDelete(false);
+    bar.deleteButton()->click();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(removed, 2);
+    none = true;
+    SettingsManager::shared().setConfirmBeforeDelete(true);
+    bar.deleteButton()->click();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(built, 3);
+}
+
+TEST_F(RemovalTest, TheBarsMenusAndWhatCustomItemsAloneDisable) {
+    std::vector<std::string> copies;
+    std::vector<std::optional<std::string>> colors;
+    int clears = 0;
+    ItemBulkActionBar::Fields fields;
+    fields.count = 2;
+    fields.hasClips = false;
+    fields.onClear = [&] { ++clears; };
+    ItemBulkActionBar bar(fields);
+    bar.setAccessory(new ComparePill([] {}));
+    EXPECT_TRUE(bar.copyMenu()->isHidden());
+    EXPECT_FALSE(bar.renameButton()->isEnabled());
+    EXPECT_FALSE(bar.colorMenu()->isEnabled());
+    EXPECT_FALSE(bar.deleteButton()->isEnabled());
+    EXPECT_TRUE(bar.clearButton()->isEnabled());
+    bar.clearButton()->click();
+    EXPECT_EQ(clears, 1);
+
+    fields.hasClips = true;
+    fields.copyTargets = {{"p2", "Press & Trap"}, {"p3", "Zone"}};
+    fields.onCopy = [&](const std::string& id) { copies.push_back(id); };
+    fields.onSetColor = [&](std::optional<std::string> hex) { colors.push_back(hex); };
+    bar.setFields(fields);
+    EXPECT_FALSE(bar.copyMenu()->isHidden());
+    const auto targets = bar.copyMenu()->menu()->actions();
+    ASSERT_EQ(targets.size(), 2);
+    EXPECT_EQ(targets[0]->text(), "Press && Trap");
+    targets[1]->trigger();
+    const auto palette = bar.colorMenu()->menu()->actions();
+    ASSERT_EQ(palette.size(), 10);
+    palette[4]->trigger();
+    palette[9]->trigger();
+    EXPECT_THAT(copies, ElementsAre("p3"));
+    EXPECT_THAT(colors, ElementsAre(std::optional<std::string>("2979ff"), std::nullopt));
 }
 
 } // namespace
