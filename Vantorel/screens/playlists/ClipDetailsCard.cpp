@@ -176,7 +176,7 @@ LaserSettingsButton::LaserSettingsButton(QWidget* parent) : QAbstractButton(pare
     setText(localized("Laser"));
     setFont(scaledSystemFont(10, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
-    setHoverTip(this, QStringLiteral("Laser pointer settings"));
+    setHoverTip(this, localized("Laser pointer settings"));
     connect(this, &QAbstractButton::clicked, this, &LaserSettingsButton::toggle);
 }
 
