@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
 
 #include "records/Moment.h"
+#include "records/MomentButton.h"
 
 class QLabel;
 class QLineEdit;
