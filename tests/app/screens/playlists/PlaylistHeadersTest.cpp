@@ -6,11 +6,17 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include "screens/playlists/PlaylistHeader.h"
 #include "screens/playlists/PlaylistItemsHeader.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
+#include "screens/playlists/RemovedClipsSheet.h"
+#include "screens/playlists/RowMenus.h"
+#include "screens/playlists/TransportCard.h"
+#include "ui/StandardDialog.h"
 #include "ui/ElidedLabel.h"
 
 namespace vantorel {
@@ -125,6 +131,114 @@ TEST(PlaylistItemsHeader, ThePillCountsAndTheMenuHoldsTheCallersEntries) {
     add.entries()->addAction("Import Presentation");
     EXPECT_EQ(add.entries()->actions().size(), 4);
     EXPECT_EQ(add.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+PlaylistClipWithMetadata removedEntry(std::string id, std::string title) {
+    PlaylistClipWithMetadata e;
+    e.clip.id = std::move(id);
+    e.clip.title = std::move(title);
+    e.clip.startTimeMs = 0;
+    e.clip.endTimeMs = 65400;
+    return e;
+}
+
+TEST(RemovedClipsSheet, WithoutEntriesItShowsTheMessageAndCancelAlone) {
+    int cancels = 0;
+    Playlist playlist;
+    playlist.id = "p1";
+    playlist.name = "Press";
+    RemovedClipsSheet sheet({playlist, {}}, [](const std::vector<std::string>&) { FAIL(); }, [&] { ++cancels; });
+    EXPECT_EQ(sheet.selectAllButton(), nullptr);
+    EXPECT_EQ(sheet.dialog()->footer()->confirmButton(), nullptr);
+    QStringList texts;
+    for (QLabel* label : sheet.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Clips removed from Press"));
+    EXPECT_TRUE(texts.contains("Nothing has been removed from this playlist."));
+    sheet.dialog()->footer()->cancelButton()->click();
+    sheet.dialog()->closeButton()->click();
+    EXPECT_EQ(cancels, 2);
+}
+
+TEST(RemovedClipsSheet, PicksComeBackInListOrderAndSelectAllFollowsThem) {
+    std::vector<std::vector<std::string>> restored;
+    Playlist playlist;
+    playlist.name = "Press";
+    auto second = removedEntry("c2", "Trap");
+    second.override = PlaylistClipOverride{};
+    second.override->customTitle = "Corner trap";
+    second.override->notesOverride = "Rotate early";
+    RemovedClipsSheet sheet({playlist, {removedEntry("c1", "Drive"), second, removedEntry("c3", "Cut")}},
+                            [&](const std::vector<std::string>& ids) { restored.push_back(ids); }, [] {});
+    QPushButton* confirm = sheet.dialog()->footer()->confirmButton();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->text(), "Restore 0 Clips");
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_EQ(sheet.rows()[1]->findChild<QLabel*>("notes")->text(), "Rotate early");
+    EXPECT_EQ(sheet.rows()[0]->findChild<QLabel*>("notes"), nullptr);
+    sheet.rows()[2]->click();
+    sheet.rows()[0]->click();
+    EXPECT_EQ(confirm->text(), "Restore 2 Clips");
+    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_EQ(sheet.selectAllButton()->text(), "Select All");
+    confirm->click();
+    sheet.rows()[0]->click();
+    EXPECT_FALSE(sheet.rows()[0]->isChecked());
+    sheet.selectAllButton()->click();
+    EXPECT_TRUE(sheet.allPicked());
+    EXPECT_EQ(sheet.selectAllButton()->text(), "Deselect All");
+    sheet.selectAllButton()->click();
+    EXPECT_TRUE(sheet.picked().empty());
+    EXPECT_THAT(restored, ::testing::ElementsAre(std::vector<std::string>{"c1", "c3"}));
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(TransportCard, PiecesOnlyCallBackAndFollowWhatTheyAreGiven) {
+    int presses = 0, mutes = 0;
+    TransportControlButton previous("backward.end.fill", true, [&] { ++presses; });
+    previous.button()->click();
+    EXPECT_EQ(presses, 0);
+    previous.setDisabled(false);
+    previous.button()->click();
+    EXPECT_EQ(presses, 1);
+
+    float volume = 0.5f;
+    TransportVolumeControl sound(true, "speaker.wave.2.fill", Binding<float>::of(volume), [&] { ++mutes; });
+    EXPECT_EQ(sound.muteButton()->symbol(), "speaker.slash.fill");
+    EXPECT_TRUE(sound.slider()->isEnabled());
+    sound.slider()->setValue(250);
+    EXPECT_FLOAT_EQ(volume, 0.25f);
+    sound.update(false, "speaker.wave.1.fill");
+    EXPECT_EQ(sound.muteButton()->symbol(), "speaker.wave.1.fill");
+    sound.muteButton()->click();
+    EXPECT_EQ(mutes, 1);
+
+    TransportFullscreenButton full(false, [&] { ++presses; });
+    EXPECT_EQ(full.button()->symbol(), "arrow.up.left.and.arrow.down.right");
+    full.button()->click();
+    EXPECT_EQ(full.button()->symbol(), "arrow.up.left.and.arrow.down.right");
+    full.setActive(true);
+    EXPECT_EQ(full.button()->symbol(), "arrow.down.right.and.arrow.up.left");
+
+    TransportCard card;
+    auto* counter = new TransportCounterPill("Clip 12 of 140, slide 3 of 9");
+    card.add(counter);
+    card.addStretch();
+    card.add(new TransportVideoPill);
+    card.resize(200, 60);
+    card.show();
+    QApplication::processEvents();
+    EXPECT_GE(counter->width(), counter->sizeHint().width());
 }
 
 } // namespace
