@@ -16,6 +16,7 @@
 #include "screens/playlists/RemovedClipsSheet.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
+#include "screens/playlists/UseMomentNoteMenuItem.h"
 #include "ui/StandardDialog.h"
 #include "ui/ElidedLabel.h"
 
@@ -239,6 +240,44 @@ TEST(TransportCard, PiecesOnlyCallBackAndFollowWhatTheyAreGiven) {
     card.show();
     QApplication::processEvents();
     EXPECT_GE(counter->width(), counter->sizeHint().width());
+}
+
+} // namespace
+} // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(UseMomentNoteMenuItem, OnlyAnEntrySpanningItsMomentGetsTheItem) {
+    PlaylistClipWithMetadata entry;
+    entry.clip.gameId = "G1";
+    entry.clip.startTimeMs = 1000;
+    entry.clip.endTimeMs = 5000;
+    Moment moment;
+    moment.gameId = "G1";
+    moment.startTimestampMs = 1000;
+    moment.endTimestampMs = 5000;
+    entry.moment = moment;
+    entry.override = PlaylistClipOverride{};
+    entry.override->trimStartMs = 2000; // a trim does not matter
+    int chosen = 0;
+    QMenu menu;
+    QAction* item = UseMomentNoteMenuItem::addTo(menu, entry, [&] { ++chosen; });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Use Moment's Note");
+    item->trigger();
+    EXPECT_EQ(chosen, 1);
+
+    auto without = [&](auto change) {
+        PlaylistClipWithMetadata other = entry;
+        change(other);
+        QMenu empty;
+        EXPECT_EQ(UseMomentNoteMenuItem::addTo(empty, other, [] {}), nullptr);
+        EXPECT_TRUE(empty.actions().isEmpty());
+    };
+    without([](PlaylistClipWithMetadata& e) { e.override->fromRoster = true; });
+    without([](PlaylistClipWithMetadata& e) { e.clip.endTimeMs = 5001; });
+    without([](PlaylistClipWithMetadata& e) { e.moment->endTimestampMs.reset(); });
 }
 
 } // namespace
