@@ -10,6 +10,7 @@
 
 #include "screens/laser/LaserPointerSettingsPanel.h"
 #include "screens/playlists/ClipSheetStyle.h"
+#include "screens/playlists/RowFrameParts.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/ElidedLabel.h"
@@ -85,7 +86,8 @@ ClipDetailsCard::ClipDetailsCard(Fields fields, QWidget* parent) : QWidget(paren
     titleLine->addStretch(0);
     block->addLayout(titleLine);
     details_ = new QWidget(this);
-    details_->setFixedHeight(kDetailsLineHeight);
+    // 13 points, or the value's line where the desktop's points draw taller.
+    details_->setFixedHeight(std::max(kDetailsLineHeight, QFontMetrics(scaledSystemFont(9)).height()));
     details_->setCursor(Qt::PointingHandCursor);
     details_->installEventFilter(this);
     auto* detailLine = new QHBoxLayout(details_);
@@ -133,16 +135,17 @@ void ClipDetailsCard::refresh() {
     const ThemeColors& theme = ThemeManager::shared().colors();
     title_->setText(QString::fromStdString(fields_.title));
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    clearLayout(badges_->layout());
+    emptyForRefill(badges_->layout());
     for (const auto& badge : fields_.badges) badges_->layout()->addWidget(new DetailBadgeView(badge, badges_));
     badges_->setVisible(!fields_.badges.empty());
     auto* detailLine = static_cast<QHBoxLayout*>(details_->layout());
-    clearLayout(detailLine);
+    emptyForRefill(detailLine);
     for (const auto& [label, value] : shownDetails()) {
         auto* item = new QHBoxLayout;
         item->setSpacing(4);
         auto* name = ClipSheetStyle::text(label, 8, QFont::DemiBold, theme.tertiaryText, details_);
         name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        name->setMinimumWidth(name->sizeHint().width()); // the label keeps its full width
         item->addWidget(name);
         auto* shown = new ElidedLabel(value, details_);
         shown->setAttribute(Qt::WA_TransparentForMouseEvents);

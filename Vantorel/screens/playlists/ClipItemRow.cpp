@@ -164,7 +164,7 @@ void ClipItemRow::refresh() {
 
 void ClipItemRow::rebuildBadges() {
     auto* badges = static_cast<QHBoxLayout*>(badgeLine_->layout());
-    clearLayout(badges);
+    emptyForRefill(badges);
     categoryBadge_ = gameBadge_ = nullptr;
     badges->addWidget(new MetadataBadge(QStringLiteral("timer"), QString::fromStdString(model_.durationText), {}, {}, true,
                                         nullptr, badgeLine_));

@@ -161,7 +161,7 @@ void CustomItemRow::refresh() {
     handle_->setMoves(model_.canMoveUp, model_.canMoveDown);
     index_->setLook(QString::number(model_.index), model_.isSelected ? Qt::white : theme.tertiaryText,
                     model_.isSelected ? kindColor : theme.secondaryBorder);
-    clearLayout(kindBadge_->layout());
+    emptyForRefill(kindBadge_->layout());
     kindBadge_->layout()->addWidget(new MetadataBadge(QString::fromLatin1(look.symbol), localized(look.label), kindColor,
                                                       faded(kindColor, 0.15), true, nullptr, kindBadge_));
     title_->setText(shownTitle(model_));
@@ -182,7 +182,7 @@ void CustomItemRow::refresh() {
 
 void CustomItemRow::rebuildBadges() {
     auto* metadata = findChild<QWidget*>(QStringLiteral("metadata"));
-    clearLayout(metadata->layout());
+    emptyForRefill(metadata->layout());
     mediaBadge_ = nullptr;
     metadataText_ = metadataLine(model_, true, &mediaBadge_, metadata);
     metadataIcons_ = metadataLine(model_, false, nullptr, metadata);

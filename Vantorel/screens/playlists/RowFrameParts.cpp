@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "screens/playlists/RowMenus.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
 
@@ -23,6 +24,14 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 } // namespace
+
+void emptyForRefill(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget* widget = layout->itemAt(i)->widget()) widget->hide();
+        if (QLayout* inner = layout->itemAt(i)->layout()) emptyForRefill(inner);
+    }
+    clearLayout(layout);
+}
 
 void paintRowFrame(QWidget& row, const RowLook& look) {
     QPainter painter(&row);

@@ -6,9 +6,15 @@
 #include <QColor>
 #include <QWidget>
 
+class QLayout;
+
 namespace vantorel {
 
 class RowSymbolButton;
+
+// Empties a layout that is filled again at once: its widgets are hidden now (they go later), so
+// the old content never shows beside the new.
+void emptyForRefill(QLayout* layout);
 
 // The fill and outline of a list row: a rounded rectangle of radius 8.
 struct RowLook {
