@@ -222,13 +222,7 @@ void ClipItemRow::syncControls() {
 }
 
 void ClipItemRow::focusThen(const std::function<void()>& action) {
-    if (!model_.isSelected) {
-        if (actions_.onFocus)
-            actions_.onFocus();
-        else if (actions_.onSelect)
-            actions_.onSelect();
-    }
-    if (action) action();
+    focusRowThen(model_.isSelected, actions_.onFocus, actions_.onSelect, action);
 }
 
 void ClipItemRow::click(ClickTarget target, double now, bool modifierHeld) {

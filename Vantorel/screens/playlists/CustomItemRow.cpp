@@ -211,13 +211,7 @@ void CustomItemRow::syncControls() {
 
 void CustomItemRow::focusThen(const std::function<void()>& action) {
     // The flag the row was last drawn with decides, so a row focused by this press acts once.
-    if (!model_.isSelected) {
-        if (actions_.onFocus)
-            actions_.onFocus();
-        else if (actions_.onSelect)
-            actions_.onSelect();
-    }
-    if (action) action();
+    focusRowThen(model_.isSelected, actions_.onFocus, actions_.onSelect, action);
 }
 
 void CustomItemRow::paintEvent(QPaintEvent*) {

@@ -33,6 +33,17 @@ void emptyForRefill(QLayout* layout) {
     clearLayout(layout);
 }
 
+void focusRowThen(bool isSelected, const std::function<void()>& onFocus, const std::function<void()>& onSelect,
+                  const std::function<void()>& action) {
+    if (!isSelected) {
+        if (onFocus)
+            onFocus();
+        else if (onSelect)
+            onSelect();
+    }
+    if (action) action();
+}
+
 void paintRowFrame(QWidget& row, const RowLook& look) {
     QPainter painter(&row);
     painter.setRenderHint(QPainter::Antialiasing);

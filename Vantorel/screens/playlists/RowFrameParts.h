@@ -16,6 +16,11 @@ class RowSymbolButton;
 // the old content never shows beside the new.
 void emptyForRefill(QLayout* layout);
 
+// A hover control of a row acts on the selected row: an unselected row is focused first
+// (`onFocus`, else `onSelect`), then the control's own action runs.
+void focusRowThen(bool isSelected, const std::function<void()>& onFocus, const std::function<void()>& onSelect,
+                  const std::function<void()>& action);
+
 // The fill and outline of a list row: a rounded rectangle of radius 8.
 struct RowLook {
     QColor fill;
