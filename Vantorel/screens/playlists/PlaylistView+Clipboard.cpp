@@ -1,0 +1,154 @@
+// Copy, cut and paste of playlist entries through the clipboard, compare of two entries, and the
+// question that comes when clips are added to a playlist holding them already.
+#include "screens/playlists/PlaylistView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "project/ProjectSource.h"
+#include "records/CompareSource.h"
+#include "screens/compare/CompareSession.h"
+#include "screens/compare/CompareView.h"
+#include "services/AppLanguage.h"
+#include "state/AppScreen.h"
+#include "state/NavigationState.h"
+#include "state/PlaylistClipboard.h"
+#include "state/PlaylistSession.h"
+#include "state/ScreenCompanions.h"
+#include "ui/Alerts.h"
+#include "screens/video/VideoPlayerView.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+std::vector<std::string> PlaylistView::clipIdsForCopy() const {
+    if (!session_.multiSelectedItemIds->empty()) return multiSelectedClipIds();
+    const auto row = manager_.selectedClipIndex.get();
+    if (!row) return {};
+    const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), *row);
+    if (!index) return {};
+    return {manager_.enrichedClips.get()[static_cast<size_t>(*index)].clip.id};
+}
+
+void PlaylistView::copySelection(bool isCut) {
+    const auto& current = manager_.currentPlaylist.get();
+    if (!current) return;
+    auto ids = clipIdsForCopy();
+    if (ids.empty()) return;
+    PlaylistClipboardPayload{current->id, std::move(ids), isCut}.write();
+}
+
+void PlaylistView::copyClip(const PlaylistClipWithMetadata& clip, bool isCut) {
+    const auto& current = manager_.currentPlaylist.get();
+    if (!current) return;
+    PlaylistClipboardPayload{current->id, {clip.clip.id}, isCut}.write();
+}
+
+void PlaylistView::pasteClips() {
+    const auto payload = PlaylistClipboardPayload::fromPasteboard();
+    if (!payload) return;
+    const auto current = manager_.currentPlaylist.get();
+    const auto project = projectId();
+    if (!current || !project) return;
+    std::vector<std::string> added;
+    std::vector<std::string> already;
+    for (const std::string& clipId : payload->clipIds) {
+        PlaylistManager::ClipAdd add;
+        add.clipId = clipId;
+        add.playlistId = current->id;
+        add.projectId = *project;
+        add.inheritingFrom = payload->sourcePlaylistId;
+        add.reloadingOpenPlaylist = true;
+        switch (manager_.addClipToPlaylist(add)) {
+        case PlaylistAddOutcome::added: added.push_back(clipId); break;
+        case PlaylistAddOutcome::alreadyExists: already.push_back(clipId); break;
+        case PlaylistAddOutcome::failed: break;
+        }
+    }
+    // A payload naming one clip twice both added it and found it there: leave everything as it is.
+    for (const std::string& id : added)
+        if (std::ranges::find(already, id) != already.end()) return;
+    if (payload->isCut) {
+        if (payload->sourcePlaylistId != current->id)
+            for (const std::string& id : added) manager_.removeClip(id, payload->sourcePlaylistId, *project);
+        // A cut pastes once.
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+    }
+    refresh();
+    if (!already.empty()) askToAddAgain(already, *current, payload->sourcePlaylistId, PlaylistEntryInheritance::RowColorPolicy{});
+}
+
+void PlaylistView::addClipsAsking(const std::vector<std::string>& clipIds, const Playlist& target,
+                                  const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor) {
+    const auto project = projectId();
+    if (!project) return;
+    std::vector<std::string> already;
+    for (const std::string& clipId : clipIds) {
+        PlaylistManager::ClipAdd add;
+        add.clipId = clipId;
+        add.playlistId = target.id;
+        add.projectId = *project;
+        add.inheritingFrom = source;
+        add.rowColor = rowColor;
+        add.reloadingOpenPlaylist = true;
+        if (manager_.addClipToPlaylist(add) == PlaylistAddOutcome::alreadyExists) already.push_back(clipId);
+    }
+    refresh();
+    if (!already.empty()) askToAddAgain(already, target, source, rowColor);
+}
+
+void PlaylistView::askToAddAgain(const std::vector<std::string>& clipIds, const Playlist& target,
+                                 const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor) {
+    const auto project = projectId();
+    if (!project || clipIds.empty()) return;
+    Alert alert;
+    alert.title = localized("Already in Playlist");
+    alert.text = clipIds.size() < 2
+                     ? localized("This clip is already in \"%@\". Add it again as an independent copy?", {target.name})
+                     : localized("These clips are already in \"%@\". Add them again as independent copies?", {target.name});
+    alert.buttons = {localized("Cancel"), localized("Add Again")};
+    alert.defaultButton = 1;
+    alert.parent = this;
+    if (Alerts::present(alert) != 1) return;
+    for (const std::string& clipId : clipIds) {
+        PlaylistManager::ClipAdd add;
+        add.clipId = clipId;
+        add.playlistId = target.id;
+        add.projectId = *project;
+        add.inheritingFrom = source;
+        add.rowColor = rowColor;
+        add.allowDuplicate = true;
+        add.asNewEntry = true;
+        add.reloadingOpenPlaylist = true;
+        manager_.addClipToPlaylist(add);
+    }
+    refresh();
+}
+
+std::optional<std::vector<CompareSource>>
+PlaylistView::compareSources(const std::vector<PlaylistClipWithMetadata>& entries) const {
+    std::unordered_map<std::string, std::string> games;
+    for (const Game& game : navigation_.projectGames()) games[game.id] = game.displayName();
+    CompareSource::Numbers numbers;
+    for (const auto& [id, number] : manager_.originalMomentNumbers.get()) numbers[id] = static_cast<int>(number);
+    return CompareSource::sources(entries, games, numbers,
+                                  std::max(0, context_.playerManager().activePlayerIndex()));
+}
+
+void PlaylistView::openCompare(const std::vector<PlaylistClipWithMetadata>& entries) {
+    auto sources = compareSources(entries);
+    if (!sources) return;
+    auto& players = context_.playerManager();
+    const auto bundle = requireProjectBundle([this] { return context_.projectBundle(); }, BundleAction::openCompare);
+    if (!bundle) return;
+    players.pause();
+    importedVideo_.unload();
+    customPicture_->setPlayer(nullptr);
+    if (!compareCover_) compareCover_ = new CompareCover(*session_.compare, this, AppScreen::playlist);
+    session_.compare->open(std::make_unique<CompareSession>(
+        std::move(*sources), CompareFootage::games(&players.builtFootage(), &context_.database(), bundle->bundlePath)));
+}
+
+} // namespace vantorel
