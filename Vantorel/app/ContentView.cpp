@@ -27,6 +27,8 @@
 #include "screens/blueprints/BlueprintEditorView.h"
 #include "screens/home/HomeScreenView.h"
 #include "screens/playback/PlaybackView.h"
+#include "engines/playbook/PlaybookManager.h"
+#include "screens/playbook/PlaybookWindowController.h"
 #include "screens/playlists/PlaylistView.h"
 #include "ui/Alerts.h"
 #include "screens/tagging/CodeWindowView.h"
@@ -301,7 +303,12 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::playback) return PlaybackView::forWindow(*context_, *navigation_, this);
     if (screen == AppScreen::velView) return new VelViewScreen(*context_, *navigation_, this);
     if (screen == AppScreen::annotation) return new AnnotationScreen(*context_, *navigation_, this);
-    if (screen == AppScreen::playlist) return new PlaylistView(*context_, *navigation_, this);
+    if (screen == AppScreen::playlist) {
+        auto* view = new PlaylistView(*context_, *navigation_, this);
+        view->playbooks = []() -> PlaybookManager& { return PlaybookController::shared().sharedManager(); };
+        view->showPlaybookWindow = [] { PlaybookController::shared().showPrimaryWindow(); };
+        return view;
+    }
     if (screen == AppScreen::blueprints || screen == AppScreen::templates)
         return new BlueprintEditorView(*context_, *navigation_, this);
     if (screen == AppScreen::rosterManagement) {

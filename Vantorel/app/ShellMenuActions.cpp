@@ -1,7 +1,6 @@
 #include "app/ShellMenuActions.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QPointer>
 
 #include "database/DatabaseManager.h"
@@ -11,9 +10,9 @@
 #include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistFileExporter.h"
-#include "engines/playlist/PlaylistFileImporter.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistFileManifest.h"
+#include "window/PlaylistFileImportRun.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectOpenRouter.h"
 #include "ui/Alerts.h"
@@ -241,35 +240,8 @@ void ShellMenuActions::importPlaylistFile(ProjectContext* context) {
     QPointer<ProjectContext> asked(context);
     FilePanels::present(panel, [asked, projectId = navigation->currentProject()->id](
                                    std::optional<std::filesystem::path> url) {
-        if (url && asked) importPlaylistFileAt(*url, projectId, *asked);
+        if (url && asked) PlaylistFileImportRun::start(*url, projectId, *asked);
     });
-}
-
-bool ShellMenuActions::importPlaylistFileAt(const std::filesystem::path& url, const std::string& projectId,
-                                            ProjectContext& context) {
-    // A bundle is any folder holding the manifest, whatever the folder's name.
-    const auto from = url.filename() == PlaylistFileManifest::kManifestName ? url.parent_path() : url;
-    const ProjectSource into{&context.database(), context.projectBundle(), std::nullopt};
-    try {
-        const auto result = PlaylistFileImporter::importPlaylist(from, projectId, into);
-        const NavigationState* navigation = NavigationState::of(context.navigationState());
-        if (PlaylistManager* manager = context.services().playlistManager();
-            manager && navigation && navigation->currentProject())
-            manager->loadPlaylists(navigation->currentProject()->id);
-        DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::app, "playlist file imported");
-        context.toasts().display(result.summary().displayText(), QStringLiteral("checkmark.circle.fill"),
-                                 QColor(QStringLiteral("#5adc8c")));
-        return true;
-    } catch (const std::exception& error) {
-        const auto* failure = dynamic_cast<const PlaylistImportFailure*>(&error);
-        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
-                           failure ? "playlist import failed: " + failure->domain() + " " +
-                                         std::to_string(failure->code())
-                                   : std::string("playlist import failed: ") + error.what());
-        context.toasts().display(AppLanguage::string("Import failed: %@", std::nullopt, {AppLanguage::message(error)}),
-                                 QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
-        return false;
-    }
 }
 
 void ShellMenuActions::tellNotAvailable(const char* what, QWidget* window) {

@@ -43,10 +43,6 @@ struct ShellMenuActions {
     static void importStandalonePlaylist();
     // Asks for a playlist file and imports it as a new playlist of the window's analysis.
     static void importPlaylistFile(ProjectContext* context);
-    // Imports the file into the context's analysis, reloads its playlists and says how it went in the
-    // window's toast; a bundle may be chosen by its manifest. Whether a playlist was made.
-    static bool importPlaylistFileAt(const std::filesystem::path& url, const std::string& projectId,
-                                     ProjectContext& context);
     // Tells the user `what` (an English menu title) is not in this version yet.
     // Asks for a playbook bundle and shows it in a playbook window.
     static void openPlaybook();

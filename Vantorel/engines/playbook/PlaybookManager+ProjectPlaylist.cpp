@@ -184,10 +184,17 @@ void PlaybookManager::finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome
 void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMetadata>& clips,
                                           const std::string& projectId, const std::string& toPlaylistId,
                                           DatabaseManager* projectDatabase,
-                                          const std::optional<ProjectBundle>& projectBundle) {
+                                          const std::optional<ProjectBundle>& projectBundle,
+                                          std::function<void(bool added)> done) {
     const auto* entry = entryWithId(toPlaylistId);
     const auto folder = entry ? playlistFolderURL(*entry) : std::nullopt;
-    if (!folder) return;
+    const auto failed = [&done] {
+        if (done) done(false);
+    };
+    if (!folder) {
+        logPlaybookError("addClipsFromProject: no playlist " + toPlaylistId + " in the open playbook");
+        return failed();
+    }
     const fs::path playbookFolder = *currentPlaybookURL.get();
     const auto clipsFolder = *folder / PlaylistFileManifest::kClipsFolder;
     std::error_code ignored;
@@ -195,7 +202,7 @@ void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMeta
     const auto manifest = PlaylistFileManifest::read(*folder / PlaylistFileManifest::kManifestName);
     if (!manifest) {
         logPlaybookError("addClipsFromProject: Could not read manifest for playbook " + toPlaylistId);
-        return;
+        return failed();
     }
     const auto base = nextDisplayOrder(manifest->clips, manifest->customItems);
     std::map<std::string, std::string> gameNames;
@@ -232,20 +239,21 @@ void PlaybookManager::addClipsFromProject(const std::vector<PlaylistClipWithMeta
     };
     const auto media = *folder / PlaylistFileManifest::kMediaFolder;
     (void)QtConcurrent::run([self, plan, clipsFolder, media, report, cancellation, workId, toPlaylistId,
-                             playbookFolder, entry = *entry] {
+                             playbookFolder, entry = *entry, done = std::move(done)] {
         auto outcome = PlaybookPlaylistFiller::fill(plan, {}, clipsFolder, media, 3, report, cancellation.get());
         QMetaObject::invokeMethod(qApp, [self, outcome = std::move(outcome), cancellation, workId, toPlaylistId,
-                                         playbookFolder, entry] {
+                                         playbookFolder, entry, done] {
             if (!self) return;
             self->endFileWork(workId, toPlaylistId);
             self->extractionProgress.modify([&](auto& map) { map.erase(toPlaylistId); });
             if (cancellation->isCancelled() || self->currentPlaybookURL.get() != playbookFolder) return;
-            self->finishAddingClips(outcome, entry);
+            const bool added = self->finishAddingClips(outcome, entry);
+            if (done) done(added && outcome.failedClipTitles.empty() && outcome.noFootageClipTitles.empty());
         });
     });
 }
 
-void PlaybookManager::finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome,
+bool PlaybookManager::finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome,
                                         const PlaybookPlaylistEntry& entry) {
     PlaybookFillReport::reportUnplayable(outcome);
     const auto folder = playlistFolderURL(entry);
@@ -253,15 +261,16 @@ void PlaybookManager::finishAddingClips(const PlaybookPlaylistFiller::Outcome& o
     const auto manifest = PlaylistFileManifest::read(manifestURL);
     if (!folder || !manifest) {
         logPlaybookError("addClipsFromProject: the playlist could not be read after preparing its clips");
-        return;
+        return false;
     }
     const auto start = static_cast<int64_t>(manifest->clips.size());
     const auto appended = appendingClips(outcome.clips, *manifest);
     const std::vector<ClipInfo> added(appended.clips.begin() + start, appended.clips.end());
     if (database_) database_->insertClipRows(entry.id, added, true);
-    if (!commitAppendedClips(appended, manifestURL, entry.id)) return;
+    if (!commitAppendedClips(appended, manifestURL, entry.id)) return false;
     if (selectedPlaylistId_ == entry.id) loadPlaylistContent(entry);
     registerAddedClipsUndo(added, start, entry.id, AppLanguage::string(added.size() == 1 ? "Add Clip" : "Add Clips"));
+    return !added.empty();
 }
 
 } // namespace vantorel

@@ -264,9 +264,12 @@ public:
                                 const std::vector<PlaylistCustomItem>& customItems, const std::string& projectId,
                                 DatabaseManager* projectDatabase, const std::optional<ProjectBundle>& projectBundle);
     // Cuts the clips into the playlist's folder and appends them after all it holds, with one undo step.
+    // `done` hears whether every clip arrived playable (on the main thread; not when the copy was
+    // cancelled or another playbook opened meanwhile); failures are reported here already.
     void addClipsFromProject(const std::vector<PlaylistClipWithMetadata>& clips, const std::string& projectId,
                              const std::string& toPlaylistId, DatabaseManager* projectDatabase,
-                             const std::optional<ProjectBundle>& projectBundle);
+                             const std::optional<ProjectBundle>& projectBundle,
+                             std::function<void(bool added)> done = {});
     // Each game's footage among the clips; games whose files are not found are left out.
     static std::map<std::string, GameFootage> footageByGame(const std::vector<PlaylistClipWithMetadata>& clips,
                                                             DatabaseManager* database,
@@ -521,7 +524,7 @@ private:
                             const std::filesystem::path& playbookFolder, std::function<void()> done);
     void landImportedVideos(const std::vector<VideoImport>& records, const std::set<std::filesystem::path>& copied,
                             const std::string& playlistId);
-    void finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome, const PlaybookPlaylistEntry& entry);
+    bool finishAddingClips(const PlaybookPlaylistFiller::Outcome& outcome, const PlaybookPlaylistEntry& entry);
     void finishAddingPlaylist(const PlaybookPlaylistFiller::Outcome& outcome, bool cancelled,
                               const PlaybookPlaylistEntry& entry, const std::string& workId,
                               const std::filesystem::path& playbookFolder, const std::optional<OverlayConfig>& overlay);

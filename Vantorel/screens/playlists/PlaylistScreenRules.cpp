@@ -11,6 +11,7 @@
 #include "package/VideoFileTypes.h"
 #include "records/PlaylistItemOrder.h"
 #include "support/Uuid.h"
+#include "ui/ValueSlider.h"
 
 namespace vantorel::PlaylistScreenRules {
 
@@ -97,9 +98,7 @@ std::optional<double> keepVisibleAnchor(double top, double bottom, double height
 }
 
 double sliderValue(double x, double width, double lowest, double highest) {
-    if (!(width > 0)) return lowest;
-    const double fraction = std::clamp(x / width, 0.0, 1.0);
-    return std::round(lowest + fraction * (highest - lowest));
+    return ValueSlider::valueAt(x, width, lowest, highest, true);
 }
 
 std::string trimmed(const std::string& text) {

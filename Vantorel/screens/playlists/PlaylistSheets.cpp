@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSlider>
 #include <QVBoxLayout>
 
 #include "screens/playlists/PlaylistScreenRules.h"
@@ -15,6 +14,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
 #include "ui/ThemeColors.h"
+#include "ui/ValueSlider.h"
 
 namespace vantorel {
 
@@ -190,19 +190,19 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
     if (!video) {
         durationLabel_ = new QLabel(form);
         column->addWidget(sheetSectionLabel("Duration", form));
-        auto* slider = new QSlider(Qt::Horizontal, form);
+        auto* slider = new CustomDurationSlider(form);
         slider->setObjectName(QStringLiteral("slideDurationSlider"));
         slider->setRange(1, 60);
-        slider->setValue(static_cast<int>(duration_));
+        slider->setValue(duration_);
         auto* durationRow = new QHBoxLayout;
         durationRow->addWidget(slider, 1);
         durationRow->addWidget(durationLabel_);
         column->addLayout(durationRow);
-        const auto show = [this](int seconds) {
+        const auto show = [this](double seconds) {
             duration_ = seconds;
             durationLabel_->setText(localized("%llds", {static_cast<long long>(seconds)}));
         };
-        connect(slider, &QSlider::valueChanged, this, show);
+        connect(slider, &ValueSlider::valueChanged, this, show);
         show(slider->value());
     }
 

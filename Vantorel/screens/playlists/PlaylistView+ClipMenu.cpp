@@ -75,11 +75,15 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     colours->addSeparator();
     colours->addAction(localized("Clear Color"), [setColour] { setColour(std::nullopt); });
     menu.addSeparator();
+    playlistMenuAction(menu, "text.quote", localized("Edit Notes..."), [this, row, entry] {
+        focusRow(row);
+        editNotes(entry);
+    });
     playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, entry] { useMomentNote(entry); });
     playlistMenuAction(menu, entry.clip.isStarred ? "star.slash" : "star",
                        entry.clip.isStarred ? localized("Remove Star") : localized("Star"), [this, row, entry] {
                            focusRow(row);
-                           toggleStar(entry);
+                           toggleStar(entry.clip.id);
                        });
     menu.addSeparator();
     playlistMenuAction(menu, "arrow.up", localized("Move Up"), [this, row] {
@@ -123,16 +127,6 @@ void PlaylistView::fillBulkMenu(QMenu& menu) {
     menu.addSeparator();
     playlistMenuAction(menu, "xmark.circle", localized("Clear Selection"), [this] { clearMultiSelection(); });
     playlistMenuAction(menu, "trash", localized("Remove Clips"), [this] { requestBulkRemoval(); })->setEnabled(!clips.empty());
-}
-
-void PlaylistView::toggleStar(const PlaylistClipWithMetadata& entry) {
-    const bool starred = !entry.clip.isStarred;
-    if (!context_.database().setClipStarred(entry.clip.id, starred)) return;
-    manager_.enrichedClips.modify([&](auto& clips) {
-        for (auto& clip : clips)
-            if (clip.clip.id == entry.clip.id) clip.clip.isStarred = starred;
-    });
-    refresh();
 }
 
 void PlaylistView::useMomentNote(const PlaylistClipWithMetadata& entry) {

@@ -1,9 +1,6 @@
-// Copy, cut and paste of playlist entries through the clipboard, compare of two entries, and the
-// question that comes when clips are added to a playlist holding them already.
+// Copying one entry to the clipboard, compare of two entries, and the question that comes when
+// clips are added to a playlist holding them already.
 #include "screens/playlists/PlaylistView.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -23,61 +20,10 @@
 
 namespace vantorel {
 
-std::vector<std::string> PlaylistView::clipIdsForCopy() const {
-    if (!session_.multiSelectedItemIds->empty()) return multiSelectedClipIds();
-    const auto row = manager_.selectedClipIndex.get();
-    if (!row) return {};
-    const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), *row);
-    if (!index) return {};
-    return {manager_.enrichedClips.get()[static_cast<size_t>(*index)].clip.id};
-}
-
-void PlaylistView::copySelection(bool isCut) {
-    const auto& current = manager_.currentPlaylist.get();
-    if (!current) return;
-    auto ids = clipIdsForCopy();
-    if (ids.empty()) return;
-    PlaylistClipboardPayload{current->id, std::move(ids), isCut}.write();
-}
-
 void PlaylistView::copyClip(const PlaylistClipWithMetadata& clip, bool isCut) {
     const auto& current = manager_.currentPlaylist.get();
     if (!current) return;
     PlaylistClipboardPayload{current->id, {clip.clip.id}, isCut}.write();
-}
-
-void PlaylistView::pasteClips() {
-    const auto payload = PlaylistClipboardPayload::fromPasteboard();
-    if (!payload) return;
-    const auto current = manager_.currentPlaylist.get();
-    const auto project = projectId();
-    if (!current || !project) return;
-    std::vector<std::string> added;
-    std::vector<std::string> already;
-    for (const std::string& clipId : payload->clipIds) {
-        PlaylistManager::ClipAdd add;
-        add.clipId = clipId;
-        add.playlistId = current->id;
-        add.projectId = *project;
-        add.inheritingFrom = payload->sourcePlaylistId;
-        add.reloadingOpenPlaylist = true;
-        switch (manager_.addClipToPlaylist(add)) {
-        case PlaylistAddOutcome::added: added.push_back(clipId); break;
-        case PlaylistAddOutcome::alreadyExists: already.push_back(clipId); break;
-        case PlaylistAddOutcome::failed: break;
-        }
-    }
-    // A payload naming one clip twice both added it and found it there: leave everything as it is.
-    for (const std::string& id : added)
-        if (std::ranges::find(already, id) != already.end()) return;
-    if (payload->isCut) {
-        if (payload->sourcePlaylistId != current->id)
-            for (const std::string& id : added) manager_.removeClip(id, payload->sourcePlaylistId, *project);
-        // A cut pastes once.
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
-    }
-    refresh();
-    if (!already.empty()) askToAddAgain(already, *current, payload->sourcePlaylistId, PlaylistEntryInheritance::RowColorPolicy{});
 }
 
 void PlaylistView::addClipsAsking(const std::vector<std::string>& clipIds, const Playlist& target,

@@ -224,6 +224,14 @@ void PlaylistView::showItemMenu(const QPoint& at) {
         if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
     });
     down->setEnabled(row + 1 < count);
+    if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row)) {
+        const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
+        menu.addSeparator();
+        menu.addAction(entry.clip.isStarred ? localized("Unstar") : localized("Star"), this,
+                       [this, id = entry.clip.id] { toggleStar(id); });
+        menu.addAction(localized("Edit Notes..."), this, [this, entry] { editNotes(entry); });
+    }
+    addPlaybookMenu(menu, row);
     menu.addSeparator();
     menu.addAction(localized("Remove from Playlist"), this, [this, row] { requestClipRemoval(row); });
     menu.exec(itemList_->viewport()->mapToGlobal(at));

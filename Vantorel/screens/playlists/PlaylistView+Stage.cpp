@@ -15,6 +15,8 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
+#include "keys/MenuShortcut.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
 #include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
@@ -23,6 +25,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ValueSlider.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -178,6 +181,10 @@ QWidget* PlaylistView::buildStage() {
     stages_->addWidget(videoPage);
 
     column->addWidget(stages_, 1);
+    // The played part of the staged clip or video; it reads its player ten times a second while shown.
+    timeBar_ = new CustomVideoTimeBar({}, 0, 0, panel);
+    timeBar_->setObjectName(QStringLiteral("playlistTimeBar"));
+    column->addWidget(timeBar_);
     column->addWidget(buildTransport());
     return panel;
 }
@@ -199,10 +206,36 @@ QWidget* PlaylistView::buildTransport() {
     auto* stepForward = playlistTransportButton("forward.frame.fill", localized("Next frame"), transport_);
     speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
     speedButton_->setToolTip(localized("Playback speed"));
+    muteButton_ = playlistTransportButton("speaker.wave.3.fill", localized("Mute"), transport_);
+    volumeSlider_ = new CustomVolumeSlider(transport_);
+    volumeSlider_->setFixedSize(80, 20);
+    volumeSlider_->setToolTip(localized("Volume"));
+    auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
+    auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_})
+                                                      stepForward, speedButton_, muteButton_, volumeSlider_, trimIn,
+                                                      trimOut})
         row->addWidget(w);
     row->addStretch();
+    connect(muteButton_, &QPushButton::clicked, this, [this] {
+        context_.playerManager().toggleMute();
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
+        refreshTransport();
+    });
+    connect(volumeSlider_, &ValueSlider::valueChanged, this, [this](double volume) {
+        auto& players = context_.playerManager();
+        players.setVolume(volume);
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
+        refreshTransport();
+    });
+    const auto trim = [this](TrimShortcut shortcut) {
+        TrimTarget target;
+        target.subject = [this] { return menuTrimSubject(); };
+        target.announce = [this](const TrimMessage& message) { announceTrim(message); };
+        target.run(shortcut);
+    };
+    connect(trimIn, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimIn); });
+    connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
     timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     counter_ = new QLabel(transport_);
@@ -334,6 +367,30 @@ void PlaylistView::refreshStage() {
     }
 }
 
+void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
+    if (stage == PlaylistScreenRules::Stage::clip) {
+        if (const auto* clip = stagedClip()) {
+            SyncedVideoPlayerManager* players = &context_.playerManager();
+            timeBar_->setPlayer({players, [players] { return players->currentTime(); },
+                                 [players](double seconds) { players->seek(seconds); }});
+            timeBar_->setRange(static_cast<double>(clip->effectiveStartMs()) / 1000.0,
+                               std::max(clip->effectiveStartMs(), clip->effectiveEndMs()) / 1000.0);
+            timeBar_->show();
+            return;
+        }
+    } else if (stage == PlaylistScreenRules::Stage::customVideo && importedVideo_.shown()) {
+        if (MediaPlayer* player = importedVideo_.currentPlayer()) {
+            timeBar_->setPlayer({player, [player] { return player->currentTime(); },
+                                 [player](double seconds) { player->seek(seconds, MediaPlayer::SeekMode::keyframe); }});
+            timeBar_->setRange(importedVideo_.shown()->window.start, importedVideo_.shown()->window.end);
+            timeBar_->show();
+            return;
+        }
+    }
+    timeBar_->setPlayer({});
+    timeBar_->hide();
+}
+
 void PlaylistView::refreshTransport() {
     const auto rows = manager_.orderedItems();
     const auto selected = manager_.selectedRowIndex();
@@ -352,6 +409,12 @@ void PlaylistView::refreshTransport() {
     playButton_->setIcon(Symbols::tintedIcon(playSymbol, ThemeColors::current().primaryText));
     playButton_->setToolTip(playing ? localized("Pause") : localized("Play"));
     speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
+    volumeSlider_->setValue(players.volume());
+    refreshTimeBar(stage);
+    const QString speaker = players.isMuted() ? QStringLiteral("speaker.slash.fill")
+                                              : QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume()));
+    muteButton_->setIcon(Symbols::tintedIcon(speaker, ThemeColors::current().primaryText));
+    muteButton_->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
     if (stage == PlaylistScreenRules::Stage::clip) {
         counter_->setText(localized("Clip %lld of %lld",
                                     {static_cast<long long>(PlaylistScreenRules::clipCounterPosition(

@@ -13,6 +13,7 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playbook/PlaybookManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "keys/KeyHandlers.h"
 #include "log/DiagnosticLog.h"
@@ -34,6 +35,7 @@
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
+#include "window/PlaylistFileImportRun.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -72,6 +74,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
       manager_(context.services().playlistManager() ? *context.services().playlistManager() : *ownManager_),
       session_(playlistSessionOfWindow(context, this)), toasts_(std::make_unique<ToastManager>()) {
     setObjectName(QStringLiteral("playlistView"));
+    playbooks = []() -> PlaybookManager& { return PlaybookManager::shared(); };
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
     const ThemeColors theme = ThemeColors::current();
@@ -143,6 +146,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
 
     connect(&manager_, &SessionObject::changed, this, [this] {
         if (!refreshing_) QMetaObject::invokeMethod(this, &PlaylistView::refresh, Qt::QueuedConnection);
+        // Copy, Cut and the trim commands follow the selection.
+        if (auto* window = WindowState::of(context_.services()); window && isVisible()) window->notifyMenus();
     });
     auto& players = context_.playerManager();
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
@@ -157,6 +162,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     });
     connect(&session_, &SessionObject::changed, this, [this] {
         if (regions_) regions_->refresh();
+        storeOverlayConfig(session_.overlayConfig.get());
     });
     refresh();
 }
@@ -184,6 +190,7 @@ void PlaylistView::resizeEvent(QResizeEvent* event) {
 void PlaylistView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     session_.isScreenShowing = true;
+    publishMenus();
     stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {
@@ -212,6 +219,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
 void PlaylistView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     session_.isScreenShowing = false;
+    withdrawMenus();
     importedVideo_.stopShown();
     clipEndSeconds_.reset();
 }
@@ -262,7 +270,12 @@ QWidget* PlaylistView::buildLibrary() {
     add->setObjectName(QStringLiteral("newPlaylistButton"));
     add->setToolTip(localized("Create Playlist"));
     connect(add, &QPushButton::clicked, this, &PlaylistView::showCreateSheet);
+    auto* import = playlistHeaderButton(localized("Import"), panel);
+    import->setObjectName(QStringLiteral("importPlaylistButton"));
+    import->setToolTip(localized("Import Playlist"));
+    connect(import, &QPushButton::clicked, this, &PlaylistView::importPlaylistFile);
     header->addWidget(title, 1);
+    header->addWidget(import);
     header->addWidget(add);
     column->addLayout(header);
 
@@ -330,6 +343,7 @@ void PlaylistView::reloadPlaylists() {
 void PlaylistView::selectPlaylist(const Playlist& playlist) {
     leaveCustomItem();
     manager_.loadPlaylist(playlist);
+    overlayPlaylistId_ = playlist.id;
     session_.overlayConfig = playlist.overlayConfig.value_or(OverlayConfig{});
     manager_.selectedCustomItem = std::nullopt;
     const auto rows = manager_.orderedItems();
@@ -404,6 +418,34 @@ void PlaylistView::deletePlaylist(const Playlist& playlist) {
     refresh();
 }
 
+void PlaylistView::convertPlaylist(const Playlist& playlist, PlaylistType to) {
+    if (playlist.playlistType == to) return;
+    manager_.setPlaylistType(playlist, to);
+    refresh();
+}
+
+void PlaylistView::exportPlaylist(const Playlist& playlist) {
+    selectPlaylist(playlist);
+    showExportSheet();
+}
+
+void PlaylistView::importPlaylistFile() {
+    const auto project = navigation_.currentProject();
+    if (!project) return;
+    FilePanel panel;
+    panel.message = localized("Select a .vantorel-playlist file to import");
+    // The file panel picks files only: a bundle folder is chosen by the manifest inside it.
+    panel.nameFilters = {localized("Vantorel Playlist") + QStringLiteral(" (*.vantorel-playlist *.json)")};
+    panel.parent = this;
+    QPointer<PlaylistView> self(this);
+    FilePanels::present(panel, [self, projectId = project->id](std::optional<std::filesystem::path> url) {
+        if (!url || !self) return;
+        PlaylistFileImportRun::start(*url, projectId, self->context_, [self](bool imported) {
+            if (self && imported) self->reloadPlaylists();
+        });
+    });
+}
+
 void PlaylistView::registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after) {
     if (!undo_) return;
     if (before.clipIds == after.clipIds && before.name == after.name && before.purpose == after.purpose) return;
@@ -449,6 +491,11 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
         refresh();
     });
+    const PlaylistType other =
+        playlist->playlistType == PlaylistType::reference ? PlaylistType::standalone : PlaylistType::reference;
+    menu.addAction(localized("Convert to %@", {localizedName(other)}), this,
+                   [this, playlist, other] { convertPlaylist(*playlist, other); });
+    menu.addAction(localized("Export..."), this, [this, playlist] { exportPlaylist(*playlist); });
     menu.addSeparator();
     menu.addAction(localized("Delete Playlist..."), this, [this, playlist] { deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));

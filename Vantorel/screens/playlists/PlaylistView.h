@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include "playlist/PlaylistAddCounts.h"
@@ -19,6 +21,8 @@
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/video/FootageStage.h"
+#include "state/PlaylistClipboard.h"
+#include "state/TrimTarget.h"
 
 class QLabel;
 class QListWidget;
@@ -30,14 +34,18 @@ class QToolButton;
 namespace vantorel {
 
 class CompareCover;
+class CustomVideoTimeBar;
+class CustomVolumeSlider;
 class DismissableSheet;
 class HandlesKeys;
 class HostedSheet;
 class NavigationState;
 class PlaylistItemListModel;
 class PlaylistItemListView;
+class PlaybookManager;
 class PlaylistManager;
 class PlaylistSession;
+struct PlaybookPlaylistEntry;
 struct ProjectedContent;
 class ProjectContext;
 class ResizableSidebarLayout;
@@ -67,6 +75,8 @@ public:
     PlaylistItemListModel* itemModel() const { return itemModel_; }
     QLabel* stageMessage() const { return stageMessage_; }
     QLabel* counter() const { return counter_; }
+    CustomVolumeSlider* volumeSlider() const { return volumeSlider_; }
+    CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
 
@@ -78,6 +88,12 @@ public:
     void renamePlaylist(const Playlist& playlist, const std::string& name);
     void changePurpose(const Playlist& playlist, PlaylistPurpose purpose);
     void deletePlaylist(const Playlist& playlist);
+    // No undo step: converting back is the row's own question.
+    void convertPlaylist(const Playlist& playlist, PlaylistType to);
+    // Selects it and opens the export sheet.
+    void exportPlaylist(const Playlist& playlist);
+    // Asks for a playlist file and imports it as a new playlist of the analysis, off the main thread.
+    void importPlaylistFile();
     void showCreateSheet();
     bool isCreateSheetOpen() const;
 
@@ -141,12 +157,8 @@ public:
     void showRemovedClips(const Playlist& playlist);
     void restoreRemovedClips(const std::vector<std::string>& clipIds, const Playlist& playlist);
 
-    // ---- Clipboard ----
-    // The multi-selected clips, else the selected row's clip.
-    std::vector<std::string> clipIdsForCopy() const;
-    void copySelection(bool isCut);
+    // ---- Clipboard (the menu bar's copy, cut and paste are with the menu) ----
     void copyClip(const PlaylistClipWithMetadata& clip, bool isCut);
-    void pasteClips();
 
     // ---- Compare ----
     // The two sides, when exactly two entries over 50 ms each are given.
@@ -157,14 +169,11 @@ public:
     void fillClipMenu(QMenu& menu, int64_t row);
     // The actions on the multi-selection (until the bulk bar shows them).
     void fillBulkMenu(QMenu& menu);
-    void toggleStar(const PlaylistClipWithMetadata& entry);
     // The multi-selected clips when the entry is among two or more of them, else the entry alone.
     std::vector<PlaylistClipWithMetadata> useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const;
     // Copies the covering moment's note onto the entries, as one undo step.
     void useMomentNote(const PlaylistClipWithMetadata& entry);
     static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
-
-    ToastManager& toasts() const { return *toasts_; }
 
     // ---- Transport ----
     void togglePlayPause();
@@ -183,6 +192,45 @@ public:
     void chooseMediaFiles();
     // Links a video file to the selected video item that has none (or whose file is gone).
     void linkVideoFile(const std::filesystem::path& file);
+
+    // ---- Entry edits ----
+    // False, with the row unchanged and the user told, when the database refuses the write.
+    bool toggleStar(const std::string& clipId);
+    // The open playlist's overlay settings; on a refused write the shown settings go back to the stored ones.
+    bool storeOverlayConfig(const OverlayConfig& config);
+    // The per-playlist notes of an entry: a refused save keeps the editor open with its text.
+    void editNotes(const PlaylistClipWithMetadata& entry);
+    bool saveClipNotes(const std::string& text);
+    void cancelClipNotes();
+    const std::optional<PlaylistClipWithMetadata>& editingClipForNotes() const { return editingClipForNotes_; }
+    const std::optional<QString>& clipNotesError() const { return clipNotesError_; }
+
+    // ---- Menu bar: Copy, Cut and Paste Clips, and the trim commands ----
+    std::optional<PlaylistMenuContext> menuContext() const;
+    // The selected clip entry's, or the shown video item's; none for a slide or no selection.
+    std::optional<TrimSubject> menuTrimSubject();
+    TrimSubject trimSubject(const PlaylistClipWithMetadata& entry);
+    TrimSubject customVideoTrimSubject(const PlaylistCustomItem& item);
+    // Store the trim, then show it; false (and the user told) when the write is refused.
+    bool applyClipTrim(const PlaylistClipWithMetadata& entry, int64_t startMs, int64_t endMs);
+    bool applyCustomItemTrim(const PlaylistCustomItem& item, std::optional<int64_t> startMs,
+                             std::optional<int64_t> endMs);
+    void announceTrim(const TrimMessage& message);
+    // The ticked clip entries in list order, else the selected row's clip.
+    std::vector<std::string> clipIdsForCopy() const;
+    void copySelection(bool isCut);
+    void pasteClips();
+
+    // ---- Playbooks ----
+    // The application's playbook manager and how its window comes forward (the shell sets it).
+    std::function<PlaybookManager&()> playbooks;
+    std::function<void()> showPlaybookWindow;
+    // Copies the entry into a playlist of the open playbook; says "Added" only once the copy is
+    // whole. Refused (false) without an open analysis.
+    bool addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist);
+    // Opens the playbook at `url` and adds the entry to its first playlist.
+    void addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url);
+    ToastManager& toasts() const { return *toasts_; }
 
     // ---- Clip sheets: "Browse Clips", "Copy from Playlist", filters, export ----
     void showClipBrowser();
@@ -214,6 +262,7 @@ private:
     void refreshItems();
     void refreshStage();
     void refreshTransport();
+    void refreshTimeBar(PlaylistScreenRules::Stage stage);
     void updateRegions();
     void leaveCustomItem();
     void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
@@ -251,7 +300,13 @@ private:
     void applyPlaylistSnapshot(const Playlist& playlist);
     void showLibraryMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
+    // "Add to Playbook" with the open playbook's playlists, for a clip row.
+    void addPlaybookMenu(QMenu& menu, int64_t row);
     void toast(const QString& text, bool failure);
+    void publishMenus();
+    void withdrawMenus();
+    void failTrim(const char* log, const std::string& reason);
+    void presentNotesEditor();
     void presentClipSheet(QWidget* content);
     void announceAdd(const PlaylistAddCounts& counts, const std::string& playlistName);
     std::optional<Playlist> storedPlaylist(const std::string& id) const;
@@ -297,6 +352,9 @@ private:
     QPushButton* playButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     QPushButton* speedButton_ = nullptr;
+    QPushButton* muteButton_ = nullptr;
+    CustomVolumeSlider* volumeSlider_ = nullptr;
+    CustomVideoTimeBar* timeBar_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* timeLabel_ = nullptr;
 
@@ -318,6 +376,12 @@ private:
     QPointer<HandlesKeys> keys_;
     QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;
+    std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
+    std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
+    std::optional<QString> clipNotesError_;
+    const QUuid menuPublisher_ = QUuid::createUuid();
+    // The trim the menu just ran was refused: its announcement gives way to the failure toast.
+    bool trimRefused_ = false;
 };
 
 } // namespace vantorel

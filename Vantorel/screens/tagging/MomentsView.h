@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "records/Moment.h"
+#include "records/MomentButton.h"
 
 class QLabel;
 class QLineEdit;

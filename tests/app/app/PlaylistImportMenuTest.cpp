@@ -44,6 +44,14 @@ struct PlaylistImportMenu : PlaylistFixture {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return windowPlaylists().playlists->size() == playlists;
     }
+    // The import runs on a worker; its outcome arrives on a later turn of the event loop.
+    bool toastReads(const QString& text) {
+        QElapsedTimer waited;
+        waited.start();
+        while (window->toasts().toastMessage() != text && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return window->toasts().toastMessage() == text;
+    }
 };
 
 TEST_F(PlaylistImportMenu, AnImportedFileBecomesAPlaylistOfTheWindowAndTheToastSumsItUp) {
@@ -61,10 +69,12 @@ TEST_F(PlaylistImportMenu, AnImportedFileBecomesAPlaylistOfTheWindowAndTheToastS
     importChosen();
     ASSERT_EQ(panels.asked.size(), 1u);
     EXPECT_EQ(panels.asked[0].message, AppLanguage::string("Select a .vantorel-playlist file to import"));
+    // The window is told at once that the import is under way; the copy runs off the main thread.
+    EXPECT_EQ(window->toasts().toastMessage(), AppLanguage::string("Importing…"));
+    ASSERT_TRUE(toastReads(PlaylistImportResult{"Week 3", 1, 0, 0}.summary().displayText()));
     ASSERT_TRUE(windowShows(1));
     const auto& shown = windowPlaylists().playlists.get();
     EXPECT_EQ(shown[0].name, "Week 3");
-    EXPECT_EQ(window->toasts().toastMessage(), (PlaylistImportResult{"Week 3", 1, 0, 0}.summary().displayText()));
 }
 
 TEST_F(PlaylistImportMenu, ABundleChosenByItsManifestAndAFailureEachReachTheToast) {
@@ -83,8 +93,8 @@ TEST_F(PlaylistImportMenu, ABundleChosenByItsManifestAndAFailureEachReachTheToas
     std::ofstream(wrong) << R"({"format":"other","version":"1.0","type":"reference","playlist":{"name":"X","purpose":"Teaching"}})";
     panels.answer = wrong;
     importChosen();
-    EXPECT_EQ(window->toasts().toastMessage(),
-              AppLanguage::string("Import failed: %@", std::nullopt, {AppLanguage::utf8("Invalid file format")}));
+    EXPECT_TRUE(toastReads(
+        AppLanguage::string("Import failed: %@", std::nullopt, {AppLanguage::utf8("Invalid file format")})));
     EXPECT_EQ(database->getPlaylists(bundle.projectId).size(), 1u);
 }
 

@@ -11,10 +11,16 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
+#include "engines/playbook/PlaybookManager.h"
+#include "engines/playbook/PlaybookStorage.h"
+#include "state/PlaylistClipboard.h"
+#include "state/PlaylistSession.h"
+#include "ui/ToastManager.h"
 #include "project/ProjectManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -22,6 +28,7 @@
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistView.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
 #include "services/WindowUndoStack.h"
 #include "state/NavigationState.h"
 #include "state/WindowState.h"
@@ -204,6 +211,11 @@ struct PlaylistScreen : ::testing::Test {
         view->createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
         return *manager().currentPlaylist.get();
     }
+    std::optional<Playlist> storedPlaylistNamed(const std::string& name) {
+        for (const Playlist& p : manager().loadPlaylists(projectId))
+            if (p.name == name) return p;
+        return std::nullopt;
+    }
     fs::path picture(const std::string& name) {
         const fs::path file = root / name;
         QImage image(64, 36, QImage::Format_RGB32);
@@ -351,6 +363,169 @@ TEST_F(PlaylistScreen, ReorderingStoresTheOrderAndAMovedClipBecomesTheSelection)
     QApplication::processEvents();
     EXPECT_EQ(resets.count(), 0);
     EXPECT_TRUE(view->itemModel()->index(1).data(PlaylistItemListModel::selectedRole).toBool());
+}
+
+// A trigger that makes the database refuse every write of `action` ("INSERT", "UPDATE") to `table`.
+std::string refuseWrites(const fs::path& database, const std::string& table, const std::string& action) {
+    return test::executeRawSql(database, "CREATE TRIGGER refuse_" + table + "_" + action + " BEFORE " + action +
+                                             " ON " + table + " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+}
+
+TEST_F(PlaylistScreen, TheMenusTrimCommandsStoreUndoablyAndARefusedTrimIsToldAndLeavesNothingToUndo) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    view->selectPlaylist(*storedPlaylistNamed("Drills"));
+    WindowState& window = *WindowState::of(context->services());
+    const auto target = window.activeTrimTarget();
+    ASSERT_TRUE(target && target->owner == "playlist");
+    ASSERT_TRUE(target->canTrim());
+    target->run(TrimShortcut::extendEnd);
+    ASSERT_EQ(manager().enrichedClips->size(), 1u);
+    EXPECT_EQ(manager().enrichedClips.get()[0].effectiveEndMs(), 3000);
+    // The time bar under the stage spans the trimmed clip.
+    ASSERT_TRUE(view->timeBar()->isVisible());
+    EXPECT_EQ(view->timeBar()->spanText(), "0:02");
+    WindowUndoStack& undo = window.undoStack();
+    EXPECT_EQ(undo.undoTitle(), QString("Trim"));
+    undo.undo();
+    EXPECT_EQ(manager().enrichedClips.get()[0].effectiveEndMs(), 2000);
+    undo.redo();
+    EXPECT_EQ(manager().enrichedClips.get()[0].effectiveEndMs(), 3000);
+    // After the trim settles the player stands paused at the clip's new start.
+    QTest::qWait(120);
+    EXPECT_FALSE(context->playerManager().isPlaying());
+
+    const auto steps = undo.manager().count();
+    ASSERT_EQ(refuseWrites(bundle / "project.db", "playlist_clip_overrides", "UPDATE"), "");
+    ASSERT_EQ(refuseWrites(bundle / "project.db", "playlist_clip_overrides", "INSERT"), "");
+    target->run(TrimShortcut::extendEnd);
+    EXPECT_EQ(manager().enrichedClips.get()[0].effectiveEndMs(), 3000);
+    EXPECT_EQ(view->toasts().toastMessage(), "Couldn't save the trim");
+    EXPECT_EQ(undo.manager().count(), steps);
+    // A trim that changes nothing, or runs backwards, is no write at all.
+    EXPECT_FALSE(view->applyClipTrim(manager().enrichedClips.get()[0], 2000, 2000));
+    EXPECT_FALSE(view->applyClipTrim(manager().enrichedClips.get()[0], -5, 2000));
+}
+
+TEST_F(PlaylistScreen, AVideoItemsTrimRecutsTheShownVideoAndARefusedOneKeepsTheStoredTrim) {
+    created("Drills");
+    view->importMediaFiles({test::videoClip("playlist_trim_video.mp4", 3)});
+    view->showRow(0, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    const PlaylistCustomItem item = manager().customItems.get()[0];
+    ASSERT_TRUE(view->menuTrimSubject());
+    EXPECT_EQ(view->menuTrimSubject()->endMs, 3000);
+    ASSERT_TRUE(view->applyCustomItemTrim(item, 500, 1500));
+    EXPECT_EQ(manager().customItems.get()[0].trimStartMs, 500);
+    ASSERT_TRUE(view->importedVideo().shown());
+    EXPECT_DOUBLE_EQ(view->importedVideo().shown()->window.start, 0.5);
+    EXPECT_DOUBLE_EQ(view->importedVideo().shown()->window.end, 1.5);
+    ASSERT_TRUE(test::waitVideo([&] { return std::abs(view->importedVideo().currentPlayer()->currentTime() - 0.5) < 0.05; }));
+
+    ASSERT_EQ(refuseWrites(bundle / "project.db", "playlist_custom_items", "UPDATE"), "");
+    EXPECT_FALSE(view->applyCustomItemTrim(item, 1000, 2000));
+    EXPECT_EQ(view->toasts().toastMessage(), "Couldn't save the trim");
+    EXPECT_EQ(manager().customItems.get()[0].trimStartMs, 500);
+    EXPECT_DOUBLE_EQ(view->importedVideo().shown()->window.start, 0.5);
+}
+
+TEST_F(PlaylistScreen, RefusedStarNotesAndOverlayWritesKeepWhatIsStoredAndSaySo) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    view->selectPlaylist(*storedPlaylistNamed("Drills"));
+    const std::string clipId = manager().enrichedClips.get()[0].clip.id;
+    ASSERT_TRUE(view->toggleStar(clipId));
+    EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
+
+    view->editNotes(manager().enrichedClips.get()[0]);
+    ASSERT_TRUE(view->saveClipNotes("Watch the weak side"));
+    EXPECT_FALSE(view->editingClipForNotes());
+    EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
+
+    OverlayConfig overlay;
+    overlay.position = OverlayConfig::OverlayPosition::top;
+    view->session().overlayConfig = overlay;
+    EXPECT_EQ(storedPlaylistNamed("Drills")->overlayConfig, overlay);
+
+    ASSERT_EQ(refuseWrites(bundle / "project.db", "clips", "UPDATE"), "");
+    ASSERT_EQ(refuseWrites(bundle / "project.db", "playlist_clip_overrides", "UPDATE"), "");
+    ASSERT_EQ(refuseWrites(bundle / "project.db", "playlists", "UPDATE"), "");
+    EXPECT_FALSE(view->toggleStar(clipId));
+    EXPECT_TRUE(manager().enrichedClips.get()[0].clip.isStarred);
+    EXPECT_THAT(view->toasts().toastMessage().toStdString(), ::testing::StartsWith("Couldn't save the star"));
+
+    // The editor stays open with what was typed, and says why.
+    view->editNotes(manager().enrichedClips.get()[0]);
+    EXPECT_FALSE(view->saveClipNotes("Deny the middle"));
+    ASSERT_TRUE(view->editingClipForNotes());
+    EXPECT_EQ(view->session().editingPlaylistNotes.get(), "Deny the middle");
+    EXPECT_EQ(view->clipNotesError(), QString("Couldn't save the note. Your text is kept; try again."));
+    EXPECT_EQ(manager().enrichedClips.get()[0].resolvedNotes(), "Watch the weak side");
+    view->cancelClipNotes();
+
+    OverlayConfig refused;
+    refused.showCategories = true;
+    view->session().overlayConfig = refused;
+    EXPECT_EQ(view->session().overlayConfig.get(), overlay);
+    EXPECT_EQ(storedPlaylistNamed("Drills")->overlayConfig, overlay);
+    EXPECT_THAT(view->toasts().toastMessage().toStdString(), ::testing::StartsWith("Couldn't save the overlay"));
+}
+
+TEST_F(PlaylistScreen, TheMenusCopyCutAndPasteMoveClipsBetweenPlaylists) {
+    const Playlist from = created("From");
+    manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, from.id, projectId, false);
+    const Playlist into = created("Into");
+    view->selectPlaylist(*storedPlaylistNamed("From"));
+    auto menu = WindowState::of(context->services())->currentPlaylistMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->hasSelection);
+    EXPECT_EQ(menu->selectedCount, 1);
+    const std::string first = manager().enrichedClips.get()[0].clip.id;
+    menu->cut();
+    ASSERT_TRUE(PlaylistClipboardPayload::pasteboardHasClips());
+    view->selectPlaylist(*storedPlaylistNamed("Into"));
+    menu = WindowState::of(context->services())->currentPlaylistMenu();
+    ASSERT_TRUE(menu && menu->hasClipboardContent);
+    menu->paste();
+    EXPECT_THAT(manager().clipIds(into.id), ElementsAre(first));
+    EXPECT_EQ(manager().clipIds(from.id).size(), 1u);
+    EXPECT_FALSE(PlaylistClipboardPayload::pasteboardHasClips()); // a cut pastes once
+
+    // Hidden, the screen offers the menu nothing.
+    view->hide();
+    EXPECT_FALSE(WindowState::of(context->services())->currentPlaylistMenu());
+}
+
+TEST_F(PlaylistScreen, APlaybookAddSaysAddedOnlyOnceTheCopyIsWholeAndNeedsAnAnalysis) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    view->selectPlaylist(*storedPlaylistNamed("Drills"));
+    const PlaylistClipWithMetadata entry = manager().enrichedClips.get()[0];
+    auto defaults = std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat);
+    PlaybookManager playbooks(PlaybookStorage::inFolder(root / "container", defaults));
+    ASSERT_TRUE(playbooks.createDefaultPlaybook("Fill"));
+    playbooks.createEmptyPlaylist("Set Plays", "Teaching");
+    view->playbooks = [&]() -> PlaybookManager& { return playbooks; };
+    const PlaybookPlaylistEntry target = playbooks.playlists->front();
+
+    ASSERT_TRUE(view->addClipToPlaybook(entry, target));
+    EXPECT_EQ(view->toasts().toastMessage(), QString::fromStdString("Adding to “" + target.name + "”…"));
+    const QString added = QString::fromStdString("Added “" + entry.displayTitle() + "” to “" + target.name + "”");
+    EXPECT_TRUE(test::waitVideo([&] { return view->toasts().toastMessage() == added; }));
+    EXPECT_EQ(playbooks.loadItems(target.id)->clips.size(), 1u);
+
+    // A playlist the playbook does not hold takes nothing: no "Added".
+    PlaybookPlaylistEntry gone = target;
+    gone.id = "gone";
+    gone.name = "Gone";
+    ASSERT_TRUE(view->addClipToPlaybook(entry, gone));
+    QTest::qWait(200);
+    EXPECT_NE(view->toasts().toastMessage().toStdString().rfind("Added", 0), 0u);
+
+    const auto project = navigation->currentProject();
+    navigation->setCurrentProject(std::nullopt);
+    EXPECT_FALSE(view->addClipToPlaybook(entry, target));
+    navigation->setCurrentProject(project);
 }
 
 // Not a test: makes an analysis with a game, its video and a few moments where VANTOREL_DEMO_DIR

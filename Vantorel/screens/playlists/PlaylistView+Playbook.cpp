@@ -1,0 +1,65 @@
+#include "screens/playlists/PlaylistView.h"
+
+#include <QColor>
+#include <QMenu>
+#include <QPointer>
+
+#include "engines/playbook/PlaybookManager.h"
+#include "log/DiagnosticLog.h"
+#include "playbook/PlaybookManifest.h"
+#include "screens/playlists/PlaylistScreenRules.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "services/AppLanguage.h"
+#include "state/NavigationState.h"
+#include "ui/ToastManager.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist) {
+    // The playbook's copy needs the analysis the clip comes from; without one it would be cut from nothing.
+    const auto& project = navigation_.currentProject();
+    if (!project) {
+        DiagnosticLog::log(DiagnosticSeverity::warning, DiagnosticSubsystem::blueprint,
+                           "clip not added to playbook: no analysis is open");
+        toasts_->display(localized("Open an analysis to add its clips to a playbook."),
+                         QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+        return false;
+    }
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::blueprint, "adding clip to playbook playlist");
+    toasts_->display(localized("Adding to “%@”…", {playlist.name}), QStringLiteral("square.and.arrow.up"),
+                     QColor(QStringLiteral("#2979ff")));
+    QPointer<PlaylistView> self(this);
+    const std::string title = entry.displayTitle(), target = playlist.name;
+    playbooks().addClipsFromProject(
+        {entry}, project->id, playlist.id, &context_.database(), context_.projectBundle(),
+        [self, title, target](bool added) {
+            // A failed copy was reported by the playbook already; only a whole one is announced here.
+            if (!self || !added) return;
+            DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::app, "clip added to playbook playlist");
+            self->toasts_->display(localized("Added “%1$@” to “%2$@”", {title, target}),
+                                   QStringLiteral("checkmark.circle.fill"), QColor(QStringLiteral("#5adc8c")));
+        });
+    return true;
+}
+
+void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url) {
+    PlaybookManager& shared = playbooks();
+    const bool opened = shared.openPlaybook(url);
+    if (showPlaybookWindow) showPlaybookWindow();
+    if (opened && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
+}
+
+void PlaylistView::addPlaybookMenu(QMenu& menu, int64_t row) {
+    const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row);
+    if (!index) return;
+    const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
+    QMenu* into = menu.addMenu(localized("Add to Playbook"));
+    const auto& playlists = playbooks().playlists.get();
+    into->setEnabled(!playlists.empty() && navigation_.currentProject().has_value());
+    for (const PlaybookPlaylistEntry& playlist : playlists)
+        into->addAction(QString::fromStdString(playlist.name), this,
+                        [this, entry, playlist] { addClipToPlaybook(entry, playlist); });
+}
+
+} // namespace vantorel
