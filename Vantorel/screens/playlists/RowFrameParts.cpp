@@ -1,0 +1,145 @@
+#include "screens/playlists/RowFrameParts.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include "screens/playlists/RowMenus.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+constexpr double kRowCornerRadius = 8;
+constexpr double kDimmedArrowOpacity = 0.3;
+constexpr int kHoverFadeMs = 120;
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(opacity);
+    return color;
+}
+} // namespace
+
+void paintRowFrame(QWidget& row, const RowLook& look) {
+    QPainter painter(&row);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = look.border.isValid() ? look.borderWidth / 2 : 0;
+    const QRectF box = QRectF(row.rect()).adjusted(inset, inset, -inset, -inset);
+    QPainterPath path;
+    path.addRoundedRect(box, kRowCornerRadius, kRowCornerRadius);
+    painter.fillPath(path, look.fill);
+    if (!look.border.isValid() || look.border.alpha() == 0) return;
+    painter.setPen(QPen(look.border, look.borderWidth));
+    painter.drawPath(path);
+}
+
+ReorderHandle::ReorderHandle(QWidget* parent) : QWidget(parent) {
+    const QColor color = ThemeManager::shared().colors().tertiaryText;
+    up_ = new RowSymbolButton(QStringLiteral("chevron.up"), 8, color, QSize(18, 14), this);
+    down_ = new RowSymbolButton(QStringLiteral("chevron.down"), 8, color, QSize(18, 14), this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 4, 2, 4);
+    column->setSpacing(2);
+    column->addWidget(up_, 0, Qt::AlignHCenter);
+    column->addWidget(down_, 0, Qt::AlignHCenter);
+    connect(up_, &QAbstractButton::clicked, this, [this] {
+        if (canMoveUp_ && onMoveUp) onMoveUp();
+    });
+    connect(down_, &QAbstractButton::clicked, this, [this] {
+        if (canMoveDown_ && onMoveDown) onMoveDown();
+    });
+    setMoves(false, false);
+}
+
+void ReorderHandle::setMoves(bool canMoveUp, bool canMoveDown) {
+    canMoveUp_ = canMoveUp;
+    canMoveDown_ = canMoveDown;
+    const QColor color = ThemeManager::shared().colors().tertiaryText;
+    up_->setSymbol(up_->symbol(), canMoveUp ? color : withOpacity(color, kDimmedArrowOpacity));
+    down_->setSymbol(down_->symbol(), canMoveDown ? color : withOpacity(color, kDimmedArrowOpacity));
+    up_->setCursor(canMoveUp ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    down_->setCursor(canMoveDown ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ReorderHandle::paintEvent(QPaintEvent*) {
+    if (!hovering_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 4, 4);
+    painter.fillPath(path, ThemeManager::shared().colors().secondaryBorder);
+}
+
+void ReorderHandle::enterEvent(QEnterEvent*) {
+    hovering_ = true;
+    update();
+}
+
+void ReorderHandle::leaveEvent(QEvent*) {
+    hovering_ = false;
+    update();
+}
+
+RowIndexBadge::RowIndexBadge(int side, double radius, double fontSize, QWidget* parent)
+    : QAbstractButton(parent), side_(side), radius_(radius) {
+    setFixedSize(side, side);
+    setFont(scaledSystemFont(fontSize, QFont::Bold));
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void RowIndexBadge::setLook(const QString& number, const QColor& text, const QColor& fill) {
+    setText(number);
+    text_ = text;
+    fill_ = fill;
+    update();
+}
+
+void RowIndexBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), radius_, radius_);
+    painter.fillPath(path, fill_);
+    painter.setPen(text_);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+RowHoverControls::RowHoverControls(QWidget* parent) : QWidget(parent) {
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(5, 2, 5, 2);
+    line->setSpacing(4);
+    auto* fade = new QGraphicsOpacityEffect(this);
+    fade->setOpacity(0);
+    setGraphicsEffect(fade);
+    hide();
+}
+
+void RowHoverControls::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    auto* fade = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    auto* animation = new QPropertyAnimation(fade, "opacity", this);
+    animation->setDuration(kHoverFadeMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setEndValue(shown ? 1.0 : 0.0);
+    if (shown) show();
+    connect(animation, &QPropertyAnimation::finished, this, [this] {
+        if (!shown_) hide();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RowHoverControls::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(path, ThemeManager::shared().colors().primaryBorder);
+}
+
+} // namespace vantorel

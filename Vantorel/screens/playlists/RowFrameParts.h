@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+
+namespace vantorel {
+
+class RowSymbolButton;
+
+// The fill and outline of a list row: a rounded rectangle of radius 8.
+struct RowLook {
+    QColor fill;
+    QColor border; // invalid: no outline
+    double borderWidth = 1;
+};
+void paintRowFrame(QWidget& row, const RowLook& look);
+
+// The up and down chevrons that move a row one place; an arrow whose move is not allowed is
+// dimmed and ignores clicks. A wash shows behind both while the pointer is over them.
+class ReorderHandle final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReorderHandle(QWidget* parent = nullptr);
+    void setMoves(bool canMoveUp, bool canMoveDown);
+    std::function<void()> onMoveUp, onMoveDown;
+    bool isHovering() const { return hovering_; }
+    RowSymbolButton* upArrow() const { return up_; }
+    RowSymbolButton* downArrow() const { return down_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    RowSymbolButton* up_;
+    RowSymbolButton* down_;
+    bool canMoveUp_ = false, canMoveDown_ = false;
+    bool hovering_ = false;
+};
+
+// The number of a row in a small badge: a circle (clip rows) or a rounded square (custom
+// items). A click on it selects at once.
+class RowIndexBadge final : public QAbstractButton {
+    Q_OBJECT
+public:
+    RowIndexBadge(int side, double radius, double fontSize, QWidget* parent = nullptr);
+    void setLook(const QString& number, const QColor& text, const QColor& fill);
+    QSize sizeHint() const override { return {side_, side_}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int side_;
+    double radius_;
+    QColor text_, fill_;
+};
+
+// The controls a row shows while the pointer is over it, on a rounded `primaryBorder` fill; they
+// fade in and out.
+class RowHoverControls final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RowHoverControls(QWidget* parent = nullptr);
+    void setShown(bool shown);
+    bool isShown() const { return shown_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool shown_ = false;
+};
+
+} // namespace vantorel
