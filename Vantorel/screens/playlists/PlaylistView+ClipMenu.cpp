@@ -7,7 +7,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareView.h"
-#include "screens/playlists/PlaylistRowRules.h"
+#include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistClipboard.h"
@@ -61,20 +61,17 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     playlistMenuAction(menu, "doc.on.clipboard", localized("Paste"), [this] { pasteClips(); })
         ->setEnabled(PlaylistClipboardPayload::pasteboardHasClips());
     QMenu* colours = menu.addMenu(localized("Row Color"));
-    const auto current = entry.override ? entry.override->rowColorHex : std::nullopt;
-    const auto setColour = [this, row, id = entry.clip.id](std::optional<std::string> hex) {
+    const bool coloured = entry.override && entry.override->rowColorHex.has_value();
+    RowColorMenu::fill(colours, coloured, [this, row, id = entry.clip.id](std::optional<std::string> hex) {
         focusRow(row);
         if (const auto& playlist = manager_.currentPlaylist.get()) manager_.setRowColor(playlist->id, id, hex);
         refresh();
-    };
-    for (const auto& colour : PlaylistRowRules::rowColorPalette()) {
-        QAction* pick = colours->addAction(localized(colour.name), [setColour, hex = std::string(colour.hex)] { setColour(hex); });
-        pick->setCheckable(true);
-        pick->setChecked(current && *current == colour.hex);
-    }
-    colours->addSeparator();
-    colours->addAction(localized("Clear Color"), [setColour] { setColour(std::nullopt); });
+    });
     menu.addSeparator();
+    playlistMenuAction(menu, "pencil", localized("Rename..."), [this, row, entry] {
+        focusRow(row);
+        renameClips({entry});
+    });
     playlistMenuAction(menu, "text.quote", localized("Edit Notes..."), [this, row, entry] {
         focusRow(row);
         editNotes(entry);
@@ -117,10 +114,7 @@ void PlaylistView::fillBulkMenu(QMenu& menu) {
             copyTo->addAction(QString::fromStdString(playlist.name), [this, id = playlist.id] { copySelectedClips(id); });
     QMenu* colours = menu.addMenu(localized("Row Color"));
     colours->setEnabled(!clips.empty());
-    for (const auto& colour : PlaylistRowRules::rowColorPalette())
-        colours->addAction(localized(colour.name), [this, hex = std::string(colour.hex)] { setRowColorOfSelectedClips(hex); });
-    colours->addSeparator();
-    colours->addAction(localized("Clear Color"), [this] { setRowColorOfSelectedClips(std::nullopt); });
+    RowColorMenu::fill(colours, true, [this](std::optional<std::string> hex) { setRowColorOfSelectedClips(hex); });
     playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, clips] {
         if (!clips.empty()) useMomentNote(clips.front());
     })->setEnabled(!clips.empty());

@@ -82,6 +82,7 @@ QWidget* PlaylistView::buildItems() {
     });
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(itemList_, 1);
+    column->addWidget(buildBulkBar(panel));
     return panel;
 }
 

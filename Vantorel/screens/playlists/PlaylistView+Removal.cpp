@@ -2,7 +2,6 @@
 // restore sheet brings it back), a slide or video is deleted and its undo stores it again.
 #include "screens/playlists/PlaylistView.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -11,36 +10,30 @@
 
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
+#include "screens/playlists/RemovalQuestion.h"
 #include "services/AppLanguage.h"
-#include "services/SettingsManager.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
-#include "ui/Alerts.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastManager.h"
 
 namespace vantorel {
 
-bool PlaylistView::confirmsRemoval(const QString& title, const QString& message) {
-    if (!SettingsManager::shared().confirmBeforeDelete()) return true;
-    Alert alert;
-    alert.title = title;
-    alert.text = message;
-    alert.style = Alert::Style::warning;
-    alert.buttons = {localized("Remove"), localized("Cancel")};
-    alert.defaultButton = 1;
-    alert.parent = this;
-    return Alerts::present(alert) == 0;
+std::optional<RemovalQuestion> PlaylistView::removalQuestion(int64_t row) {
+    const auto item = orderedItem(row);
+    if (!item || !item->clipRow()) return std::nullopt;
+    QPointer<PlaylistView> self(this);
+    return RemovalQuestion::clips(1, [self, id = item->clipRow()->clip.id] {
+        if (self) self->removeClip(id);
+    });
 }
 
 void PlaylistView::requestClipRemoval(int64_t row) {
     const auto item = orderedItem(row);
     if (!item) return;
     if (const auto* custom = item->customItem()) return requestCustomItemRemoval(*custom);
-    const std::string clipId = item->clipRow()->clip.id;
-    if (confirmsRemoval(localized("Remove this clip?"), localized("The clip is removed from this playlist. Ctrl+Z will restore it.")))
-        removeClip(clipId);
+    if (auto question = removalQuestion(row)) askOrRemove(std::move(*question), this);
 }
 
 void PlaylistView::removeClip(const std::string& clipId) {
@@ -72,11 +65,12 @@ void PlaylistView::removeClip(const std::string& clipId) {
 }
 
 void PlaylistView::requestCustomItemRemoval(const PlaylistCustomItem& item) {
-    const bool video = item.itemType == PlaylistItemType::video;
-    const QString title = video ? localized("Remove this video?") : localized("Remove this slide?");
-    const QString message = video ? localized("The video is removed from this playlist. Ctrl+Z will restore it.")
-                                  : localized("The slide is removed from this playlist. Ctrl+Z will restore it.");
-    if (confirmsRemoval(title, message)) deleteCustomItem(item.id);
+    QPointer<PlaylistView> self(this);
+    askOrRemove(RemovalQuestion::customItem(item.itemType == PlaylistItemType::video,
+                                            [self, id = item.id] {
+                                                if (self) self->deleteCustomItem(id);
+                                            }),
+                this);
 }
 
 void PlaylistView::deleteCustomItem(const std::string& id) {

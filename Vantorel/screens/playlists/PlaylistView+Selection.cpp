@@ -3,6 +3,10 @@
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/RemovalQuestion.h"
+#include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
 #include "state/PlaylistSession.h"
 #include "window/ProjectContext.h"
@@ -74,15 +78,95 @@ void PlaylistView::setRowColorOfSelectedClips(const std::optional<std::string>& 
     refresh();
 }
 
-void PlaylistView::requestBulkRemoval() {
+std::optional<RemovalQuestion> PlaylistView::bulkRemovalQuestion() {
     const auto ids = multiSelectedClipIds();
-    if (ids.empty()) return;
-    const std::set<std::string> chosen(ids.begin(), ids.end());
-    const auto count = static_cast<long long>(chosen.size());
-    const QString title = count == 1 ? localized("Remove this clip?") : localized("Remove %lld clips?", {count});
-    const QString message = count == 1 ? localized("The clip is removed from this playlist. Ctrl+Z will restore it.")
-                                       : localized("The clips are removed from this playlist. Ctrl+Z will restore them.");
-    if (confirmsRemoval(title, message)) removeClips(chosen);
+    if (ids.empty()) return std::nullopt;
+    std::set<std::string> chosen(ids.begin(), ids.end());
+    QPointer<PlaylistView> self(this);
+    const auto count = static_cast<int64_t>(chosen.size());
+    return RemovalQuestion::clips(count, [self, chosen = std::move(chosen)] {
+        if (self) self->removeClips(chosen);
+    });
+}
+
+void PlaylistView::requestBulkRemoval() {
+    if (auto question = bulkRemovalQuestion()) askOrRemove(std::move(*question), this);
+}
+
+ItemBulkActionBar::Fields PlaylistView::bulkActionBar() {
+    ItemBulkActionBar::Fields fields;
+    fields.count = static_cast<int64_t>(session_.multiSelectedItemIds->size());
+    fields.hasClips = !multiSelectedClips().empty();
+    const auto& open = manager_.currentPlaylist.get();
+    for (const Playlist& playlist : manager_.playlists.get())
+        if (!open || playlist.id != open->id) fields.copyTargets.push_back({playlist.id, playlist.name});
+    QPointer<PlaylistView> self(this);
+    fields.onRename = [self] {
+        if (self) self->renameSelectedClips();
+    };
+    fields.onCopy = [self](const std::string& id) {
+        if (self) self->copySelectedClips(id);
+    };
+    fields.onSetColor = [self](std::optional<std::string> hex) {
+        if (self) self->setRowColorOfSelectedClips(hex);
+    };
+    fields.deletion = [self]() -> std::optional<RemovalQuestion> {
+        return self ? self->bulkRemovalQuestion() : std::nullopt;
+    };
+    fields.onClear = [self] {
+        if (self) self->clearMultiSelection();
+    };
+    return fields;
+}
+
+QWidget* PlaylistView::buildBulkBar(QWidget* parent) {
+    bulkBar_ = new ItemBulkActionBar(bulkActionBar(), parent);
+    bulkBar_->setObjectName(QStringLiteral("playlistBulkBar"));
+    bulkBar_->hide();
+    connect(&session_, &SessionObject::changed, this, &PlaylistView::refreshBulkBar);
+    return bulkBar_;
+}
+
+void PlaylistView::refreshBulkBar() {
+    if (!bulkBar_) return;
+    const bool shown = !session_.multiSelectedItemIds->empty();
+    if (shown) {
+        bulkBar_->setFields(bulkActionBar());
+        const auto clips = multiSelectedClips();
+        QPointer<PlaylistView> self(this);
+        bulkBar_->setAccessory(compareSources(clips) ? new ComparePill([self, clips] {
+            if (self) self->openCompare(clips);
+        }) : nullptr);
+    }
+    bulkBar_->setVisible(shown);
+}
+
+void PlaylistView::renameSelectedClips() {
+    const auto clips = multiSelectedClips();
+    if (!clips.empty()) renameClips(clips);
+}
+
+void PlaylistView::renameClips(const std::vector<PlaylistClipWithMetadata>& entries) {
+    const auto& current = manager_.currentPlaylist.get();
+    if (!current || entries.empty()) return;
+    PlaylistRowRules::PlaylistClipTitleTarget target;
+    if (entries.size() == 1)
+        target.value = PlaylistRowRules::PlaylistClipTitleTarget::Single{entries.front()};
+    else
+        target.value = PlaylistRowRules::PlaylistClipTitleTarget::Bulk{entries};
+    const std::vector<std::string> ids = target.clipIds();
+    QPointer<PlaylistView> self(this);
+    presentClipSheet(new PlaylistClipTitleEditorSheet(
+        std::move(target),
+        [self, ids, playlistId = current->id](const std::string& title) {
+            if (!self) return;
+            self->manager_.setCustomTitle(title.empty() ? std::nullopt : std::optional(title), ids, playlistId);
+            self->closeClipSheet();
+            self->refresh();
+        },
+        [self] {
+            if (self) self->closeClipSheet();
+        }));
 }
 
 void PlaylistView::removeClips(const std::set<std::string>& clipIds) {

@@ -16,6 +16,7 @@
 #include "records/CompareSource.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
+#include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistScreenRules.h"
@@ -147,10 +148,20 @@ public:
     void setRowColorOfSelectedClips(const std::optional<std::string>& hex);
     // Asks (unless confirmation is off), then removes the multi-selected clips in one undo step.
     void requestBulkRemoval();
+    // The question the bulk bar's delete asks; none without multi-selected clips.
+    std::optional<RemovalQuestion> bulkRemovalQuestion();
+    // What the bulk bar shows and does for the multi-selection.
+    ItemBulkActionBar::Fields bulkActionBar();
+    void renameSelectedClips();
+    // The title editor for one entry or several.
+    void renameClips(const std::vector<PlaylistClipWithMetadata>& entries);
+    ItemBulkActionBar* bulkBar() const { return bulkBar_; }
     void removeClips(const std::set<std::string>& clipIds);
 
     // ---- Removal and restore ----
     void requestClipRemoval(int64_t row);
+    // The question for a clip row; none for a slide or video row or outside the rows.
+    std::optional<RemovalQuestion> removalQuestion(int64_t row);
     void removeClip(const std::string& clipId);
     void requestCustomItemRemoval(const PlaylistCustomItem& item);
     void deleteCustomItem(const std::string& id);
@@ -289,7 +300,8 @@ private:
     std::optional<std::string> selectedClipId() const;
     // Selects the row now holding the clip, wherever it moved.
     void reselectClip(const std::string& clipId);
-    bool confirmsRemoval(const QString& title, const QString& message);
+    QWidget* buildBulkBar(QWidget* parent);
+    void refreshBulkBar();
     QWidget* removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries);
     // Adds the clips to `target`; those it holds already go to the add-again question.
     void addClipsAsking(const std::vector<std::string>& clipIds, const Playlist& target,
@@ -373,6 +385,7 @@ private:
     int clipLoads_ = 0;
     std::optional<Playlist> removedClipsPlaylist_;
     QPointer<CompareCover> compareCover_;
+    ItemBulkActionBar* bulkBar_ = nullptr;
     QPointer<HandlesKeys> keys_;
     QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;

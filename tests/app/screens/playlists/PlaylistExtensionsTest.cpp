@@ -3,6 +3,7 @@
 // compare).
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistAudienceCard.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
@@ -364,9 +366,17 @@ TEST_F(PlaylistExtensions, CtrlAndShiftGatherRowsAndBulkRemovalIsOneUndoStep) {
     view->handleItemClick(3, Mode::toggle); // the selected row out again
     view->handleItemClick(1, Mode::toggle);
     ASSERT_EQ(view->multiSelectedClips().size(), 2u);
+    // The bulk bar shows for the multi-selection and offers compare for its two clips.
+    QApplication::processEvents();
+    ASSERT_TRUE(view->bulkBar()->isVisible());
+    EXPECT_EQ(view->bulkActionBar().count, 2);
+    EXPECT_TRUE(view->bulkActionBar().hasClips);
+    EXPECT_TRUE(view->bulkActionBar().copyTargets.empty()); // no other playlist
     view->requestBulkRemoval();
     EXPECT_THAT(clipIds(), ElementsAre(ids[2], ids[3]));
     EXPECT_TRUE(session().multiSelectedItemIds->empty());
+    QApplication::processEvents();
+    EXPECT_FALSE(view->bulkBar()->isVisible());
     EXPECT_EQ(manager().selectedClipIndex.get(), 1); // the selected clip, at its new row
     EXPECT_EQ(undo().undoTitle(), "Remove Clips");
     undo().undo();
