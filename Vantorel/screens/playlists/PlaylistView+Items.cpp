@@ -12,6 +12,7 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "playlist/PlaylistRows.h"
 #include "log/DiagnosticLog.h"
 #include "movie/MediaProbe.h"
 #include "screens/playlists/PlaylistItemList.h"
@@ -106,8 +107,8 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
 
 void PlaylistView::refreshItems() {
     PlaylistItemListModel::Rows rows;
-    rows.items = manager_.orderedItems();
-    rows.selectedRow = manager_.selectedRowIndex();
+    rows.items = currentRows();
+    rows.selectedRow = selectedRowIndex(rows.items, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
     if (!rows.selectedRow && !manager_.selectedCustomItem.get() && !rows.items.empty() && rows.items.front().isClip())
         rows.selectedRow = 0;
     rows.momentNumbers = manager_.originalMomentNumbers.get();

@@ -66,7 +66,8 @@ void PlaylistView::withdrawMenus() {
 std::optional<PlaylistMenuContext> PlaylistView::menuContext() const {
     const bool active = isVisible() && !session_.voiceTake.get();
     const auto& multi = session_.multiSelectedItemIds.get();
-    const bool selected = manager_.selectedClipIndex.get().has_value();
+    // The staged clip counts as selected: the list marks it so before the user picks a row.
+    const bool selected = manager_.selectedClipIndex.get().has_value() || stagedClip() != nullptr;
     const int count = !multi.empty() ? static_cast<int>(multi.size()) : (selected ? 1 : 0);
     QPointer<PlaylistView> self(const_cast<PlaylistView*>(this));
     return playlistMenuContext(
@@ -84,11 +85,8 @@ std::optional<TrimSubject> PlaylistView::menuTrimSubject() {
         if (custom->itemType == PlaylistItemType::video && importedVideo_.isBusy()) return customVideoTrimSubject(*custom);
         return std::nullopt;
     }
-    const auto row = manager_.selectedClipIndex.get();
-    if (!row) return std::nullopt;
-    const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), *row);
-    if (!index) return std::nullopt;
-    return trimSubject(manager_.enrichedClips.get()[*index]);
+    if (const auto* clip = stagedClip()) return trimSubject(*clip);
+    return std::nullopt;
 }
 
 TrimSubject PlaylistView::trimSubject(const PlaylistClipWithMetadata& entry) {
@@ -233,9 +231,7 @@ std::vector<std::string> PlaylistView::clipIdsForCopy() const {
             if (multi.contains("clip-" + entry.clip.id)) ids.push_back(entry.clip.id);
         return ids;
     }
-    if (const auto row = manager_.selectedClipIndex.get())
-        if (const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), clips, *row))
-            ids.push_back(clips[*index].clip.id);
+    if (const auto* clip = stagedClip()) ids.push_back(clip->clip.id);
     return ids;
 }
 

@@ -13,6 +13,7 @@
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
 #include "keys/MenuShortcut.h"
@@ -272,7 +273,7 @@ PlaylistScreenRules::Stage PlaylistView::stageShown() const {
 
 const PlaylistClipWithMetadata* PlaylistView::stagedClip() const {
     if (stageShown() != PlaylistScreenRules::Stage::clip) return nullptr;
-    const auto index = PlaylistScreenRules::stagedClipIndex(manager_.orderedItems(), manager_.enrichedClips.get(),
+    const auto index = PlaylistScreenRules::stagedClipIndex(currentRows(), manager_.enrichedClips.get(),
                                                             manager_.selectedClipIndex.get());
     if (!index) return nullptr;
     return &manager_.enrichedClips.get()[static_cast<size_t>(*index)];
@@ -284,7 +285,7 @@ void PlaylistView::refreshStage() {
     headerTitle_->setText(current ? QString::fromStdString(current->name) : QString());
     headerTitle_->setVisible(current.has_value());
     if (current) {
-        const auto rows = manager_.orderedItems();
+        const auto& rows = currentRows();
         QString detail = QString::fromStdString(localizedName(current->purpose) + " · " + localizedName(current->playlistType)) +
                          QStringLiteral(" · ") + localized("%lld items", {static_cast<long long>(rows.size())}) +
                          QStringLiteral(" · ") + QString::fromStdString(formattedTotalDuration(manager_.enrichedClips.get()));
@@ -392,8 +393,9 @@ void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
 }
 
 void PlaylistView::refreshTransport() {
-    const auto rows = manager_.orderedItems();
-    const auto selected = manager_.selectedRowIndex();
+    ++rowsScope_;
+    const auto& rows = currentRows();
+    const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
     const auto count = static_cast<int64_t>(rows.size());
     const auto stage = stageShown();
     transport_->setVisible(stage == PlaylistScreenRules::Stage::clip || stage == PlaylistScreenRules::Stage::customVideo ||
@@ -431,6 +433,7 @@ void PlaylistView::refreshTransport() {
                                                           static_cast<long long>(count)}));
         timeLabel_->clear();
     }
+    if (--rowsScope_ == 0) rowsCache_.reset();
 }
 
 std::optional<PlaylistItemKind> PlaylistView::orderedItem(int64_t row) const {

@@ -242,12 +242,19 @@ std::optional<Playlist> PlaylistView::storedPlaylist(const std::string& id) cons
 
 void PlaylistView::refresh() {
     refreshing_ = true;
+    ++rowsScope_;
     refreshLibrary();
     refreshItems();
     refreshStage();
     refreshTransport();
+    if (--rowsScope_ == 0) rowsCache_.reset();
     refreshing_ = false;
     updateRegions();
+}
+
+const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
+    if (rowsScope_ == 0 || !rowsCache_) rowsCache_ = manager_.orderedItems();
+    return *rowsCache_;
 }
 
 // ---- Library ----

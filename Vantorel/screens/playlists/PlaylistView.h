@@ -273,6 +273,9 @@ private:
     void refreshItems();
     void refreshStage();
     void refreshTransport();
+    // The ordered rows, read once while a refresh runs rather than once per reader (a copy of every
+    // entry each time); outside a refresh, read afresh.
+    const std::vector<PlaylistItemKind>& currentRows() const;
     void refreshTimeBar(PlaylistScreenRules::Stage stage);
     void updateRegions();
     void leaveCustomItem();
@@ -389,6 +392,8 @@ private:
     QPointer<HandlesKeys> keys_;
     QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;
+    int rowsScope_ = 0;
+    mutable std::optional<std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
     std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
     std::optional<QString> clipNotesError_;

@@ -476,6 +476,8 @@ TEST_F(PlaylistScreen, TheMenusCopyCutAndPasteMoveClipsBetweenPlaylists) {
     manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, from.id, projectId, false);
     const Playlist into = created("Into");
     view->selectPlaylist(*storedPlaylistNamed("From"));
+    // Before any pick the list marks the staged first clip: the menu offers it too.
+    manager().selectedClipIndex = std::nullopt;
     auto menu = WindowState::of(context->services())->currentPlaylistMenu();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->hasSelection);
