@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+
+namespace vantorel {
+
+class ElidedLabel;
+
+// The head of the playlist library column: "PLAYLISTS", the "New" button, a slot for a dock
+// control, an optional collapse button, the tagline and a divider.
+class PlaylistLibraryHeader final : public QWidget {
+    Q_OBJECT
+public:
+    PlaylistLibraryHeader(double horizontalPadding, std::function<void()> onNew, std::function<void()> onCollapse = {},
+                          QWidget* dock = nullptr, QWidget* parent = nullptr);
+    QAbstractButton* newButton() const { return new_; }
+    QAbstractButton* collapseButton() const { return collapse_; } // null without onCollapse
+    // Whether the "New" button shows its word (false: the plus alone).
+    bool newShowsWord() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QAbstractButton* new_ = nullptr;
+    QAbstractButton* collapse_ = nullptr;
+    QHBoxLayout* titleRow_ = nullptr;
+    int wordWidth_ = 0; // the button with its word
+};
+
+// What the column shows without playlists: a clipboard, "No playlists yet" and the screen's hint.
+class PlaylistLibraryEmptyState final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaylistLibraryEmptyState(const QString& hint, QWidget* parent = nullptr);
+    QLabel* hintLabel() const { return hint_; }
+
+private:
+    QLabel* hint_;
+};
+
+// The frame of one playlist row: selection and drop-target looks, a click that selects and a
+// delete button shown while hovered or selected. The title and subtitle are the screen's views.
+class PlaylistRowShell final : public QWidget {
+    Q_OBJECT
+public:
+    struct Fields {
+        bool isSelected = false;
+        bool isDropTargeted = false;
+        std::function<void()> onTap;
+        std::function<void()> onDelete;
+    };
+    PlaylistRowShell(Fields fields, QWidget* title, QWidget* subtitle, QWidget* parent = nullptr);
+    void setFields(Fields fields);
+    QAbstractButton* deleteButton() const { return delete_; }
+    bool isHovering() const { return hovering_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void refresh();
+
+    Fields fields_;
+    QAbstractButton* delete_ = nullptr;
+    bool hovering_ = false;
+};
+
+// A playlist's name as a row title.
+class PlaylistRowTitle final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaylistRowTitle(const QString& name, QWidget* parent = nullptr);
+    ElidedLabel* label() const { return name_; }
+
+private:
+    ElidedLabel* name_;
+};
+
+// A row's second line: the purpose, the clip count and the type badge; as the column narrows
+// the badge goes first, then the count.
+class PlaylistRowSubtitle final : public QWidget {
+    Q_OBJECT
+public:
+    struct TypeBadge {
+        QString icon;
+        QString label;
+        bool isHighlighted = false;
+    };
+    PlaylistRowSubtitle(const QString& purpose, int64_t clipCount, std::optional<TypeBadge> typeBadge,
+                        QWidget* parent = nullptr);
+    // "1 clip", "0 clips", "12 clips".
+    static QString countText(int64_t clipCount);
+    // 1: purpose, count and badge; 2: purpose and count; 3: purpose alone.
+    int candidate() const { return candidate_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+
+    QWidget* count_ = nullptr;
+    QWidget* badge_ = nullptr;
+    ElidedLabel* purpose_ = nullptr;
+    int candidate_ = 1;
+};
+
+} // namespace vantorel
