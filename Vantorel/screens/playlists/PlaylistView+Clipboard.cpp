@@ -20,6 +20,26 @@
 
 namespace vantorel {
 
+namespace {
+
+// One clip into a stored playlist, inheriting from `source`'s entry; `again` adds a second copy.
+PlaylistManager::ClipAdd playlistClipAdd(const std::string& clipId, const std::string& playlistId,
+                                         const std::string& projectId, const std::optional<std::string>& source,
+                                         const PlaylistEntryInheritance::RowColorPolicy& rowColor, bool again) {
+    PlaylistManager::ClipAdd add;
+    add.clipId = clipId;
+    add.playlistId = playlistId;
+    add.projectId = projectId;
+    add.inheritingFrom = source;
+    add.rowColor = rowColor;
+    add.allowDuplicate = again;
+    add.asNewEntry = again;
+    add.reloadingOpenPlaylist = true;
+    return add;
+}
+
+} // namespace
+
 void PlaylistView::copyClip(const PlaylistClipWithMetadata& clip, bool isCut) {
     const auto& current = manager_.currentPlaylist.get();
     if (!current) return;
@@ -31,16 +51,10 @@ void PlaylistView::addClipsAsking(const std::vector<std::string>& clipIds, const
     const auto project = projectId();
     if (!project) return;
     std::vector<std::string> already;
-    for (const std::string& clipId : clipIds) {
-        PlaylistManager::ClipAdd add;
-        add.clipId = clipId;
-        add.playlistId = target.id;
-        add.projectId = *project;
-        add.inheritingFrom = source;
-        add.rowColor = rowColor;
-        add.reloadingOpenPlaylist = true;
-        if (manager_.addClipToPlaylist(add) == PlaylistAddOutcome::alreadyExists) already.push_back(clipId);
-    }
+    for (const std::string& clipId : clipIds)
+        if (manager_.addClipToPlaylist(playlistClipAdd(clipId, target.id, *project, source, rowColor, false)) ==
+            PlaylistAddOutcome::alreadyExists)
+            already.push_back(clipId);
     refresh();
     if (!already.empty()) askToAddAgain(already, target, source, rowColor);
 }
@@ -58,18 +72,8 @@ void PlaylistView::askToAddAgain(const std::vector<std::string>& clipIds, const 
     alert.defaultButton = 1;
     alert.parent = this;
     if (Alerts::present(alert) != 1) return;
-    for (const std::string& clipId : clipIds) {
-        PlaylistManager::ClipAdd add;
-        add.clipId = clipId;
-        add.playlistId = target.id;
-        add.projectId = *project;
-        add.inheritingFrom = source;
-        add.rowColor = rowColor;
-        add.allowDuplicate = true;
-        add.asNewEntry = true;
-        add.reloadingOpenPlaylist = true;
-        manager_.addClipToPlaylist(add);
-    }
+    for (const std::string& clipId : clipIds)
+        manager_.addClipToPlaylist(playlistClipAdd(clipId, target.id, *project, source, rowColor, true));
     refresh();
 }
 

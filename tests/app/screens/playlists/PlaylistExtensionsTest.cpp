@@ -228,6 +228,11 @@ struct PlaylistExtensions : ::testing::Test {
         for (const auto& c : manager().enrichedClips.get()) ids.push_back(c.clip.id);
         return ids;
     }
+    std::vector<std::string> storedClipIds(const std::string& playlistId) {
+        for (const Playlist& p : context->database().getPlaylists(projectId))
+            if (p.id == playlistId) return p.clipIds;
+        return {};
+    }
     std::string clipAt(int64_t row) { return manager().orderedItems()[static_cast<size_t>(row)].clipRow()->clip.id; }
     bool gameReady() {
         return test::waitVideo([&] { return players().loadedGameId() == gameId && !players().isSettingUp(); });
@@ -439,7 +444,7 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     const std::string b = manager().currentPlaylist.get()->id;
     view->pasteClips();
     EXPECT_EQ(clipIds(), ids);
-    EXPECT_TRUE(manager().clipIds(a.id).empty());
+    EXPECT_TRUE(storedClipIds(a.id).empty());
     EXPECT_FALSE(PlaylistClipboardPayload::pasteboardHasClips());
     view->pasteClips(); // a cut pastes once
     EXPECT_EQ(clipIds(), ids);
@@ -450,6 +455,19 @@ TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
     view->pasteClips();
     EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
     EXPECT_EQ(manager().currentPlaylist.get()->id, b);
+
+    // Copying to a playlist that holds one of the clips adds the other and asks about that one.
+    const Playlist c = playlistOf("C", {{9000, 10000}});
+    const std::string own = clipIds()[0];
+    reopened(b);
+    view->handleItemClick(0, Mode::plain);
+    view->handleItemClick(1, Mode::toggle);
+    asked.clear();
+    view->copySelectedClips(c.id);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_THAT(storedClipIds(c.id), ElementsAre(own, ids[0], ids[1]));
+    view->copySelectedClips(c.id);
+    EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
 }
 
 TEST_F(PlaylistExtensions, CompareIsOfferedForTwoEntriesOfMoreThanFiftyMillisecondsEach) {
