@@ -39,6 +39,9 @@ NavigationState::NavigationState(QObject* parent) : QObject(parent) {}
 
 NavigationState::~NavigationState() = default;
 
+// Out of line: the pointer's conversion needs the whole engine type, which the header leaves out.
+SyncedVideoPlayerManager* NavigationState::playerManager() const { return playerManager_; }
+
 NavigationState* NavigationState::of(WindowNavigation& navigation) {
     return dynamic_cast<NavigationState*>(&navigation);
 }

@@ -39,7 +39,7 @@ public:
 
     // Games are read here; empty: the active context's database.
     DatabaseManager* database() const { return database_; }
-    SyncedVideoPlayerManager* playerManager() const { return playerManager_; }
+    SyncedVideoPlayerManager* playerManager() const;
 
     AppScreen currentScreen() const { return currentScreen_; }
     AppScreen lastProjectScreen() const { return lastProjectScreen_; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -75,13 +76,14 @@ QWidget* PlaylistView::buildItems() {
     itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() != manager_.selectedRowIndex()) showRow(index.row(), false);
+        if (index.isValid()) handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
     });
     connect(itemList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) showRow(index.row(), true);
     });
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(itemList_, 1);
+    column->addWidget(buildBulkBar(panel));
     return panel;
 }
 
@@ -199,6 +201,19 @@ void PlaylistView::showItemMenu(const QPoint& at) {
     const QModelIndex index = itemList_->indexAt(at);
     if (!index.isValid()) return;
     const int64_t row = index.row();
+    const auto key = orderedItem(row);
+    if (key && session_.multiSelectedItemIds->size() > 1 && session_.multiSelectedItemIds->contains(key->id())) {
+        QMenu bulk(this);
+        fillBulkMenu(bulk);
+        bulk.exec(itemList_->viewport()->mapToGlobal(at));
+        return;
+    }
+    if (key && key->isClip()) {
+        QMenu clipMenu(this);
+        fillClipMenu(clipMenu, row);
+        clipMenu.exec(itemList_->viewport()->mapToGlobal(at));
+        return;
+    }
     if (row != manager_.selectedRowIndex()) showRow(row, false);
     const auto count = static_cast<int64_t>(manager_.orderedItems().size());
     QMenu menu(this);
@@ -220,7 +235,7 @@ void PlaylistView::showItemMenu(const QPoint& at) {
     }
     addPlaybookMenu(menu, row);
     menu.addSeparator();
-    menu.addAction(localized("Remove from Playlist"), this, [this, row] { removeRow(row); });
+    menu.addAction(localized("Remove from Playlist"), this, [this, row] { requestClipRemoval(row); });
     menu.exec(itemList_->viewport()->mapToGlobal(at));
 }
 

@@ -270,6 +270,7 @@ void PlaylistView::pasteClips() {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
     }
     refresh();
+    if (!already.empty()) askToAddAgain(already, Playlist(*playlist), payload->sourcePlaylistId, {});
 }
 
 } // namespace vantorel

@@ -90,6 +90,7 @@ QWidget* PlaylistView::buildStage() {
     headerExport_->setText(localized("Export..."));
     connect(headerExport_, &QToolButton::clicked, this, &PlaylistView::showExportSheet);
     titleRow->addWidget(headerExport_);
+    titleRow->addWidget(presentButton(panel));
     column->addLayout(titleRow);
     column->addWidget(headerDetail_);
 
@@ -499,6 +500,9 @@ void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay
     hooks.shown = [self](const Stage::Shown&) {
         if (self) self->refreshTransport();
     };
+    hooks.end = [self, id = item.id] {
+        if (self) self->customVideoEnded(id);
+    };
     importedVideo_.show({item.id, *item.mediaPath, cut}, autoplay, std::move(hooks));
 }
 
@@ -516,51 +520,6 @@ void PlaylistView::attachGamePicture() {
     const int index = std::max(0, players.activePlayerIndex());
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
-}
-
-void PlaylistView::loadClip(int64_t clipIndex, bool autoplay, bool step) {
-    const auto& clips = manager_.enrichedClips.get();
-    if (clipIndex < 0 || clipIndex >= static_cast<int64_t>(clips.size())) return;
-    const PlaylistClipWithMetadata clip = clips[static_cast<size_t>(clipIndex)];
-    const auto& bundle = context_.projectBundle();
-    if (!bundle) return;
-    stepping_ = step;
-    const double start = static_cast<double>(clip.effectiveStartMs()) / 1000.0;
-    clipEndSeconds_ = static_cast<double>(clip.effectiveEndMs()) / 1000.0;
-    auto& players = context_.playerManager();
-    QPointer<PlaylistView> self(this);
-    const auto arrive = [self, start, autoplay] {
-        if (!self) return;
-        auto& p = self->context_.playerManager();
-        self->attachGamePicture();
-        p.pause();
-        p.seek(start, true);
-        if (autoplay) p.play();
-        self->refreshTransport();
-    };
-    if (players.loadedGameId() == clip.clip.gameId && players.playerCount() > 0) {
-        arrive();
-        return;
-    }
-    players.ensureGameLoaded(clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
-                             [self, arrive] {
-                                 if (!self) return;
-                                 self->context_.playerManager().setSingleAngleMode(true);
-                                 arrive();
-                             });
-}
-
-void PlaylistView::followClipEnd(double seconds) {
-    if (!isVisible() || !clipEndSeconds_ || stepping_) {
-        refreshTransport();
-        return;
-    }
-    auto& players = context_.playerManager();
-    if (players.isPlaying() && seconds >= *clipEndSeconds_) {
-        players.pause();
-        players.seek(*clipEndSeconds_, true);
-    }
-    refreshTransport();
 }
 
 void PlaylistView::previousItem() {
@@ -613,24 +572,10 @@ void PlaylistView::togglePlayPause() {
         refreshTransport();
         return;
     }
-    const PlaylistClipWithMetadata* clip = stagedClip();
-    if (!clip) return;
-    auto& players = context_.playerManager();
-    if (players.isPlaying()) {
-        players.pause();
-    } else if (clipEndSeconds_ && players.currentTime() >= *clipEndSeconds_ - 0.05) {
-        // At the clip's end, play starts it again.
-        const double start = static_cast<double>(clip->effectiveStartMs()) / 1000.0;
-        QPointer<PlaylistView> self(this);
-        players.seek(start, true, [self](bool) {
-            if (self) self->context_.playerManager().play();
-        });
-    } else if (!clipEndSeconds_ || players.loadedGameId() != clip->clip.gameId) {
-        const auto index = PlaylistScreenRules::stagedClipIndex(manager_.orderedItems(), manager_.enrichedClips.get(),
-                                                                manager_.selectedClipIndex.get());
-        if (index) loadClip(*index, true);
-    } else {
-        players.play();
+    if (manager_.presentationMode->isEnabled) {
+        togglePresentedPlayback();
+    } else if (const PlaylistClipWithMetadata* clip = stagedClip()) {
+        toggleClipPlayback(*clip);
     }
     refreshTransport();
 }

@@ -12,8 +12,13 @@
 #include <QWidget>
 
 #include "playlist/PlaylistAddCounts.h"
+#include "playlist/PlaylistEntryInheritance.h"
+#include "records/CompareSource.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
+#include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/PlaylistClipTiming.h"
+#include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/video/FootageStage.h"
@@ -29,6 +34,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class CompareCover;
 class CustomVideoTimeBar;
 class CustomVolumeSlider;
 class DismissableSheet;
@@ -41,6 +47,7 @@ class PlaybookManager;
 class PlaylistManager;
 class PlaylistSession;
 struct PlaybookPlaylistEntry;
+struct ProjectedContent;
 class ProjectContext;
 class ResizableSidebarLayout;
 class ToastManager;
@@ -95,12 +102,89 @@ public:
     std::optional<PlaylistItemKind> orderedItem(int64_t row) const;
     void showRow(int64_t row, bool autoplay);
     // Puts the clip at `clipIndex` of the entries into the game players at its effective start,
-    // playing or not; it pauses at its effective end unless `step` lets a presentation go on.
-    void loadClip(int64_t clipIndex, bool autoplay, bool step = false);
+    // playing or not, and pauses it at its effective end (kept inside the footage). A pick that
+    // follows the previous one within 0.15 s waits that long, and a newer pick replaces it. A
+    // presentation move passes its direction, so that a clip past its footage is skipped.
+    void loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step = std::nullopt);
     void previousItem();
     void nextItem();
     void reorderItem(const std::string& draggedId, const std::string& targetId);
     void removeRow(int64_t row);
+
+    // ---- Clip playback ----
+    // Forgets the watched clip and any pending pick.
+    void tearDownPlaybackObservers();
+    // Play on a clip: resumes in place, or replays it from its start when it stands at its end.
+    void toggleClipPlayback(const PlaylistClipWithMetadata& clip);
+    void handleClipEnd();
+    void handleClipOutsideFootage(double start, std::optional<PresentationStep> step);
+    // The clip end being watched; none while no clip is.
+    std::optional<double> watchedClipEnd() const { return clipEndSeconds_; }
+    const std::optional<std::string>& watchedClipId() const { return observedClipId_; }
+    // How many picks went on to load their clip.
+    int clipLoadCount() const { return clipLoads_; }
+
+    // ---- Presentation ----
+    // Shows the row (clip, slide or video) on the stage and, while presenting, on the audience display.
+    void loadItem(int64_t row, bool autoplay, std::optional<PresentationStep> step);
+    void togglePresentation();
+    void beginPresentation();
+    void presentNextItem();
+    void presentPreviousItem();
+    void jumpToPresentedItem(int64_t index);
+    void togglePresentedPlayback();
+    bool isPresentedItemPlaying() const;
+    void slideTimerCompleted();
+    void customVideoEnded(const std::string& itemId);
+
+    // ---- Multi-selection and bulk actions ----
+    // A row click: plain selects the row alone, Ctrl toggles it in the multi-selection, Shift adds
+    // the range from the anchor.
+    void handleItemClick(int64_t row, PlaylistItemSelection::ClickMode mode);
+    // The multi-selected clip entries in list order; slides and videos never count.
+    std::vector<PlaylistClipWithMetadata> multiSelectedClips() const;
+    void clearMultiSelection();
+    void copySelectedClips(const std::string& toPlaylistId);
+    void setRowColorOfSelectedClips(const std::optional<std::string>& hex);
+    // Asks (unless confirmation is off), then removes the multi-selected clips in one undo step.
+    void requestBulkRemoval();
+    // The question the bulk bar's delete asks; none without multi-selected clips.
+    std::optional<RemovalQuestion> bulkRemovalQuestion();
+    // What the bulk bar shows and does for the multi-selection.
+    ItemBulkActionBar::Fields bulkActionBar();
+    void renameSelectedClips();
+    // The title editor for one entry or several.
+    void renameClips(const std::vector<PlaylistClipWithMetadata>& entries);
+    ItemBulkActionBar* bulkBar() const { return bulkBar_; }
+    void removeClips(const std::set<std::string>& clipIds);
+
+    // ---- Removal and restore ----
+    void requestClipRemoval(int64_t row);
+    // The question for a clip row; none for a slide or video row or outside the rows.
+    std::optional<RemovalQuestion> removalQuestion(int64_t row);
+    void removeClip(const std::string& clipId);
+    void requestCustomItemRemoval(const PlaylistCustomItem& item);
+    void deleteCustomItem(const std::string& id);
+    void showRemovedClips(const Playlist& playlist);
+    void restoreRemovedClips(const std::vector<std::string>& clipIds, const Playlist& playlist);
+
+    // ---- Clipboard (the menu bar's copy, cut and paste are with the menu) ----
+    void copyClip(const PlaylistClipWithMetadata& clip, bool isCut);
+
+    // ---- Compare ----
+    // The two sides, when exactly two entries over 50 ms each are given.
+    std::optional<std::vector<CompareSource>> compareSources(const std::vector<PlaylistClipWithMetadata>& entries) const;
+    void openCompare(const std::vector<PlaylistClipWithMetadata>& entries);
+
+    // ---- Clip menu and notes ----
+    void fillClipMenu(QMenu& menu, int64_t row);
+    // The actions on the multi-selection (until the bulk bar shows them).
+    void fillBulkMenu(QMenu& menu);
+    // The multi-selected clips when the entry is among two or more of them, else the entry alone.
+    std::vector<PlaylistClipWithMetadata> useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const;
+    // Copies the covering moment's note onto the entries, as one undo step.
+    void useMomentNote(const PlaylistClipWithMetadata& entry);
+    static PlaylistItemSelection::ClickMode itemClickMode(Qt::KeyboardModifiers modifiers);
 
     // ---- Transport ----
     void togglePlayPause();
@@ -199,6 +283,34 @@ private:
     void attachGamePicture();
     void stageOnArrival();
     void followClipEnd(double seconds);
+    void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
+                     std::optional<PresentationStep> step);
+    void arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
+                      std::optional<PresentationStep> step, bool waited = false);
+    // After `delay` seconds the presentation goes on from `fromRow`, if it still stands there.
+    void advancePresentation(double delay, int64_t fromRow);
+    void presentationEnded();
+    void startProjection(const ProjectedContent& first);
+    bool isProjecting() const;
+    bool isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const;
+    ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
+    void renderAudiencePosition();
+    std::optional<std::pair<double, double>> presentedClipBounds() const;
+    QToolButton* presentButton(QWidget* parent);
+    std::vector<std::string> multiSelectedClipIds() const;
+    // The row becomes the selected one, paused; nothing while presenting or when it already is.
+    void focusRow(int64_t row);
+    std::optional<std::string> selectedClipId() const;
+    // Selects the row now holding the clip, wherever it moved.
+    void reselectClip(const std::string& clipId);
+    QWidget* buildBulkBar(QWidget* parent);
+    void refreshBulkBar();
+    QWidget* removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries);
+    // Adds the clips to `target`; those it holds already go to the add-again question.
+    void addClipsAsking(const std::vector<std::string>& clipIds, const Playlist& target,
+                        const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
+    void askToAddAgain(const std::vector<std::string>& clipIds, const Playlist& target,
+                       const std::optional<std::string>& source, const PlaylistEntryInheritance::RowColorPolicy& rowColor);
     void registerPlaylistUndo(const QString& title, const Playlist& before, const Playlist& after);
     void applyPlaylistSnapshot(const Playlist& playlist);
     void showLibraryMenu(const QPoint& at);
@@ -268,7 +380,15 @@ private:
     std::optional<std::string> mediaImportError_;
     // The staged clip's effective end, where playing stops; none when nothing of the game plays here.
     std::optional<double> clipEndSeconds_;
-    bool stepping_ = false;
+    double clipStartSeconds_ = 0;
+    bool landedInClip_ = false;
+    std::optional<std::string> observedClipId_;
+    std::optional<double> lastClipPick_;
+    uint64_t clipPick_ = 0;
+    int clipLoads_ = 0;
+    std::optional<Playlist> removedClipsPlaylist_;
+    QPointer<CompareCover> compareCover_;
+    ItemBulkActionBar* bulkBar_ = nullptr;
     QPointer<HandlesKeys> keys_;
     QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;

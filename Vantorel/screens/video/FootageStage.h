@@ -124,6 +124,12 @@ public:
     const std::optional<Shown>& shown() const { return shown_; }
     const std::optional<Key>& loadingKey() const { return loadingKey_; }
     bool playOnArrival() const { return playOnArrival_; }
+    // While footage is loading: flips whether it plays when it lands.
+    void togglePlayOnArrival() {
+        if (!loadingKey_) return;
+        playOnArrival_ = !playOnArrival_;
+        emit changed();
+    }
     MediaPlayer* currentPlayer() const { return loadingKey_ ? nullptr : (shown_ ? shown_->player : nullptr); }
     MediaPlayer* voicePlayer() const override { return currentPlayer(); }
     bool isBusy() const { return loadingKey_.has_value() || shown_.has_value(); }

@@ -1,0 +1,155 @@
+// The clip row's context menu, and the notes a clip entry takes from its moment.
+#include "screens/playlists/PlaylistView.h"
+
+#include <QMenu>
+
+#include "database/DatabaseManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "log/DiagnosticLog.h"
+#include "screens/compare/CompareView.h"
+#include "screens/playlists/RowMenus.h"
+#include "services/AppLanguage.h"
+#include "services/WindowUndoStack.h"
+#include "state/PlaylistClipboard.h"
+#include "state/PlaylistSession.h"
+#include "ui/Symbols.h"
+#include "ui/ToastManager.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+namespace {
+
+QAction* playlistMenuAction(QMenu& menu, const char* symbol, const QString& title, std::function<void()> action) {
+    return menu.addAction(Symbols::icon(QString::fromLatin1(symbol)), title, std::move(action));
+}
+
+} // namespace
+
+PlaylistItemSelection::ClickMode PlaylistView::itemClickMode(Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ControlModifier) return PlaylistItemSelection::ClickMode::toggle;
+    if (modifiers & Qt::ShiftModifier) return PlaylistItemSelection::ClickMode::range;
+    return PlaylistItemSelection::ClickMode::plain;
+}
+
+void PlaylistView::focusRow(int64_t row) {
+    if (row == manager_.selectedRowIndex() || manager_.presentationMode->isEnabled) return;
+    showRow(row, false);
+}
+
+std::vector<PlaylistClipWithMetadata> PlaylistView::useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const {
+    auto selected = multiSelectedClips();
+    const bool inSelection = std::ranges::any_of(selected, [&](const auto& c) { return c.clip.id == entry.clip.id; });
+    if (selected.size() > 1 && inSelection) return selected;
+    return {entry};
+}
+
+void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
+    const auto item = orderedItem(row);
+    if (!item || !item->clipRow()) return;
+    const PlaylistClipWithMetadata entry = *item->clipRow();
+    const auto count = static_cast<int64_t>(manager_.orderedItems().size());
+    playlistMenuAction(menu, "play", localized("Play"), [this, row] { showRow(row, true); });
+    const auto targets = useMomentNoteTargets(entry);
+    addCompareMenuItem(menu, compareSources(targets).has_value(), [this, targets] { openCompare(targets); });
+    menu.addSeparator();
+    playlistMenuAction(menu, "doc.on.doc", localized("Copy"), [this, row, entry] {
+        focusRow(row);
+        copyClip(entry, false);
+    });
+    playlistMenuAction(menu, "scissors", localized("Cut"), [this, entry] { copyClip(entry, true); });
+    playlistMenuAction(menu, "doc.on.clipboard", localized("Paste"), [this] { pasteClips(); })
+        ->setEnabled(PlaylistClipboardPayload::pasteboardHasClips());
+    QMenu* colours = menu.addMenu(localized("Row Color"));
+    const bool coloured = entry.override && entry.override->rowColorHex.has_value();
+    RowColorMenu::fill(colours, coloured, [this, row, id = entry.clip.id](std::optional<std::string> hex) {
+        focusRow(row);
+        if (const auto& playlist = manager_.currentPlaylist.get()) manager_.setRowColor(playlist->id, id, hex);
+        refresh();
+    });
+    menu.addSeparator();
+    playlistMenuAction(menu, "pencil", localized("Rename..."), [this, row, entry] {
+        focusRow(row);
+        renameClips({entry});
+    });
+    playlistMenuAction(menu, "text.quote", localized("Edit Notes..."), [this, row, entry] {
+        focusRow(row);
+        editNotes(entry);
+    });
+    playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, entry] { useMomentNote(entry); });
+    playlistMenuAction(menu, entry.clip.isStarred ? "star.slash" : "star",
+                       entry.clip.isStarred ? localized("Remove Star") : localized("Star"), [this, row, entry] {
+                           focusRow(row);
+                           toggleStar(entry.clip.id);
+                       });
+    menu.addSeparator();
+    playlistMenuAction(menu, "arrow.up", localized("Move Up"), [this, row] {
+        focusRow(row);
+        if (const auto a = orderedItem(row), b = orderedItem(row - 1); a && b) reorderItem(a->id(), b->id());
+    })->setEnabled(row > 0);
+    playlistMenuAction(menu, "arrow.down", localized("Move Down"), [this, row] {
+        focusRow(row);
+        if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
+    })->setEnabled(row < count - 1);
+    menu.addSeparator();
+    playlistMenuAction(menu, "book", localized("Add to Playbook..."), [this] {
+        toasts_->show(localized("Adding to a playbook is not available yet."), DiagnosticSeverity::info);
+    });
+    menu.addSeparator();
+    playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { requestClipRemoval(row); });
+}
+
+void PlaylistView::fillBulkMenu(QMenu& menu) {
+    const auto clips = multiSelectedClips();
+    const auto keys = static_cast<long long>(session_.multiSelectedItemIds->size());
+    menu.addSection(localized("%lld selected", {keys}));
+    addCompareMenuItem(menu, compareSources(clips).has_value(), [this, clips] { openCompare(clips); });
+    playlistMenuAction(menu, "doc.on.doc", localized("Copy"), [this] { copySelection(false); })->setEnabled(!clips.empty());
+    playlistMenuAction(menu, "scissors", localized("Cut"), [this] { copySelection(true); })->setEnabled(!clips.empty());
+    QMenu* copyTo = menu.addMenu(localized("Copy to Playlist"));
+    copyTo->setEnabled(!clips.empty());
+    const auto& open = manager_.currentPlaylist.get();
+    for (const Playlist& playlist : manager_.playlists.get())
+        if (!open || playlist.id != open->id)
+            copyTo->addAction(QString::fromStdString(playlist.name), [this, id = playlist.id] { copySelectedClips(id); });
+    QMenu* colours = menu.addMenu(localized("Row Color"));
+    colours->setEnabled(!clips.empty());
+    RowColorMenu::fill(colours, true, [this](std::optional<std::string> hex) { setRowColorOfSelectedClips(hex); });
+    playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, clips] {
+        if (!clips.empty()) useMomentNote(clips.front());
+    })->setEnabled(!clips.empty());
+    menu.addSeparator();
+    playlistMenuAction(menu, "xmark.circle", localized("Clear Selection"), [this] { clearMultiSelection(); });
+    playlistMenuAction(menu, "trash", localized("Remove Clips"), [this] { requestBulkRemoval(); })->setEnabled(!clips.empty());
+}
+
+void PlaylistView::useMomentNote(const PlaylistClipWithMetadata& entry) {
+    const auto current = manager_.currentPlaylist.get();
+    if (!current) return;
+    const auto notes = manager_.momentNotes(useMomentNoteTargets(entry));
+    if (notes.changes.empty()) {
+        const char* message = notes.refused == 0 ? "Already the moment's note."
+                                                 : "This clip is shared by two moments — its note was left as it is.";
+        DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::app, message);
+        toasts_->show(localized(message), DiagnosticSeverity::info);
+        return;
+    }
+    std::map<std::string, std::string> after;
+    std::map<std::string, std::string> before;
+    for (const auto& change : notes.changes) {
+        after[change.clipId] = change.after;
+        before[change.clipId] = change.before;
+    }
+    const std::string playlistId = current->id;
+    const int64_t failed = manager_.setNotes(after, playlistId);
+    if (failed >= static_cast<int64_t>(after.size()) || !undo_) return;
+    QPointer<PlaylistView> self(this);
+    const auto writes = [self, playlistId](const std::map<std::string, std::string>& notesOf) {
+        return [self, playlistId, notesOf] {
+            return self && self->manager_.setNotes(notesOf, playlistId) < static_cast<int64_t>(notesOf.size());
+        };
+    };
+    undo_->registerStep(localized("Use Moment's Note"), writes(before), writes(after));
+}
+
+} // namespace vantorel

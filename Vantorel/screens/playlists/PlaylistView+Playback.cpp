@@ -1,0 +1,166 @@
+// Playing the open playlist's clips: picks in a burst load once, a clip stops at its end (kept
+// inside its footage), and a presentation goes on to the next row half a second later.
+#include "screens/playlists/PlaylistView.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <QTimer>
+
+#include "engines/playback/AnglePlayer.h"
+#include "engines/playback/ProjectVideoSource.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/PlaylistClipTiming.h"
+#include "window/ProjectContext.h"
+
+namespace vantorel {
+
+namespace {
+
+double playlistPickClock() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void PlaylistView::tearDownPlaybackObservers() {
+    ++clipPick_; // a pending load of an earlier pick finds itself replaced and stops
+    clipEndSeconds_.reset();
+    landedInClip_ = false;
+}
+
+void PlaylistView::loadClip(int64_t clipIndex, bool autoplay, std::optional<PresentationStep> step) {
+    const auto& clips = manager_.enrichedClips.get();
+    if (clipIndex >= static_cast<int64_t>(clips.size())) return;
+    tearDownPlaybackObservers();
+    if (clipIndex < 0) return;
+    const PlaylistClipWithMetadata clip = clips[static_cast<size_t>(clipIndex)];
+    const double now = playlistPickClock();
+    const double delay = PlaylistClipTiming::pickDelay(lastClipPick_, now);
+    lastClipPick_ = now;
+    const uint64_t pick = clipPick_;
+    if (delay <= 0) {
+        runClipLoad(pick, clip, autoplay, step);
+        return;
+    }
+    QPointer<PlaylistView> self(this);
+    QTimer::singleShot(static_cast<int>(std::lround(delay * 1000)), this, [self, pick, clip, autoplay, step] {
+        if (self) self->runClipLoad(pick, clip, autoplay, step);
+    });
+}
+
+void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
+                               std::optional<PresentationStep> step) {
+    if (pick != clipPick_) return;
+    auto& players = context_.playerManager();
+    players.setVoiceOver(nullptr);
+    const auto& bundle = context_.projectBundle();
+    if (!bundle) return;
+    ++clipLoads_;
+    const double start = static_cast<double>(clip.effectiveStartMs()) / 1000.0;
+    if (players.loadedGameId() == clip.clip.gameId && players.playerCount() > 0) {
+        arriveAtClip(pick, clip, autoplay, step);
+        return;
+    }
+    QPointer<PlaylistView> self(this);
+    players.ensureGameLoaded(clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
+                             [self, pick, clip, autoplay, step] {
+                                 if (!self || pick != self->clipPick_) return;
+                                 auto& p = self->context_.playerManager();
+                                 p.setSingleAngleMode(true);
+                                 p.waitUntilActiveItemReady(4, [self, pick, clip, autoplay, step] {
+                                     if (self) self->arriveAtClip(pick, clip, autoplay, step);
+                                 });
+                             });
+}
+
+void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,
+                                std::optional<PresentationStep> step, bool waited) {
+    if (pick != clipPick_) return;
+    auto& players = context_.playerManager();
+    AnglePlayer* active = players.player(std::max(0, players.activePlayerIndex()));
+    if (!active) return;
+    // A player reopening its file (a picture that attached late) knows no length for a moment:
+    // the clip's end is only kept inside the footage once it does.
+    if (!(active->duration() > 0) && !waited) {
+        QPointer<PlaylistView> self(this);
+        players.waitUntilActiveItemReady(4, [self, pick, clip, autoplay, step] {
+            if (self) self->arriveAtClip(pick, clip, autoplay, step, true);
+        });
+        return;
+    }
+    attachGamePicture();
+    const double start = static_cast<double>(clip.effectiveStartMs()) / 1000.0;
+    const auto end = PlaylistClipTiming::clampedEnd(start, static_cast<double>(clip.effectiveEndMs()) / 1000.0,
+                                                    active->duration());
+    if (!end) {
+        handleClipOutsideFootage(start, step);
+        return;
+    }
+    const bool play = autoplay || players.stoppedBySwitch();
+    players.pause();
+    QPointer<PlaylistView> self(this);
+    players.seek(start, true, [self, play](bool) {
+        if (self && play) self->context_.playerManager().play();
+    });
+    observedClipId_ = clip.clip.id;
+    clipStartSeconds_ = start;
+    clipEndSeconds_ = *end;
+    landedInClip_ = false;
+    refreshTransport();
+}
+
+void PlaylistView::followClipEnd(double seconds) {
+    if (clipEndSeconds_) {
+        if (!landedInClip_) {
+            landedInClip_ = PlaylistClipTiming::landsInClip(seconds, clipStartSeconds_, *clipEndSeconds_);
+        } else if (seconds >= *clipEndSeconds_ && context_.playerManager().isPlaying()) {
+            context_.playerManager().seek(*clipEndSeconds_, true);
+            handleClipEnd();
+        }
+    }
+    refreshTransport();
+}
+
+void PlaylistView::handleClipEnd() {
+    context_.playerManager().pause();
+    if (!manager_.presentationMode->isEnabled) return;
+    advancePresentation(PlaylistClipTiming::kAdvanceDelaySeconds, manager_.presentationMode->currentClipIndex);
+}
+
+void PlaylistView::handleClipOutsideFootage(double start, std::optional<PresentationStep> step) {
+    auto& players = context_.playerManager();
+    players.pause();
+    players.seek(start);
+    if (!manager_.presentationMode->isEnabled) return;
+    const auto count = static_cast<int64_t>(manager_.orderedItems().size());
+    const auto next = PlaylistClipTiming::neighbourIndex(manager_.presentationMode->currentClipIndex, count, step);
+    if (!next || *next < 0 || *next >= count) return;
+    manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *next; });
+    manager_.syncSelectionToCurrentItem();
+    loadItem(*next, true, step);
+}
+
+void PlaylistView::toggleClipPlayback(const PlaylistClipWithMetadata& clip) {
+    auto& players = context_.playerManager();
+    if (players.isPlaying() || players.stoppedBySwitch()) {
+        players.pause();
+        return;
+    }
+    const double now = players.currentTime();
+    const auto position = std::isfinite(now) ? static_cast<int64_t>(now * 1000) : 0;
+    const bool sameGame = players.loadedGameId() == clip.clip.gameId && clipEndSeconds_;
+    if (sameGame &&
+        PlaylistClipTiming::resumesInPlace(position, clip.effectiveStartMs(), clip.effectiveEndMs(), players.duration())) {
+        players.play();
+        return;
+    }
+    const auto rows = manager_.orderedItems();
+    const auto index = PlaylistScreenRules::clipIndexForRow(rows, manager_.enrichedClips.get(),
+                                                            manager_.selectedClipIndex.get().value_or(0));
+    loadClip(index.value_or(0), true);
+}
+
+} // namespace vantorel

@@ -1,0 +1,174 @@
+// Removing rows never loses them: a clip entry leaves the list with its settings kept (undo or the
+// restore sheet brings it back), a slide or video is deleted and its undo stores it again.
+#include "screens/playlists/PlaylistView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "engines/playlist/PlaylistManager.h"
+#include "log/DiagnosticLog.h"
+#include "screens/playlists/RemovalQuestion.h"
+#include "services/AppLanguage.h"
+#include "services/WindowUndoStack.h"
+#include "state/PlaylistSession.h"
+#include "ui/ScaledFont.h"
+#include "ui/ThemeColors.h"
+#include "ui/ToastManager.h"
+
+namespace vantorel {
+
+std::optional<RemovalQuestion> PlaylistView::removalQuestion(int64_t row) {
+    const auto item = orderedItem(row);
+    if (!item || !item->clipRow()) return std::nullopt;
+    QPointer<PlaylistView> self(this);
+    return RemovalQuestion::clips(1, [self, id = item->clipRow()->clip.id] {
+        if (self) self->removeClip(id);
+    });
+}
+
+void PlaylistView::requestClipRemoval(int64_t row) {
+    const auto item = orderedItem(row);
+    if (!item) return;
+    if (const auto* custom = item->customItem()) return requestCustomItemRemoval(*custom);
+    if (auto question = removalQuestion(row)) askOrRemove(std::move(*question), this);
+}
+
+void PlaylistView::removeClip(const std::string& clipId) {
+    const auto rows = manager_.orderedItems();
+    const auto it = std::ranges::find(rows, "clip-" + clipId, &PlaylistItemKind::id);
+    if (it == rows.end()) return;
+    const int64_t row = it - rows.begin();
+    const auto position = PlaylistScreenRules::clipIndexForRow(rows, manager_.enrichedClips.get(), row);
+    if (!position) return;
+    const auto selected = manager_.selectedClipIndex.get();
+    // The clip that stays selected is found again by its id: rows below a removed one move up.
+    const std::optional<std::string> keep = selected && *selected != row ? selectedClipId() : std::nullopt;
+    const auto before = manager_.currentPlaylist.get();
+    manager_.removeClips({*position});
+    if (before && manager_.currentPlaylist.get())
+        registerPlaylistUndo(localized("Remove Clip"), *before, *manager_.currentPlaylist.get());
+    if (selected && *selected == row) {
+        tearDownPlaybackObservers();
+        const int64_t next = std::max<int64_t>(0, row - 1);
+        const auto now = manager_.orderedItems();
+        if (next < static_cast<int64_t>(now.size()) && now[static_cast<size_t>(next)].isClip())
+            manager_.selectedClipIndex = next;
+        else
+            manager_.selectedClipIndex = std::nullopt;
+    } else if (keep) {
+        reselectClip(*keep);
+    }
+    refresh();
+}
+
+void PlaylistView::requestCustomItemRemoval(const PlaylistCustomItem& item) {
+    QPointer<PlaylistView> self(this);
+    askOrRemove(RemovalQuestion::customItem(item.itemType == PlaylistItemType::video,
+                                            [self, id = item.id] {
+                                                if (self) self->deleteCustomItem(id);
+                                            }),
+                this);
+}
+
+void PlaylistView::deleteCustomItem(const std::string& id) {
+    const auto& items = manager_.customItems.get();
+    const auto found = std::ranges::find(items, id, &PlaylistCustomItem::id);
+    if (found == items.end()) return;
+    const PlaylistCustomItem kept = *found;
+    if (const auto& shown = manager_.selectedCustomItem.get(); shown && shown->id == id) leaveCustomItem();
+    const auto keep = selectedClipId();
+    if (!manager_.deleteCustomItem(id)) return;
+    if (keep) reselectClip(*keep);
+    refresh();
+    if (!undo_) return;
+    QPointer<PlaylistView> self(this);
+    undo_->registerStep(
+        kept.itemType == PlaylistItemType::video ? localized("Delete Video") : localized("Delete Slide"),
+        [self, kept] {
+            const bool done = self && self->manager_.restoreCustomItem(kept);
+            if (done) self->refresh();
+            return done;
+        },
+        [self, id] {
+            if (!self) return false;
+            if (const auto& shown = self->manager_.selectedCustomItem.get(); shown && shown->id == id)
+                self->leaveCustomItem();
+            const bool done = self->manager_.deleteCustomItem(id);
+            if (done) self->refresh();
+            return done;
+        });
+}
+
+void PlaylistView::showRemovedClips(const Playlist& playlist) {
+    const auto& current = manager_.currentPlaylist.get();
+    if (!current || current->id != playlist.id) selectPlaylist(playlist);
+    const auto entries = manager_.removedClipCandidates(playlist);
+    removedClipsPlaylist_ = playlist;
+    presentClipSheet(removedClipsList(playlist, entries));
+}
+
+QWidget* PlaylistView::removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries) {
+    const ThemeColors theme = ThemeColors::current();
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("removedClipsSheet"));
+    sheet->setMinimumSize(420, 360);
+    auto* column = new QVBoxLayout(sheet);
+    auto* title = new QLabel(localized("Restore Removed Clips"), sheet);
+    title->setFont(scaledSystemFont(15, QFont::DemiBold));
+    column->addWidget(title);
+    auto* list = new QListWidget(sheet);
+    list->setObjectName(QStringLiteral("removedClipsList"));
+    for (const PlaylistClipWithMetadata& entry : entries) {
+        auto* row = new QListWidgetItem(QString::fromStdString(entry.displayTitle() + " · " + entry.quarterLabel() + " · " +
+                                                               PlaylistScreenRules::clockText(entry.effectiveDurationMs())),
+                                        list);
+        row->setData(Qt::UserRole, QString::fromStdString(entry.clip.id));
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Checked);
+    }
+    if (entries.empty()) {
+        auto* none = new QLabel(localized("No removed clips to restore in this playlist."), sheet);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        column->addWidget(none);
+    }
+    column->addWidget(list, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(localized("Cancel"), sheet);
+    auto* restore = new QPushButton(localized("Restore"), sheet);
+    restore->setObjectName(QStringLiteral("restoreRemovedClipsButton"));
+    restore->setDefault(true);
+    restore->setEnabled(!entries.empty());
+    buttons->addWidget(cancel);
+    buttons->addWidget(restore);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeClipSheet(); });
+    connect(restore, &QPushButton::clicked, this, [this, list, playlist] {
+        std::vector<std::string> picked;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                picked.push_back(list->item(i)->data(Qt::UserRole).toString().toStdString());
+        restoreRemovedClips(picked, playlist);
+    });
+    return sheet;
+}
+
+void PlaylistView::restoreRemovedClips(const std::vector<std::string>& clipIds, const Playlist& playlist) {
+    closeClipSheet();
+    removedClipsPlaylist_.reset();
+    const auto putBack = manager_.putBackRemovedEntries(clipIds, playlist);
+    if (!putBack) return;
+    registerPlaylistUndo(localized("Restore Removed Clips"), putBack->before, putBack->after);
+    const auto restored = static_cast<long long>(putBack->after.clipIds.size()) -
+                          static_cast<long long>(putBack->before.clipIds.size());
+    DiagnosticLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::playlist,
+                       "restored " + std::to_string(restored) + " removed playlist entries");
+    toasts_->display(localized("Restored %1$lld clips to %2$@", {restored, playlist.name}),
+                     QStringLiteral("checkmark.circle.fill"), QColor(0x5a, 0xdc, 0x8c));
+    refresh();
+}
+
+} // namespace vantorel

@@ -1,0 +1,495 @@
+// The playlist screen's extensions: their rules as tables, then the screen over a real analysis
+// with a real 20 s video (picks, ends, presenting, multi-selection, removal, restore, clipboard,
+// compare).
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+
+#include "database/DatabaseManager.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "engines/playlist/PlaylistManager.h"
+#include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/PlaylistAudienceCard.h"
+#include "screens/playlists/PlaylistClipTiming.h"
+#include "screens/playlists/PlaylistItemSelection.h"
+#include "screens/playlists/PlaylistView.h"
+#include "screens/presentation/ExternalDisplayController.h"
+#include "services/SettingsManager.h"
+#include "services/WindowUndoStack.h"
+#include "state/NavigationState.h"
+#include "state/PlaylistClipboard.h"
+#include "state/PlaylistSession.h"
+#include "state/ScreenCompanions.h"
+#include "state/WindowState.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+#include "testing/WindowContext.h"
+#include "ui/Alerts.h"
+#include "ui/ToastManager.h"
+#include "window/PlaylistWindowServices.h"
+#include "../video/VideoTestSupport.h"
+
+namespace vantorel {
+namespace {
+
+namespace fs = std::filesystem;
+namespace timing = PlaylistClipTiming;
+using Mode = PlaylistItemSelection::ClickMode;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+TEST(PlaylistClipTiming, PicksEndsAndTurnsAsTheirRulesSay) {
+    EXPECT_EQ(timing::pickDelay(std::nullopt, 10.0), 0);
+    EXPECT_EQ(timing::pickDelay(10.0, 10.1), 0.15); // a burst waits
+    EXPECT_EQ(timing::pickDelay(10.0, 10.2), 0);
+    EXPECT_EQ(timing::pickDelay(10.0, 9.0), 0.15); // a clock that went back counts as close
+
+    struct End {
+        double start, end, duration;
+        std::optional<double> expected;
+    };
+    const End ends[] = {
+        {5, 8, 20, 8},                   // inside the footage
+        {18, 19.95, 20, 19.9},           // within 0.1 s of the footage's end
+        {18, 25, 20, 19.9},              // past it
+        {20, 21, 20, std::nullopt},      // starts at the end: outside the footage
+        {25, 26, 20, std::nullopt},      // starts past it
+        {19.95, 19.99, 20, 19.99},       // the margin would fall before the start: the end stays
+        {5, 8, 0, 8},                    // unknown length: unchanged
+        {5, 8, std::nan(""), 8},
+    };
+    for (const End& e : ends) EXPECT_EQ(timing::clampedEnd(e.start, e.end, e.duration), e.expected) << e.start << "-" << e.end;
+
+    EXPECT_TRUE(timing::landsInClip(4.6, 5, 8));
+    EXPECT_FALSE(timing::landsInClip(4.4, 5, 8));
+    EXPECT_FALSE(timing::landsInClip(7.96, 5, 8)); // the previous clip's position past this end never lands
+    EXPECT_FALSE(timing::landsInClip(12, 5, 8));
+
+    // Play 150 ms before the end replays, 250 ms before resumes; before the start replays too.
+    EXPECT_FALSE(timing::resumesInPlace(7850, 5000, 8000, 20));
+    EXPECT_TRUE(timing::resumesInPlace(7750, 5000, 8000, 20));
+    EXPECT_FALSE(timing::resumesInPlace(4000, 5000, 8000, 20));
+    EXPECT_FALSE(timing::resumesInPlace(19850, 18000, 25000, 20)); // the end limited to the footage
+
+    EXPECT_EQ(timing::neighbourIndex(2, 5, PresentationStep::forward), 3);
+    EXPECT_EQ(timing::neighbourIndex(4, 5, PresentationStep::forward), std::nullopt);
+    EXPECT_EQ(timing::neighbourIndex(2, 5, PresentationStep::backward), 1);
+    EXPECT_EQ(timing::neighbourIndex(0, 5, PresentationStep::backward), std::nullopt);
+    EXPECT_EQ(timing::neighbourIndex(2, 5, std::nullopt), std::nullopt);
+}
+
+TEST(PlaylistItemSelection, ClickModesGatherRowsAsATable) {
+    const std::vector<std::string> keys{"clip-a", "custom-s", "clip-b", "clip-c", "clip-d"};
+    using Keys = std::set<std::string>;
+    struct Case {
+        const char* what;
+        Mode mode;
+        int64_t clicked;
+        PlaylistItemSelection::State before;
+        std::optional<int64_t> selected;
+        PlaylistItemSelection::State after;
+    };
+    const Case cases[] = {
+        {"plain starts over", Mode::plain, 3, {Keys{"clip-a", "clip-b"}, 0}, 0, {Keys{}, 3}},
+        {"ctrl takes the selected row along", Mode::toggle, 2, {Keys{}, std::nullopt}, 0, {Keys{"clip-a", "clip-b"}, 2}},
+        {"ctrl on a gathered row drops it", Mode::toggle, 2, {Keys{"clip-a", "clip-b"}, 2}, 0, {Keys{"clip-a"}, 2}},
+        {"ctrl on the last gathered row empties", Mode::toggle, 0, {Keys{"clip-a"}, 2}, 0, {Keys{}, 0}},
+        {"ctrl on the selected row alone leaves none", Mode::toggle, 0, {Keys{}, std::nullopt}, 0, {Keys{}, 0}},
+        {"shift without anchor or selection: the row", Mode::range, 3, {Keys{}, std::nullopt}, std::nullopt, {Keys{"clip-c"}, std::nullopt}},
+        {"shift from the selected row", Mode::range, 3, {Keys{}, std::nullopt}, 1, {Keys{"custom-s", "clip-b", "clip-c"}, std::nullopt}},
+        {"shift from the anchor keeps earlier rows", Mode::range, 4, {Keys{"clip-a", "clip-c"}, 3}, 0,
+         {Keys{"clip-a", "clip-c", "clip-d"}, 3}},
+        {"shift upwards", Mode::range, 1, {Keys{}, 3}, 0, {Keys{"custom-s", "clip-b", "clip-c"}, 3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaylistItemSelection::afterClick(c.mode, keys, c.clicked, c.before, c.selected), c.after) << c.what;
+}
+
+TEST(PlaylistItemSelection, APickedClipsTintStaysThePlaylistsAcrossLaunches) {
+    // FNV-1a of the id, so the tint is the same in every run: these are fixed values.
+    EXPECT_EQ(PlaylistItemSelection::pickedClipTint(""), "9c27b0");
+    const std::string tint = PlaylistItemSelection::pickedClipTint("8E1B6F4A-2C1D-4E55-9A7B-0F3D2C1B0A99");
+    EXPECT_EQ(PlaylistItemSelection::pickedClipTint("8E1B6F4A-2C1D-4E55-9A7B-0F3D2C1B0A99"), tint);
+    std::set<std::string> tints;
+    for (int i = 0; i < 64; ++i) tints.insert(PlaylistItemSelection::pickedClipTint("playlist-" + std::to_string(i)));
+    EXPECT_EQ(tints.size(), 8u); // every palette colour is reached
+}
+
+TEST(PlaylistAudienceCard, MediaThatCannotShowBecomesACard) {
+    test::TempDir dir;
+    const fs::path picture = dir / "p.png";
+    QImage(16, 9, QImage::Format_RGB32).save(QString::fromStdString(picture.string()));
+    const fs::path broken = dir / "broken.png";
+    { std::ofstream(broken) << "not a picture"; }
+    const fs::path video = test::videoClip("audience_card.mp4", 1);
+    const auto item = [](PlaylistItemType type, std::string title, std::optional<std::string> media) {
+        PlaylistCustomItem i;
+        i.itemType = type;
+        i.title = std::move(title);
+        i.notes = "Press break";
+        i.mediaPath = std::move(media);
+        return i;
+    };
+    using Card = PlaylistAudienceCard;
+    const auto video_ = PlaylistItemType::video;
+    const auto slide = PlaylistItemType::slide;
+    EXPECT_EQ(Card::of(item(video_, "Film", (dir / "gone.mp4").string()), true),
+              (Card{"Film", "Video unavailable — the file couldn't be found."}));
+    EXPECT_EQ(Card::of(item(video_, "", std::nullopt), false),
+              (Card{"Untitled Video", "Video unavailable — no file has been chosen yet."}));
+    EXPECT_EQ(Card::of(item(video_, "Film", video.string()), false),
+              (Card{"Film", "Video unavailable — nothing is loaded to play."}));
+    EXPECT_EQ(Card::of(item(video_, "Film", video.string()), true), std::nullopt);
+    EXPECT_EQ(Card::of(item(slide, "", std::nullopt), false), (Card{"", "Press break"}));
+    EXPECT_EQ(Card::of(item(slide, "Intro", (dir / "gone.png").string()), false),
+              (Card{"Intro", "Image unavailable — the file couldn't be found."}));
+    EXPECT_EQ(Card::of(item(slide, "Intro", broken.string()), false),
+              (Card{"Intro", "Image unavailable — the file couldn't be read."}));
+    EXPECT_EQ(Card::of(item(slide, "Intro", picture.string()), false), std::nullopt);
+}
+
+struct PlaylistExtensions : ::testing::Test {
+    test::TempDir root;
+    fs::path bundle = root / "Ext.vantorel";
+    std::string projectId, gameId;
+    NavigationState* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+    std::unique_ptr<PlaylistView> view;
+    std::function<int(const Alert&)> savedPresent;
+    std::vector<QString> asked;
+    int answer = 0;
+
+    void SetUp() override {
+        fs::create_directories(bundle);
+        {
+            auto made = test::makeAnalysisGame(bundle / "project.db", "Ext", "Basketball");
+            projectId = made.projectId;
+            gameId = made.gameId;
+            const auto clip = test::videoClip("playlist_extensions.mp4", 20);
+            ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 20000, 25, 320, 180, "h264",
+                                                std::nullopt, std::nullopt));
+        }
+        context = test::openedWindowContext(projectId, "Ext", bundle, std::make_unique<PlaylistWindowServices>());
+        navigation = NavigationState::of(context->navigationState());
+        context->services().loadProject(projectId);
+        navigation->navigate(AppScreen::playlist);
+        savedPresent = Alerts::present;
+        Alerts::present = [this](const Alert& alert) {
+            asked.push_back(alert.title);
+            return answer;
+        };
+        SettingsManager::shared().setConfirmBeforeDelete(false);
+        view = std::make_unique<PlaylistView>(*context, *navigation);
+        view->resize(1400, 900);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override {
+        if (ExternalDisplayController::shared().isActive()) ExternalDisplayController::shared().stopPresenting();
+        SettingsManager::shared().setConfirmBeforeDelete(true);
+        QGuiApplication::clipboard()->clear();
+        view.reset();
+        Alerts::present = savedPresent;
+        context.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+    PlaylistManager& manager() { return view->manager(); }
+    PlaylistSession& session() { return view->session(); }
+    SyncedVideoPlayerManager& players() { return context->playerManager(); }
+    WindowUndoStack& undo() { return WindowState::of(context->services())->undoStack(); }
+    Moment moment(const std::string& id, int64_t start, int64_t end) {
+        return context->database().createTag(id, gameId, "Offense", start, end, std::nullopt, std::nullopt).value();
+    }
+    // A playlist of clips, one per range, opened.
+    Playlist playlistOf(const std::string& name, const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+        view->createPlaylist(name, PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+        const Playlist made = *manager().currentPlaylist.get();
+        std::vector<Moment> moments;
+        for (const auto& [start, end] : ranges)
+            moments.push_back(moment(name + std::to_string(moments.size()), start, end));
+        manager().addMomentEntries(moments, made.id, projectId, false);
+        return reopened(made.id);
+    }
+    Playlist reopened(const std::string& id) {
+        for (const Playlist& p : manager().loadPlaylists(projectId))
+            if (p.id == id) {
+                view->selectPlaylist(p);
+                return p;
+            }
+        ADD_FAILURE() << "no playlist " << id;
+        return {};
+    }
+    std::vector<std::string> clipIds() {
+        std::vector<std::string> ids;
+        for (const auto& c : manager().enrichedClips.get()) ids.push_back(c.clip.id);
+        return ids;
+    }
+    std::vector<std::string> storedClipIds(const std::string& playlistId) {
+        for (const Playlist& p : context->database().getPlaylists(projectId))
+            if (p.id == playlistId) return p.clipIds;
+        return {};
+    }
+    std::string clipAt(int64_t row) { return manager().orderedItems()[static_cast<size_t>(row)].clipRow()->clip.id; }
+    bool gameReady() {
+        return test::waitVideo([&] { return players().loadedGameId() == gameId && !players().isSettingUp(); });
+    }
+};
+
+TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtItsEnd) {
+    playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
+    ASSERT_TRUE(gameReady());
+    QTest::qWait(300);
+    const int before = view->clipLoadCount();
+    view->loadClip(0, false);
+    QTest::qWait(100);
+    view->loadClip(1, false);
+    QTest::qWait(100);
+    view->loadClip(2, true);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
+    // The first pick of the burst waited for nothing; the middle one was replaced while it waited.
+    EXPECT_EQ(view->clipLoadCount() - before, 2);
+    EXPECT_EQ(view->watchedClipEnd(), 6.0);
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && players().currentTime() >= 5.9; }));
+    EXPECT_LT(players().currentTime(), 6.2);
+    EXPECT_FALSE(manager().presentationMode->isEnabled); // no advance outside a presentation
+}
+
+TEST_F(PlaylistExtensions, AnEntryTrimmedAtItsEndAndOneRunningPastTheFootageEndInside) {
+    const Playlist drills = playlistOf("Drills", {{2000, 6000}, {18000, 25000}});
+    ASSERT_TRUE(context->database().upsertPlaylistClipOverride(drills.id, clipIds()[0], 0, std::nullopt, std::nullopt,
+                                                               std::nullopt, std::nullopt, 4500, std::nullopt,
+                                                               std::nullopt, false));
+    reopened(drills.id);
+    ASSERT_TRUE(gameReady());
+    view->loadClip(0, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    EXPECT_EQ(view->watchedClipEnd(), 4.5);
+    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.0) < 0.05; }));
+    QTest::qWait(200);
+    view->loadClip(1, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[1]; }));
+    EXPECT_NEAR(*view->watchedClipEnd(), players().duration() - 0.1, 1e-6);
+}
+
+TEST_F(PlaylistExtensions, PlayNearTheEndReplaysAndFurtherBackResumes) {
+    playlistOf("Drills", {{2000, 4000}});
+    ASSERT_TRUE(gameReady());
+    view->loadClip(0, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    const auto entry = manager().enrichedClips.get()[0];
+    bool seeked = false;
+    players().seek(3.85, true, [&](bool) { seeked = true; });
+    ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
+    view->toggleClipPlayback(entry);
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    EXPECT_LT(players().currentTime(), 3.5); // replayed from the start
+    players().pause();
+    seeked = false;
+    players().seek(3.75, true, [&](bool) { seeked = true; });
+    ASSERT_TRUE(test::waitVideo([&] { return seeked; }));
+    view->toggleClipPlayback(entry);
+    EXPECT_TRUE(players().isPlaying() || test::waitVideo([&] { return players().isPlaying(); }));
+    EXPECT_GE(players().currentTime(), 3.7); // resumed in place
+    players().pause();
+}
+
+TEST_F(PlaylistExtensions, APresentationRestsHalfASecondAdvancesAndEndsWithItsProjection) {
+    // Refused with nothing to present: the mode would have nothing to turn it off.
+    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    view->togglePresentation();
+    EXPECT_FALSE(manager().presentationMode->isEnabled);
+
+    const Playlist talk = playlistOf("Talk", {{1000, 1500}});
+    const auto slide = manager().addSlide("Intro", std::nullopt);
+    ASSERT_TRUE(slide);
+    manager().updateCustomItem(slide->id, std::nullopt, std::nullopt, 0.3);
+    reopened(talk.id);
+    ASSERT_EQ(manager().orderedItems().size(), 2u);
+    ASSERT_TRUE(manager().orderedItems()[1].isCustom());
+    ASSERT_TRUE(gameReady());
+    view->loadItem(0, false, std::nullopt);
+    ASSERT_TRUE(test::waitVideo(
+        [&] { return view->watchedClipEnd() && std::abs(players().currentTime() - 1.0) < 0.05; }));
+    view->togglePresentation();
+    ASSERT_TRUE(manager().presentationMode->isEnabled);
+    ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
+    EXPECT_FALSE(players().isPlaying()); // the clip on show stays as it was
+    view->togglePresentedPlayback();
+    // The clip plays to its end, rests half a second, then the slide shows.
+    ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 1; }));
+    EXPECT_TRUE(session().slideTimer.isRunning.get());
+    // The 0.3 s slide runs its 0.5 s least and stays: it is the last item, no wrap.
+    QTest::qWait(900);
+    EXPECT_FALSE(session().slideTimer.isRunning.get());
+    EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
+
+    // Play during the rest after a clip keeps the clip on show.
+    view->jumpToPresentedItem(0);
+    ASSERT_TRUE(test::waitVideo([&] { return players().isPlaying(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying(); }));
+    view->togglePresentedPlayback(); // replays the ended clip during the rest
+    QTest::qWait(700);
+    EXPECT_EQ(manager().presentationMode->currentClipIndex, 0);
+
+    // Stopping from the audience display's side ends presentation mode.
+    ExternalDisplayController::shared().stopPresenting();
+    EXPECT_FALSE(manager().presentationMode->isEnabled);
+    EXPECT_FALSE(session().slideTimer.isRunning.get());
+}
+
+TEST_F(PlaylistExtensions, APresentationSkipsAClipPastItsFootageInItsDirection) {
+    playlistOf("Drills", {{1000, 1400}, {25000, 26000}, {3000, 3400}});
+    ASSERT_TRUE(gameReady());
+    view->loadItem(0, false, std::nullopt);
+    view->togglePresentation();
+    ASSERT_TRUE(manager().presentationMode->isEnabled);
+    view->presentNextItem();
+    ASSERT_TRUE(test::waitVideo([&] { return manager().presentationMode->currentClipIndex == 2; }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
+    view->togglePresentation();
+    EXPECT_FALSE(manager().presentationMode->isEnabled);
+}
+
+TEST_F(PlaylistExtensions, CtrlAndShiftGatherRowsAndBulkRemovalIsOneUndoStep) {
+    const Playlist drills = playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}, {7000, 8000}});
+    const auto ids = clipIds();
+    view->handleItemClick(3, Mode::plain);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 3);
+    view->handleItemClick(0, Mode::toggle);
+    EXPECT_THAT(session().multiSelectedItemIds.get(), UnorderedElementsAre("clip-" + ids[3], "clip-" + ids[0]));
+    view->handleItemClick(1, Mode::range);
+    EXPECT_EQ(session().multiSelectedItemIds->size(), 3u);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 3); // Ctrl and Shift leave the single selection
+
+    view->handleItemClick(3, Mode::plain);
+    view->handleItemClick(0, Mode::toggle);
+    view->handleItemClick(3, Mode::toggle); // the selected row out again
+    view->handleItemClick(1, Mode::toggle);
+    ASSERT_EQ(view->multiSelectedClips().size(), 2u);
+    // The bulk bar shows for the multi-selection and offers compare for its two clips.
+    QApplication::processEvents();
+    ASSERT_TRUE(view->bulkBar()->isVisible());
+    EXPECT_EQ(view->bulkActionBar().count, 2);
+    EXPECT_TRUE(view->bulkActionBar().hasClips);
+    EXPECT_TRUE(view->bulkActionBar().copyTargets.empty()); // no other playlist
+    view->requestBulkRemoval();
+    EXPECT_THAT(clipIds(), ElementsAre(ids[2], ids[3]));
+    EXPECT_TRUE(session().multiSelectedItemIds->empty());
+    QApplication::processEvents();
+    EXPECT_FALSE(view->bulkBar()->isVisible());
+    EXPECT_EQ(manager().selectedClipIndex.get(), 1); // the selected clip, at its new row
+    EXPECT_EQ(undo().undoTitle(), "Remove Clips");
+    undo().undo();
+    EXPECT_THAT(clipIds(), ElementsAre(ids[0], ids[1], ids[2], ids[3]));
+    undo().redo();
+    EXPECT_THAT(clipIds(), ElementsAre(ids[2], ids[3]));
+}
+
+TEST_F(PlaylistExtensions, RemovingARowAboveTheSelectionKeepsTheSelectedClip) {
+    playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
+    const auto ids = clipIds();
+    view->handleItemClick(2, Mode::plain);
+    view->removeClip(ids[0]);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 1);
+    EXPECT_EQ(clipAt(1), ids[2]);
+    EXPECT_EQ(undo().undoTitle(), "Remove Clip");
+    // Removing the selected row at 0 keeps row 0 selected, now the next clip.
+    view->handleItemClick(0, Mode::plain);
+    view->removeClip(ids[1]);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 0);
+    const int steps = 2;
+    for (int i = 0; i < steps; ++i) undo().undo();
+    EXPECT_EQ(clipIds(), ids);
+    view->removeClip("not-in-the-playlist");
+    EXPECT_EQ(clipIds(), ids);
+}
+
+TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUndo) {
+    const Playlist drills = playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 6000}});
+    const auto ids = clipIds();
+    view->removeClip(ids[0]);
+    view->removeClip(ids[2]);
+    view->showRemovedClips(drills);
+    ASSERT_TRUE(view->isClipSheetOpen());
+    view->restoreRemovedClips({ids[0], ids[2]}, *manager().currentPlaylist.get());
+    EXPECT_FALSE(view->isClipSheetOpen());
+    EXPECT_EQ(clipIds().size(), 3u);
+    EXPECT_EQ(view->toasts().toastMessage(), "Restored 2 clips to Drills");
+    EXPECT_EQ(undo().undoTitle(), "Restore Removed Clips");
+
+    const auto slide = manager().addSlide("Intro", std::nullopt);
+    ASSERT_TRUE(slide);
+    view->requestCustomItemRemoval(*slide); // confirmation off: at once
+    EXPECT_TRUE(manager().customItems->empty());
+    EXPECT_EQ(undo().undoTitle(), "Delete Slide");
+    undo().undo();
+    ASSERT_EQ(manager().customItems->size(), 1u);
+    EXPECT_EQ(manager().customItems.get()[0].id, slide->id);
+}
+
+TEST_F(PlaylistExtensions, CutFromOnePlaylistPastesIntoAnotherOnce) {
+    const Playlist a = playlistOf("A", {{1000, 2000}, {3000, 4000}});
+    const auto ids = clipIds();
+    view->handleItemClick(0, Mode::plain);
+    view->handleItemClick(1, Mode::toggle);
+    EXPECT_EQ(view->clipIdsForCopy(), ids);
+    view->copySelection(true);
+    ASSERT_TRUE(PlaylistClipboardPayload::pasteboardHasClips());
+    view->createPlaylist("B", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    const std::string b = manager().currentPlaylist.get()->id;
+    view->pasteClips();
+    EXPECT_EQ(clipIds(), ids);
+    EXPECT_TRUE(storedClipIds(a.id).empty());
+    EXPECT_FALSE(PlaylistClipboardPayload::pasteboardHasClips());
+    view->pasteClips(); // a cut pastes once
+    EXPECT_EQ(clipIds(), ids);
+
+    // A copy pasted twice asks whether to add the clips again.
+    view->handleItemClick(0, Mode::plain);
+    view->copySelection(false);
+    view->pasteClips();
+    EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
+    EXPECT_EQ(manager().currentPlaylist.get()->id, b);
+
+    // Copying to a playlist that holds one of the clips adds the other and asks about that one.
+    const Playlist c = playlistOf("C", {{9000, 10000}});
+    const std::string own = clipIds()[0];
+    reopened(b);
+    view->handleItemClick(0, Mode::plain);
+    view->handleItemClick(1, Mode::toggle);
+    asked.clear();
+    view->copySelectedClips(c.id);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_THAT(storedClipIds(c.id), ElementsAre(own, ids[0], ids[1]));
+    view->copySelectedClips(c.id);
+    EXPECT_THAT(asked, ElementsAre("Already in Playlist"));
+}
+
+TEST_F(PlaylistExtensions, CompareIsOfferedForTwoEntriesOfMoreThanFiftyMillisecondsEach) {
+    playlistOf("Drills", {{1000, 2000}, {3000, 4000}, {5000, 5040}, {7000, 8000}});
+    const auto& all = manager().enrichedClips.get();
+    EXPECT_TRUE(view->compareSources({all[0], all[1]}));
+    EXPECT_FALSE(view->compareSources({all[0], all[2]})); // 40 ms
+    EXPECT_FALSE(view->compareSources({all[0], all[1], all[3]}));
+    EXPECT_FALSE(view->compareSources({all[0]}));
+    view->openCompare({all[0], all[1], all[3]});
+    EXPECT_FALSE(session().compare->hasSession());
+    view->openCompare({all[0], all[1]});
+    EXPECT_TRUE(session().compare->hasSession());
+    session().compare->close();
+}
+
+TEST_F(PlaylistExtensions, AnEntryAlreadyShowingItsMomentsNoteIsToldSo) {
+    playlistOf("Drills", {{1000, 2000}});
+    view->useMomentNote(manager().enrichedClips.get()[0]);
+    EXPECT_EQ(view->toasts().toastMessage(), "Already the moment's note.");
+    EXPECT_FALSE(undo().canUndo() && undo().undoTitle() == "Use Moment's Note");
+}
+
+} // namespace
+} // namespace vantorel
