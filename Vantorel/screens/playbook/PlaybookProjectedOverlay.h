@@ -11,9 +11,9 @@
 #include "records/OverlayConfig.h"
 #include "screens/presentation/PresentationSession.h"
 
-class MediaPlayer;
-
 namespace vantorel {
+
+class MediaPlayer;
 
 // How a playbook custom item shows: kind by its type, its media file in the playlist's "media"
 // folder, and whether that file is there now.

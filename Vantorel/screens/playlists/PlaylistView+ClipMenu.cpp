@@ -92,9 +92,8 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         if (const auto a = orderedItem(row), b = orderedItem(row + 1); a && b) reorderItem(a->id(), b->id());
     })->setEnabled(row < count - 1);
     menu.addSeparator();
-    playlistMenuAction(menu, "book", localized("Add to Playbook..."), [this] {
-        toasts_->show(localized("Adding to a playbook is not available yet."), DiagnosticSeverity::info);
-    });
+    addVoiceNoteItems(menu, entry, row);
+    addPlaybookMenu(menu, row);
     menu.addSeparator();
     playlistMenuAction(menu, "trash", localized("Remove"), [this, row] { requestClipRemoval(row); });
 }

@@ -16,6 +16,7 @@
 #include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoPlayerView.h"
+#include "screens/voice/VoiceNoteButton.h"
 #include "keys/MenuShortcut.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "services/AppLanguage.h"
@@ -213,9 +214,10 @@ QWidget* PlaylistView::buildTransport() {
     volumeSlider_->setToolTip(localized("Volume"));
     auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
     auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
+    voiceButton_ = new VoiceNoteButton({}, transport_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
                                                       stepForward, speedButton_, muteButton_, volumeSlider_, trimIn,
-                                                      trimOut})
+                                                      trimOut, voiceButton_})
         row->addWidget(w);
     row->addStretch();
     connect(muteButton_, &QPushButton::clicked, this, [this] {
@@ -394,6 +396,7 @@ void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
 
 void PlaylistView::refreshTransport() {
     ++rowsScope_;
+    refreshVoiceNoteButton();
     const auto& rows = currentRows();
     const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
     const auto count = static_cast<int64_t>(rows.size());

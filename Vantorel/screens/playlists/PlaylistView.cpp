@@ -164,10 +164,12 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         if (regions_) regions_->refresh();
         storeOverlayConfig(session_.overlayConfig.get());
     });
+    installVoiceNotes();
     refresh();
 }
 
 PlaylistView::~PlaylistView() {
+    settleVoiceNoteTake();
     disconnect(&manager_, nullptr, this, nullptr);
     importedVideo_.unload();
 }
@@ -191,6 +193,7 @@ void PlaylistView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     session_.isScreenShowing = true;
     publishMenus();
+    attachVoiceNotes();
     stageOnArrival();
     WindowState* state = WindowState::of(context_.services());
     if (!keys_ && state) {
@@ -218,6 +221,8 @@ void PlaylistView::showEvent(QShowEvent* event) {
 
 void PlaylistView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Leaving the screen ends a take; a minimised window keeps it.
+    if (!event->spontaneous()) settleVoiceNoteTake();
     session_.isScreenShowing = false;
     withdrawMenus();
     importedVideo_.stopShown();

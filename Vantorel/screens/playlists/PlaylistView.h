@@ -49,6 +49,9 @@ class PlaylistSession;
 struct PlaybookPlaylistEntry;
 struct ProjectedContent;
 class ProjectContext;
+class VoiceNoteButton;
+class VoiceNoteTakeCover;
+struct VoiceNoteActions;
 class ResizableSidebarLayout;
 class ToastManager;
 class VideoPlayerView;
@@ -243,6 +246,16 @@ public:
     void addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url);
     ToastManager& toasts() const { return *toasts_; }
 
+    // ---- Voice notes ----
+    // Opens a take over the entry (refused with a toast while presenting or while another is open).
+    void startVoiceNoteTake(const PlaylistClipWithMetadata& entry);
+    void keepVoiceNoteTake();
+    void discardVoiceNoteTake();
+    // When the screen goes: a take that records is kept, any other is thrown away.
+    void settleVoiceNoteTake();
+    void deleteVoiceNote(const std::string& clipId);
+    VoiceNoteButton* voiceNoteButton() const { return voiceButton_; }
+
     // ---- Clip sheets: "Browse Clips", "Copy from Playlist", filters, export ----
     void showClipBrowser();
     void showClipPicker();
@@ -328,6 +341,12 @@ private:
     std::optional<std::string> projectId() const;
     std::optional<std::filesystem::path> copyMedia(const std::filesystem::path& source);
     const PlaylistClipWithMetadata* stagedClip() const;
+    void installVoiceNotes();
+    void attachVoiceNotes();
+    VoiceNoteActions voiceNoteActions(const PlaylistClipWithMetadata& entry, int64_t row);
+    void addVoiceNoteItems(QMenu& menu, const PlaylistClipWithMetadata& entry, int64_t row);
+    void refreshVoiceNoteButton();
+    void refreshVoiceOver(const std::string& clipId);
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -395,6 +414,9 @@ private:
     int rowsScope_ = 0;
     mutable std::optional<std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
+    VoiceNoteTakeCover* voiceCover_ = nullptr;
+    VoiceNoteButton* voiceButton_ = nullptr;
+    bool voiceNotesAttached_ = false;
     std::string overlayPlaylistId_; // whose settings `PlaylistSession::overlayConfig` shows
     std::optional<QString> clipNotesError_;
     const QUuid menuPublisher_ = QUuid::createUuid();

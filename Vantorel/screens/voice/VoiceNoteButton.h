@@ -30,6 +30,7 @@ public:
 
     // The entry's note (none: it has none) and the bundle its stored path lies in.
     void setNote(std::optional<VoiceNote> note, std::optional<std::filesystem::path> bundleFolder);
+    void setActions(VoiceNoteActions actions) { actions_ = std::move(actions); }
     // Looks again whether the recording is on this computer.
     void refresh();
     std::optional<double> length() const { return length_; }

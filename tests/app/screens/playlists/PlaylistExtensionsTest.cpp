@@ -493,3 +493,56 @@ TEST_F(PlaylistExtensions, AnEntryAlreadyShowingItsMomentsNoteIsToldSo) {
 
 } // namespace
 } // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// A voice note over an entry of the playlist screen, end to end: a real take over the game
+// footage, a real-time test tone standing in for the microphone.
+TEST_F(PlaylistExtensions, AVoiceNoteRecordedOverAnEntryIsStoredOnItAndCanBeDeleted) {
+    const auto previousSources = AudioCapture::sources;
+    const double previousStep = VoiceNoteTake::countdownStepSeconds;
+    AudioCapture::sources = [] { return std::vector<AudioCapture::Source>{{"lavfi", "sine=frequency=440:sample_rate=48000,arealtime"}}; };
+    VoiceNoteTake::countdownStepSeconds = 0.05;
+    playlistOf("Talk", {{12000, 14500}, {3000, 4000}});
+    const auto entry = manager().enrichedClips.get()[0];
+
+    view->startVoiceNoteTake(entry);
+    auto take = session().voiceTake.get();
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->target().startMs, 12000);
+    EXPECT_EQ(take->target().endMs, 14500);
+    EXPECT_EQ(take->source().range, (StretchPlayer::Range{12.0, 14.5}));
+    view->startVoiceNoteTake(manager().enrichedClips.get()[1]);
+    EXPECT_EQ(session().voiceTake.get(), take) << "one take at a time, nothing said";
+    ASSERT_TRUE(test::waitVideo([&] { return take->phase().is(VoiceNoteTake::Stage::ready); }));
+    take->startCountdown();
+    ASSERT_TRUE(test::waitVideo([&] { return take->phase().is(VoiceNoteTake::Stage::recording); }));
+    ASSERT_TRUE(test::waitVideo([&] { return take->recorder().elapsed() > 0.4; }));
+    view->keepVoiceNoteTake();
+    EXPECT_EQ(session().voiceTake.get(), nullptr);
+    EXPECT_TRUE(view->toasts().toastMessage().startsWith(QStringLiteral("Voice note saved"))) << view->toasts().toastMessage().toStdString();
+    const auto stored = [&] {
+        for (const auto& e : manager().enrichedClips.get())
+            if (e.clip.id == entry.clip.id) return e.override ? e.override->voiceNote : std::nullopt;
+        return std::optional<VoiceNote>();
+    };
+    ASSERT_TRUE(stored().has_value());
+    EXPECT_EQ(stored()->fromMs, 12000);
+
+    view->deleteVoiceNote(entry.clip.id);
+    EXPECT_EQ(view->toasts().toastMessage(), QStringLiteral("Voice note deleted"));
+    EXPECT_FALSE(stored().has_value());
+
+    // Leaving the screen before recording throws the take away silently.
+    view->startVoiceNoteTake(entry);
+    ASSERT_NE(session().voiceTake.get(), nullptr);
+    view->hide();
+    EXPECT_EQ(session().voiceTake.get(), nullptr);
+    EXPECT_FALSE(stored().has_value());
+    AudioCapture::sources = previousSources;
+    VoiceNoteTake::countdownStepSeconds = previousStep;
+}
+
+} // namespace
+} // namespace vantorel
