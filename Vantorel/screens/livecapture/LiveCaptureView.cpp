@@ -294,10 +294,9 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
 
 LiveCaptureView::~LiveCaptureView() {
     if (reviewPlayer_) reviewPlayer_->unload();
-    // The floating panel is this view's: it goes with it, and the next view pops out again.
-    if (QWidget* window = parts_.session.leftSidebarWindow.data()) {
-        parts_.session.leftSidebarWindow = nullptr;
-        parts_.session.leftSidebarHostingView = nullptr;
+    // The floating panel is this view's: it goes with it, and the next view pops out again. The
+    // session may already be gone (the studio window owns it), so only the view's own pointer is read.
+    if (QWidget* window = settingsWindow_.data()) {
         window->hide();
         window->deleteLater();
     }
@@ -473,7 +472,8 @@ void LiveCaptureView::popOutSettings() {
     session.leftSidebarHostingView = holder;
     session.isLeftSidebarPoppedOut = true;
     if (dock_) dock_->setPoppedOut(true);
-    session.leftSidebarWindow = openPanelWindow(std::move(request));
+    settingsWindow_ = openPanelWindow(std::move(request));
+    session.leftSidebarWindow = settingsWindow_;
 }
 
 void LiveCaptureView::dockSettings() {

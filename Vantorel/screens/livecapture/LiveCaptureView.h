@@ -126,6 +126,7 @@ private:
     QWidget* settingsPanel_ = nullptr; // docked in the left column or in its own window
     DockButton* dock_ = nullptr;       // project mode only
     ResizableSidebarLayout* sidebars_ = nullptr;
+    QPointer<QWidget> settingsWindow_; // the floating settings window while popped out
     QLabel* statusDot_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* cameraChip_ = nullptr;

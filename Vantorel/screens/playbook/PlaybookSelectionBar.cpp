@@ -228,7 +228,7 @@ QWidget* renameSheet(PlaybookManager& manager, const PlaybookBulkEdit& edit, std
     column->addWidget(field);
     QPointer<PlaybookManager> owner(&manager);
     StandardDialog::Options options;
-    options.title = QStringLiteral("Rename Clips");
+    options.title = localized("Rename Clips");
     options.width = 420;
     options.cancelTitle = localized("Cancel");
     options.confirmTitle = localized("Save");

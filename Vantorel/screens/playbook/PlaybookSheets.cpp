@@ -51,7 +51,7 @@ QWidget* make(Binding<std::string> title, Binding<std::string> content, std::fun
     column->addWidget(titleField);
     column->addWidget(text);
     StandardDialog::Options options;
-    options.title = QStringLiteral("Add Comment");
+    options.title = localized("Add Comment");
     options.width = kPlaybookSheetWidth;
     options.cancelTitle = localized("Cancel");
     options.confirmTitle = localized("Add");
@@ -129,7 +129,7 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
         description.set(text->toPlainText().toStdString());
     });
     StandardDialog::Options options;
-    options.title = QStringLiteral("Create Playlist");
+    options.title = localized("Create Playlist");
     options.width = kPlaybookSheetWidth;
     options.cancelTitle = localized("Cancel");
     options.confirmTitle = localized("Create");

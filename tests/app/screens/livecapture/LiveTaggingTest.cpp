@@ -18,6 +18,7 @@
 #include "ui/DockButton.h"
 #include "state/NavigationState.h"
 #include <QCoreApplication>
+#include <QEvent>
 #include <QAbstractButton>
 #include <QPushButton>
 #include "screens/livecapture/LiveTimelineGeometry.h"
@@ -303,6 +304,7 @@ TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
 
     view->popOutSettings();
     view.reset(); // leaving the screen takes the window along; the next view pops out again
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(session.leftSidebarWindow.data(), nullptr);
     EXPECT_TRUE(session.isLeftSidebarPoppedOut.get());
     LiveCaptureView again({session, engine, blueprint, &navigation, {}, {}}, LiveTaggingEnvironment());
