@@ -476,31 +476,28 @@ void LiveCaptureView::popOutSettings() {
     session.leftSidebarWindow = settingsWindow_;
 }
 
-void LiveCaptureView::dockSettings() {
+QPointer<QWidget> LiveCaptureView::takeSettingsBack() {
     LiveCaptureSession& session = parts_.session;
     QPointer<QWidget> window = session.leftSidebarWindow;
     session.leftSidebarWindow = nullptr;
     session.leftSidebarHostingView = nullptr;
     session.isLeftSidebarPoppedOut = false;
-    // The panel comes home before its window goes.
     settingsPanel_->setParent(leftColumn_);
     placeSettingsDocked();
-    if (window) {
+    return window;
+}
+
+void LiveCaptureView::dockSettings() {
+    // The panel comes home before its window goes.
+    if (QPointer<QWidget> window = takeSettingsBack()) {
         window->close();
         window->deleteLater();
     }
 }
 
 void LiveCaptureView::settingsWindowWillClose() {
-    LiveCaptureSession& session = parts_.session;
-    if (!session.isLeftSidebarPoppedOut.get()) return;
-    QPointer<QWidget> window = session.leftSidebarWindow;
-    session.leftSidebarWindow = nullptr;
-    session.leftSidebarHostingView = nullptr;
-    session.isLeftSidebarPoppedOut = false;
-    settingsPanel_->setParent(leftColumn_);
-    placeSettingsDocked();
-    if (window) window->deleteLater();
+    if (!parts_.session.isLeftSidebarPoppedOut.get()) return;
+    if (QPointer<QWidget> window = takeSettingsBack()) window->deleteLater();
 }
 
 void LiveCaptureView::refreshSettings() {

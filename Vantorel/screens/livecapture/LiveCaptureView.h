@@ -88,6 +88,8 @@ protected:
 private:
     QWidget* buildSettingsPanel();
     void settingsWindowWillClose();
+    // Docks the panel and clears the pop-out state; the window it was in, if any.
+    QPointer<QWidget> takeSettingsBack();
     void placeSettingsDocked();
     QWidget* buildCentre();
     QWidget* buildControlBar();
