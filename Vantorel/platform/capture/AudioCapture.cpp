@@ -10,12 +10,23 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/time.h>
 #include <libswresample/swresample.h>
 }
 
 namespace vantorel {
 
 namespace {
+
+// The input has been open since `open`: a sound server keeps what it heard meanwhile and hands it
+// over at the first read. Devices stamp their packets with the wall clock; a packet that ended
+// before the take started was heard before it and is left out. Test sources count from zero.
+bool heardBefore(int64_t startedAtUs, AVRational timeBase, const AVPacket& packet) {
+    if (packet.pts == AV_NOPTS_VALUE) return false;
+    const int64_t endUs = av_rescale_q(packet.pts + packet.duration, timeBase, AV_TIME_BASE_Q);
+    constexpr int64_t kWallClockFloorUs = int64_t{1'000'000'000} * 1'000'000; // 2001-09-09
+    return endUs > kWallClockFloorUs && endUs < startedAtUs;
+}
 
 constexpr float kSilentDb = -160.0f;
 constexpr int kMeterSamples = static_cast<int>(AudioCapture::kSampleRate * AudioCapture::kMeterInterval);
@@ -130,6 +141,7 @@ void AudioCapture::start(double limitSeconds, std::function<void(const Meter&)> 
     if (!pipeline_ || running_) return;
     stopRequested_ = false;
     running_ = true;
+    startedAt_ = av_gettime();
     worker_ = std::thread([this, limitSeconds, meter = std::move(meter), finished = std::move(finished)]() mutable {
         run(limitSeconds, std::move(meter), std::move(finished));
     });
@@ -221,7 +233,7 @@ void AudioCapture::run(double limitSeconds, std::function<void(const Meter&)> me
             continue;
         }
         if (rc < 0) break; // the input ended
-        if (packet->stream_index != p.stream) {
+        if (packet->stream_index != p.stream || heardBefore(startedAt_, p.input->streams[p.stream]->time_base, *packet)) {
             av_packet_unref(packet);
             continue;
         }

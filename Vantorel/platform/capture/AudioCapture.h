@@ -62,6 +62,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
+    int64_t startedAt_ = 0; // wall clock (µs) at `start`
     std::atomic<double> elapsed_{0};
 };
 
