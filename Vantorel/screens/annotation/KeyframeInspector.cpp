@@ -19,13 +19,6 @@ namespace vantorel {
 
 namespace {
 
-QLabel* cardText(const QString& text, int size, QFont::Weight weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(scaledSystemFont(size, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
 // A labelled slider with the caption under it.
 SliderControl* propertyRow(QVBoxLayout* column, const char* label, double min, double max, const char* caption,
                            QWidget* parent) {
@@ -36,7 +29,7 @@ SliderControl* propertyRow(QVBoxLayout* column, const char* label, double min, d
     stack->setSpacing(4);
     auto* control = new SliderControl(label, min, max, 1000, row);
     stack->addWidget(control);
-    auto* note = cardText(AppLanguage::string(caption), 9, QFont::Medium, theme.quaternaryText, row);
+    auto* note = toolPanelCaption(AppLanguage::string(caption), 9, QFont::Medium, theme.quaternaryText, row);
     note->setWordWrap(true);
     stack->addWidget(note);
     column->addWidget(row);
@@ -55,9 +48,9 @@ KeyframeInspector::KeyframeInspector(AnnotationManager& manager, QWidget* parent
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(cardText(AppLanguage::string("KEYFRAME"), 10, QFont::Bold, theme.quaternaryText, this));
+    header->addWidget(toolPanelCaption(AppLanguage::string("KEYFRAME"), 10, QFont::Bold, theme.quaternaryText, this));
     header->addStretch();
-    time_ = cardText(QString(), 10, QFont::Normal, theme.tertiaryText, this);
+    time_ = toolPanelCaption(QString(), 10, QFont::Normal, theme.tertiaryText, this);
     header->addWidget(time_);
     close_ = new QToolButton(this);
     close_->setObjectName(QStringLiteral("keyframeInspectorClose"));

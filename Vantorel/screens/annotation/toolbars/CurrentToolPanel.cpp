@@ -58,15 +58,6 @@ const PlayerMoveAnnotation* selectedMove(const AnnotationManager& manager) {
     return a && a->kind() == AnnotationKind::playerMove ? static_cast<const PlayerMoveAnnotation*>(a.get()) : nullptr;
 }
 
-QLabel* toolPanelCaption(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
-                double spacing = 0) {
-    auto* l = new QLabel(text, parent);
-    QFont f = scaledSystemFont(size, weight);
-    if (spacing > 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return l;
-}
 
 QToolButton* squareToggle(const char* symbol, const char* tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -89,6 +80,16 @@ void dressSquareToggle(QToolButton* b, bool active, const ThemeColors& theme) {
 constexpr int kHalfSteps = 2; // sliders move in steps of 0.5 s
 
 } // namespace
+
+QLabel* toolPanelCaption(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
+                         double spacing) {
+    auto* l = new QLabel(text, parent);
+    QFont f = scaledSystemFont(size, weight);
+    if (spacing > 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return l;
+}
 
 SliderControl::SliderControl(const char* labelKey, double min, double max, int steps, QWidget* parent)
     : QWidget(parent), min_(min), max_(max), steps_(steps) {
