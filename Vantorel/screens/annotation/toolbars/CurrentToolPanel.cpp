@@ -1,9 +1,11 @@
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -187,7 +189,14 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     });
     durationRow->addWidget(duration_, 1);
     durationValue_ = toolPanelCaption(QString(), 11, QFont::DemiBold, theme.primaryText, body_);
-    durationValue_->setFixedWidth(56);
+    {
+        // As wide as the longest value it shows, in this font and language.
+        const QFontMetrics metrics(durationValue_->font());
+        int widest = 56;
+        for (const QString& text : {AppLanguage::string("Its stop"), AppLanguage::string("Until end"), QStringLiteral("30.0s")})
+            widest = std::max(widest, metrics.horizontalAdvance(text) + 2);
+        durationValue_->setFixedWidth(widest);
+    }
     durationValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     durationRow->addWidget(durationValue_);
     untilEnd_ = squareToggle("infinity", "Let the drawing stay until the end of the clip", body_);
