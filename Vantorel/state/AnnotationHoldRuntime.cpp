@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "engines/annotation/Annotation.h"
@@ -389,13 +390,13 @@ void AnnotationHoldRuntime::recut(const PlayerCutRequest& request, int64_t frame
     auto cutter = this->cutter;
     const auto target = transport.target;
     transport.stillImage(angleId, frameMs, [=](QImage frame) {
-        if (!self) return;
-        if (frame.isNull()) {
+        if (!self || frame.isNull()) {
             done(std::nullopt);
             return;
         }
-        cutOffTheMainThread(self.data(), cutter, request, std::move(frame), [=](std::optional<PlayerCutout> cut) {
-            if (!cut) {
+        // The application receives the answer, so that a runtime gone meanwhile still answers none.
+        cutOffTheMainThread(QCoreApplication::instance(), cutter, request, std::move(frame), [=](std::optional<PlayerCutout> cut) {
+            if (!self || !cut) {
                 done(std::nullopt);
                 return;
             }

@@ -123,8 +123,9 @@ public:
     const PlayerCutout* readyCutout(const PlayerCutoutSource& source, const std::string& angleId) const;
     // Whether the picture shows the source's frame: the hold's frame for a held drawing.
     bool isOnCutoutFrame(const PlayerCutoutSource& source, const std::optional<std::string>& id, double atMs) const;
-    // Cuts again after an outline edit; `done` gets the new source (its cut-out already cached),
-    // or none. Not called when the runtime has gone.
+    // Cuts the player on a frame: a find at a click or inside a loop, or again after an outline
+    // edit. `done` gets the new source (its cut-out already cached), or none, also when the
+    // runtime has gone meanwhile.
     void recut(const PlayerCutRequest& request, int64_t frameMs, const std::string& angleId,
                const AnnotationHoldTransport& transport, double frameDurationMs,
                std::function<void(std::optional<PlayerCutoutSource>)> done);

@@ -249,10 +249,16 @@ std::optional<PlayerCutout> VisionPlayerCutter::finish(const CutoutCompositing::
     cut.rect = QRectF(composed.rect.x() * kx, composed.rect.y() * ky, composed.rect.width() * kx, composed.rect.height() * ky);
     std::vector<QPointF> outline;
     for (const QPointF& p : composed.outline) outline.emplace_back(p.x() * kx, p.y() * ky);
-    for (const GeoPoint& p : MaskOutline::resample(geoPoints(outline), kFewestOutlinePoints, kMostOutlinePoints, kOutlineSpacing))
-        cut.outline.emplace_back(p.x, p.y);
+    cut.outline = resampledOutline(outline);
     cut.depth = depth ? *depth : estimateFloorDepth(frame);
     return cut;
+}
+
+std::vector<QPointF> VisionPlayerCutter::resampledOutline(const std::vector<QPointF>& loop) {
+    std::vector<QPointF> result;
+    for (const GeoPoint& p : MaskOutline::resample(geoPoints(loop), kFewestOutlinePoints, kMostOutlinePoints, kOutlineSpacing))
+        result.emplace_back(p.x, p.y);
+    return result;
 }
 
 FloorDepth VisionPlayerCutter::estimateFloorDepth(const QImage& frame) const {

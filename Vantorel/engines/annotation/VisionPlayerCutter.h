@@ -48,6 +48,9 @@ public:
     static QRect seedWindow(QPointF seed, QSize frame);
     // The loop's box grown by half its size and 4 pixels each way, inside the frame; none below 2 × 2.
     static std::optional<QRect> loopWindow(const std::vector<QPointF>& loop, QSize frame);
+    // A closed loop evenly resampled, one point about every 8 units, 24 to 600 points; fewer than
+    // three points come back unchanged.
+    static std::vector<QPointF> resampledOutline(const std::vector<QPointF>& loop);
 
 private:
     std::optional<PlayerCutout> finish(const CutoutCompositing::Composed& composed, const QImage& frame,

@@ -21,13 +21,17 @@
 #include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/PlayerCutoutSource.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
+#include "engines/annotation/PlayerCutting.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
 #include "engines/annotation/TextAnnotation.h"
+#include "engines/annotation/VisionPlayerCutter.h"
 #include "geometry/ShapeRecognizer.h"
 #include "screens/annotation/AnnotationCanvasRules.h"
 #include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
 #include "screens/annotation/toolbars/ResizeHandles.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
+#include "screens/annotation/PendingPlacement.h"
 #include "state/AnnotationHoldRuntime.h"
 #include "ui/ThemeColors.h"
 
@@ -261,9 +265,18 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
         }
     }
     if (tool == AnnotationToolType::playerMove && !drawingPoints_.empty()) {
-        const auto kind = manager_.moveDragPreview(drawingPoints_, false, place());
-        if (kind == PlayerMoveDragPreview::loop) drawLoopPreview(drawingPoints_, colour, painter);
-        else if (kind != PlayerMoveDragPreview::none) drawStrokePreview(drawingPoints_, colour, painter);
+        switch (manager_.moveDragPreview(drawingPoints_, canCut(), place())) {
+        case PlayerMoveDragPreview::none: break;
+        case PlayerMoveDragPreview::loop: drawLoopPreview(drawingPoints_, manager_.selectedColor, painter); break;
+        case PlayerMoveDragPreview::openStroke: drawStrokePreview(drawingPoints_, manager_.selectedColor, painter); break;
+        case PlayerMoveDragPreview::route: {
+            std::vector<QPointF> route = manager_.pendingNodes(place());
+            for (QPointF q : PlayerMoveAnnotation::thinnedRoute(drawingPoints_, PlayerMoveAnnotation::kDragSpacing))
+                route.push_back(q);
+            PendingPlacement::drawRoute(painter, route, manager_.selectedColor, manager_.opacity, manager_.strokeWidth, true);
+            break;
+        }
+        }
     }
     if (tool == AnnotationToolType::polygon && drawingPoints_.size() >= 2) {
         QPainterPath path(drawingPoints_.front());
@@ -281,40 +294,10 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
 }
 
 void AnnotationCanvas::paintPending(QPainter& painter) {
-    if (!interactive_) return;
-    const auto nodes = manager_.pendingNodes(place());
-    if (nodes.empty()) return;
-    if (manager_.currentTool() == AnnotationToolType::playerMove &&
-        manager_.moveDragPreview(drawingPoints_, false, place()) != PlayerMoveDragPreview::none)
-        return;
-    const QColor colour = withOpacity(manager_.selectedColor, manager_.opacity);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen dashed(colour, std::max(2.0, manager_.strokeWidth), Qt::DashLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(dashed);
-    for (size_t i = 1; i < nodes.size(); ++i) painter.drawLine(nodes[i - 1], nodes[i]);
-    const bool isLink = manager_.currentTool() == AnnotationToolType::playerLink;
-    painter.setPen(QPen(colour, 3));
-    painter.setBrush(withOpacity(colour, 0.25));
-    for (QPointF p : nodes) {
-        const double r = isLink ? 24 : 8;
-        painter.drawEllipse(p, r, r);
-    }
-    if (manager_.currentTool() == AnnotationToolType::playerMove) {
-        const QString prompt = movePrompt(static_cast<int>(nodes.size()), false);
-        QFont font = painter.font();
-        font.setPixelSize(28);
-        font.setBold(true);
-        painter.setFont(font);
-        const QPointF at = nodes.back() + QPointF(24, -24);
-        const QRectF box = painter.fontMetrics().boundingRect(prompt).toRectF().translated(at).adjusted(-10, -6, 10, 6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 170));
-        painter.drawRoundedRect(box, 8, 8);
-        painter.setPen(Qt::white);
-        painter.drawText(at, prompt);
-    }
-    painter.restore();
+    // A player-move drag being previewed stands in for the placement it would change.
+    if (manager_.moveDragPreview(drawingPoints_, canCut(), place()) != PlayerMoveDragPreview::none) return;
+    const auto nodes = interactive_ ? manager_.pendingNodes(place()) : std::vector<QPointF>();
+    PendingPlacement::draw(painter, manager_, hold_.data(), place(), nodes, outlineEdit_, interactive_, Date::now());
 }
 
 void AnnotationCanvas::paintEvent(QPaintEvent*) {
@@ -379,7 +362,10 @@ void AnnotationCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void AnnotationCanvas::updatePointer(std::optional<QPointF> hover) {
     CanvasRules::PointerInputs in;
+    in.pullingOutline = outlineEdit_.has_value();
     in.hovering = hover.has_value();
+    if (hover && manager_.currentTool() != AnnotationToolType::select)
+        in.onOutlineDot = beginOutlineEdit(CanvasRules::toDrawingSpace(*hover, QSizeF(size()))).has_value();
     in.drawingTool = manager_.currentTool() != AnnotationToolType::select;
     in.dragging = manager_.isDragging;
     if (hover && !in.drawingTool && !in.dragging)
@@ -425,6 +411,21 @@ void AnnotationCanvas::dragChanged(QPointF startView, QPointF view) {
 
 void AnnotationCanvas::dragEnded(QPointF view, int clickCount) {
     const QPointF p = CanvasRules::toDrawingSpace(view, QSizeF(size()));
+    if (outlineEdit_) {
+        const PlayerOutlineEdit edit = std::move(*outlineEdit_);
+        outlineEdit_.reset();
+        double length = 0;
+        for (size_t i = 1; i < edit.path.size(); ++i) length += canvasDistance(edit.path[i - 1], edit.path[i]);
+        if (length >= CanvasRules::kOutlinePullClick) {
+            setFocus();
+            commitOutlineEdit(edit);
+            endPress();
+            changed();
+            return;
+        }
+        // Too short to be a pull: a click of the player-move tool where it was let go.
+        drawingPoints_.assign(edit.path.begin(), edit.path.end() - 1);
+    }
     if (interactive_ && manager_.placeCalibrationPoint(place(), p.x(), p.y())) {
         setFocus();
         endPress();
@@ -444,7 +445,10 @@ void AnnotationCanvas::endPress() {
 
 ResizeHandle AnnotationCanvas::linkHandle(QPointF p) const {
     const auto selected = manager_.selectedAnnotation();
-    if (!selected || selected->kind() != AnnotationKind::playerLink) return {};
+    // Option moves the whole link, never one node.
+    if (!selected || selected->kind() != AnnotationKind::playerLink ||
+        (QApplication::keyboardModifiers() & Qt::AltModifier))
+        return {};
     const auto& link = static_cast<const PlayerLinkAnnotation&>(*selected);
     const QPointF at = manager_.drawingPoint(p, link);
     const auto nodes = link.nodePoints(manager_.animateKeyframes, static_cast<double>(manager_.currentTimeMs()));
@@ -519,6 +523,19 @@ void AnnotationCanvas::selectDragEnded(QPointF p, QPointF view, int clickCount) 
 
 void AnnotationCanvas::drawingDragChanged(QPointF s, QPointF p) {
     const AnnotationToolType tool = manager_.currentTool();
+    if (!dragStartPoint_ && !outlineEdit_) {
+        // A press on a dot of the found player's outline pulls the outline instead of drawing.
+        if ((outlineEdit_ = beginOutlineEdit(s))) {
+            updatePointer(CanvasRules::toView(p, QSizeF(size())));
+            update();
+            return;
+        }
+    }
+    if (outlineEdit_) {
+        outlineEdit_->drag(p);
+        update();
+        return;
+    }
     if (!dragStartPoint_) {
         dragStartPoint_ = s;
         if (onDrawingStarted) onDrawingStarted();
@@ -590,10 +607,9 @@ void AnnotationCanvas::drawingDragEnded(QPointF p, QPointF view, int clickCount)
             manager_.addLinkNode(p, place());
             if (clickCount > 1) manager_.finishPendingClicks(true, host_);
         } else {
-            // No player cutter here yet: every player-move stroke places its route.
             std::vector<QPointF> stroke = drawingPoints_;
             stroke.push_back(p);
-            manager_.addRouteStroke(stroke, clickCount, place());
+            finishMoveStroke(stroke, clickCount);
         }
         drawingPoints_.clear();
         manager_.currentDrawingPoints.clear();
@@ -618,6 +634,7 @@ void AnnotationCanvas::abandonInteraction() {
     currentDragPoint_.reset();
     isActuallyDragging_ = false;
     activeResizeHandle_ = {};
+    outlineEdit_.reset();
     if (press_ != AnnotationToolType::playerLink) {
         drawingPoints_.clear();
         manager_.currentDrawingPoints.clear();
@@ -627,6 +644,84 @@ void AnnotationCanvas::abandonInteraction() {
     press_.reset();
     pressView_.reset();
     update();
+}
+
+// ---- Finding and trimming a player move's player ----
+
+bool AnnotationCanvas::canCut() const {
+    if (!hold_ || !hold_->transport()) return false;
+    return hold_->transport()->servesEveryAngle || hold_->surface().angleId == surface_.angleId;
+}
+
+void AnnotationCanvas::finishMoveStroke(const std::vector<QPointF>& stroke, int clickCount) {
+    if (stroke.empty()) return;
+    switch (manager_.moveStrokeKind(stroke, canCut(), place())) {
+    case PlayerMoveStrokeKind::loop: {
+        const std::vector<QPointF> loop = VisionPlayerCutter::resampledOutline(stroke);
+        findPlayer(loop, centroid(loop));
+        break;
+    }
+    case PlayerMoveStrokeKind::click: findPlayer(std::nullopt, stroke.back()); break;
+    case PlayerMoveStrokeKind::route: manager_.addRouteStroke(stroke, clickCount, place()); break;
+    }
+}
+
+void AnnotationCanvas::findPlayer(std::optional<std::vector<QPointF>> outline, QPointF seed) {
+    const DrawingPlace at = place();
+    manager_.startFind(at, seed);
+    QPointer<AnnotationManager> manager(&manager_);
+    const auto found = [manager, at, seed](const std::optional<PlayerCutoutSource>& source) {
+        if (manager) manager->playerPicked(source, at, seed);
+    };
+    if (!canCut()) return found(std::nullopt);
+    const AnnotationHoldTransport transport = *hold_->transport();
+    if (!transport.displayedFrame(surface_.angleId)) return found(std::nullopt);
+    hold_->dismissHold();
+    transport.pause();
+    // Pausing may land on another frame: the player is cut from the one that stays on screen.
+    const auto frame = transport.displayedFrame(surface_.angleId);
+    if (!frame) return found(std::nullopt);
+    transport.seek(frame->startMs, [] {});
+    PlayerCutRequest request;
+    request.seed = seed;
+    request.outline = std::move(outline);
+    request.keepingToTheBody = true;
+    hold_->recut(request, frame->startMs, surface_.angleId, transport, frame->durationMs, found);
+}
+
+std::optional<PlayerOutlineEdit> AnnotationCanvas::beginOutlineEdit(QPointF at) const {
+    if (!interactive_) return std::nullopt;
+    const auto cut = PendingPlacement::pendingCutout(manager_, hold_.data(), place(), manager_.pendingNodes(place()));
+    if (!cut) return std::nullopt;
+    const auto dot = PlayerOutlineEdit::handle(cut->outline, at);
+    if (!dot) return std::nullopt;
+    const int dots = static_cast<int>(PlayerOutlineEdit::handleIndices(cut->outline).size());
+    PlayerOutlineEdit edit;
+    edit.source = cut->source;
+    edit.base = cut->outline;
+    edit.outline = cut->outline;
+    edit.toFrame = cut->toFrame;
+    edit.point = *dot;
+    edit.span = std::max(1, static_cast<int>(cut->outline.size()) / std::max(dots, 1));
+    edit.path = {at};
+    return edit;
+}
+
+void AnnotationCanvas::commitOutlineEdit(const PlayerOutlineEdit& edit) {
+    const std::vector<QPointF> outline = edit.outlineInFrame();
+    const DrawingPlace at = place();
+    const auto pull = manager_.beginRecut(outline, at);
+    if (!pull) return;
+    QPointer<AnnotationManager> manager(&manager_);
+    const auto done = [manager, at, pull = *pull](const std::optional<PlayerCutoutSource>& source) {
+        if (manager) manager->playerRecut(source, pull, at);
+    };
+    if (!canCut() || outline.size() <= 2) return done(std::nullopt);
+    std::optional<FloorDepth> depth;
+    if (const PlayerCutout* ready = hold_->readyCutout(edit.source, surface_.angleId)) depth = ready->depth;
+    const PlayerCutRequest request(edit.source, outline, depth);
+    hold_->recut(request, edit.source.frameMs, surface_.angleId, *hold_->transport(),
+                 edit.source.frameDurationMs.value_or(PlayerCutoutSource::kDefaultFrameDurationMs), done);
 }
 
 // ---- Keys, right click, popover ----
@@ -719,14 +814,35 @@ void AnnotationCanvas::openProperties(QPointF view, bool typeText) {
     popover->setDistanceActions(
         [self] {
             if (!self) return;
-            const MeasuredFrame frame{self->manager_.currentTimeMs(), self->manager_.keyframeToleranceMs};
-            const auto rules = courtRulesFromString(SettingsManager::shared().defaultCourt().toStdString());
-            self->manager_.beginCalibration(frame, rules.value_or(CourtRules::nba), self->host_);
-            self->setFocus();
             if (self->popover_) self->popover_->close();
+            const auto begin = [self](MeasuredFrame frame) {
+                if (!self) return;
+                const auto rules = courtRulesFromString(SettingsManager::shared().defaultCourt().toStdString());
+                self->manager_.beginCalibration(frame, rules.value_or(CourtRules::nba), self->host_);
+                self->setFocus();
+            };
+            if (!self->hold_ || !self->hold_->transport())
+                return begin(MeasuredFrame{self->manager_.currentTimeMs(), self->manager_.keyframeToleranceMs});
+            // Measured on the frame that stays on screen: stopped, and landed exactly on it.
+            const AnnotationHoldTransport transport = *self->hold_->transport();
+            const std::string angle = self->surface_.angleId;
+            if (!transport.displayedFrame(angle)) return;
+            self->hold_->dismissHold();
+            transport.pause();
+            const auto frame = transport.displayedFrame(angle);
+            if (!frame) return;
+            transport.seek(frame->startMs, [begin, frame = *frame] { begin(frame); });
         },
         [self](MeasuredFrame frame) {
-            if (self && self->onSeekToTimeMs) self->onSeekToTimeMs(static_cast<double>(frame.startMs));
+            if (!self) return;
+            if (self->hold_ && self->hold_->transport()) {
+                const AnnotationHoldTransport transport = *self->hold_->transport();
+                self->hold_->dismissHold();
+                transport.pause();
+                transport.seek(frame.startMs, [] {});
+            } else if (self->onSeekToTimeMs) {
+                self->onSeekToTimeMs(static_cast<double>(frame.startMs));
+            }
         });
     popover->showAt(mapToGlobal(view.toPoint()));
 }

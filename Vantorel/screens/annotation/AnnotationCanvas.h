@@ -13,6 +13,7 @@
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingPlace.h"
+#include "engines/annotation/PlayerOutlineEdit.h"
 #include "engines/annotation/ResizeHandle.h"
 
 namespace vantorel {
@@ -51,6 +52,12 @@ public:
     // Ends a gesture the platform cancelled: no open edit, no half-drawn stroke.
     void abandonInteraction();
 
+    // Whether a player can be cut out here: the hold runtime drives a transport that serves this
+    // canvas's angle.
+    bool canCut() const;
+    // The outline pull in progress, if any.
+    const std::optional<PlayerOutlineEdit>& outlineEdit() const { return outlineEdit_; }
+
     // The right click, and the text editor after a text drawing (view coordinates).
     void rightClick(QPointF view);
     void openTextEditor(QPointF view);
@@ -82,6 +89,12 @@ private:
                        const std::vector<std::string>& animated, bool animatedPass);
     void paintGesture(QPainter& painter);
     void paintPending(QPainter& painter);
+    // The player move's side: a finished stroke, the find of the player under a click or inside
+    // a loop, and pulling the found player's outline (drawing space).
+    void finishMoveStroke(const std::vector<QPointF>& stroke, int clickCount);
+    void findPlayer(std::optional<std::vector<QPointF>> outline, QPointF seed);
+    std::optional<PlayerOutlineEdit> beginOutlineEdit(QPointF at) const;
+    void commitOutlineEdit(const PlayerOutlineEdit& edit);
     void openProperties(QPointF view, bool typeText);
     void changed();
     void updateAnimation();
@@ -107,6 +120,7 @@ private:
     ResizeHandle activeResizeHandle_;
     qint64 lastDrawingMoveTime_ = 0;
     bool shapeHoldDetected_ = false;
+    std::optional<PlayerOutlineEdit> outlineEdit_;
 
     // The cached still picture and what it shows.
     QImage staticLayer_;

@@ -180,11 +180,16 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     const auto seek = [this](double ms) { seekMs(ms); };
     canvas_->onSeekToTimeMs = seek;
     timeline_->onSeek = seek;
-    keyframes_->onSeek = seek;
     layers_->onSeekToTime = [this](int64_t ms) { seekMs(static_cast<double>(ms)); };
-    timeline_->onArmRecording = [this] {
-        if (manager_.selectedAnnotation()) context_.playerManager().play();
+    // Points are placed by dragging over a still picture; arming stops the video for that.
+    timeline_->onArmRecording = [this] { context_.playerManager().pause(); };
+    timeline_->onPreview = [this](double ms) {
+        seekMs(ms);
+        context_.playerManager().play();
     };
+    AnnotationHoldRuntime& hold = session.holdRuntime;
+    timeline_->setPlayStraightThrough([&hold] { return hold.playStraightThrough.get(); },
+                                      [&hold](bool on) { hold.playStraightThrough = on; });
     auto& players = context.playerManager();
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &AnnotationScreen::syncTime);
     connect(&players, &SyncedVideoPlayerManager::durationChanged, this, [this] { syncSurface(); });

@@ -5,6 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "engines/annotation/Annotation.h"
+#include "engines/annotation/AnnotationHoldCue.h"
+#include "services/AppLanguage.h"
+
 namespace vantorel {
 
 namespace {
@@ -86,6 +90,19 @@ std::string timelineSpanLabel(double ms) {
 std::string formatHoldSeconds(int64_t ms) {
     if (ms % 1000 == 0) return fmt::format("{}s", ms / 1000);
     return fmt::format("{:.1f}s", static_cast<double>(ms) / 1000.0);
+}
+
+QString timelineDurationSentence(const Annotation& a, bool animatingKeyframes) {
+    QString sentence = a.endTimeMs == 0
+                           ? AppLanguage::string("Stays on screen until you end it.")
+                           : AppLanguage::string("On screen for %@.", std::nullopt, {formatHoldSeconds(a.endTimeMs - a.startTimeMs)});
+    if (AnnotationHoldCue::holds(a, animatingKeyframes))
+        return sentence + QLatin1Char(' ') +
+               AppLanguage::string("The video also stops here for %@.", std::nullopt,
+                                   {formatHoldSeconds(AnnotationHoldCue::holdDuration(a))});
+    if (AnnotationHoldCue::pauseIsIgnored(a, animatingKeyframes))
+        return sentence + QLatin1Char(' ') + QStringLiteral("It's animated, so the video doesn't stop for it.");
+    return sentence;
 }
 
 TimelineBarDrag TimelineBarDrag::at(double pressX, const AnnotationTimeMapping& m, double startMs, double endMs,

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QString>
+
 namespace vantorel {
+
+class Annotation;
 
 // Time to position inside the bar area of the annotation timeline; no clamping either way.
 struct AnnotationTimeMapping {
@@ -48,6 +53,12 @@ std::string timelineClockLabel(double ms);
 std::string timelineSpanLabel(double ms);
 // "2s" for whole seconds, else "2.5s"; also the hold's length wherever a hold is shown.
 std::string formatHoldSeconds(int64_t ms);
+
+// The hover sentence of a drawing's bar: how long it shows, and whether the video stops for it.
+QString timelineDurationSentence(const Annotation& drawing, bool animatingKeyframes);
+// Where "play from just before" starts for a drawing starting at `startMs`.
+constexpr int64_t kPreviewLeadMs = 1500;
+inline double previewStartMs(int64_t startMs) { return static_cast<double>(std::max<int64_t>(0, startMs - kPreviewLeadMs)); }
 
 // What a press on a timeline bar takes, and what a drag of it writes.
 struct TimelineBarDrag {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "engines/annotation/DrawingGeometry.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kTimelineHeaderHeight = 26;
 constexpr double kBarDragStart = 2;
+constexpr double kPreviewButton = 16; // the play button at a row's right end, 2 in from the edge
+constexpr double kVisibilityColumn = 22;
 
 double endForDisplay(const Annotation& a, double clipMs) {
     return a.endTimeMs == 0 ? clipMs : static_cast<double>(a.endTimeMs);
@@ -155,11 +158,50 @@ void AnnotationTimelineBody::paintEvent(QPaintEvent*) {
             p.fillPath(diamond, highlighted ? HexColor::color("f5c14e") : QColor(Qt::white));
             p.strokePath(diamond, QPen(QColor(0, 0, 0, 140), 0.75));
         }
+        if (strip_.onPreview) {
+            // A ringed play mark: plays from just before the drawing.
+            const QRectF ring(width() - 2 - kPreviewButton + 1.5, mid - kPreviewButton / 2 + 1.5, kPreviewButton - 3,
+                              kPreviewButton - 3);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(theme.quaternaryText, 1.2));
+            p.drawEllipse(ring);
+            QPainterPath play(ring.center() + QPointF(-2, -3.5));
+            play.lineTo(ring.center() + QPointF(3.5, 0));
+            play.lineTo(ring.center() + QPointF(-2, 3.5));
+            play.closeSubpath();
+            p.fillPath(play, theme.quaternaryText);
+        }
     }
     // Playhead.
     const double now = strip_.nowMs();
     if (now >= m.windowStartMs && now <= m.windowStartMs + m.windowDurationMs)
         p.fillRect(QRectF(kLabelWidth + m.x(now), 0, 1.5, height()), HexColor::color("f5c14e"));
+}
+
+int AnnotationTimelineBody::rowAt(QPointF at) const {
+    const int row = static_cast<int>(std::floor((at.y() - kRulerHeight) / kRowHeight));
+    return row >= 0 && row < static_cast<int>(rows().size()) ? row : -1;
+}
+
+bool AnnotationTimelineBody::onPreviewButton(QPointF at) const {
+    return strip_.onPreview && at.x() >= width() - 2 - kPreviewButton && at.x() <= width();
+}
+
+bool AnnotationTimelineBody::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF at = help->pos();
+    const int row = rowAt(at);
+    QString tip;
+    if (row >= 0) {
+        const Annotation& a = *rows()[static_cast<size_t>(row)];
+        if (at.x() < kVisibilityColumn) tip = AppLanguage::string(a.isVisible ? "Hide this shape" : "Show this shape");
+        else if (onPreviewButton(at)) tip = AppLanguage::string("Play from just before this shape");
+        else if (at.x() >= kLabelWidth) tip = timelineDurationSentence(a, strip_.manager().animateKeyframes);
+    }
+    if (tip.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), tip, this);
+    return true;
 }
 
 void AnnotationTimelineBody::mousePressEvent(QMouseEvent* event) {
@@ -168,12 +210,16 @@ void AnnotationTimelineBody::mousePressEvent(QMouseEvent* event) {
     dragging_ = false;
     dragId_.reset();
     const auto drawings = rows();
-    const int row = static_cast<int>(std::floor((event->position().y() - kRulerHeight) / kRowHeight));
-    if (row < 0 || row >= static_cast<int>(drawings.size())) return;
+    const int row = rowAt(event->position());
+    if (row < 0) return;
     const AnnotationPtr& a = drawings[static_cast<size_t>(row)];
     AnnotationManager& manager = strip_.manager();
+    if (onPreviewButton(event->position())) {
+        strip_.onPreview(previewStartMs(a->startTimeMs));
+        return;
+    }
     if (event->position().x() < kLabelWidth) {
-        if (event->position().x() < 22) manager.toggleVisibility(*a);
+        if (event->position().x() < kVisibilityColumn) manager.toggleVisibility(*a);
         else manager.setSelectedAnnotationId(a->id());
         return;
     }
@@ -272,6 +318,13 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     record_->setCheckable(true);
     pin_ = timelineControl(QStringLiteral("◆+"), "Pin this shape where it is now", header_);
     removePoint_ = timelineControl(QStringLiteral("◆−"), "Remove the point at the playhead", header_);
+    straightThroughDivider_ = new QFrame(header_);
+    static_cast<QFrame*>(straightThroughDivider_)->setFrameShape(QFrame::VLine);
+    straightThroughDivider_->setFixedHeight(14);
+    straightThrough_ = timelineControl(QStringLiteral("⏭"), "Play straight through, ignoring every pause", header_);
+    straightThrough_->setCheckable(true);
+    straightThroughDivider_->hide();
+    straightThrough_->hide();
     endHere_ = timelineControl(QStringLiteral("⇥"), "End this shape at the playhead", header_);
     runUntilEnded_ = timelineControl(QStringLiteral("∞"), "Let this shape run until it is ended", header_);
     zoomOut_ = timelineControl(QStringLiteral("−"), "Show more of the clip", header_);
@@ -285,6 +338,8 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     row->addWidget(record_);
     row->addWidget(pin_);
     row->addWidget(removePoint_);
+    row->addWidget(straightThroughDivider_);
+    row->addWidget(straightThrough_);
     row->addWidget(endHere_);
     row->addWidget(runUntilEnded_);
     row->addStretch();
@@ -311,6 +366,10 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
         if (manager_.isRecordingArmed && onArmRecording) onArmRecording();
         refresh();
     });
+    connect(straightThrough_, &QToolButton::clicked, this, [this] {
+        if (straightThroughOn_ && setStraightThrough_) setStraightThrough_(!straightThroughOn_());
+        refresh();
+    });
     connect(pin_, &QToolButton::clicked, this, [this] { manager_.pinSelectedAnnotation(); });
     connect(removePoint_, &QToolButton::clicked, this, [this] {
         if (const auto& id = manager_.selectedAnnotationId())
@@ -331,6 +390,15 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
                         &AnnotationManager::keyframeSelectionChanged})
         connect(&manager_, signal, this, &AnnotationTimelineStrip::refresh);
     connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, &AnnotationTimelineStrip::refresh);
+    refresh();
+}
+
+void AnnotationTimelineStrip::setPlayStraightThrough(std::function<bool()> get, std::function<void(bool)> set) {
+    straightThroughOn_ = std::move(get);
+    setStraightThrough_ = std::move(set);
+    const bool shown = straightThroughOn_ && setStraightThrough_;
+    straightThroughDivider_->setVisible(shown);
+    straightThrough_->setVisible(shown);
     refresh();
 }
 
@@ -375,6 +443,12 @@ void AnnotationTimelineStrip::refresh() {
     const bool hasSelection = manager_.selectedAnnotation() != nullptr;
     for (QToolButton* b : {record_, pin_, removePoint_, endHere_, runUntilEnded_}) b->setEnabled(hasSelection);
     record_->setChecked(manager_.isRecordingArmed);
+    if (straightThroughOn_) {
+        const bool on = straightThroughOn_();
+        straightThrough_->setChecked(on);
+        straightThrough_->setToolTip(AppLanguage::string(on ? "Pauses are off — the clip plays straight through"
+                                                            : "Play straight through, ignoring every pause"));
+    }
     record_->setToolTip(AppLanguage::string(hasSelection ? "Record points while the video plays"
                                                          : "Select a shape first, then record points along the play"));
     {

@@ -37,8 +37,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    int rowAt(QPointF at) const;
+    bool onPreviewButton(QPointF at) const;
+
     AnnotationTimelineStrip& strip_;
     // The drag in progress on one row's bar.
     std::optional<std::string> dragId_;
@@ -77,7 +81,12 @@ public:
     AnnotationTimelineBody* body() const { return body_; }
 
     std::function<void(double ms)> onSeek;
+    // When given, each row offers to play from just before its drawing.
+    std::function<void(double ms)> onPreview;
     std::function<void()> onArmRecording;
+    // Shows the control that plays straight through every pause, bound to `get` and `set`.
+    void setPlayStraightThrough(std::function<bool()> get, std::function<void(bool)> set);
+    QToolButton* playStraightThroughButton() const { return straightThrough_; }
     std::function<void(bool expanded)> onExpandedChanged;
 
 private:
@@ -98,6 +107,10 @@ private:
     QToolButton* record_ = nullptr;
     QToolButton* pin_ = nullptr;
     QToolButton* removePoint_ = nullptr;
+    QWidget* straightThroughDivider_ = nullptr;
+    QToolButton* straightThrough_ = nullptr;
+    std::function<bool()> straightThroughOn_;
+    std::function<void(bool)> setStraightThrough_;
     QToolButton* endHere_ = nullptr;
     QToolButton* runUntilEnded_ = nullptr;
     QToolButton* zoomOut_ = nullptr;

@@ -223,8 +223,11 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     // Magnifier lenses show the active angle's picture.
     sampler_ = new MagnifierFrameSampler(canvas_);
     canvas_->setMagnifierSampler(sampler_);
-    auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow);
-    // Every tool in one column is taller than a small window: the column scrolls.
+    std::function<void()> openFull;
+    if (onOpenFullSuite_) openFull = [this] { onOpenFullSuite_(); };
+    auto* bar = new AnnotationToolbarPanel(manager_, DrawingHost::floatingWindow, AnnotationToolbarPanel::Density::full,
+                                           {}, std::move(openFull));
+    // The whole column is taller than a small window: it scrolls.
     auto* barScroll = new QScrollArea(stage_);
     barScroll->setWidget(bar);
     barScroll->setFrameShape(QFrame::NoFrame);
@@ -232,15 +235,6 @@ AnnotationWindowContent::AnnotationWindowContent(ProjectContext& context, Naviga
     barScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     barScroll->viewport()->setAutoFillBackground(false);
     toolbar_ = barScroll;
-    if (onOpenFullSuite_) {
-        auto* full = new QToolButton(bar);
-        full->setObjectName(QStringLiteral("panelFullSuite"));
-        full->setToolTip(AppLanguage::string("Full editor — every drawing tool, layers and the timeline"));
-        dressToolButton(full, "arrow.up.left.and.arrow.down.right", "Full editor", ThemeColors::current().secondaryText);
-        full->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
-        static_cast<QBoxLayout*>(bar->layout())->insertWidget(0, full, 0, Qt::AlignHCenter);
-        connect(full, &QToolButton::clicked, this, [this] { onOpenFullSuite_(); });
-    }
     column->addWidget(stage_, 1);
 
     // The control bar: scrubber over a row of play, steps, time and hide; a small button brings

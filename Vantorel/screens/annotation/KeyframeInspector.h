@@ -1,33 +1,40 @@
 #pragma once
 
-#include <functional>
-
 #include <QWidget>
 
 class QLabel;
-class QVBoxLayout;
+class QPushButton;
+class QToolButton;
 
 namespace vantorel {
 
 class AnnotationManager;
+class SliderControl;
 
-// The side panel's card of the selected drawing's keyframes: their times, a press to go to one,
-// and the scale, turn and opacity of the chosen keyframe.
+// The side panel's card of the chosen keyframe of the selected drawing: its time, and its size,
+// turn and fade at that moment, with a way back to plain. Shown only while a keyframe is chosen.
 class KeyframeInspector : public QWidget {
     Q_OBJECT
 public:
     explicit KeyframeInspector(AnnotationManager& manager, QWidget* parent = nullptr);
-    std::function<void(double ms)> onSeek;
-    int keyframeRows() const { return rows_; }
+
+    QLabel* timeLabel() const { return time_; }
+    SliderControl* sizeControl() const { return size_; }
+    SliderControl* rotationControl() const { return rotation_; }
+    SliderControl* fadeControl() const { return fade_; }
+    QPushButton* resetButton() const { return reset_; }
+    QToolButton* closeButton() const { return close_; }
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void refresh();
 
     AnnotationManager& manager_;
-    QVBoxLayout* list_ = nullptr;
-    int rows_ = 0;
-    bool pending_ = false;
+    QLabel* time_ = nullptr;
+    QToolButton* close_ = nullptr;
+    SliderControl* size_ = nullptr;
+    SliderControl* rotation_ = nullptr;
+    SliderControl* fade_ = nullptr;
+    QPushButton* reset_ = nullptr;
 };
 
 } // namespace vantorel

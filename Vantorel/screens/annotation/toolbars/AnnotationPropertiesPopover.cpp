@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -25,6 +26,7 @@
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/RunTimedAnnotation.h"
+#include "screens/annotation/toolbars/AnnotationTextField.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
 #include "services/AppLanguage.h"
 #include "ui/HexColor.h"
@@ -98,10 +100,7 @@ void AnnotationPropertiesPopover::showAt(QPoint global) {
     }
     move(at);
     show();
-    if (text_ && focusesText_) {
-        text_->setFocus();
-        text_->selectAll();
-    }
+    if (text_ && focusesText_) text_->setFocus();
 }
 
 QString AnnotationPropertiesPopover::moveCaption() const { return moveCaption_ ? moveCaption_->text() : QString(); }
@@ -111,18 +110,6 @@ QWidget* AnnotationPropertiesPopover::caption(const QString& key) {
     label->setFont(scaledSystemFont(8, QFont::DemiBold));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().tertiaryText.name()));
     return label;
-}
-
-bool AnnotationPropertiesPopover::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == text_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
-            if (onDone) onDone();
-            else close();
-            return true;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 void AnnotationPropertiesPopover::rebuild() {
@@ -148,13 +135,11 @@ void AnnotationPropertiesPopover::rebuild() {
 
     // Text.
     if (selected && selected->kind() == AnnotationKind::text) {
-        auto* field = new QPlainTextEdit;
-        field->setObjectName(QStringLiteral("annotationTextField"));
-        field->setPlainText(QString::fromStdString(manager_.selectedText()));
-        field->setFixedHeight(64);
-        field->installEventFilter(this);
-        connect(field, &QPlainTextEdit::textChanged, this, [this, field] {
-            manager_.setSelectedText(field->toPlainText().toStdString());
+        QPointer<AnnotationPropertiesPopover> self(this);
+        auto* field = new AnnotationTextField(manager_, focusesText_, [self] {
+            if (!self) return;
+            if (self->onDone) self->onDone();
+            else self->close();
         });
         text_ = field;
         auto* row = popoverRow(0);
@@ -343,16 +328,18 @@ void AnnotationPropertiesPopover::rebuild() {
         column_->addWidget(popoverDivider(theme));
         auto* row = popoverRow(8);
         auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(5, 60); // tenths of a second
-        slider->setValue(static_cast<int>(std::lround(manager_.selectedRunSeconds() * 10)));
-        auto* value = new QLabel(QString::asprintf("%.1fs", manager_.selectedRunSeconds()));
+        slider->setRange(2, 16); // quarter seconds, 0.5 to 4
+        slider->setValue(static_cast<int>(std::lround(manager_.selectedRunSeconds() * 4)));
+        auto* value = new QLabel(AnnotationToolbarRules::runTimeText(manager_.selectedRunSeconds()));
+        value->setFixedWidth(32);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(slider, &QSlider::valueChanged, this, [this, value](int v) {
-            manager_.setSelectedRunSeconds(v / 10.0);
-            value->setText(QString::asprintf("%.1fs", v / 10.0));
+            manager_.setSelectedRunSeconds(v / 4.0);
+            value->setText(AnnotationToolbarRules::runTimeText(v / 4.0));
         });
         row->addWidget(slider, 1);
         row->addWidget(value);
-        section("Run Time", row);
+        section("Run time", row);
     }
     if (selected && selected->kind() == AnnotationKind::magnifier) {
         column_->addWidget(popoverDivider(theme));
@@ -507,6 +494,64 @@ void AnnotationPropertiesPopover::addDistances() {
     inner->addLayout(buttons);
     box->addLayout(inner);
     column_->addLayout(box);
+}
+
+// ---- The text box ----
+AnnotationTextField::AnnotationTextField(AnnotationManager& manager, bool focusOnAppear, std::function<void()> onDone,
+                                         QWidget* parent)
+    : QPlainTextEdit(parent), manager_(manager), focusOnAppear_(focusOnAppear), onDone_(std::move(onDone)) {
+    setObjectName(QStringLiteral("annotationTextField"));
+    const ThemeColors theme = ThemeColors::current();
+    QFont font = this->font();
+    font.setPointSize(12);
+    font.setWeight(QFont::DemiBold);
+    setFont(font);
+    setFixedHeight(76);
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px; }")
+                      .arg(theme.primaryBackground.name(), theme.primaryText.name(), theme.secondaryBorder.name()));
+    setPlaceholderText(AppLanguage::string("Type the words"));
+    const std::string text = manager_.selectedText();
+    setPlainText(text == kNewDrawingText ? QString() : QString::fromStdString(text));
+    connect(this, &QPlainTextEdit::textChanged, this, &AnnotationTextField::draftChanged);
+}
+
+AnnotationTextField::~AnnotationTextField() {
+    if (typing_) manager_.endEdit();
+}
+
+void AnnotationTextField::draftChanged() {
+    const std::string draft = toPlainText().toStdString();
+    if (manager_.selectedText() == draft) return;
+    if (!typing_) {
+        manager_.beginEdit();
+        typing_ = true;
+    }
+    manager_.setSelectedText(draft);
+}
+
+void AnnotationTextField::keyPressEvent(QKeyEvent* event) {
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (onDone_) onDone_();
+        return event->accept();
+    }
+    if (isReturn) {
+        insertPlainText(QStringLiteral("\n"));
+        return event->accept();
+    }
+    if (event->key() == Qt::Key_Escape) {
+        clearFocus();
+        return event->accept();
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void AnnotationTextField::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    if (focusOnAppear_ && !focusAsked_) {
+        focusAsked_ = true;
+        setFocus();
+    }
 }
 
 } // namespace vantorel

@@ -42,7 +42,6 @@ public:
     static QString measurementNote(const Annotation& drawing, const CourtCalibration& calibration);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();

@@ -1,5 +1,7 @@
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
 
+#include "screens/annotation/toolbars/CurrentToolPanel.h"
+
 #include <chrono>
 
 #include <QColorDialog>
@@ -8,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "engines/annotation/AnnotationManager.h"
 #include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
@@ -175,28 +178,22 @@ AnnotationToolbar::AnnotationToolbar(AnnotationManager& manager, DrawingHost hos
     color_->setMenu(colours);
     width_ = new QToolButton(this);
     width_->setObjectName(QStringLiteral("widthButton"));
-    width_->setToolTip(AppLanguage::string("Thickness"));
-    width_->setPopupMode(QToolButton::InstantPopup);
+    width_->setToolTip(AppLanguage::string("Stroke Width"));
     width_->setStyleSheet(plain);
-    auto* widths = new QMenu(width_);
-    for (double w : {2.0, 4.0, 6.0, 8.0, 12.0})
-        widths->addAction(QStringLiteral("%1 pt").arg(w), this, [this, w] {
-            manager_.setActiveStrokeWidth(w);
-            refresh();
-        });
-    width_->setMenu(widths);
+    connect(width_, &QToolButton::clicked, this, [this] {
+        openStyleSlider(width_, "Stroke Width", "Thickness", 1, 20, [this] { return manager_.activeStrokeWidth(); },
+                        [this](double w) { manager_.setActiveStrokeWidth(w); },
+                        [](double w) { return QStringLiteral("%1 px").arg(static_cast<int>(w)); });
+    });
     opacity_ = new QToolButton(this);
     opacity_->setObjectName(QStringLiteral("opacityButton"));
     opacity_->setToolTip(AppLanguage::string("Opacity"));
-    opacity_->setPopupMode(QToolButton::InstantPopup);
     opacity_->setStyleSheet(plain);
-    auto* opacities = new QMenu(opacity_);
-    for (double o : {0.25, 0.5, 0.7, 0.85, 1.0})
-        opacities->addAction(QString::fromStdString(BarRules::opacityPercentText(o)), this, [this, o] {
-            manager_.setActiveOpacity(o);
-            refresh();
-        });
-    opacity_->setMenu(opacities);
+    connect(opacity_, &QToolButton::clicked, this, [this] {
+        openStyleSlider(opacity_, "Opacity", "Transparency", 0, 1, [this] { return manager_.activeOpacity(); },
+                        [this](double o) { manager_.setActiveOpacity(o); },
+                        [](double o) { return QString::fromStdString(BarRules::opacityPercentText(o)); });
+    });
     row->addWidget(color_);
     row->addWidget(width_);
     row->addWidget(opacity_);
@@ -239,6 +236,38 @@ AnnotationToolButton* AnnotationToolbar::button(AnnotationToolType tool) const {
 
 QString AnnotationToolbar::badgeText() const { return badge_->text(); }
 
+void AnnotationToolbar::openStyleSlider(QWidget* anchor, const char* title, const char* label, double min, double max,
+                                        std::function<double()> read, std::function<void(double)> write,
+                                        std::function<QString(double)> valueText) {
+    const ThemeColors theme = ThemeColors::current();
+    auto* popover = new QFrame(anchor, Qt::Popup);
+    popover->setObjectName(QStringLiteral("styleSliderPopover"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFixedWidth(280);
+    popover->setStyleSheet(QStringLiteral("#styleSliderPopover { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                               .arg(theme.surfaceBackground.name(), theme.secondaryBorder.name()));
+    auto* column = new QVBoxLayout(popover);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto* heading = new QLabel(AppLanguage::string(title), popover);
+    heading->setFont(scaledSystemFont(12, QFont::DemiBold));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    column->addWidget(heading);
+    auto* control = new SliderControl(label, min, max, 1000, popover);
+    control->setValue(read(), valueText(read()));
+    // The value follows the slider live, on the selected drawing as on the defaults.
+    control->onChange = [this, control, write, valueText](double v) {
+        write(v);
+        control->setValue(v, valueText(v));
+        refresh();
+    };
+    column->addWidget(control);
+    stylePopover_ = popover;
+    popover->adjustSize();
+    popover->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, -popover->height() - 6)));
+    popover->show();
+}
+
 void AnnotationToolbar::refresh() {
     const ThemeColors theme = ThemeColors::current();
     const bool moving = manager_.currentTool() == AnnotationToolType::select;
@@ -259,7 +288,7 @@ void AnnotationToolbar::refresh() {
         p.drawEllipse(QRectF(1, 1, 16, 16));
     }
     color_->setIcon(QIcon(swatch));
-    width_->setText(QStringLiteral("%1 pt").arg(manager_.activeStrokeWidth()));
+    width_->setText(QStringLiteral("%1 px").arg(static_cast<int>(manager_.activeStrokeWidth())));
     opacity_->setText(QString::fromStdString(BarRules::opacityPercentText(manager_.activeOpacity())));
     const bool pending = manager_.hasPendingClicks(host_);
     undo_->setEnabled(pending || manager_.hasUndoSteps());

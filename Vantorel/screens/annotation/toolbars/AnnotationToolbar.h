@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <vector>
+
+#include <QPointer>
 
 #include <QToolButton>
 #include <QWidget>
@@ -60,6 +63,10 @@ public:
     int inlineGroups() const { return inlineGroups_; }
     QToolButton* undoButton() const { return undo_; }
     QToolButton* redoButton() const { return redo_; }
+    QToolButton* widthButton() const { return width_; }
+    QToolButton* opacityButton() const { return opacity_; }
+    // The open width or opacity popover, if any.
+    QWidget* stylePopover() const { return stylePopover_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +74,9 @@ protected:
 private:
     void refresh();
     void placeGroups();
+    void openStyleSlider(QWidget* anchor, const char* title, const char* label, double min, double max,
+                         std::function<double()> read, std::function<void(double)> write,
+                         std::function<QString(double)> valueText);
 
     AnnotationManager& manager_;
     DrawingHost host_;
@@ -77,6 +87,7 @@ private:
     QToolButton* color_ = nullptr;
     QToolButton* width_ = nullptr;
     QToolButton* opacity_ = nullptr;
+    QPointer<QWidget> stylePopover_;
     QToolButton* undo_ = nullptr;
     QToolButton* redo_ = nullptr;
     int inlineGroups_ = 3;

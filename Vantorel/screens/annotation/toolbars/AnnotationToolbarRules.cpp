@@ -143,4 +143,8 @@ std::string keyframeTimeText(double ms) {
     return fmt::format("{}:{:05.2f}", minutes, std::fmod(seconds, 60.0));
 }
 
+QString runTimeText(double seconds) {
+    return QString::asprintf("%.2fs", seconds).replace(QStringLiteral("0s"), QStringLiteral("s")).replace(QStringLiteral(".0s"), QStringLiteral("s"));
+}
+
 } // namespace vantorel::AnnotationToolbarRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -48,6 +50,8 @@ double nearestFillOption(double fill);
 const char* fillTitle(double fill); // "None", "Light", "Strong"
 // A keyframe's time: "1:23.46" for 83 456 ms.
 std::string keyframeTimeText(double ms);
+// A player move's run: "1.5s", "2s", "1.25s".
+QString runTimeText(double seconds);
 
 } // namespace AnnotationToolbarRules
 } // namespace vantorel

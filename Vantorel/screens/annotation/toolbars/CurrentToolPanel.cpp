@@ -1,9 +1,11 @@
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -58,15 +60,6 @@ const PlayerMoveAnnotation* selectedMove(const AnnotationManager& manager) {
     return a && a->kind() == AnnotationKind::playerMove ? static_cast<const PlayerMoveAnnotation*>(a.get()) : nullptr;
 }
 
-QLabel* toolPanelCaption(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
-                double spacing = 0) {
-    auto* l = new QLabel(text, parent);
-    QFont f = scaledSystemFont(size, weight);
-    if (spacing > 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return l;
-}
 
 QToolButton* squareToggle(const char* symbol, const char* tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -89,6 +82,16 @@ void dressSquareToggle(QToolButton* b, bool active, const ThemeColors& theme) {
 constexpr int kHalfSteps = 2; // sliders move in steps of 0.5 s
 
 } // namespace
+
+QLabel* toolPanelCaption(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
+                         double spacing) {
+    auto* l = new QLabel(text, parent);
+    QFont f = scaledSystemFont(size, weight);
+    if (spacing > 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return l;
+}
 
 SliderControl::SliderControl(const char* labelKey, double min, double max, int steps, QWidget* parent)
     : QWidget(parent), min_(min), max_(max), steps_(steps) {
@@ -186,7 +189,14 @@ CurrentToolPanel::CurrentToolPanel(AnnotationManager& manager, QWidget* parent) 
     });
     durationRow->addWidget(duration_, 1);
     durationValue_ = toolPanelCaption(QString(), 11, QFont::DemiBold, theme.primaryText, body_);
-    durationValue_->setFixedWidth(56);
+    {
+        // As wide as the longest value it shows, in this font and language.
+        const QFontMetrics metrics(durationValue_->font());
+        int widest = 56;
+        for (const QString& text : {AppLanguage::string("Its stop"), AppLanguage::string("Until end"), QStringLiteral("30.0s")})
+            widest = std::max(widest, metrics.horizontalAdvance(text) + 2);
+        durationValue_->setFixedWidth(widest);
+    }
     durationValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     durationRow->addWidget(durationValue_);
     untilEnd_ = squareToggle("infinity", "Let the drawing stay until the end of the clip", body_);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <QColor>
+#include <QFont>
 #include <QWidget>
 
 #include "engines/annotation/AnnotationToolType.h"
@@ -33,6 +35,10 @@ bool showsEndCap(AnnotationToolType tool, const Annotation* selected);
 } // namespace CurrentToolRules
 
 // A label and value over a slider: the current-tool panel's and the toolbar popovers' control.
+// A one-line caption of the annotation side panel's cards.
+QLabel* toolPanelCaption(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
+                         double spacing = 0);
+
 class SliderControl : public QWidget {
     Q_OBJECT
 public:

@@ -101,9 +101,17 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     connect(header, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
     column->addWidget(header);
     list_ = new QWidget(this);
-    rows_ = new QVBoxLayout(list_);
+    auto* listColumn = new QVBoxLayout(list_);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(12);
+    auto* heading = new QLabel(AppLanguage::string("Annotation Layers"), list_);
+    heading->setFont(scaledSystemFont(11, QFont::DemiBold));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    listColumn->addWidget(heading);
+    rows_ = new QVBoxLayout;
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(6);
+    listColumn->addLayout(rows_);
     column->addWidget(list_);
     for (auto signal : {&AnnotationManager::annotationsChanged, &AnnotationManager::selectionChanged})
         connect(&manager_, signal, this, &LayersPanel::scheduleRebuild);

@@ -18,6 +18,8 @@
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/PolygonAnnotation.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/KeyframeInspector.h"
+#include "screens/annotation/toolbars/AnnotationTextField.h"
 #include "screens/annotation/AnnotationTimelineStrip.h"
 #include "screens/annotation/toolbars/AnnotationPropertiesPopover.h"
 #include "screens/annotation/toolbars/AnnotationToolbar.h"
@@ -31,6 +33,9 @@
 #include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
 #include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
 #include "state/AnnotationHoldRuntime.h"
+#include "engines/annotation/PlayerCutting.h"
+#include <cmath>
+#include <mutex>
 #include "state/VelViewSession.h"
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
@@ -247,6 +252,101 @@ TEST_F(AnnotationCanvasTest, PolygonVerticesPastTheFourthAreDragged) {
     EXPECT_EQ(polygon.vertices[0], QPointF(200, 200));
 }
 
+// A cutter that lifts a 120 × 300 player standing at (900…1020, 400…700) out of any frame, and
+// remembers what it was asked.
+class StandingPlayerCutter : public PlayerCutting {
+public:
+    mutable std::mutex lock;
+    mutable std::vector<PlayerCutRequest> requests;
+    std::optional<PlayerCutout> cutout(const PlayerCutRequest& request, const QImage&) const override {
+        const std::lock_guard<std::mutex> hold(lock);
+        requests.push_back(request);
+        PlayerCutout cut;
+        cut.rect = QRectF(900, 400, 120, 300);
+        cut.image = QImage(120, 300, QImage::Format_ARGB32_Premultiplied);
+        cut.image.fill(Qt::green);
+        for (int i = 0; i < 60; ++i) { // round the body, about every 12 units
+            const double a = 2 * M_PI * i / 60;
+            cut.outline.emplace_back(960 + 60 * std::cos(a), 550 + 150 * std::sin(a));
+        }
+        return cut;
+    }
+    size_t asked() const {
+        const std::lock_guard<std::mutex> hold(lock);
+        return requests.size();
+    }
+};
+
+TEST_F(AnnotationCanvasTest, APlayerMoveClickFindsThePlayerOnTheShownFrameAndADotPulledCutsAgain) {
+    m().setCurrentTool(AnnotationToolType::playerMove);
+    // Without a picture to cut from, the click is the run's first point.
+    click({480, 270});
+    EXPECT_EQ(m().pendingNodes(canvas_->place()), std::vector<QPointF>{QPointF(960, 540)});
+    m().cancelPendingClicks(DrawingHost::annotationTab);
+
+    // A paused player on frame 1000–1033 of angle 0.
+    int pauses = 0;
+    std::vector<int64_t> seeks;
+    AnnotationHoldTransport transport;
+    transport.timeMs = [] { return int64_t(1010); };
+    transport.pause = [&] { ++pauses; };
+    transport.seek = [&](int64_t ms, AnnotationHoldTransport::Completion done) {
+        seeks.push_back(ms);
+        if (done) done();
+    };
+    transport.displayedFrame = [](const std::string& angle) {
+        return angle == "angle_0" ? std::optional(MeasuredFrame{1000, 1000.0 / 30}) : std::nullopt;
+    };
+    transport.stillImage = [](const std::string&, int64_t, AnnotationHoldTransport::StillDone done) {
+        QImage frame(192, 108, QImage::Format_RGB32);
+        frame.fill(Qt::gray);
+        done(frame);
+    };
+    QObject player;
+    transport.target = AnnotationHoldTransport::Target{&player, 0, std::nullopt};
+    AnnotationHoldRuntime runtime;
+    auto cutter = std::make_shared<StandingPlayerCutter>();
+    runtime.cutter = cutter;
+    runtime.configure(m(), transport, {"angle_0", std::nullopt});
+    m().setCurrentTimeMs(1010);
+    canvas_->setHold(&runtime);
+    ASSERT_TRUE(canvas_->canCut());
+
+    click({480, 270});
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(seeks, std::vector<int64_t>{1000}) << "the picture stays on the frame the player is cut from";
+    ASSERT_TRUE(m().movePick(canvas_->place()));
+    EXPECT_EQ(m().movePick(canvas_->place())->kind, PlayerMovePick::Case::finding);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m().movePick(canvas_->place())->kind == PlayerMovePick::Case::picked; }, 5000));
+    const PlayerCutoutSource picked = *m().movePick(canvas_->place())->source;
+    EXPECT_EQ(picked.frameMs, 1000);
+    EXPECT_EQ(QPointF(picked.seedX, picked.seedY), QPointF(960, 540));
+    EXPECT_EQ(m().pendingNodes(canvas_->place()), std::vector<QPointF>{QPointF(960, 700)}) << "the feet start the run";
+    EXPECT_FALSE(cutter->requests.front().outline);
+
+    // A dot of the outline (its first, at the right of the body) pulled in 40 units: cut again
+    // inside the new outline, on the same frame.
+    const QPoint dot(510, 275); // (1020, 550) in drawing space
+    QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, dot);
+    QTest::mouseMove(canvas_.get(), dot + QPoint(-10, 0));
+    ASSERT_TRUE(canvas_->outlineEdit());
+    QTest::mouseMove(canvas_.get(), dot + QPoint(-20, 0));
+    QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, dot + QPoint(-20, 0));
+    EXPECT_FALSE(canvas_->outlineEdit());
+    EXPECT_EQ(m().pendingNodes(canvas_->place()).size(), 1u) << "a pull is no route point";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cutter->asked() == 2 && m().movePick(canvas_->place())->kind == PlayerMovePick::Case::picked; }, 5000));
+    const PlayerCutRequest& again = cutter->requests.back();
+    ASSERT_TRUE(again.outline);
+    EXPECT_EQ(again.outline->size(), 60u);
+    EXPECT_NEAR(again.outline->front().x(), 980, 0.5);
+    EXPECT_EQ(m().movePick(canvas_->place())->source->frameMs, 1000);
+
+    // A press far from every dot draws the run instead.
+    click({100, 100});
+    EXPECT_EQ(m().pendingNodes(canvas_->place()).size(), 2u);
+    canvas_->setHold(nullptr);
+}
+
 class AnnotationBarsTest : public AnnotationDrawingFixture {};
 
 TEST_F(AnnotationBarsTest, ToolButtonsTellDoubleClicksByTime) {
@@ -292,6 +392,65 @@ TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
     QCoreApplication::processEvents();
     EXPECT_EQ(layers.rowCount(), 2);
     EXPECT_EQ(LayersPanel::timeSpanText(*m().annotations()[0]).substr(0, 9), "00:00.000");
+}
+
+TEST_F(AnnotationBarsTest, KeyframeCardShowsOnlyTheChosenPointAndResetsItInOneStep) {
+    KeyframeInspector card(m());
+    card.show();
+    auto a = draw(AnnotationToolType::arrow, {200, 200}, {600, 200});
+    m().setSelectedAnnotationId(a->id());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.isVisible()) << "no point chosen, no card";
+    auto withPoint = a->clone();
+    withPoint->keyframes.push_back(Keyframe{"00000000-0000-4000-8000-0000000000aa", 83456,
+                                            AnnotationProperties{{400, 200}, 1.5, 44.5, 0.125, std::nullopt}});
+    m().setAnnotations({withPoint});
+    m().setSelectedAnnotationId(a->id());
+    m().setSelectedKeyframeId(withPoint->keyframes[0].id);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card.isVisible());
+    EXPECT_EQ(card.timeLabel()->text(), "1:23.46");
+    EXPECT_EQ(card.sizeControl()->valueLabel()->text(), QString::fromUtf8("1.50×"));
+    EXPECT_EQ(card.rotationControl()->valueLabel()->text(), QString::fromUtf8("45°"));
+    EXPECT_EQ(card.fadeControl()->valueLabel()->text(), "13%");
+    card.resetButton()->click();
+    const Keyframe& plain = m().annotations()[0]->keyframes[0];
+    EXPECT_EQ(plain.properties.scale, 1);
+    EXPECT_EQ(plain.properties.rotation, 0);
+    EXPECT_EQ(plain.properties.opacity, 1);
+    EXPECT_EQ(plain.timestamp, 83456);
+    m().undo(DrawingHost::annotationTab);
+    EXPECT_EQ(m().annotations()[0]->keyframes[0].properties.scale, 1.5) << "the reset is its own undo step";
+    m().redo(DrawingHost::annotationTab);
+    card.closeButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m().selectedKeyframeId());
+    EXPECT_FALSE(card.isVisible());
+}
+
+TEST_F(AnnotationBarsTest, TypingANewTextIsOneUndoStepAndBlankTextIsNotWritten) {
+    auto text = draw(AnnotationToolType::text, {200, 200}, {200, 200});
+    m().setSelectedAnnotationId(text->id());
+    ASSERT_EQ(m().selectedText(), "Text");
+    int done = 0;
+    auto field = std::make_unique<AnnotationTextField>(m(), true, [&] { ++done; });
+    field->show();
+    EXPECT_TRUE(field->toPlainText().isEmpty()) << "a new text drawing opens empty";
+    EXPECT_EQ(field->placeholderText(), "Type the words");
+    QTest::keyClicks(field.get(), "Go");
+    EXPECT_EQ(m().selectedText(), "Go");
+    QTest::keyClick(field.get(), Qt::Key_Backspace);
+    QTest::keyClick(field.get(), Qt::Key_Backspace);
+    EXPECT_EQ(m().selectedText(), "G") << "the drawing keeps the last words with letters";
+    QTest::keyClick(field.get(), Qt::Key_Return);
+    EXPECT_EQ(done, 1);
+    QTest::keyClicks(field.get(), "a");
+    QTest::keyClick(field.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(field.get(), "b");
+    EXPECT_EQ(m().selectedText(), "a\nb");
+    field.reset();
+    m().undo(DrawingHost::annotationTab);
+    EXPECT_EQ(m().selectedText(), "Text") << "all the typing is one step";
 }
 
 TEST_F(AnnotationBarsTest, PlayerMoveCaptionReadsTheRunInSeconds) {

@@ -18,6 +18,7 @@
 #include "screens/annotation/AnnotationTimeMapping.h"
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/toolbars/AnnotationToolbarRules.h"
+#include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
 #include "screens/annotation/toolbars/LayersPanel.h"
 #include "screens/annotation/toolbars/ResizeHandles.h"
 
@@ -101,6 +102,27 @@ TEST(AnnotationTimelineRules, BarDragsSnapToFramesAndStopAtLimits) {
     EXPECT_EQ(c.byMs, 50);
 }
 
+TEST(AnnotationTimelineRules, HoverSentencesAndThePreviewStart) {
+    const auto drawing = [](int64_t start, int64_t end, int64_t hold, bool keyframes) {
+        AnnotationCommon common{"00000000-0000-4000-8000-000000000001", "A", "angle_0", Qt::red, 4, 1, start, end};
+        auto a = std::make_shared<ArrowAnnotation>(common, QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+        a->holdMs = hold;
+        if (keyframes) a->keyframes.push_back(Keyframe{});
+        return a;
+    };
+    struct Case {
+        std::shared_ptr<ArrowAnnotation> drawing;
+        const char* sentence;
+    } cases[] = {
+        {drawing(2000, 4500, 0, false), "On screen for 2.5s."},
+        {drawing(2000, 0, 2000, false), "Stays on screen until you end it. The video also stops here for 2s."},
+        {drawing(1000, 4000, 2000, true), "On screen for 3s. It's animated, so the video doesn't stop for it."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(timelineDurationSentence(*c.drawing, true), QString::fromUtf8(c.sentence));
+    EXPECT_EQ(previewStartMs(800), 0);
+    EXPECT_EQ(previewStartMs(5000), 3500);
+}
+
 TEST(AnnotationBarRules, ToolClicksAreTimedByTheButton) {
     Bars::ToolClickTimer timer;
     using C = Bars::ToolClickTimer::Click;
@@ -123,6 +145,10 @@ TEST(AnnotationBarRules, ValueTexts) {
     EXPECT_EQ(Bars::nearestFillOption(0.31), 0.4);
     EXPECT_EQ(Bars::keyframeTimeText(83456), "1:23.46");
     EXPECT_EQ(Bars::keyframeTimeText(5250), "0:05.25");
+    for (const auto& [seconds, text] : std::vector<std::pair<double, const char*>>{{1.5, "1.5s"}, {2, "2s"}, {1.25, "1.25s"}, {4, "4s"}})
+        EXPECT_EQ(Bars::runTimeText(seconds), QString::fromUtf8(text)) << seconds;
+    for (const auto& [width, next] : std::vector<std::pair<double, double>>{{2, 4}, {3, 4}, {0.5, 2}, {6, 8}, {8, 2}, {20, 2}})
+        EXPECT_EQ(AnnotationToolbarPanel::nextStrokeWidth(width), next) << width;
     EXPECT_EQ(formatLayerTime(65432), "01:05.432");
     EXPECT_EQ(formatLayerTime(3723004), "62:03.004");
     // Layouts: the first whose width fits, else none inline.
