@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 
@@ -49,22 +51,60 @@ std::unique_ptr<BlueprintEditorViewModel> busyModel() {
     return model;
 }
 
-} // namespace
-
-// One frame of the whole canvas with 300 buttons and 1,000 links (goal: 8 ms, a frame's budget).
-static void BM_BlueprintCanvasFrame(benchmark::State& state) {
+// Paints the whole canvas once an iteration, each after `step` with the iteration's number (a
+// drag's move, or nothing); through a backdrop unless `cached` is false.
+void paintFrames(benchmark::State& state, BlueprintEditorViewModel& model, bool cached,
+                 const std::function<void(double)>& step) {
     bench::ensureGuiApplication();
-    const auto model = busyModel();
     QImage frame(2000, 1500, QImage::Format_ARGB32_Premultiplied);
+    BlueprintCanvasSurface::Backdrop backdrop;
+    double n = 0;
     for (auto _ : state) {
+        step(++n);
         QPainter p(&frame);
-        BlueprintCanvasSurface::paintCanvas(p, model->state(), true);
+        BlueprintCanvasSurface::paintCanvas(p, model, true, cached ? &backdrop : nullptr);
         p.end();
         benchmark::DoNotOptimize(frame.bits());
     }
+}
+
+} // namespace
+
+// One frame of the whole canvas with 300 buttons and 1,000 links, nothing moved since the last
+// frame, as while hovering, selecting or repainting (goal: 8 ms, a frame's budget).
+static void BM_BlueprintCanvasFrame(benchmark::State& state) {
+    const auto model = busyModel();
+    paintFrames(state, *model, true, [](double) {});
     bench::goal(state, "goal_ms", 8);
 }
 BENCHMARK(BM_BlueprintCanvasFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame while a button is dragged: every frame moves it and its links.
+static void BM_BlueprintCanvasFrameWhileDragging(benchmark::State& state) {
+    const auto model = busyModel();
+    paintFrames(state, *model, true, [&](double n) { model->dragButton("m45", true, {n, n}); });
+    bench::goal(state, "goal_ms", 8);
+}
+BENCHMARK(BM_BlueprintCanvasFrameWhileDragging)->Unit(benchmark::kMillisecond);
+
+// A frame while a group of 20 buttons (a row of the grid, 80 of whose links move) is dragged.
+static void BM_BlueprintCanvasFrameWhileDraggingAGroup(benchmark::State& state) {
+    const auto model = busyModel();
+    std::set<std::string> row;
+    for (int i = 100; i < 120; ++i) row.insert("m" + std::to_string(i));
+    model->edit([&](auto& s) { s.selectedIds = row; });
+    paintFrames(state, *model, true, [&](double n) { model->updateGroupDrag({n, n}); });
+    bench::goal(state, "goal_ms", 8);
+}
+BENCHMARK(BM_BlueprintCanvasFrameWhileDraggingAGroup)->Unit(benchmark::kMillisecond);
+
+// The whole canvas drawn afresh each frame, without the backdrop, the way every frame was drawn
+// before it.
+static void BM_BlueprintCanvasFrameWithoutBackdrop(benchmark::State& state) {
+    const auto model = busyModel();
+    paintFrames(state, *model, false, [](double) {});
+}
+BENCHMARK(BM_BlueprintCanvasFrameWithoutBackdrop)->Unit(benchmark::kMillisecond);
 
 // One step of a group drag of 100 selected buttons (goal: within 2 × of moving the same
 // selection through moveButton alone, measured below in the same run).

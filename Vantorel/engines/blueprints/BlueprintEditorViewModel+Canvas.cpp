@@ -481,7 +481,7 @@ bool BlueprintEditorViewModel::hasUnplacedButtons() const {
            std::any_of(bp.layers.begin(), bp.layers.end(), [](const auto& b) { return !b.x || !b.y; });
 }
 
-size_t BlueprintEditorViewModel::linkLayoutSignature() const {
+size_t BlueprintEditorViewModel::linkLayoutSignature(const std::set<std::string>& placesLeftOut) const {
     size_t seed = 0;
     const auto mix = [&seed](size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
     const auto coordinate = [&](const std::optional<double>& v) {
@@ -490,8 +490,10 @@ size_t BlueprintEditorViewModel::linkLayoutSignature() const {
     };
     const auto button = [&](const auto& b) {
         mix(std::hash<std::string>{}(b.id));
-        coordinate(b.x);
-        coordinate(b.y);
+        if (!placesLeftOut.contains(b.id)) {
+            coordinate(b.x);
+            coordinate(b.y);
+        }
         hashOptionalList(seed, b.activationLinks);
         hashOptionalList(seed, b.deactivationLinks);
         hashOptionalList(seed, b.mutualExclusiveWith);
@@ -499,6 +501,15 @@ size_t BlueprintEditorViewModel::linkLayoutSignature() const {
     for (const auto& b : state_.currentBlueprint.moments) button(b);
     for (const auto& b : state_.currentBlueprint.layers) button(b);
     return seed;
+}
+
+std::set<std::string> BlueprintEditorViewModel::movingButtonIds() const {
+    std::set<std::string> ids;
+    if (!state_.draggedMomentId && !state_.draggedLayerId) return ids;
+    for (const auto& [id, start] : state_.dragStartPositions) ids.insert(id);
+    if (state_.draggedMomentId && *state_.draggedMomentId != kGroupDragId) ids.insert(*state_.draggedMomentId);
+    if (state_.draggedLayerId) ids.insert(*state_.draggedLayerId);
+    return ids;
 }
 
 } // namespace vantorel

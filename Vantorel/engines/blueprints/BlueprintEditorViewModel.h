@@ -256,7 +256,10 @@ public:
     bool placeDroppedButton(bool hasItems);
     CanvasPoint freeDropPoint(const std::optional<std::string>& excluding) const;
     bool hasUnplacedButtons() const;
-    size_t linkLayoutSignature() const;
+    // A hash over every button's id, place and links, the places of `placesLeftOut` left out.
+    size_t linkLayoutSignature(const std::set<std::string>& placesLeftOut = {}) const;
+    // The buttons a drag in progress moves (none while nothing is dragged).
+    std::set<std::string> movingButtonIds() const;
 
     // Canvas gestures, in canvas points; translations as the pointer moved on screen (divided
     // by the zoom here).

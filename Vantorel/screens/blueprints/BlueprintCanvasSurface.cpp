@@ -31,6 +31,8 @@ using VM = BlueprintEditorViewModel;
 constexpr double kLabelPaddingWithIcon = 44, kLabelPaddingWithoutIcon = 24, kLabelPaddingHeight = 12;
 constexpr double kFaceFontSize = 13;
 constexpr QPointF kEmptyHintCentre{1000, 300};
+// How far an outlined button's ring and handles reach beyond its frame.
+constexpr double kHandleReach = BlueprintCanvasSurface::kHandleDiameter;
 
 QRectF toQt(const CanvasRect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -57,16 +59,26 @@ void paintHandles(QPainter& p, const QRectF& frame, const QColor& accent) {
     }
 }
 
+// The canvas points the painter's device shows, so that what lies outside is not drawn.
+QRectF visibleCanvas(const QPainter& p) {
+    const QPaintDevice* device = p.device();
+    return p.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+}
+
 template <typename Button>
-void paintButton(QPainter& p, const Button& b, bool outlined, bool showIcons, const QColor& accent) {
+void paintButton(QPainter& p, const Button& b, bool outlined, bool showIcons, const QColor& accent,
+                 const QRectF& visible) {
     const auto face = editorFaceOf(b);
     const auto frame = faceFrame(b, face, showIcons);
-    if (!frame) return;
+    if (!frame || !frame->adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach).intersects(visible))
+        return;
     QPainterPath shape;
     shape.addRoundedRect(*frame, BlueprintCanvasSurface::kCornerRadius, BlueprintCanvasSurface::kCornerRadius);
     p.fillPath(shape, QColor(QStringLiteral("#") + QString::fromStdString(b.color).remove(QLatin1Char('#'))));
     p.save();
-    p.setClipPath(shape);
+    // The face keeps its padding from the edges, so the rectangle clips as the rounded shape
+    // would, at a fraction of the cost.
+    p.setClipRect(*frame, Qt::IntersectClip);
     face.paint(p, *frame, showIcons);
     p.restore();
     if (!outlined) return;
@@ -163,13 +175,63 @@ std::optional<QRectF> BlueprintCanvasSurface::drawnFrame(const LayerButton& butt
     return faceFrame(button, editorFaceOf(button), showIcons);
 }
 
-void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM::State& s, bool showIcons) {
+void BlueprintCanvasSurface::Backdrop::draw(QPainter& painter, size_t key,
+                                            const std::function<void(QPainter&, const QRectF&)>& paint) {
+    const QTransform transform = painter.worldTransform();
+    const QPaintDevice* device = painter.device();
+    // The part of the device the canvas covers, in whole logical pixels so that the image lands
+    // on the pixel grid.
+    const QRectF canvas = transform.mapRect(QRectF(0, 0, Rules::kCanvasWidth, Rules::kCanvasHeight));
+    const QRectF area = QRectF(canvas.intersected(QRectF(0, 0, device->width(), device->height())).toAlignedRect());
+    if (area.isEmpty()) return;
+    const double ratio = device->devicePixelRatioF();
+    if (key_ != key || transform_ != transform || area_ != area || image_.devicePixelRatioF() != ratio) {
+        image_ = QImage((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(ratio);
+        QPainter layer(&image_);
+        layer.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
+        paint(layer, transform.inverted().mapRect(area));
+        layer.end();
+        key_ = key;
+        transform_ = transform;
+        area_ = area;
+        ++rebuilds_;
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.setCompositionMode(QPainter::CompositionMode_Source); // opaque: a copy, not a blend
+    painter.drawImage(area.topLeft(), image_);
+    painter.restore();
+}
+
+void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM& model, bool showIcons, Backdrop* backdrop) {
+    const auto& s = model.state();
     const auto theme = ThemeColors::current();
     const QColor accent = platformAccent();
-    p.fillRect(QRectF(0, 0, Rules::kCanvasWidth, Rules::kCanvasHeight), theme.primaryBackground);
-    if (s.showGrid && s.canvasMode == VM::CanvasMode::edit) paintGrid(p, theme);
+    const QRectF visible = visibleCanvas(p);
     const auto& bp = s.currentBlueprint;
-    if (s.showLinks) BlueprintLinkLayer::drawLinks(p, bp);
+    const bool grid = s.showGrid && s.canvasMode == VM::CanvasMode::edit;
+    // While buttons are dragged the links between resting buttons stay in the backdrop and only
+    // the links that move with the dragged ones are drawn each frame.
+    const std::set<std::string> moving = backdrop && s.showLinks ? model.movingButtonIds() : std::set<std::string>{};
+    const auto restingPart = moving.empty() ? BlueprintLinkLayer::Part::all : BlueprintLinkLayer::Part::resting;
+    const auto paintBackdrop = [&](QPainter& q, const QRectF& shown) {
+        q.fillRect(QRectF(0, 0, Rules::kCanvasWidth, Rules::kCanvasHeight), theme.primaryBackground);
+        if (grid) paintGrid(q, theme);
+        if (s.showLinks) BlueprintLinkLayer::drawLinks(q, bp, shown, restingPart, moving);
+    };
+    if (backdrop) {
+        size_t key = s.showLinks ? model.linkLayoutSignature(moving) : 0;
+        const auto mix = [&key](size_t v) { key ^= v + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
+        for (const auto& id : moving) mix(std::hash<std::string>{}(id));
+        for (const size_t part : {size_t(grid), size_t(s.showLinks), size_t(theme.primaryBackground.rgba()),
+                                  size_t(theme.surfaceBackground.rgba())})
+            mix(part);
+        backdrop->draw(p, key, paintBackdrop);
+        if (!moving.empty()) BlueprintLinkLayer::drawLinks(p, bp, visible, BlueprintLinkLayer::Part::moving, moving);
+    } else {
+        paintBackdrop(p, visible);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     if (s.selectedIds.size() >= 2) {
         const auto bounds = Rules::groupSelectionBounds(bp, s.selectedIds);
@@ -188,12 +250,12 @@ void BlueprintCanvasSurface::paintCanvas(QPainter& p, const VM::State& s, bool s
     for (const auto& b : bp.moments) {
         if (!b.x || !b.y) continue;
         anyPlaced = true;
-        paintButton(p, b, b.id == single, showIcons, accent);
+        paintButton(p, b, b.id == single, showIcons, accent, visible);
     }
     for (const auto& b : bp.layers) {
         if (!b.x || !b.y) continue;
         anyPlaced = true;
-        paintButton(p, b, b.id == single, showIcons, accent);
+        paintButton(p, b, b.id == single, showIcons, accent, visible);
     }
     if (!anyPlaced) paintEmptyHint(p, theme);
     if (s.selectionRect) {
@@ -215,7 +277,7 @@ void BlueprintCanvasSurface::paintEvent(QPaintEvent*) {
     p.save();
     p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     p.scale(zoom, zoom);
-    paintCanvas(p, model_.state(), ButtonFace::showButtonIcons());
+    paintCanvas(p, model_, ButtonFace::showButtonIcons(), &backdrop_);
     p.restore();
     if (model_.state().isZoomToolActive) {
         const QString text = localized("Click to zoom in");

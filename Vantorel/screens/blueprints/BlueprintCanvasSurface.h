@@ -6,8 +6,10 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include "engines/blueprints/BlueprintEditorViewModel.h"
 
@@ -45,8 +47,29 @@ public:
     // Where a placed button is drawn: centred on its place, its set size, else its face's own.
     static std::optional<QRectF> drawnFrame(const MomentButton& button, bool showIcons);
     static std::optional<QRectF> drawnFrame(const LayerButton& button, bool showIcons);
-    // Paints the whole canvas content in canvas points (also used offscreen).
-    static void paintCanvas(QPainter& painter, const BlueprintEditorViewModel::State& state, bool showIcons);
+    // What lies under the buttons (background, grid, links), drawn once into an image of the
+    // painter's visible part and copied from it while it, the zoom and the scroll stay the same:
+    // the links' drawing is by far the dearest part of a frame.
+    class Backdrop {
+    public:
+        // `key` names everything `paint` draws; `paint` draws in canvas points, told the visible part.
+        void draw(QPainter& painter, size_t key, const std::function<void(QPainter&, const QRectF&)>& paint);
+        // How many times the image was drawn afresh.
+        int rebuilds() const { return rebuilds_; }
+
+    private:
+        QImage image_;
+        std::optional<size_t> key_;
+        QTransform transform_;
+        QRectF area_;
+        int rebuilds_ = 0;
+    };
+
+    // Paints the canvas content in canvas points (also used offscreen), leaving out what lies
+    // outside the device; with a backdrop the background, grid and links are drawn again only
+    // when they changed.
+    static void paintCanvas(QPainter& painter, const BlueprintEditorViewModel& model, bool showIcons,
+                            Backdrop* backdrop = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +109,7 @@ private:
     std::string lastTapId_;
     QElapsedTimer lastTapTime_;
     double lastZoom_ = 1.0;
+    Backdrop backdrop_;
 };
 
 } // namespace vantorel

@@ -41,9 +41,10 @@ BlueprintCanvasView::BlueprintCanvasView(BlueprintEditorViewModel& model, QWidge
     column->setSpacing(0);
 
     auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("canvasToolbar"));
     bar->setFixedHeight(36 + 20);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 10, 12, 10);
+    row_ = new QHBoxLayout(bar);
+    row_->setContentsMargins(12, 10, 12, 10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new QLabel(localized("Blueprint Canvas"), bar);
@@ -54,8 +55,11 @@ BlueprintCanvasView::BlueprintCanvasView(BlueprintEditorViewModel& model, QWidge
     subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     titles->addWidget(title);
     titles->addWidget(subtitle_);
-    row->addLayout(titles, 1);
-    row->addSpacing(8);
+    row_->addLayout(titles, 1);
+    row_->addSpacing(8);
+    controls_ = new QHBoxLayout;
+    row_->addLayout(controls_);
+    QHBoxLayout* row = controls_;
 
     auto* zoomBox = new QWidget(bar);
     zoomBox->setAttribute(Qt::WA_StyledBackground);
@@ -164,7 +168,10 @@ void BlueprintCanvasView::refresh() {
 
 void BlueprintCanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    subtitle_->setVisible(width() >= kCompactWidth);
+    const bool compact = width() < kCompactWidth;
+    subtitle_->setVisible(!compact);
+    row_->setSpacing(compact ? 8 : 16);
+    controls_->setSpacing(compact ? 4 : 6);
 }
 
 void BlueprintCanvasView::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -35,6 +36,8 @@ private:
     BlueprintCanvasSurface* surface_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QHBoxLayout* controls_ = nullptr;
     QLabel* percent_ = nullptr;
     QToolButton* zoomOut_ = nullptr;
     QToolButton* zoomIn_ = nullptr;

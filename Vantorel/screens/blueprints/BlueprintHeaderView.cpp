@@ -48,6 +48,7 @@ BlueprintHeaderView::BlueprintHeaderView(BlueprintEditorViewModel& model, QWidge
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
+    titles_ = titles;
     nameStack_ = new QStackedWidget(this);
     auto* showing = new QWidget(nameStack_);
     auto* showingRow = new QHBoxLayout(showing);
@@ -91,6 +92,7 @@ BlueprintHeaderView::BlueprintHeaderView(BlueprintEditorViewModel& model, QWidge
     subtitle_ = new QLabel(localized("Design moment categories, colors, and keyboard mappings"), this);
     subtitle_->setFont(scaledSystemFont(10));
     subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    subtitle_->setMinimumWidth(1); // the window may narrow past it: it hides instead (resizeEvent)
     titles->addWidget(subtitle_);
     row->addLayout(titles);
     row->addStretch();
@@ -233,8 +235,11 @@ void BlueprintHeaderView::refresh() {
 
 void BlueprintHeaderView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // A narrow window loses the subtitle before anything else.
-    subtitle_->setVisible(width() >= 720);
+    // The row is offered with its subtitle first and without it where that does not fit, so a
+    // narrow window loses the subtitle before anything else.
+    const int titlesWithSubtitle = std::max(nameStack_->minimumSizeHint().width(), subtitle_->sizeHint().width());
+    const int rowWithSubtitle = layout()->minimumSize().width() - titles_->minimumSize().width() + titlesWithSubtitle;
+    subtitle_->setVisible(width() >= rowWithSubtitle);
 }
 
 } // namespace vantorel

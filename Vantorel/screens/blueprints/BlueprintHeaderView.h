@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -35,6 +36,7 @@ private:
 
     BlueprintEditorViewModel& model_;
     QLabel* subtitle_ = nullptr;
+    QLayout* titles_ = nullptr;
     QStackedWidget* nameStack_ = nullptr;
     QLabel* name_ = nullptr;
     QLineEdit* nameField_ = nullptr;

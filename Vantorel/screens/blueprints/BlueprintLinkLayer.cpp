@@ -39,6 +39,19 @@ struct Pass {
     const Blueprint& blueprint;
     std::set<std::string> pairKeys;
     std::set<std::string> drawnExclusions;
+    std::optional<QRectF> visible;
+    Links::Part part;
+    const std::set<std::string>& moving;
+
+    bool drawn(const std::string& fromId, const std::string& toId, QPointF from, QPointF to) const {
+        if (part != Links::Part::all) {
+            const bool moves = moving.contains(fromId) || moving.contains(toId);
+            if (moves != (part == Links::Part::moving)) return false;
+        }
+        if (!visible) return true;
+        return QRectF(from, to).normalized().adjusted(-Links::kReach, -Links::kReach, Links::kReach, Links::kReach)
+            .intersects(*visible);
+    }
 
     void arrows(QPointF from, QSizeF fromBox, const std::string& fromId, const std::optional<std::vector<std::string>>& ids,
                 bool deactivation) {
@@ -47,10 +60,10 @@ struct Pass {
             const double bend = pairKeys.contains(id + "->" + fromId) ? Links::kBend : 0;
             const QColor& colour = deactivation ? kDeactivationRed : kActivationGreen;
             const double shift = deactivation ? Links::kSideShift : 0;
-            if (const auto* m = placedWithId(blueprint.moments, id))
+            if (const auto* m = placedWithId(blueprint.moments, id); m && drawn(fromId, id, from, centreOf(*m)))
                 LinkArrowPainter::drawLinkArrow(painter, colour, deactivation, from, fromBox, centreOf(*m), kMomentBox,
                                                 2.5, bend, shift);
-            if (const auto* l = placedWithId(blueprint.layers, id))
+            if (const auto* l = placedWithId(blueprint.layers, id); l && drawn(fromId, id, from, centreOf(*l)))
                 LinkArrowPainter::drawLinkArrow(painter, colour, deactivation, from, fromBox, centreOf(*l), kLayerBox,
                                                 2.5, bend, shift);
         }
@@ -62,10 +75,10 @@ struct Pass {
         for (const auto& id : *ids) {
             const std::string key = std::min(fromId, id) + "<>" + std::max(fromId, id);
             if (!drawnExclusions.insert(key).second) continue;
-            if (const auto* m = placedWithId(blueprint.moments, id))
+            if (const auto* m = placedWithId(blueprint.moments, id); m && drawn(fromId, id, from, centreOf(*m)))
                 LinkArrowPainter::drawExclusionLink(painter, kExclusionOrange, from, fromBox, centreOf(*m), kMomentBox,
                                                     2, -Links::kSideShift);
-            if (const auto* l = placedWithId(blueprint.layers, id))
+            if (const auto* l = placedWithId(blueprint.layers, id); l && drawn(fromId, id, from, centreOf(*l)))
                 LinkArrowPainter::drawExclusionLink(painter, kExclusionOrange, from, fromBox, centreOf(*l), kLayerBox,
                                                     2, -Links::kSideShift);
         }
@@ -89,8 +102,9 @@ std::set<std::string> BlueprintLinkLayer::linkPairKeys(const Blueprint& blueprin
     return keys;
 }
 
-void BlueprintLinkLayer::drawLinks(QPainter& painter, const Blueprint& blueprint) {
-    Pass pass{painter, blueprint, linkPairKeys(blueprint), {}};
+void BlueprintLinkLayer::drawLinks(QPainter& painter, const Blueprint& blueprint, std::optional<QRectF> visible,
+                                   Part part, const std::set<std::string>& moving) {
+    Pass pass{painter, blueprint, linkPairKeys(blueprint), {}, visible, part, moving};
     for (const auto& m : blueprint.moments) {
         if (!m.x || !m.y) continue;
         pass.arrows(centreOf(m), kMomentBox, m.id, m.activationLinks, false);

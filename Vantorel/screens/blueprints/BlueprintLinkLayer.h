@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
+
+#include <QRectF>
 
 #include "records/Blueprint.h"
 
@@ -19,9 +22,19 @@ struct BlueprintLinkLayer {
     static constexpr double kBend = 25;
     static constexpr double kSideShift = 8;
 
+    // How far a link's drawing can reach beyond the box spanned by its two centres: the bend,
+    // the sideways shift, a head and the pen.
+    static constexpr double kReach = kBend + kSideShift + 14 + 2;
+
     // "source->target" for every listed link of every button, placed or not.
     static std::set<std::string> linkPairKeys(const Blueprint& blueprint);
-    static void drawLinks(QPainter& painter, const Blueprint& blueprint);
+    // Which links a pass draws: all, or, while some buttons are dragged, those between resting
+    // buttons (drawn once for the drag) or those that move with the dragged ones.
+    enum class Part { all, resting, moving };
+
+    // Draws the links of `part`; with `visible` (canvas points) only those that can reach into it.
+    static void drawLinks(QPainter& painter, const Blueprint& blueprint, std::optional<QRectF> visible = std::nullopt,
+                          Part part = Part::all, const std::set<std::string>& moving = {});
 };
 
 } // namespace vantorel

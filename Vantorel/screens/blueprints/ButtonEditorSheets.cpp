@@ -122,6 +122,30 @@ void onEdited(QLineEdit* field, QObject* owner, std::function<void(std::string)>
     QObject::connect(field, &QLineEdit::textEdited, owner, [store = std::move(store)](const QString& t) { store(t.toStdString()); });
 }
 
+QWidget* sectionDivider(QWidget* parent) {
+    auto* divider = new QWidget(parent);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().primaryBorder.name()));
+    return divider;
+}
+
+// Typing a name or a hotkey takes back the refusal shown; without a name there is nothing to save.
+template <typename Form>
+void followNameAndHotkey(QWidget* sheet, StandardDialog* dialog, Form& form, std::string Form::*nameField,
+                         QLineEdit* name, QLineEdit* hotkey, std::function<void()> refresh) {
+    onEdited(name, sheet, [=, &form](std::string t) {
+        form.*nameField = std::move(t);
+        form.errorMessage.reset();
+        dialog->footer()->setConfirmDisabled((form.*nameField).empty());
+        refresh();
+    });
+    onEdited(hotkey, sheet, [=, &form](std::string t) {
+        form.hotkey = std::move(t);
+        form.errorMessage.reset();
+        refresh();
+    });
+}
+
 } // namespace
 
 // ---- Behaviour links ----
@@ -349,10 +373,7 @@ MomentConfigModal::MomentConfigModal(Inputs inputs, QWidget* parent)
 
     links_ = new LinkBehaviorSection(form_.links, LinkBehaviorSection::momentTexts(), content);
     column->addWidget(links_);
-    auto* divider = new QWidget(content);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().primaryBorder.name()));
-    column->addWidget(divider);
+    column->addWidget(sectionDivider(content));
 
     auto* timingTitle = new QLabel(localized("Clip Timing Offsets"), content);
     timingTitle->setFont(scaledSystemFont(12, QFont::DemiBold));
@@ -375,17 +396,7 @@ MomentConfigModal::MomentConfigModal(Inputs inputs, QWidget* parent)
 
     dialog_ = embedDialog(this, inputs_.isNewMoment ? QString::fromLatin1("New Moment") : QString::fromLatin1("Edit Moment"),
                           750, localized("Save"), form_.name.empty(), content, [this] { close(); }, [this] { save(); });
-    onEdited(name, this, [this](std::string t) {
-        form_.name = std::move(t);
-        form_.errorMessage.reset();
-        dialog_->footer()->setConfirmDisabled(form_.name.empty());
-        refresh();
-    });
-    onEdited(hotkey, this, [this](std::string t) {
-        form_.hotkey = std::move(t);
-        form_.errorMessage.reset();
-        refresh();
-    });
+    followNameAndHotkey(this, dialog_, form_, &MomentButtonForm::name, name, hotkey, [this] { refresh(); });
     refresh();
 }
 
@@ -449,29 +460,16 @@ LayerConfigModal::LayerConfigModal(Inputs inputs, QWidget* parent)
     auto* hotkey = textField(localized("e.g., S, P, T"), form_.hotkey, content);
     hotkey->setObjectName(QStringLiteral("layerHotkeyField"));
     column->addWidget(hotkey);
-    auto* divider = new QWidget(content);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::current().primaryBorder.name()));
-    column->addWidget(divider);
+    column->addWidget(sectionDivider(content));
     links_ = new LinkBehaviorSection(form_.links, LinkBehaviorSection::layerTexts(), content);
     column->addWidget(links_);
 
     dialog_ = embedDialog(this, inputs_.layer ? QString::fromLatin1("Edit Layer") : QString::fromLatin1("New Layer"), 700,
                           inputs_.layer ? localized("Save Changes") : localized("Create Layer"), form_.layerType.empty(),
                           content, [this] { close(); }, [this] { save(); });
-    onEdited(name, this, [this](std::string t) {
-        form_.layerType = std::move(t);
-        form_.errorMessage.reset();
-        dialog_->footer()->setConfirmDisabled(form_.layerType.empty());
-        refresh();
-    });
+    followNameAndHotkey(this, dialog_, form_, &LayerButtonForm::layerType, name, hotkey, [this] { refresh(); });
     onEdited(category_, this, [this](std::string t) {
         form_.category = std::move(t);
-        refresh();
-    });
-    onEdited(hotkey, this, [this](std::string t) {
-        form_.hotkey = std::move(t);
-        form_.errorMessage.reset();
         refresh();
     });
     refresh();

@@ -1,11 +1,16 @@
 #include "screens/blueprints/ButtonFaces.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSettings>
+#include <QStaticText>
 
 #include "ui/ScaledFont.h"
+#include "ui/ThemeInputs.h"
 
 namespace vantorel {
 
@@ -40,6 +45,68 @@ QString hotkeyText(const std::optional<std::string>& hotkey) {
     return hotkey ? QString::fromStdString(*hotkey) : QString();
 }
 
+// A canvas paints a few hundred faces a frame, most of whose cost was finding the two fonts and
+// shaping the same labels again: both are kept until the user's font size changes.
+struct FaceFonts {
+    QFont name = scaledSystemFont(13, QFont::Medium);
+    QFont badge = scaledSystemFont(10, QFont::DemiBold);
+    QFontMetricsF nameMetrics{name};
+    QFontMetricsF badgeMetrics{badge};
+};
+
+struct ShapedText {
+    QStaticText text;
+    double advance = 0;
+};
+
+struct FaceCache {
+    std::optional<FaceFonts> fonts;
+    QHash<QString, ShapedText> names, badges;
+    QPointer<ThemeInputSource> source;
+    QMetaObject::Connection resetOnChange;
+    bool releasedWithApplication = false;
+
+    void clear() {
+        fonts.reset();
+        names.clear();
+        badges.clear();
+    }
+};
+
+FaceCache& faceCache() {
+    thread_local FaceCache cache;
+    ThemeInputSource* source = &ThemeInputSource::shared();
+    if (!cache.releasedWithApplication) {
+        // Fonts and shaped text must not outlive the application that made them.
+        cache.releasedWithApplication = true;
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [&cache] {
+            cache.clear();
+            cache.releasedWithApplication = false;
+        });
+    }
+    if (!cache.fonts || cache.source != source) {
+        QObject::disconnect(cache.resetOnChange);
+        cache.source = source;
+        cache.resetOnChange = QObject::connect(source, &ThemeInputSource::inputsChanged, [&cache] { cache.fonts.reset(); });
+        cache.clear();
+        cache.fonts.emplace();
+    }
+    return cache;
+}
+
+const ShapedText& shaped(QHash<QString, ShapedText>& table, const QString& text, const QFont& font) {
+    constexpr qsizetype kMostKept = 4096;
+    auto it = table.find(text);
+    if (it == table.end()) {
+        if (table.size() >= kMostKept) table.clear();
+        ShapedText entry{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
+        entry.text.setTextFormat(Qt::PlainText);
+        entry.text.prepare(QTransform(), font);
+        it = table.insert(text, std::move(entry));
+    }
+    return *it;
+}
+
 } // namespace
 
 QColor ButtonFace::buttonTextColor(const std::string& hex) {
@@ -58,26 +125,26 @@ QColor ButtonFace::buttonTextColor(const std::string& hex) {
 bool ButtonFace::showButtonIcons() { return QSettings().value(kShowIconsKey, true).toBool(); }
 
 QSizeF ButtonFace::idealSize(bool showIcons) const {
-    const QFontMetricsF nameMetrics(scaledSystemFont(13, QFont::Medium));
-    double width = kPadX * 2 + nameMetrics.horizontalAdvance(QString::fromStdString(name));
-    double height = nameMetrics.height();
+    auto& cache = faceCache();
+    const FaceFonts& fonts = *cache.fonts;
+    double width = kPadX * 2 + shaped(cache.names, QString::fromStdString(name), fonts.name).advance;
+    double height = fonts.nameMetrics.height();
     if (showIcons) width += kIconSize + kGap;
     if (const QString key = hotkeyText(hotkey); !key.isEmpty()) {
-        const QFontMetricsF badge(scaledSystemFont(10, QFont::DemiBold));
-        width += kGap + badge.horizontalAdvance(key) + kBadgePadX * 2;
-        height = std::max(height, badge.height() + kBadgePadY * 2);
+        width += kGap + shaped(cache.badges, key, fonts.badge).advance + kBadgePadX * 2;
+        height = std::max(height, fonts.badgeMetrics.height() + kBadgePadY * 2);
     }
     return {width, height + kPadY * 2};
 }
 
 void ButtonFace::paint(QPainter& painter, const QRectF& frame, bool showIcons) const {
     painter.save();
+    auto& cache = faceCache();
+    const FaceFonts& fonts = *cache.fonts;
     const QColor text = buttonTextColor(colorHex);
-    const QFont nameFont = scaledSystemFont(13, QFont::Medium);
-    const QFont badgeFont = scaledSystemFont(10, QFont::DemiBold);
     const QString key = hotkeyText(hotkey);
-    const QFontMetricsF badgeMetrics(badgeFont);
-    const double badgeWidth = key.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(key) + kBadgePadX * 2;
+    const QFontMetricsF& badgeMetrics = fonts.badgeMetrics;
+    const double badgeWidth = key.isEmpty() ? 0 : shaped(cache.badges, key, fonts.badge).advance + kBadgePadX * 2;
 
     const QSizeF ideal = idealSize(showIcons);
     const double contentWidth = std::min(ideal.width(), frame.width()) - kPadX * 2;
@@ -106,13 +173,14 @@ void ButtonFace::paint(QPainter& painter, const QRectF& frame, bool showIcons) c
     }
     const double nameRight = key.isEmpty() ? right : right - badgeWidth - kGap;
     QRectF nameRect(x, frame.top(), std::max(0.0, nameRight - x), frame.height());
-    painter.setFont(nameFont);
+    painter.setFont(fonts.name);
     painter.setPen(text);
     const QString label = QString::fromStdString(name);
     if (isMoment) {
-        const QFontMetricsF metrics(nameFont);
-        painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(label, Qt::ElideRight, nameRect.width()));
+        const ShapedText* shown = &shaped(cache.names, label, fonts.name);
+        if (shown->advance > nameRect.width())
+            shown = &shaped(cache.names, fonts.nameMetrics.elidedText(label, Qt::ElideRight, nameRect.width()), fonts.name);
+        painter.drawStaticText(QPointF(nameRect.left(), midY - fonts.nameMetrics.height() / 2), shown->text);
     } else {
         painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, label);
     }
@@ -128,8 +196,10 @@ void ButtonFace::paint(QPainter& painter, const QRectF& frame, bool showIcons) c
         QColor keyColor = text;
         keyColor.setAlphaF(0.6);
         painter.setPen(keyColor);
-        painter.setFont(badgeFont);
-        painter.drawText(badge, Qt::AlignCenter, key);
+        painter.setFont(fonts.badge);
+        const ShapedText& shownKey = shaped(cache.badges, key, fonts.badge);
+        painter.drawStaticText(QPointF(badge.center().x() - shownKey.advance / 2, badge.center().y() - badgeMetrics.height() / 2),
+                               shownKey.text);
     }
     painter.restore();
 }

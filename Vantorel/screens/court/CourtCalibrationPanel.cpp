@@ -31,11 +31,15 @@ const QColor kMeasureGreen(52, 199, 89);
 
 QString lowerLandmarkName(const std::string& name) { return QString::fromStdString(localizedText(name)).toLower(); }
 
+// A button as wide as its label and its margins: the row of four only just fits the panel, and the
+// style's own wider hint squeezed the gaps between them away.
+void fitMeasureButton(QPushButton* b) { b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 18); }
+
 QPushButton* measureButton(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setFont(scaledSystemFont(10, QFont::DemiBold));
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 18); // the label and its margins
+    fitMeasureButton(b);
     return b;
 }
 
@@ -145,6 +149,13 @@ CourtCalibrationPanel::CourtCalibrationPanel(AnnotationManager& manager,
     buttons->addWidget(done_);
     buttons->addWidget(saveAnyway_);
     column->addLayout(buttons);
+    // Where the interface font is wide the four buttons need more than the panel's width: the
+    // panel widens to keep every label whole and apart (with the wider of its last two buttons,
+    // so that it does not change width between them).
+    const int row = cantSee_->width() + undo_->width() + cancel_->width() +
+                    std::max(done_->width(), saveAnyway_->width()) + 3 * buttons->spacing();
+    const QMargins inner = column->contentsMargins();
+    setFixedWidth(std::max(kMeasurePanelWidth, row + inner.left() + inner.right()));
 
     if (parent) parent->installEventFilter(this);
     connect(&manager_, &AnnotationManager::calibratingChanged, this, &CourtCalibrationPanel::sync);
@@ -197,6 +208,7 @@ void CourtCalibrationPanel::sync() {
     offFrame_->setVisible(s->isOffFrame);
     goBackButton_->setVisible(s->isOffFrame);
     goBackButton_->setText(localized("Go back to %@", {TimeFormat::clock(s->frame.startMs)}));
+    fitMeasureButton(goBackButton_);
     // The key's **emphasis** becomes bold.
     QString text = instruction(*s).toHtmlEscaped();
     const int open = text.indexOf(QStringLiteral("**"));
@@ -218,7 +230,10 @@ void CourtCalibrationPanel::sync() {
     styleMeasureButton(done_, passes);
     saveAnyway_->setVisible(built && !passes);
     styleMeasureButton(saveAnyway_, false);
-    adjustSize();
+    // The wrapped texts need the height they take at the panel's fixed width, which the plain
+    // size hint of a widget inside a window does not give.
+    layout()->activate();
+    resize(width(), std::max(layout()->totalHeightForWidth(width()), layout()->totalMinimumSize().height()));
     place();
     raise();
 }

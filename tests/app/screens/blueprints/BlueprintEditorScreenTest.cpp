@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -141,6 +142,44 @@ TEST_F(EditorWidgets, SaveButtonFollowsTheSaveStatusOnTheClock) {
     EXPECT_EQ(save->text(), QStringLiteral("Save Blueprint"));
 }
 
+TEST_F(EditorWidgets, NarrowBarsLoseTheirSubtitlesFirstAndTheToolbarTightensBelow600) {
+    BlueprintCanvasView canvas(*model);
+    canvas.show();
+    auto* bar = canvas.findChild<QWidget*>(QStringLiteral("canvasToolbar"));
+    ASSERT_NE(bar, nullptr);
+    const auto subtitle = [](QWidget& w, const char* text) {
+        for (auto* l : w.findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(text)) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    struct Case {
+        int width;
+        bool subtitle;
+        int rowSpacing, controlSpacing;
+    };
+    for (const Case c : {Case{599, false, 8, 4}, Case{600, true, 16, 6}}) {
+        canvas.resize(c.width, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(!subtitle(canvas, "Drag to position, double-click to configure")->isHidden(), c.subtitle) << c.width;
+        EXPECT_EQ(bar->layout()->spacing(), c.rowSpacing) << c.width;
+        EXPECT_EQ(bar->layout()->itemAt(2)->layout()->spacing(), c.controlSpacing) << c.width;
+    }
+
+    BlueprintHeaderView header(*model);
+    header.resize(1400, 60);
+    header.show();
+    QApplication::processEvents();
+    auto* headerSubtitle = subtitle(header, "Design moment categories, colors, and keyboard mappings");
+    EXPECT_FALSE(headerSubtitle->isHidden());
+    // The subtitle is far wider than the name "Alpha" and its pencil.
+    header.resize(header.minimumSizeHint().width() + 20, 60);
+    QApplication::processEvents();
+    EXPECT_TRUE(headerSubtitle->isHidden()) << "the row without its subtitle is offered where the subtitle does not fit";
+    header.resize(1400, 60);
+    QApplication::processEvents();
+    EXPECT_FALSE(headerSubtitle->isHidden());
+}
+
 TEST_F(EditorWidgets, RenamingKeepsSpacesAndIgnoresABlankName) {
     BlueprintHeaderView header(*model);
     header.startRename();
@@ -152,6 +191,82 @@ TEST_F(EditorWidgets, RenamingKeepsSpacesAndIgnoresABlankName) {
     model->edit([](auto& s) { s.blueprintNameText = " Beta "; });
     header.commitRename();
     EXPECT_EQ(lib->blueprints[0].name, " Beta ");
+}
+
+// Paints the canvas into an image the size of a window onto it, scrolled and zoomed.
+QImage paintedWindow(const BlueprintEditorViewModel& model, QPointF scroll, double zoom,
+                     BlueprintCanvasSurface::Backdrop* backdrop) {
+    QImage image(500, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.translate(-scroll);
+    p.scale(zoom, zoom);
+    BlueprintCanvasSurface::paintCanvas(p, model, true, backdrop);
+    return image;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+TEST_F(EditorWidgets, TheBackdropDrawsWhatAFreshPassDrawsAndIsRedrawnOnlyWhenItsLinksGridOrViewChange) {
+    model->edit([](auto& s) {
+        MomentButton stop = s.currentBlueprint.moments[0];
+        stop.id = "stop";
+        stop.name = "Stop";
+        stop.x = 700;
+        stop.y = 450;
+        stop.deactivationLinks = std::vector<std::string>{"m"};
+        MomentButton rest = stop;
+        rest.id = "rest";
+        rest.name = "Rest";
+        rest.x = 520;
+        rest.y = 420;
+        rest.deactivationLinks.reset();
+        s.currentBlueprint.moments[0].activationLinks = std::vector<std::string>{"stop", "rest"};
+        s.currentBlueprint.moments[0].mutualExclusiveWith = std::vector<std::string>{"stop"};
+        s.currentBlueprint.moments.push_back(stop);
+        s.currentBlueprint.moments.push_back(rest);
+    });
+    BlueprintCanvasSurface::Backdrop backdrop;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QPointF scroll;
+        double zoom;
+        int rebuilds;
+    };
+    const std::vector<Step> steps = {
+        {"first frame", [] {}, {250, 150}, 1.0, 1},
+        {"nothing changed", [] {}, {250, 150}, 1.0, 1},
+        {"a selection is not a link", [&] { model->edit([](auto& s) { s.selectedIds = {"m"}; }); }, {250, 150}, 1.0, 1},
+        {"a moved button", [&] { model->moveButton("stop", {720, 430}); }, {250, 150}, 1.0, 2},
+        {"a scroll", [] {}, {300, 150}, 1.0, 3},
+        {"a zoom", [] {}, {450, 300}, 1.5, 4},
+        {"the grid", [&] { model->edit([](auto& s) { s.showGrid = true; }); }, {450, 300}, 1.5, 5},
+        // The links of a dragged button are drawn over the backdrop, which holds the others.
+        {"a drag begins", [&] { model->dragButton("stop", true, {15, 15}); }, {450, 300}, 1.5, 6},
+        {"the drag goes on", [&] { model->dragButton("stop", true, {30, 15}); }, {450, 300}, 1.5, 6},
+        {"the drag ends", [&] { model->endButtonDrag(); }, {450, 300}, 1.5, 7},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const QImage cached = paintedWindow(*model, step.scroll, step.zoom, &backdrop);
+        const QImage fresh = paintedWindow(*model, step.scroll, step.zoom, nullptr);
+        EXPECT_EQ(backdrop.rebuilds(), step.rebuilds) << step.what;
+        EXPECT_LE(largestChannelDifference(cached, fresh), 2) << step.what;
+        model->edit([](auto& s) { s.showLinks = false; });
+        EXPECT_GT(largestChannelDifference(cached, paintedWindow(*model, step.scroll, step.zoom, nullptr)), 100)
+            << step.what << ": the window shows the links";
+        model->edit([](auto& s) { s.showLinks = true; });
+    }
 }
 
 TEST(BlueprintSidebarView, CategoriesSortByCodePointAndThePaddingFollowsTheWidth) {

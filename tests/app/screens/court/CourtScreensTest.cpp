@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "court/Homography.h"
+#include "engines/annotation/AnnotationManager.h"
 #include "engines/court/CourtHeatmapModel.h"
 #include "engines/court/PossessionAnalysisModel.h"
 #include "engines/court/TeamLabelStore.h"
@@ -20,6 +21,8 @@
 #include "screens/court/CourtCalibrationPanel.h"
 #include "screens/court/CourtDiagramView.h"
 #include "screens/court/CourtHeatmapView.h"
+#include "services/SettingsManager.h"
+#include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 #include "ui/Alerts.h"
 
@@ -206,6 +209,49 @@ TEST(CourtCalibrationPanelTexts, FitLinesInstructionsAndClamping) {
 
     EXPECT_EQ(CourtCalibrationPanel::clampedOffset({-5000, 9000}, {800, 600}, {304, 400}), QPointF(-(800 - 24 - 304), 600 - 24 - 400));
     EXPECT_EQ(CourtCalibrationPanel::clampedOffset({30, -30}, {800, 600}, {304, 400}), QPointF(0, 0));
+}
+
+// The panel over a real manager: every row below the one above it and the four buttons apart,
+// with the wrapped instruction at the panel's own width.
+TEST(CourtCalibrationPanelLayout, RowsStackWithoutOverlapAndTheButtonsKeepTheirGaps) {
+    test::TempDir dir;
+    test::makeAnalysisDatabase(dir / "project.db");
+    auto db = std::move(*DatabaseManager::leasing((dir / "project.db").string()));
+    SettingsManager settings(
+        std::make_unique<QSettings>(QString::fromStdString((dir / "settings.ini").string()), QSettings::IniFormat));
+    AnnotationManager manager(&db, &settings);
+    manager.setCurrentProjectId(*db.createProject("One", "basketball", std::nullopt));
+    manager.setCurrentTool(AnnotationToolType::ruler);
+    const auto ruler = manager.createAnnotation("angle_0", {100, 100}, {400, 120});
+    manager.addAnnotation(ruler);
+    manager.setSelectedAnnotationId(ruler->id());
+    manager.beginCalibration({0, 33}, CourtRules::nba, DrawingHost::annotationTab);
+    ASSERT_TRUE(manager.calibrating());
+    QWidget area;
+    area.resize(1000, 700);
+    auto* panel = new CourtCalibrationPanel(manager, [&] { return manager.calibrating(); }, {}, &area);
+    area.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    std::vector<QWidget*> rows;
+    for (auto* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) rows.push_back(w);
+    std::vector<QPushButton*> buttons;
+    for (auto* b : panel->findChildren<QPushButton*>())
+        if (b->isVisible()) buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 4u) << "Can't see it, Undo, Cancel, Done";
+    const auto below = [](QWidget* w) { return w->geometry().bottom(); };
+    for (QWidget* upper : rows)
+        for (QWidget* lower : rows)
+            if (upper != lower && upper->geometry().top() < lower->geometry().top() &&
+                upper->geometry().intersects(lower->geometry()))
+                ADD_FAILURE() << upper->metaObject()->className() << " overlaps " << lower->metaObject()->className();
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (size_t i = 1; i < buttons.size(); ++i)
+        EXPECT_GE(buttons[i]->x() - buttons[i - 1]->geometry().right() - 1, 6) << buttons[i]->text().toStdString();
+    const auto* instruction = panel->findChild<QLabel*>(QStringLiteral("calibrationInstruction"));
+    EXPECT_GE(instruction->height(), instruction->heightForWidth(instruction->width()));
+    EXPECT_LE(below(buttons.back()), panel->height() - 12);
 }
 
 namespace {
