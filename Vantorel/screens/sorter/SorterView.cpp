@@ -411,7 +411,8 @@ void SorterView::stateChanged() {
         model_->refresh();
         const int sorted = static_cast<int>(state_.sortColumn.get()) + 1;
         table_->horizontalHeader()->setSortIndicatorShown(true);
-        table_->horizontalHeader()->setSortIndicator(sorted, state_.sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // The header draws ascending as a downward arrow; the sorter shows it pointing up.
+        table_->horizontalHeader()->setSortIndicator(sorted, state_.sortAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     table_->viewport()->update();
     table_->horizontalHeader()->viewport()->update();

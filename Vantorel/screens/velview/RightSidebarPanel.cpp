@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -82,6 +83,24 @@ QPushButton* wideButton(const QString& icon, const QString& text, const QColor& 
                                          "padding: 8px; }")
                               .arg(foreground.name(), background.name()));
     return button;
+}
+
+// The annotate button's filled state: the icon theme has one pencil for both, so the filled one
+// is drawn white on a disc of the accent colour.
+QIcon pencilIcon(bool filled, const QColor& accent) {
+    if (!filled) return Symbols::tintedIcon(QStringLiteral("pencil.tip.crop.circle"), accent);
+    constexpr int side = 32;
+    QPixmap disc(side, side);
+    disc.fill(Qt::transparent);
+    QPainter p(&disc);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawEllipse(disc.rect());
+    const QPixmap pencil = Symbols::tinted(QStringLiteral("pencil.tip.crop.circle.fill"), side * 5 / 8, Qt::white);
+    if (!pencil.isNull()) p.drawPixmap((side - pencil.width()) / 2, (side - pencil.height()) / 2, pencil);
+    p.end();
+    return QIcon(disc);
 }
 
 QString titleCased(const std::string& raw) {
@@ -306,9 +325,7 @@ void RightSidebarPanel::refreshDrawingMarks() {
         const bool drawn = hasDrawings(clip);
         if (button->property("hasDrawings").toBool() == drawn && !button->icon().isNull()) continue;
         button->setProperty("hasDrawings", drawn);
-        button->setIcon(Symbols::tintedIcon(drawn ? QStringLiteral("pencil.tip.crop.circle.fill")
-                                                  : QStringLiteral("pencil.tip.crop.circle"),
-                                            c.accent));
+        button->setIcon(pencilIcon(drawn, c.accent));
     }
 }
 
