@@ -26,6 +26,7 @@
 #include "log/DiagnosticLog.h"
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/assistant/FloatingChatLayer.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/velview/NavigatorRules.h"
 #include "services/AppLanguage.h"
@@ -284,6 +285,8 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     notesColumn->addWidget(addNote_);
     column->addWidget(notesCard);
     column->addStretch();
+    // Room to scroll "Add Note" clear of the assistant's button, which floats over this corner.
+    column->addSpacing(FloatingChatLayer::kLauncherSize + FloatingChatLayer::kInset);
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
