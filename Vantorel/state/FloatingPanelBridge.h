@@ -30,23 +30,9 @@ struct PanelRemovalQuestion {
     std::function<void()> perform;
 };
 
-// How a window's panels act on the screen that owns them: the screen fills the closures before a
-// panel shows, and a panel (docked or popped out) only calls them; an unset closure does nothing.
-// One per project window, kept by its context.
-class FloatingPanelBridge : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    // The active project window's bridge, else one bridge of the process that no screen fills.
-    // Defined with the window's context, which knows the active window.
-    static FloatingPanelBridge& current();
-
-    template <typename F, typename... Args>
-    static void call(const std::function<F>& action, Args&&... args) {
-        if (action) action(std::forward<Args>(args)...);
-    }
-
+// What the playback screen installs for its moments table and event log, docked or popped out:
+// kept apart so that the screen can take back all of it when it goes.
+struct MomentPanelClosures {
     // ---- Rows ----
     std::function<void(const Moment&, bool commandDown, bool shiftDown)> handleRowTap;
     std::function<void(const Moment&)> selectMoment;
@@ -104,6 +90,43 @@ public:
     // Raised by the screen's keys for the popped-out table, which installs them.
     std::function<void()> editFirstCellRequested, moveToNextCellRequested, moveToPreviousCellRequested;
 
+    // ---- Playlist selector of a popped-out panel ----
+    std::string currentProjectId;
+    std::vector<Playlist> availablePlaylists;
+    std::vector<Moment> momentsToAddToPlaylist;
+    std::set<std::string> alreadyAddedToPlaylistIds;
+    std::function<void(const Playlist&)> onPlaylistSelected;
+    std::function<void()> onPlaylistCancelled;
+};
+
+// How a window's panels act on the screen that owns them: the screen fills the closures before a
+// panel shows, and a panel (docked or popped out) only calls them; an unset closure does nothing.
+// One per project window, kept by its context.
+class FloatingPanelBridge : public QObject, public MomentPanelClosures {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The active project window's bridge, else one bridge of the process that no screen fills.
+    // Defined with the window's context, which knows the active window.
+    static FloatingPanelBridge& current();
+
+    template <typename F, typename... Args>
+    static void call(const std::function<F>& action, Args&&... args) {
+        if (action) action(std::forward<Args>(args)...);
+    }
+
+    // The screen that installed the moment closures last; only it may take them back, so a
+    // screen built in its place keeps its own.
+    const void* momentPanelsOwner = nullptr;
+    void releaseMomentPanels(const void* owner) {
+        if (owner != momentPanelsOwner) return;
+        static_cast<MomentPanelClosures&>(*this) = MomentPanelClosures{};
+        momentPanelsOwner = nullptr;
+        setShowPlaylistSelector(false);
+        setClipboardEmpty(true);
+    }
+
     // ---- Clip player ----
     // The clip player moved to a clip (the id of the moment it came from): the playback screen
     // selects that moment.
@@ -132,13 +155,6 @@ public:
     std::function<void(const Playlist&, PlaybookManager&)> playlistAddToPlaybook;
     std::function<void(const std::string& clipId, const Playlist&)> playlistClipDropped;
 
-    // ---- Playlist selector of a popped-out panel ----
-    std::string currentProjectId;
-    std::vector<Playlist> availablePlaylists;
-    std::vector<Moment> momentsToAddToPlaylist;
-    std::set<std::string> alreadyAddedToPlaylistIds;
-    std::function<void(const Playlist&)> onPlaylistSelected;
-    std::function<void()> onPlaylistCancelled;
     bool showPlaylistSelector() const { return showPlaylistSelector_; }
     void setShowPlaylistSelector(bool shown) {
         if (shown == showPlaylistSelector_) return;

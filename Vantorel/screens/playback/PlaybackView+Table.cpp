@@ -48,7 +48,14 @@ QTableView* PlaybackView::momentsTable() const { return dockedTable_ ? dockedTab
 // The docked table, the bridge both tables act through and the column operations behind it.
 QWidget* PlaybackView::buildMomentsTable() {
     auto& c = *controller_;
-    bridge_ = std::make_unique<FloatingPanelBridge>();
+    if (ProjectContext* context = navigation_ ? ProjectContext::context(*navigation_) : nullptr) {
+        windowBridge_ = &context->panelBridge();
+        bridge_ = windowBridge_.data();
+    } else {
+        ownBridge_ = std::make_unique<FloatingPanelBridge>();
+        bridge_ = ownBridge_.get();
+    }
+    bridge_->momentPanelsOwner = this;
     TableColumnOperations::Environment ops;
     ops.database = [&c] { return c.db(); };
     ops.session = &c.session();

@@ -240,6 +240,8 @@ PlaybackView::~PlaybackView() {
     qApp->removeEventFilter(this);
     closeMovedPanelWindows();
     closePanelWindows();
+    // The window's bridge outlives this screen: no closure of it may stay there.
+    if (windowBridge_) windowBridge_->releaseMomentPanels(this);
     // The presentation's callbacks reach this screen's controller, which goes now.
     if (isPresenting()) ExternalDisplayController::shared().stopPresenting();
     resetAudienceProjector();

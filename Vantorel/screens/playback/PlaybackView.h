@@ -190,7 +190,10 @@ private:
     void closePanelWindows();
     // The clip player's moves select moments here, through the window's bridge, once a panel is out.
     void installClipNavigation();
-    std::unique_ptr<FloatingPanelBridge> bridge_;
+    // The window's bridge (a view outside a window keeps one of its own), taken back when the view goes.
+    FloatingPanelBridge* bridge_ = nullptr;
+    QPointer<FloatingPanelBridge> windowBridge_;
+    std::unique_ptr<FloatingPanelBridge> ownBridge_;
     TableColumnOperations* columnOps_ = nullptr;
     MomentsTableView* dockedTable_ = nullptr;
     MomentsTableView* poppedOutTable_ = nullptr;

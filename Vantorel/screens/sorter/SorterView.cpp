@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,7 +25,6 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
 #include "project/ProjectSource.h"
-#include "screens/playlists/PlaylistSelectorSheet.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "screens/sorter/SorterRules.h"
 #include "services/AppLanguage.h"
@@ -36,9 +38,11 @@
 #include "ui/Alerts.h"
 #include "ui/ColorControls.h"
 #include "ui/HexColor.h"
+#include "ui/LayoutTools.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemedText.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -73,6 +77,95 @@ public:
         const int x = r.center().x();
         if (!star.isNull()) p->drawPixmap(x - 4 - 14, r.center().y() - 7, star);
         if (!play.isNull()) p->drawPixmap(x + 4, r.center().y() - 8, play);
+    }
+};
+
+// The project's playlists to choose from, opened over the Add to Playlist button: a pick hands the
+// playlist on and closes the list, as a click outside it does.
+class SorterPlaylistPicker final : public QFrame {
+public:
+    SorterPlaylistPicker(const std::vector<Playlist>& playlists, std::function<void(const Playlist&)> onPick, QWidget* anchor)
+        : QFrame(anchor) {
+        const ThemeColors c = ThemeColors::current();
+        setWindowFlags(Qt::Popup);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("sorterPlaylistPicker"));
+        setStyleSheet(QStringLiteral("#sorterPlaylistPicker { background: %1; border: 1px solid %2; }")
+                          .arg(c.cardBackground.name(), c.primaryBorder.name()));
+        setFixedWidth(240);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* title = themedText(AppLanguage::string("Add to Playlist"), 13, QFont::DemiBold, c.primaryText, this);
+        title->setContentsMargins(16, 14, 16, 8);
+        column->addWidget(title);
+        auto* divider = new QFrame(this);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(c.primaryBorder.name()));
+        column->addWidget(divider);
+        if (playlists.empty()) {
+            auto* hint = themedText(AppLanguage::string("No playlists yet.\nCreate one in the Playlists tab."), 12, QFont::Normal,
+                                    c.tertiaryText, this);
+            hint->setObjectName(QStringLiteral("sorterNoPlaylists"));
+            hint->setAlignment(Qt::AlignCenter);
+            hint->setContentsMargins(20, 20, 20, 20);
+            column->addWidget(hint);
+            return;
+        }
+        auto* scroll = clearScrollArea(this);
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 4, 0, 4);
+        rows->setSpacing(2);
+        for (const Playlist& playlist : playlists) {
+            auto* row = new QPushButton(list);
+            row->setObjectName(QStringLiteral("sorterPlaylistRow"));
+            row->setProperty("playlistId", QString::fromStdString(playlist.id));
+            row->setFlat(true);
+            row->setCursor(Qt::PointingHandCursor);
+            row->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(14, 8, 14, 8);
+            line->setSpacing(10);
+            auto* icon = new QLabel(row);
+            icon->setFixedWidth(20);
+            icon->setPixmap(Symbols::tinted(QString::fromStdString(iconName(playlist.purpose)), 13,
+                                            sorterHex(colorHex(playlist.purpose)), devicePixelRatioF()));
+            line->addWidget(icon);
+            auto* words = new QVBoxLayout;
+            words->setSpacing(2);
+            words->addWidget(themedText(QString::fromStdString(playlist.name), 12, QFont::Medium, c.primaryText, row));
+            words->addWidget(themedText(localized("%lld clips", {static_cast<long long>(playlist.clipIds.size())}), 10,
+                                        QFont::Normal, c.tertiaryText, row));
+            line->addLayout(words);
+            line->addStretch();
+            row->setMinimumHeight(line->sizeHint().height());
+            const Playlist chosen = playlist;
+            connect(row, &QPushButton::clicked, this, [this, onPick, chosen] {
+                close();
+                // After the click is over: the question about duplicates is a dialog of its own.
+                QTimer::singleShot(0, parentWidget(), [onPick, chosen] { onPick(chosen); });
+            });
+            rows->addWidget(row);
+        }
+        scroll->setWidget(list);
+        scroll->setMaximumHeight(std::min(280, list->sizeHint().height() + 2));
+        scroll->setMinimumHeight(std::min(280, list->sizeHint().height() + 2));
+        column->addWidget(scroll);
+    }
+
+    // Above the button, its leading edges in line, kept on the button's screen.
+    void popUpOver(QWidget* anchor) {
+        adjustSize();
+        const QPoint topLeft = anchor->mapToGlobal(QPoint(0, 0));
+        QPoint at(topLeft.x(), topLeft.y() - height() - 4);
+        if (const QScreen* screen = anchor->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+            if (at.y() < area.top()) at.setY(anchor->mapToGlobal(QPoint(0, anchor->height())).y() + 4);
+        }
+        move(at);
+        show();
     }
 };
 
@@ -268,6 +361,7 @@ SorterView::SorterView(ProjectContext& context, NavigationState& navigation, QWi
     footer->setObjectName(QStringLiteral("sorterFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
     footer->setStyleSheet(QStringLiteral("#sorterFooter { background: %1; }").arg(c.surfaceBackground.name()));
+    footer->setProperty(kKeepsFloatingClear, true);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 16, 24, 16);
     count_ = new QLabel(footer);
@@ -317,7 +411,8 @@ void SorterView::stateChanged() {
         model_->refresh();
         const int sorted = static_cast<int>(state_.sortColumn.get()) + 1;
         table_->horizontalHeader()->setSortIndicatorShown(true);
-        table_->horizontalHeader()->setSortIndicator(sorted, state_.sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // The header draws ascending as a downward arrow; the sorter shows it pointing up.
+        table_->horizontalHeader()->setSortIndicator(sorted, state_.sortAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     table_->viewport()->update();
     table_->horizontalHeader()->viewport()->update();
@@ -417,28 +512,15 @@ std::vector<Moment> SorterView::selectedMoments() const {
 }
 
 void SorterView::showAddToPlaylist() {
-    const auto& project = navigation_.currentProject();
-    if (!project || state_.selectedMomentIds->empty()) return;
-    loadPlaylists();
-    PlaylistSelectorRequest request;
-    request.id = newUuidString();
-    request.projectId = project->id;
-    request.moments = selectedMoments();
-    request.playlists = playlists_;
-    // The sheet only chooses: moments already in the chosen playlist are asked about after the
-    // others went in.
-    auto* sheet = new PlaylistSelectorSheet(context_.services().playlistManager(), request, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    if (state_.selectedMomentIds->empty()) return;
+    if (picker_) picker_->close();
+    loadPlaylists(); // a playlist made on another screen since this one was shown is offered too
     QPointer<SorterView> self(this);
-    QPointer<PlaylistSelectorSheet> shown(sheet);
-    sheet->onSelect = [self, shown](const Playlist& playlist) {
-        if (shown) shown->dismiss();
+    auto* picker = new SorterPlaylistPicker(playlists_, [self](const Playlist& playlist) {
         if (self) self->addSelectedMoments(playlist);
-    };
-    sheet->onCancel = [shown] {
-        if (shown) shown->dismiss();
-    };
-    sheet->open();
+    }, addButton_);
+    picker_ = picker;
+    picker->popUpOver(addButton_);
 }
 
 void SorterView::addSelectedMoments(const Playlist& playlist) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QWidget>
 
 #include "records/Moment.h"
@@ -70,8 +71,9 @@ public:
     void addSelectedMoments(const Playlist& playlist);
     void confirmAddAgain();
     void cancelAddAgain();
-    // The playlist chooser for the selection.
+    // The project's playlists over the Add to Playlist button; a pick adds the selection to it.
     void showAddToPlaylist();
+    QWidget* playlistPicker() const { return picker_; }
     // The selected moments as a SportsCode XML file, through the export jobs.
     void exportSelected();
     QString duplicateMessage() const;
@@ -94,6 +96,7 @@ private:
     QPushButton* addButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     std::vector<Playlist> playlists_;
+    QPointer<QWidget> picker_;
     std::optional<std::pair<std::vector<Moment>, Playlist>> pending_;
     uint64_t shownRevision_ = ~0ull;
 };

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -19,9 +20,13 @@
 
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationClipFocus.h"
+#include "engines/annotation/AnnotationManager.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
+#include "keys/KeymapText.h"
 #include "log/DiagnosticLog.h"
 #include "screens/annotation/AnnotationWindow.h"
+#include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/assistant/FloatingChatLayer.h"
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "screens/velview/NavigatorRules.h"
 #include "services/AppLanguage.h"
@@ -79,6 +84,24 @@ QPushButton* wideButton(const QString& icon, const QString& text, const QColor& 
                                          "padding: 8px; }")
                               .arg(foreground.name(), background.name()));
     return button;
+}
+
+// The annotate button's filled state: the icon theme has one pencil for both, so the filled one
+// is drawn white on a disc of the accent colour.
+QIcon pencilIcon(bool filled, const QColor& accent) {
+    if (!filled) return Symbols::tintedIcon(QStringLiteral("pencil.tip.crop.circle"), accent);
+    constexpr int side = 32;
+    QPixmap disc(side, side);
+    disc.fill(Qt::transparent);
+    QPainter p(&disc);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawEllipse(disc.rect());
+    const QPixmap pencil = Symbols::tinted(QStringLiteral("pencil.tip.crop.circle.fill"), side * 5 / 8, Qt::white);
+    if (!pencil.isNull()) p.drawPixmap((side - pencil.width()) / 2, (side - pencil.height()) / 2, pencil);
+    p.end();
+    return QIcon(disc);
 }
 
 QString titleCased(const std::string& raw) {
@@ -161,12 +184,17 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     emptyIcon->setPixmap(Symbols::tinted(QStringLiteral("scissors.badge.ellipsis"), 24, c.tertiaryText, devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
-    for (const char* key : {"No clips yet", "Mark In and Out to make a clip"}) {
-        auto* label = themedText(AppLanguage::string(key), key[0] == 'N' ? 12 : 10, QFont::Normal, c.tertiaryText, emptyClips_);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        emptyColumn->addWidget(label);
-    }
+    auto* noClips = themedText(AppLanguage::string("No clips yet"), 12, QFont::Normal, c.tertiaryText, emptyClips_);
+    noClips->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(noClips);
+    markHint_ = new KeymapText([](const Keymap& keymap, const auto& locale) { return keymap.markHint(locale); }, nullptr,
+                               emptyClips_);
+    markHint_->setObjectName(QStringLiteral("quickClipsMarkHint"));
+    markHint_->setFont(scaledSystemFont(10));
+    markHint_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.tertiaryText.name()));
+    markHint_->setAlignment(Qt::AlignCenter);
+    markHint_->setWordWrap(true);
+    emptyColumn->addWidget(markHint_);
     clipsBodyColumn->addWidget(emptyClips_);
     clipRowsLayout_ = new QVBoxLayout;
     clipRowsLayout_->setSpacing(8);
@@ -257,6 +285,8 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
     notesColumn->addWidget(addNote_);
     column->addWidget(notesCard);
     column->addStretch();
+    // Room to scroll "Add Note" clear of the assistant's button, which floats over this corner.
+    column->addSpacing(FloatingChatLayer::kLauncherSize + FloatingChatLayer::kInset);
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
@@ -282,8 +312,24 @@ RightSidebarPanel::RightSidebarPanel(ProjectContext& context, NavigationState& n
             rebuildClips();
         });
     }
+    connect(&windowAnnotationManager(context_), &AnnotationManager::annotationsChanged, this,
+            &RightSidebarPanel::refreshDrawingMarks);
     loadClips();
     loadNotes();
+}
+
+bool RightSidebarPanel::hasDrawings(const Clip& clip) const {
+    return AnnotationClipFocus::bare(clip).hasDrawings(windowAnnotationManager(context_).annotations());
+}
+
+void RightSidebarPanel::refreshDrawingMarks() {
+    const ThemeColors c = ThemeColors::current();
+    for (const auto& [button, clip] : pencils_) {
+        const bool drawn = hasDrawings(clip);
+        if (button->property("hasDrawings").toBool() == drawn && !button->icon().isNull()) continue;
+        button->setProperty("hasDrawings", drawn);
+        button->setIcon(pencilIcon(drawn, c.accent));
+    }
 }
 
 void RightSidebarPanel::reloadIfActive(void (RightSidebarPanel::*loader)()) {
@@ -423,6 +469,7 @@ void RightSidebarPanel::rebuildClips() {
     clipsBody_->setVisible(clipsExpanded_);
     for (QWidget* row : rows_) row->hide();
     rows_.clear();
+    pencils_.clear();
     clearLayout(clipRowsLayout_);
     const auto& clips = list_.clips();
     emptyClips_->setVisible(clips.empty());
@@ -435,6 +482,7 @@ void RightSidebarPanel::rebuildClips() {
         clipRowsLayout_->addWidget(row);
         rows_.push_back(row);
     }
+    refreshDrawingMarks();
     showMore_->setVisible(list_.remaining() > 0);
     showMore_->setText(localized("Show More (%lld remaining)", {static_cast<long long>(list_.remaining())}));
     const auto selected = static_cast<long long>(list_.selectedIds().size());
@@ -465,7 +513,8 @@ QWidget* RightSidebarPanel::clipRow(const Clip& clip, bool highlighted) {
     auto* annotate = new QToolButton(row);
     annotate->setAutoRaise(true);
     annotate->setToolTip(AppLanguage::string("Annotate clip"));
-    annotate->setIcon(Symbols::tintedIcon(QStringLiteral("pencil.tip.crop.circle"), c.accent));
+    annotate->setObjectName(QStringLiteral("annotateClip"));
+    pencils_.emplace_back(annotate, clip);
     const std::string clipId = clip.id;
     const Clip copy = clip;
     connect(annotate, &QToolButton::clicked, this, [this, copy] { annotateClip(copy); });

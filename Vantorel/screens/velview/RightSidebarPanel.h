@@ -13,10 +13,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantorel {
 
+class KeymapText;
 class NavigationState;
 class ProjectContext;
 
@@ -46,6 +48,8 @@ public:
     // Stores the composer's text as a general note of the current game; false (and said) when it
     // could not, the typed text kept.
     bool addNote();
+    // Whether the window's drawings hold one inside the clip's span: its pencil is then filled.
+    bool hasDrawings(const Clip& clip) const;
 
     QuickClipList& clipList() { return list_; }
     const std::vector<Note>& notes() const { return notes_; }
@@ -55,6 +59,7 @@ public:
     QPushButton* showMoreButton() const { return showMore_; }
     QPushButton* openButton() const { return open_; }
     QLabel* moreNotesLabel() const { return moreNotes_; }
+    KeymapText* markHint() const { return markHint_; }
     std::vector<QWidget*> clipRows() const { return rows_; }
     std::vector<QWidget*> noteCards() const { return noteCards_; }
 
@@ -66,6 +71,7 @@ private:
     void rebuildNotes();
     QWidget* clipRow(const Clip& clip, bool highlighted);
     void showClipMenu(const Clip& clip, const QPoint& at);
+    void refreshDrawingMarks();
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -81,6 +87,8 @@ private:
     QPushButton* open_ = nullptr;
     QWidget* emptyClips_ = nullptr;
     std::vector<QWidget*> rows_;
+    std::vector<std::pair<QToolButton*, Clip>> pencils_;
+    KeymapText* markHint_ = nullptr;
     QVBoxLayout* notesLayout_ = nullptr;
     std::vector<QWidget*> noteCards_;
     QLabel* moreNotes_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/annotation/VelViewDrawing.h"
 #include "window/ProjectContext.h"
+#include "records/ClipPlayerClips.h"
 #include "records/PlayerTimes.h"
 #include "records/VideoGridLayout.h"
 #include "services/AppLanguage.h"
@@ -152,7 +153,8 @@ void VideoGridViewer::createQuickClipFromMarkers() {
         return;
     }
     const std::string title = "Quick Clip at " + markClockText(static_cast<double>(span->startMs) / 1000.0);
-    auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, "", {});
+    // The tag is what the details panel, the clip player and the notes know a quick clip by.
+    auto stored = context_.database().createClip(*game, span->startMs, span->endMs, title, "", {kQuickClipTag});
     if (!stored) {
         log(DiagnosticSeverity::error, DiagnosticSubsystem::video, "Failed to create quick clip: " + failureText(stored.error()));
         postGlobalToast(ToastText::key("Couldn't create the clip"), DiagnosticSeverity::error);

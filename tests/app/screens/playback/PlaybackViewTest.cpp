@@ -13,7 +13,9 @@
 #include "screens/playback/PlaybackView.h"
 #include "screens/video/MultiAngleVideoGrid.h"
 #include "screens/video/VideoPlayerView.h"
+#include "state/FloatingPanelBridge.h"
 #include "testing/RenderedFrame.h"
+#include "testing/WindowContext.h"
 
 namespace vantorel {
 namespace {
@@ -79,6 +81,25 @@ TEST_F(PlaybackScreen, RowsFollowTheGameAndKeysActOnTheSelection) {
     undo.undo();
     ASSERT_TRUE(waitFor([&] { return view->rowsModel()->rowCount() == 2; }));
     EXPECT_EQ(database->getMoments(gameId).size(), 2u);
+}
+
+TEST_F(PlaybackScreen, TheWindowsBridgeCarriesTheTableClosuresUntilTheScreenThatInstalledThemGoes) {
+    auto context = test::openedWindowContext(projectId, "Bridge", root.path());
+    NavigationState* navigation = NavigationState::of(context->navigationState());
+    FloatingPanelBridge& bridge = context->panelBridge();
+    view = screen(MediaPlayer::VideoOutput::discard, navigation);
+    EXPECT_EQ(&view->panelBridge(), &bridge);
+    ASSERT_TRUE(bridge.selectMoment && bridge.tabToMoment && bridge.openClipPlayer);
+    bridge.onClipNavigated = [](const std::string&) {}; // not the table's: it stays
+    // A screen built in its place before the old one goes keeps what it installed.
+    auto replacement = std::make_unique<PlaybackView>(view->controller().environment(), navigation);
+    view.reset();
+    EXPECT_TRUE(bridge.selectMoment);
+    replacement.reset();
+    EXPECT_FALSE(bridge.selectMoment || bridge.tabToMoment || bridge.openClipPlayer || bridge.colorForCategory);
+    EXPECT_TRUE(bridge.onClipNavigated);
+    FloatingPanelBridge::call(bridge.selectMoment, Moment{}); // a panel calling now reaches nothing
+    context.reset();
 }
 
 // The frame a grid cell shows: its picture is drawn at the cell's size, the video fitted in it.

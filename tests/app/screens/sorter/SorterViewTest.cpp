@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -121,6 +122,39 @@ TEST_F(SorterScreen, DuplicatesWaitForAddAgain) {
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts.back().text.toStdString(), "3 clips are already in \"Film\". Add them again as independent copies?");
     EXPECT_EQ(entries(film.id), 6u);
+}
+
+TEST_F(SorterScreen, ThePickerListsThePlaylistsAndAPickAddsTheSelectionInDatabaseOrder) {
+    view->toggleSelection(moments[0].id);
+    QTest::mouseClick(view->addToPlaylistButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->playlistPicker());
+    EXPECT_TRUE(view->playlistPicker()->findChild<QLabel*>("sorterNoPlaylists"));
+    EXPECT_TRUE(view->playlistPicker()->findChildren<QPushButton*>("sorterPlaylistRow").empty());
+    view->playlistPicker()->close();
+    QCoreApplication::processEvents();
+
+    const Playlist film = playlist();
+    view->state().sortColumn = SorterColumn::startTime;
+    view->state().sortAscending = false;
+    for (const Moment& m : moments) view->toggleSelection(m.id); // moment 0 off again; 1 and 2 on
+    QTest::mouseClick(view->addToPlaylistButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->playlistPicker());
+    const auto rows = view->playlistPicker()->findChildren<QPushButton*>("sorterPlaylistRow");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->property("playlistId").toString().toStdString(), film.id);
+    QStringList texts;
+    for (QLabel* label : rows[0]->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Film") && texts.contains("0 clips")) << texts.join('|').toStdString();
+    rows[0]->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->playlistPicker());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(view->state().selectedMomentIds->empty());
+    std::vector<std::string> added;
+    for (const Playlist& p : context->services().playlistManager()->loadPlaylists(projectId))
+        if (p.id == film.id)
+            for (const std::string& clipId : p.clipIds) added.push_back(context->database().getClip(clipId)->startTimeMs == 2000 ? "1" : "2");
+    EXPECT_EQ(added, (std::vector<std::string>{"1", "2"}));
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include <QTest>
 
 #include "database/DatabaseManager.h"
+#include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/ArrowAnnotation.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "keys/KeymapText.h"
+#include "keys/ShortcutStore.h"
 #include "screens/timeline/TimelineViewer.h"
 #include "screens/velview/FilterChipItem.h"
 #include "screens/velview/LeftSidebarNavigator.h"
@@ -27,6 +31,7 @@
 #include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
 #include "ui/ResizableSidebarLayout.h"
+#include "window/AnnotationWindowServices.h"
 #include "window/PlaylistWindowServices.h"
 #include "window/ProjectContext.h"
 
@@ -150,6 +155,50 @@ TEST_F(Workspace, QuickClipsPageAndGeneralNotesShowTwoCards) {
     EXPECT_EQ(asked[0].title.toStdString(), "Delete 3 Clips");
     EXPECT_EQ(panel.clipList().clips().size(), 9u);
     EXPECT_TRUE(panel.clipList().selectedIds().empty());
+}
+
+TEST_F(Workspace, AQuickClipWithADrawingInItsSpanShowsTheFilledPencil) {
+    context.reset();
+    context = test::openedWindowContext(projectId, "Work", bundle,
+                                        std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>()));
+    navigation = NavigationState::of(context->navigationState());
+    navigation->selectGame(context->database().getGame(gameId).value());
+    RightSidebarPanel panel(*context, *navigation, 320, {});
+    panel.show();
+    // No clips yet: the card names the window's keys for marking.
+    ASSERT_TRUE(panel.markHint());
+    EXPECT_TRUE(panel.markHint()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.markHint()->text().toStdString(), ShortcutStore::shared().keymap().markHint());
+
+    DatabaseManager& db = context->database();
+    for (int64_t start : {1000, 10000}) ASSERT_TRUE(db.createClip(gameId, start, start + 4000, "Clip", "", {"I/O Clip"}));
+    panel.loadClips();
+    EXPECT_FALSE(panel.markHint()->isVisibleTo(&panel));
+    const auto filled = [&] {
+        std::vector<bool> marks;
+        for (QWidget* row : panel.clipRows())
+            if (auto* pencil = row->findChild<QWidget*>("annotateClip")) marks.push_back(pencil->property("hasDrawings").toBool());
+        return marks;
+    };
+    EXPECT_EQ(filled(), (std::vector<bool>{false, false}));
+    AnnotationManager* manager = &AnnotationWindowServices::of(context->services())->manager();
+    const struct {
+        int64_t start, end;
+        std::optional<std::string> game;
+        std::vector<bool> marks;
+    } cases[] = {
+        {6000, 8000, gameId, {false, false}},                 // between the two clips
+        {4500, 6000, std::string("another game"), {false, false}}, // inside the first, on another game
+        {5000, 6000, gameId, {true, false}},                  // starting where the first clip ends
+    };
+    for (const auto& c : cases) {
+        auto arrow = std::make_shared<ArrowAnnotation>(AnnotationCommon{newUuidString(), "Arrow", "angle_0", Qt::red, 4, 1,
+                                                                        c.start, c.end},
+                                                       QPointF(0, 0), QPointF(10, 10), EndCapStyle::rounded);
+        arrow->gameId = c.game;
+        manager->setAnnotations({arrow});
+        EXPECT_EQ(filled(), c.marks) << c.start;
+    }
 }
 
 TEST_F(Workspace, AGeneralNoteNeedsTheCurrentGameAndKeepsItsTag) {

@@ -231,6 +231,9 @@ TEST_F(GridFixture, InThenOutStoresAQuickClipAndReversedOrEqualMarksAreHandled) 
     EXPECT_EQ(clip.value("startTimeMs").toLongLong(), 1000);
     EXPECT_EQ(clip.value("endTimeMs").toLongLong(), 3000);
     EXPECT_FALSE(grid.clipMarker().hasIn());
+    // Tagged as a quick clip, so the details panel lists it.
+    EXPECT_EQ(context->database().getClip(clip.value("id").toString().toStdString())->tags,
+              std::vector<std::string>{"I/O Clip"});
     // Filed into the project's quick-edit playlist, made for it and opened.
     PlaylistManager* playlists = context->services().playlistManager();
     ASSERT_NE(playlists, nullptr);
