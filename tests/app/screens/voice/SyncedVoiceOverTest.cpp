@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-
+#include "../../engines/PlaybackTestSupport.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "screens/voice/SyncedVoiceOver.h"
@@ -14,17 +10,6 @@
 using namespace vantorel;
 
 namespace {
-
-bool waitForVoice(const std::function<bool()>& done, int milliseconds = 15'000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 std::filesystem::path syncedVoiceFile() {
     return test::TestMedia::make("synced-voice-sine.m4a", "-f lavfi -i sine=frequency=300:duration=6 -ac 1 -c:a aac");
@@ -45,6 +30,9 @@ struct SyncedRig {
             return options;
         };
     }
+    ~SyncedRig() {
+        SyncedVoiceOver::audioOptions = [] { return StageVoiceOverPlayer::audioOnly(); };
+    }
 
     bool load() {
         FootageVideo video;
@@ -58,11 +46,11 @@ struct SyncedRig {
         manager.ensureGameLoaded(
             "g", [video](const std::string&) { return std::vector<FootageVideo>{video}; }, bundle.path(), 0,
             [&] { done = true; });
-        if (!waitForVoice([&] { return done; }, 30'000)) return false;
+        if (!test::waitUntil([&] { return done; }, 30'000)) return false;
         manager.setSingleAngleMode(true);
         bool ready = false;
         manager.waitUntilActiveItemReady(10, [&] { ready = true; });
-        return waitForVoice([&] { return ready; });
+        return test::waitUntil([&] { return ready; });
     }
 
     bool install(std::vector<VoiceNoteHold> holds, int64_t startMs, int64_t endMs,
@@ -78,7 +66,7 @@ struct SyncedRig {
     bool startAt(double seconds) {
         bool landed = false;
         manager.seek(seconds, true, [&](bool ok) { landed = ok; });
-        if (!waitForVoice([&] { return landed; })) return false;
+        if (!test::waitUntil([&] { return landed; })) return false;
         manager.play();
         return true;
     }
@@ -96,14 +84,14 @@ TEST(SyncedVoiceOver, TheAnglesStandStillOnAHoldUnderTheVoiceAndThenPlayOn) {
     ASSERT_TRUE(rig.install({{1000, 800}}, 2000, 10000));
     ASSERT_NE(rig.voice(), nullptr);
     ASSERT_TRUE(rig.startAt(2.0));
-    ASSERT_TRUE(waitForVoice([&] { return rig.manager.isFrozen(); }, 5000)) << "the picture stops on the hold";
+    ASSERT_TRUE(test::waitUntil([&] { return rig.manager.isFrozen(); }, 5000)) << "the picture stops on the hold";
     EXPECT_NEAR(rig.time(), 3.0, 0.15);
     EXPECT_TRUE(rig.manager.isPlaying()) << "a held picture still counts as playing";
     EXPECT_TRUE(rig.voice()->voice().isHeard());
     EXPECT_NEAR(rig.manager.player(0)->volume(), 0.3, 1e-9) << "the clip sound is lowered while the voice talks";
 
     // Released, the picture goes on past the hold instead of being placed on it again.
-    ASSERT_TRUE(waitForVoice([&] { return !rig.manager.isFrozen() && rig.time() > 3.4; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.manager.isFrozen() && rig.time() > 3.4; }, 5000));
     EXPECT_FALSE(rig.voice()->voice().isHolding());
     EXPECT_NEAR(rig.voice()->voice().audio().currentTime() - (rig.time() - 2.0), 0.8, 0.25)
         << "the voice runs 0.8 s ahead of the clip after the hold";
@@ -119,12 +107,12 @@ TEST(SyncedVoiceOver, TheClipEndWaitsForTheVoiceAndANoteThatCannotPlayInstallsNo
     // A 6 s voice over a 1 s clip.
     ASSERT_TRUE(rig.install({}, 4000, 5000));
     ASSERT_TRUE(rig.startAt(4.0));
-    ASSERT_TRUE(waitForVoice([&] { return rig.time() >= 5.0; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return rig.time() >= 5.0; }, 5000));
     EXPECT_TRUE(SyncedVoiceOver::holdsClipEnd(rig.manager));
     EXPECT_TRUE(rig.manager.isFrozen());
     EXPECT_TRUE(SyncedVoiceOver::holdsClipEnd(rig.manager)) << "asked again on the next tick, it still waits";
     rig.voice()->voice().audio().seek(5.8);
-    ASSERT_TRUE(waitForVoice([&] { return rig.finished == 1; }, 8000)) << "the screen's end runs once the voice is done";
+    ASSERT_TRUE(test::waitUntil([&] { return rig.finished == 1; }, 8000)) << "the screen's end runs once the voice is done";
     EXPECT_FALSE(SyncedVoiceOver::holdsClipEnd(rig.manager));
 
     EXPECT_FALSE(rig.install({}, 4000, 5000, "/nonexistent/voice.m4a"));
