@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "../BenchGoal.h"
+#include "../database/BenchProject.h"
 #include "screens/roster/RosterScreenModel.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
@@ -54,9 +55,31 @@ void plainRosterReads(const std::filesystem::path& file) {
     sqlite3_close(db);
 }
 
+// The clip counts the players list shows, done by hand on the project.
+void plainClipCounts(const std::string& file, const std::vector<std::string>& players) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(DISTINCT t.tag_id) FROM tags t INNER JOIN moment_players mp ON t.tag_id = "
+                           "mp.moment_id WHERE mp.player_id = ? AND t.end_timestamp_ms IS NOT NULL",
+                       -1, &count, nullptr);
+    int64_t total = 0;
+    for (const auto& id : players) {
+        sqlite3_bind_text(count, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(count) == SQLITE_ROW) total += sqlite3_column_int64(count, 0);
+        sqlite3_reset(count);
+    }
+    benchmark::DoNotOptimize(total);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+// 200 teams of 20 players, and a project of 100 000 moments each tagged with one of them.
 void BM_RosterScreenOpening(benchmark::State& state) {
+    constexpr int64_t kMoments = 100'000;
     test::TempDir dir;
     const auto file = dir / "teams.db";
+    std::vector<std::string> playerIds;
     {
         GlobalTeamsManager seed(file);
         const auto sport = basketballSportTypeId(seed).value();
@@ -66,23 +89,51 @@ void BM_RosterScreenOpening(benchmark::State& state) {
                 PlayerFields fields;
                 fields.name = "Player " + std::to_string(p);
                 fields.jerseyNumber = p;
-                (void)seed.addPlayer(team, fields);
+                if (auto id = seed.addPlayer(team, fields)) playerIds.push_back(*id);
             }
         }
     }
+    BenchProject project;
+    project.onConnection([&](sqlite3* db) {
+        (void)Connection::execute(db, "PRAGMA foreign_keys = OFF; BEGIN");
+        Statement tag(db, "INSERT INTO tags (tag_id, game_id, tag_category, start_timestamp_ms, end_timestamp_ms, "
+                          "duration_ms, created_at) VALUES (?, 'G', 'Offense', ?, ?, 500, 0)");
+        Statement link(db, "INSERT INTO moment_players (moment_id, player_id, created_at) VALUES (?, ?, 0)");
+        for (int64_t i = 0; i < kMoments; ++i) {
+            const std::string id = "M" + std::to_string(i);
+            tag.reset();
+            tag.bindText(1, id);
+            tag.bindInt64(2, i * 1000);
+            tag.bindInt64(3, i * 1000 + 500);
+            tag.step();
+            link.reset();
+            link.bindText(1, id);
+            link.bindText(2, playerIds[static_cast<size_t>(i) % playerIds.size()]);
+            link.step();
+        }
+        (void)Connection::execute(db, "COMMIT; PRAGMA foreign_keys = ON");
+    });
     GlobalTeamsManager teams(file);
     double ours = 0, plain = 0;
+    int64_t counted = 0;
     for (auto _ : state) {
         RosterSession session;
         ToastManager toasts;
-        RosterScreenModel model({&session, &teams, {}, &toasts, {}, nullptr});
+        RosterScreenModel model({&session, &teams, [&] { return &project.db(); }, &toasts, {}, nullptr});
         ours += secondsOf([&] {
             // A fresh open reads the teams again, as after a restart.
             (void)teams.renameTeam("none", "none", std::nullopt);
             model.loadTeams();
         });
-        plain += secondsOf([&] { plainRosterReads(file); });
+        std::vector<std::string> shown;
+        for (const auto& player : session.players.get()) shown.push_back(player.id);
+        for (const auto& [id, clips] : session.playerClipCounts.get()) counted += clips;
+        plain += secondsOf([&] {
+            plainRosterReads(file);
+            plainClipCounts(project.file(), shown);
+        });
     }
+    state.counters["clips_counted"] = benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
     state.counters["x_plain"] = benchmark::Counter(ours / plain);
     goal(state, "goal_x_plain", 2.0);
 }

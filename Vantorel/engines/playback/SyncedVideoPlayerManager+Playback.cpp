@@ -69,7 +69,7 @@ void SyncedVideoPlayerManager::play() {
     startTogether(std::min(playbackRate_, kHighestPlayerRate));
 }
 
-void SyncedVideoPlayerManager::startTogether(double rate) {
+void SyncedVideoPlayerManager::startTogether(double rate, bool placeVoice) {
     // Pause every angle, land each exactly on the active angle's time, then start them all in one
     // turn of the event loop; the drift check keeps them together afterwards.
     const uint64_t generation = ++startGeneration_;
@@ -81,12 +81,12 @@ void SyncedVideoPlayerManager::startTogether(double rate) {
     const double time = active ? active->currentTime() : currentTime_;
     auto remaining = std::make_shared<size_t>(targets.size());
     QPointer<SyncedVideoPlayerManager> self(this);
-    auto start = callOnce<>(std::function<void()>([self, generation, rate] {
+    auto start = callOnce<>(std::function<void()>([self, generation, rate, placeVoice] {
         if (!self || generation != self->startGeneration_) return;
         self->startPending_ = false;
         if (!self->isPlaying_) return;
         bool holdsPicture = false;
-        if (self->voiceOver_) {
+        if (self->voiceOver_ && placeVoice) {
             if (self->playbackRate_ != 1.0) self->voiceOver_->stop();
             else holdsPicture = self->voiceOver_->syncToClipTime(self->activePlayer() ? self->activePlayer()->currentTime() : 0);
         }
@@ -391,8 +391,8 @@ void SyncedVideoPlayerManager::releasePicture() {
     if (!isFrozen_) return;
     isFrozen_ = false;
     if (!isPlaying_ || playbackRate_ > kHighestPlayerRate) return;
-    // Together again, not each on its own.
-    startTogether(playbackRate_);
+    // Together again, not each on its own; the voice that held the picture is already in place.
+    startTogether(playbackRate_, false);
 }
 
 void SyncedVideoPlayerManager::resyncVoiceOver() {

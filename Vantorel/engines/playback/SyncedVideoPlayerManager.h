@@ -75,6 +75,7 @@ public:
     bool switchToAngle(int index);
     void stopForGameSwitch();
     void setVoiceOver(std::shared_ptr<VoiceOver> voiceOver);
+    const std::shared_ptr<VoiceOver>& voiceOver() const { return voiceOver_; }
     AnglePlayer* player(int index) const;
     int playerCount() const { return static_cast<int>(players_.size()); }
     std::string activeAngleId() const;
@@ -163,7 +164,8 @@ private:
     void updateVideoInfo();
     void setMutes();
     std::vector<AnglePlayer*> startTargets() const;
-    void startTogether(double rate);
+    // `placeVoice` false: a voice that held the picture talks on where it is.
+    void startTogether(double rate, bool placeVoice = true);
     void startRateWatchdog();
     void stopRateWatchdog();
     void correctDrift();

@@ -5,11 +5,41 @@
 #include <filesystem>
 #include <fstream>
 
+extern "C" {
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+}
+
 namespace vantorel {
 
 namespace fs = std::filesystem;
 
 std::function<std::vector<CaptureDeviceInfo>()> CaptureDevices::override;
+
+std::optional<std::string> CaptureDevices::linkedMicrophone(const std::string& cameraId,
+                                                            const std::vector<std::string>& sources) {
+    // by-id names are "<bus>-<maker>_<model>_<serial>-video-index<N>"; the sound server's ALSA
+    // sources carry the same "<bus>-<maker>_<model>_<serial>" between "alsa_input." and the
+    // interface number.
+    const auto video = cameraId.rfind("-video-index");
+    if (video == std::string::npos || video == 0) return std::nullopt;
+    const std::string usb = "alsa_input." + cameraId.substr(0, video) + "-";
+    for (const auto& source : sources)
+        if (source.starts_with(usb) && !source.ends_with(".monitor")) return source;
+    return std::nullopt;
+}
+
+std::vector<std::string> CaptureDevices::soundSources(const char* format) {
+    std::vector<std::string> names;
+    avdevice_register_all();
+    const AVInputFormat* input = av_find_input_format(format);
+    AVDeviceInfoList* list = nullptr;
+    if (!input || avdevice_list_input_sources(input, nullptr, nullptr, &list) < 0 || !list) return names;
+    for (int i = 0; i < list->nb_devices; ++i)
+        if (list->devices[i] && list->devices[i]->device_name) names.emplace_back(list->devices[i]->device_name);
+    avdevice_free_list_devices(&list);
+    return names;
+}
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "records/CaptureModel.h"
@@ -18,6 +20,13 @@ struct CaptureDevices {
 
     // A lavfi camera: `video` a filter graph source, `audio` one for the microphone (may be empty).
     static CaptureDeviceInfo lavfiDevice(std::string id, std::string name, std::string video, std::string audio);
+
+    // A webcam's own microphone among a sound server's sources: the source named after the same
+    // USB device ("alsa_input.usb-Maker_Cam_12-02.analog-mono" for the camera
+    // "usb-Maker_Cam_12-video-index0"); none for another camera or without one.
+    static std::optional<std::string> linkedMicrophone(const std::string& cameraId, const std::vector<std::string>& sources);
+    // The sound inputs an input format ("pulse", "alsa") lists now; empty when it lists none.
+    static std::vector<std::string> soundSources(const char* format);
 
     // The folder whose changes mean a camera came or went.
     static const char* watchedFolder();

@@ -1,5 +1,7 @@
 #include "platform/capture/CaptureSession.h"
 
+#include "platform/capture/CaptureDevices.h"
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -492,7 +494,14 @@ CaptureSession::open(const CaptureSessionOptions& options) {
         if (audio) impl->audio = std::move(*audio);
         else problem = LiveSoundProblem::didNotStart;
     } else {
-        auto audio = openCaptureInput(options.microphoneFormat, options.microphoneUrl, nullptr, AVMEDIA_TYPE_AUDIO);
+        // The camera's own microphone, else the default one.
+        std::string microphone = options.microphoneUrl;
+        if (options.microphoneFormat == "pulse")
+            if (auto own = CaptureDevices::linkedMicrophone(options.device.id, CaptureDevices::soundSources("pulse")))
+                microphone = *own;
+        auto audio = openCaptureInput(options.microphoneFormat, microphone, nullptr, AVMEDIA_TYPE_AUDIO);
+        if (!audio && microphone != options.microphoneUrl)
+            audio = openCaptureInput(options.microphoneFormat, options.microphoneUrl, nullptr, AVMEDIA_TYPE_AUDIO);
         if (!audio && options.microphoneFormat == "pulse") audio = openCaptureInput("alsa", "default", nullptr, AVMEDIA_TYPE_AUDIO);
         if (audio) impl->audio = std::move(*audio);
         else problem = LiveSoundProblem::noInput;

@@ -1,5 +1,7 @@
 #include "screens/livecapture/LiveCaptureView.h"
 
+#include <utility>
+
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +24,11 @@
 #include "keys/KeyDispatcher.h"
 #include "keys/KeyHandlers.h"
 #include "platform/media/MediaPlayer.h"
-#include "platform/media/MediaVideoWidget.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
 #include "screens/blueprints/ButtonEditorSheets.h"
 #include "screens/livecapture/LivePreviewArea.h"
+#include "screens/livecapture/LiveReviewPane.h"
 #include "screens/livecapture/LiveTimelineCard.h"
 #include "screens/shell/PanelWindow.h"
 #include "screens/shell/PoppedOutPanelWrapper.h"
@@ -263,11 +265,14 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
                 in.existingLayers = current->layers;
             }
             in.onSave = [this](const MomentButton& b) {
-                if (!parts_.blueprint.saveMomentButton(b))
-                    tagging_->toasts().display(localized("Couldn't save the button."),
-                                               QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
+                if (parts_.blueprint.saveMomentButton(b)) return;
+                keepEditorOpen_ = true;
+                tagging_->toasts().display(localized("Couldn't save the button."),
+                                           QStringLiteral("exclamationmark.octagon.fill"), QColor(QStringLiteral("#ff5252")));
             };
             in.onClose = [this] {
+                // The editor closes after its save: a failed one keeps it open, the edits in place.
+                if (std::exchange(keepEditorOpen_, false)) return;
                 editingMoment_.reset();
                 QTimer::singleShot(0, this, [this] { momentEditor_->refresh(); });
             };
@@ -293,7 +298,6 @@ LiveCaptureView::LiveCaptureView(Parts parts, LiveTaggingEnvironment environment
 }
 
 LiveCaptureView::~LiveCaptureView() {
-    if (reviewPlayer_) reviewPlayer_->unload();
     // The floating panel is this view's: it goes with it, and the next view pops out again. The
     // session may already be gone (the studio window owns it), so only the view's own pointer is read.
     if (QWidget* window = settingsWindow_.data()) {
@@ -645,23 +649,7 @@ QWidget* LiveCaptureView::buildCentre() {
     preview_ = new LivePreviewArea(recorder_, previewCard);
     cardColumn->addWidget(preview_, 1);
 
-    reviewPane_ = new QWidget(previewCard);
-    auto* reviewColumn = new QVBoxLayout(reviewPane_);
-    reviewColumn->setContentsMargins(0, 0, 0, 0);
-    auto* reviewHeader = new QHBoxLayout;
-    auto* badge = liveLabel(localized("REVIEW"), 10, QFont::Bold, Qt::white, reviewPane_);
-    badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 3px 8px;").arg(theme.accent.name()));
-    reviewHeader->addWidget(badge);
-    reviewHeader->addStretch(1);
-    auto* closeReview = flatButton(QStringLiteral("✕"), QStringLiteral("QPushButton { border: none; color: %1; background: transparent; }").arg(theme.tertiaryText.name()), reviewPane_);
-    connect(closeReview, &QPushButton::clicked, this, [this] {
-        if (reviewPlayer_) reviewPlayer_->unload();
-        reviewPane_->hide();
-    });
-    reviewHeader->addWidget(closeReview);
-    reviewColumn->addLayout(reviewHeader);
-    reviewPane_->setFixedHeight(240 + 30);
-    reviewPane_->hide();
+    reviewPane_ = new LiveReviewPane({}, previewCard);
     cardColumn->addWidget(reviewPane_);
     cardColumn->addWidget(buildControlBar());
     column->addWidget(previewCard, 1);
@@ -673,16 +661,7 @@ QWidget* LiveCaptureView::buildCentre() {
 void LiveCaptureView::review(const Moment& moment) {
     const auto file = recorder_.currentOutputURL();
     if (!file) return;
-    if (!reviewPlayer_) {
-        reviewPlayer_ = new MediaPlayer(this);
-        reviewVideo_ = new MediaVideoWidget(reviewPlayer_, reviewPane_);
-        reviewVideo_->setFixedHeight(240);
-        static_cast<QVBoxLayout*>(reviewPane_->layout())->addWidget(reviewVideo_);
-    }
-    MediaPlayer::LoadOptions options;
-    options.start = static_cast<double>(moment.startTimestampMs) / 1000.0;
-    reviewPlayer_->load(QString::fromStdString(file->string()), options);
-    reviewPane_->show();
+    reviewPane_->review(*file, static_cast<double>(moment.startTimestampMs) / 1000.0);
 }
 
 QWidget* LiveCaptureView::buildControlBar() {
@@ -767,6 +746,7 @@ void LiveCaptureView::refreshFigures() {
     if (width() > 1100 && progress.duration() > 0)
         text += QStringLiteral("    ") + QString::fromStdString(formatBitrate(progress.fileSize(), progress.duration()));
     figures_->setText(text);
+    if (reviewPane_) reviewPane_->followRecordedLength(progress.duration());
     figures_->setStyleSheet(QStringLiteral("color: %1;").arg(state.is(RecordingState::Kind::recording)
                                                                 ? QStringLiteral("#ff3b30")
                                                                 : ThemeColors::current().primaryText.name()));

@@ -32,6 +32,7 @@ class BlueprintPickerMenu;
 class HandlesKeys;
 class LiveCaptureSession;
 class LivePreviewArea;
+class LiveReviewPane;
 class LiveRecordingManager;
 class LiveTimelineCard;
 class MediaPlayer;
@@ -106,6 +107,7 @@ private:
     Parts parts_;
     std::optional<MomentButton> editingMoment_; // the button the moment editor is open for
     DismissableSheet* momentEditor_ = nullptr;
+    bool keepEditorOpen_ = false; // the last save failed
     LiveRecordingManager& recorder_;
     std::unique_ptr<LiveTagging> tagging_;
     ToastContainer* toastContainer_ = nullptr;
@@ -121,9 +123,7 @@ private:
     QVBoxLayout* recent_ = nullptr;
 
     LivePreviewArea* preview_ = nullptr;
-    QWidget* reviewPane_ = nullptr;
-    QWidget* reviewVideo_ = nullptr;
-    QPointer<MediaPlayer> reviewPlayer_;
+    LiveReviewPane* reviewPane_ = nullptr;
     QWidget* leftColumn_ = nullptr;    // where the settings panel sits while docked
     QWidget* settingsPanel_ = nullptr; // docked in the left column or in its own window
     DockButton* dock_ = nullptr;       // project mode only

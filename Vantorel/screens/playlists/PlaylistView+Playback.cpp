@@ -12,6 +12,7 @@
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/PlaylistClipTiming.h"
+#include "screens/voice/SyncedVoiceOver.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -109,6 +110,7 @@ void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& c
     clipStartSeconds_ = start;
     clipEndSeconds_ = *end;
     landedInClip_ = false;
+    armVoiceOver(clip);
     refreshTransport();
 }
 
@@ -117,6 +119,7 @@ void PlaylistView::followClipEnd(double seconds) {
         if (!landedInClip_) {
             landedInClip_ = PlaylistClipTiming::landsInClip(seconds, clipStartSeconds_, *clipEndSeconds_);
         } else if (seconds >= *clipEndSeconds_ && context_.playerManager().isPlaying()) {
+            if (SyncedVoiceOver::holdsClipEnd(context_.playerManager())) return refreshTransport();
             context_.playerManager().seek(*clipEndSeconds_, true);
             handleClipEnd();
         }

@@ -1,11 +1,14 @@
 #include "screens/playlists/PlaylistView.h"
 
+#include <cmath>
+
 #include <QMenu>
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
 #include "project/ProjectSource.h"
+#include "screens/voice/SyncedVoiceOver.h"
 #include "screens/voice/VoiceNoteButton.h"
 #include "screens/voice/VoiceNoteTakeView.h"
 #include "state/WindowState.h"
@@ -130,8 +133,29 @@ void PlaylistView::deleteVoiceNote(const std::string& clipId) {
 }
 
 void PlaylistView::refreshVoiceOver(const std::string& clipId) {
-    // The stored note is read again when the entry is shown next; the button follows at once.
-    if (const PlaylistClipWithMetadata* entry = stagedClip(); entry && entry->clip.id == clipId) refreshVoiceNoteButton();
+    const PlaylistClipWithMetadata* entry = stagedClip();
+    if (!entry || entry->clip.id != clipId) return;
+    if (observedClipId_ == clipId && clipEndSeconds_) {
+        armVoiceOver(*entry);
+        context_.playerManager().resyncVoiceOver();
+    }
+    refreshVoiceNoteButton();
+}
+
+void PlaylistView::armVoiceOver(const PlaylistClipWithMetadata& clip) {
+    if (!clipEndSeconds_) return;
+    const auto& bundle = context_.projectBundle();
+    QPointer<PlaylistView> self(this);
+    SyncedVoiceOver::install(context_.playerManager(), clip.override ? clip.override->voiceNote : std::nullopt,
+                             clip.effectiveStartMs(), std::llround(*clipEndSeconds_ * 1000.0), clipStartSeconds_,
+                             bundle ? std::optional(bundle->bundlePath) : std::nullopt, [self] {
+                                 // The picture waited at the clip's end for the voice.
+                                 if (!self || !self->clipEndSeconds_) return;
+                                 auto& players = self->context_.playerManager();
+                                 players.pause();
+                                 players.seek(*self->clipEndSeconds_, true);
+                                 self->handleClipEnd();
+                             });
 }
 
 } // namespace vantorel

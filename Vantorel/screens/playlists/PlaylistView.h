@@ -347,6 +347,7 @@ private:
     void addVoiceNoteItems(QMenu& menu, const PlaylistClipWithMetadata& entry, int64_t row);
     void refreshVoiceNoteButton();
     void refreshVoiceOver(const std::string& clipId);
+    void armVoiceOver(const PlaylistClipWithMetadata& clip);
 
     ProjectContext& context_;
     NavigationState& navigation_;

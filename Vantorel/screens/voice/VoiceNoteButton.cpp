@@ -23,7 +23,8 @@ namespace {
 
 const QColor kMissing(QStringLiteral("#f5c14e"));
 
-void call(const std::function<void()>& action) {
+// A copy runs: the action may refresh the button, which replaces the actions it holds.
+void call(std::function<void()> action) {
     if (action) action();
 }
 

@@ -14,6 +14,12 @@
 #include "platform/capture/CaptureDevices.h"
 #include "screens/livecapture/LiveCaptureView.h"
 #include "screens/livecapture/LiveTagging.h"
+#include "screens/livecapture/LiveReviewPane.h"
+#include "screens/blueprints/ButtonEditorSheets.h"
+#include "screens/video/UnifiedVideoPlayer.h"
+#include "screens/video/VideoPlayerState.h"
+#include "testing/TestMedia.h"
+#include <QElapsedTimer>
 #include "screens/shell/PoppedOutPanelWrapper.h"
 #include "ui/DockButton.h"
 #include "state/NavigationState.h"
@@ -313,6 +319,75 @@ TEST(LiveCaptureSettingsPopOut, ThePanelMovesToItsWindowAndBack) {
     EXPECT_EQ(again.settingsPanel()->window(), session.leftSidebarWindow.data());
     again.dockSettings();
     CaptureDevices::override = nullptr;
+}
+
+TEST_F(LiveTaggingTest, EditOnACaptureButtonOpensItsEditorAndAFailedSaveKeepsItOpen) {
+    LiveCaptureView view({session, *engine, *blueprint, nullptr, {}, {}}, LiveTaggingEnvironment());
+    view.resize(1400, 800);
+    view.show();
+    MomentButton shot = button("m1", "Shot");
+    auto editor = [&] {
+        QCoreApplication::processEvents();
+        for (auto* modal : view.findChildren<MomentConfigModal*>())
+            if (modal->isVisibleTo(&view)) return modal;
+        return static_cast<MomentConfigModal*>(nullptr);
+    };
+
+    // Pass starts Shot; an edit that makes Shot start Pass would loop: the blueprint refuses it,
+    // the screen says so and the editor stays.
+    MomentButton pass = button("m2", "Pass"), loopA = shot;
+    pass.activationLinks = std::vector<std::string>{"Shot"};
+    loopA.activationLinks = std::vector<std::string>{"Pass"};
+    useButtons({shot, pass});
+    emit view.tagging().editMomentRequested(loopA);
+    ASSERT_NE(editor(), nullptr);
+    editor()->save();
+    ASSERT_NE(editor(), nullptr) << "a failed save keeps the editor open";
+    EXPECT_EQ(view.tagging().toasts().toastMessage(), QStringLiteral("Couldn't save the button."));
+    editor()->close();
+    EXPECT_EQ(editor(), nullptr) << "Cancel still closes it";
+
+    emit view.tagging().editMomentRequested(shot);
+    ASSERT_NE(editor(), nullptr);
+    editor()->save();
+    EXPECT_EQ(editor(), nullptr);
+    ASSERT_TRUE(blueprint->blueprint());
+    EXPECT_EQ(blueprint->blueprint()->moments.size(), 2u);
+}
+
+TEST(LiveReviewPane, ShowsTheTakeFromAMomentPausedWithFullTransportAndCloseEmptiesIt) {
+    LiveReviewPane pane(MediaPlayer::Options{MediaPlayer::VideoOutput::discard, QStringLiteral("null")});
+    pane.resize(640, 320);
+    EXPECT_FALSE(pane.isVisible());
+    EXPECT_FALSE(pane.isBusy());
+
+    const auto config = LiveReviewPane::configuration();
+    EXPECT_TRUE(config.showControls && config.showTimeline && config.showSkipButtons && config.showFrameControls);
+    EXPECT_FALSE(config.autoPlay || config.loopPlayback || config.respectClipBoundaries || config.showClipAdjustment);
+    EXPECT_EQ(config.keyScreen, AppScreen::liveCapture);
+
+    // Closing while the take is still loading empties and hides the pane.
+    pane.review(test::TestMedia::standardClip(), 2.0);
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_TRUE(pane.isBusy());
+    pane.closeButton()->click();
+    EXPECT_FALSE(pane.isVisible());
+    EXPECT_FALSE(pane.isBusy());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pane.shownPlayer(), nullptr);
+
+    pane.review(test::TestMedia::standardClip(), 2.0);
+    ASSERT_NE(pane.shownPlayer(), nullptr);
+    EXPECT_EQ(pane.shownPlayer()->playerInUse(), pane.player());
+    QElapsedTimer clock;
+    clock.start();
+    while (!pane.player()->isLoaded() && clock.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(pane.player()->isLoaded());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_NEAR(pane.player()->currentTime(), 2.0, 0.1) << "opened at the moment's start";
+    EXPECT_TRUE(pane.player()->isPaused()) << "the pane never starts playback itself";
+    ASSERT_NE(pane.playerState(), nullptr);
+    EXPECT_FALSE(pane.playerState()->isPlaying());
 }
 
 } // namespace

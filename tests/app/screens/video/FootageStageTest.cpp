@@ -2,6 +2,7 @@
 // the voice before it reports the end.
 #include <gtest/gtest.h>
 
+#include "engines/voicenotes/VoiceNoteFiles.h"
 #include "screens/video/FootageStage.h"
 #include "VideoTestSupport.h"
 
@@ -32,9 +33,7 @@ struct FootageStageTest : ::testing::Test {
     void TearDown() override {
         video::FootageStageBase::playerOptions = [] { return MediaPlayer::Options{}; };
         video::FootageStageBase::makeVoiceOver = nullptr;
-        video::FootageStageBase::findVoiceFile = [](const VoiceNote&, const std::optional<std::filesystem::path>&) {
-            return std::optional<std::filesystem::path>();
-        };
+        video::FootageStageBase::findVoiceFile = VoiceNoteFiles::existingURL;
     }
 };
 

@@ -248,3 +248,20 @@ TEST(VoiceNoteControls, TheButtonAndMenuFollowTheNoteAndItsFile) {
     EXPECT_EQ(none.actions().front()->text(), QStringLiteral("Record Voice Note…"));
     EXPECT_FALSE(none.actions().front()->isEnabled());
 }
+
+// Starting a take refreshes the screen's voice-note button, which replaces the actions it holds
+// while one of them is still running.
+TEST(VoiceNoteButtonActions, AnActionThatReplacesTheButtonsActionsRunsToItsEnd) {
+    VoiceNoteButton* shown = nullptr;
+    std::string seen;
+    VoiceNoteActions actions;
+    actions.record = [&shown, &seen, clip = std::string("clip-1")] {
+        shown->setActions({});
+        seen = clip;
+    };
+    VoiceNoteButton button(actions);
+    shown = &button;
+    button.recordButton()->setEnabled(true);
+    button.recordButton()->click();
+    EXPECT_EQ(seen, "clip-1");
+}
