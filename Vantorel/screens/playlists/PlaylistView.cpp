@@ -1,5 +1,8 @@
 #include "screens/playlists/PlaylistView.h"
 
+#include <cmath>
+
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -17,7 +20,9 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "keys/KeyHandlers.h"
 #include "log/DiagnosticLog.h"
+#include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -32,6 +37,7 @@
 #include "ui/DismissableSheet.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -144,6 +150,27 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                 close);
         });
 
+    editItemSheet_ = DismissableSheet::forItem<PlaylistCustomItem>(
+        this,
+        Binding<std::optional<PlaylistCustomItem>>{[this] { return editingCustomItem_; },
+                                                   [this](std::optional<PlaylistCustomItem> i) { editingCustomItem_ = i; }},
+        [this](const PlaylistCustomItem& item) -> QWidget* {
+            const auto close = [this] {
+                editingCustomItem_.reset();
+                QMetaObject::invokeMethod(this, [this] { editItemSheet_->refresh(); }, Qt::QueuedConnection);
+            };
+            return new CustomItemEditorSheet(
+                item,
+                [this, close, item](const CustomItemEdit& edit) {
+                    applyCustomItemEdit(item, edit);
+                    close();
+                },
+                close,
+                [this](const std::string& source) -> std::optional<std::string> {
+                    const auto copied = copyMedia(source);
+                    return copied ? std::optional(copied->string()) : std::nullopt;
+                });
+        });
     connect(&manager_, &SessionObject::changed, this, [this] {
         if (!refreshing_) QMetaObject::invokeMethod(this, &PlaylistView::refresh, Qt::QueuedConnection);
         // Copy, Cut and the trim commands follow the selection.
@@ -153,6 +180,11 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &PlaylistView::followClipEnd);
+    // The drawings over the clip follow the game's time while this screen shows it.
+    connect(&players, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
+        if (isVisible() && std::isfinite(seconds) && stageShown() == PlaylistScreenRules::Stage::clip)
+            windowAnnotationManager(context_).setCurrentTimeMs(std::llround(seconds * 1000));
+    });
     connect(&importedVideo_, &Stage::changed, this, &PlaylistView::refreshTransport);
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
         if (name == QLatin1String(PlaylistManager::kPlaylistCreatedNotification) && isVisible()) reloadPlaylists();
@@ -162,6 +194,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     });
     connect(&session_, &SessionObject::changed, this, [this] {
         if (regions_) regions_->refresh();
+        // The rows show whether they are ticked.
+        if (itemList_) itemList_->syncRowWidgets();
         storeOverlayConfig(session_.overlayConfig.get());
     });
     installVoiceNotes();
@@ -273,34 +307,25 @@ QWidget* PlaylistView::buildLibrary() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 8);
-    auto* title = new QLabel(localized("Playlists"), panel);
-    title->setFont(scaledSystemFont(14, QFont::DemiBold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    auto* add = playlistHeaderButton(localized("New"), panel);
-    add->setObjectName(QStringLiteral("newPlaylistButton"));
-    add->setToolTip(localized("Create Playlist"));
-    connect(add, &QPushButton::clicked, this, &PlaylistView::showCreateSheet);
-    auto* import = playlistHeaderButton(localized("Import"), panel);
-    import->setObjectName(QStringLiteral("importPlaylistButton"));
-    import->setToolTip(localized("Import Playlist"));
-    connect(import, &QPushButton::clicked, this, &PlaylistView::importPlaylistFile);
-    header->addWidget(title, 1);
-    header->addWidget(import);
-    header->addWidget(add);
-    column->addLayout(header);
+    libraryHeader_ = new PlaylistLibraryHeader(
+        12, [this] { showCreateSheet(); }, [this] { session_.isLeftSidebarCollapsed = !session_.isLeftSidebarCollapsed.get(); },
+        nullptr, panel);
+    libraryHeader_->newButton()->setObjectName(QStringLiteral("newPlaylistButton"));
+    column->addWidget(libraryHeader_);
 
     library_ = new QListWidget(panel);
     library_->setObjectName(QStringLiteral("playlistLibraryList"));
     library_->setFrameShape(QFrame::NoFrame);
     library_->setContextMenuPolicy(Qt::CustomContextMenu);
     library_->setDragDropMode(QAbstractItemView::InternalMove);
-    library_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"
-                                           "QListWidget::item { padding: 8px 10px; border-radius: 6px; }"
-                                           "QListWidget::item:selected { background: %2; color: white; }")
-                                .arg(theme.primaryText.name(), theme.accent.name()));
+    library_->setSelectionMode(QAbstractItemView::NoSelection);
+    library_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    library_->setSpacing(2);
+    library_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 0 6px; }"
+                                           "QListWidget::item { background: transparent; }"));
     connect(library_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        // Only a row without its widget comes here; a row's own widget takes its clicks.
+        if (library_->itemWidget(item)) return;
         if (const auto p = storedPlaylist(item->data(Qt::UserRole).toString().toStdString())) selectPlaylist(*p);
     });
     connect(library_, &QListWidget::customContextMenuRequested, this, &PlaylistView::showLibraryMenu);
@@ -317,34 +342,67 @@ QWidget* PlaylistView::buildLibrary() {
         }, Qt::QueuedConnection);
     });
     column->addWidget(library_, 1);
-    libraryEmpty_ = new QLabel(localized("Create a playlist to get started"), panel);
-    libraryEmpty_->setAlignment(Qt::AlignCenter);
-    libraryEmpty_->setWordWrap(true);
-    libraryEmpty_->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(theme.tertiaryText.name()));
+    libraryEmpty_ = new PlaylistLibraryEmptyState(localized("Create a playlist to get started"), panel);
     column->addWidget(libraryEmpty_);
     column->addStretch();
     generateButton_ = playlistHeaderButton(localized("Generate from Filters"), panel);
+    generateButton_->setObjectName(QStringLiteral("generateFromFiltersButton"));
+    generateButton_->setIcon(Symbols::icon(QStringLiteral("slider.horizontal.3")));
     connect(generateButton_, &QPushButton::clicked, this, &PlaylistView::showFilterSheet);
+    auto* import = playlistHeaderButton(localized("Import"), panel);
+    import->setObjectName(QStringLiteral("importPlaylistButton"));
+    import->setToolTip(localized("Import Playlist"));
+    connect(import, &QPushButton::clicked, this, &PlaylistView::importPlaylistFile);
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(12, 0, 12, 0);
-    bottom->addWidget(generateButton_);
+    bottom->setContentsMargins(12, 8, 12, 0);
+    bottom->setSpacing(6);
+    bottom->addWidget(generateButton_, 1);
+    bottom->addWidget(import);
     column->addLayout(bottom);
     return panel;
 }
 
 void PlaylistView::refreshLibrary() {
+    const ThemeColors theme = ThemeColors::current();
     const auto& list = manager_.playlists.get();
     const QSignalBlocker block(library_);
     library_->clear();
     const auto& current = manager_.currentPlaylist.get();
+    QPointer<PlaylistView> self(this);
     for (const Playlist& p : list) {
         auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));
         item->setData(Qt::UserRole, QString::fromStdString(p.id));
+        // The text stays under the row's widget for accessibility; it is not drawn.
+        item->setForeground(Qt::transparent);
         library_->addItem(item);
-        if (current && current->id == p.id) item->setSelected(true);
+        const bool standalone = p.playlistType == PlaylistType::standalone;
+        PlaylistRowShell::Fields fields;
+        fields.isSelected = current && current->id == p.id;
+        fields.onTap = [self, id = p.id] {
+            if (!self) return;
+            if (const auto stored = self->storedPlaylist(id)) self->selectPlaylist(*stored);
+        };
+        fields.onDelete = [self, id = p.id] {
+            if (!self) return;
+            if (const auto stored = self->storedPlaylist(id)) self->deletePlaylist(*stored);
+        };
+        auto* subtitle = new PlaylistRowSubtitle(
+            QString::fromStdString(localizedName(p.purpose)), static_cast<int64_t>(p.clipIds.size()),
+            PlaylistRowSubtitle::TypeBadge{standalone ? QStringLiteral("tray.full.fill") : QStringLiteral("link"),
+                                           QString::fromStdString(localizedName(p.playlistType)), standalone});
+        auto* row = new PlaylistRowShell(std::move(fields), new PlaylistRowTitle(QString::fromStdString(p.name)), subtitle);
+        row->setObjectName(QStringLiteral("playlistRow"));
+        item->setSizeHint(row->sizeHint());
+        library_->setItemWidget(item, row);
     }
     library_->setVisible(!list.empty());
     libraryEmpty_->setVisible(list.empty());
+    generateButton_->setEnabled(current.has_value());
+    generateButton_->setStyleSheet(
+        current ? QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px; padding: 8px 12px; }")
+                      .arg(QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 230).name(QColor::HexArgb))
+                : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 8px 12px; }")
+                      .arg(theme.tertiaryText.name(), theme.secondaryBorder.name()));
 }
 
 void PlaylistView::reloadPlaylists() {
@@ -479,7 +537,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
     if (!playlist) return;
     QMenu menu(this);
-    menu.addAction(localized("Rename..."), this, [this, playlist] {
+    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename..."), this, [this, playlist] {
         auto* dialog = new QInputDialog(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowTitle(localized("Rename Playlist"));
@@ -499,17 +557,45 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         action->setCheckable(true);
         action->setChecked(playlist->purpose == purpose);
     }
-    menu.addAction(localized("Duplicate"), this, [this, playlist] {
+    QMenu* types = menu.addMenu(localized("Playlist Type"));
+    for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
+        QAction* action = types->addAction(
+            Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
+            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { convertPlaylist(*playlist, type); });
+        action->setCheckable(true);
+        action->setChecked(playlist->playlistType == type);
+    }
+    menu.addSeparator();
+    QMenu* playbook = menu.addMenu(localized("Add to Playbook"));
+    if (createPlaybook)
+        playbook->addAction(Symbols::icon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
+            QPointer<PlaylistView> self(this);
+            createPlaybook([self, playlist] {
+                if (self) self->addPlaylistToPlaybook(*playlist, self->playbooks());
+            });
+        });
+    const auto& recent = playbooks().recentPlaybooks.get();
+    if (!recent.empty() && createPlaybook) playbook->addSeparator();
+    for (const RecentPlaybook& book : recent)
+        playbook->addAction(QString::fromStdString(book.name), this, [this, playlist, url = book.url] {
+            PlaybookManager& shared = playbooks();
+            if (!shared.openPlaybook(url)) return;
+            addPlaylistToPlaybook(*playlist, shared);
+            if (showPlaybookWindow) showPlaybookWindow();
+        });
+    playbook->setEnabled(!playbook->isEmpty());
+    menu.addSeparator();
+    menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export..."), this,
+                   [this, playlist] { exportPlaylist(*playlist); });
+    menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
         if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
         refresh();
     });
-    const PlaylistType other =
-        playlist->playlistType == PlaylistType::reference ? PlaylistType::standalone : PlaylistType::reference;
-    menu.addAction(localized("Convert to %@", {localizedName(other)}), this,
-                   [this, playlist, other] { convertPlaylist(*playlist, other); });
-    menu.addAction(localized("Export..."), this, [this, playlist] { exportPlaylist(*playlist); });
+    menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips..."), this,
+                   [this, playlist] { showRemovedClips(*playlist); });
     menu.addSeparator();
-    menu.addAction(localized("Delete Playlist..."), this, [this, playlist] { deletePlaylist(*playlist); });
+    menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete Playlist..."), this,
+                   [this, playlist] { deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));
 }
 
