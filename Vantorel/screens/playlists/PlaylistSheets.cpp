@@ -89,6 +89,22 @@ void addDurationSlider(QVBoxLayout& column, double seconds, QLabel* valueLabel, 
     show(slider->value());
 }
 
+// The dialog frame of the item sheets: the form under a title, Cancel and the confirm button.
+void frameItemSheet(QWidget& sheet, QWidget* form, const QString& title, int width, const QString& confirm,
+                    std::function<void()> onCancel, std::function<void()> onConfirm) {
+    StandardDialog::Options options;
+    options.title = title;
+    options.width = width;
+    options.cancelTitle = localized("Cancel");
+    options.confirmTitle = confirm;
+    options.onClose = std::move(onCancel);
+    options.onConfirm = std::move(onConfirm);
+    auto* dialog = new StandardDialog(options, form, nullptr, &sheet);
+    auto* outer = new QVBoxLayout(&sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(dialog);
+}
+
 } // namespace
 
 CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCancel, QWidget* parent)
@@ -219,17 +235,8 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
         addDurationSlider(*column, duration_, durationLabel_, form, [this](double seconds) { duration_ = seconds; });
     }
 
-    StandardDialog::Options options;
-    options.title = localized(video ? "New Video" : "New Slide");
-    options.width = 440;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = localized("Add");
-    options.onClose = std::move(onCancel);
-    options.onConfirm = [this] { save(); };
-    auto* dialog = new StandardDialog(options, form, nullptr, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(dialog);
+    frameItemSheet(*this, form, localized(video ? "New Video" : "New Slide"), 440, localized("Add"), std::move(onCancel),
+                   [this] { save(); });
 }
 
 void NewCustomItemSheet::setMediaPath(const std::string& path) {
@@ -285,17 +292,8 @@ CustomItemEditorSheet::CustomItemEditorSheet(PlaylistCustomItem item, std::funct
     if (!video) addDurationSlider(*column, duration_, new QLabel(form), form, [this](double seconds) { duration_ = seconds; });
     showMedia();
 
-    StandardDialog::Options options;
-    options.title = localized(video ? "Edit Video" : "Edit Slide");
-    options.width = 560;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = localized("Save");
-    options.onClose = std::move(onCancel);
-    options.onConfirm = [this] { save(); };
-    auto* dialog = new StandardDialog(options, form, nullptr, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(dialog);
+    frameItemSheet(*this, form, localized(video ? "Edit Video" : "Edit Slide"), 560, localized("Save"), std::move(onCancel),
+                   [this] { save(); });
 }
 
 void CustomItemEditorSheet::pickMedia(const std::string& path) {

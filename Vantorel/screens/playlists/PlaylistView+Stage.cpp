@@ -178,10 +178,10 @@ QWidget* PlaylistView::buildStage() {
     drawingLayer_ = new DrawingLayerPlacement(pictureHost);
     drawingLayer_->setObjectName(QStringLiteral("playlistDrawingLayer"));
     drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* canvas = new AnnotationCanvas(windowAnnotationManager(context_), DrawingHost::playlist);
-    canvas->setObjectName(QStringLiteral("playlistCanvas"));
-    canvas->setInteractive(false);
-    drawingLayer_->setContent(canvas);
+    drawingCanvas_ = new AnnotationCanvas(windowAnnotationManager(context_), DrawingHost::playlist);
+    drawingCanvas_->setObjectName(QStringLiteral("playlistCanvas"));
+    drawingCanvas_->setInteractive(false);
+    drawingLayer_->setContent(drawingCanvas_);
     overlay->addWidget(drawingLayer_, 0, 0);
     clipColumn->addWidget(pictureHost, 1);
     clipCard_ = new ClipDetailsCard({}, clipBox);
@@ -323,7 +323,6 @@ const PlaylistClipWithMetadata* PlaylistView::stagedClip() const {
 }
 
 void PlaylistView::refreshStage() {
-    const ThemeColors theme = ThemeColors::current();
     const auto& current = manager_.currentPlaylist.get();
     refreshHeaderTitle();
     headerAdd_->setVisible(current.has_value());
@@ -590,6 +589,10 @@ void PlaylistView::attachGamePicture() {
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
     drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
+    // The drawings of the staged clip's game on the angle shown.
+    std::optional<std::string> gameId = navigation_.currentGameId();
+    if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;
+    drawingCanvas_->setSurface({"angle_" + std::to_string(index), gameId});
 }
 
 void PlaylistView::previousItem() {

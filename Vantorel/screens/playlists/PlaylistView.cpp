@@ -299,7 +299,6 @@ const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
 // ---- Library ----
 
 QWidget* PlaylistView::buildLibrary() {
-    const ThemeColors theme = ThemeColors::current();
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("playlistLibrary"));
     panel->setAttribute(Qt::WA_StyledBackground);

@@ -38,6 +38,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class AnnotationCanvas;
 class ClipDetailsCard;
 class CompareCover;
 class PlaylistHeaderTitle;
@@ -417,6 +418,7 @@ private:
     QPushButton* stageAction_ = nullptr;
     VideoPlayerView* gamePicture_ = nullptr;
     DrawingLayerPlacement* drawingLayer_ = nullptr;
+    AnnotationCanvas* drawingCanvas_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;
     QLabel* slidePicture_ = nullptr;
     QLabel* slideTitle_ = nullptr;

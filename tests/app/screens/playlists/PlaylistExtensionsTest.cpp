@@ -624,5 +624,24 @@ TEST_F(PlaylistExtensions, AVideosNewFileBringsItsOwnLengthAndAFailedCopyKeepsTh
     EXPECT_NEAR(stored.durationSeconds, 5, 0.2);
 }
 
+
+TEST_F(PlaylistExtensions, GeneratingFromFiltersIsOneUndoStepAndNothingNewRegistersNone) {
+    playlistOf("Drills", {{1000, 2000}}); // one moment, already in the playlist
+    moment("extra-a", 5000, 6000);
+    moment("extra-b", 8000, 9000);
+    view->generateClips(PlaylistFilters{});
+    EXPECT_EQ(clipIds().size(), 3u);
+    EXPECT_EQ(undo().undoTitle(), "Generate from Filters");
+    undo().undo();
+    EXPECT_EQ(clipIds().size(), 1u);
+    undo().redo();
+    EXPECT_EQ(clipIds().size(), 3u);
+
+    const int steps = undo().manager().count();
+    view->generateClips(PlaylistFilters{}); // every match is there already
+    EXPECT_EQ(clipIds().size(), 3u);
+    EXPECT_EQ(undo().manager().count(), steps);
+}
+
 } // namespace
 } // namespace vantorel
