@@ -28,6 +28,9 @@
 #include "records/MomentPreview.h"
 #include "records/OverlayLines.h"
 #include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationHoldDriving.h"
+#include "screens/annotation/AnnotationHoldPill.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/PlaylistHeader.h"
@@ -183,6 +186,15 @@ QWidget* PlaylistView::buildStage() {
     drawingCanvas_->setInteractive(false);
     drawingLayer_->setContent(drawingCanvas_);
     overlay->addWidget(drawingLayer_, 0, 0);
+    // A drawing that pauses the video holds the clip there, with its pill in the corner.
+    auto* hold = new AnnotationHoldRuntime(this);
+    drawingCanvas_->setHold(hold);
+    new AnnotationHoldDriving(*hold, windowAnnotationManager(context_), context_.playerManager(), gamePicture_,
+                              [this] { return stageShown() == PlaylistScreenRules::Stage::clip; });
+    auto* pillHost = new QWidget(pictureHost);
+    pillHost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new AnnotationHoldPill(*hold, nullptr, pillHost);
+    overlay->addWidget(pillHost, 0, 0);
     clipColumn->addWidget(pictureHost, 1);
     clipCard_ = new ClipDetailsCard({}, clipBox);
     clipCard_->setObjectName(QStringLiteral("playlistClipInfo"));

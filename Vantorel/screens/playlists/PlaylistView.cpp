@@ -26,6 +26,7 @@
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "services/SettingsManager.h"
 #include "services/WindowUndoStack.h"
 #include "state/KeyBundles.h"
 #include "state/NavigationState.h"
@@ -468,14 +469,17 @@ void PlaylistView::changePurpose(const Playlist& playlist, PlaylistPurpose purpo
 }
 
 void PlaylistView::deletePlaylist(const Playlist& playlist) {
-    Alert alert;
-    alert.title = localized("Delete “%@”?", {playlist.name});
-    alert.text = localized("The playlist and the videos extracted for it are removed. The moments stay in the analysis.");
-    alert.style = Alert::Style::warning;
-    alert.buttons = {localized("Delete"), localized("Cancel")};
-    alert.defaultButton = 1;
-    alert.parent = this;
-    if (Alerts::present(alert) != 0) return;
+    // The question is asked only while the setting wants deletions confirmed.
+    if (SettingsManager::shared().confirmBeforeDelete()) {
+        Alert alert;
+        alert.title = localized("Delete Playlist");
+        alert.text = localized("Are you sure you want to delete \"%@\"? This action cannot be undone.", {playlist.name});
+        alert.style = Alert::Style::warning;
+        alert.buttons = {localized("Delete"), localized("Cancel")};
+        alert.defaultButton = 1;
+        alert.parent = this;
+        if (Alerts::present(alert) != 0) return;
+    }
     const bool wasCurrent = manager_.currentPlaylist.get() && manager_.currentPlaylist.get()->id == playlist.id;
     if (wasCurrent) leaveCustomItem();
     manager_.deletePlaylist(playlist.id);

@@ -643,5 +643,24 @@ TEST_F(PlaylistExtensions, GeneratingFromFiltersIsOneUndoStepAndNothingNewRegist
     EXPECT_EQ(undo().manager().count(), steps);
 }
 
+
+TEST_F(PlaylistExtensions, DeletingAPlaylistAsksOnlyWhileConfirmationIsOn) {
+    const Playlist drills = playlistOf("Drills", {{1000, 2000}});
+    SettingsManager::shared().setConfirmBeforeDelete(true);
+    answer = 1; // Cancel
+    view->deletePlaylist(drills);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "Delete Playlist");
+    EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
+
+    SettingsManager::shared().setConfirmBeforeDelete(false);
+    asked.clear();
+    view->deletePlaylist(drills);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(manager().loadPlaylists(projectId).empty());
+    EXPECT_FALSE(manager().currentPlaylist.get().has_value());
+    EXPECT_EQ(manager().selectedClipIndex.get(), std::nullopt);
+}
+
 } // namespace
 } // namespace vantorel
