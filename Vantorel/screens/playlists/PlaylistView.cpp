@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -329,6 +331,7 @@ QWidget* PlaylistView::buildLibrary() {
         if (const auto p = storedPlaylist(item->data(Qt::UserRole).toString().toStdString())) selectPlaylist(*p);
     });
     connect(library_, &QListWidget::customContextMenuRequested, this, &PlaylistView::showLibraryMenu);
+    library_->viewport()->installEventFilter(this);
     connect(library_->model(), &QAbstractItemModel::rowsMoved, this, [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
         // The list moved its own row; the stored order follows, then the list is rebuilt from it.
         const auto& list = manager_.playlists.get();
@@ -378,6 +381,7 @@ void PlaylistView::refreshLibrary() {
         const bool standalone = p.playlistType == PlaylistType::standalone;
         PlaylistRowShell::Fields fields;
         fields.isSelected = current && current->id == p.id;
+        fields.isDropTargeted = libraryDropTargetId_ == p.id;
         fields.onTap = [self, id = p.id] {
             if (!self) return;
             if (const auto stored = self->storedPlaylist(id)) self->selectPlaylist(*stored);
@@ -403,6 +407,64 @@ void PlaylistView::refreshLibrary() {
                       .arg(QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 230).name(QColor::HexArgb))
                 : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 8px 12px; }")
                       .arg(theme.tertiaryText.name(), theme.secondaryBorder.name()));
+}
+
+bool PlaylistView::eventFilter(QObject* watched, QEvent* event) {
+    if (library_ && watched == library_->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop: return libraryDragEvent(event);
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PlaylistView::libraryDragEvent(QEvent* event) {
+    if (event->type() == QEvent::DragLeave) {
+        setLibraryDropTarget(std::nullopt);
+        return false; // the list's own reorder hears it too
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    // Only a clip row of the item list is taken here; the list reorders its own playlists.
+    const QString text = data && data->hasText() && !data->hasUrls() ? data->text() : QString();
+    if (!text.startsWith(QStringLiteral("clip-"))) return false;
+    QListWidgetItem* item = library_->itemAt(drop->position().toPoint());
+    const auto target = item ? storedPlaylist(item->data(Qt::UserRole).toString().toStdString()) : std::nullopt;
+    if (!target) {
+        setLibraryDropTarget(std::nullopt);
+        drop->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        setLibraryDropTarget(std::nullopt);
+        drop->acceptProposedAction();
+        const std::string clipId = text.mid(5).toStdString();
+        // After the drag has returned: the add may ask a question.
+        QMetaObject::invokeMethod(this, [this, clipId, playlist = *target] { addDroppedClip(clipId, playlist); },
+                                  Qt::QueuedConnection);
+        return true;
+    }
+    setLibraryDropTarget(target->id);
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    return true;
+}
+
+void PlaylistView::setLibraryDropTarget(const std::optional<std::string>& playlistId) {
+    if (libraryDropTargetId_ == playlistId) return;
+    libraryDropTargetId_ = playlistId;
+    refreshLibrary();
+}
+
+void PlaylistView::addDroppedClip(const std::string& clipId, const Playlist& playlist) {
+    if (!projectId()) return;
+    const auto& current = manager_.currentPlaylist.get();
+    const std::optional<std::string> source = current ? std::optional(current->id) : std::nullopt;
+    addClipsAsking({clipId}, playlist, source, PlaylistEntryInheritance::RowColorPolicy{});
 }
 
 void PlaylistView::reloadPlaylists() {

@@ -286,6 +286,9 @@ public:
     // Adds an entry for every moment of the analysis that passes the filters.
     void generateClips(const PlaylistFilters& filters);
     void showExportSheet();
+    // A clip dragged onto a library row goes into that playlist (after "Add Again" when it is there).
+    void addDroppedClip(const std::string& clipId, const Playlist& playlist);
+    const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; }
     // Picked clips go into the open playlist; when all are there already, after "Add Again".
     void addPickedClips(const std::vector<Clip>& clips);
     bool isClipSheetOpen() const;
@@ -296,8 +299,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag over the library: the row under it is marked; a clip dropped there is added.
+    bool libraryDragEvent(QEvent* event);
+    void setLibraryDropTarget(const std::optional<std::string>& playlistId);
     QWidget* buildLibrary();
     QWidget* buildStage();
     QWidget* buildItems();
@@ -468,6 +475,7 @@ private:
     bool trimRefused_ = false;
     std::array<int, 3> rowHeights_{}; // clip row, clip row with notes, slide or video row
     std::optional<PlaylistCustomItem> editingCustomItem_;
+    std::optional<std::string> libraryDropTargetId_;
     DismissableSheet* editItemSheet_ = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
@@ -660,6 +662,40 @@ TEST_F(PlaylistExtensions, DeletingAPlaylistAsksOnlyWhileConfirmationIsOn) {
     EXPECT_TRUE(manager().loadPlaylists(projectId).empty());
     EXPECT_FALSE(manager().currentPlaylist.get().has_value());
     EXPECT_EQ(manager().selectedClipIndex.get(), std::nullopt);
+}
+
+
+TEST_F(PlaylistExtensions, AClipRowDroppedOnAnotherPlaylistsRowIsAddedThere) {
+    view->createPlaylist("Zone", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    const std::string zoneId = manager().currentPlaylist.get()->id;
+    playlistOf("Drills", {{1000, 2000}});
+    const std::string clipId = clipIds().front();
+    QCoreApplication::processEvents();
+    QListWidget* library = view->library();
+    QListWidgetItem* zone = nullptr;
+    for (int i = 0; i < library->count(); ++i)
+        if (library->item(i)->data(Qt::UserRole).toString().toStdString() == zoneId) zone = library->item(i);
+    ASSERT_NE(zone, nullptr);
+    const QPoint at = library->visualItemRect(zone).center();
+
+    QMimeData custom;
+    custom.setText(QStringLiteral("custom-slide"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &custom, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(library->viewport(), &refused);
+    EXPECT_EQ(view->libraryDropTargetId(), std::nullopt);
+
+    QMimeData row;
+    row.setText(QString::fromStdString("clip-" + clipId));
+    QDragEnterEvent enter(at, Qt::CopyAction, &row, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(library->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(view->libraryDropTargetId(), zoneId);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &row, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(library->viewport(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->libraryDropTargetId(), std::nullopt);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == zoneId) EXPECT_THAT(p.clipIds, ElementsAre(clipId));
 }
 
 } // namespace
