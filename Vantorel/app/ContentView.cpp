@@ -307,6 +307,9 @@ QWidget* ContentView::buildView(const Slot& slot) {
         auto* view = new PlaylistView(*context_, *navigation_, this);
         view->playbooks = []() -> PlaybookManager& { return PlaybookController::shared().sharedManager(); };
         view->showPlaybookWindow = [] { PlaybookController::shared().showPrimaryWindow(); };
+        view->createPlaybook = [](std::function<void()> onCreated) {
+            PlaybookController::shared().createNewPlaybook(std::move(onCreated));
+        };
         return view;
     }
     if (screen == AppScreen::blueprints || screen == AppScreen::templates)

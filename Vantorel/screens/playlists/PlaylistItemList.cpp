@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "screens/playlists/PlaylistScreenRules.h"
@@ -133,6 +134,8 @@ bool PlaylistItemListModel::dropMimeData(const QMimeData* data, Qt::DropAction, 
 }
 
 void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // A live row widget draws itself; this drawing only fills a row until its widget is placed.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget); view && view->indexWidget(index)) return;
     const ThemeColors theme = ThemeColors::current();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -197,7 +200,9 @@ void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->restore();
 }
 
-QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (const auto* view = qobject_cast<const PlaylistItemListView*>(parent()); view && view->rowHeight)
+        return {option.rect.width(), view->rowHeight(index.row())};
     return {option.rect.width(), kItemRowHeight};
 }
 
@@ -213,9 +218,56 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setUniformItemSizes(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistItemListView::syncRowWidgets);
+}
+
+void PlaylistItemListView::setModel(QAbstractItemModel* model) {
+    QListView::setModel(model);
+    if (!model) return;
+    // New texts can change a row's height (a notes line comes or goes) and every live row's look.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        scheduleDelayedItemsLayout();
+        scheduleRowSync();
+    });
+}
+
+void PlaylistItemListView::updateGeometries() {
+    QListView::updateGeometries();
+    scheduleRowSync();
+}
+
+void PlaylistItemListView::scheduleRowSync() {
+    if (rowSyncQueued_ || !rowWidget) return;
+    rowSyncQueued_ = true;
+    QMetaObject::invokeMethod(this, &PlaylistItemListView::syncRowWidgets, Qt::QueuedConnection);
+}
+
+void PlaylistItemListView::syncRowWidgets() {
+    rowSyncQueued_ = false;
+    if (!rowWidget || !model()) return;
+    const int rows = model()->rowCount();
+    const QRect sight = viewport()->rect();
+    int first = rows;
+    if (rows > 0) {
+        const QModelIndex top = indexAt(QPoint(sight.width() / 2, 0));
+        first = top.isValid() ? top.row() : 0;
+    }
+    std::vector<QPersistentModelIndex> shown;
+    for (int r = first; r < rows; ++r) {
+        const QModelIndex index = model()->index(r, 0);
+        const QRect rect = visualRect(index);
+        if (rect.top() > sight.bottom()) break;
+        if (rect.bottom() < sight.top()) continue;
+        QWidget* current = indexWidget(index);
+        QWidget* widget = rowWidget(r, current);
+        if (widget != current) setIndexWidget(index, widget);
+        shown.emplace_back(index);
+    }
+    for (const QPersistentModelIndex& old : liveRows_)
+        if (old.isValid() && std::ranges::find(shown, old) == shown.end()) setIndexWidget(old, nullptr);
+    liveRows_ = std::move(shown);
 }
 
 void PlaylistItemListView::startDrag(Qt::DropActions supportedActions) {
@@ -271,6 +323,90 @@ bool PlaylistItemListView::performRowDrop(double y) {
     auto* rowsModel = qobject_cast<PlaylistItemListModel*>(model());
     if (rowsModel && rowsModel->onReorder) rowsModel->onReorder(*dragged, *target);
     return true;
+}
+
+std::optional<std::string> PlaylistItemListView::endTargetId() const {
+    if (!draggedItemId_ || !model()) return std::nullopt;
+    const auto dragged = PlaylistRowRules::draggedSet(*draggedItemId_, multiSelection ? multiSelection() : std::set<std::string>{});
+    for (int r = model()->rowCount() - 1; r >= 0; --r) {
+        const std::string id = model()->index(r, 0).data(PlaylistItemListModel::rowIdRole).toString().toStdString();
+        if (!dragged.contains(id)) return id;
+    }
+    return std::nullopt;
+}
+
+void PlaylistItemListView::markEndTarget() {
+    const auto target = endTargetId();
+    if (dropTargetId_ == target) return;
+    dropTargetId_ = target;
+    viewport()->update();
+}
+
+void PlaylistItemListView::markNoTarget() {
+    dropTargetId_.reset();
+    viewport()->update();
+}
+
+bool PlaylistItemListView::performEndDrop() {
+    const auto dragged = draggedItemId_, target = endTargetId();
+    dropTargetId_.reset();
+    viewport()->update();
+    if (!dragged || !target) return false;
+    auto* rowsModel = qobject_cast<PlaylistItemListModel*>(model());
+    if (rowsModel && rowsModel->onReorder) rowsModel->onReorder(*dragged, *target);
+    return true;
+}
+
+PlaylistEndDropZone::PlaylistEndDropZone(PlaylistItemListView& list, QWidget& zone)
+    : QObject(&zone), list_(list), zone_(zone) {
+    zone.setAcceptDrops(true);
+    zone.installEventFilter(this);
+}
+
+bool PlaylistEndDropZone::isRowMove(const QMimeData* data) const {
+    return list_.draggedItemId() && data && !dragCarriesFiles(data) && !data->hasImage() && data->hasText();
+}
+
+void PlaylistEndDropZone::setTargeted(bool targeted) {
+    if (targeted_ == targeted) return;
+    targeted_ = targeted;
+    zone_.setProperty("dropTargeted", targeted);
+    zone_.update();
+}
+
+bool PlaylistEndDropZone::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &zone_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (isRowMove(drag->mimeData())) {
+            list_.markEndTarget();
+            drag->setDropAction(Qt::MoveAction);
+        } else {
+            setTargeted(true);
+            drag->setDropAction(Qt::CopyAction);
+        }
+        drag->accept();
+        return true;
+    }
+    case QEvent::DragLeave:
+        list_.markNoTarget();
+        setTargeted(false);
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        setTargeted(false);
+        bool handled = false;
+        if (isRowMove(drop->mimeData())) handled = list_.performEndDrop();
+        else if (drop->mimeData() && onImport) handled = onImport(*drop->mimeData());
+        list_.markNoTarget();
+        if (handled) drop->acceptProposedAction();
+        else drop->ignore();
+        return true;
+    }
+    default: return QObject::eventFilter(watched, event);
+    }
 }
 
 void PlaylistItemListView::dragEnterEvent(QDragEnterEvent* event) {

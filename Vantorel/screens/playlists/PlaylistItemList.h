@@ -98,6 +98,25 @@ public:
     // A row drag's drop: the reorder when the target differs from the dragged row.
     bool performRowDrop(double y);
 
+    // The row a move onto the zone below the list is reported against: the last row outside the
+    // dragged set; none while no row is dragged.
+    std::optional<std::string> endTargetId() const;
+    // A row drag's drop on that zone: the dragged set moves to the end. False without a target.
+    bool performEndDrop();
+    // Marks the end target while a row drag hovers over the zone; `markNoTarget` clears it.
+    void markEndTarget();
+    void markNoTarget();
+
+    // The rows in sight are live widgets: `rowWidget` builds the one for a row, or brings `shown`
+    // (the widget there already) up to date and returns it. Rows out of sight give theirs up, so a
+    // long list holds a screenful of widgets. `rowHeight` gives each row's height.
+    std::function<QWidget*(int row, QWidget* shown)> rowWidget;
+    std::function<int(int row)> rowHeight;
+    // Places, refreshes and drops the live rows now (it also runs by itself after scrolls,
+    // resizes and model changes).
+    void syncRowWidgets();
+    void setModel(QAbstractItemModel* model) override;
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -105,11 +124,38 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
 
 private:
+    void scheduleRowSync();
+
     bool fileHover_ = false;
+    bool rowSyncQueued_ = false;
+    std::vector<QPersistentModelIndex> liveRows_;
     std::optional<std::string> draggedItemId_;
     std::optional<std::string> dropTargetId_;
+};
+
+// The zone below the last row (the list's add menu): a drag of one of the list's rows moves to
+// the end, anything else (files, pictures) is imported. It highlights while an import hovers.
+class PlaylistEndDropZone final : public QObject {
+    Q_OBJECT
+public:
+    PlaylistEndDropZone(PlaylistItemListView& list, QWidget& zone);
+    bool isTargeted() const { return targeted_; }
+    // What a foreign drop hands on; false refuses it.
+    std::function<bool(const QMimeData&)> onImport;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isRowMove(const QMimeData* data) const;
+    void setTargeted(bool targeted);
+
+    PlaylistItemListView& list_;
+    QWidget& zone_;
+    bool targeted_ = false;
 };
 
 } // namespace vantorel

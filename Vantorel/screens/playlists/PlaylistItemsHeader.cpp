@@ -71,12 +71,14 @@ void AddSlideVideoMenu::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    // A drop hovering over it (files to import) shows in a stronger wash and outline.
+    const bool targeted = property("dropTargeted").toBool();
     QColor wash = accent;
-    wash.setAlphaF(0.1);
+    wash.setAlphaF(targeted ? 0.25 : 0.1);
     painter.fillPath(path, wash);
     QColor dash = accent;
-    dash.setAlphaF(0.3);
-    QPen pen(dash, 1);
+    dash.setAlphaF(targeted ? 0.9 : 0.3);
+    QPen pen(dash, targeted ? 2 : 1);
     pen.setDashPattern({4, 4});
     painter.setPen(pen);
     painter.drawPath(path);

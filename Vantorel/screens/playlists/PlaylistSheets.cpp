@@ -41,6 +41,70 @@ void sheetChoiceStyle(QWidget* button, bool chosen) {
                  chosen ? QStringLiteral("white") : theme.primaryText.name()));
 }
 
+// The file line of the item sheets: the chosen file's name and "Choose File...".
+QLabel* addMediaChooser(QVBoxLayout& column, bool video, QWidget* form, QWidget* owner,
+                        std::function<void(const std::string&)> onPicked, QPushButton** chooseButton = nullptr) {
+    column.addWidget(sheetSectionLabel(video ? "Video File" : "Picture (Optional)", form));
+    auto* fileRow = new QHBoxLayout;
+    auto* label = new QLabel(localized("No file chosen"), form);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
+    auto* choose = new QPushButton(localized("Choose File..."), form);
+    choose->setObjectName(QStringLiteral("chooseMediaButton"));
+    fileRow->addWidget(label, 1);
+    fileRow->addWidget(choose);
+    column.addLayout(fileRow);
+    if (chooseButton) *chooseButton = choose;
+    QObject::connect(choose, &QPushButton::clicked, owner, [owner, video, onPicked = std::move(onPicked)] {
+        FilePanel panel;
+        panel.message = localized(video ? "Choose a video for this item" : "Choose a picture for this slide");
+        panel.prompt = localized("Choose");
+        panel.nameFilters = {video ? localized("Videos") + QStringLiteral(" (*.mp4 *.mov *.m4v *.mkv *.avi *.webm)")
+                                   : localized("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp)")};
+        panel.parent = owner;
+        QPointer<QWidget> self(owner);
+        FilePanels::present(panel, [self, onPicked](std::optional<std::filesystem::path> file) {
+            if (self && file) onPicked(file->string());
+        });
+    });
+    return label;
+}
+
+// A slide's showing time: a slider of whole seconds, 1 to 60, and its value.
+void addDurationSlider(QVBoxLayout& column, double seconds, QLabel* valueLabel, QWidget* form,
+                       std::function<void(double)> onChange) {
+    column.addWidget(sheetSectionLabel("Duration", form));
+    auto* slider = new CustomDurationSlider(form);
+    slider->setObjectName(QStringLiteral("slideDurationSlider"));
+    slider->setRange(1, 60);
+    slider->setValue(seconds);
+    auto* durationRow = new QHBoxLayout;
+    durationRow->addWidget(slider, 1);
+    durationRow->addWidget(valueLabel);
+    column.addLayout(durationRow);
+    const auto show = [valueLabel, onChange = std::move(onChange)](double value) {
+        onChange(value);
+        valueLabel->setText(localized("%llds", {static_cast<long long>(value)}));
+    };
+    QObject::connect(slider, &ValueSlider::valueChanged, valueLabel, show);
+    show(slider->value());
+}
+
+// The dialog frame of the item sheets: the form under a title, Cancel and the confirm button.
+void frameItemSheet(QWidget& sheet, QWidget* form, const QString& title, int width, const QString& confirm,
+                    std::function<void()> onCancel, std::function<void()> onConfirm) {
+    StandardDialog::Options options;
+    options.title = title;
+    options.width = width;
+    options.cancelTitle = localized("Cancel");
+    options.confirmTitle = confirm;
+    options.onClose = std::move(onCancel);
+    options.onConfirm = std::move(onConfirm);
+    auto* dialog = new StandardDialog(options, form, nullptr, &sheet);
+    auto* outer = new QVBoxLayout(&sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(dialog);
+}
+
 } // namespace
 
 CreatePlaylistSheet::CreatePlaylistSheet(Save onSave, std::function<void()> onCancel, QWidget* parent)
@@ -165,58 +229,14 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
     notes_->setStyleSheet(sheetFieldStyle());
     column->addWidget(notes_);
 
-    column->addWidget(sheetSectionLabel(video ? "Video File" : "Picture (Optional)", form));
-    auto* fileRow = new QHBoxLayout;
-    mediaLabel_ = new QLabel(localized("No file chosen"), form);
-    mediaLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
-    auto* choose = new QPushButton(localized("Choose File..."), form);
-    choose->setObjectName(QStringLiteral("chooseMediaButton"));
-    fileRow->addWidget(mediaLabel_, 1);
-    fileRow->addWidget(choose);
-    column->addLayout(fileRow);
-    connect(choose, &QPushButton::clicked, this, [this, video] {
-        FilePanel panel;
-        panel.message = localized(video ? "Choose a video for this item" : "Choose a picture for this slide");
-        panel.prompt = localized("Choose");
-        panel.nameFilters = {video ? localized("Videos") + QStringLiteral(" (*.mp4 *.mov *.m4v *.mkv *.avi *.webm)")
-                                   : localized("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp)")};
-        panel.parent = this;
-        QPointer<NewCustomItemSheet> self(this);
-        FilePanels::present(panel, [self](std::optional<std::filesystem::path> file) {
-            if (self && file) self->setMediaPath(file->string());
-        });
-    });
-
+    mediaLabel_ = addMediaChooser(*column, video, form, this, [this](const std::string& path) { setMediaPath(path); });
     if (!video) {
         durationLabel_ = new QLabel(form);
-        column->addWidget(sheetSectionLabel("Duration", form));
-        auto* slider = new CustomDurationSlider(form);
-        slider->setObjectName(QStringLiteral("slideDurationSlider"));
-        slider->setRange(1, 60);
-        slider->setValue(duration_);
-        auto* durationRow = new QHBoxLayout;
-        durationRow->addWidget(slider, 1);
-        durationRow->addWidget(durationLabel_);
-        column->addLayout(durationRow);
-        const auto show = [this](double seconds) {
-            duration_ = seconds;
-            durationLabel_->setText(localized("%llds", {static_cast<long long>(seconds)}));
-        };
-        connect(slider, &ValueSlider::valueChanged, this, show);
-        show(slider->value());
+        addDurationSlider(*column, duration_, durationLabel_, form, [this](double seconds) { duration_ = seconds; });
     }
 
-    StandardDialog::Options options;
-    options.title = localized(video ? "New Video" : "New Slide");
-    options.width = 440;
-    options.cancelTitle = localized("Cancel");
-    options.confirmTitle = localized("Add");
-    options.onClose = std::move(onCancel);
-    options.onConfirm = [this] { save(); };
-    auto* dialog = new StandardDialog(options, form, nullptr, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(dialog);
+    frameItemSheet(*this, form, localized(video ? "New Video" : "New Slide"), 440, localized("Add"), std::move(onCancel),
+                   [this] { save(); });
 }
 
 void NewCustomItemSheet::setMediaPath(const std::string& path) {
@@ -233,6 +253,85 @@ void NewCustomItemSheet::save() {
     result.durationSeconds = duration_;
     result.mediaPath = mediaPath_;
     if (onSave_) onSave_(result);
+}
+
+} // namespace vantorel
+
+namespace vantorel {
+
+CustomItemEditorSheet::CustomItemEditorSheet(PlaylistCustomItem item, std::function<void(const CustomItemEdit&)> onSave,
+                                             std::function<void()> onCancel, CopyMedia copyMedia, QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), onSave_(std::move(onSave)), copyMedia_(std::move(copyMedia)) {
+    setObjectName(QStringLiteral("customItemEditorSheet"));
+    const bool video = item_.itemType == PlaylistItemType::video;
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    column->addWidget(sheetSectionLabel("Title", form));
+    title_ = new QLineEdit(QString::fromStdString(item_.title), form);
+    title_->setStyleSheet(sheetFieldStyle());
+    title_->setPlaceholderText(localized(video ? "Untitled Video" : "Untitled Slide"));
+    column->addWidget(title_);
+    column->addWidget(sheetSectionLabel("Notes", form));
+    notes_ = new QPlainTextEdit(QString::fromStdString(item_.notes.value_or("")), form);
+    notes_->setFixedHeight(68);
+    notes_->setStyleSheet(sheetFieldStyle());
+    column->addWidget(notes_);
+    mediaPath_ = item_.mediaPath.value_or("");
+    mediaLabel_ = addMediaChooser(*column, video, form, this, [this](const std::string& path) { pickMedia(path); });
+    remove_ = new QPushButton(localized("Remove"), form);
+    remove_->setObjectName(QStringLiteral("removeMediaButton"));
+    connect(remove_, &QPushButton::clicked, this, &CustomItemEditorSheet::removeMedia);
+    column->addWidget(remove_, 0, Qt::AlignRight);
+    error_ = new QLabel(form);
+    error_->setStyleSheet(QStringLiteral("color: #ff5252;"));
+    error_->hide();
+    column->addWidget(error_);
+    duration_ = item_.durationSeconds;
+    if (!video) addDurationSlider(*column, duration_, new QLabel(form), form, [this](double seconds) { duration_ = seconds; });
+    showMedia();
+
+    frameItemSheet(*this, form, localized(video ? "Edit Video" : "Edit Slide"), 560, localized("Save"), std::move(onCancel),
+                   [this] { save(); });
+}
+
+void CustomItemEditorSheet::pickMedia(const std::string& path) {
+    pendingNewMediaPath_ = path;
+    mediaPath_ = path;
+    showMedia();
+}
+
+void CustomItemEditorSheet::removeMedia() {
+    mediaPath_.clear();
+    pendingNewMediaPath_.reset();
+    showMedia();
+}
+
+void CustomItemEditorSheet::showMedia() {
+    mediaLabel_->setText(mediaPath_.empty() ? localized("No file chosen")
+                                            : QString::fromStdString(std::filesystem::path(mediaPath_).filename().string()));
+    remove_->setVisible(!mediaPath_.empty());
+}
+
+QString CustomItemEditorSheet::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
+
+void CustomItemEditorSheet::save() {
+    const auto media = CustomItemMediaEdit::resolve(mediaPath_, pendingNewMediaPath_, copyMedia_);
+    if (!media) {
+        // Nothing is saved; every value stays for another try.
+        error_->setText(localized("Couldn't copy that file into the project"));
+        error_->show();
+        return;
+    }
+    error_->hide();
+    CustomItemEdit edit;
+    edit.title = title_->text().toStdString();
+    // An emptied notes field clears the notes.
+    edit.notes = notes_->toPlainText().toStdString();
+    edit.durationSeconds = duration_;
+    edit.media = *media;
+    if (onSave_) onSave_(edit);
 }
 
 } // namespace vantorel

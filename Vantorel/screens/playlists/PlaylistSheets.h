@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include "records/Playlist.h"
+#include "playlist/CustomItemEdit.h"
 #include "records/PlaylistCustomItem.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QLabel;
+class QPushButton;
 
 namespace vantorel {
 
@@ -77,6 +79,39 @@ private:
     QLabel* durationLabel_ = nullptr;
     double duration_ = 5;
     std::optional<std::string> mediaPath_;
+};
+
+// Edits a slide or video on a copy of its values: a picked file replaces the media only at Save,
+// copied through `copyMedia`; Remove takes the media away. A failed copy keeps the sheet open
+// with its values and says so. The sheet never closes itself.
+class CustomItemEditorSheet final : public QWidget {
+    Q_OBJECT
+public:
+    using CopyMedia = std::function<std::optional<std::string>(const std::string&)>;
+    CustomItemEditorSheet(PlaylistCustomItem item, std::function<void(const CustomItemEdit&)> onSave,
+                          std::function<void()> onCancel, CopyMedia copyMedia, QWidget* parent = nullptr);
+
+    QLineEdit* titleField() const { return title_; }
+    QPlainTextEdit* notesField() const { return notes_; }
+    void pickMedia(const std::string& path);
+    void removeMedia();
+    void save();
+    QString errorText() const;
+
+private:
+    void showMedia();
+
+    PlaylistCustomItem item_;
+    std::function<void(const CustomItemEdit&)> onSave_;
+    CopyMedia copyMedia_;
+    QLineEdit* title_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QLabel* mediaLabel_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QLabel* error_ = nullptr;
+    double duration_ = 3;
+    std::string mediaPath_;
+    std::optional<std::string> pendingNewMediaPath_;
 };
 
 } // namespace vantorel

@@ -8,6 +8,7 @@
 #include "log/DiagnosticLog.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playlists/RowMenus.h"
+#include "screens/playlists/UseMomentNoteMenuItem.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistClipboard.h"
@@ -76,7 +77,7 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
         focusRow(row);
         editNotes(entry);
     });
-    playlistMenuAction(menu, "text.quote", localized("Use Moment's Note"), [this, entry] { useMomentNote(entry); });
+    UseMomentNoteMenuItem::addTo(menu, entry, [this, entry] { useMomentNote(entry); });
     playlistMenuAction(menu, entry.clip.isStarred ? "star.slash" : "star",
                        entry.clip.isStarred ? localized("Remove Star") : localized("Star"), [this, row, entry] {
                            focusRow(row);

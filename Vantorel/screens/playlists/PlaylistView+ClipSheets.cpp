@@ -86,9 +86,13 @@ void PlaylistView::generateClips(const PlaylistFilters& filters) {
         toasts_->show(localized("No moments match these filters."), DiagnosticSeverity::info);
         return;
     }
+    const Playlist before = *current;
     PlaylistAddCounts counts;
     for (const auto& [moment, result] : manager_.addMomentEntries(moments, current->id, *project, false))
         counts += result.value_or(PlaylistAddCounts{0, 0, 1});
+    // One step takes the whole generation back; nothing added registers nothing.
+    if (const auto& after = manager_.currentPlaylist.get(); after && after->id == before.id)
+        registerPlaylistUndo(localized("Generate from Filters"), before, *after);
     announceAdd(counts, current->name);
 }
 

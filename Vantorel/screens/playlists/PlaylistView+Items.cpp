@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include <QGuiApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -15,7 +19,9 @@
 #include "playlist/PlaylistRows.h"
 #include "log/DiagnosticLog.h"
 #include "movie/MediaProbe.h"
+#include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistItemsHeader.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
@@ -23,6 +29,7 @@
 #include "ui/DismissableSheet.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "window/ProjectContext.h"
 
@@ -54,14 +61,13 @@ QWidget* PlaylistView::buildItems() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 8);
-    itemsTitle_ = new QLabel(panel);
-    itemsTitle_->setFont(scaledSystemFont(14, QFont::DemiBold));
-    itemsTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    header->addWidget(itemsTitle_, 1);
-    header->addWidget(addItemButton(panel));
-    column->addLayout(header);
+    itemsHeader_ = new PlaylistItemsHeader(
+        0, 12, [this] { session_.isRightSidebarCollapsed = !session_.isRightSidebarCollapsed.get(); }, nullptr, panel);
+    column->addWidget(itemsHeader_);
+    auto* divider = new QFrame(panel);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.secondaryBorder.name()));
+    column->addWidget(divider);
 
     itemModel_ = new PlaylistItemListModel(this);
     itemModel_->onReorder = [this](const std::string& dragged, const std::string& target) {
@@ -78,12 +84,32 @@ QWidget* PlaylistView::buildItems() {
     connect(itemList_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) handleItemClick(index.row(), itemClickMode(QGuiApplication::keyboardModifiers()));
     });
+    // A row's own widget takes its clicks (the click rule plays on the second); the list's
+    // signals serve a row until its widget is placed.
     connect(itemList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) showRow(index.row(), true);
+        if (index.isValid() && !itemList_->indexWidget(index)) showRow(index.row(), true);
     });
+    itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
-    column->addWidget(itemList_, 1);
     column->addWidget(buildBulkBar(panel));
+    column->addWidget(itemList_, 1);
+    // The list's footer: slides, videos and media files join the playlist from here.
+    auto* addMenu = new AddSlideVideoMenu(panel);
+    addMenu->setObjectName(QStringLiteral("addSlideVideoMenu"));
+    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("photo.fill")), localized("Add Slide"), this,
+                                  [this] { showNewItemSheet(PlaylistItemType::slide); });
+    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("video.fill")), localized("Add Video"), this,
+                                  [this] { showNewItemSheet(PlaylistItemType::video); });
+    addMenu->entries()->addSeparator();
+    addMenu->entries()->addAction(Symbols::icon(QStringLiteral("folder.fill")), localized("Import Media File..."), this,
+                                  &PlaylistView::chooseMediaFiles);
+    auto* endZone = new PlaylistEndDropZone(*itemList_, *addMenu);
+    endZone->onImport = [this](const QMimeData& data) { return importDroppedMedia(data); };
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(10, 8, 10, 0);
+    footer->addWidget(addMenu);
+    column->addLayout(footer);
     return panel;
 }
 
@@ -116,7 +142,7 @@ void PlaylistView::refreshItems() {
     const auto count = static_cast<long long>(rows.items.size());
     const auto selected = rows.selectedRow;
     itemModel_->setRows(std::move(rows));
-    itemsTitle_->setText(localized("Items (%lld)", {count}));
+    itemsHeader_->setTotalCount(count);
     // The list shows only while the playlist has rows.
     if (regions_) regions_->setSidesShown(!session_.isLeftSidebarPoppedOut.get(),
                                           count > 0 && !session_.isRightSidebarPoppedOut.get());
@@ -329,6 +355,47 @@ void PlaylistView::importMediaFiles(const std::vector<std::filesystem::path>& fi
         Alerts::tell(localized("Can't Import File"), QString::fromStdString(*mediaImportError_), Alert::Style::warning,
                      this);
     }
+}
+
+void PlaylistView::editCustomItem(const PlaylistCustomItem& item) {
+    editingCustomItem_ = item;
+    editItemSheet_->refresh();
+}
+
+bool PlaylistView::isCustomItemEditorOpen() const { return editItemSheet_->isOpen(); }
+
+void PlaylistView::applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit) {
+    CustomItemEdit stored = edit;
+    // A video's new file brings its own length, as adding a video does.
+    if (const auto* replaced = std::get_if<CustomItemMediaEdit::Replaced>(&edit.media.change);
+        replaced && item.itemType == PlaylistItemType::video)
+        if (const auto length = importedVideoLength(replaced->path)) stored.durationSeconds = *length;
+    manager_.applyCustomItemEdit(stored, item.id);
+    for (const PlaylistCustomItem& updated : manager_.customItems.get())
+        if (updated.id == item.id && manager_.selectedCustomItem.get() && manager_.selectedCustomItem.get()->id == item.id) {
+            manager_.selectedCustomItem = updated;
+            if (updated.itemType == PlaylistItemType::video && updated.hasMedia()) loadCustomVideo(updated, false);
+        }
+    refresh();
+}
+
+bool PlaylistView::importDroppedMedia(const QMimeData& data) {
+    if (!manager_.currentPlaylist.get()) return false;
+    std::vector<std::filesystem::path> files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+    if (!files.empty()) {
+        importMediaFiles(files);
+        return true;
+    }
+    // A picture without a file: written into a folder of this drop's own, copied into the
+    // project by the import, then gone with the folder.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return false;
+    const auto file = CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString());
+    if (!file) return false;
+    importMediaFiles({*file});
+    return true;
 }
 
 void PlaylistView::linkVideoFile(const std::filesystem::path& file) {

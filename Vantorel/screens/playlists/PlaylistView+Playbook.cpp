@@ -5,7 +5,9 @@
 #include <QPointer>
 
 #include "engines/playbook/PlaybookManager.h"
+#include "database/DatabaseManager.h"
 #include "log/DiagnosticLog.h"
+#include "playlist/PlaylistEntryIdentity.h"
 #include "playbook/PlaybookManifest.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "engines/playlist/PlaylistManager.h"
@@ -48,6 +50,20 @@ void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry
     const bool opened = shared.openPlaybook(url);
     if (showPlaybookWindow) showPlaybookWindow();
     if (opened && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
+}
+
+void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager) {
+    DatabaseManager& database = context_.database();
+    const auto clips = PlaylistEntryIdentity::clipsWithOverrides(database.getPlaylistClipsWithMetadata(playlist.clipIds),
+                                                                 database.getPlaylistClipOverrides(playlist.id),
+                                                                 playlist.clipIds);
+    const auto customItems = database.getPlaylistCustomItems(playlist.id);
+    const auto& project = navigation_.currentProject();
+    DiagnosticLog::log(DiagnosticSeverity::info, DiagnosticSubsystem::blueprint, "adding playlist to playbook");
+    toasts_->display(localized("Adding %lld clips to the Playbook…", {static_cast<long long>(clips.size())}),
+                     QStringLiteral("square.and.arrow.up"), QColor(QStringLiteral("#2979ff")));
+    manager.addPlaylistFromProject(playlist, clips, customItems, project ? project->id : std::string(), &database,
+                                   context_.projectBundle());
 }
 
 void PlaylistView::addPlaybookMenu(QMenu& menu, int64_t row) {

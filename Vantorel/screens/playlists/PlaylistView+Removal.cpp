@@ -11,6 +11,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "log/DiagnosticLog.h"
 #include "screens/playlists/RemovalQuestion.h"
+#include "screens/playlists/RemovedClipsSheet.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
@@ -111,48 +112,16 @@ void PlaylistView::showRemovedClips(const Playlist& playlist) {
 }
 
 QWidget* PlaylistView::removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries) {
-    const ThemeColors theme = ThemeColors::current();
-    auto* sheet = new QWidget;
+    QPointer<PlaylistView> self(this);
+    auto* sheet = new RemovedClipsSheet(
+        RemovedClipsRequest{playlist, entries},
+        [self, playlist](const std::vector<std::string>& picked) {
+            if (self) self->restoreRemovedClips(picked, playlist);
+        },
+        [self] {
+            if (self) self->closeClipSheet();
+        });
     sheet->setObjectName(QStringLiteral("removedClipsSheet"));
-    sheet->setMinimumSize(420, 360);
-    auto* column = new QVBoxLayout(sheet);
-    auto* title = new QLabel(localized("Restore Removed Clips"), sheet);
-    title->setFont(scaledSystemFont(15, QFont::DemiBold));
-    column->addWidget(title);
-    auto* list = new QListWidget(sheet);
-    list->setObjectName(QStringLiteral("removedClipsList"));
-    for (const PlaylistClipWithMetadata& entry : entries) {
-        auto* row = new QListWidgetItem(QString::fromStdString(entry.displayTitle() + " · " + entry.quarterLabel() + " · " +
-                                                               PlaylistScreenRules::clockText(entry.effectiveDurationMs())),
-                                        list);
-        row->setData(Qt::UserRole, QString::fromStdString(entry.clip.id));
-        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(Qt::Checked);
-    }
-    if (entries.empty()) {
-        auto* none = new QLabel(localized("No removed clips to restore in this playlist."), sheet);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-        column->addWidget(none);
-    }
-    column->addWidget(list, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(localized("Cancel"), sheet);
-    auto* restore = new QPushButton(localized("Restore"), sheet);
-    restore->setObjectName(QStringLiteral("restoreRemovedClipsButton"));
-    restore->setDefault(true);
-    restore->setEnabled(!entries.empty());
-    buttons->addWidget(cancel);
-    buttons->addWidget(restore);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { closeClipSheet(); });
-    connect(restore, &QPushButton::clicked, this, [this, list, playlist] {
-        std::vector<std::string> picked;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked)
-                picked.push_back(list->item(i)->data(Qt::UserRole).toString().toStdString());
-        restoreRemovedClips(picked, playlist);
-    });
     return sheet;
 }
 

@@ -1,5 +1,8 @@
 #include "screens/playlists/PlaylistView.h"
 
+#include <set>
+
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -9,16 +12,29 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "engines/annotation/DrawingLayerPlacement.h"
+#include "engines/annotation/DrawingPlace.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
+#include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/voice/VoiceNoteButton.h"
 #include "keys/MenuShortcut.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
+#include "records/MomentPreview.h"
+#include "records/OverlayLines.h"
+#include "screens/annotation/AnnotationCanvas.h"
+#include "screens/annotation/AnnotationHoldDriving.h"
+#include "screens/annotation/AnnotationHoldPill.h"
+#include "state/AnnotationHoldRuntime.h"
+#include "screens/annotation/WindowAnnotationManager.h"
+#include "screens/playlists/ClipDetailsCard.h"
+#include "screens/playlists/PlaylistHeader.h"
+#include "screens/playlists/TransportCard.h"
 #include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
@@ -75,25 +91,40 @@ QWidget* PlaylistView::buildStage() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
-    headerTitle_ = new QLabel(panel);
-    headerTitle_->setFont(scaledSystemFont(18, QFont::DemiBold));
-    headerTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    headerDetail_ = new QLabel(panel);
-    headerDetail_->setFont(scaledSystemFont(11));
-    headerDetail_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+    // The header row: the open playlist's title block, then the toolbar.
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(headerTitle_, 1);
+    titleRow->setSpacing(12);
+    headerTitleSlot_ = new QWidget(panel);
+    headerTitleSlot_->setObjectName(QStringLiteral("playlistHeaderTitle"));
+    (new QHBoxLayout(headerTitleSlot_))->setContentsMargins(0, 0, 0, 0);
+    titleRow->addWidget(headerTitleSlot_, 1, Qt::AlignTop);
+    headerTools_ = new QWidget(panel);
+    auto* tools = new QHBoxLayout(headerTools_);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(12);
+    tools->addWidget(new ToolbarActionButton(QStringLiteral("film.stack"), localized("Browse Clips"), true,
+                                             [this] { showClipBrowser(); }, headerTools_));
+    headerCopy_ = new ToolbarActionButton(QStringLiteral("arrow.triangle.branch"), localized("Copy from Playlist"), true,
+                                          [this] { showClipPicker(); }, headerTools_);
+    tools->addWidget(headerCopy_);
     // The add menu stands in the header too, so that an empty playlist can take its first item.
-    headerAdd_ = addItemButton(panel);
-    titleRow->addWidget(headerAdd_);
-    headerExport_ = new QToolButton(panel);
+    headerAdd_ = addItemButton(headerTools_);
+    tools->addWidget(headerAdd_);
+    headerExport_ = new ToolbarActionButton(QStringLiteral("square.and.arrow.up"), localized("Export"), true,
+                                            [this] { showExportSheet(); }, headerTools_);
     headerExport_->setObjectName(QStringLiteral("exportPlaylistButton"));
-    headerExport_->setText(localized("Export..."));
-    connect(headerExport_, &QToolButton::clicked, this, &PlaylistView::showExportSheet);
-    titleRow->addWidget(headerExport_);
-    titleRow->addWidget(presentButton(panel));
+    tools->addWidget(headerExport_);
+    headerOverlay_ = new ToolbarActionButton(QStringLiteral("slider.horizontal.3"), localized("Configure Video Overlay"), false,
+                                             [this] { toggleOverlayConfig(); }, headerTools_);
+    headerOverlay_->setObjectName(QStringLiteral("overlayConfigButton"));
+    tools->addWidget(headerOverlay_);
+    tools->addWidget(presentButton(headerTools_));
     column->addLayout(titleRow);
-    column->addWidget(headerDetail_);
+    // The toolbar under the title keeps a long name from being squeezed.
+    auto* toolRow = new QHBoxLayout;
+    toolRow->addStretch(1);
+    toolRow->addWidget(headerTools_);
+    column->addLayout(toolRow);
 
     stages_ = new QStackedWidget(panel);
     // Message page: no playlist, an empty playlist, a video item without its file.
@@ -142,14 +173,33 @@ QWidget* PlaylistView::buildStage() {
                     angle->setAsset(angle->asset(), at);
         });
     });
-    clipColumn->addWidget(gamePicture_, 1);
-    clipInfo_ = new QLabel(clipBox);
-    clipInfo_->setObjectName(QStringLiteral("playlistClipInfo"));
-    clipInfo_->setWordWrap(true);
-    clipInfo_->setFont(scaledSystemFont(11));
-    clipInfo_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 8px 12px;")
-                                 .arg(theme.primaryText.name(), theme.cardBackground.name()));
-    clipColumn->addWidget(clipInfo_);
+    // The clip's drawings over its picture, read only: clicks go through to the picture.
+    auto* pictureHost = new QWidget(clipBox);
+    auto* overlay = new QGridLayout(pictureHost);
+    overlay->setContentsMargins(0, 0, 0, 0);
+    overlay->addWidget(gamePicture_, 0, 0);
+    drawingLayer_ = new DrawingLayerPlacement(pictureHost);
+    drawingLayer_->setObjectName(QStringLiteral("playlistDrawingLayer"));
+    drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    drawingCanvas_ = new AnnotationCanvas(windowAnnotationManager(context_), DrawingHost::playlist);
+    drawingCanvas_->setObjectName(QStringLiteral("playlistCanvas"));
+    drawingCanvas_->setInteractive(false);
+    drawingLayer_->setContent(drawingCanvas_);
+    overlay->addWidget(drawingLayer_, 0, 0);
+    // A drawing that pauses the video holds the clip there, with its pill in the corner.
+    auto* hold = new AnnotationHoldRuntime(this);
+    drawingCanvas_->setHold(hold);
+    new AnnotationHoldDriving(*hold, windowAnnotationManager(context_), context_.playerManager(), gamePicture_,
+                              [this] { return stageShown() == PlaylistScreenRules::Stage::clip; });
+    auto* pillHost = new QWidget(pictureHost);
+    pillHost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new AnnotationHoldPill(*hold, nullptr, pillHost);
+    overlay->addWidget(pillHost, 0, 0);
+    clipColumn->addWidget(pictureHost, 1);
+    clipCard_ = new ClipDetailsCard({}, clipBox);
+    clipCard_->setObjectName(QStringLiteral("playlistClipInfo"));
+    clipCard_->addTrailing(new LaserSettingsButton(clipCard_));
+    clipColumn->addWidget(clipCard_);
     stages_->addWidget(clipBox);
 
     auto* slideBox = new QWidget;
@@ -187,7 +237,10 @@ QWidget* PlaylistView::buildStage() {
     timeBar_ = new CustomVideoTimeBar({}, 0, 0, panel);
     timeBar_->setObjectName(QStringLiteral("playlistTimeBar"));
     column->addWidget(timeBar_);
-    column->addWidget(buildTransport());
+    auto* card = new TransportCard(panel);
+    card->add(buildTransport());
+    transportCard_ = card;
+    column->addWidget(card);
     return panel;
 }
 
@@ -282,22 +335,11 @@ const PlaylistClipWithMetadata* PlaylistView::stagedClip() const {
 }
 
 void PlaylistView::refreshStage() {
-    const ThemeColors theme = ThemeColors::current();
     const auto& current = manager_.currentPlaylist.get();
-    headerTitle_->setText(current ? QString::fromStdString(current->name) : QString());
-    headerTitle_->setVisible(current.has_value());
-    if (current) {
-        const auto& rows = currentRows();
-        QString detail = QString::fromStdString(localizedName(current->purpose) + " · " + localizedName(current->playlistType)) +
-                         QStringLiteral(" · ") + localized("%lld items", {static_cast<long long>(rows.size())}) +
-                         QStringLiteral(" · ") + QString::fromStdString(formattedTotalDuration(manager_.enrichedClips.get()));
-        if (current->description && !current->description->empty())
-            detail += QStringLiteral("\n") + QString::fromStdString(*current->description);
-        headerDetail_->setText(detail);
-    }
-    headerDetail_->setVisible(current.has_value());
+    refreshHeaderTitle();
     headerAdd_->setVisible(current.has_value());
-    headerExport_->setVisible(current.has_value());
+    headerTools_->setVisible(current.has_value());
+    headerCopy_->setEnabled(manager_.playlists->size() >= 2);
     stageAction_->hide();
     const auto stage = stageShown();
     switch (stage) {
@@ -354,20 +396,52 @@ void PlaylistView::refreshStage() {
         attachGamePicture();
         const PlaylistClipWithMetadata* clip = stagedClip();
         if (!clip) break;
-        QStringList lines;
-        lines << QStringLiteral("<b>%1</b>").arg(QString::fromStdString(clip->displayTitle()).toHtmlEscaped());
-        QStringList facts;
-        facts << QString::fromStdString(clip->quarterLabel());
-        if (clip->outcome) facts << QString::fromStdString(*clip->outcome);
-        facts << QString::fromStdString(PlaylistScreenRules::clockText(clip->effectiveDurationMs()));
-        if (!clip->players.empty()) facts << QString::fromStdString(clip->playersLabel());
-        lines << facts.join(QStringLiteral(" · ")).toHtmlEscaped();
-        if (const std::string notes = clip->resolvedNotes(); !notes.empty())
-            lines << QString::fromStdString(notes).toHtmlEscaped();
-        clipInfo_->setText(lines.join(QStringLiteral("<br>")));
+        ClipDetailsCard::Fields card;
+        card.title = clip->displayTitle();
+        card.badges.push_back({"clock", clip->quarterLabel(), std::nullopt});
+        if (const auto outcome = PlaylistRowRules::outcomeBadge(clip->outcome)) card.badges.push_back(*outcome);
+        card.badges.push_back({"timer", PlaylistScreenRules::clockText(clip->effectiveDurationMs()), std::nullopt});
+        card.details = PlaylistRowRules::detailLines(OverlayLines::singleLine(clip->layers), clip->playersLabel(),
+                                                     clip->resolvedNotes());
+        clipCard_->setFields(std::move(card));
         break;
     }
     }
+}
+
+void PlaylistView::refreshHeaderTitle() {
+    const auto& current = manager_.currentPlaylist.get();
+    std::string key;
+    if (current) {
+        const bool standalone = current->playlistType == PlaylistType::standalone;
+        const QString total = QString::fromStdString(formattedTotalDuration(manager_.enrichedClips.get()));
+        const auto clips = static_cast<int64_t>(manager_.enrichedClips->size());
+        std::optional<QString> description;
+        if (current->description && !current->description->empty()) description = QString::fromStdString(*current->description);
+        // The title block is rebuilt only when something it shows changed.
+        key = current->id + "\n" + current->name + "\n" + description.value_or(QString()).toStdString() + "\n" +
+              (standalone ? "s" : "r") + std::to_string(clips) + total.toStdString();
+        if (key == headerTitleKey_) return;
+        auto* title = new PlaylistHeaderTitle(
+            QString::fromStdString(current->name),
+            PlaylistHeaderTitle::TypeBadge{standalone ? QStringLiteral("tray.full.fill") : QStringLiteral("link"),
+                                           QString::fromStdString(localizedName(current->playlistType)), standalone},
+            description, PlaylistHeaderTitle::Stats{clips, total}, nullptr, headerTitleSlot_);
+        replaceHeaderTitle(title);
+    } else if (!headerTitleKey_.empty()) {
+        replaceHeaderTitle(nullptr);
+    }
+    headerTitleKey_ = key;
+}
+
+void PlaylistView::replaceHeaderTitle(PlaylistHeaderTitle* title) {
+    auto* slot = headerTitleSlot_->layout();
+    while (QLayoutItem* old = slot->takeAt(0)) {
+        if (QWidget* widget = old->widget()) widget->deleteLater();
+        delete old;
+    }
+    headerTitle_ = title;
+    if (title) slot->addWidget(title);
 }
 
 void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
@@ -401,8 +475,11 @@ void PlaylistView::refreshTransport() {
     const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
     const auto count = static_cast<int64_t>(rows.size());
     const auto stage = stageShown();
-    transport_->setVisible(stage == PlaylistScreenRules::Stage::clip || stage == PlaylistScreenRules::Stage::customVideo ||
-                           stage == PlaylistScreenRules::Stage::customItem);
+    const bool transportShown = stage == PlaylistScreenRules::Stage::clip ||
+                                stage == PlaylistScreenRules::Stage::customVideo ||
+                                stage == PlaylistScreenRules::Stage::customItem;
+    transport_->setVisible(transportShown);
+    transportCard_->setVisible(transportShown);
     previousButton_->setEnabled(selected && *selected > 0);
     nextButton_->setEnabled(selected.value_or(0) < count - 1);
     auto& players = context_.playerManager();
@@ -523,6 +600,11 @@ void PlaylistView::attachGamePicture() {
     const int index = std::max(0, players.activePlayerIndex());
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
+    drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
+    // The drawings of the staged clip's game on the angle shown.
+    std::optional<std::string> gameId = navigation_.currentGameId();
+    if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;
+    drawingCanvas_->setSurface({"angle_" + std::to_string(index), gameId});
 }
 
 void PlaylistView::previousItem() {
@@ -617,6 +699,39 @@ void PlaylistView::setPlaybackSpeed(double rate) {
     players.playbackRateByScreen[playlistScreenRateKey()] = rate;
     if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setRate(std::clamp(rate, 0.25, 8.0));
     refreshTransport();
+}
+
+} // namespace vantorel
+
+namespace vantorel {
+
+void PlaylistView::toggleOverlayConfig() {
+    if (overlayPopup_) {
+        overlayPopup_->close();
+        return;
+    }
+    // The groups the playlist's clips carry, once each, in plain code-point order.
+    std::set<std::string> groups;
+    for (const PlaylistClipWithMetadata& clip : manager_.enrichedClips.get())
+        for (const Layer& layer : clip.layers) groups.insert(layerGroupName(layer.layerType, layer.value));
+    auto* panel = new VideoOverlayConfigPanel(session_.overlayConfig.get(), {groups.begin(), groups.end()}, this);
+    panel->setObjectName(QStringLiteral("overlayPopover"));
+    panel->setWindowFlags(Qt::Popup);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFixedWidth(300 + 2 * 12);
+    panel->setContentsMargins(12, 12, 12, 12);
+    QPointer<PlaylistView> self(this);
+    panel->onChange = [self](const OverlayConfig& config) {
+        if (self) self->session_.overlayConfig = config; // the session's change stores it for the playlist
+    };
+    QPointer<VideoOverlayConfigPanel> weak(panel);
+    panel->onClose = [weak] {
+        if (weak) weak->close();
+    };
+    overlayPopup_ = panel;
+    panel->adjustSize();
+    panel->move(headerOverlay_->mapToGlobal(QPoint(headerOverlay_->width() - panel->width(), headerOverlay_->height())));
+    panel->show();
 }
 
 } // namespace vantorel

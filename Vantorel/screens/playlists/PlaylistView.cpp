@@ -1,9 +1,14 @@
 #include "screens/playlists/PlaylistView.h"
 
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -17,10 +22,13 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "keys/KeyHandlers.h"
 #include "log/DiagnosticLog.h"
+#include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
+#include "services/SettingsManager.h"
 #include "services/WindowUndoStack.h"
 #include "state/KeyBundles.h"
 #include "state/NavigationState.h"
@@ -32,6 +40,7 @@
 #include "ui/DismissableSheet.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
+#include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -144,6 +153,27 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                 close);
         });
 
+    editItemSheet_ = DismissableSheet::forItem<PlaylistCustomItem>(
+        this,
+        Binding<std::optional<PlaylistCustomItem>>{[this] { return editingCustomItem_; },
+                                                   [this](std::optional<PlaylistCustomItem> i) { editingCustomItem_ = i; }},
+        [this](const PlaylistCustomItem& item) -> QWidget* {
+            const auto close = [this] {
+                editingCustomItem_.reset();
+                QMetaObject::invokeMethod(this, [this] { editItemSheet_->refresh(); }, Qt::QueuedConnection);
+            };
+            return new CustomItemEditorSheet(
+                item,
+                [this, close, item](const CustomItemEdit& edit) {
+                    applyCustomItemEdit(item, edit);
+                    close();
+                },
+                close,
+                [this](const std::string& source) -> std::optional<std::string> {
+                    const auto copied = copyMedia(source);
+                    return copied ? std::optional(copied->string()) : std::nullopt;
+                });
+        });
     connect(&manager_, &SessionObject::changed, this, [this] {
         if (!refreshing_) QMetaObject::invokeMethod(this, &PlaylistView::refresh, Qt::QueuedConnection);
         // Copy, Cut and the trim commands follow the selection.
@@ -153,6 +183,11 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     connect(&players, &SyncedVideoPlayerManager::playersChanged, this, &PlaylistView::attachGamePicture);
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, &PlaylistView::refreshTransport);
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &PlaylistView::followClipEnd);
+    // The drawings over the clip follow the game's time while this screen shows it.
+    connect(&players, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
+        if (isVisible() && std::isfinite(seconds) && stageShown() == PlaylistScreenRules::Stage::clip)
+            windowAnnotationManager(context_).setCurrentTimeMs(std::llround(seconds * 1000));
+    });
     connect(&importedVideo_, &Stage::changed, this, &PlaylistView::refreshTransport);
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
         if (name == QLatin1String(PlaylistManager::kPlaylistCreatedNotification) && isVisible()) reloadPlaylists();
@@ -162,6 +197,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     });
     connect(&session_, &SessionObject::changed, this, [this] {
         if (regions_) regions_->refresh();
+        // The rows show whether they are ticked.
+        if (itemList_) itemList_->syncRowWidgets();
         storeOverlayConfig(session_.overlayConfig.get());
     });
     installVoiceNotes();
@@ -265,7 +302,6 @@ const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
 // ---- Library ----
 
 QWidget* PlaylistView::buildLibrary() {
-    const ThemeColors theme = ThemeColors::current();
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("playlistLibrary"));
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -273,37 +309,29 @@ QWidget* PlaylistView::buildLibrary() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 12, 8);
-    auto* title = new QLabel(localized("Playlists"), panel);
-    title->setFont(scaledSystemFont(14, QFont::DemiBold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    auto* add = playlistHeaderButton(localized("New"), panel);
-    add->setObjectName(QStringLiteral("newPlaylistButton"));
-    add->setToolTip(localized("Create Playlist"));
-    connect(add, &QPushButton::clicked, this, &PlaylistView::showCreateSheet);
-    auto* import = playlistHeaderButton(localized("Import"), panel);
-    import->setObjectName(QStringLiteral("importPlaylistButton"));
-    import->setToolTip(localized("Import Playlist"));
-    connect(import, &QPushButton::clicked, this, &PlaylistView::importPlaylistFile);
-    header->addWidget(title, 1);
-    header->addWidget(import);
-    header->addWidget(add);
-    column->addLayout(header);
+    libraryHeader_ = new PlaylistLibraryHeader(
+        12, [this] { showCreateSheet(); }, [this] { session_.isLeftSidebarCollapsed = !session_.isLeftSidebarCollapsed.get(); },
+        nullptr, panel);
+    libraryHeader_->newButton()->setObjectName(QStringLiteral("newPlaylistButton"));
+    column->addWidget(libraryHeader_);
 
     library_ = new QListWidget(panel);
     library_->setObjectName(QStringLiteral("playlistLibraryList"));
     library_->setFrameShape(QFrame::NoFrame);
     library_->setContextMenuPolicy(Qt::CustomContextMenu);
     library_->setDragDropMode(QAbstractItemView::InternalMove);
-    library_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"
-                                           "QListWidget::item { padding: 8px 10px; border-radius: 6px; }"
-                                           "QListWidget::item:selected { background: %2; color: white; }")
-                                .arg(theme.primaryText.name(), theme.accent.name()));
+    library_->setSelectionMode(QAbstractItemView::NoSelection);
+    library_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    library_->setSpacing(2);
+    library_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 0 6px; }"
+                                           "QListWidget::item { background: transparent; }"));
     connect(library_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        // Only a row without its widget comes here; a row's own widget takes its clicks.
+        if (library_->itemWidget(item)) return;
         if (const auto p = storedPlaylist(item->data(Qt::UserRole).toString().toStdString())) selectPlaylist(*p);
     });
     connect(library_, &QListWidget::customContextMenuRequested, this, &PlaylistView::showLibraryMenu);
+    library_->viewport()->installEventFilter(this);
     connect(library_->model(), &QAbstractItemModel::rowsMoved, this, [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
         // The list moved its own row; the stored order follows, then the list is rebuilt from it.
         const auto& list = manager_.playlists.get();
@@ -317,34 +345,126 @@ QWidget* PlaylistView::buildLibrary() {
         }, Qt::QueuedConnection);
     });
     column->addWidget(library_, 1);
-    libraryEmpty_ = new QLabel(localized("Create a playlist to get started"), panel);
-    libraryEmpty_->setAlignment(Qt::AlignCenter);
-    libraryEmpty_->setWordWrap(true);
-    libraryEmpty_->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(theme.tertiaryText.name()));
+    libraryEmpty_ = new PlaylistLibraryEmptyState(localized("Create a playlist to get started"), panel);
     column->addWidget(libraryEmpty_);
     column->addStretch();
     generateButton_ = playlistHeaderButton(localized("Generate from Filters"), panel);
+    generateButton_->setObjectName(QStringLiteral("generateFromFiltersButton"));
+    generateButton_->setIcon(Symbols::icon(QStringLiteral("slider.horizontal.3")));
     connect(generateButton_, &QPushButton::clicked, this, &PlaylistView::showFilterSheet);
+    auto* import = playlistHeaderButton(localized("Import"), panel);
+    import->setObjectName(QStringLiteral("importPlaylistButton"));
+    import->setToolTip(localized("Import Playlist"));
+    connect(import, &QPushButton::clicked, this, &PlaylistView::importPlaylistFile);
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(12, 0, 12, 0);
-    bottom->addWidget(generateButton_);
+    bottom->setContentsMargins(12, 8, 12, 0);
+    bottom->setSpacing(6);
+    bottom->addWidget(generateButton_, 1);
+    bottom->addWidget(import);
     column->addLayout(bottom);
     return panel;
 }
 
 void PlaylistView::refreshLibrary() {
+    const ThemeColors theme = ThemeColors::current();
     const auto& list = manager_.playlists.get();
     const QSignalBlocker block(library_);
     library_->clear();
     const auto& current = manager_.currentPlaylist.get();
+    QPointer<PlaylistView> self(this);
     for (const Playlist& p : list) {
         auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));
         item->setData(Qt::UserRole, QString::fromStdString(p.id));
+        // The text stays under the row's widget for accessibility; it is not drawn.
+        item->setForeground(Qt::transparent);
         library_->addItem(item);
-        if (current && current->id == p.id) item->setSelected(true);
+        const bool standalone = p.playlistType == PlaylistType::standalone;
+        PlaylistRowShell::Fields fields;
+        fields.isSelected = current && current->id == p.id;
+        fields.isDropTargeted = libraryDropTargetId_ == p.id;
+        fields.onTap = [self, id = p.id] {
+            if (!self) return;
+            if (const auto stored = self->storedPlaylist(id)) self->selectPlaylist(*stored);
+        };
+        fields.onDelete = [self, id = p.id] {
+            if (!self) return;
+            if (const auto stored = self->storedPlaylist(id)) self->deletePlaylist(*stored);
+        };
+        auto* subtitle = new PlaylistRowSubtitle(
+            QString::fromStdString(localizedName(p.purpose)), static_cast<int64_t>(p.clipIds.size()),
+            PlaylistRowSubtitle::TypeBadge{standalone ? QStringLiteral("tray.full.fill") : QStringLiteral("link"),
+                                           QString::fromStdString(localizedName(p.playlistType)), standalone});
+        auto* row = new PlaylistRowShell(std::move(fields), new PlaylistRowTitle(QString::fromStdString(p.name)), subtitle);
+        row->setObjectName(QStringLiteral("playlistRow"));
+        item->setSizeHint(row->sizeHint());
+        library_->setItemWidget(item, row);
     }
     library_->setVisible(!list.empty());
     libraryEmpty_->setVisible(list.empty());
+    generateButton_->setEnabled(current.has_value());
+    generateButton_->setStyleSheet(
+        current ? QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px; padding: 8px 12px; }")
+                      .arg(QColor(theme.accent.red(), theme.accent.green(), theme.accent.blue(), 230).name(QColor::HexArgb))
+                : QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 8px 12px; }")
+                      .arg(theme.tertiaryText.name(), theme.secondaryBorder.name()));
+}
+
+bool PlaylistView::eventFilter(QObject* watched, QEvent* event) {
+    if (library_ && watched == library_->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop: return libraryDragEvent(event);
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PlaylistView::libraryDragEvent(QEvent* event) {
+    if (event->type() == QEvent::DragLeave) {
+        setLibraryDropTarget(std::nullopt);
+        return false; // the list's own reorder hears it too
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    // Only a clip row of the item list is taken here; the list reorders its own playlists.
+    const QString text = data && data->hasText() && !data->hasUrls() ? data->text() : QString();
+    if (!text.startsWith(QStringLiteral("clip-"))) return false;
+    QListWidgetItem* item = library_->itemAt(drop->position().toPoint());
+    const auto target = item ? storedPlaylist(item->data(Qt::UserRole).toString().toStdString()) : std::nullopt;
+    if (!target) {
+        setLibraryDropTarget(std::nullopt);
+        drop->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        setLibraryDropTarget(std::nullopt);
+        drop->acceptProposedAction();
+        const std::string clipId = text.mid(5).toStdString();
+        // After the drag has returned: the add may ask a question.
+        QMetaObject::invokeMethod(this, [this, clipId, playlist = *target] { addDroppedClip(clipId, playlist); },
+                                  Qt::QueuedConnection);
+        return true;
+    }
+    setLibraryDropTarget(target->id);
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    return true;
+}
+
+void PlaylistView::setLibraryDropTarget(const std::optional<std::string>& playlistId) {
+    if (libraryDropTargetId_ == playlistId) return;
+    libraryDropTargetId_ = playlistId;
+    refreshLibrary();
+}
+
+void PlaylistView::addDroppedClip(const std::string& clipId, const Playlist& playlist) {
+    if (!projectId()) return;
+    const auto& current = manager_.currentPlaylist.get();
+    const std::optional<std::string> source = current ? std::optional(current->id) : std::nullopt;
+    addClipsAsking({clipId}, playlist, source, PlaylistEntryInheritance::RowColorPolicy{});
 }
 
 void PlaylistView::reloadPlaylists() {
@@ -411,14 +531,17 @@ void PlaylistView::changePurpose(const Playlist& playlist, PlaylistPurpose purpo
 }
 
 void PlaylistView::deletePlaylist(const Playlist& playlist) {
-    Alert alert;
-    alert.title = localized("Delete “%@”?", {playlist.name});
-    alert.text = localized("The playlist and the videos extracted for it are removed. The moments stay in the analysis.");
-    alert.style = Alert::Style::warning;
-    alert.buttons = {localized("Delete"), localized("Cancel")};
-    alert.defaultButton = 1;
-    alert.parent = this;
-    if (Alerts::present(alert) != 0) return;
+    // The question is asked only while the setting wants deletions confirmed.
+    if (SettingsManager::shared().confirmBeforeDelete()) {
+        Alert alert;
+        alert.title = localized("Delete Playlist");
+        alert.text = localized("Are you sure you want to delete \"%@\"? This action cannot be undone.", {playlist.name});
+        alert.style = Alert::Style::warning;
+        alert.buttons = {localized("Delete"), localized("Cancel")};
+        alert.defaultButton = 1;
+        alert.parent = this;
+        if (Alerts::present(alert) != 0) return;
+    }
     const bool wasCurrent = manager_.currentPlaylist.get() && manager_.currentPlaylist.get()->id == playlist.id;
     if (wasCurrent) leaveCustomItem();
     manager_.deletePlaylist(playlist.id);
@@ -479,7 +602,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
     if (!playlist) return;
     QMenu menu(this);
-    menu.addAction(localized("Rename..."), this, [this, playlist] {
+    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename..."), this, [this, playlist] {
         auto* dialog = new QInputDialog(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowTitle(localized("Rename Playlist"));
@@ -499,17 +622,45 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         action->setCheckable(true);
         action->setChecked(playlist->purpose == purpose);
     }
-    menu.addAction(localized("Duplicate"), this, [this, playlist] {
+    QMenu* types = menu.addMenu(localized("Playlist Type"));
+    for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
+        QAction* action = types->addAction(
+            Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
+            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { convertPlaylist(*playlist, type); });
+        action->setCheckable(true);
+        action->setChecked(playlist->playlistType == type);
+    }
+    menu.addSeparator();
+    QMenu* playbook = menu.addMenu(localized("Add to Playbook"));
+    if (createPlaybook)
+        playbook->addAction(Symbols::icon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
+            QPointer<PlaylistView> self(this);
+            createPlaybook([self, playlist] {
+                if (self) self->addPlaylistToPlaybook(*playlist, self->playbooks());
+            });
+        });
+    const auto& recent = playbooks().recentPlaybooks.get();
+    if (!recent.empty() && createPlaybook) playbook->addSeparator();
+    for (const RecentPlaybook& book : recent)
+        playbook->addAction(QString::fromStdString(book.name), this, [this, playlist, url = book.url] {
+            PlaybookManager& shared = playbooks();
+            if (!shared.openPlaybook(url)) return;
+            addPlaylistToPlaybook(*playlist, shared);
+            if (showPlaybookWindow) showPlaybookWindow();
+        });
+    playbook->setEnabled(!playbook->isEmpty());
+    menu.addSeparator();
+    menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export..."), this,
+                   [this, playlist] { exportPlaylist(*playlist); });
+    menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
         if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
         refresh();
     });
-    const PlaylistType other =
-        playlist->playlistType == PlaylistType::reference ? PlaylistType::standalone : PlaylistType::reference;
-    menu.addAction(localized("Convert to %@", {localizedName(other)}), this,
-                   [this, playlist, other] { convertPlaylist(*playlist, other); });
-    menu.addAction(localized("Export..."), this, [this, playlist] { exportPlaylist(*playlist); });
+    menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips..."), this,
+                   [this, playlist] { showRemovedClips(*playlist); });
     menu.addSeparator();
-    menu.addAction(localized("Delete Playlist..."), this, [this, playlist] { deletePlaylist(*playlist); });
+    menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete Playlist..."), this,
+                   [this, playlist] { deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));
 }
 

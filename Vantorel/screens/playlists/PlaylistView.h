@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "records/CompareSource.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
+#include "screens/playlists/ClipItemRow.h"
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
@@ -25,7 +27,9 @@
 #include "state/PlaylistClipboard.h"
 #include "state/TrimTarget.h"
 
+class QAbstractButton;
 class QLabel;
+class QMimeData;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -34,16 +38,23 @@ class QToolButton;
 
 namespace vantorel {
 
+class AnnotationCanvas;
+class ClipDetailsCard;
 class CompareCover;
+class PlaylistHeaderTitle;
 class CustomVideoTimeBar;
 class CustomVolumeSlider;
 class DismissableSheet;
+class DrawingLayerPlacement;
 class HandlesKeys;
 class HostedSheet;
 class NavigationState;
 class PlaylistItemListModel;
+class PlaylistItemsHeader;
 class PlaylistItemListView;
 class PlaybookManager;
+class PlaylistLibraryEmptyState;
+class PlaylistLibraryHeader;
 class PlaylistManager;
 class PlaylistSession;
 struct PlaybookPlaylistEntry;
@@ -79,6 +90,8 @@ public:
     PlaylistItemListModel* itemModel() const { return itemModel_; }
     QLabel* stageMessage() const { return stageMessage_; }
     QLabel* counter() const { return counter_; }
+    ClipDetailsCard* clipCard() const { return clipCard_; }
+    PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
     CustomVolumeSlider* volumeSlider() const { return volumeSlider_; }
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
@@ -204,6 +217,12 @@ public:
     void addNewCustomItem(const NewCustomItemSheet::Result& result);
     void importMediaFiles(const std::vector<std::filesystem::path>& files);
     void chooseMediaFiles();
+    // Files or a picture dropped on the zone under the list; false when the drop holds neither.
+    bool importDroppedMedia(const QMimeData& data);
+    // The slide or video editor over the item; a save stores what changed.
+    void editCustomItem(const PlaylistCustomItem& item);
+    bool isCustomItemEditorOpen() const;
+    void applyCustomItemEdit(const PlaylistCustomItem& item, const CustomItemEdit& edit);
     // Links a video file to the selected video item that has none (or whose file is gone).
     void linkVideoFile(const std::filesystem::path& file);
 
@@ -239,6 +258,10 @@ public:
     // The application's playbook manager and how its window comes forward (the shell sets it).
     std::function<PlaybookManager&()> playbooks;
     std::function<void()> showPlaybookWindow;
+    // Asks for a new playbook and runs `onCreated` once it is open (the shell sets it).
+    std::function<void(std::function<void()> onCreated)> createPlaybook;
+    // Copies the playlist with its clip entries and slides and videos into the manager's open playbook.
+    void addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager);
     // Copies the entry into a playlist of the open playbook; says "Added" only once the copy is
     // whole. Refused (false) without an open analysis.
     bool addClipToPlaybook(const PlaylistClipWithMetadata& entry, const PlaybookPlaylistEntry& playlist);
@@ -263,6 +286,9 @@ public:
     // Adds an entry for every moment of the analysis that passes the filters.
     void generateClips(const PlaylistFilters& filters);
     void showExportSheet();
+    // A clip dragged onto a library row goes into that playlist (after "Add Again" when it is there).
+    void addDroppedClip(const std::string& clipId, const Playlist& playlist);
+    const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; }
     // Picked clips go into the open playlist; when all are there already, after "Add Again".
     void addPickedClips(const std::vector<Clip>& clips);
     bool isClipSheetOpen() const;
@@ -273,8 +299,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag over the library: the row under it is marked; a clip dropped there is added.
+    bool libraryDragEvent(QEvent* event);
+    void setLibraryDropTarget(const std::optional<std::string>& playlistId);
     QWidget* buildLibrary();
     QWidget* buildStage();
     QWidget* buildItems();
@@ -290,6 +320,10 @@ private:
     // entry each time); outside a refresh, read afresh.
     const std::vector<PlaylistItemKind>& currentRows() const;
     void refreshTimeBar(PlaylistScreenRules::Stage stage);
+    void refreshHeaderTitle();
+    void replaceHeaderTitle(PlaylistHeaderTitle* title);
+    // The overlay settings of the screen in a popover under the toolbar's overlay button.
+    void toggleOverlayConfig();
     void updateRegions();
     void leaveCustomItem();
     void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
@@ -317,6 +351,14 @@ private:
     // Selects the row now holding the clip, wherever it moved.
     void reselectClip(const std::string& clipId);
     QWidget* buildBulkBar(QWidget* parent);
+    // The live widget of an item-list row (built, or `shown` brought up to date) and its height.
+    QWidget* itemRowWidget(int row, QWidget* shown);
+    int itemRowHeight(int row);
+    ClipRowModel clipRowModel(const PlaylistClipWithMetadata& entry, int64_t index, int64_t total, bool isSelected,
+                              bool isMultiSelected) const;
+    std::optional<int64_t> rowOfId(const std::string& rowId) const;
+    // Moves the row one place up (-1) or down (1).
+    void moveRowBy(const std::string& rowId, int64_t offset);
     void refreshBulkBar();
     QWidget* removedClipsList(const Playlist& playlist, const std::vector<PlaylistClipWithMetadata>& entries);
     // Adds the clips to `target`; those it holds already go to the add-again question.
@@ -363,26 +405,35 @@ private:
     QWidget* libraryPanel_ = nullptr;
     QWidget* itemsPanel_ = nullptr;
     QListWidget* library_ = nullptr;
-    QLabel* libraryEmpty_ = nullptr;
+    PlaylistLibraryHeader* libraryHeader_ = nullptr;
+    PlaylistLibraryEmptyState* libraryEmpty_ = nullptr;
     QPushButton* generateButton_ = nullptr;
     PlaylistItemListView* itemList_ = nullptr;
     PlaylistItemListModel* itemModel_ = nullptr;
-    QLabel* itemsTitle_ = nullptr;
+    PlaylistItemsHeader* itemsHeader_ = nullptr;
 
-    QLabel* headerTitle_ = nullptr;
-    QLabel* headerDetail_ = nullptr;
+    QWidget* headerTitleSlot_ = nullptr;
+    PlaylistHeaderTitle* headerTitle_ = nullptr;
+    std::string headerTitleKey_;
+    QWidget* headerTools_ = nullptr;
+    QAbstractButton* headerCopy_ = nullptr;
     QToolButton* headerAdd_ = nullptr;
-    QToolButton* headerExport_ = nullptr;
+    QAbstractButton* headerExport_ = nullptr;
+    QAbstractButton* headerOverlay_ = nullptr;
+    QPointer<QWidget> overlayPopup_;
     QStackedWidget* stages_ = nullptr;
     QLabel* stageMessage_ = nullptr;
     QPushButton* stageAction_ = nullptr;
     VideoPlayerView* gamePicture_ = nullptr;
+    DrawingLayerPlacement* drawingLayer_ = nullptr;
+    AnnotationCanvas* drawingCanvas_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;
     QLabel* slidePicture_ = nullptr;
     QLabel* slideTitle_ = nullptr;
     QLabel* slideBadge_ = nullptr;
-    QLabel* clipInfo_ = nullptr;
+    ClipDetailsCard* clipCard_ = nullptr;
     QWidget* transport_ = nullptr;
+    QWidget* transportCard_ = nullptr;
     QPushButton* previousButton_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
@@ -423,6 +474,10 @@ private:
     const QUuid menuPublisher_ = QUuid::createUuid();
     // The trim the menu just ran was refused: its announcement gives way to the failure toast.
     bool trimRefused_ = false;
+    std::array<int, 3> rowHeights_{}; // clip row, clip row with notes, slide or video row
+    std::optional<PlaylistCustomItem> editingCustomItem_;
+    std::optional<std::string> libraryDropTargetId_;
+    DismissableSheet* editItemSheet_ = nullptr;
 };
 
 } // namespace vantorel

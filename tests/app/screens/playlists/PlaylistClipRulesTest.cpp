@@ -417,5 +417,71 @@ TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReord
     list.endRowDrag();
 }
 
+
+TEST(PlaylistItemListDrag, TheEndZoneMovesARowDragToTheEndAndImportsEverythingElse) {
+    PlaylistItemListModel model;
+    PlaylistItemListModel::Rows rows;
+    for (const char* id : {"a", "b", "c"}) rows.items.emplace_back(entry(id, id, 0, 1000));
+    model.setRows(rows);
+    std::vector<std::pair<std::string, std::string>> reorders;
+    model.onReorder = [&](const std::string& dragged, const std::string& target) { reorders.emplace_back(dragged, target); };
+    PlaylistItemListView list;
+    list.setModel(&model);
+    QWidget zoneWidget;
+    PlaylistEndDropZone zone(list, zoneWidget);
+    int imports = 0;
+    zone.onImport = [&](const QMimeData&) {
+        ++imports;
+        return true;
+    };
+    const auto send = [&](QEvent::Type type, const QMimeData& data) {
+        if (type == QEvent::Drop) {
+            QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&zoneWidget, &drop);
+            return drop.isAccepted();
+        }
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&zoneWidget, &enter);
+        return enter.isAccepted();
+    };
+    QMimeData rowText;
+    rowText.setText(QStringLiteral("clip-a"));
+
+    // A row drag marks the last row outside the dragged set and moves there.
+    list.multiSelection = [] { return std::set<std::string>{"clip-a", "clip-c"}; };
+    list.beginRowDrag("clip-a");
+    EXPECT_TRUE(send(QEvent::DragEnter, rowText));
+    EXPECT_EQ(list.dropTargetId(), "clip-b");
+    EXPECT_FALSE(zone.isTargeted());
+    EXPECT_TRUE(send(QEvent::Drop, rowText));
+    ASSERT_EQ(reorders.size(), 1u);
+    EXPECT_EQ(reorders[0], (std::pair<std::string, std::string>{"clip-a", "clip-b"}));
+    EXPECT_EQ(list.dropTargetId(), std::nullopt);
+    list.endRowDrag();
+
+    // Files (or a row drag carrying a file) are an import and light the zone until it is left.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/photo.png"))});
+    files.setText(QStringLiteral("clip-a"));
+    list.beginRowDrag("clip-a");
+    EXPECT_TRUE(send(QEvent::DragEnter, files));
+    EXPECT_TRUE(zone.isTargeted());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&zoneWidget, &leave);
+    EXPECT_FALSE(zone.isTargeted());
+    send(QEvent::DragEnter, files); // a drop goes to where the drag last entered
+    EXPECT_TRUE(send(QEvent::Drop, files));
+    list.endRowDrag();
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(reorders.size(), 1u);
+
+    // Text without a row drag is not a move: the import decides, and a refusal refuses the drop.
+    zone.onImport = [](const QMimeData&) { return false; };
+    EXPECT_TRUE(send(QEvent::DragEnter, rowText));
+    EXPECT_TRUE(zone.isTargeted());
+    EXPECT_FALSE(send(QEvent::Drop, rowText));
+    EXPECT_EQ(reorders.size(), 1u);
+}
+
 } // namespace
 } // namespace vantorel

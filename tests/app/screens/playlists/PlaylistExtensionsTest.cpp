@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 
 #include "database/DatabaseManager.h"
@@ -17,6 +19,12 @@
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistView.h"
+#include "screens/playlists/RemovedClipsSheet.h"
+#include "screens/playlists/ClipItemRow.h"
+#include "screens/playlists/PlaylistCustomItemRow.h"
+#include "screens/playlists/PlaylistItemList.h"
+#include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/SettingsManager.h"
 #include "services/WindowUndoStack.h"
@@ -416,7 +424,12 @@ TEST_F(PlaylistExtensions, RemovedClipsComeBackWithAToastAndADeletedSlideWithUnd
     view->removeClip(ids[2]);
     view->showRemovedClips(drills);
     ASSERT_TRUE(view->isClipSheetOpen());
-    view->restoreRemovedClips({ids[0], ids[2]}, *manager().currentPlaylist.get());
+    // The sheet lists both; picking them and pressing Restore brings them back.
+    auto* sheet = qobject_cast<RemovedClipsSheet*>(view->clipSheetContent());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->rows().size(), 2u);
+    if (!sheet->allPicked()) sheet->toggleAll();
+    sheet->restorePicked();
     EXPECT_FALSE(view->isClipSheetOpen());
     EXPECT_EQ(clipIds().size(), 3u);
     EXPECT_EQ(view->toasts().toastMessage(), "Restored 2 clips to Drills");
@@ -542,6 +555,147 @@ TEST_F(PlaylistExtensions, AVoiceNoteRecordedOverAnEntryIsStoredOnItAndCanBeDele
     EXPECT_FALSE(stored().has_value());
     AudioCapture::sources = previousSources;
     VoiceNoteTake::countdownStepSeconds = previousStep;
+}
+
+
+TEST_F(PlaylistExtensions, TheListsRowsAreLiveWidgetsThatSelectAndEditThroughTheScreen) {
+    playlistOf("Drills", {{1000, 2000}, {3000, 4000}});
+    const auto slide = manager().addSlide("Intro", std::string("Old notes"));
+    ASSERT_TRUE(slide);
+    view->reloadPlaylists();
+    QCoreApplication::processEvents();
+    PlaylistItemListView* list = view->itemList();
+    list->syncRowWidgets();
+    const auto rowAt = [&](int row) { return list->indexWidget(view->itemModel()->index(row)); };
+    ASSERT_NE(rowAt(0), nullptr);
+    auto* second = rowAt(1)->findChild<ClipItemRow*>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->model().index, 2);
+    EXPECT_EQ(rowAt(2)->findChild<CustomItemRow*>()->model().title, "Intro");
+    // Each row is exactly as tall as its widget wants.
+    EXPECT_GE(list->visualRect(view->itemModel()->index(0)).height(), rowAt(0)->minimumSizeHint().height());
+
+    second->click(ClipItemRow::ClickTarget::row, 100, false);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 1);
+    QCoreApplication::processEvents();
+    list->syncRowWidgets();
+    EXPECT_TRUE(rowAt(1)->findChild<ClipItemRow*>()->model().isSelected);
+    EXPECT_FALSE(rowAt(0)->findChild<ClipItemRow*>()->model().isSelected);
+
+    // The library lists the playlist as a row of its own that selects on a tap.
+    auto* shell = view->library()->itemWidget(view->library()->item(0));
+    ASSERT_NE(qobject_cast<PlaylistRowShell*>(shell), nullptr);
+
+    // The slide's editor: a cleared notes field clears the notes; the title is kept as typed.
+    view->editCustomItem(*slide);
+    ASSERT_TRUE(view->isCustomItemEditorOpen());
+    auto* editor = view->findChild<CustomItemEditorSheet*>();
+    ASSERT_NE(editor, nullptr);
+    editor->titleField()->setText(QStringLiteral("Intro "));
+    editor->notesField()->setPlainText({});
+    editor->save();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isCustomItemEditorOpen());
+    ASSERT_EQ(manager().customItems->size(), 1u);
+    EXPECT_EQ(manager().customItems->front().title, "Intro ");
+    EXPECT_FALSE(manager().customItems->front().notes.has_value() && !manager().customItems->front().notes->empty());
+}
+
+TEST_F(PlaylistExtensions, AVideosNewFileBringsItsOwnLengthAndAFailedCopyKeepsTheEditorOpen) {
+    playlistOf("Drills", {{1000, 2000}});
+    const auto first = test::videoClip("editor_first.mp4", 2);
+    const auto video = manager().addVideo("Film", std::nullopt, first.string(), 2);
+    ASSERT_TRUE(video);
+    view->editCustomItem(*video);
+    auto* editor = view->findChild<CustomItemEditorSheet*>();
+    ASSERT_NE(editor, nullptr);
+    // A file that cannot be copied: nothing is saved and the sheet says so.
+    editor->pickMedia((root / "gone.mp4").string());
+    editor->save();
+    EXPECT_EQ(editor->errorText(), "Couldn't copy that file into the project");
+    EXPECT_TRUE(view->isCustomItemEditorOpen());
+    EXPECT_EQ(manager().customItems->front().mediaPath, first.string());
+
+    editor->pickMedia(test::videoClip("editor_second.mp4", 5).string());
+    editor->save();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isCustomItemEditorOpen());
+    const PlaylistCustomItem& stored = manager().customItems->front();
+    ASSERT_TRUE(stored.mediaPath);
+    EXPECT_NE(*stored.mediaPath, first.string()); // the copy in the project
+    EXPECT_NEAR(stored.durationSeconds, 5, 0.2);
+}
+
+
+TEST_F(PlaylistExtensions, GeneratingFromFiltersIsOneUndoStepAndNothingNewRegistersNone) {
+    playlistOf("Drills", {{1000, 2000}}); // one moment, already in the playlist
+    moment("extra-a", 5000, 6000);
+    moment("extra-b", 8000, 9000);
+    view->generateClips(PlaylistFilters{});
+    EXPECT_EQ(clipIds().size(), 3u);
+    EXPECT_EQ(undo().undoTitle(), "Generate from Filters");
+    undo().undo();
+    EXPECT_EQ(clipIds().size(), 1u);
+    undo().redo();
+    EXPECT_EQ(clipIds().size(), 3u);
+
+    const int steps = undo().manager().count();
+    view->generateClips(PlaylistFilters{}); // every match is there already
+    EXPECT_EQ(clipIds().size(), 3u);
+    EXPECT_EQ(undo().manager().count(), steps);
+}
+
+
+TEST_F(PlaylistExtensions, DeletingAPlaylistAsksOnlyWhileConfirmationIsOn) {
+    const Playlist drills = playlistOf("Drills", {{1000, 2000}});
+    SettingsManager::shared().setConfirmBeforeDelete(true);
+    answer = 1; // Cancel
+    view->deletePlaylist(drills);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "Delete Playlist");
+    EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
+
+    SettingsManager::shared().setConfirmBeforeDelete(false);
+    asked.clear();
+    view->deletePlaylist(drills);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(manager().loadPlaylists(projectId).empty());
+    EXPECT_FALSE(manager().currentPlaylist.get().has_value());
+    EXPECT_EQ(manager().selectedClipIndex.get(), std::nullopt);
+}
+
+
+TEST_F(PlaylistExtensions, AClipRowDroppedOnAnotherPlaylistsRowIsAddedThere) {
+    view->createPlaylist("Zone", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    const std::string zoneId = manager().currentPlaylist.get()->id;
+    playlistOf("Drills", {{1000, 2000}});
+    const std::string clipId = clipIds().front();
+    QCoreApplication::processEvents();
+    QListWidget* library = view->library();
+    QListWidgetItem* zone = nullptr;
+    for (int i = 0; i < library->count(); ++i)
+        if (library->item(i)->data(Qt::UserRole).toString().toStdString() == zoneId) zone = library->item(i);
+    ASSERT_NE(zone, nullptr);
+    const QPoint at = library->visualItemRect(zone).center();
+
+    QMimeData custom;
+    custom.setText(QStringLiteral("custom-slide"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &custom, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(library->viewport(), &refused);
+    EXPECT_EQ(view->libraryDropTargetId(), std::nullopt);
+
+    QMimeData row;
+    row.setText(QString::fromStdString("clip-" + clipId));
+    QDragEnterEvent enter(at, Qt::CopyAction, &row, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(library->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(view->libraryDropTargetId(), zoneId);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &row, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(library->viewport(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->libraryDropTargetId(), std::nullopt);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == zoneId) EXPECT_THAT(p.clipIds, ElementsAre(clipId));
 }
 
 } // namespace
