@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include "movie/FrameScaler.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -494,16 +496,8 @@ void MovieComposer::write(const std::filesystem::path& file) {
     RgbaImage base = RgbaImage::black(width, height);
     RgbaImage canvas = RgbaImage::black(width, height);
     RgbaImage turned;
-    SwsContext* toRgba = nullptr;
-    SwsContext* toYuv = nullptr;
-    struct ScalerFree {
-        SwsContext*& a;
-        SwsContext*& b;
-        ~ScalerFree() {
-            sws_freeContext(a);
-            sws_freeContext(b);
-        }
-    } freeScalers{toRgba, toYuv};
+    FrameScaler toRgba;
+    FrameScaler toYuv;
     // What the last frame showed, so a picture held or repeated is converted once.
     struct Shown {
         size_t piece = SIZE_MAX;
@@ -541,14 +535,13 @@ void MovieComposer::write(const std::filesystem::path& file) {
             AVFrame* out = encoder.blankFrame();
             picture = fittedRect(source->width, source->height, width, height);
             picture.x &= ~1, picture.y &= ~1, picture.width &= ~1, picture.height &= ~1;
-            toYuv = sws_getCachedContext(toYuv, source->width, source->height,
-                                         static_cast<AVPixelFormat>(source->format), picture.width, picture.height,
-                                         AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            if (!toYuv) composerFails(AVERROR(EINVAL));
-            uint8_t* planes[4] = {out->data[0] + picture.y * out->linesize[0] + picture.x,
-                                  out->data[1] + (picture.y / 2) * out->linesize[1] + picture.x / 2,
-                                  out->data[2] + (picture.y / 2) * out->linesize[2] + picture.x / 2, nullptr};
-            sws_scale(toYuv, source->data, source->linesize, 0, source->height, planes, out->linesize);
+            const FrameScaler::Picture to{{out->data[0] + picture.y * out->linesize[0] + picture.x,
+                                           out->data[1] + (picture.y / 2) * out->linesize[1] + picture.x / 2,
+                                           out->data[2] + (picture.y / 2) * out->linesize[2] + picture.x / 2},
+                                          {out->linesize[0], out->linesize[1], out->linesize[2]},
+                                          picture.width, picture.height, AV_PIX_FMT_YUV420P};
+            if (!toYuv.scale(FrameScaler::pictureOf(*source), to, SWS_BICUBIC, FrameScaler::Colour::asIs))
+                composerFails(AVERROR(EINVAL));
             encoder.writeFrame(out);
             shown = {index, serial, false};
         } else {
@@ -568,15 +561,9 @@ void MovieComposer::write(const std::filesystem::path& file) {
                         target = &turned;
                         origin = turned.row(0);
                     }
-                    toRgba = sws_getCachedContext(toRgba, source->width, source->height,
-                                                  static_cast<AVPixelFormat>(source->format), w, h, AV_PIX_FMT_RGBA,
-                                                  SWS_BICUBIC, nullptr, nullptr, nullptr);
-                    if (!toRgba) composerFails(AVERROR(EINVAL));
-                    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
-                    sws_setColorspaceDetails(toRgba, coefficients, 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-                    uint8_t* planes[4] = {origin, nullptr, nullptr, nullptr};
-                    const int strides[4] = {target->stride(), 0, 0, 0};
-                    sws_scale(toRgba, source->data, source->linesize, 0, source->height, planes, strides);
+                    const FrameScaler::Picture to{{origin}, {target->stride()}, w, h, AV_PIX_FMT_RGBA};
+                    if (!toRgba.scale(FrameScaler::pictureOf(*source), to, SWS_BICUBIC, FrameScaler::Colour::fromYuv709))
+                        composerFails(AVERROR(EINVAL));
                     if (rotation != 0) placeTurned(turned, rotation, base, picture);
                 } else if (piece.kind == ComposerPiece::Kind::still && !piece.still.isEmpty()) {
                     picture = fittedRect(piece.still.width, piece.still.height, width, height);
@@ -595,11 +582,16 @@ void MovieComposer::write(const std::filesystem::path& file) {
             }
             const RgbaImage* finished = &base;
             if (hooked) {
-                canvas.pixels = base.pixels;
-                ComposedFrame frame{canvas, piece.segment, index, t, local, double(picture.x), double(picture.y),
+                // A playing picture is painted over in place: the next frame brings its own. A
+                // held one is kept clean for the frames that show it again.
+                const bool inPlace = piece.kind == ComposerPiece::Kind::play;
+                RgbaImage& painted = inPlace ? base : canvas;
+                if (!inPlace) canvas.pixels = base.pixels;
+                ComposedFrame frame{painted, piece.segment, index, t, local, double(picture.x), double(picture.y),
                                     double(picture.width), double(picture.height)};
                 composition_.frameHook(frame);
-                finished = &canvas;
+                if (inPlace) shown.rgba = false;
+                finished = &painted;
             }
             encoder.writeFrame(*finished);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "movie/FrameScaler.h"
 #include "records/MovieWriteFailure.h"
 
 extern "C" {
@@ -34,7 +35,7 @@ struct MovieEncoder::State {
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     AVAudioFifo* fifo = nullptr;
-    SwsContext* fromRgba = nullptr;
+    FrameScaler fromRgba;
     AVFrame* picture = nullptr;
     AVFrame* chunk = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -44,7 +45,6 @@ struct MovieEncoder::State {
     bool finished = false;
 
     ~State() {
-        sws_freeContext(fromRgba);
         if (fifo) av_audio_fifo_free(fifo);
         av_frame_free(&picture);
         av_frame_free(&chunk);
@@ -172,14 +172,12 @@ void MovieEncoder::writeFrame(const AVFrame* yuv) {
 void MovieEncoder::writeFrame(const RgbaImage& rgba) {
     State& s = *state_;
     check(av_frame_make_writable(s.picture));
-    s.fromRgba = sws_getCachedContext(s.fromRgba, rgba.width, rgba.height, AV_PIX_FMT_RGBA, s.picture->width,
-                                      s.picture->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!s.fromRgba) throwAv(AVERROR(EINVAL));
-    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(s.fromRgba, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-    const uint8_t* planes[1] = {rgba.pixels.data()};
-    const int strides[1] = {rgba.stride()};
-    sws_scale(s.fromRgba, planes, strides, 0, rgba.height, s.picture->data, s.picture->linesize);
+    FrameScaler::Picture from{{const_cast<uint8_t*>(rgba.pixels.data())}, {rgba.stride()}, rgba.width, rgba.height,
+                              AV_PIX_FMT_RGBA};
+    FrameScaler::Picture to{{s.picture->data[0], s.picture->data[1], s.picture->data[2]},
+                            {s.picture->linesize[0], s.picture->linesize[1], s.picture->linesize[2]},
+                            s.picture->width, s.picture->height, AV_PIX_FMT_YUV420P};
+    if (!s.fromRgba.scale(from, to, SWS_BILINEAR, FrameScaler::Colour::toYuv709)) throwAv(AVERROR(EINVAL));
     writeFrame(s.picture);
 }
 

@@ -11,9 +11,12 @@
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/MeasurableAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
 #include "engines/annotation/RunTimedAnnotation.h"
+#include "engines/annotation/VisionPlayerCutter.h"
 #include "engines/export/PlaylistSlideMovie.h"
+#include "movie/FrameGrabber.h"
 #include "movie/MediaProbe.h"
 
 namespace vantorel {
@@ -137,12 +140,72 @@ PlaylistBurnIn::Composed PlaylistBurnIn::compose(const std::vector<PlaylistVideo
     return composed;
 }
 
+namespace {
+
+// A move's cut-out frame holds its start: the frame from `frameMs` − 1 for one frame's length.
+bool onCutoutFrame(const PlayerCutoutSource& source, double ms) {
+    const double from = ms - static_cast<double>(source.frameMs - 1);
+    return from >= 0 && from < source.frameDurationMs.value_or(PlayerCutoutSource::kDefaultFrameDurationMs);
+}
+
+// The upright frame on screen at `seconds` of the segment's own time, across its parts.
+QImage segmentFrame(const PlaylistVideoExporter::Segment& segment, double seconds) {
+    std::filesystem::path file = segment.asset;
+    for (size_t i = 0; i < segment.parts.size(); ++i) {
+        file = segment.parts[i].file;
+        if (seconds < segment.parts[i].durationSeconds || i + 1 == segment.parts.size()) break;
+        seconds -= segment.parts[i].durationSeconds;
+    }
+    auto grabber = FrameGrabber::open(file);
+    if (!grabber) return {};
+    auto frame = (*grabber)->frameAt(std::max(seconds, 0.0));
+    if (!frame) return {};
+    return wrappedImage(*frame).copy(); // its own pixels: the grabbed picture goes with the grabber
+}
+
+// The players the segment's moves carry, cut from the frames they start on.
+std::map<std::string, PlayerCutout> playerCutouts(const PlaylistVideoExporter::Segment& segment,
+                                                  std::shared_ptr<const PlayerCutting>& cutter) {
+    std::map<std::string, PlayerCutout> cut;
+    if (!segment.drawings) return cut;
+    for (const auto& drawing : segment.drawings->drawings) {
+        const auto* move = dynamic_cast<const PlayerMoveAnnotation*>(drawing.get());
+        if (!move || !move->cutout || !onCutoutFrame(*move->cutout, static_cast<double>(move->startTimeMs))) continue;
+        const QImage frame = segmentFrame(segment, secondsOfMs(move->cutout->frameMs - segment.drawings->clockOffsetMs));
+        if (frame.isNull()) continue;
+        if (!cutter) cutter = std::make_shared<VisionPlayerCutter>();
+        if (auto picture = cutter->cutout(PlayerCutRequest::fromSource(*move->cutout), frame))
+            cut.emplace(move->id(), std::move(*picture));
+    }
+    return cut;
+}
+
+// A move carries its player only while the export holds the frame the player was cut from.
+class HeldFrameCutouts final : public DrawingCutoutSource {
+public:
+    HeldFrameCutouts(const std::map<std::string, PlayerCutout>& pictures, const AnnotationExportTimeline::Moment& moment)
+        : pictures_(pictures), moment_(moment) {}
+    const PlayerCutout* cutout(const PlayerMoveAnnotation& move, int64_t) const override {
+        if (!move.cutout || !moment_.stop || !moment_.heldFrameMs || !moment_.stop->ids.contains(move.id())) return nullptr;
+        if (!onCutoutFrame(*move.cutout, static_cast<double>(*moment_.heldFrameMs))) return nullptr;
+        const auto it = pictures_.find(move.id());
+        return it == pictures_.end() ? nullptr : &it->second;
+    }
+
+private:
+    const std::map<std::string, PlayerCutout>& pictures_;
+    const AnnotationExportTimeline::Moment& moment_;
+};
+
+} // namespace
+
 PlaylistBurnIn::Overlays::Overlays(std::vector<Placed> placed, const std::optional<OverlayConfig>& overlay,
-                                   Size renderSize, Size frameSize) {
+                                   Size renderSize, Size frameSize, std::shared_ptr<const PlayerCutting> cutter) {
     // The bar is laid out at the render size and drawn at the size the movie is written at.
     const double scale = renderSize.height > 0 ? frameSize.height / renderSize.height : 1;
     for (auto& segment : placed) {
-        Item item{std::move(segment), {}, 0};
+        Item item{std::move(segment), {}, 0, {}};
+        item.cutouts = playerCutouts(item.placed.segment, cutter);
         if (overlay && !overlay->isEmpty() && item.placed.segment.overlayText && !item.placed.segment.overlayText->empty()) {
             const std::string& text = *item.placed.segment.overlayText;
             const double barHeight = captionBarHeight(text, renderSize.height) * scale;
@@ -263,8 +326,9 @@ std::optional<PlaylistBurnIn::Overlays::Layer> PlaylistBurnIn::Overlays::drawing
         drawingFrame.date = Date::fromReferenceSeconds(frame.outputSeconds);
         drawingFrame.animateKeyframes = drawings->animateKeyframes;
         drawingFrame.drawTime = [&moment](const Annotation& drawing) { return exportDrawTime(drawing, moment); };
+        const HeldFrameCutouts cutouts(item.cutouts, moment);
         for (const Annotation* drawing : visible)
-            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, lens ? &*lens : nullptr, QSizeF(size));
+            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, &cutouts, lens ? &*lens : nullptr, QSizeF(size));
     }
     ++drawingsRenders_;
     Layer drawn{std::move(layer), {}};

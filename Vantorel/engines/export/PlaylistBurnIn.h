@@ -1,16 +1,21 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QImage>
 
+#include "engines/annotation/PlayerCutout.h"
 #include "engines/export/AnnotationExportTimeline.h"
 #include "engines/export/PlaylistVideoExporter.h"
 #include "movie/MovieComposer.h"
 
 namespace vantorel {
+
+class PlayerCutting;
 
 // The segments of an export laid end to end for the movie engine, and the overlay burnt over
 // their frames: the drawings as they stand at each frame, then the caption bar.
@@ -36,19 +41,25 @@ struct PlaylistBurnIn {
     // export's own copies: nothing else may touch them while it runs.
     class Overlays {
     public:
-        // `renderSize` lays the bar out; `frameSize` is what the movie is written at.
-        Overlays(std::vector<Placed> placed, const std::optional<OverlayConfig>& overlay, Size renderSize, Size frameSize);
+        // `renderSize` lays the bar out; `frameSize` is what the movie is written at. Players that
+        // moves carry are cut here, from the exact frames named (`cutter` none: the person
+        // segmentation); blocking, so build it on the export thread.
+        Overlays(std::vector<Placed> placed, const std::optional<OverlayConfig>& overlay, Size renderSize, Size frameSize,
+                 std::shared_ptr<const PlayerCutting> cutter = nullptr);
         // Whether a segment's frames need painting at all.
         bool paints(int segment) const;
         void render(ComposedFrame& frame);
         // Drawings layers painted so far (static stretches reuse theirs).
         int drawingsRenders() const { return drawingsRenders_; }
+        // The players cut for a segment's moves, by move id.
+        const std::map<std::string, PlayerCutout>& cutouts(int segment) const { return items_.at(segment).cutouts; }
 
     private:
         struct Item {
             Placed placed;
             QImage bar;
             double barY = 0;
+            std::map<std::string, PlayerCutout> cutouts;
         };
         // The drawings painted for a frame, and the part of it they cover.
         struct Layer {

@@ -10,6 +10,7 @@
 
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/MagnifierAnnotation.h"
+#include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/export/AnnotationExportTimeline.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/PlaylistBurnIn.h"
@@ -325,6 +326,60 @@ TEST(PlaylistBurnIn, AMagnifierEnlargesTheExportedPictureUnderIt) {
     // Enlarged four times about x = 1000, the edge at 960 shows at 840.
     EXPECT_LT(qGreen(painted.pixel(900, 540)), 60) << "the black beyond the edge, over the white";
     EXPECT_GT(qGreen(painted.pixel(820, 540)), 150) << "the white before it";
+}
+
+// A move from (400, 900) whose player is the square loop at the route's start, cut from the frame
+// at `frameMs`, held there for a second.
+std::shared_ptr<Annotation> playerMove(const std::string& id, int64_t startMs, int64_t frameMs) {
+    PlayerCutoutSource source;
+    source.frameMs = frameMs;
+    source.seedX = 400, source.seedY = 700;
+    source.feetX = 400, source.feetY = 900;
+    source.outlinePoints = std::vector<std::vector<double>>{{300, 500}, {500, 500}, {500, 900}, {300, 900}};
+    source.keptToBody = false;
+    auto move = std::make_shared<PlayerMoveAnnotation>(AnnotationCommon{id, "Move", "angle_0", Qt::yellow, 4, 1, startMs, 0},
+                                                       std::vector<QPointF>{{400, 900}, {1400, 900}}, 1'000, source);
+    move->holdMs = 1'000;
+    return move;
+}
+
+int paintedPixels(const RgbaImage& canvas) {
+    int painted = 0;
+    for (size_t i = 0; i + 3 < canvas.pixels.size(); i += 4)
+        painted += canvas.pixels[i] + canvas.pixels[i + 1] + canvas.pixels[i + 2] > 60;
+    return painted;
+}
+
+TEST(PlaylistBurnIn, AMoveCarriesThePlayerCutFromItsFrameOnlyWhileTheExportHoldsThatFrame) {
+    PlaylistVideoExporter::Segment segment;
+    segment.asset = exportFootage();
+    segment.sourceRange = {{0, 1000}, {3'000, 1000}};
+    segment.naturalSize = {320, 180};
+    // Starting 1 ms after its frame's first millisecond it starts on it; 41 ms after, a frame later.
+    segment.drawings = SegmentDrawings{{playerMove("on", 1'000, 1'000), playerMove("later", 1'040, 1'000)}, 0, false};
+    auto composed = PlaylistBurnIn::compose({segment}, ClipSoundUnderVoice::lower);
+    PlaylistBurnIn::Overlays overlays(composed.placed, std::nullopt, {1920, 1080}, {1920, 1080});
+    const auto& cut = overlays.cutouts(0);
+    ASSERT_EQ(cut.size(), 1u);
+    ASSERT_TRUE(cut.contains("on"));
+    EXPECT_FALSE(cut.at("on").image.isNull());
+    EXPECT_NEAR(cut.at("on").rect.center().x(), 400, 40) << "cut where the loop lies, in drawing space";
+
+    // Output 1.2 s lies in the first move's hold on its frame; the same move without a player to
+    // carry shows only its route there.
+    const auto paintedInHold = [](PlaylistBurnIn::Overlays& drawn) {
+        RgbaImage canvas = RgbaImage::black(1920, 1080);
+        ComposedFrame frame{canvas, 0, 0, 1.2, 1.2, 0, 0, 1920, 1080};
+        drawn.render(frame);
+        return paintedPixels(canvas);
+    };
+    auto bare = std::static_pointer_cast<PlayerMoveAnnotation>(playerMove("on", 1'000, 1'000));
+    bare->cutout.reset();
+    segment.drawings = SegmentDrawings{{bare}, 0, false};
+    auto bareComposed = PlaylistBurnIn::compose({segment}, ClipSoundUnderVoice::lower);
+    PlaylistBurnIn::Overlays bareOverlays(bareComposed.placed, std::nullopt, {1920, 1080}, {1920, 1080});
+    const int withPlayer = paintedInHold(overlays), withoutPlayer = paintedInHold(bareOverlays);
+    EXPECT_GT(withPlayer, withoutPlayer + 2'000) << "the cut-out player drawn over black while the frame is held";
 }
 
 TEST(PlaylistBurnIn, ABlockedMainThreadDoesNotStallTheExport) {
