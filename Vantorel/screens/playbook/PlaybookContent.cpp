@@ -770,6 +770,12 @@ void PlaybookContent::rowsChanged() {
         emptyStage();
         resetSlideTimer();
     }
+    if (editingSlideKey && !editingSlideRow()) {
+        editingSlideKey.reset();
+        constexpr const char* kGone = "That slide was removed — your edits weren't saved";
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, kGone);
+        postGlobalToast(ToastText::key(kGone), DiagnosticSeverity::error);
+    }
 }
 
 void PlaybookContent::playlistReset() {

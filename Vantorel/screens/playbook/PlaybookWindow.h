@@ -5,8 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engines/playbook/PlaybookManager.h"
+#include "playbook/PlaybookItemKey.h"
 
 class QLabel;
+class QMenu;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -66,6 +71,10 @@ public:
     QLabel* itemDetails() const { return details_; }
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
+    QWidget* addMenu() const { return addMenu_; }
+    // Opens the sheets as their buttons do.
+    void openNewPlaylistSheet();
+    void openVideoExportSheet();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,7 +99,14 @@ private:
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
     void itemMenu(const QPoint& at);
+    void clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip);
     void askPendingRemoval();
+    // The window's sheets: new playlist, video export, clip notes, comment and slide editor.
+    void makeSheets();
+    QWidget* makeAddMenu(QWidget* parent);
+    QToolButton* makeExportMenu(QWidget* parent);
+    void renameClip(int64_t sourceIndex);
+    QWidget* makeRenameSheet();
     void newPlaylist();
     void openPlaylistFile();
 
@@ -104,6 +120,7 @@ private:
     bool askingRemoval_ = false;
     std::string playlistsShown_;
     std::string itemsShown_;
+    std::string slideShown_;
 
     QWidget* header_ = nullptr;
     QLabel* name_ = nullptr;
@@ -112,8 +129,7 @@ private:
     QLabel* playlistsEmpty_ = nullptr;
     QStackedWidget* stagePages_ = nullptr;
     VideoPlayerView* video_ = nullptr;
-    QLabel* slideTitle_ = nullptr;
-    QLabel* slideNotes_ = nullptr;
+    QWidget* slidePicture_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;
@@ -140,6 +156,14 @@ private:
     std::unique_ptr<PlaybookBulkEdit> bulkRenaming_;
     DismissableSheet* renameSheet_ = nullptr;
     QLabel* itemsEmpty_ = nullptr;
+    QWidget* addMenu_ = nullptr;
+
+    // What the sheets edit; the texts stay between openings.
+    bool showCreatePlaylistSheet_ = false;
+    std::string newPlaylistName_, newPlaylistPurpose_ = "teaching", newPlaylistDescription_;
+    bool isExportingVideo_ = false;
+    std::optional<PlaybookItemKey> renamingClipKey_;
+    std::vector<DismissableSheet*> sheets_;
 };
 
 } // namespace vantorel
