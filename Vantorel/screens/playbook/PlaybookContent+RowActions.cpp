@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "screens/playbook/PlaybookSelectionBar.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
+#include "state/ScreenCompanions.h"
 #include "screens/playbook/PlaybookSheets.h"
 #include "services/AppLanguage.h"
 #include "log/DiagnosticLog.h"
@@ -155,6 +157,57 @@ void PlaybookContent::addPhotoSlide() {
 
 void PlaybookContent::importVideoItems() {
     if (const auto playlistId = manager_.selectedPlaylistId()) manager_.importVideosWithPanel(*playlistId);
+}
+
+// ---- Trims ----
+
+bool PlaybookContent::isShowingTrimItem(const PlaybookTrimTarget::Item& item) const {
+    if (item.playlistId != manager_.selectedPlaylistId()) return false;
+    if (item.kind == PlaybookTrimTarget::Item::Kind::video) {
+        const auto video = selectedVideoItem();
+        return video && video->id == item.itemId;
+    }
+    const auto row = selectedClipRow();
+    const auto& clips = manager_.currentClips.get();
+    return row && *row < static_cast<int64_t>(clips.size()) && clips[static_cast<size_t>(*row)].id == item.itemId;
+}
+
+std::optional<TrimSubject> PlaybookContent::trimSubject() {
+    QPointer<PlaybookContent> self(this);
+    const auto playhead = [self]() -> std::optional<double> {
+        if (!self || !self->stage_.currentPlayer()) return std::nullopt;
+        return self->currentTime_;
+    };
+    const auto loading = [self] { return self && self->stage_.loadingKey().has_value(); };
+    const auto showing = [self](const PlaybookTrimTarget::Item& item) { return self && self->isShowingTrimItem(item); };
+    // The stage cuts the item again at its new bounds, paused or playing as it was.
+    const auto shown = [self](int64_t, std::optional<int64_t>) {
+        if (!self) return;
+        if (const auto position = self->currentMergedPosition()) self->selectItem(*position, self->stage_.isPlaying());
+    };
+    if (const auto video = selectedVideoItem())
+        return PlaybookTrimTarget::videoSubject(manager_, *video, playhead, loading, showing, shown);
+    const auto row = selectedClipRow();
+    const auto& clips = manager_.currentClips.get();
+    if (!row || *row >= static_cast<int64_t>(clips.size())) return std::nullopt;
+    return PlaybookTrimTarget::clipSubject(manager_, *row, clips[static_cast<size_t>(*row)], playhead, loading, showing,
+                                           shown);
+}
+
+TrimTarget PlaybookContent::trimTarget() {
+    QPointer<PlaybookContent> self(this);
+    TrimTarget target;
+    target.owner = "playbook";
+    target.active = [self] {
+        return self && !(self->compareHost && self->compareHost->hasSession()) &&
+               !(self->voiceNotes && self->voiceNotes->hasTake());
+    };
+    target.subject = [self]() -> std::optional<TrimSubject> {
+        if (!self) return std::nullopt;
+        return self->trimSubject();
+    };
+    target.announce = announceTrim;
+    return target;
 }
 
 } // namespace vantorel

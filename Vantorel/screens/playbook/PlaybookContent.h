@@ -15,6 +15,8 @@
 #include "playbook/PlaybookItemKey.h"
 #include "playlist/CustomItemEdit.h"
 #include "screens/playbook/PlaybookRowMenus.h"
+#include "screens/playbook/PlaybookTrimTarget.h"
+#include "state/TrimTarget.h"
 #include "screens/playbook/PlaybookMultiSelection.h"
 #include "screens/playbook/PresentationEndAdvance.h"
 #include "screens/presentation/PresentationSession.h"
@@ -290,6 +292,15 @@ public:
     // The add menu's picture and video imports into the open playlist.
     void addPhotoSlide();
     void importVideoItems();
+
+    // ---- Trims ----
+    // The selected video item, else the selected clip, as the trim commands' subject; none
+    // without either.
+    std::optional<TrimSubject> trimSubject();
+    // The window's trim target: inactive while a compare or a voice-note take covers the window.
+    TrimTarget trimTarget();
+    // Whether the pinned item is the one on the stage; a trimmed item there is cut again.
+    bool isShowingTrimItem(const PlaybookTrimTarget::Item& item) const;
 
     // ---- Keys ----
     bool handleKey(const RoutedKey& key);

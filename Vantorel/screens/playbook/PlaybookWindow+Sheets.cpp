@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookCopyFromPlaylist.h"
+#include "screens/playlists/ClipPickerView.h"
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSheets.h"
 #include "screens/playbook/PlaybookVideoExportSheet.h"
@@ -114,7 +116,13 @@ void PlaybookWindow::makeSheets() {
                           if (!open) renamingClipKey_.reset();
                       }},
         [this] { return makeRenameSheet(); });
-    sheets_ = {create, exporting, notes, comment, slide, rename};
+    auto* picking = new DismissableSheet(this, Binding<bool>::of(isPickingClips_), [this]() -> QWidget* {
+        return PlaybookCopyFromPlaylist::make(entry_.manager(), [this] {
+            isPickingClips_ = false;
+            refreshLater(sheets_[6]);
+        });
+    });
+    sheets_ = {create, exporting, notes, comment, slide, rename, picking};
 }
 
 void PlaybookWindow::openNewPlaylistSheet() {
@@ -124,6 +132,11 @@ void PlaybookWindow::openNewPlaylistSheet() {
     newPlaylistDescription_.clear();
     showCreatePlaylistSheet_ = true;
     sheets_[0]->refresh(true);
+}
+
+void PlaybookWindow::openCopyFromPlaylist() {
+    isPickingClips_ = true;
+    sheets_[6]->refresh(true);
 }
 
 void PlaybookWindow::openVideoExportSheet() {

@@ -31,6 +31,9 @@
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
+#include "screens/playlists/TransportCard.h"
+#include "screens/timeline/SpeedPickerPopover.h"
+#include "screens/timeline/TransportSpeedControls.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
@@ -375,6 +378,15 @@ QWidget* PlaybookWindow::makeStageHeader() {
     titles->addWidget(stageTitle_);
     titles->addWidget(stageStats_);
     row->addLayout(titles, 1);
+    copyFromPlaylist_ = new QToolButton(stageHeader_);
+    copyFromPlaylist_->setObjectName(QStringLiteral("playbookCopyFromPlaylist"));
+    copyFromPlaylist_->setText(AppLanguage::string("Copy from Playlist"));
+    copyFromPlaylist_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.triangle.branch"), colors.primaryText));
+    copyFromPlaylist_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    copyFromPlaylist_->setAutoRaise(true);
+    copyFromPlaylist_->setToolTip(AppLanguage::string("Copy clips from another playlist in this playbook"));
+    connect(copyFromPlaylist_, &QToolButton::clicked, this, &PlaybookWindow::openCopyFromPlaylist);
+    row->addWidget(copyFromPlaylist_);
     row->addWidget(makeExportMenu(stageHeader_));
     headerPresent_ = new QToolButton(stageHeader_);
     headerPresent_->setText(AppLanguage::string("Present"));
@@ -426,9 +438,22 @@ QWidget* PlaybookWindow::makeTransport() {
     connect(forward, &QToolButton::clicked, this, [this] { content_->seekStage(PlaybookContent::kSkipSeconds); });
     next_ = symbolButton("forward.end.fill", colors.primaryText, transport_);
     connect(next_, &QToolButton::clicked, this, [this] { content_->stepToNextItem(); });
-    mute_ = symbolButton("speaker.wave.3.fill", colors.primaryText, transport_);
-    connect(mute_, &QToolButton::clicked, this, [this] { content_->toggleMute(); });
-    for (QWidget* each : std::initializer_list<QWidget*>{previous_, back, play_, forward, next_, mute_}) row->addWidget(each);
+    for (QWidget* each : std::initializer_list<QWidget*>{previous_, back, play_, forward, next_}) row->addWidget(each);
+    speed_ = new TransportSpeedControls(
+        content_->rate(), [this](float rate) { content_->setRate(rate); }, [this](int frames) { content_->stepFrames(frames); },
+        [this, colors](const QString& symbol, std::function<void()> action) -> QAbstractButton* {
+            auto* button = symbolButton(symbol.toLatin1().constData(), colors.primaryText, transport_);
+            connect(button, &QToolButton::clicked, this, [action] { action(); });
+            stepButtons_.push_back(button);
+            return button;
+        },
+        transport_);
+    row->addWidget(speed_);
+    volume_ = new TransportVolumeControl(
+        content_->volume() <= 0, QString::fromLatin1(speakerSymbol(content_->volume())),
+        Binding<float>{[this] { return content_->volume(); }, [this](float level) { content_->setVolume(level); }},
+        [this] { content_->toggleMute(); }, transport_);
+    row->addWidget(volume_);
     row->addStretch(1);
     counter_ = new QLabel(transport_);
     setTextColor(counter_, colors.secondaryText);
@@ -581,6 +606,7 @@ void PlaybookWindow::refreshStage() {
                                              {static_cast<long long>(manager.currentClips->size())}) +
                          QStringLiteral(" · ") +
                          QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
+    copyFromPlaylist_->setVisible(manager.playlists->size() >= 2);
     headerPresent_->setChecked(content_->isPresenting());
     headerPresent_->setEnabled(!manager.mergedItems().empty());
     const PlaybookStageMode mode = content_->stageMode();
@@ -661,7 +687,9 @@ void PlaybookWindow::refreshTransport() {
     const bool playing = stage.loadingKey() ? stage.playOnArrival() : stage.isPlaying();
     const char* symbol = playing ? "pause.fill" : content.isAtEnd() ? "arrow.counterclockwise" : "play.fill";
     play_->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), colors.primaryText));
-    mute_->setIcon(Symbols::tintedIcon(QString::fromLatin1(speakerSymbol(content.volume())), colors.primaryText));
+    volume_->update(content.volume() <= 0, QString::fromLatin1(speakerSymbol(content.volume())));
+    speed_->setRate(content.rate());
+    for (QAbstractButton* step : stepButtons_) step->setEnabled(stage.currentPlayer() != nullptr);
     const int count = static_cast<int>(entry_.manager().mergedItems().size());
     const auto position = content.currentMergedPosition();
     previous_->setEnabled(position && *position > 0);

@@ -10,6 +10,7 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookItemKey.h"
 
+class QAbstractButton;
 class QLabel;
 class QMenu;
 class QListWidget;
@@ -31,6 +32,8 @@ class PlaybookSelectionBar;
 class PlaybookWindowEntry;
 struct PlaybookBulkEdit;
 class ToastManager;
+class TransportSpeedControls;
+class TransportVolumeControl;
 class VideoPlayerView;
 
 // One playbook window: the header over the playlists, the stage with its transport and the items
@@ -75,6 +78,8 @@ public:
     // Opens the sheets as their buttons do.
     void openNewPlaylistSheet();
     void openVideoExportSheet();
+    void openCopyFromPlaylist();
+    QToolButton* copyFromPlaylistButton() const { return copyFromPlaylist_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,7 +145,9 @@ private:
     QToolButton* previous_ = nullptr;
     QToolButton* play_ = nullptr;
     QToolButton* next_ = nullptr;
-    QToolButton* mute_ = nullptr;
+    TransportSpeedControls* speed_ = nullptr;
+    TransportVolumeControl* volume_ = nullptr;
+    std::vector<QAbstractButton*> stepButtons_;
     QToolButton* present_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* details_ = nullptr;
@@ -163,6 +170,8 @@ private:
     std::string newPlaylistName_, newPlaylistPurpose_ = "teaching", newPlaylistDescription_;
     bool isExportingVideo_ = false;
     std::optional<PlaybookItemKey> renamingClipKey_;
+    bool isPickingClips_ = false;
+    QToolButton* copyFromPlaylist_ = nullptr;
     std::vector<DismissableSheet*> sheets_;
 };
 

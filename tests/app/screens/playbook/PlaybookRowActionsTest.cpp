@@ -9,6 +9,7 @@
 #include "PlaybookWindowFixture.h"
 #include "services/NotificationCenter.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookCopyFromPlaylist.h"
 #include "screens/playbook/PlaybookSheets.h"
 #include "screens/playbook/PlaybookVideoExportSheet.h"
 #include "screens/playbook/PlaybookWindow.h"
@@ -143,6 +144,25 @@ TEST_F(PlaybookRowActionsTest, ACommentKeepsItsTextsUntilItIsAddedAndIsThenShown
     EXPECT_EQ(content->selectedCustomRow(), 0);
 }
 
+// The trim commands act on the clip on the stage, pinned by its id even when the rows move before
+// the trim is written; nothing selected offers nothing, and a compare over the window stops them.
+TEST_F(PlaybookRowActionsTest, TheTrimSubjectIsTheSelectedClipPinnedByItsId) {
+    open(addPlaylist("Trims", 3));
+    EXPECT_FALSE(content->trimSubject());
+    content->selectItem(1, false);
+    auto subject = content->trimSubject();
+    ASSERT_TRUE(subject);
+    EXPECT_EQ(subject->startMs, 10'000);
+    EXPECT_EQ(subject->endMs, 12'000);
+    ASSERT_TRUE(subject->isReady());
+    content->moveItem(PlaybookItemID{RowKind::clip, clipIndex("c1")}, 1);
+    subject->apply(10'500, 11'500);
+    EXPECT_EQ(clip("c1").trimStartMs, 10'500);
+    EXPECT_EQ(clip("c1").trimEndMs, 11'500);
+    EXPECT_FALSE(clip("c2").trimStartMs);
+    EXPECT_TRUE(content->trimTarget().active());
+}
+
 // The window places the menus and sheets: the add menu only with a playlist open, the export
 // menu's two entries, and each sheet opening over the window.
 TEST_F(PlaybookRowActionsTest, TheWindowOffersTheAddAndExportMenusAndOpensItsSheets) {
@@ -158,6 +178,13 @@ TEST_F(PlaybookRowActionsTest, TheWindowOffersTheAddAndExportMenusAndOpensItsShe
     EXPECT_FALSE(window->addMenu()->isVisible());
     window->content().selectPlaylist(id);
     EXPECT_TRUE(window->addMenu()->isVisible());
+    EXPECT_FALSE(window->copyFromPlaylistButton()->isVisible()) << "one playlist: nothing to copy from";
+    addPlaylist("Sets", 1);
+    window->content().selectPlaylist(id);
+    EXPECT_TRUE(window->copyFromPlaylistButton()->isVisible());
+    const auto sources = PlaybookCopyFromPlaylist::sources(*manager);
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources.front().name, "Sets");
 
     auto* exportMenu = window->findChild<QToolButton*>(QStringLiteral("playbookExportMenu"));
     ASSERT_TRUE(exportMenu && exportMenu->menu());
@@ -178,6 +205,33 @@ TEST_F(PlaybookRowActionsTest, TheWindowOffersTheAddAndExportMenusAndOpensItsShe
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->text().isEmpty());
     delete window.data();
+}
+
+} // namespace
+
+namespace {
+
+// The copy picker lists the other playlists only and describes a clip by its played span, its
+// category before its game, and its star.
+TEST(PlaybookCopyFromPlaylistRows, ATrimmedClipShowsItsPlayedLengthAndItsCategoryBeforeItsGame) {
+    PlaylistFileManifest::ClipInfo clip;
+    clip.title = "Horns";
+    clip.notes = "late";
+    clip.gameName = "Home v Away";
+    clip.startTimeMs = 0;
+    clip.endTimeMs = 10'000;
+    clip.trimEndMs = 4'000;
+    auto row = PlaybookCopyFromPlaylist::describe(clip);
+    EXPECT_EQ(row.durationText, "0:04");
+    EXPECT_EQ(row.subtitle, "Home v Away");
+    EXPECT_FALSE(row.isStarred);
+    EXPECT_EQ(row.searchText, "Horns late");
+    clip.facts = ClipFacts{};
+    clip.facts->momentCategory = "Offense";
+    clip.facts->isStarred = true;
+    row = PlaybookCopyFromPlaylist::describe(clip);
+    EXPECT_EQ(row.subtitle, "Offense");
+    EXPECT_TRUE(row.isStarred);
 }
 
 } // namespace
