@@ -57,42 +57,6 @@ std::vector<Id> reordered(const std::vector<Id>& rows, const std::set<Id>& movin
     return staying;
 }
 
-// The shifts that open a hole the moving rows' height at `index`; none when nothing moving has a frame.
-template <class Id>
-std::optional<Parted<Id>> parted(const std::vector<Id>& rows, const std::set<Id>& moving,
-                                 const std::map<Id, QRectF>& frames, size_t index, double spacing) {
-    double holeHeight = 0;
-    size_t movingCount = 0;
-    double top = std::numeric_limits<double>::infinity();
-    for (const auto& row : rows) {
-        const auto frame = frames.find(row);
-        if (frame == frames.end()) continue;
-        top = std::min(top, frame->second.top());
-        if (moving.contains(row)) {
-            holeHeight += frame->second.height();
-            ++movingCount;
-        }
-    }
-    if (movingCount == 0) return std::nullopt;
-    holeHeight += spacing * static_cast<double>(movingCount - 1);
-    const auto kept = stayingRows(rows, moving, frames);
-    index = std::min(index, kept.size());
-    Parted<Id> result;
-    result.holeHeight = holeHeight;
-    double y = top;
-    for (size_t at = 0; at < kept.size(); ++at) {
-        if (at == index) {
-            result.holeY = y;
-            y += holeHeight + spacing;
-        }
-        const QRectF& frame = frames.at(kept[at]);
-        result.offsets[kept[at]] = y - frame.top();
-        y += frame.height() + spacing;
-    }
-    if (index == kept.size()) result.holeY = y;
-    return result;
-}
-
 // One drag's geometry, taken once when the drag starts (the row frames stay frozen while it
 // runs): each pointer move then finds its place by a binary search over the staying rows'
 // midpoints, and the parting is kept and changed only for the rows the hole passed.
@@ -172,6 +136,13 @@ private:
     size_t index_ = 0;
     std::optional<Parted<Id>> parted_;
 };
+
+// The shifts that open a hole the moving rows' height at `index`; none when nothing moving has a frame.
+template <class Id>
+std::optional<Parted<Id>> parted(const std::vector<Id>& rows, const std::set<Id>& moving,
+                                 const std::map<Id, QRectF>& frames, size_t index, double spacing) {
+    return Partition<Id>(rows, moving, frames, spacing).parted(index);
+}
 
 } // namespace PlaybookDropInsertion
 
