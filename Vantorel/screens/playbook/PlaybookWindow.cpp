@@ -232,6 +232,11 @@ void PlaybookWindow::showEvent(QShowEvent* event) {
 }
 
 bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the clip's details opens its notes.
+    if (watched == details_ && event->type() == QEvent::MouseButtonRelease) {
+        if (const auto row = content_->selectedClipRow()) content_->openClipNotes(*row);
+        return true;
+    }
     if (watched == header_ && event->type() == QEvent::MouseButtonDblClick) {
         setGeometry(zoomedFrame(geometry(), screen() ? screen()->availableGeometry() : QRect()));
         return true;
@@ -466,6 +471,8 @@ QWidget* PlaybookWindow::makeTransport() {
     column->addLayout(row);
     details_ = new QLabel(transport_);
     details_->setWordWrap(true);
+    details_->installEventFilter(this);
+    details_->setCursor(Qt::PointingHandCursor);
     setTextColor(details_, colors.primaryText);
     column->addWidget(details_);
     return transport_;

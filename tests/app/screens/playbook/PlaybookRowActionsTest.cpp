@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 #include "PlaybookWindowFixture.h"
@@ -195,7 +197,10 @@ TEST_F(PlaybookRowActionsTest, TheWindowOffersTheAddAndExportMenusAndOpensItsShe
     window->openVideoExportSheet();
     EXPECT_NE(window->findChild<PlaybookVideoExportSheet*>(), nullptr);
 
-    window->content().openClipNotes(1);
+    // A click on the clip's details opens its notes (merged: c0, S, c1).
+    window->content().selectItem(2, false);
+    QTest::mouseClick(window->itemDetails(), Qt::LeftButton);
+    EXPECT_EQ(window->content().editingNotesRow(), 1);
     auto* notes = window->findChild<ClipNotesEditorSheet*>();
     ASSERT_NE(notes, nullptr);
     EXPECT_TRUE(notes->isVisible());
