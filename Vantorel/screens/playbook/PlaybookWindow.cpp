@@ -3,6 +3,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 
 #include <algorithm>
+#include <set>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -570,7 +571,8 @@ void PlaybookWindow::refreshItems() {
     const auto merged = manager.mergedItems();
     std::string shown;
     for (const auto& item : merged) shown += item.id() + '\x1f' + itemTitle(item) + '\x1e';
-    if (shown != itemsShown_) {
+    const bool rebuilt = shown != itemsShown_;
+    if (rebuilt) {
         itemsShown_ = shown;
         const QSignalBlocker quiet(items_);
         items_->clear();
@@ -584,15 +586,27 @@ void PlaybookWindow::refreshItems() {
     }
     const auto position = content_->currentMergedPosition();
     {
+        // Only the rows whose marks change are touched: a long list is not walked each redraw.
         const QSignalBlocker quiet(items_);
-        const auto picked = content_->multiSelectedPositions();
+        const auto pickedNow = content_->multiSelectedPositions();
+        const std::set<int> picked(pickedNow.begin(), pickedNow.end());
+        std::set<int> touched = picked;
+        touched.insert(rowsPicked_.begin(), rowsPicked_.end());
+        if (position) touched.insert(*position);
+        if (rowShown_) touched.insert(*rowShown_);
+        if (rebuilt) {
+            touched.clear();
+            for (int i = 0; i < items_->count(); ++i) touched.insert(i);
+        }
         QColor pickedTint = ThemeManager::shared().colors().accent;
         pickedTint.setAlphaF(0.22f);
-        for (int i = 0; i < items_->count(); ++i) {
+        for (const int i : touched) {
+            if (i < 0 || i >= items_->count()) continue;
             items_->item(i)->setSelected(position == i);
-            const bool isPicked = std::ranges::find(picked, i) != picked.end();
-            items_->item(i)->setBackground(isPicked ? QBrush(pickedTint) : QBrush());
+            items_->item(i)->setBackground(picked.contains(i) ? QBrush(pickedTint) : QBrush());
         }
+        rowsPicked_ = picked;
+        rowShown_ = position;
     }
     const bool picking = !content_->multiSelection().isEmpty();
     selectionBar_->setVisible(picking);
@@ -615,7 +629,7 @@ void PlaybookWindow::refreshStage() {
                          QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
     copyFromPlaylist_->setVisible(manager.playlists->size() >= 2);
     headerPresent_->setChecked(content_->isPresenting());
-    headerPresent_->setEnabled(!manager.mergedItems().empty());
+    headerPresent_->setEnabled(!manager.currentClips->empty() || !manager.currentCustomItems->empty());
     const PlaybookStageMode mode = content_->stageMode();
     transport_->setVisible(mode == PlaybookStageMode::player);
     playFirstClip_->setVisible(mode == PlaybookStageMode::clipsReady);
@@ -697,7 +711,7 @@ void PlaybookWindow::refreshTransport() {
     volume_->update(content.volume() <= 0, QString::fromLatin1(speakerSymbol(content.volume())));
     speed_->setRate(content.rate());
     for (QAbstractButton* step : stepButtons_) step->setEnabled(stage.currentPlayer() != nullptr);
-    const int count = static_cast<int>(entry_.manager().mergedItems().size());
+    const int count = static_cast<int>(entry_.manager().currentClips->size() + entry_.manager().currentCustomItems->size());
     const auto position = content.currentMergedPosition();
     previous_->setEnabled(position && *position > 0);
     next_->setEnabled(position.value_or(0) < count - 1);

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,8 @@ private:
     std::string playlistsShown_;
     std::string itemsShown_;
     std::string slideShown_;
+    std::set<int> rowsPicked_;
+    std::optional<int> rowShown_;
 
     QWidget* header_ = nullptr;
     QLabel* name_ = nullptr;
