@@ -12,6 +12,7 @@
 #include "app/commands/MenuFocus.h"
 #include "window/ProjectContext.h"
 #include "window/ProjectOpenRouter.h"
+#include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/shell/MainNavigationBar.h"
@@ -95,11 +96,18 @@ void WindowManager::openPlaybookWindow(const QUuid& entryId) {
     QObject::connect(&entry->undoStack, &WindowUndoStack::changed, bar, [bar] { MenuBar::refreshSoon(bar); });
     // Edit ▸ Undo and Redo reach the window's own steps (a deleted clip comes back).
     QPointer<PlaybookWindowEntry> weakEntry(entry);
-    MenuFocus::publish(window, [weakEntry] {
+    // The trim commands act on the clip or video on the playbook's stage.
+    QPointer<PlaybookWindow> weakWindow(window);
+    MenuFocus::publish(window, [weakEntry, weakWindow] {
         FocusedValues values;
         if (weakEntry) values.windowUndo = MenuFocus::undoActions(weakEntry->undoStack);
+        if (weakWindow) {
+            const TrimTarget target = weakWindow->content().trimTarget();
+            if (target.active()) values.trim = TrimFocus{target.canTrim(), [target](TrimShortcut s) { target.run(s); }};
+        }
         return values;
     });
+    QObject::connect(&window->content(), &PlaybookContent::changed, bar, [bar] { MenuBar::refreshSoon(bar); });
     QObject::connect(window, &QObject::destroyed, [window] { MenuFocus::withdraw(window); });
     // Sized to the screen as the analysis windows are; each later window starts a step further
     // right so the earlier ones stay in sight.

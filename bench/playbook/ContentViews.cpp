@@ -1,8 +1,10 @@
 // The playbook item list's hot paths against their floors in the same run: one pointer move over
 // a 2 000-item playlist (insertion index and parting) against a bare scan of the 2 000 row frames
-// (goal: at most 2×); every row model after a reorder (goal: within a 16 ms frame); and the
-// 1920 × 1080 text slide against a plain fill of a picture that size (goal: at most 20×).
+// (goal: at most 2×), and the drag's start within a frame; every row model after a reorder
+// (goal: within a 16 ms frame); and the 1920 × 1080 text slide against a plain fill of a picture
+// that size (goal: at most 20×).
 #include <map>
+#include <set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -33,19 +35,33 @@ struct RowFrames {
     }
 };
 
+// A pointer move of a running drag: the drag's geometry was taken when it started.
 void BM_PointerMove(benchmark::State& state) {
     static const RowFrames list;
     const std::set<PlaybookItemID> moving{list.rows[3]};
+    PlaybookDropInsertion::Partition<PlaybookItemID> partition(list.rows, moving, list.frames, 4);
     double y = 0;
     for (auto _ : state) {
         y = y > 44.0 * kBenchRows ? 0 : y + 37;
-        const auto at = PlaybookDropInsertion::insertion(list.rows, moving, list.frames, y);
-        auto parted = PlaybookDropInsertion::parted(list.rows, moving, list.frames, at->index, 4);
+        const auto at = partition.insertion(y);
+        const auto& parted = partition.parted(at->index);
         benchmark::DoNotOptimize(parted);
     }
     goal(state, "goal_x_scan", 2);
 }
 BENCHMARK(BM_PointerMove);
+
+// Taking the geometry once when a drag starts, and the parting's first value.
+void BM_DragStart(benchmark::State& state) {
+    static const RowFrames list;
+    const std::set<PlaybookItemID> moving{list.rows[3]};
+    for (auto _ : state) {
+        PlaybookDropInsertion::Partition<PlaybookItemID> partition(list.rows, moving, list.frames, 4);
+        benchmark::DoNotOptimize(partition.parted(0));
+    }
+    goal(state, "goal_ms", 16);
+}
+BENCHMARK(BM_DragStart)->Unit(benchmark::kMicrosecond);
 
 void BM_PointerMoveFloorScan(benchmark::State& state) {
     static const RowFrames list;

@@ -86,19 +86,15 @@ bool PlaybookContent::isPlayableVideo(const PlaylistFileManifest::CustomItemInfo
 }
 
 std::optional<int> PlaybookContent::currentMergedPosition() const {
-    const auto items = manager_.mergedItems();
     const auto customRow = selectedCustomRow();
     const auto clipRow = customRow ? std::nullopt : selectedClipRow();
     if (!customRow && !clipRow) return std::nullopt;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (const auto* custom = std::get_if<PlaybookItemKind::Custom>(&items[i].row)) {
-            if (customRow && static_cast<int64_t>(custom->index) == *customRow) return static_cast<int>(i);
-        } else if (clipRow &&
-                   static_cast<int64_t>(std::get<PlaybookItemKind::Clip>(items[i].row).index) == *clipRow) {
-            return static_cast<int>(i);
-        }
-    }
-    return std::nullopt;
+    // The row order alone: copying every item's record would cost a long playlist each redraw.
+    const PlaybookItemID wanted = customRow ? PlaybookItemID{ItemKind::custom, *customRow} : PlaybookItemID{ItemKind::clip, *clipRow};
+    const auto order = mergedOrder();
+    const auto at = std::ranges::find(order, wanted);
+    if (at == order.end()) return std::nullopt;
+    return static_cast<int>(at - order.begin());
 }
 
 std::optional<std::string> PlaybookContent::selectedItemID() const {
@@ -769,6 +765,12 @@ void PlaybookContent::rowsChanged() {
         selectedCustomItemKey_.reset();
         emptyStage();
         resetSlideTimer();
+    }
+    if (editingSlideKey && !editingSlideRow()) {
+        editingSlideKey.reset();
+        constexpr const char* kGone = "That slide was removed — your edits weren't saved";
+        DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app, kGone);
+        postGlobalToast(ToastText::key(kGone), DiagnosticSeverity::error);
     }
 }
 

@@ -13,6 +13,10 @@
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookDragPayload.h"
 #include "playbook/PlaybookItemKey.h"
+#include "playlist/CustomItemEdit.h"
+#include "screens/playbook/PlaybookRowMenus.h"
+#include "screens/playbook/PlaybookTrimTarget.h"
+#include "state/TrimTarget.h"
 #include "screens/playbook/PlaybookMultiSelection.h"
 #include "screens/playbook/PresentationEndAdvance.h"
 #include "screens/presentation/PresentationSession.h"
@@ -253,6 +257,50 @@ public:
     // Opens the two selected clips side by side in `host`; nothing unless both can be compared.
     bool compareClips(const std::vector<PlaylistFileManifest::ClipInfo>& clips, CompareHost& host,
                       const std::function<void()>& pause);
+
+    // ---- Row actions and sheets ----
+    // The merged position of a clip or custom item by its source index; none when it has none.
+    std::optional<int> mergedPosition(PlaybookItemID::Kind kind, int64_t sourceIndex) const;
+    void moveItem(PlaybookItemID item, int by);
+    void setClipColor(const std::optional<std::string>& hex, int64_t sourceIndex);
+    void toggleClipStar(int64_t sourceIndex);
+    // The clip row's context menu: its entries act on the clip by its index at the moment they run.
+    PlaybookRowMenus::ClipMenu clipMenu(int64_t sourceIndex, std::function<void()> onRemove,
+                                        std::function<void(int64_t)> onRename);
+
+    // The notes sheet, open while the key is set: saving writes to the clip the key names then.
+    std::optional<PlaybookItemKey> editingNotesClipKey;
+    std::string editingNotesText;
+    void openClipNotes(int64_t sourceIndex);
+    std::optional<int64_t> editingNotesRow() const;
+    // The clip's title, "Clip" once its row is gone.
+    std::string editingNotesTitle() const;
+    void saveClipNotes(const std::string& text);
+
+    // The slide editor, open while the key is set.
+    std::optional<PlaybookItemKey> editingSlideKey;
+    void editSlide(int64_t customRow);
+    std::optional<int64_t> editingSlideRow() const;
+    // Stores the edit on the slide the key names now; a slide removed meanwhile is told.
+    void saveSlideEdit(const CustomItemEdit& edit);
+
+    // The comment sheet's texts belong to the window and stay until a comment was really added.
+    bool showAddCommentSheet = false;
+    std::string newCommentTitle, newCommentContent;
+    // Adds the comment and selects it; false keeps the sheet open, the reason told.
+    bool addComment();
+    // The add menu's picture and video imports into the open playlist.
+    void addPhotoSlide();
+    void importVideoItems();
+
+    // ---- Trims ----
+    // The selected video item, else the selected clip, as the trim commands' subject; none
+    // without either.
+    std::optional<TrimSubject> trimSubject();
+    // The window's trim target: inactive while a compare or a voice-note take covers the window.
+    TrimTarget trimTarget();
+    // Whether the pinned item is the one on the stage; a trimmed item there is cut again.
+    bool isShowingTrimItem(const PlaybookTrimTarget::Item& item) const;
 
     // ---- Keys ----
     bool handleKey(const RoutedKey& key);

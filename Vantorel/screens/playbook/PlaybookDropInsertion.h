@@ -57,40 +57,91 @@ std::vector<Id> reordered(const std::vector<Id>& rows, const std::set<Id>& movin
     return staying;
 }
 
+// One drag's geometry, taken once when the drag starts (the row frames stay frozen while it
+// runs): each pointer move then finds its place by a binary search over the staying rows'
+// midpoints, and the parting is kept and changed only for the rows the hole passed.
+template <class Id>
+class Partition {
+public:
+    Partition(const std::vector<Id>& rows, const std::set<Id>& moving, const std::map<Id, QRectF>& frames,
+              double spacing)
+        : spacing_(spacing) {
+        double top = std::numeric_limits<double>::infinity();
+        size_t movingCount = 0;
+        for (const auto& row : rows) {
+            const auto frame = frames.find(row);
+            if (frame == frames.end()) continue;
+            top = std::min(top, frame->second.top());
+            if (moving.contains(row)) {
+                holeHeight_ += frame->second.height();
+                ++movingCount;
+            } else {
+                kept_.push_back({row, frame->second, 0});
+            }
+        }
+        hasMoving_ = movingCount > 0;
+        if (hasMoving_) holeHeight_ += spacing * static_cast<double>(movingCount - 1);
+        double y = top;
+        for (auto& row : kept_) {
+            row.base = y - row.frame.top();
+            y += row.frame.height() + spacing;
+        }
+        end_ = y;
+        midpoints_.reserve(kept_.size());
+        for (const auto& row : kept_) midpoints_.push_back(row.frame.center().y());
+        std::ranges::sort(midpoints_);
+    }
+
+    // The same answer as the free `insertion` over the drag's rows.
+    std::optional<Insertion> insertion(double pointerY) const {
+        if (kept_.empty()) return std::nullopt;
+        const auto index = static_cast<size_t>(std::ranges::lower_bound(midpoints_, pointerY) - midpoints_.begin());
+        const double lineY = index < kept_.size() ? kept_[index].frame.top() : kept_.back().frame.bottom();
+        return Insertion{index, lineY};
+    }
+
+    // The same answer as the free `parted` at `index`; none when nothing moving has a frame.
+    const std::optional<Parted<Id>>& parted(size_t index) {
+        if (!hasMoving_) return parted_;
+        index = std::min(index, kept_.size());
+        const double shift = holeHeight_ + spacing_;
+        if (!parted_) {
+            parted_.emplace();
+            parted_->holeHeight = holeHeight_;
+            for (size_t at = 0; at < kept_.size(); ++at)
+                parted_->offsets.emplace(kept_[at].id, kept_[at].base + (at >= index ? shift : 0));
+        } else if (index != index_) {
+            // Only the rows between the old and the new place change sides of the hole.
+            const size_t from = std::min(index, index_), to = std::max(index, index_);
+            for (size_t at = from; at < to; ++at)
+                parted_->offsets[kept_[at].id] = kept_[at].base + (at >= index ? shift : 0);
+        }
+        index_ = index;
+        parted_->holeY = index < kept_.size() ? kept_[index].frame.top() + kept_[index].base : end_;
+        return parted_;
+    }
+
+private:
+    struct Row {
+        Id id;
+        QRectF frame;
+        double base; // the row's offset while the hole lies below it
+    };
+    std::vector<Row> kept_;
+    std::vector<double> midpoints_;
+    double spacing_ = 0;
+    double end_ = 0;
+    double holeHeight_ = 0;
+    bool hasMoving_ = false;
+    size_t index_ = 0;
+    std::optional<Parted<Id>> parted_;
+};
+
 // The shifts that open a hole the moving rows' height at `index`; none when nothing moving has a frame.
 template <class Id>
 std::optional<Parted<Id>> parted(const std::vector<Id>& rows, const std::set<Id>& moving,
                                  const std::map<Id, QRectF>& frames, size_t index, double spacing) {
-    double holeHeight = 0;
-    size_t movingCount = 0;
-    double top = std::numeric_limits<double>::infinity();
-    for (const auto& row : rows) {
-        const auto frame = frames.find(row);
-        if (frame == frames.end()) continue;
-        top = std::min(top, frame->second.top());
-        if (moving.contains(row)) {
-            holeHeight += frame->second.height();
-            ++movingCount;
-        }
-    }
-    if (movingCount == 0) return std::nullopt;
-    holeHeight += spacing * static_cast<double>(movingCount - 1);
-    const auto kept = stayingRows(rows, moving, frames);
-    index = std::min(index, kept.size());
-    Parted<Id> result;
-    result.holeHeight = holeHeight;
-    double y = top;
-    for (size_t at = 0; at < kept.size(); ++at) {
-        if (at == index) {
-            result.holeY = y;
-            y += holeHeight + spacing;
-        }
-        const QRectF& frame = frames.at(kept[at]);
-        result.offsets[kept[at]] = y - frame.top();
-        y += frame.height() + spacing;
-    }
-    if (index == kept.size()) result.holeY = y;
-    return result;
+    return Partition<Id>(rows, moving, frames, spacing).parted(index);
 }
 
 } // namespace PlaybookDropInsertion

@@ -20,18 +20,27 @@ std::optional<PlaybookDropInsertion::Insertion> PlaybookItemListDropDelegate::in
     return PlaybookDropInsertion::insertion(currentRows(), movingRows(*dragged), rowFrames, pointerY);
 }
 
+PlaybookDropInsertion::Partition<PlaybookItemID>& PlaybookItemListDropDelegate::partition(const PlaybookItemID& dragged) {
+    if (!partition_ || partitionOf_ != dragged) {
+        partition_.emplace(currentRows(), movingRows(dragged), rowFrames, rowSpacing);
+        partitionOf_ = dragged;
+        shownIndex_.reset();
+    }
+    return *partition_;
+}
+
 void PlaybookItemListDropDelegate::updateIndicator(double pointerY) {
     const auto dragged = draggingID.get();
     if (!dragged) return;
-    const auto rows = currentRows();
-    const auto moving = movingRows(*dragged);
-    const auto at = PlaybookDropInsertion::insertion(rows, moving, rowFrames, pointerY);
-    if (!at) return;
-    indicator->set(PlaybookDropInsertion::parted(rows, moving, rowFrames, at->index, rowSpacing),
-                   PlaybookDropMotion::easeInOut);
+    auto& rows = partition(*dragged);
+    const auto at = rows.insertion(pointerY);
+    if (!at || (shownIndex_ == at->index && indicator->parted())) return;
+    shownIndex_ = at->index;
+    indicator->set(rows.parted(at->index), PlaybookDropMotion::easeInOut);
 }
 
 void PlaybookItemListDropDelegate::cancelDrag() {
+    partition_.reset();
     if (!arrangementBeforeDrag.get()) return;
     draggingID.set(std::nullopt);
     arrangementBeforeDrag.set(std::nullopt);
@@ -48,6 +57,7 @@ bool PlaybookItemListDropDelegate::performDrop(double pointerY) {
 bool PlaybookItemListDropDelegate::commit(double pointerY, const PlaybookItemID& dragged,
                                           const PlaybookManager::ItemArrangement& before) {
     const auto at = insertion(pointerY);
+    partition_.reset();
     arrangementBeforeDrag.set(std::nullopt);
     const auto rows = currentRows();
     if (!at || std::ranges::find(rows, dragged) == rows.end()) {

@@ -49,6 +49,13 @@ struct PlaybookItemListDropDelegate {
     // A drag that leaves the list ends there.
     void cancelDrag();
     bool commit(double pointerY, const PlaybookItemID& dragged, const PlaybookManager::ItemArrangement& before);
+
+private:
+    // The running drag's geometry, taken at its first pointer move.
+    std::optional<PlaybookDropInsertion::Partition<PlaybookItemID>> partition_;
+    std::optional<PlaybookItemID> partitionOf_;
+    std::optional<size_t> shownIndex_; // the place the indicator shows: the same place is no change
+    PlaybookDropInsertion::Partition<PlaybookItemID>& partition(const PlaybookItemID& dragged);
 };
 
 // Drops on one playlist row of the sidebar: a playlist of this window moves there live; text from

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "engines/playbook/PlaybookManager.h"
+#include "playlist/CustomItemEdit.h"
 #include "ui/Binding.h"
 
 namespace vantorel {
@@ -39,5 +40,20 @@ QWidget* make(Binding<bool> isPresented, Binding<std::string> name, Binding<std:
               ThemeManager* theme = nullptr);
 
 } // namespace PlaybookNewPlaylistSheet
+
+// Edits a playbook slide's or video's title and notes, and a slide's showing time; the media stays.
+namespace PlaybookSlideEditorSheet {
+
+constexpr double kShortestSeconds = 1;
+constexpr double kLongestSeconds = 120;
+
+// The edit the typed values make: an empty notes text clears the notes; a slide's time is held
+// within its bounds, a video's length is its own.
+CustomItemEdit edit(const PlaylistFileManifest::CustomItemInfo& item, const std::string& title,
+                    const std::string& notes, double seconds);
+QWidget* make(const PlaylistFileManifest::CustomItemInfo& item, std::function<void(const CustomItemEdit&)> onSave,
+              std::function<void()> onCancel, ThemeManager* theme = nullptr);
+
+} // namespace PlaybookSlideEditorSheet
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 #include "screens/playbook/PlaybookWindow.h"
 
 #include <algorithm>
+#include <set>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -26,9 +28,13 @@
 #include "screens/playback/table/TableRules.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
+#include "screens/playlists/TransportCard.h"
+#include "screens/timeline/SpeedPickerPopover.h"
+#include "screens/timeline/TransportSpeedControls.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
@@ -49,6 +55,29 @@ constexpr int kScrubberSteps = 1000;
 constexpr int kHeaderHeight = 38;
 
 enum Page { kPlayerPage, kSlidePage, kEmptyPage };
+
+// A slide as the audience sees it: its picture, or its text drawn as a picture, fitted and centred.
+class SlidePicture final : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setImage(QImage image) {
+        image_ = std::move(image);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (image_.isNull()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF frame(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.drawImage(frame, image_);
+    }
+
+private:
+    QImage image_;
+};
 
 QToolButton* symbolButton(const char* symbol, const QColor& color, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -168,6 +197,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
                 QMetaObject::invokeMethod(renameSheet_, [this] { renameSheet_->refresh(); }, Qt::QueuedConnection);
             });
         });
+    makeSheets();
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
     content_->attachPicture = [this](MediaPlayer* player) {
@@ -203,6 +233,11 @@ void PlaybookWindow::showEvent(QShowEvent* event) {
 }
 
 bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the clip's details opens its notes.
+    if (watched == details_ && event->type() == QEvent::MouseButtonRelease) {
+        if (const auto row = content_->selectedClipRow()) content_->openClipNotes(*row);
+        return true;
+    }
     if (watched == header_ && event->type() == QEvent::MouseButtonDblClick) {
         setGeometry(zoomedFrame(geometry(), screen() ? screen()->availableGeometry() : QRect()));
         return true;
@@ -302,23 +337,9 @@ QWidget* PlaybookWindow::makeStage() {
     video_->setBackground(colors.surfaceBackground);
     stagePages_->addWidget(video_);
 
-    auto* slide = new QWidget(stagePages_);
-    auto* slideColumn = new QVBoxLayout(slide);
-    slideColumn->addStretch(1);
-    slideTitle_ = new QLabel(slide);
-    slideTitle_->setAlignment(Qt::AlignCenter);
-    QFont large = slideTitle_->font();
-    large.setPointSize(large.pointSize() + 10);
-    large.setBold(true);
-    slideTitle_->setFont(large);
-    setTextColor(slideTitle_, colors.primaryText);
-    slideNotes_ = new QLabel(slide);
-    slideNotes_->setAlignment(Qt::AlignCenter);
-    slideNotes_->setWordWrap(true);
-    setTextColor(slideNotes_, colors.secondaryText);
-    slideColumn->addWidget(slideTitle_);
-    slideColumn->addWidget(slideNotes_);
-    slideColumn->addStretch(1);
+    auto* slide = new SlidePicture(stagePages_);
+    slide->setObjectName(QStringLiteral("playbookSlidePicture"));
+    slidePicture_ = slide;
     stagePages_->addWidget(slide);
 
     auto* empty = new QWidget(stagePages_);
@@ -363,13 +384,16 @@ QWidget* PlaybookWindow::makeStageHeader() {
     titles->addWidget(stageTitle_);
     titles->addWidget(stageStats_);
     row->addLayout(titles, 1);
-    auto* exportBundle = new QToolButton(stageHeader_);
-    exportBundle->setText(AppLanguage::string("Export"));
-    exportBundle->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), colors.primaryText));
-    exportBundle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    exportBundle->setAutoRaise(true);
-    connect(exportBundle, &QToolButton::clicked, this, [this] { content_->exportBundle(); });
-    row->addWidget(exportBundle);
+    copyFromPlaylist_ = new QToolButton(stageHeader_);
+    copyFromPlaylist_->setObjectName(QStringLiteral("playbookCopyFromPlaylist"));
+    copyFromPlaylist_->setText(AppLanguage::string("Copy from Playlist"));
+    copyFromPlaylist_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.triangle.branch"), colors.primaryText));
+    copyFromPlaylist_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    copyFromPlaylist_->setAutoRaise(true);
+    copyFromPlaylist_->setToolTip(AppLanguage::string("Copy clips from another playlist in this playbook"));
+    connect(copyFromPlaylist_, &QToolButton::clicked, this, &PlaybookWindow::openCopyFromPlaylist);
+    row->addWidget(copyFromPlaylist_);
+    row->addWidget(makeExportMenu(stageHeader_));
     headerPresent_ = new QToolButton(stageHeader_);
     headerPresent_->setText(AppLanguage::string("Present"));
     headerPresent_->setIcon(Symbols::tintedIcon(QStringLiteral("play.rectangle.fill"), colors.accent));
@@ -420,9 +444,22 @@ QWidget* PlaybookWindow::makeTransport() {
     connect(forward, &QToolButton::clicked, this, [this] { content_->seekStage(PlaybookContent::kSkipSeconds); });
     next_ = symbolButton("forward.end.fill", colors.primaryText, transport_);
     connect(next_, &QToolButton::clicked, this, [this] { content_->stepToNextItem(); });
-    mute_ = symbolButton("speaker.wave.3.fill", colors.primaryText, transport_);
-    connect(mute_, &QToolButton::clicked, this, [this] { content_->toggleMute(); });
-    for (QWidget* each : std::initializer_list<QWidget*>{previous_, back, play_, forward, next_, mute_}) row->addWidget(each);
+    for (QWidget* each : std::initializer_list<QWidget*>{previous_, back, play_, forward, next_}) row->addWidget(each);
+    speed_ = new TransportSpeedControls(
+        content_->rate(), [this](float rate) { content_->setRate(rate); }, [this](int frames) { content_->stepFrames(frames); },
+        [this, colors](const QString& symbol, std::function<void()> action) -> QAbstractButton* {
+            auto* button = symbolButton(symbol.toLatin1().constData(), colors.primaryText, transport_);
+            connect(button, &QToolButton::clicked, this, [action] { action(); });
+            stepButtons_.push_back(button);
+            return button;
+        },
+        transport_);
+    row->addWidget(speed_);
+    volume_ = new TransportVolumeControl(
+        content_->volume() <= 0, QString::fromLatin1(speakerSymbol(content_->volume())),
+        Binding<float>{[this] { return content_->volume(); }, [this](float level) { content_->setVolume(level); }},
+        [this] { content_->toggleMute(); }, transport_);
+    row->addWidget(volume_);
     row->addStretch(1);
     counter_ = new QLabel(transport_);
     setTextColor(counter_, colors.secondaryText);
@@ -435,6 +472,8 @@ QWidget* PlaybookWindow::makeTransport() {
     column->addLayout(row);
     details_ = new QLabel(transport_);
     details_->setWordWrap(true);
+    details_->installEventFilter(this);
+    details_->setCursor(Qt::PointingHandCursor);
     setTextColor(details_, colors.primaryText);
     column->addWidget(details_);
     return transport_;
@@ -479,12 +518,16 @@ QWidget* PlaybookWindow::makeItemList() {
     itemsEmpty_->setAlignment(Qt::AlignCenter);
     setTextColor(itemsEmpty_, colors.tertiaryText);
     column->addWidget(itemsEmpty_, 1);
+    addMenu_ = makeAddMenu(list);
+    column->addSpacing(8);
+    column->addWidget(addMenu_);
     return list;
 }
 
 // ---- Showing the state ----
 
 void PlaybookWindow::refresh() {
+    for (DismissableSheet* sheet : sheets_) sheet->refresh();
     if (content_->pendingRemoval()) QMetaObject::invokeMethod(this, &PlaybookWindow::askPendingRemoval, Qt::QueuedConnection);
     refreshHeader();
     refreshPlaylists();
@@ -528,7 +571,8 @@ void PlaybookWindow::refreshItems() {
     const auto merged = manager.mergedItems();
     std::string shown;
     for (const auto& item : merged) shown += item.id() + '\x1f' + itemTitle(item) + '\x1e';
-    if (shown != itemsShown_) {
+    const bool rebuilt = shown != itemsShown_;
+    if (rebuilt) {
         itemsShown_ = shown;
         const QSignalBlocker quiet(items_);
         items_->clear();
@@ -542,15 +586,27 @@ void PlaybookWindow::refreshItems() {
     }
     const auto position = content_->currentMergedPosition();
     {
+        // Only the rows whose marks change are touched: a long list is not walked each redraw.
         const QSignalBlocker quiet(items_);
-        const auto picked = content_->multiSelectedPositions();
+        const auto pickedNow = content_->multiSelectedPositions();
+        const std::set<int> picked(pickedNow.begin(), pickedNow.end());
+        std::set<int> touched = picked;
+        touched.insert(rowsPicked_.begin(), rowsPicked_.end());
+        if (position) touched.insert(*position);
+        if (rowShown_) touched.insert(*rowShown_);
+        if (rebuilt) {
+            touched.clear();
+            for (int i = 0; i < items_->count(); ++i) touched.insert(i);
+        }
         QColor pickedTint = ThemeManager::shared().colors().accent;
         pickedTint.setAlphaF(0.22f);
-        for (int i = 0; i < items_->count(); ++i) {
+        for (const int i : touched) {
+            if (i < 0 || i >= items_->count()) continue;
             items_->item(i)->setSelected(position == i);
-            const bool isPicked = std::ranges::find(picked, i) != picked.end();
-            items_->item(i)->setBackground(isPicked ? QBrush(pickedTint) : QBrush());
+            items_->item(i)->setBackground(picked.contains(i) ? QBrush(pickedTint) : QBrush());
         }
+        rowsPicked_ = picked;
+        rowShown_ = position;
     }
     const bool picking = !content_->multiSelection().isEmpty();
     selectionBar_->setVisible(picking);
@@ -560,6 +616,7 @@ void PlaybookWindow::refreshItems() {
     itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
     items_->setVisible(!merged.empty());
     itemsEmpty_->setVisible(merged.empty());
+    addMenu_->setVisible(manager.selectedPlaylistId().has_value());
 }
 
 void PlaybookWindow::refreshStage() {
@@ -570,22 +627,34 @@ void PlaybookWindow::refreshStage() {
                                              {static_cast<long long>(manager.currentClips->size())}) +
                          QStringLiteral(" · ") +
                          QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
+    copyFromPlaylist_->setVisible(manager.playlists->size() >= 2);
     headerPresent_->setChecked(content_->isPresenting());
-    headerPresent_->setEnabled(!manager.mergedItems().empty());
+    headerPresent_->setEnabled(!manager.currentClips->empty() || !manager.currentCustomItems->empty());
     const PlaybookStageMode mode = content_->stageMode();
     transport_->setVisible(mode == PlaybookStageMode::player);
     playFirstClip_->setVisible(mode == PlaybookStageMode::clipsReady);
     if (mode == PlaybookStageMode::player) {
+        slideShown_.clear();
         stagePages_->setCurrentIndex(kPlayerPage);
         return;
     }
     if (mode == PlaybookStageMode::slide) {
+        // Drawn again only when the slide or what it shows changed, not on every refresh.
         const auto item = content_->selectedCustomItem();
-        slideTitle_->setText(item ? QString::fromStdString(item->title) : QString());
-        slideNotes_->setText(item && item->notes ? QString::fromStdString(*item->notes) : QString());
+        std::string key;
+        if (item)
+            key = item->id.value_or("") + '\x1f' + item->title + '\x1f' + item->notes.value_or("") + '\x1f' +
+                  item->mediaFilename.value_or("");
+        if (key != slideShown_) {
+            slideShown_ = key;
+            const auto shown = content_->audienceContent(nullptr);
+            static_cast<SlidePicture*>(slidePicture_)
+                ->setImage(shown && shown->kind == ProjectedContent::Kind::image ? shown->image : QImage());
+        }
         stagePages_->setCurrentIndex(kSlidePage);
         return;
     }
+    slideShown_.clear();
     stagePages_->setCurrentIndex(kEmptyPage);
     const auto clips = static_cast<long long>(manager.currentClips->size());
     const auto slides = static_cast<long long>(manager.currentCustomItems->size());
@@ -639,8 +708,10 @@ void PlaybookWindow::refreshTransport() {
     const bool playing = stage.loadingKey() ? stage.playOnArrival() : stage.isPlaying();
     const char* symbol = playing ? "pause.fill" : content.isAtEnd() ? "arrow.counterclockwise" : "play.fill";
     play_->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), colors.primaryText));
-    mute_->setIcon(Symbols::tintedIcon(QString::fromLatin1(speakerSymbol(content.volume())), colors.primaryText));
-    const int count = static_cast<int>(entry_.manager().mergedItems().size());
+    volume_->update(content.volume() <= 0, QString::fromLatin1(speakerSymbol(content.volume())));
+    speed_->setRate(content.rate());
+    for (QAbstractButton* step : stepButtons_) step->setEnabled(stage.currentPlayer() != nullptr);
+    const int count = static_cast<int>(entry_.manager().currentClips->size() + entry_.manager().currentCustomItems->size());
     const auto position = content.currentMergedPosition();
     previous_->setEnabled(position && *position > 0);
     next_->setEnabled(position.value_or(0) < count - 1);
@@ -674,19 +745,20 @@ void PlaybookWindow::playlistMenu(const QPoint& at) {
     if (!item) return;
     const std::string id = item->data(Qt::UserRole).toString().toStdString();
     QMenu menu(this);
-    menu.addAction(AppLanguage::string("Rename"), this, [this, id] {
-        for (const auto& entry : entry_.manager().playlists.get())
-            if (entry.id == id) {
-                bool ok = false;
-                const QString name = QInputDialog::getText(this, AppLanguage::string("Rename"), AppLanguage::string("Name"),
-                                                           QLineEdit::Normal, QString::fromStdString(entry.name), &ok);
-                if (ok) content_->renamePlaylist(id, name.toStdString());
-                return;
-            }
-    });
-    menu.addAction(AppLanguage::string("Duplicate"), this, [this, id] { entry_.manager().duplicatePlaylistEntry(id); });
-    menu.addSeparator();
-    menu.addAction(AppLanguage::string("Delete"), this, [this, id] { askToDeletePlaylist(id); });
+    fillPlaybookMenu(menu, PlaybookRowMenus::playlistRowMenu(
+                               [this, id] {
+                                   for (const auto& entry : entry_.manager().playlists.get())
+                                       if (entry.id == id) {
+                                           bool ok = false;
+                                           const QString name = QInputDialog::getText(
+                                               this, AppLanguage::string("Rename"), AppLanguage::string("Name"),
+                                               QLineEdit::Normal, QString::fromStdString(entry.name), &ok);
+                                           if (ok) content_->renamePlaylist(id, name.toStdString());
+                                           return;
+                                       }
+                               },
+                               [this, id] { entry_.manager().duplicatePlaylistEntry(id); },
+                               [this, id] { askToDeletePlaylist(id); }));
     menu.exec(playlists_->viewport()->mapToGlobal(at));
 }
 
@@ -712,27 +784,19 @@ void PlaybookWindow::itemMenu(const QPoint& at) {
     const auto merged = entry_.manager().mergedItems();
     const int position = item->data(Qt::UserRole).toInt();
     if (position < 0 || position >= static_cast<int>(merged.size())) return;
-    const auto* clip = std::get_if<PlaybookItemKind::Clip>(&merged[static_cast<size_t>(position)].row);
-    if (!clip) return;
     QMenu menu(this);
-    menu.addAction(AppLanguage::string("Remove"), this,
-                   [this, index = static_cast<int64_t>(clip->index)] { content_->askToRemoveClip(index); });
-    const PlaylistFileManifest::ClipInfo info = clip->clip;
-    std::optional<VoiceNote> note;
-    bool recordingIsHere = false;
-    if (info.voiceNote) {
-        note = VoiceNote{info.voiceNote->fileName, info.voiceNote->holds, info.voiceNote->fromMs};
-        std::error_code missing;
-        const auto arm = PlaybookVoiceNotes::voiceArm(entry_.manager(), info);
-        recordingIsHere = arm && std::filesystem::is_regular_file(arm->note.path, missing);
+    if (const auto* clip = std::get_if<PlaybookItemKind::Clip>(&merged[static_cast<size_t>(position)].row)) {
+        clipMenu(menu, position, *clip);
+    } else {
+        const auto& custom = std::get<PlaybookItemKind::Custom>(merged[static_cast<size_t>(position)].row);
+        const auto index = static_cast<int64_t>(custom.index);
+        fillPlaybookMenu(menu, PlaybookRowMenus::slideMenu(
+                                   custom.item, position, static_cast<int64_t>(merged.size()),
+                                   [this, index] { content_->editSlide(index); },
+                                   [this, position] { content_->moveItem(position, -1); },
+                                   [this, position] { content_->moveItem(position, 1); },
+                                   [this, index] { content_->askToRemoveCustomItem(index); }));
     }
-    VoiceNoteActions voice;
-    voice.record = [this, info] { content_->startVoiceNoteTake(info); };
-    voice.play = [this, position] { content_->selectItem(position, true); };
-    voice.askToDelete = [this, id = info.id] {
-        if (id) entry_.voiceNotes.voiceNoteToDelete = *id;
-    };
-    addVoiceNoteMenuItems(menu, note, recordingIsHere, !entry_.voiceNotes.hasTake(), voice);
     menu.exec(items_->viewport()->mapToGlobal(at));
 }
 
@@ -751,10 +815,7 @@ void PlaybookWindow::askPendingRemoval() {
 }
 
 void PlaybookWindow::newPlaylist() {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, AppLanguage::string("New Playlist"), AppLanguage::string("Name"),
-                                               QLineEdit::Normal, QString(), &ok).trimmed();
-    if (ok && !name.isEmpty()) content_->createPlaylist(name.toStdString(), "teaching");
+    openNewPlaylistSheet();
 }
 
 void PlaybookWindow::openPlaylistFile() {

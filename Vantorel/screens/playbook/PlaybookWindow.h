@@ -4,9 +4,17 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engines/playbook/PlaybookManager.h"
+#include "playbook/PlaybookItemKey.h"
+
+class QAbstractButton;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -26,6 +34,8 @@ class PlaybookSelectionBar;
 class PlaybookWindowEntry;
 struct PlaybookBulkEdit;
 class ToastManager;
+class TransportSpeedControls;
+class TransportVolumeControl;
 class VideoPlayerView;
 
 // One playbook window: the header over the playlists, the stage with its transport and the items
@@ -66,6 +76,12 @@ public:
     QLabel* itemDetails() const { return details_; }
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
+    QWidget* addMenu() const { return addMenu_; }
+    // Opens the sheets as their buttons do.
+    void openNewPlaylistSheet();
+    void openVideoExportSheet();
+    void openCopyFromPlaylist();
+    QToolButton* copyFromPlaylistButton() const { return copyFromPlaylist_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,7 +106,14 @@ private:
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
     void itemMenu(const QPoint& at);
+    void clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip);
     void askPendingRemoval();
+    // The window's sheets: new playlist, video export, clip notes, comment and slide editor.
+    void makeSheets();
+    QWidget* makeAddMenu(QWidget* parent);
+    QToolButton* makeExportMenu(QWidget* parent);
+    void renameClip(int64_t sourceIndex);
+    QWidget* makeRenameSheet();
     void newPlaylist();
     void openPlaylistFile();
 
@@ -104,6 +127,9 @@ private:
     bool askingRemoval_ = false;
     std::string playlistsShown_;
     std::string itemsShown_;
+    std::string slideShown_;
+    std::set<int> rowsPicked_;
+    std::optional<int> rowShown_;
 
     QWidget* header_ = nullptr;
     QLabel* name_ = nullptr;
@@ -112,8 +138,7 @@ private:
     QLabel* playlistsEmpty_ = nullptr;
     QStackedWidget* stagePages_ = nullptr;
     VideoPlayerView* video_ = nullptr;
-    QLabel* slideTitle_ = nullptr;
-    QLabel* slideNotes_ = nullptr;
+    QWidget* slidePicture_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;
@@ -124,7 +149,9 @@ private:
     QToolButton* previous_ = nullptr;
     QToolButton* play_ = nullptr;
     QToolButton* next_ = nullptr;
-    QToolButton* mute_ = nullptr;
+    TransportSpeedControls* speed_ = nullptr;
+    TransportVolumeControl* volume_ = nullptr;
+    std::vector<QAbstractButton*> stepButtons_;
     QToolButton* present_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* details_ = nullptr;
@@ -140,6 +167,16 @@ private:
     std::unique_ptr<PlaybookBulkEdit> bulkRenaming_;
     DismissableSheet* renameSheet_ = nullptr;
     QLabel* itemsEmpty_ = nullptr;
+    QWidget* addMenu_ = nullptr;
+
+    // What the sheets edit; the texts stay between openings.
+    bool showCreatePlaylistSheet_ = false;
+    std::string newPlaylistName_, newPlaylistPurpose_ = "teaching", newPlaylistDescription_;
+    bool isExportingVideo_ = false;
+    std::optional<PlaybookItemKey> renamingClipKey_;
+    bool isPickingClips_ = false;
+    QToolButton* copyFromPlaylist_ = nullptr;
+    std::vector<DismissableSheet*> sheets_;
 };
 
 } // namespace vantorel

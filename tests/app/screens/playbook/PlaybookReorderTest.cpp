@@ -51,6 +51,24 @@ TEST(PlaybookDropInsertion, MovingRowsTravelAsOneBlockInTheirOrder) {
     EXPECT_EQ(parted->offsets.at(3), 44);
 }
 
+// A drag's partition answers every pointer move as the free functions do, wherever the hole
+// travels and back: rows of uneven heights, one without a frame, blocks of moving rows.
+TEST(PlaybookDropInsertion, ADragsPartitionAnswersAsTheFreeFunctionsWhereverTheHoleTravels) {
+    const std::vector<int> rows{1, 2, 3, 4, 5, 6, 7};
+    const std::map<int, QRectF> frames{{1, {0, 0, 1, 40}},   {2, {0, 44, 1, 60}},  {3, {0, 108, 1, 40}},
+                                       {4, {0, 152, 1, 20}}, {6, {0, 176, 1, 40}}, {7, {0, 220, 1, 40}}};
+    for (const std::set<int>& moving : {std::set<int>{1}, std::set<int>{7}, std::set<int>{2, 6}, std::set<int>{5}}) {
+        PlaybookDropInsertion::Partition<int> partition(rows, moving, frames, 4);
+        for (const double y : {-5.0, 30.0, 90.0, 300.0, 130.0, 10.0, 165.0, 165.0, 240.0, 0.0}) {
+            SCOPED_TRACE(testing::Message() << "moving " << *moving.begin() << " at " << y);
+            const auto expected = PlaybookDropInsertion::insertion(rows, moving, frames, y);
+            const auto at = partition.insertion(y);
+            ASSERT_EQ(at, expected);
+            EXPECT_EQ(partition.parted(at->index), PlaybookDropInsertion::parted(rows, moving, frames, at->index, 4));
+        }
+    }
+}
+
 struct PlaybookReorderTest : PlaybookWindowFixture {
     std::optional<PlaybookItemID> dragging;
     std::optional<PlaybookManager::ItemArrangement> before;

@@ -1,0 +1,248 @@
+#include "screens/playbook/PlaybookWindow.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookCopyFromPlaylist.h"
+#include "screens/playlists/ClipPickerView.h"
+#include "screens/playbook/PlaybookRowMenus.h"
+#include "screens/playbook/PlaybookSheets.h"
+#include "screens/playbook/PlaybookVideoExportSheet.h"
+#include "screens/playbook/PlaybookWindowController.h"
+#include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/PlaylistItemsHeader.h"
+#include "screens/voice/VoiceNoteButton.h"
+#include "services/AppLanguage.h"
+#include "ui/DismissableSheet.h"
+#include "ui/StandardDialog.h"
+#include "ui/Symbols.h"
+#include "ui/ThemeManager.h"
+
+namespace vantorel {
+
+namespace {
+
+// Reads the sheet's binding again once the event that changed it is over.
+void refreshLater(DismissableSheet* sheet) {
+    QMetaObject::invokeMethod(sheet, [sheet] { sheet->refresh(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void PlaybookWindow::makeSheets() {
+    PlaybookContent* content = content_.get();
+    auto* create = new DismissableSheet(this, Binding<bool>::of(showCreatePlaylistSheet_), [this, content]() -> QWidget* {
+        return PlaybookNewPlaylistSheet::make(
+            Binding<bool>{[this] { return showCreatePlaylistSheet_; },
+                          [this](bool open) {
+                              showCreatePlaylistSheet_ = open;
+                              refreshLater(sheets_[0]);
+                          }},
+            Binding<std::string>::of(newPlaylistName_), Binding<std::string>::of(newPlaylistPurpose_),
+            Binding<std::string>::of(newPlaylistDescription_),
+            [this, content](const std::string& name) { content->createPlaylist(name, newPlaylistPurpose_); });
+    });
+    auto* exporting = new DismissableSheet(this, Binding<bool>::of(isExportingVideo_), [this]() -> QWidget* {
+        return new PlaybookVideoExportSheet(entry_.manager(), [this] {
+            isExportingVideo_ = false;
+            refreshLater(sheets_[1]);
+        });
+    });
+    const auto closeNotes = [this, content] {
+        content->editingNotesClipKey.reset();
+        refreshLater(sheets_[2]);
+    };
+    auto* notes = new DismissableSheet(
+        this,
+        Binding<bool>{[content] { return content->editingNotesClipKey.has_value(); },
+                      [content](bool open) {
+                          if (!open) content->editingNotesClipKey.reset();
+                      }},
+        [this, content, closeNotes]() -> QWidget* {
+            ClipNotesEditorSheet::Fields fields;
+            fields.clipTitle = content->editingNotesTitle();
+            fields.scopeNote = AppLanguage::utf8("Saved into this playbook");
+            fields.placeholder = "Add notes for this clip...";
+            fields.notes = Binding<QString>{[content] { return QString::fromStdString(content->editingNotesText); },
+                                            [content](QString text) { content->editingNotesText = text.toStdString(); }};
+            fields.onSave = [this, content](const QString& text) {
+                content->saveClipNotes(text.toStdString());
+                refreshLater(sheets_[2]);
+            };
+            fields.onCancel = closeNotes;
+            return new ClipNotesEditorSheet(std::move(fields));
+        });
+    auto* comment = new DismissableSheet(
+        this, Binding<bool>::of(content->showAddCommentSheet), [this, content]() -> QWidget* {
+            return PlaybookAddCommentSheet::make(
+                Binding<std::string>::of(content->newCommentTitle), Binding<std::string>::of(content->newCommentContent),
+                [this, content] {
+                    content->showAddCommentSheet = false;
+                    refreshLater(sheets_[3]);
+                },
+                [this, content] {
+                    if (content->addComment()) refreshLater(sheets_[3]);
+                });
+        });
+    auto* slide = new DismissableSheet(
+        this,
+        Binding<bool>{[content] { return content->editingSlideRow().has_value(); },
+                      [content](bool open) {
+                          if (!open) content->editingSlideKey.reset();
+                      }},
+        [this, content]() -> QWidget* {
+            const auto row = content->editingSlideRow();
+            const auto& items = entry_.manager().currentCustomItems.get();
+            if (!row || *row >= static_cast<int64_t>(items.size())) return new QWidget;
+            return PlaybookSlideEditorSheet::make(
+                items[static_cast<size_t>(*row)],
+                [this, content](const CustomItemEdit& edit) {
+                    content->saveSlideEdit(edit);
+                    refreshLater(sheets_[4]);
+                },
+                [this, content] {
+                    content->editingSlideKey.reset();
+                    refreshLater(sheets_[4]);
+                });
+        });
+    auto* rename = new DismissableSheet(
+        this,
+        Binding<bool>{[this] { return renamingClipKey_.has_value(); },
+                      [this](bool open) {
+                          if (!open) renamingClipKey_.reset();
+                      }},
+        [this] { return makeRenameSheet(); });
+    auto* picking = new DismissableSheet(this, Binding<bool>::of(isPickingClips_), [this]() -> QWidget* {
+        return PlaybookCopyFromPlaylist::make(entry_.manager(), [this] {
+            isPickingClips_ = false;
+            refreshLater(sheets_[6]);
+        });
+    });
+    sheets_ = {create, exporting, notes, comment, slide, rename, picking};
+}
+
+void PlaybookWindow::openNewPlaylistSheet() {
+    // Each opening starts afresh, as a teaching playlist.
+    newPlaylistName_.clear();
+    newPlaylistPurpose_ = "teaching";
+    newPlaylistDescription_.clear();
+    showCreatePlaylistSheet_ = true;
+    sheets_[0]->refresh(true);
+}
+
+void PlaybookWindow::openCopyFromPlaylist() {
+    isPickingClips_ = true;
+    sheets_[6]->refresh(true);
+}
+
+void PlaybookWindow::openVideoExportSheet() {
+    isExportingVideo_ = true;
+    sheets_[1]->refresh(true);
+}
+
+QWidget* PlaybookWindow::makeAddMenu(QWidget* parent) {
+    auto* menu = new AddSlideVideoMenu(parent);
+    menu->setObjectName(QStringLiteral("playbookAddMenu"));
+    QMenu* entries = menu->entries();
+    entries->addAction(Symbols::icon(QStringLiteral("text.bubble")), AppLanguage::string("Add Comment"), this, [this] {
+        content_->showAddCommentSheet = true;
+        sheets_[3]->refresh(true);
+    });
+    entries->addAction(Symbols::icon(QStringLiteral("photo")), AppLanguage::string("Add Photo…"), this,
+                       [this] { content_->addPhotoSlide(); });
+    entries->addSeparator();
+    entries->addAction(Symbols::icon(QStringLiteral("film.stack")), AppLanguage::string("Import Video…"), this,
+                       [this] { content_->importVideoItems(); });
+    return menu;
+}
+
+QToolButton* PlaybookWindow::makeExportMenu(QWidget* parent) {
+    const ThemeColors& colors = ThemeManager::shared().colors();
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("playbookExportMenu"));
+    button->setText(AppLanguage::string("Export"));
+    button->setIcon(Symbols::tintedIcon(QStringLiteral("square.and.arrow.up"), colors.primaryText));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    button->setToolTip(AppLanguage::string("Export a video, or the playbook as a bundle"));
+    auto* menu = new QMenu(button);
+    menu->addAction(AppLanguage::string("Video (MP4)…"), this, &PlaybookWindow::openVideoExportSheet);
+    menu->addAction(AppLanguage::string("Playbook Bundle…"), this, [this] { content_->exportBundle(); });
+    button->setMenu(menu);
+    return button;
+}
+
+void PlaybookWindow::renameClip(int64_t sourceIndex) {
+    PlaybookManager& manager = entry_.manager();
+    renamingClipKey_ = PlaybookItemKey::forRow(manager.selectedPlaylistId(), manager.rowIdentities(),
+                                               PlaybookItemID::Kind::clip, sourceIndex);
+    sheets_[5]->refresh(true);
+}
+
+QWidget* PlaybookWindow::makeRenameSheet() {
+    PlaybookManager& manager = entry_.manager();
+    const auto row = renamingClipKey_ ? renamingClipKey_->rowIndex(manager.selectedPlaylistId(), manager.rowIdentities())
+                                      : std::nullopt;
+    if (!row || *row >= static_cast<int64_t>(manager.currentClips->size())) return new QWidget;
+    const auto close = [this] {
+        renamingClipKey_.reset();
+        refreshLater(sheets_[5]);
+    };
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 16, 20, 16);
+    auto* field = new QLineEdit(QString::fromStdString(manager.currentClips.get()[static_cast<size_t>(*row)].title), form);
+    field->setObjectName(QStringLiteral("clipTitleField"));
+    column->addWidget(field);
+    StandardDialog::Options options;
+    options.title = AppLanguage::string("Rename Clip");
+    options.width = 420;
+    options.cancelTitle = AppLanguage::string("Cancel");
+    options.confirmTitle = AppLanguage::string("Save");
+    options.onClose = close;
+    options.onConfirm = [this, field, close] {
+        // The clip the key names now: rows may have moved while the sheet was open.
+        PlaybookManager& owner = entry_.manager();
+        if (renamingClipKey_)
+            if (const auto now = renamingClipKey_->rowIndex(owner.selectedPlaylistId(), owner.rowIdentities()))
+                owner.renameClips({*now}, field->text().trimmed().toStdString());
+        close();
+    };
+    return new StandardDialog(std::move(options), form);
+}
+
+void PlaybookWindow::clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip) {
+    const auto index = static_cast<int64_t>(clip.index);
+    auto model = content_->clipMenu(
+        index, [this, index] { content_->askToRemoveClip(index); }, [this](int64_t row) { renameClip(row); });
+    fillPlaybookMenu(menu, PlaybookRowMenus::clipMenu(model));
+    menu.addSeparator();
+    const PlaylistFileManifest::ClipInfo info = clip.clip;
+    std::optional<VoiceNote> note;
+    bool recordingIsHere = false;
+    if (info.voiceNote) {
+        note = VoiceNote{info.voiceNote->fileName, info.voiceNote->holds, info.voiceNote->fromMs};
+        std::error_code missing;
+        const auto arm = PlaybookVoiceNotes::voiceArm(entry_.manager(), info);
+        recordingIsHere = arm && std::filesystem::is_regular_file(arm->note.path, missing);
+    }
+    VoiceNoteActions voice;
+    voice.record = [this, info, position, index] {
+        // The take runs over the clip on the stage: put this one there first, paused.
+        if (content_->selectedClipRow() != index && !content_->isPresenting()) content_->selectItem(position, false);
+        content_->startVoiceNoteTake(info);
+    };
+    voice.play = [this, position] { content_->selectItem(position, true); };
+    voice.askToDelete = [this, id = info.id] {
+        if (id) entry_.voiceNotes.voiceNoteToDelete = *id;
+    };
+    addVoiceNoteMenuItems(menu, note, recordingIsHere, !entry_.voiceNotes.hasTake(), voice);
+}
+
+} // namespace vantorel

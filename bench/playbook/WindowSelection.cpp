@@ -1,0 +1,96 @@
+// A selection change in a playbook window over a 2 000-item playlist: the content selects the row
+// and the window redraws its list, header and stage before the next frame. Goal: within 16 ms.
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QPointer>
+#include <QSettings>
+
+#include "../BenchApplication.h"
+#include "../BenchGoal.h"
+#include "engines/playbook/PlaybookManager.h"
+#include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookWindow.h"
+#include "screens/playbook/PlaybookWindowController.h"
+#include "testing/TempDir.h"
+
+using namespace vantorel;
+using namespace vantorel::bench;
+
+namespace {
+
+constexpr int kWindowItems = 2000;
+
+struct WindowFixture {
+    test::TempDir dir;
+    std::shared_ptr<QSettings> defaults;
+    std::unique_ptr<PlaybookManager> manager;
+    std::unique_ptr<PlaybookController> controller;
+    QPointer<PlaybookWindow> window;
+
+    WindowFixture() {
+        ensureGuiApplication();
+        defaults = std::make_shared<QSettings>(QString::fromStdString((dir / "defaults.ini").string()), QSettings::IniFormat);
+        manager = std::make_unique<PlaybookManager>(PlaybookStorage::inFolder(dir / "container", defaults));
+        if (!manager->createDefaultPlaybook("Bench")) std::abort();
+        PlaylistFileManifest file;
+        file.type = PlaylistFileManifest::kStandalone;
+        file.playlist = {"Season", "Teaching", std::nullopt};
+        // Slides every fifth row: a selection shows a picture or a clip's missing-video card, no player.
+        for (int i = 0; i < kWindowItems; ++i) {
+            if (i % 5 == 0) {
+                PlaylistFileManifest::CustomItemInfo slide;
+                slide.itemType = "slide";
+                slide.title = "Slide " + std::to_string(i);
+                slide.notes = "Ball side: deny the wing.";
+                slide.durationSeconds = 5;
+                slide.displayOrder = i;
+                file.customItems.push_back(slide);
+                continue;
+            }
+            PlaylistFileManifest::ClipInfo clip;
+            clip.gameId = "G";
+            clip.title = "Possession " + std::to_string(i);
+            clip.startTimeMs = int64_t{i} * 4000;
+            clip.endTimeMs = clip.startTimeMs + 3500;
+            clip.displayOrder = i;
+            file.clips.push_back(clip);
+        }
+        const auto reference = dir / "season.json";
+        file.write(reference);
+        manager->importPlaylistAt(reference);
+        controller = std::make_unique<PlaybookController>();
+        controller->sharedManager = [this]() -> PlaybookManager& { return *manager; };
+        controller->makeManager = [] { return std::unique_ptr<PlaybookManager>(); };
+        controller->installSceneOpener([this](const QUuid& id) {
+            window = new PlaybookWindow(*controller->entry(id), *controller);
+            window->resize(1400, 900);
+            window->show();
+        });
+        controller->showPrimaryWindow();
+        if (!window) std::abort();
+        window->content().selectPlaylist(manager->playlists->front().id);
+        QApplication::processEvents();
+    }
+};
+
+WindowFixture& windowFixture() {
+    static WindowFixture made;
+    return made;
+}
+
+void BM_PlaybookWindowSelectionChange(benchmark::State& state) {
+    auto& f = windowFixture();
+    int n = 0;
+    for (auto _ : state) {
+        n = (n + 37) % kWindowItems;
+        f.window->content().selectItem(n, false);
+        QApplication::processEvents();
+    }
+    goal(state, "goal_ms", 16);
+}
+BENCHMARK(BM_PlaybookWindowSelectionChange)->Unit(benchmark::kMillisecond);
+
+} // namespace
