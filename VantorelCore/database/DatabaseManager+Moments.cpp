@@ -525,6 +525,27 @@ constexpr std::string_view kProjectLayersSql =
 // Moment rows in start order, moments of the same start by id. The statements order by start
 // alone, which their (game, start) index gives without sorting; the few equal starts are put in id
 // order here, which costs far less than SQLite sorting every row again.
+// The first moment of game `values[0]` that `condition` and `order` pick, with its layers.
+std::optional<Moment> firstMoment(sqlite3* db, const char* caller, const std::string& condition, const char* order,
+                                  const std::vector<std::string>& values) {
+    if (db == nullptr) {
+        logStorageError(std::string(caller) + ": No database connection");
+        return std::nullopt;
+    }
+    Statement st(db, "SELECT " + SQLiteRow::momentColumnList() + " FROM tags WHERE " + condition + " ORDER BY " + order +
+                         " LIMIT 1");
+    if (!st.ok()) {
+        logStorageError(std::string(caller) + ": Failed to prepare: " + Connection::errorMessage(db));
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < values.size(); ++i) st.bindText(static_cast<int>(i) + 1, values[i]);
+    if (st.step() != SQLITE_ROW) return std::nullopt;
+    Moment moment = SQLiteRow::moment(st);
+    st.finalize();
+    moment.layers = DatabaseManager::getLayers(db, moment.id);
+    return moment;
+}
+
 std::vector<Moment> readMoments(Statement& st) {
     std::vector<Moment> moments;
     while (st.step() == SQLITE_ROW) moments.push_back(SQLiteRow::moment(st));
@@ -628,25 +649,17 @@ std::expected<std::vector<Moment>, DatabaseError> DatabaseManager::fetchMoments(
 }
 
 std::optional<Moment> DatabaseManager::getActiveMoment(const std::string& gameId) {
-    return queue().sync([&]() -> std::optional<Moment> {
-        sqlite3* db = connection();
-        if (db == nullptr) {
-            logStorageError("DatabaseManager.getActiveTag: No database connection");
-            return std::nullopt;
-        }
-        Statement st(db, "SELECT " + SQLiteRow::momentColumnList() +
-                             " FROM tags WHERE game_id = ? AND end_timestamp_ms IS NULL"
-                             " ORDER BY start_timestamp_ms DESC, tag_id DESC LIMIT 1");
-        if (!st.ok()) {
-            logStorageError("DatabaseManager.getActiveTag: Failed to prepare: " + Connection::errorMessage(db));
-            return std::nullopt;
-        }
-        st.bindText(1, gameId);
-        if (st.step() != SQLITE_ROW) return std::nullopt;
-        Moment moment = SQLiteRow::moment(st);
-        st.finalize();
-        moment.layers = getLayers(db, moment.id);
-        return moment;
+    return queue().sync([&] {
+        return firstMoment(connection(), "DatabaseManager.getActiveTag", "game_id = ? AND end_timestamp_ms IS NULL",
+                           "start_timestamp_ms DESC, tag_id DESC", {gameId});
+    });
+}
+
+std::optional<Moment> DatabaseManager::getOpenMoment(const std::string& gameId, const std::string& category) {
+    return queue().sync([&] {
+        return firstMoment(connection(), "DatabaseManager.getOpenMoment",
+                           "game_id = ? AND tag_category = ? AND end_timestamp_ms IS NULL",
+                           "start_timestamp_ms ASC, tag_id ASC", {gameId, category});
     });
 }
 

@@ -379,6 +379,9 @@ public:
     std::expected<std::vector<Moment>, DatabaseError> fetchMoments(const std::string& gameId);
     // The open moment with the latest start (greatest id among equal starts).
     std::optional<Moment> getActiveMoment(const std::string& gameId);
+    // The first open moment of the category, in the order getMoments lists them, with its layers:
+    // what ending a moment by its button looks for, without reading the whole game.
+    std::optional<Moment> getOpenMoment(const std::string& gameId, const std::string& category);
     std::vector<Moment> getMomentsForProject(const std::string& projectId);
     std::vector<Layer> getLayers(const std::string& momentId);
     static std::vector<Layer> getLayers(sqlite3* db, const std::string& momentId);

@@ -1,6 +1,7 @@
 #include "engines/playlist/PlaylistManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "database/DatabaseManager.h"
 #include "engines/playlist/PlaylistAddBatch.h"
@@ -28,9 +29,20 @@ PlaylistManager::addMoments(const std::vector<Moment>& moments, const std::strin
     std::vector<Made> made;
     made.reserve(moments.size());
     std::vector<std::string> clipIds;
+    // Several moments read their games' notes once each, not once a moment.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<Note>>> notesByGame;
+    const auto notesOf = [&](const Moment& moment) -> std::vector<Note> {
+        if (moments.size() < 2) return database_->getNotes(moment.id, moment.gameId);
+        auto [game, fresh] = notesByGame.try_emplace(moment.gameId);
+        if (fresh)
+            for (Note& note : database_->getAllNotes(moment.gameId)) // newest first, as getNotes gives them
+                if (!note.momentId.empty()) game->second[note.momentId].push_back(std::move(note));
+        const auto own = game->second.find(moment.id);
+        return own != game->second.end() ? own->second : std::vector<Note>{};
+    };
     for (const Moment& moment : moments) {
         Made& m = made.emplace_back();
-        m.noteText = momentNoteText(moment, database_->getNotes(moment.id, moment.gameId));
+        m.noteText = momentNoteText(moment, notesOf(moment));
         if (!moment.endTimestampMs) continue;
         if (auto clip = database_->createClip(moment.gameId, moment.startTimestampMs, *moment.endTimestampMs,
                                               clipTitle(moment), m.noteText, {moment.momentCategory})) {

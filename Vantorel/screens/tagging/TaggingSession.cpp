@@ -225,12 +225,7 @@ void TaggingSession::deactivateMoment(const std::string& category, const std::st
     if (!target) {
         logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::moments,
                 "Moment to end not in session.allTags, querying database...");
-        if (db)
-            for (const auto& m : db->getMoments(game))
-                if (m.momentCategory == category && m.isOpen()) {
-                    target = m;
-                    break;
-                }
+        if (db) target = db->getOpenMoment(game, category);
     }
     if (!target || !db) {
         logLine(DiagnosticSeverity::warning, DiagnosticSubsystem::moments,

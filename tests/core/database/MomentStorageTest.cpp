@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -82,6 +84,27 @@ TEST_F(MomentStorage, ActiveMomentIsTheLatestOpenOneWithTheGreatestIdOnTies) {
     EXPECT_EQ(db().getActiveMoment("G1")->id, "B");
     insertMoment("D", "G1", 200, std::nullopt);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(db().getActiveMoment("G1")->id, "D");
+}
+
+TEST_F(MomentStorage, OpenMomentOfACategoryIsTheFirstOpenOneInListOrder) {
+    EXPECT_FALSE(db().getOpenMoment("G1", "Offense").has_value());
+    insertMoment("E", "G1", 50, 80);
+    insertMoment("F", "G1", 60, std::nullopt, "Defense");
+    insertMoment("H", "G2", 10, std::nullopt);
+    EXPECT_FALSE(db().getOpenMoment("G1", "Offense").has_value()); // ended, other category, other game
+    insertMoment("B", "G1", 300, std::nullopt);
+    insertMoment("C", "G1", 200, std::nullopt);
+    insertMoment("A", "G1", 200, std::nullopt);
+    execute(file_, "INSERT INTO labels (label_id, tag_id, label_type, value, created_at) VALUES ('L1', 'A', 'Result', 'Made', 1)");
+    const auto open = db().getOpenMoment("G1", "Offense");
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->id, "A"); // equal starts: the smaller id, as getMoments lists them
+    const auto listed = db().getMoments("G1");
+    EXPECT_EQ(open->id, std::ranges::find_if(listed, [](const Moment& m) {
+                            return m.momentCategory == "Offense" && m.isOpen();
+                        })->id);
+    EXPECT_THAT(typesOf(open->layers), ElementsAre("Result"));
+    EXPECT_EQ(db().getOpenMoment("G1", "Defense")->id, "F");
 }
 
 TEST_F(MomentStorage, ListsComeInStartOrderWithIdTieBreakAndLayersInCreationOrder) {

@@ -70,6 +70,21 @@ TEST_F(PlaylistManagerTest, MomentsBecomeTitledEntriesCarryingTheirNoteAndRepeat
     EXPECT_EQ(copied[1].displayOrder, 1);
 }
 
+// Moments added together read their notes in one go: each entry still carries its own moment's
+// note and nothing of its neighbours' or of the game's loose notes.
+TEST_F(PlaylistManagerTest, MomentsAddedTogetherEachCarryTheirOwnNote) {
+    const Moment a = moment("a", 1000, 2000), b = moment("b", 3000, 4000), c = moment("c", 5000, 6000);
+    for (const auto& [m, text] : {std::pair{a, "Left corner"}, std::pair{c, "Right wing"}})
+        ASSERT_TRUE(database->createNote(m.id, gameId, text, {NoteAttachment{NoteAttachmentType::moment, m.id}},
+                                         std::nullopt));
+    ASSERT_TRUE(database->createNote(std::nullopt, gameId, "Whole game", {}, std::nullopt));
+    const Playlist drills = playlist("Drills");
+    EXPECT_EQ(total(manager->addMomentEntries({a, b, c}, drills.id, bundle.projectId, false)), (PlaylistAddCounts{3, 0, 0}));
+    std::vector<std::string> notes;
+    for (const auto& row : database->getPlaylistClipOverrides(drills.id)) notes.push_back(row.notesOverride.value_or(""));
+    EXPECT_THAT(notes, ElementsAre("Left corner", "", "Right wing"));
+}
+
 TEST_F(PlaylistManagerTest, AnAddToTheOpenPlaylistReloadsItWithMomentNumbers) {
     const Moment a = moment("a", 1000, 2000), b = moment("b", 3000, 4000);
     const Playlist drills = playlist("Drills");

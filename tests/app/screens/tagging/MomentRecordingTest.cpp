@@ -198,6 +198,26 @@ TEST_F(MomentRecording, ARunningMarkWithoutAMomentIsClearedAndTheNextPressStarts
     EXPECT_EQ(moments().size(), 1u);
 }
 
+// The screen's list may lag behind the database (a moment started elsewhere, not yet read): the
+// press ends the first open moment of its category as stored, not another one.
+TEST_F(MomentRecording, APressEndsTheStoredOpenMomentTheScreenHasNotReadYet) {
+    const auto drive = momentButton("Drive");
+    useButtons({drive});
+    ASSERT_TRUE(database->startMoment(gameId, "Other", std::nullopt, 1000, "x").has_value());
+    const auto open = database->startMoment(gameId, "Drive", std::nullopt, 2000, drive.id);
+    ASSERT_TRUE(open.has_value());
+    ASSERT_TRUE(database->startMoment(gameId, "Drive", std::nullopt, 3000, drive.id).has_value());
+    session.activeMomentCategories = {"Drive"};
+    pressAt(4, drive);
+    const auto stored = moments();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_TRUE(stored[0].isOpen());
+    EXPECT_EQ(stored[1].id, open->id);
+    EXPECT_EQ(stored[1].endTimestampMs, 4000);
+    EXPECT_TRUE(stored[2].isOpen());
+    EXPECT_FALSE(loggedLine("No active moment found to end \u2014 clearing stuck state"));
+}
+
 TEST_F(MomentRecording, RunningMomentsAreListedByStart) {
     const auto a = momentButton("A");
     const auto b = momentButton("B");
