@@ -27,6 +27,7 @@
 #include "state/PlaylistSession.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
+#include "ui/DockButton.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -61,8 +62,11 @@ QWidget* PlaylistView::buildItems() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
+    itemsDock_ = new DockButton(panel);
+    itemsDock_->setObjectName(QStringLiteral("itemsDockButton"));
+    connect(itemsDock_, &QToolButton::clicked, this, [this] { togglePopOut(SidePanel::items); });
     itemsHeader_ = new PlaylistItemsHeader(
-        0, 12, [this] { session_.isRightSidebarCollapsed = !session_.isRightSidebarCollapsed.get(); }, nullptr, panel);
+        0, 12, [this] { session_.isRightSidebarCollapsed = !session_.isRightSidebarCollapsed.get(); }, itemsDock_, panel);
     column->addWidget(itemsHeader_);
     auto* divider = new QFrame(panel);
     divider->setFixedHeight(1);
