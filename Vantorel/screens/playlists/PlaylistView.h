@@ -422,6 +422,7 @@ private:
     QWidget* itemsSlot_ = nullptr;
     DockButton* libraryDock_ = nullptr;
     DockButton* itemsDock_ = nullptr;
+    QLabel* itemsEmpty_ = nullptr;
     QPointer<PlaylistSession> sessionAlive_;
     // The header's presentation banner, and the toolbar buttons that drop their text when narrow.
     PresentationStatusBanner* presentationBanner_ = nullptr;

@@ -759,6 +759,15 @@ TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockO
     EXPECT_FALSE(menuTexts().contains("Copy"));
     EXPECT_TRUE(menuTexts().contains("Play"));
 
+    // An empty playlist keeps its list window, which says it has no items.
+    auto* empty = view->panelWindow(Side::items)->findChild<QWidget*>("playlistItemsEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisible());
+    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_TRUE(view->panelWindow(Side::items)->isVisible());
+
     // A screen taken down with a panel out takes the panel window with it.
     QPointer<QWidget> window = view->panelWindow(Side::items);
     ASSERT_NE(window, nullptr);
