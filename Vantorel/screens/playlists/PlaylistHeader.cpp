@@ -72,11 +72,19 @@ ToolbarActionButton::ToolbarActionButton(const QString& icon, const QString& tex
     : QAbstractButton(parent), icon_(icon), showLabel_(showLabel) {
     setText(text);
     setAccessibleName(text);
+    setToolTip(text);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
+}
+
+void ToolbarActionButton::setShowLabel(bool showLabel) {
+    if (showLabel == showLabel_) return;
+    showLabel_ = showLabel;
+    updateGeometry();
+    update();
 }
 
 void ToolbarActionButton::paintEvent(QPaintEvent*) {

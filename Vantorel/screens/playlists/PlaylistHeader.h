@@ -40,6 +40,8 @@ public:
                         QWidget* parent = nullptr);
     QSize sizeHint() const override { return ToolbarActionLabel::size(text(), showLabel_); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    void setShowLabel(bool showLabel);
+    bool showsLabel() const { return showLabel_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -11,6 +11,7 @@
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
+#include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/StandardDialog.h"
 #include "ui/ThemeColors.h"
@@ -70,16 +71,41 @@ QLabel* addMediaChooser(QVBoxLayout& column, bool video, QWidget* form, QWidget*
 }
 
 // A slide's showing time: a slider of whole seconds, 1 to 60, and its value.
+// The small upper-case heading of an item sheet's section.
+QLabel* itemSheetHeading(const char* key, QWidget* parent) {
+    auto* label = new QLabel(localized(key), parent);
+    label->setFont(scaledSystemFont(11, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().tertiaryText.name()));
+    return label;
+}
+
+// The showing time of a slide: the heading with the value in whole seconds, then the slider from
+// 1 s to 30 s between its end labels.
 void addDurationSlider(QVBoxLayout& column, double seconds, QLabel* valueLabel, QWidget* form,
-                       std::function<void(double)> onChange) {
-    column.addWidget(sheetSectionLabel("Duration", form));
+                       std::function<void(double)> onChange, QColor accent = HexColor::color("9c27b0")) {
+    const ThemeColors theme = ThemeColors::current();
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(itemSheetHeading("DURATION", form));
+    heading->addStretch(1);
+    valueLabel->setFont(scaledSystemFont(12, QFont::Medium));
+    valueLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    heading->addWidget(valueLabel);
+    column.addLayout(heading);
     auto* slider = new CustomDurationSlider(form);
     slider->setObjectName(QStringLiteral("slideDurationSlider"));
-    slider->setRange(1, 60);
+    slider->setRange(1, 30);
+    slider->setAccentColor(accent);
     slider->setValue(seconds);
+    const auto endLabel = [&](const QString& text) {
+        auto* label = new QLabel(text, form);
+        label->setFont(scaledSystemFont(10));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+        return label;
+    };
     auto* durationRow = new QHBoxLayout;
+    durationRow->addWidget(endLabel(QStringLiteral("1s")));
     durationRow->addWidget(slider, 1);
-    durationRow->addWidget(valueLabel);
+    durationRow->addWidget(endLabel(QStringLiteral("30s")));
     column.addLayout(durationRow);
     const auto show = [valueLabel, onChange = std::move(onChange)](double value) {
         onChange(value);
@@ -213,30 +239,52 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
     : QWidget(parent), itemType_(itemType), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("newCustomItemSheet"));
     setFocusPolicy(Qt::StrongFocus);
+    const ThemeColors theme = ThemeColors::current();
     const bool video = itemType == PlaylistItemType::video;
+    const QString fieldStyle = QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;")
+                                   .arg(theme.primaryBackground.name(), theme.primaryText.name(), theme.secondaryBorder.name());
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(8);
-    column->addWidget(sheetSectionLabel("Title", form));
-    title_ = new QLineEdit(form);
-    title_->setStyleSheet(sheetFieldStyle());
-    title_->setPlaceholderText(localized(video ? "Untitled Video" : "Untitled Slide"));
-    column->addWidget(title_);
-    column->addWidget(sheetSectionLabel("Notes", form));
-    notes_ = new QPlainTextEdit(form);
-    notes_->setFixedHeight(68);
-    notes_->setStyleSheet(sheetFieldStyle());
-    column->addWidget(notes_);
+    column->setSpacing(16);
+    auto section = [&] {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(8);
+        column->addLayout(box);
+        return box;
+    };
 
-    mediaLabel_ = addMediaChooser(*column, video, form, this, [this](const std::string& path) { setMediaPath(path); });
+    auto* media = section();
+    mediaLabel_ = addMediaChooser(*media, video, form, this, [this](const std::string& path) { setMediaPath(path); });
+
+    auto* titleBox = section();
+    titleBox->addWidget(itemSheetHeading("TITLE", form));
+    title_ = new QLineEdit(form);
+    title_->setObjectName(QStringLiteral("customItemTitleField"));
+    title_->setFont(scaledSystemFont(13));
+    title_->setStyleSheet(fieldStyle + QStringLiteral(" padding: 12px;"));
+    title_->setPlaceholderText(localized("Enter title..."));
+    titleBox->addWidget(title_);
+
     if (!video) {
         durationLabel_ = new QLabel(form);
-        addDurationSlider(*column, duration_, durationLabel_, form, [this](double seconds) { duration_ = seconds; });
+        addDurationSlider(*section(), duration_, durationLabel_, form, [this](double seconds) { duration_ = seconds; });
     }
 
-    frameItemSheet(*this, form, localized(video ? "New Video" : "New Slide"), 440, localized("Add"), std::move(onCancel),
-                   [this] { save(); });
+    auto* notesBox = section();
+    notesBox->addWidget(itemSheetHeading("NOTES", form));
+    notes_ = new QPlainTextEdit(form);
+    notes_->setFont(scaledSystemFont(13));
+    notes_->setFixedHeight(80 + 16);
+    notes_->setStyleSheet(fieldStyle + QStringLiteral(" padding: 8px;"));
+    notesBox->addWidget(notes_);
+
+    frameItemSheet(*this, form, localized("New %@", {typeLabel(itemType).toStdString()}), 560, localized("Save"),
+                   std::move(onCancel), [this] { save(); });
+}
+
+QString NewCustomItemSheet::typeLabel(PlaylistItemType itemType) {
+    return localized(itemType == PlaylistItemType::video ? "Video" : "Slide");
 }
 
 void NewCustomItemSheet::setMediaPath(const std::string& path) {
@@ -248,10 +296,14 @@ void NewCustomItemSheet::setMediaPath(const std::string& path) {
 void NewCustomItemSheet::save() {
     Result result;
     result.itemType = itemType_;
-    result.title = title_->text().toStdString();
+    // Spaces and tabs go from both ends; line breaks cannot be typed in the field.
+    std::string title = title_->text().toStdString();
+    const auto first = title.find_first_not_of(" \t");
+    title = first == std::string::npos ? std::string() : title.substr(first, title.find_last_not_of(" \t") - first + 1);
+    result.title = title.empty() ? "Untitled " + typeLabel(itemType_).toStdString() : title;
     result.notes = notes_->toPlainText().toStdString();
     result.durationSeconds = duration_;
-    result.mediaPath = mediaPath_;
+    result.mediaPath = mediaPath_ && !mediaPath_->empty() ? mediaPath_ : std::nullopt;
     if (onSave_) onSave_(result);
 }
 

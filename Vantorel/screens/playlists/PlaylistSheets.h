@@ -60,15 +60,18 @@ public:
         PlaylistItemType itemType = PlaylistItemType::slide;
         std::string title;
         std::string notes;
-        double durationSeconds = 5;
+        double durationSeconds = 3;
         std::optional<std::string> mediaPath;
     };
     NewCustomItemSheet(PlaylistItemType itemType, std::function<void(const Result&)> onSave,
                        std::function<void()> onCancel, QWidget* parent = nullptr);
 
     QLineEdit* titleField() const { return title_; }
+    QPlainTextEdit* notesField() const { return notes_; }
     void setMediaPath(const std::string& path);
     void save();
+    // "Slide" or "Video" in the chosen language.
+    static QString typeLabel(PlaylistItemType itemType);
 
 private:
     PlaylistItemType itemType_;
@@ -77,7 +80,7 @@ private:
     QPlainTextEdit* notes_ = nullptr;
     QLabel* mediaLabel_ = nullptr;
     QLabel* durationLabel_ = nullptr;
-    double duration_ = 5;
+    double duration_ = 3;
     std::optional<std::string> mediaPath_;
 };
 

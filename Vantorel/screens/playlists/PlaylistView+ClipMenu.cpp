@@ -54,13 +54,16 @@ void PlaylistView::fillClipMenu(QMenu& menu, int64_t row) {
     const auto targets = useMomentNoteTargets(entry);
     addCompareMenuItem(menu, compareSources(targets).has_value(), [this, targets] { openCompare(targets); });
     menu.addSeparator();
-    playlistMenuAction(menu, "doc.on.doc", localized("Copy"), [this, row, entry] {
-        focusRow(row);
-        copyClip(entry, false);
-    });
-    playlistMenuAction(menu, "scissors", localized("Cut"), [this, entry] { copyClip(entry, true); });
-    playlistMenuAction(menu, "doc.on.clipboard", localized("Paste"), [this] { pasteClips(); })
-        ->setEnabled(PlaylistClipboardPayload::pasteboardHasClips());
+    // The list in its own window offers no clipboard entries.
+    if (!session_.isRightSidebarPoppedOut.get()) {
+        playlistMenuAction(menu, "doc.on.doc", localized("Copy"), [this, row, entry] {
+            focusRow(row);
+            copyClip(entry, false);
+        });
+        playlistMenuAction(menu, "scissors", localized("Cut"), [this, entry] { copyClip(entry, true); });
+        playlistMenuAction(menu, "doc.on.clipboard", localized("Paste"), [this] { pasteClips(); })
+            ->setEnabled(PlaylistClipboardPayload::pasteboardHasClips());
+    }
     QMenu* colours = menu.addMenu(localized("Row Color"));
     const bool coloured = entry.override && entry.override->rowColorHex.has_value();
     RowColorMenu::fill(colours, coloured, [this, row, id = entry.clip.id](std::optional<std::string> hex) {

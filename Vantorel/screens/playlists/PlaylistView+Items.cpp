@@ -27,6 +27,7 @@
 #include "state/PlaylistSession.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
+#include "ui/DockButton.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -61,8 +62,11 @@ QWidget* PlaylistView::buildItems() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
+    itemsDock_ = new DockButton(panel);
+    itemsDock_->setObjectName(QStringLiteral("itemsDockButton"));
+    connect(itemsDock_, &QToolButton::clicked, this, [this] { togglePopOut(SidePanel::items); });
     itemsHeader_ = new PlaylistItemsHeader(
-        0, 12, [this] { session_.isRightSidebarCollapsed = !session_.isRightSidebarCollapsed.get(); }, nullptr, panel);
+        0, 12, [this] { session_.isRightSidebarCollapsed = !session_.isRightSidebarCollapsed.get(); }, itemsDock_, panel);
     column->addWidget(itemsHeader_);
     auto* divider = new QFrame(panel);
     divider->setFixedHeight(1);
@@ -94,6 +98,14 @@ QWidget* PlaylistView::buildItems() {
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(buildBulkBar(panel));
     column->addWidget(itemList_, 1);
+    // Shown only in the list's own window: on the screen an empty playlist has no list column.
+    itemsEmpty_ = new QLabel(localized("No items in this playlist"), panel);
+    itemsEmpty_->setObjectName(QStringLiteral("playlistItemsEmpty"));
+    itemsEmpty_->setAlignment(Qt::AlignCenter);
+    itemsEmpty_->setFont(scaledSystemFont(12));
+    itemsEmpty_->setStyleSheet(QStringLiteral("color: %1; padding: 32px 0;").arg(theme.tertiaryText.name()));
+    itemsEmpty_->hide();
+    column->addWidget(itemsEmpty_);
     // The list's footer: slides, videos and media files join the playlist from here.
     auto* addMenu = new AddSlideVideoMenu(panel);
     addMenu->setObjectName(QStringLiteral("addSlideVideoMenu"));
@@ -143,6 +155,8 @@ void PlaylistView::refreshItems() {
     const auto selected = rows.selectedRow;
     itemModel_->setRows(std::move(rows));
     itemsHeader_->setTotalCount(count);
+    itemsEmpty_->setVisible(count == 0);
+    itemList_->setVisible(count > 0);
     // The list shows only while the playlist has rows.
     if (regions_) regions_->setSidesShown(!session_.isLeftSidebarPoppedOut.get(),
                                           count > 0 && !session_.isRightSidebarPoppedOut.get());

@@ -14,6 +14,7 @@
 #include "screens/playlists/PlaylistAudienceCard.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "screens/presentation/PresentationStatusBanner.h"
 #include "services/AppLanguage.h"
 #include "state/AudienceProjector.h"
 #include "state/PlaylistSession.h"
@@ -348,6 +349,14 @@ void PlaylistView::advancePresentation(double delay, int64_t fromRow) {
         QMetaObject::invokeMethod(this, advance, Qt::QueuedConnection);
     else
         QTimer::singleShot(static_cast<int>(std::lround(delay * 1000)), this, advance);
+}
+
+void PlaylistView::refreshPresentationBanner() {
+    const auto& mode = manager_.presentationMode.get();
+    presentationBanner_->setVisible(mode.isEnabled && manager_.currentPlaylist->has_value());
+    if (!mode.isEnabled) return;
+    presentationBanner_->setPosition(
+        PresentationPosition{static_cast<int>(mode.currentClipIndex), playlistPresentationKinds(manager_.orderedItems())});
 }
 
 } // namespace vantorel

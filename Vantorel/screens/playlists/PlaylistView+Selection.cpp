@@ -7,6 +7,7 @@
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/RemovalQuestion.h"
 #include "screens/playlists/RowMenus.h"
+#include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "state/PlaylistSession.h"
 #include "window/ProjectContext.h"
@@ -56,6 +57,7 @@ void PlaylistView::clearMultiSelection() {
 void PlaylistView::copySelectedClips(const std::string& toPlaylistId) {
     const auto project = projectId();
     if (!project) return;
+    Tips::invalidate(Tip::playlistDrag);
     const auto& playlists = manager_.playlists.get();
     const auto target = std::ranges::find(playlists, toPlaylistId, &Playlist::id);
     if (target == playlists.end()) return;

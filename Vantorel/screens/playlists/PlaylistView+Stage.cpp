@@ -1,5 +1,6 @@
 #include "screens/playlists/PlaylistView.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QGridLayout>
@@ -35,6 +36,8 @@
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/PlaylistHeader.h"
 #include "screens/playlists/TransportCard.h"
+#include "screens/presentation/ExternalDisplayController.h"
+#include "screens/presentation/PresentationStatusBanner.h"
 #include "services/AppLanguage.h"
 #include "state/AppScreen.h"
 #include "state/NavigationState.h"
@@ -102,16 +105,20 @@ QWidget* PlaylistView::buildStage() {
     auto* tools = new QHBoxLayout(headerTools_);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(12);
-    tools->addWidget(new ToolbarActionButton(QStringLiteral("film.stack"), localized("Browse Clips"), true,
-                                             [this] { showClipBrowser(); }, headerTools_));
-    headerCopy_ = new ToolbarActionButton(QStringLiteral("arrow.triangle.branch"), localized("Copy from Playlist"), true,
-                                          [this] { showClipPicker(); }, headerTools_);
+    auto* browse = new ToolbarActionButton(QStringLiteral("film.stack"), localized("Browse Clips"), true,
+                                           [this] { showClipBrowser(); }, headerTools_);
+    tools->addWidget(browse);
+    auto* copy = new ToolbarActionButton(QStringLiteral("arrow.triangle.branch"), localized("Copy from Playlist"), true,
+                                         [this] { showClipPicker(); }, headerTools_);
+    headerCopy_ = copy;
     tools->addWidget(headerCopy_);
     // The add menu stands in the header too, so that an empty playlist can take its first item.
     headerAdd_ = addItemButton(headerTools_);
     tools->addWidget(headerAdd_);
-    headerExport_ = new ToolbarActionButton(QStringLiteral("square.and.arrow.up"), localized("Export"), true,
-                                            [this] { showExportSheet(); }, headerTools_);
+    auto* exporting = new ToolbarActionButton(QStringLiteral("square.and.arrow.up"), localized("Export"), true,
+                                              [this] { showExportSheet(); }, headerTools_);
+    labelledTools_ = {browse, copy, exporting};
+    headerExport_ = exporting;
     headerExport_->setObjectName(QStringLiteral("exportPlaylistButton"));
     tools->addWidget(headerExport_);
     headerOverlay_ = new ToolbarActionButton(QStringLiteral("slider.horizontal.3"), localized("Configure Video Overlay"), false,
@@ -125,6 +132,14 @@ QWidget* PlaylistView::buildStage() {
     toolRow->addStretch(1);
     toolRow->addWidget(headerTools_);
     column->addLayout(toolRow);
+    QPointer<PlaylistView> self(this);
+    presentationBanner_ = new PresentationStatusBanner(ExternalDisplayController::shared(), [self](int index) {
+        if (self) self->jumpToPresentedItem(index);
+    }, panel);
+    presentationBanner_->hide();
+    column->addWidget(presentationBanner_);
+    // The toolbar drops its buttons' texts when the labelled row would not fit the stage.
+    panel->installEventFilter(this);
 
     stages_ = new QStackedWidget(panel);
     // Message page: no playlist, an empty playlist, a video item without its file.
@@ -340,6 +355,8 @@ void PlaylistView::refreshStage() {
     headerAdd_->setVisible(current.has_value());
     headerTools_->setVisible(current.has_value());
     headerCopy_->setEnabled(manager_.playlists->size() >= 2);
+    refreshPresentationBanner();
+    fitHeaderToolbar();
     stageAction_->hide();
     const auto stage = stageShown();
     switch (stage) {
@@ -732,6 +749,29 @@ void PlaylistView::toggleOverlayConfig() {
     panel->adjustSize();
     panel->move(headerOverlay_->mapToGlobal(QPoint(headerOverlay_->width() - panel->width(), headerOverlay_->height())));
     panel->show();
+}
+
+} // namespace vantorel
+
+namespace vantorel {
+
+void PlaylistView::fitHeaderToolbar() {
+    QWidget* stage = headerTools_->parentWidget();
+    const auto* tools = static_cast<QBoxLayout*>(headerTools_->layout());
+    const QMargins margins = stage->layout()->contentsMargins();
+    const int available = stage->width() - margins.left() - margins.right();
+    int labelled = 0, shown = 0;
+    for (int i = 0; i < tools->count(); ++i) {
+        QWidget* w = tools->itemAt(i)->widget();
+        if (!w || w->isHidden()) continue;
+        const auto* button = qobject_cast<ToolbarActionButton*>(w);
+        const bool drops = button && std::find(labelledTools_.begin(), labelledTools_.end(), button) != labelledTools_.end();
+        labelled += drops ? ToolbarActionLabel::size(button->text(), true).width() : w->sizeHint().width();
+        ++shown;
+    }
+    labelled += std::max(0, shown - 1) * tools->spacing();
+    const bool fits = labelled <= available;
+    for (ToolbarActionButton* button : labelledTools_) button->setShowLabel(fits);
 }
 
 } // namespace vantorel

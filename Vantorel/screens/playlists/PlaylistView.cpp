@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -35,9 +36,11 @@
 #include "state/PlaylistSession.h"
 #include "state/ScreenStates.h"
 #include "state/WindowState.h"
+#include "services/Tips.h"
 #include "ui/Alerts.h"
 #include "ui/Badges.h"
 #include "ui/DismissableSheet.h"
+#include "ui/DockButton.h"
 #include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -98,10 +101,13 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     body_ = new QStackedWidget(this);
     outer->addWidget(body_, 1);
 
+    sessionAlive_ = &session_;
     body_->addWidget(new LoadingStateView(localized("Loading Playlist..."), nullptr, body_));
     libraryPanel_ = buildLibrary();
     auto* centre = buildStage();
     itemsPanel_ = buildItems();
+    librarySlot_ = panelSlot(libraryPanel_);
+    itemsSlot_ = panelSlot(itemsPanel_);
     ResizableSidebarLayout::Side left{{[this] { return session_.leftSidebarWidth.get(); },
                                        [this](double w) { session_.leftSidebarWidth = w; }},
                                       {[this] { return session_.isLeftSidebarCollapsed.get(); },
@@ -109,7 +115,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                                       kPlaylistSidebarMin,
                                       kPlaylistSidebarMax,
                                       true,
-                                      libraryPanel_};
+                                      librarySlot_};
     ResizableSidebarLayout::Side right{{[this] { return session_.rightSidebarWidth.get(); },
                                         [this](double w) { session_.rightSidebarWidth = w; }},
                                        {[this] { return session_.isRightSidebarCollapsed.get(); },
@@ -117,7 +123,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                                        kPlaylistSidebarMin,
                                        kPlaylistSidebarMax,
                                        false,
-                                       itemsPanel_};
+                                       itemsSlot_};
     regions_ = new ResizableSidebarLayout(left, centre, right, {kPlaylistSidebarMin, 400, 6, 6}, nullptr, body_);
     body_->addWidget(regions_);
 
@@ -206,6 +212,7 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
 }
 
 PlaylistView::~PlaylistView() {
+    closePanelWindows();
     settleVoiceNoteTake();
     disconnect(&manager_, nullptr, this, nullptr);
     importedVideo_.unload();
@@ -309,9 +316,12 @@ QWidget* PlaylistView::buildLibrary() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);
+    libraryDock_ = new DockButton(panel);
+    libraryDock_->setObjectName(QStringLiteral("libraryDockButton"));
+    connect(libraryDock_, &QToolButton::clicked, this, [this] { togglePopOut(SidePanel::library); });
     libraryHeader_ = new PlaylistLibraryHeader(
         12, [this] { showCreateSheet(); }, [this] { session_.isLeftSidebarCollapsed = !session_.isLeftSidebarCollapsed.get(); },
-        nullptr, panel);
+        libraryDock_, panel);
     libraryHeader_->newButton()->setObjectName(QStringLiteral("newPlaylistButton"));
     column->addWidget(libraryHeader_);
 
@@ -372,6 +382,8 @@ void PlaylistView::refreshLibrary() {
     library_->clear();
     const auto& current = manager_.currentPlaylist.get();
     QPointer<PlaylistView> self(this);
+    const std::optional<std::string> tipRow = dragTipPlaylistId();
+    QWidget* tipAnchor = nullptr;
     for (const Playlist& p : list) {
         auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));
         item->setData(Qt::UserRole, QString::fromStdString(p.id));
@@ -396,8 +408,33 @@ void PlaylistView::refreshLibrary() {
                                            QString::fromStdString(localizedName(p.playlistType)), standalone});
         auto* row = new PlaylistRowShell(std::move(fields), new PlaylistRowTitle(QString::fromStdString(p.name)), subtitle);
         row->setObjectName(QStringLiteral("playlistRow"));
-        item->setSizeHint(row->sizeHint());
-        library_->setItemWidget(item, row);
+        QWidget* cell = row;
+        if (fields.isDropTargeted) {
+            // The targeted row carries the drop marker under it.
+            cell = new QWidget;
+            auto* stack = new QVBoxLayout(cell);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(2);
+            stack->addWidget(row);
+            auto* marker = new QFrame(cell);
+            marker->setObjectName(QStringLiteral("playlistDropMarker"));
+            marker->setFixedHeight(2);
+            marker->setStyleSheet(QStringLiteral("background: %1;").arg(theme.accent.name()));
+            auto* inset = new QHBoxLayout;
+            inset->setContentsMargins(12, 0, 12, 0);
+            inset->addWidget(marker);
+            stack->addLayout(inset);
+        }
+        item->setSizeHint(cell->sizeHint());
+        library_->setItemWidget(item, cell);
+        if (p.id == tipRow) tipAnchor = row;
+    }
+    // The tip on dragging clips onto another playlist sits on the first other playlist's row.
+    if (tipAnchor && isVisible()) {
+        QPointer<QWidget> anchor(tipAnchor);
+        QTimer::singleShot(Tips::kSettleMs, this, [anchor] {
+            if (anchor && anchor->isVisible()) Tips::showIfEligible(Tip::playlistDrag, anchor);
+        });
     }
     library_->setVisible(!list.empty());
     libraryEmpty_->setVisible(list.empty());
@@ -410,6 +447,7 @@ void PlaylistView::refreshLibrary() {
 }
 
 bool PlaylistView::eventFilter(QObject* watched, QEvent* event) {
+    if (headerTools_ && watched == headerTools_->parentWidget() && event->type() == QEvent::Resize) fitHeaderToolbar();
     if (library_ && watched == library_->viewport()) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -460,8 +498,17 @@ void PlaylistView::setLibraryDropTarget(const std::optional<std::string>& playli
     refreshLibrary();
 }
 
+std::optional<std::string> PlaylistView::dragTipPlaylistId() const {
+    const auto& current = manager_.currentPlaylist.get();
+    if (!current) return std::nullopt;
+    for (const Playlist& p : manager_.playlists.get())
+        if (p.id != current->id) return p.id;
+    return std::nullopt;
+}
+
 void PlaylistView::addDroppedClip(const std::string& clipId, const Playlist& playlist) {
     if (!projectId()) return;
+    Tips::invalidate(Tip::playlistDrag); // the user has found the drag the tip teaches
     const auto& current = manager_.currentPlaylist.get();
     const std::optional<std::string> source = current ? std::optional(current->id) : std::nullopt;
     addClipsAsking({clipId}, playlist, source, PlaylistEntryInheritance::RowColorPolicy{});
@@ -622,8 +669,10 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         action->setCheckable(true);
         action->setChecked(playlist->purpose == purpose);
     }
-    QMenu* types = menu.addMenu(localized("Playlist Type"));
+    // The library in its own window converts no playlist types.
+    QMenu* types = session_.isLeftSidebarPoppedOut.get() ? nullptr : menu.addMenu(localized("Playlist Type"));
     for (const PlaylistType type : {PlaylistType::reference, PlaylistType::standalone}) {
+        if (!types) break;
         QAction* action = types->addAction(
             Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
             QString::fromStdString(localizedName(type)), this, [this, playlist, type] { convertPlaylist(*playlist, type); });

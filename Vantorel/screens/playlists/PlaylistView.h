@@ -43,6 +43,9 @@ class ClipDetailsCard;
 class CompareCover;
 class PlaylistHeaderTitle;
 class CustomVideoTimeBar;
+class DockButton;
+class PresentationStatusBanner;
+class ToolbarActionButton;
 class CustomVolumeSlider;
 class DismissableSheet;
 class DrawingLayerPlacement;
@@ -96,6 +99,14 @@ public:
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
+
+    // ---- Panel windows: the library and the item list pop out into windows and dock back ----
+    enum class SidePanel { library, items };
+    void togglePopOut(SidePanel panel);
+    void popOut(SidePanel panel);
+    void dockPanel(SidePanel panel);
+    QWidget* panelWindow(SidePanel panel) const;
+    DockButton* dockButton(SidePanel panel) const { return panel == SidePanel::library ? libraryDock_ : itemsDock_; }
 
     // ---- Library ----
     void reloadPlaylists();
@@ -289,6 +300,8 @@ public:
     // A clip dragged onto a library row goes into that playlist (after "Add Again" when it is there).
     void addDroppedClip(const std::string& clipId, const Playlist& playlist);
     const std::optional<std::string>& libraryDropTargetId() const { return libraryDropTargetId_; }
+    // The library row that carries the tip on dragging clips onto another playlist.
+    std::optional<std::string> dragTipPlaylistId() const;
     // Picked clips go into the open playlist; when all are there already, after "Add Again".
     void addPickedClips(const std::vector<Clip>& clips);
     bool isClipSheetOpen() const;
@@ -404,6 +417,21 @@ private:
     ResizableSidebarLayout* regions_ = nullptr;
     QWidget* libraryPanel_ = nullptr;
     QWidget* itemsPanel_ = nullptr;
+    // The regions hold these slots; a docked panel sits in its slot, a popped-out one in its window.
+    QWidget* librarySlot_ = nullptr;
+    QWidget* itemsSlot_ = nullptr;
+    DockButton* libraryDock_ = nullptr;
+    DockButton* itemsDock_ = nullptr;
+    QLabel* itemsEmpty_ = nullptr;
+    QPointer<PlaylistSession> sessionAlive_;
+    // The header's presentation banner, and the toolbar buttons that drop their text when narrow.
+    PresentationStatusBanner* presentationBanner_ = nullptr;
+    std::vector<ToolbarActionButton*> labelledTools_;
+    void fitHeaderToolbar();
+    void refreshPresentationBanner();
+    void panelDidClose(SidePanel panel);
+    QWidget* panelSlot(QWidget* panel);
+    void closePanelWindows();
     QListWidget* library_ = nullptr;
     PlaylistLibraryHeader* libraryHeader_ = nullptr;
     PlaylistLibraryEmptyState* libraryEmpty_ = nullptr;

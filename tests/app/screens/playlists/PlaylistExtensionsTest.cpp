@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -25,7 +26,11 @@
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
+#include "screens/playlists/PlaylistHeader.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "screens/presentation/PresentationStatusBanner.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
+#include "ui/DockButton.h"
 #include "services/SettingsManager.h"
 #include "services/WindowUndoStack.h"
 #include "state/NavigationState.h"
@@ -690,12 +695,155 @@ TEST_F(PlaylistExtensions, AClipRowDroppedOnAnotherPlaylistsRowIsAddedThere) {
     QCoreApplication::sendEvent(library->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(view->libraryDropTargetId(), zoneId);
+    // Only the targeted row carries the marker line; the tip goes on the first other playlist.
+    for (int i = 0; i < library->count(); ++i) {
+        const bool targeted = library->item(i)->data(Qt::UserRole).toString().toStdString() == zoneId;
+        EXPECT_EQ(library->itemWidget(library->item(i))->findChild<QWidget*>("playlistDropMarker") != nullptr, targeted);
+    }
+    EXPECT_EQ(view->dragTipPlaylistId(), zoneId);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &row, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(library->viewport(), &drop);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->libraryDropTargetId(), std::nullopt);
     for (const Playlist& p : manager().loadPlaylists(projectId))
         if (p.id == zoneId) EXPECT_THAT(p.clipIds, ElementsAre(clipId));
+}
+
+TEST_F(PlaylistExtensions, EachSideColumnPopsOutIntoItsWindowAndComesBackByDockOrClose) {
+    playlistOf("Drills", {{1000, 2000}, {3000, 4000}});
+    using Side = PlaylistView::SidePanel;
+    struct Case {
+        Side side;
+        QString title;
+        QWidget* column;
+        bool dockByButton; // else by closing the window
+    };
+    const Case cases[] = {
+        {Side::library, "Playlists", view->library(), true},
+        {Side::items, "Playlist Clips", view->itemList(), false},
+    };
+    const auto poppedOut = [&](Side side) {
+        return side == Side::library ? session().isLeftSidebarPoppedOut.get() : session().isRightSidebarPoppedOut.get();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        view->dockButton(c.side)->click();
+        QCoreApplication::processEvents();
+        QPointer<QWidget> window = view->panelWindow(c.side);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(poppedOut(c.side));
+        EXPECT_TRUE(view->dockButton(c.side)->isPoppedOut());
+        EXPECT_EQ(window->windowTitle(), c.title);
+        EXPECT_EQ(c.column->window(), window.data());
+        EXPECT_TRUE(c.column->isVisible());
+        if (c.dockByButton) window->findChild<PoppedOutPanelWrapper*>()->dockInButton()->click();
+        else window->close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(poppedOut(c.side));
+        EXPECT_EQ(view->panelWindow(c.side), nullptr);
+        EXPECT_FALSE(view->dockButton(c.side)->isPoppedOut());
+        EXPECT_EQ(c.column->window(), view.get());
+        EXPECT_TRUE(c.column->isVisible());
+    }
+
+    // The list in its window keeps the clip menu but without the clipboard entries.
+    const auto menuTexts = [&] {
+        QMenu menu;
+        view->fillClipMenu(menu, 0);
+        QStringList texts;
+        for (QAction* action : menu.actions()) texts << action->text();
+        return texts;
+    };
+    EXPECT_TRUE(menuTexts().contains("Copy"));
+    view->popOut(Side::items);
+    EXPECT_FALSE(menuTexts().contains("Copy"));
+    EXPECT_TRUE(menuTexts().contains("Play"));
+
+    // An empty playlist keeps its list window, which says it has no items.
+    auto* empty = view->panelWindow(Side::items)->findChild<QWidget*>("playlistItemsEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisible());
+    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_TRUE(view->panelWindow(Side::items)->isVisible());
+
+    // A screen taken down with a panel out takes the panel window with it.
+    QPointer<QWidget> window = view->panelWindow(Side::items);
+    ASSERT_NE(window, nullptr);
+    view.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window, nullptr);
+    EXPECT_FALSE(WindowState::of(context->services())->screens().playlist().isRightSidebarPoppedOut.get());
+}
+
+TEST_F(PlaylistExtensions, ThePresentedPlaylistShowsItsBannerAndANarrowStageDropsTheToolbarTexts) {
+    const Playlist talk = playlistOf("Talk", {{1000, 1500}, {2000, 2500}});
+    ASSERT_TRUE(gameReady());
+    view->loadItem(0, false, std::nullopt);
+    auto* banner = view->findChild<PresentationStatusBanner*>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    view->togglePresentation();
+    ASSERT_TRUE(manager().presentationMode->isEnabled);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->statusText(), "Presenting (single display)");
+    EXPECT_EQ(banner->counterText(), "1/2");
+    // A click on the second bar moves the presentation there.
+    QTest::mouseClick(banner->timeline(), Qt::LeftButton, {}, banner->timeline()->segmentRect(1).center().toPoint());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager().presentationMode->currentClipIndex, 1);
+    EXPECT_EQ(banner->counterText(), "2/2");
+    view->togglePresentation();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(banner->isVisible());
+
+    const auto labelled = [&] {
+        int shown = 0;
+        for (auto* button : view->findChildren<ToolbarActionButton*>())
+            if (button->text() == "Browse Clips" || button->text() == "Export") shown += button->showsLabel();
+        return shown;
+    };
+    EXPECT_EQ(labelled(), 2);
+    session().leftSidebarWidth = 480;
+    session().rightSidebarWidth = 480;
+    view->resize(1000, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelled(), 0);
+    session().leftSidebarWidth = 200;
+    session().rightSidebarWidth = 200;
+    view->resize(1600, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelled(), 2);
+}
+
+TEST(NewCustomItemSheet, SavesATrimmedOrUntitledTitleAndTheShowingTime) {
+    struct Case {
+        PlaylistItemType type;
+        QString typed;
+        std::string title;
+    };
+    const Case cases[] = {
+        {PlaylistItemType::slide, "   \t", "Untitled Slide"},
+        {PlaylistItemType::video, "", "Untitled Video"},
+        {PlaylistItemType::slide, "\t Press break  ", "Press break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::optional<NewCustomItemSheet::Result> saved;
+        NewCustomItemSheet sheet(c.type, [&](const NewCustomItemSheet::Result& r) { saved = r; }, [] {});
+        sheet.titleField()->setText(c.typed);
+        sheet.notesField()->setPlainText(" keep ");
+        sheet.save();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->title, c.title);
+        EXPECT_EQ(saved->notes, " keep ");
+        EXPECT_EQ(saved->durationSeconds, 3);
+        EXPECT_EQ(saved->mediaPath, std::nullopt);
+        // Only a slide has a showing time to choose.
+        EXPECT_EQ(sheet.findChild<QWidget*>("slideDurationSlider") != nullptr, c.type == PlaylistItemType::slide);
+    }
 }
 
 } // namespace
