@@ -12,6 +12,8 @@ packages=(
     qt6-translations-l10n
     # WebP and TIFF pictures for slides
     qt6-image-formats-plugins
+    # HEIC pictures and PDF pages for slides
+    libheif-dev libpoppler-qt6-dev
     libgl-dev libglx-mesa0 libgl1-mesa-dri
     # playback and media processing; the ffmpeg program makes test media
     libmpv-dev ffmpeg

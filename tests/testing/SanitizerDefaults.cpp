@@ -26,7 +26,8 @@ const char* __lsan_default_suppressions() {
            "leak:libEGL\n"
            "leak:libGLX\n"
            "leak:swrast_dri\n"
-           "leak:libicuuc\n";
+           "leak:libicuuc\n"
+           "leak:libx265\n"; // the HEVC encoder behind the tests' HEIC pictures
 }
 
 } // extern "C"

@@ -1,6 +1,9 @@
 #include "screens/playlists/AddToPlaylistModal.h"
 
 #include <QEnterEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +37,9 @@ namespace style = ClipSheetStyle;
 constexpr int kModalWidth = 380;
 constexpr int kModalDeferMs = 100;
 constexpr int kModalListMaxHeight = 220;
+constexpr std::chrono::milliseconds kPageTransition{200};
+constexpr std::chrono::milliseconds kCloseTransition{150};
+constexpr std::chrono::milliseconds kHoverTransition{150};
 const QColor kModalGreen(QStringLiteral("#5adc8c"));
 
 QColor purposeTint(PlaylistPurpose purpose) { return QColor(style::hexColor(colorHex(purpose))); }
@@ -54,6 +60,58 @@ protected:
         if (onHover) onHover(false);
     }
 };
+
+} // namespace
+
+namespace {
+
+// The page that has just come up fades in.
+void fadeIn(QWidget* page, std::chrono::milliseconds duration) {
+    if (!page) return;
+    auto* effect = new QGraphicsOpacityEffect(page);
+    page->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(static_cast<int>(duration.count()));
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    QObject::connect(fade, &QPropertyAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+    fade->start();
+}
+
+// The card is gone at once; a picture of it fades out where it stood.
+void fadeOutPicture(QWidget& card, std::chrono::milliseconds duration) {
+    QWidget* window = card.window();
+    if (!card.isVisible() || !window || window == &card) return;
+    auto* picture = new QLabel(window);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPixmap(card.grab());
+    picture->setGeometry(QRect(card.mapTo(window, QPoint(0, 0)), card.size()));
+    auto* effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    picture->show();
+    auto* fade = new QPropertyAnimation(effect, "opacity", picture);
+    fade->setDuration(static_cast<int>(duration.count()));
+    fade->setEasingCurve(QEasingCurve::OutQuad);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    QObject::connect(fade, &QPropertyAnimation::finished, picture, &QObject::deleteLater);
+    fade->start();
+}
+
+// A row's background eases between its resting and its hovered colour.
+void fadeRowBackground(QPushButton* row, const QColor& from, const QColor& to) {
+    auto* fade = new QVariantAnimation(row);
+    fade->setDuration(static_cast<int>(kHoverTransition.count()));
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(from);
+    fade->setEndValue(to);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, row, [row](const QVariant& value) {
+        row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }")
+                               .arg(style::rgba(value.value<QColor>(), value.value<QColor>().alphaF())));
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 } // namespace
 
@@ -203,12 +261,14 @@ void AddToPlaylistModal::startCreatingNew() {
     isCreatingNew_ = true;
     nameField_->clear();
     body_->setCurrentIndex(2);
+    fadeIn(body_->currentWidget(), kPageTransition);
     QTimer::singleShot(kModalDeferMs, nameField_, [field = nameField_] { field->setFocus(Qt::OtherFocusReason); });
 }
 
 void AddToPlaylistModal::goBack() {
     isCreatingNew_ = false;
     body_->setCurrentWidget(isLoading_ ? body_->widget(0) : listPage_);
+    fadeIn(body_->currentWidget(), kPageTransition);
 }
 
 void AddToPlaylistModal::selectPurpose(PlaylistPurpose purpose) {
@@ -217,8 +277,16 @@ void AddToPlaylistModal::selectPurpose(PlaylistPurpose purpose) {
 }
 
 void AddToPlaylistModal::setHovered(const std::optional<std::string>& playlistId) {
-    hoveredPlaylistId_ = playlistId;
+    const std::optional<std::string> before = std::exchange(hoveredPlaylistId_, playlistId);
     restyleRows();
+    const QColor hovered = ThemeColors::current().primaryBackground;
+    QColor resting = hovered;
+    resting.setAlpha(0);
+    for (const auto& [id, row] : rows_) {
+        if ((id == before) == (id == hoveredPlaylistId_)) continue;
+        if (id == hoveredPlaylistId_) fadeRowBackground(row, resting, hovered);
+        else fadeRowBackground(row, hovered, resting);
+    }
 }
 
 void AddToPlaylistModal::createAndAdd() {
@@ -236,6 +304,7 @@ void AddToPlaylistModal::createAndAdd() {
 void AddToPlaylistModal::close() {
     if (std::exchange(closed_, true)) return;
     if (duplicateAlert_) duplicateAlert_->close();
+    fadeOutPicture(*this, kCloseTransition);
     if (inputs_.onClose) inputs_.onClose();
 }
 

@@ -4,12 +4,17 @@
 #include <array>
 
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <libheif/heif.h>
+#include <poppler-qt6.h>
 
 #include "package/VideoFileTypes.h"
 #include "services/AppLanguage.h"
@@ -33,6 +38,51 @@ bool loadsAsPicture(const std::filesystem::path& file) {
     QImageReader reader(QString::fromStdString(file.string()));
     reader.setDecideFormatFromContent(true);
     return reader.canRead() && !reader.read().isNull();
+}
+
+// The primary picture of a HEIF file, turned and mirrored as the file says; null when unreadable.
+QImage readHeic(const std::filesystem::path& file) {
+    static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+    if (!initialised) return {};
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), &heif_context_free);
+    if (!context || heif_context_read_from_file(context.get(), file.c_str(), nullptr).code != heif_error_Ok) return {};
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, &heif_image_handle_release);
+    heif_image* rawImage = nullptr;
+    // Without options the decoder applies the file's rotation and mirroring.
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
+        heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!pixels || width <= 0 || height <= 0) return {};
+    return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
+}
+
+// A document's first page, fitted into the preview size (1200 by 900 points at twice the scale).
+QImage renderFirstPdfPage(const std::filesystem::path& file) {
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(QString::fromStdString(file.string()));
+    if (!document || document->isLocked() || document->numPages() < 1) return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page) return {};
+    const QSizeF points = page->pageSizeF();
+    if (!(points.width() > 0) || !(points.height() > 0)) return {};
+    const double scale = std::min(2400.0 / points.width(), 1800.0 / points.height());
+    return page->renderToImage(72.0 * scale, 72.0 * scale);
+}
+
+// HEIC pictures and PDF pages reach the rest of the system as PNG files: every place that shows
+// or exports a slide reads pictures through Qt, which reads neither.
+std::optional<QImage> convertedPicture(const std::string& ext, const std::filesystem::path& file) {
+    if (ext == "heic") return readHeic(file);
+    if (ext == "pdf") return renderFirstPdfPage(file);
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,8 +153,14 @@ PresentationRenderer& presentationRenderer() {
 MediaResolution resolve(const std::filesystem::path& file, const std::filesystem::path& scratch) {
     const std::string ext = lowerExtension(file);
     if (isSlideImageExtension(ext)) {
+        const MediaImportError unreadable{MediaImportError::Kind::unreadableImage, ext, std::nullopt};
+        if (const auto converted = convertedPicture(ext, file)) {
+            if (converted->isNull()) return unreadable;
+            if (const auto png = writeTemporaryPNG(*converted, scratch)) return ResolvedMedia{*png, PlaylistItemType::slide};
+            return unreadable;
+        }
         if (loadsAsPicture(file)) return ResolvedMedia{file, PlaylistItemType::slide};
-        return MediaImportError{MediaImportError::Kind::unreadableImage, ext, std::nullopt};
+        return unreadable;
     }
     if (VideoFileTypes::isKnownVideoExtension(ext)) return ResolvedMedia{file, PlaylistItemType::video};
     if (isPresentationExtension(ext)) {
@@ -116,6 +172,16 @@ MediaResolution resolve(const std::filesystem::path& file, const std::filesystem
         return MediaImportError{MediaImportError::Kind::unreadableDocument, ext, std::get<std::string>(rendered)};
     }
     return MediaImportError{MediaImportError::Kind::unsupportedType, ext, std::nullopt};
+}
+
+void resolveLater(QObject* context, const std::filesystem::path& file, const std::filesystem::path& scratch,
+                  std::function<void(const MediaResolution&)> done) {
+    auto* watcher = new QFutureWatcher<MediaResolution>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([file, scratch] { return resolve(file, scratch); }));
 }
 
 std::optional<std::filesystem::path> writeTemporaryPNG(const QImage& image, const std::filesystem::path& scratch) {

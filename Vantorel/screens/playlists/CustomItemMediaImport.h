@@ -13,6 +13,7 @@
 
 class QImage;
 class QMimeData;
+class QObject;
 
 namespace vantorel {
 
@@ -54,6 +55,10 @@ PresentationRenderer& presentationRenderer();
 
 // Classifies a file. Does blocking work (decoding, rendering): call it off the UI thread.
 MediaResolution resolve(const std::filesystem::path& file, const std::filesystem::path& scratch);
+
+// `resolve` on a worker thread; `done` runs on `context`'s thread, and not at all once it is gone.
+void resolveLater(QObject* context, const std::filesystem::path& file, const std::filesystem::path& scratch,
+                  std::function<void(const MediaResolution&)> done);
 
 // A picture written as "<new UUID>.png" in `scratch`; none when it cannot be encoded or written.
 std::optional<std::filesystem::path> writeTemporaryPNG(const QImage& image, const std::filesystem::path& scratch);

@@ -1,12 +1,19 @@
 #include "screens/playlists/PlaylistSheets.h"
 
+#include <algorithm>
+
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include "screens/playlists/MediaImportPipeline.h"
 
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
@@ -20,6 +27,8 @@
 namespace vantorel {
 
 namespace {
+
+QString fileName(const std::string& path) { return QString::fromStdString(std::filesystem::path(path).filename().string()); }
 
 QLabel* sheetSectionLabel(const char* key, QWidget* parent) {
     auto* label = new QLabel(localized(key), parent);
@@ -42,30 +51,73 @@ void sheetChoiceStyle(QWidget* button, bool chosen) {
                  chosen ? QStringLiteral("white") : theme.primaryText.name()));
 }
 
-// The file line of the item sheets: the chosen file's name and "Choose File...".
-QLabel* addMediaChooser(QVBoxLayout& column, bool video, QWidget* form, QWidget* owner,
-                        std::function<void(const std::string&)> onPicked, QPushButton** chooseButton = nullptr) {
+// Files and pictures dropped anywhere on an item sheet go to its media pipeline.
+class MediaDropCatcher final : public QObject {
+public:
+    MediaDropCatcher(QWidget& sheet, MediaImportPipeline& pipeline, MediaImportPipeline::OnResolved onResolved)
+        : QObject(&sheet), pipeline_(pipeline), onResolved_(std::move(onResolved)) {
+        sheet.setAcceptDrops(true);
+        sheet.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const QMimeData* data = drag->mimeData();
+            const bool usable = data && (data->hasImage() || std::ranges::any_of(data->urls(), [](const QUrl& url) {
+                                             return url.isLocalFile();
+                                         }));
+            if (usable) drag->acceptProposedAction();
+            else drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData() && pipeline_.importDrop(*drop->mimeData(), onResolved_)) drop->acceptProposedAction();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MediaImportPipeline& pipeline_;
+    MediaImportPipeline::OnResolved onResolved_;
+};
+
+// The media lines of the item sheets: the chosen file's name, "Choose File..." and "Paste", the
+// pipeline's failure under them; drops anywhere on the sheet. Save waits while a file resolves.
+QLabel* addMediaChooser(QVBoxLayout& column, bool video, QWidget* form, QWidget& owner, MediaImportPipeline& pipeline,
+                        MediaImportPipeline::OnResolved onResolved, std::function<QString()> shownName) {
     column.addWidget(sheetSectionLabel(video ? "Video File" : "Picture (Optional)", form));
     auto* fileRow = new QHBoxLayout;
     auto* label = new QLabel(localized("No file chosen"), form);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
     auto* choose = new QPushButton(localized("Choose File..."), form);
     choose->setObjectName(QStringLiteral("chooseMediaButton"));
+    auto* paste = new QPushButton(localized("Paste"), form);
+    paste->setObjectName(QStringLiteral("pasteMediaButton"));
     fileRow->addWidget(label, 1);
     fileRow->addWidget(choose);
+    fileRow->addWidget(paste);
     column.addLayout(fileRow);
-    if (chooseButton) *chooseButton = choose;
-    QObject::connect(choose, &QPushButton::clicked, owner, [owner, video, onPicked = std::move(onPicked)] {
-        FilePanel panel;
-        panel.message = localized(video ? "Choose a video for this item" : "Choose a picture for this slide");
-        panel.prompt = localized("Choose");
-        panel.nameFilters = {video ? localized("Videos") + QStringLiteral(" (*.mp4 *.mov *.m4v *.mkv *.avi *.webm)")
-                                   : localized("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp)")};
-        panel.parent = owner;
-        QPointer<QWidget> self(owner);
-        FilePanels::present(panel, [self, onPicked](std::optional<std::filesystem::path> file) {
-            if (self && file) onPicked(file->string());
-        });
+    auto* error = new QLabel(form);
+    error->setObjectName(QStringLiteral("mediaErrorLabel"));
+    error->setWordWrap(true);
+    error->setStyleSheet(QStringLiteral("color: #f5c14e;"));
+    error->hide();
+    column.addWidget(error);
+    const PlaylistItemType type = video ? PlaylistItemType::video : PlaylistItemType::slide;
+    QObject::connect(choose, &QPushButton::clicked, &owner,
+                     [&owner, &pipeline, type, onResolved] { pipeline.browse(type, &owner, onResolved); });
+    QObject::connect(paste, &QPushButton::clicked, &owner, [&pipeline, onResolved] { pipeline.pasteFromClipboard(onResolved); });
+    new MediaDropCatcher(owner, pipeline, onResolved);
+    QObject::connect(&pipeline, &MediaImportPipeline::changed, &owner, [&owner, &pipeline, label, error, shownName] {
+        label->setText(pipeline.isResolving() ? localized("Importing…") : shownName());
+        error->setText(pipeline.errorText().value_or(QString()));
+        error->setVisible(pipeline.errorText().has_value());
+        if (auto* dialog = owner.findChild<StandardDialog*>())
+            if (dialog->footer()) dialog->footer()->setConfirmDisabled(pipeline.isResolving());
     });
     return label;
 }
@@ -255,7 +307,10 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
     };
 
     auto* media = section();
-    mediaLabel_ = addMediaChooser(*media, video, form, this, [this](const std::string& path) { setMediaPath(path); });
+    pipeline_ = new MediaImportPipeline({}, this);
+    mediaLabel_ = addMediaChooser(
+        *media, video, form, *this, *pipeline_, [this](const std::string& path) { setMediaPath(path); },
+        [this] { return mediaPath_ ? fileName(*mediaPath_) : localized("No file chosen"); });
 
     auto* titleBox = section();
     titleBox->addWidget(itemSheetHeading("TITLE", form));
@@ -289,11 +344,14 @@ QString NewCustomItemSheet::typeLabel(PlaylistItemType itemType) {
 
 void NewCustomItemSheet::setMediaPath(const std::string& path) {
     mediaPath_ = path;
-    mediaLabel_->setText(QString::fromStdString(std::filesystem::path(path).filename().string()));
-    if (title_->text().isEmpty()) title_->setText(QString::fromStdString(std::filesystem::path(path).stem().string()));
+    mediaLabel_->setText(fileName(path));
+    // A picture written on the way has a generated name, no title.
+    const bool written = std::filesystem::path(path).parent_path() == pipeline_->scratch();
+    if (!written && title_->text().isEmpty()) title_->setText(QString::fromStdString(std::filesystem::path(path).stem().string()));
 }
 
 void NewCustomItemSheet::save() {
+    if (pipeline_->isResolving()) return;
     Result result;
     result.itemType = itemType_;
     // Spaces and tabs go from both ends; line breaks cannot be typed in the field.
@@ -331,15 +389,14 @@ CustomItemEditorSheet::CustomItemEditorSheet(PlaylistCustomItem item, std::funct
     notes_->setStyleSheet(sheetFieldStyle());
     column->addWidget(notes_);
     mediaPath_ = item_.mediaPath.value_or("");
-    mediaLabel_ = addMediaChooser(*column, video, form, this, [this](const std::string& path) { pickMedia(path); });
+    pipeline_ = new MediaImportPipeline({}, this);
+    mediaLabel_ = addMediaChooser(
+        *column, video, form, *this, *pipeline_, [this](const std::string& path) { pickMedia(path); },
+        [this] { return mediaPath_.empty() ? localized("No file chosen") : fileName(mediaPath_); });
     remove_ = new QPushButton(localized("Remove"), form);
     remove_->setObjectName(QStringLiteral("removeMediaButton"));
     connect(remove_, &QPushButton::clicked, this, &CustomItemEditorSheet::removeMedia);
     column->addWidget(remove_, 0, Qt::AlignRight);
-    error_ = new QLabel(form);
-    error_->setStyleSheet(QStringLiteral("color: #ff5252;"));
-    error_->hide();
-    column->addWidget(error_);
     duration_ = item_.durationSeconds;
     if (!video) addDurationSlider(*column, duration_, new QLabel(form), form, [this](double seconds) { duration_ = seconds; });
     showMedia();
@@ -361,22 +418,21 @@ void CustomItemEditorSheet::removeMedia() {
 }
 
 void CustomItemEditorSheet::showMedia() {
-    mediaLabel_->setText(mediaPath_.empty() ? localized("No file chosen")
-                                            : QString::fromStdString(std::filesystem::path(mediaPath_).filename().string()));
+    mediaLabel_->setText(mediaPath_.empty() ? localized("No file chosen") : fileName(mediaPath_));
     remove_->setVisible(!mediaPath_.empty());
 }
 
-QString CustomItemEditorSheet::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
+QString CustomItemEditorSheet::errorText() const { return pipeline_->errorText().value_or(QString()); }
 
 void CustomItemEditorSheet::save() {
+    if (pipeline_->isResolving()) return;
     const auto media = CustomItemMediaEdit::resolve(mediaPath_, pendingNewMediaPath_, copyMedia_);
     if (!media) {
         // Nothing is saved; every value stays for another try.
-        error_->setText(localized("Couldn't copy that file into the project"));
-        error_->show();
+        pipeline_->setErrorText(localized("Couldn't copy that file into the project"));
         return;
     }
-    error_->hide();
+    pipeline_->setErrorText(std::nullopt);
     CustomItemEdit edit;
     edit.title = title_->text().toStdString();
     // An emptied notes field clears the notes.

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace vantorel {
 
+class MediaImportPipeline;
 class StandardDialog;
 
 // The form that names a new playlist and chooses its type, purpose and description. It only
@@ -68,6 +69,7 @@ public:
 
     QLineEdit* titleField() const { return title_; }
     QPlainTextEdit* notesField() const { return notes_; }
+    MediaImportPipeline* mediaPipeline() const { return pipeline_; }
     void setMediaPath(const std::string& path);
     void save();
     // "Slide" or "Video" in the chosen language.
@@ -80,6 +82,7 @@ private:
     QPlainTextEdit* notes_ = nullptr;
     QLabel* mediaLabel_ = nullptr;
     QLabel* durationLabel_ = nullptr;
+    MediaImportPipeline* pipeline_ = nullptr;
     double duration_ = 3;
     std::optional<std::string> mediaPath_;
 };
@@ -96,6 +99,7 @@ public:
 
     QLineEdit* titleField() const { return title_; }
     QPlainTextEdit* notesField() const { return notes_; }
+    MediaImportPipeline* mediaPipeline() const { return pipeline_; }
     void pickMedia(const std::string& path);
     void removeMedia();
     void save();
@@ -111,7 +115,7 @@ private:
     QPlainTextEdit* notes_ = nullptr;
     QLabel* mediaLabel_ = nullptr;
     QPushButton* remove_ = nullptr;
-    QLabel* error_ = nullptr;
+    MediaImportPipeline* pipeline_ = nullptr;
     double duration_ = 3;
     std::string mediaPath_;
     std::optional<std::string> pendingNewMediaPath_;

@@ -47,7 +47,8 @@ std::optional<double> importedVideoLength(const std::filesystem::path& file) {
 
 QStringList playlistMediaFilters() {
     return {localized("Pictures and videos") +
-            QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
+            QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.webp *.heic *.pdf *.ppt *.pptx *.pps *.ppsx *.odp *.key"
+                           " *.mp4 *.mov *.m4v *.mkv *.avi *.webm)")};
 }
 
 } // namespace
@@ -338,36 +339,65 @@ void PlaylistView::chooseMediaFiles() {
 }
 
 void PlaylistView::importMediaFiles(const std::vector<std::filesystem::path>& files) {
-    for (const std::filesystem::path& file : files) {
-        const auto kind = PlaylistScreenRules::mediaKind(file);
-        if (!kind) {
-            mediaImportError_ = localized("“%@” isn't a picture or a video this version can add.", {file.filename().string()})
-                                    .toStdString();
-            continue;
+    if (files.empty()) return;
+    mediaImportError_.reset();
+    // One file at a time, off the interface thread (a presentation renders for seconds). Pictures
+    // written for this batch live in its own folder until the batch has copied them.
+    struct Batch {
+        std::vector<std::filesystem::path> files;
+        std::size_t next = 0;
+        QTemporaryDir scratch;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->files = files;
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, batch, weakStep = std::weak_ptr(step)] {
+        if (batch->next == batch->files.size()) {
+            finishMediaImport();
+            return;
         }
-        const auto copied = copyMedia(file);
-        if (!copied) {
-            mediaImportError_ = "Couldn't copy " + file.filename().string() + " into the project.";
-            continue;
-        }
-        const std::string title = file.stem().string();
-        std::optional<PlaylistCustomItem> added;
-        if (*kind == PlaylistItemType::video) {
-            const auto length = importedVideoLength(*copied);
-            added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
-        } else {
-            added = manager_.addSlide(title, std::nullopt);
-            if (added) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
-        }
-        if (!added) {
-            std::error_code ignored;
-            std::filesystem::remove(*copied, ignored);
-        }
-    }
+        const std::filesystem::path file = batch->files[batch->next++];
+        CustomItemMediaImport::resolveLater(
+            this, file, batch->scratch.path().toStdString(),
+            [this, file, step = weakStep.lock()](const MediaResolution& resolution) {
+                addImportedMedia(file, resolution);
+                (*step)();
+            });
+    };
+    (*step)();
+}
+
+void PlaylistView::finishMediaImport() {
     refresh();
-    if (mediaImportError_ && isVisible()) {
+    if (mediaImportError_ && isVisible())
         Alerts::tell(localized("Can't Import File"), QString::fromStdString(*mediaImportError_), Alert::Style::warning,
                      this);
+    emit mediaImportFinished();
+}
+
+void PlaylistView::addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution) {
+    if (const auto* refused = std::get_if<MediaImportError>(&resolution)) {
+        mediaImportError_ = refused->description().toStdString();
+        return;
+    }
+    const ResolvedMedia& media = std::get<ResolvedMedia>(resolution);
+    const auto copied = copyMedia(media.path);
+    if (!copied) {
+        mediaImportError_ = "Couldn't copy " + file.filename().string() + " into the project.";
+        return;
+    }
+    const std::string title = file.stem().string();
+    std::optional<PlaylistCustomItem> added;
+    if (media.itemType == PlaylistItemType::video) {
+        const auto length = importedVideoLength(*copied);
+        added = manager_.addVideo(title, std::nullopt, copied->string(), length.value_or(10));
+    } else {
+        added = manager_.addSlide(title, std::nullopt);
+        if (added) manager_.updateCustomItemMedia(added->id, copied->string(), std::nullopt, std::nullopt);
+    }
+    if (!added) {
+        std::error_code ignored;
+        std::filesystem::remove(*copied, ignored);
     }
 }
 
@@ -402,13 +432,15 @@ bool PlaylistView::importDroppedMedia(const QMimeData& data) {
         importMediaFiles(files);
         return true;
     }
-    // A picture without a file: written into a folder of this drop's own, copied into the
-    // project by the import, then gone with the folder.
+    // A picture without a file: written as a PNG into a folder of this drop's own, copied into
+    // the project at once (a written PNG needs no resolving), then gone with the folder.
     QTemporaryDir scratch;
     if (!scratch.isValid()) return false;
     const auto file = CustomItemMediaImport::mediaFileFrom(data, scratch.path().toStdString());
     if (!file) return false;
-    importMediaFiles({*file});
+    mediaImportError_.reset();
+    addImportedMedia(*file, ResolvedMedia{*file, PlaylistItemType::slide});
+    finishMediaImport();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
 #include "screens/playlists/ClipItemRow.h"
+#include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
@@ -226,7 +227,10 @@ public:
     // ---- Custom items ----
     void showNewItemSheet(PlaylistItemType type);
     void addNewCustomItem(const NewCustomItemSheet::Result& result);
+    // Resolves the files one after another off the interface thread, then emits mediaImportFinished.
     void importMediaFiles(const std::vector<std::filesystem::path>& files);
+    void addImportedMedia(const std::filesystem::path& file, const MediaResolution& resolution);
+    void finishMediaImport();
     void chooseMediaFiles();
     // Files or a picture dropped on the zone under the list; false when the drop holds neither.
     bool importDroppedMedia(const QMimeData& data);
@@ -307,6 +311,10 @@ public:
     bool isClipSheetOpen() const;
     QWidget* clipSheetContent() const;
     void closeClipSheet();
+
+signals:
+    // A batch of imported media files has been added (or refused) and the list refreshed.
+    void mediaImportFinished();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

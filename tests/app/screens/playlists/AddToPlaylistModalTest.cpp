@@ -9,6 +9,8 @@
 
 #include "../../engines/playlist/PlaylistFixture.h"
 #include "screens/playlists/AddToPlaylistModal.h"
+#include "screens/playlists/ClipSheetStyle.h"
+#include "ui/ThemeColors.h"
 
 namespace vantorel::test {
 namespace {
@@ -142,6 +144,39 @@ TEST_F(AddToPlaylistModalTest, PresentedOverAHostTheCloseButtonEndsItWithoutSucc
     EXPECT_TRUE(closed);
     EXPECT_FALSE(card);
     EXPECT_TRUE(successes.empty());
+}
+
+TEST_F(AddToPlaylistModalTest, PagesFadeInRowsEaseIntoTheirHoverAndTheClosedCardFadesOut) {
+    const Moment a = moment("a", 1000, 2000);
+    const Playlist target = playlist("Drills");
+    QWidget host;
+    host.resize(600, 600);
+    auto card = modal({clipOf(a)});
+    card->setParent(&host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    card->startCreatingNew();
+    QWidget* form = card->nameField()->parentWidget();
+    while (form && !form->graphicsEffect()) form = form->parentWidget();
+    ASSERT_NE(form, nullptr); // fading in
+    QTRY_VERIFY_WITH_TIMEOUT(!form->graphicsEffect(), 1000);
+    card->goBack();
+
+    const auto background = [&] { return row(*card, target.id)->styleSheet(); };
+    card->setHovered(target.id);
+    EXPECT_EQ(card->hoveredPlaylistId(), target.id);
+    const QString hovered = ClipSheetStyle::rgba(ThemeColors::current().primaryBackground, 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(background().contains(hovered), 1000);
+    card->setHovered(std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(!background().contains(hovered), 1000);
+
+    // Closing is at once; only a picture of the card lingers over the window, then goes.
+    const auto pictures = [&] { return host.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    card->close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(pictures(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures(), 0, 1000);
 }
 
 } // namespace

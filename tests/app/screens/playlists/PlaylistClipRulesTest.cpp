@@ -5,16 +5,27 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QUrl>
 
 #include "screens/playlists/ClipPickerRules.h"
 #include "screens/playlists/CustomItemMediaImport.h"
+#include "screens/playlists/MediaImportPipeline.h"
+#include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistClipDocuments.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistRowRules.h"
 #include "testing/TempDir.h"
+
+#include <libheif/heif.h>
 
 namespace vantorel {
 namespace {
@@ -338,6 +349,89 @@ TEST_F(MediaImport, FilesAreClassifiedByExtensionAndContent) {
               "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
 }
 
+// A 40 by 20 picture, blue in its left quarter and red elsewhere, stored with `orientation`.
+bool writeHeic(const fs::path& target, heif_orientation orientation) {
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    bool written = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+                   heif_image_create(40, 20, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
+                       heif_error_Ok &&
+                   heif_image_add_plane(image, heif_channel_interleaved, 40, 20, 8).code == heif_error_Ok;
+    if (written) {
+        heif_encoder_set_lossless(encoder, true);
+        int stride = 0;
+        uint8_t* pixels = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                uint8_t* pixel = pixels + y * stride + x * 3;
+                pixel[0] = x < 10 ? 0 : 255;
+                pixel[1] = 0;
+                pixel[2] = x < 10 ? 255 : 0;
+            }
+        heif_encoding_options* options = heif_encoding_options_alloc();
+        options->image_orientation = orientation;
+        written = heif_context_encode_image(context, image, encoder, options, nullptr).code == heif_error_Ok &&
+                  heif_context_write_to_file(context, target.c_str()).code == heif_error_Ok;
+        heif_encoding_options_free(options);
+    }
+    if (image) heif_image_release(image);
+    if (encoder) heif_encoder_release(encoder);
+    heif_context_free(context);
+    return written;
+}
+
+bool isBlue(QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 80; }
+
+TEST_F(MediaImport, HeicPicturesBecomePngsTurnedAsStored) {
+    struct Case {
+        heif_orientation orientation;
+        QSize size;
+        QPoint blue, red;
+    };
+    for (const Case& c : {Case{heif_orientation_normal, {40, 20}, {2, 10}, {38, 10}},
+                          Case{heif_orientation_rotate_90_cw, {20, 40}, {10, 2}, {10, 38}}}) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        const fs::path heic = dir / ("photo" + std::to_string(c.orientation) + ".HEIC");
+        ASSERT_TRUE(writeHeic(heic, c.orientation));
+        const auto slide = std::get<ResolvedMedia>(CustomItemMediaImport::resolve(heic, scratch));
+        EXPECT_EQ(slide.itemType, PlaylistItemType::slide);
+        EXPECT_EQ(slide.path.parent_path(), scratch);
+        EXPECT_EQ(slide.path.extension(), ".png");
+        const QImage png(QString::fromStdString(slide.path.string()));
+        ASSERT_EQ(png.size(), c.size);
+        EXPECT_TRUE(isBlue(png.pixel(c.blue)));
+        EXPECT_FALSE(isBlue(png.pixel(c.red)));
+    }
+    EXPECT_EQ(std::get<MediaImportError>(CustomItemMediaImport::resolve(file("damaged.heic", "not a picture"), scratch)).kind,
+              MediaImportError::Kind::unreadableImage);
+}
+
+TEST_F(MediaImport, APdfIsItsFirstPageFittedIntoThePreviewSize) {
+    struct Case {
+        QSizeF points;
+        QSize pixels;
+    };
+    for (const Case& c : {Case{{400, 300}, {2400, 1800}}, Case{{300, 600}, {900, 1800}}}) {
+        const fs::path pdf = dir / ("handout" + std::to_string(c.pixels.width()) + ".pdf");
+        {
+            QPdfWriter writer(QString::fromStdString(pdf.string()));
+            writer.setPageSize(QPageSize(c.points, QPageSize::Point));
+            writer.setPageMargins({});
+            QPainter painter(&writer);
+            painter.fillRect(painter.viewport(), Qt::blue);
+            writer.newPage(); // a second page, white, that must not be the one shown
+        }
+        const auto slide = std::get<ResolvedMedia>(CustomItemMediaImport::resolve(pdf, scratch));
+        EXPECT_EQ(slide.path.parent_path(), scratch);
+        const QImage png(QString::fromStdString(slide.path.string()));
+        EXPECT_EQ(png.size(), c.pixels);
+        EXPECT_TRUE(isBlue(png.pixel(c.pixels.width() / 2, c.pixels.height() / 2)));
+    }
+    EXPECT_EQ(std::get<MediaImportError>(CustomItemMediaImport::resolve(file("broken.PDF", "%PDF-1.4 nothing"), scratch)).kind,
+              MediaImportError::Kind::unreadableImage);
+}
+
 TEST_F(MediaImport, PresentationsRenderIntoTheCallersFolder) {
     CustomItemMediaImport::presentationRenderer() = [](const fs::path&, const fs::path&)
         -> std::variant<fs::path, std::string> { return std::string("LibreOffice is not installed"); };
@@ -370,6 +464,81 @@ TEST_F(MediaImport, PresentationsRenderIntoTheCallersFolder) {
     dropped.setImageData(image);
     EXPECT_EQ(CustomItemMediaImport::mediaFileFrom(dropped, scratch), dir / "photo.jpg");
     EXPECT_EQ(CustomItemMediaImport::mediaFileFrom(QMimeData(), scratch), std::nullopt);
+}
+
+struct PlaylistMediaPipeline : MediaImport {
+    // Resolutions held back until the test hands them out, in any order.
+    std::vector<std::pair<fs::path, std::function<void(const MediaResolution&)>>> waiting;
+    MediaImportPipeline held{[this](const fs::path& file, const fs::path&, auto done) {
+        waiting.emplace_back(file, std::move(done));
+    }};
+    std::vector<std::string> resolved;
+    MediaImportPipeline::OnResolved record = [this](const std::string& path) { resolved.push_back(path); };
+};
+
+TEST_F(PlaylistMediaPipeline, OnlyTheNewestPickCountsAndAFailureKeepsTheEarlierMedia) {
+    held.pick(dir / "first.png", record);
+    held.pick(dir / "second.png", record);
+    ASSERT_EQ(waiting.size(), 2u);
+    waiting[1].second(ResolvedMedia{dir / "second.png", PlaylistItemType::slide});
+    EXPECT_FALSE(held.isResolving());
+    EXPECT_EQ(resolved, std::vector<std::string>{(dir / "second.png").string()});
+    held.pick(dir / "third.mov", record);
+    waiting[0].second(ResolvedMedia{dir / "first.png", PlaylistItemType::slide}); // late: dropped
+    EXPECT_TRUE(held.isResolving());
+    waiting[2].second(MediaImportError{MediaImportError::Kind::unsupportedType, "txt", std::nullopt});
+    EXPECT_FALSE(held.isResolving());
+    EXPECT_EQ(resolved.size(), 1u);
+    EXPECT_EQ(held.errorText(), "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
+
+    QGuiApplication::clipboard()->clear();
+    held.pasteFromClipboard(record);
+    EXPECT_FALSE(held.isResolving());
+    EXPECT_EQ(waiting.size(), 3u);
+    EXPECT_EQ(held.errorText(),
+              "Nothing usable on the clipboard. Copy a slide (Ctrl+C) in PowerPoint/Keynote first, then Paste.");
+    EXPECT_FALSE(held.importDrop(QMimeData(), record));
+}
+
+TEST_F(PlaylistMediaPipeline, TheNewItemSheetTakesDroppedAndPastedMediaThroughTheResolver) {
+    std::optional<std::optional<std::string>> saved;
+    NewCustomItemSheet sheet(PlaylistItemType::video, [&](const NewCustomItemSheet::Result& r) { saved = r.mediaPath; }, {});
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const fs::path pdf = dir / "Baseline.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(pdf.string()));
+        QPainter painter(&writer);
+        painter.fillRect(painter.viewport(), Qt::blue);
+    }
+    // A PDF dropped on a video's sheet becomes its media all the same: a PNG of its first page,
+    // and Save waits for it.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString(pdf.string()))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&sheet, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&sheet, &drop);
+    ASSERT_TRUE(sheet.mediaPipeline()->isResolving());
+    sheet.save();
+    EXPECT_FALSE(saved);
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet.mediaPipeline()->isResolving(), 20000);
+    sheet.save();
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ(fs::path(**saved).parent_path(), sheet.mediaPipeline()->scratch());
+    EXPECT_TRUE(isBlue(QImage(QString::fromStdString(**saved)).pixel(50, 50)));
+
+    // A pasted picture goes the same road into the sheet's own folder.
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(picture);
+    sheet.mediaPipeline()->pasteFromClipboard([&](const std::string& path) { sheet.setMediaPath(path); });
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet.mediaPipeline()->isResolving(), 20000);
+    sheet.save();
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ(QImage(QString::fromStdString(**saved)).size(), QSize(6, 4));
+    EXPECT_TRUE(sheet.titleField()->text().isEmpty()); // a written picture's name is no title
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -225,6 +228,12 @@ struct PlaylistScreen : ::testing::Test {
             if (p.name == name) return p;
         return std::nullopt;
     }
+    // The screen's import, waited for: it resolves the files off the interface thread.
+    bool imported(const std::vector<fs::path>& files) {
+        QSignalSpy finished(view.get(), &PlaylistView::mediaImportFinished);
+        view->importMediaFiles(files);
+        return finished.wait(20000);
+    }
     fs::path picture(const std::string& name) {
         const fs::path file = root / name;
         QImage image(64, 36, QImage::Format_RGB32);
@@ -310,7 +319,7 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     const fs::path board = picture("board.png");
     const fs::path video = test::videoClip("playlist_item_video.mp4", 2);
     std::ofstream(root / "notes.txt") << "text";
-    view->importMediaFiles({board, root / "notes.txt", video, board});
+    ASSERT_TRUE(imported({board, root / "notes.txt", video, board}));
     const auto& items = manager().customItems.get();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].itemType, PlaylistItemType::slide);
@@ -321,7 +330,8 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     ASSERT_TRUE(items[0].mediaPath && items[2].mediaPath);
     EXPECT_NE(*items[0].mediaPath, *items[2].mediaPath); // the same picture twice: two copies
     ASSERT_TRUE(view->mediaImportError());
-    EXPECT_THAT(*view->mediaImportError(), ::testing::HasSubstr("notes.txt"));
+    EXPECT_EQ(*view->mediaImportError(),
+              "\".txt\" files aren't supported. Use an image, video, or a PowerPoint/Keynote presentation.");
     EXPECT_EQ(alerts.size(), 1u);
     for (const auto& entry : fs::directory_iterator(bundle / "media"))
         EXPECT_EQ(entry.path().extension().string().find("partial"), std::string::npos);
@@ -331,10 +341,30 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().shown().has_value(); }));
 }
 
+TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument) {
+    created("Drills");
+    const fs::path pdf = root / "Zone Press.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(pdf.string()));
+        writer.setPageSize(QPageSize(QSizeF(400, 300), QPageSize::Point));
+        QPainter painter(&writer);
+        painter.fillRect(painter.viewport(), Qt::darkGreen);
+    }
+    ASSERT_TRUE(imported({pdf}));
+    ASSERT_EQ(manager().customItems->size(), 1u);
+    const PlaylistCustomItem& slide = manager().customItems->front();
+    EXPECT_EQ(slide.itemType, PlaylistItemType::slide);
+    EXPECT_EQ(slide.title, "Zone Press");
+    ASSERT_TRUE(slide.mediaPath);
+    EXPECT_EQ(fs::path(*slide.mediaPath).parent_path(), bundle / "media");
+    EXPECT_FALSE(QImage(QString::fromStdString(*slide.mediaPath)).isNull());
+    EXPECT_FALSE(view->mediaImportError());
+}
+
 TEST_F(PlaylistScreen, AVideoRowWhoseFileIsGoneIsSelectedAndOffersToLinkOne) {
     created("Drills");
     const fs::path video = test::videoClip("playlist_gone_video.mp4", 2);
-    view->importMediaFiles({video});
+    ASSERT_TRUE(imported({video}));
     ASSERT_EQ(manager().customItems->size(), 1u);
     fs::remove(*manager().customItems.get()[0].mediaPath);
     view->showRow(0, false);
@@ -418,7 +448,7 @@ TEST_F(PlaylistScreen, TheMenusTrimCommandsStoreUndoablyAndARefusedTrimIsToldAnd
 
 TEST_F(PlaylistScreen, AVideoItemsTrimRecutsTheShownVideoAndARefusedOneKeepsTheStoredTrim) {
     created("Drills");
-    view->importMediaFiles({test::videoClip("playlist_trim_video.mp4", 3)});
+    ASSERT_TRUE(imported({test::videoClip("playlist_trim_video.mp4", 3)}));
     view->showRow(0, false);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
     const PlaylistCustomItem item = manager().customItems.get()[0];
