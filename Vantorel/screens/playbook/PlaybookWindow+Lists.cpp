@@ -1,5 +1,8 @@
 #include "screens/playbook/PlaybookWindow+Lists.h"
 
+#include <cmath>
+#include <map>
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -7,8 +10,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookDropHole.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -23,6 +29,13 @@ void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions) 
     drag->setMimeData(mime);
     drag->exec(actions, Qt::MoveAction);
 }
+
+// The rows draw themselves as live widgets; the item's own text stays for tests and accessibility.
+class LiveRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+};
 
 } // namespace
 
@@ -100,14 +113,125 @@ PlaybookItemListWidget::PlaybookItemListWidget(PlaybookContent& content, QWidget
     : QListWidget(parent), content_(content) {
     setAcceptDrops(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new LiveRowDelegate(this));
+    setSpacing(2);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaybookItemListWidget::syncRowWidgets);
+    hole_ = new PlaybookDropHole(indicator_, ThemeManager::shared().colors().accent, viewport());
+    connect(&indicator_, &PlaybookDropIndicator::changed, this, &PlaybookItemListWidget::placePartedRows);
 }
 
-int PlaybookItemListWidget::insertionRow(int y) const {
-    for (int i = 0; i < count(); ++i) {
-        const QRect rect = visualItemRect(item(i));
-        if (y < rect.center().y()) return i;
+void PlaybookItemListWidget::updateGeometries() {
+    QListWidget::updateGeometries();
+    scheduleRowSync();
+}
+
+void PlaybookItemListWidget::scheduleRowSync() {
+    if (rowSyncQueued_ || !rowWidget) return;
+    rowSyncQueued_ = true;
+    QMetaObject::invokeMethod(this, &PlaybookItemListWidget::syncRowWidgets, Qt::QueuedConnection);
+}
+
+void PlaybookItemListWidget::syncRowWidgets() {
+    rowSyncQueued_ = false;
+    if (!rowWidget) return;
+    const int rows = count();
+    const QRect sight = viewport()->rect();
+    int first = rows;
+    if (rows > 0) {
+        const QModelIndex top = indexAt(QPoint(sight.width() / 2, 0));
+        first = top.isValid() ? top.row() : 0;
     }
-    return count();
+    std::vector<QPersistentModelIndex> shown;
+    for (int r = first; r < rows; ++r) {
+        const QModelIndex index = model()->index(r, 0);
+        const QRect rect = visualRect(index);
+        if (rect.top() > sight.bottom()) break;
+        if (rect.bottom() < sight.top()) continue;
+        QWidget* current = indexWidget(index);
+        QWidget* widget = rowWidget(r, current);
+        if (widget != current) {
+            widget->installEventFilter(this);
+            setIndexWidget(index, widget);
+        }
+        shown.emplace_back(index);
+    }
+    for (const QPersistentModelIndex& old : liveRows_)
+        if (old.isValid() && std::ranges::find(shown, old) == shown.end()) setIndexWidget(old, nullptr);
+    liveRows_ = std::move(shown);
+}
+
+bool PlaybookItemListWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A row's body (its labels and gaps, not its buttons) clicks and drags like the list itself,
+    // so Ctrl, Shift and dragging work the same on a live row.
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonDblClick)
+        return QListWidget::eventFilter(watched, event);
+    auto* row = qobject_cast<QWidget*>(watched);
+    if (!row || row->parentWidget() != viewport()) return QListWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Other buttons are left to the row, so a right click's menu request reaches the list's menu.
+    if (type == QEvent::MouseMove ? !(mouse->buttons() & Qt::LeftButton) : mouse->button() != Qt::LeftButton)
+        return false;
+    const QPointF at = row->mapTo(viewport(), mouse->position());
+    QMouseEvent forwarded(type, at, viewport()->mapToGlobal(at), mouse->button(), mouse->buttons(), mouse->modifiers());
+    switch (type) {
+    case QEvent::MouseButtonPress: mousePressEvent(&forwarded); break;
+    case QEvent::MouseButtonRelease: mouseReleaseEvent(&forwarded); break;
+    case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&forwarded); break;
+    default: mouseMoveEvent(&forwarded); break;
+    }
+    return true;
+}
+
+int PlaybookItemListWidget::insertionRow(int y) {
+    if (!partition_) {
+        // Taken once per drag: the frames stay as they are while it runs.
+        dragOrder_ = content_.mergedOrder();
+        dragMoving_.clear();
+        for (const int at : content_.draggedPositions())
+            if (at >= 0 && at < static_cast<int>(dragOrder_.size())) dragMoving_.insert(dragOrder_[static_cast<size_t>(at)]);
+        std::map<PlaybookItemID, QRectF> frames;
+        for (int i = 0; i < count() && i < static_cast<int>(dragOrder_.size()); ++i)
+            frames.emplace(dragOrder_[static_cast<size_t>(i)], QRectF(visualItemRect(item(i))));
+        partition_.emplace(dragOrder_, dragMoving_, frames, 2.0 * spacing());
+    }
+    const auto insertion = partition_->insertion(y);
+    if (!insertion) return count();
+    indicator_.set(partition_->parted(insertion->index), PlaybookDropMotion::easeInOut);
+    // The place among the rows that stay, as a position of the whole order.
+    size_t staying = 0;
+    for (size_t at = 0; at < dragOrder_.size(); ++at) {
+        if (dragMoving_.contains(dragOrder_[at])) continue;
+        if (staying++ == insertion->index) return static_cast<int>(at);
+    }
+    return static_cast<int>(dragOrder_.size());
+}
+
+void PlaybookItemListWidget::placePartedRows() {
+    if (!indicator_.parted()) {
+        updateEditorGeometries(); // back where the list lays them out
+        for (const QPersistentModelIndex& row : liveRows_)
+            if (QWidget* widget = indexWidget(row)) widget->show();
+        return;
+    }
+    for (const QPersistentModelIndex& row : liveRows_) {
+        QWidget* widget = indexWidget(row);
+        if (!widget || row.row() >= static_cast<int>(dragOrder_.size())) continue;
+        const PlaybookItemID& id = dragOrder_[static_cast<size_t>(row.row())];
+        widget->setVisible(!dragMoving_.contains(id));
+        const QRect rect = visualRect(row);
+        widget->move(widget->x(), rect.top() + static_cast<int>(std::lround(indicator_.offset(id))));
+    }
+}
+
+void PlaybookItemListWidget::endParting() {
+    partition_.reset();
+    dragOrder_.clear();
+    dragMoving_.clear();
+    indicator_.set(std::nullopt, PlaybookDropMotion::none);
 }
 
 void PlaybookItemListWidget::mousePressEvent(QMouseEvent* event) {
@@ -161,8 +285,13 @@ void PlaybookItemListWidget::dragRow(int row) {
     const QString text = content_.beginItemDrag(row);
     if (text.isEmpty()) return;
     runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction);
+    endItemDrag();
+}
+
+void PlaybookItemListWidget::endItemDrag() {
     content_.endItemDrag();
     insertion_.reset();
+    endParting();
     viewport()->update();
 }
 
@@ -186,6 +315,7 @@ void PlaybookItemListWidget::dragMoveEvent(QDragMoveEvent* event) {
 
 void PlaybookItemListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
     insertion_.reset();
+    endParting();
     viewport()->update();
     event->accept();
 }
@@ -194,17 +324,19 @@ void PlaybookItemListWidget::dropEvent(QDropEvent* event) {
     insertion_.reset();
     viewport()->update();
     const auto before = content_.arrangementBeforeDrag();
-    if (!before) return event->ignore();
-    const auto order = PlaybookContent::movedOrder(content_.mergedOrder(), content_.draggedPositions(),
-                                                   insertionRow(event->position().toPoint().y()));
+    if (!before) return endParting(), event->ignore();
+    const int row = insertionRow(event->position().toPoint().y());
+    endParting();
+    const auto order = PlaybookContent::movedOrder(content_.mergedOrder(), content_.draggedPositions(), row);
     content_.commitItemDrop(order, *before);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
 void PlaybookItemListWidget::paintEvent(QPaintEvent* event) {
+    // The hole shows where a drag lands; only a drag without parted rows gets the plain line.
     QListWidget::paintEvent(event);
-    if (!insertion_) return;
+    if (!insertion_ || indicator_.parted()) return;
     int y = 2;
     if (*insertion_ < count()) y = visualItemRect(item(*insertion_)).top();
     else if (count() > 0) y = visualItemRect(item(count() - 1)).bottom() + 1;
