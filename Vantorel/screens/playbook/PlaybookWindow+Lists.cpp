@@ -15,6 +15,7 @@
 
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookDropHole.h"
+#include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -139,31 +140,7 @@ void PlaybookItemListWidget::scheduleRowSync() {
 
 void PlaybookItemListWidget::syncRowWidgets() {
     rowSyncQueued_ = false;
-    if (!rowWidget) return;
-    const int rows = count();
-    const QRect sight = viewport()->rect();
-    int first = rows;
-    if (rows > 0) {
-        const QModelIndex top = indexAt(QPoint(sight.width() / 2, 0));
-        first = top.isValid() ? top.row() : 0;
-    }
-    std::vector<QPersistentModelIndex> shown;
-    for (int r = first; r < rows; ++r) {
-        const QModelIndex index = model()->index(r, 0);
-        const QRect rect = visualRect(index);
-        if (rect.top() > sight.bottom()) break;
-        if (rect.bottom() < sight.top()) continue;
-        QWidget* current = indexWidget(index);
-        QWidget* widget = rowWidget(r, current);
-        if (widget != current) {
-            widget->installEventFilter(this);
-            setIndexWidget(index, widget);
-        }
-        shown.emplace_back(index);
-    }
-    for (const QPersistentModelIndex& old : liveRows_)
-        if (old.isValid() && std::ranges::find(shown, old) == shown.end()) setIndexWidget(old, nullptr);
-    liveRows_ = std::move(shown);
+    syncLiveRowWidgets(*this, liveRows_, rowWidget, [this](QWidget* row) { row->installEventFilter(this); });
 }
 
 bool PlaybookItemListWidget::eventFilter(QObject* watched, QEvent* event) {
