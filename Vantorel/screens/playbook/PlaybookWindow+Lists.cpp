@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookDropHole.h"
 #include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
@@ -23,11 +24,15 @@ namespace vantorel {
 namespace {
 
 // A drag ends when exec returns, dropped or not: only then is what it started cleared.
-void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions) {
+void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions, const QString& title) {
     auto* drag = new QDrag(source);
     auto* mime = new QMimeData();
     mime->setText(text);
     drag->setMimeData(mime);
+    if (!title.isEmpty()) {
+        drag->setPixmap(PlaybookDragPreview::image(title, ThemeManager::shared().colors(), source->devicePixelRatioF()));
+        drag->setHotSpot(QPoint(12, 16));
+    }
     drag->exec(actions, Qt::MoveAction);
 }
 
@@ -57,7 +62,7 @@ void PlaybookPlaylistListWidget::startDrag(Qt::DropActions) {
     QListWidgetItem* item = currentItem();
     if (!item) return;
     const QString text = content_.beginPlaylistDrag(item->data(Qt::UserRole).toString().toStdString());
-    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction);
+    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction, item->text().section(QLatin1Char('\n'), 0, 0));
     content_.endPlaylistDrag();
     setDropTarget(std::nullopt);
 }
@@ -265,7 +270,7 @@ void PlaybookItemListWidget::keyPressEvent(QKeyEvent* event) {
 void PlaybookItemListWidget::dragRow(int row) {
     const QString text = content_.beginItemDrag(row);
     if (text.isEmpty()) return;
-    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction);
+    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction, dragTitle ? dragTitle(row) : QString());
     endItemDrag();
 }
 

@@ -57,6 +57,8 @@ public:
     // (the widget there already) up to date and returns it. Rows out of sight give theirs up, so a
     // long list holds a screenful of widgets. Clicks and drags on a row's body reach the list.
     std::function<QWidget*(int row, QWidget* shown)> rowWidget;
+    // The drag preview's title for a drag started on a row.
+    std::function<QString(int row)> dragTitle;
     // Places, refreshes and drops the live rows now (it also runs after scrolls and resizes).
     void syncRowWidgets();
 

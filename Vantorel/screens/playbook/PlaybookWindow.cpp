@@ -512,6 +512,14 @@ QWidget* PlaybookWindow::makeItemList() {
     column->addWidget(selectionBar_);
     items_ = new PlaybookItemListWidget(*content_, list);
     items_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    items_->dragTitle = [this](int row) {
+        if (row < 0 || row >= static_cast<int>(rowsListed_.size())) return QString();
+        const auto& item = rowsListed_[static_cast<size_t>(row)].row;
+        const std::string title = std::holds_alternative<PlaybookItemKind::Clip>(item)
+                                      ? std::get<PlaybookItemKind::Clip>(item).clip.title
+                                      : std::get<PlaybookItemKind::Custom>(item).item.title;
+        return QString::fromStdString(PlaybookRowMenus::dragPreviewTitle(title, rowsPicked_.contains(row), rowsPicked_.size()));
+    };
     items_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
     column->addWidget(items_, 1);
