@@ -7,6 +7,7 @@
 
 #include "engines/export/ClipBatchProgress.h"
 #include "playlist/PlaylistFileManifest.h"
+#include "screens/playlists/CustomItemRow.h"
 #include "screens/playlists/PlaylistRowRules.h"
 
 class QMenu;
@@ -29,25 +30,8 @@ struct PlaybookMenuEntry {
 void fillPlaybookMenu(QMenu& menu, const std::vector<PlaybookMenuEntry>& entries);
 
 // What a custom item row (a slide or video) shows, made from the item and its place; the row
-// redraws only when this value changes. Matches the shared custom item row's model.
-struct PlaybookSlideRowModel {
-    enum class Kind { slide, video };
-    enum class MediaStatus { present, missing, notApplicable };
-    std::string id;
-    int64_t index = 1; // 1-based
-    bool canMoveUp = false;
-    bool canMoveDown = false;
-    Kind kind = Kind::slide;
-    std::string title;
-    std::string durationText;
-    MediaStatus mediaStatus = MediaStatus::notApplicable;
-    std::optional<std::string> notesPreview;
-    bool isSelected = false;
-    bool isMultiSelected = false;
-    bool hasNotes = false;
-    std::string revision; // media, trims, duration and type
-    bool operator==(const PlaybookSlideRowModel&) const = default;
-};
+// redraws only when this value changes.
+using PlaybookSlideRowModel = CustomItemRowModel;
 
 namespace PlaybookRowMenus {
 

@@ -1,5 +1,8 @@
 #include "screens/playbook/PlaybookWindow+Lists.h"
 
+#include <cmath>
+#include <map>
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -7,8 +10,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookDragPreview.h"
+#include "screens/playbook/PlaybookDropHole.h"
+#include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -16,13 +24,28 @@ namespace vantorel {
 namespace {
 
 // A drag ends when exec returns, dropped or not: only then is what it started cleared.
-void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions) {
+void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions, const QString& title) {
     auto* drag = new QDrag(source);
     auto* mime = new QMimeData();
     mime->setText(text);
     drag->setMimeData(mime);
+    if (!title.isEmpty()) {
+        drag->setPixmap(PlaybookDragPreview::image(title, ThemeManager::shared().colors(), source->devicePixelRatioF()));
+        drag->setHotSpot(QPoint(12, 16));
+    }
     drag->exec(actions, Qt::MoveAction);
 }
+
+// The rows draw themselves as live widgets; the item's own text stays for tests and accessibility.
+class LiveRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+    // The whole row, not the text's part of it beside the item's icon.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
+};
 
 } // namespace
 
@@ -39,7 +62,7 @@ void PlaybookPlaylistListWidget::startDrag(Qt::DropActions) {
     QListWidgetItem* item = currentItem();
     if (!item) return;
     const QString text = content_.beginPlaylistDrag(item->data(Qt::UserRole).toString().toStdString());
-    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction);
+    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction, item->text().section(QLatin1Char('\n'), 0, 0));
     content_.endPlaylistDrag();
     setDropTarget(std::nullopt);
 }
@@ -100,14 +123,101 @@ PlaybookItemListWidget::PlaybookItemListWidget(PlaybookContent& content, QWidget
     : QListWidget(parent), content_(content) {
     setAcceptDrops(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new LiveRowDelegate(this));
+    setSpacing(2);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUniformItemSizes(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaybookItemListWidget::syncRowWidgets);
+    hole_ = new PlaybookDropHole(indicator_, ThemeManager::shared().colors().accent, viewport());
+    connect(&indicator_, &PlaybookDropIndicator::changed, this, &PlaybookItemListWidget::placePartedRows);
 }
 
-int PlaybookItemListWidget::insertionRow(int y) const {
-    for (int i = 0; i < count(); ++i) {
-        const QRect rect = visualItemRect(item(i));
-        if (y < rect.center().y()) return i;
+void PlaybookItemListWidget::updateGeometries() {
+    QListWidget::updateGeometries();
+    scheduleRowSync();
+}
+
+void PlaybookItemListWidget::scheduleRowSync() {
+    if (rowSyncQueued_ || !rowWidget) return;
+    rowSyncQueued_ = true;
+    QMetaObject::invokeMethod(this, &PlaybookItemListWidget::syncRowWidgets, Qt::QueuedConnection);
+}
+
+void PlaybookItemListWidget::syncRowWidgets() {
+    rowSyncQueued_ = false;
+    syncLiveRowWidgets(*this, liveRows_, rowWidget, [this](QWidget* row) { row->installEventFilter(this); });
+}
+
+bool PlaybookItemListWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A row's body (its labels and gaps, not its buttons) clicks and drags like the list itself,
+    // so Ctrl, Shift and dragging work the same on a live row.
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonDblClick)
+        return QListWidget::eventFilter(watched, event);
+    auto* row = qobject_cast<QWidget*>(watched);
+    if (!row || row->parentWidget() != viewport()) return QListWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Other buttons are left to the row, so a right click's menu request reaches the list's menu.
+    if (type == QEvent::MouseMove ? !(mouse->buttons() & Qt::LeftButton) : mouse->button() != Qt::LeftButton)
+        return false;
+    const QPointF at = row->mapTo(viewport(), mouse->position());
+    QMouseEvent forwarded(type, at, viewport()->mapToGlobal(at), mouse->button(), mouse->buttons(), mouse->modifiers());
+    switch (type) {
+    case QEvent::MouseButtonPress: mousePressEvent(&forwarded); break;
+    case QEvent::MouseButtonRelease: mouseReleaseEvent(&forwarded); break;
+    case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&forwarded); break;
+    default: mouseMoveEvent(&forwarded); break;
     }
-    return count();
+    return true;
+}
+
+int PlaybookItemListWidget::insertionRow(int y) {
+    if (!partition_) {
+        // Taken once per drag: the frames stay as they are while it runs.
+        dragOrder_ = content_.mergedOrder();
+        dragMoving_.clear();
+        for (const int at : content_.draggedPositions())
+            if (at >= 0 && at < static_cast<int>(dragOrder_.size())) dragMoving_.insert(dragOrder_[static_cast<size_t>(at)]);
+        std::map<PlaybookItemID, QRectF> frames;
+        for (int i = 0; i < count() && i < static_cast<int>(dragOrder_.size()); ++i)
+            frames.emplace(dragOrder_[static_cast<size_t>(i)], QRectF(visualItemRect(item(i))));
+        partition_.emplace(dragOrder_, dragMoving_, frames, 2.0 * spacing());
+    }
+    const auto insertion = partition_->insertion(y);
+    if (!insertion) return count();
+    indicator_.set(partition_->parted(insertion->index), PlaybookDropMotion::easeInOut);
+    // The place among the rows that stay, as a position of the whole order.
+    size_t staying = 0;
+    for (size_t at = 0; at < dragOrder_.size(); ++at) {
+        if (dragMoving_.contains(dragOrder_[at])) continue;
+        if (staying++ == insertion->index) return static_cast<int>(at);
+    }
+    return static_cast<int>(dragOrder_.size());
+}
+
+void PlaybookItemListWidget::placePartedRows() {
+    if (!indicator_.parted()) {
+        updateEditorGeometries(); // back where the list lays them out
+        for (const QPersistentModelIndex& row : liveRows_)
+            if (QWidget* widget = indexWidget(row)) widget->show();
+        return;
+    }
+    for (const QPersistentModelIndex& row : liveRows_) {
+        QWidget* widget = indexWidget(row);
+        if (!widget || row.row() >= static_cast<int>(dragOrder_.size())) continue;
+        const PlaybookItemID& id = dragOrder_[static_cast<size_t>(row.row())];
+        widget->setVisible(!dragMoving_.contains(id));
+        const QRect rect = visualRect(row);
+        widget->move(widget->x(), rect.top() + static_cast<int>(std::lround(indicator_.offset(id))));
+    }
+}
+
+void PlaybookItemListWidget::endParting() {
+    partition_.reset();
+    dragOrder_.clear();
+    dragMoving_.clear();
+    indicator_.set(std::nullopt, PlaybookDropMotion::none);
 }
 
 void PlaybookItemListWidget::mousePressEvent(QMouseEvent* event) {
@@ -160,9 +270,14 @@ void PlaybookItemListWidget::keyPressEvent(QKeyEvent* event) {
 void PlaybookItemListWidget::dragRow(int row) {
     const QString text = content_.beginItemDrag(row);
     if (text.isEmpty()) return;
-    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction);
+    runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction, dragTitle ? dragTitle(row) : QString());
+    endItemDrag();
+}
+
+void PlaybookItemListWidget::endItemDrag() {
     content_.endItemDrag();
     insertion_.reset();
+    endParting();
     viewport()->update();
 }
 
@@ -186,6 +301,7 @@ void PlaybookItemListWidget::dragMoveEvent(QDragMoveEvent* event) {
 
 void PlaybookItemListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
     insertion_.reset();
+    endParting();
     viewport()->update();
     event->accept();
 }
@@ -194,17 +310,19 @@ void PlaybookItemListWidget::dropEvent(QDropEvent* event) {
     insertion_.reset();
     viewport()->update();
     const auto before = content_.arrangementBeforeDrag();
-    if (!before) return event->ignore();
-    const auto order = PlaybookContent::movedOrder(content_.mergedOrder(), content_.draggedPositions(),
-                                                   insertionRow(event->position().toPoint().y()));
+    if (!before) return endParting(), event->ignore();
+    const int row = insertionRow(event->position().toPoint().y());
+    endParting();
+    const auto order = PlaybookContent::movedOrder(content_.mergedOrder(), content_.draggedPositions(), row);
     content_.commitItemDrop(order, *before);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 
 void PlaybookItemListWidget::paintEvent(QPaintEvent* event) {
+    // The hole shows where a drag lands; only a drag without parted rows gets the plain line.
     QListWidget::paintEvent(event);
-    if (!insertion_) return;
+    if (!insertion_ || indicator_.parted()) return;
     int y = 2;
     if (*insertion_ < count()) y = visualItemRect(item(*insertion_)).top();
     else if (count() > 0) y = visualItemRect(item(count() - 1)).bottom() + 1;

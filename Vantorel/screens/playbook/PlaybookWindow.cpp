@@ -511,6 +511,15 @@ QWidget* PlaybookWindow::makeItemList() {
     selectionBar_->hide();
     column->addWidget(selectionBar_);
     items_ = new PlaybookItemListWidget(*content_, list);
+    items_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    items_->dragTitle = [this](int row) {
+        if (row < 0 || row >= static_cast<int>(rowsListed_.size())) return QString();
+        const auto& item = rowsListed_[static_cast<size_t>(row)].row;
+        const std::string title = std::holds_alternative<PlaybookItemKind::Clip>(item)
+                                      ? std::get<PlaybookItemKind::Clip>(item).clip.title
+                                      : std::get<PlaybookItemKind::Custom>(item).item.title;
+        return QString::fromStdString(PlaybookRowMenus::dragPreviewTitle(title, rowsPicked_.contains(row), rowsPicked_.size()));
+    };
     items_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(items_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::itemMenu);
     column->addWidget(items_, 1);
@@ -568,9 +577,10 @@ void PlaybookWindow::refreshPlaylists() {
 
 void PlaybookWindow::refreshItems() {
     const PlaybookManager& manager = entry_.manager();
-    const auto merged = manager.mergedItems();
+    auto merged = manager.mergedItems();
     std::string shown;
-    for (const auto& item : merged) shown += item.id() + '\x1f' + itemTitle(item) + '\x1e';
+    for (const auto& item : merged)
+        shown += item.id() + '\x1f' + itemTitle(item) + '\x1f' + std::to_string(itemRowHeight(item)) + '\x1e';
     const bool rebuilt = shown != itemsShown_;
     if (rebuilt) {
         itemsShown_ = shown;
@@ -582,6 +592,7 @@ void PlaybookWindow::refreshItems() {
                                              QStringLiteral("%1. ").arg(i + 1) + QString::fromStdString(itemTitle(merged[i])),
                                              items_);
             item->setData(Qt::UserRole, static_cast<int>(i));
+            item->setSizeHint(QSize(0, itemRowHeight(merged[i])));
         }
     }
     const auto position = content_->currentMergedPosition();
@@ -608,14 +619,16 @@ void PlaybookWindow::refreshItems() {
         rowsPicked_ = picked;
         rowShown_ = position;
     }
+    rowsListed_ = std::move(merged);
+    items_->syncRowWidgets();
     const bool picking = !content_->multiSelection().isEmpty();
     selectionBar_->setVisible(picking);
     if (picking) selectionBar_->refresh();
     // The column widens while the bar shows, so its buttons keep their words.
     items_->parentWidget()->setMinimumWidth(picking ? std::max(240, selectionBar_->sizeHint().width() + 6) : 240);
-    itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(merged.size()));
-    items_->setVisible(!merged.empty());
-    itemsEmpty_->setVisible(merged.empty());
+    itemsHeader_->setText(AppLanguage::string("Items") + QStringLiteral(" (%1)").arg(rowsListed_.size()));
+    items_->setVisible(!rowsListed_.empty());
+    itemsEmpty_->setVisible(rowsListed_.empty());
     addMenu_->setVisible(manager.selectedPlaylistId().has_value());
 }
 

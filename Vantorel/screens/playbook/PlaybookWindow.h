@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookItemKey.h"
+#include "screens/playbook/PlaybookWindow+Lists.h"
 
 class QAbstractButton;
 class QLabel;
@@ -106,6 +108,10 @@ private:
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
     void itemMenu(const QPoint& at);
+    // The live row of the item at a merged position (see PlaybookItemListWidget::rowWidget), and
+    // the height its form takes.
+    QWidget* itemRowWidget(int position, QWidget* shown);
+    int itemRowHeight(const PlaybookItemKind& item);
     void clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip);
     void askPendingRemoval();
     // The window's sheets: new playlist, video export, clip notes, comment and slide editor.
@@ -127,8 +133,10 @@ private:
     bool askingRemoval_ = false;
     std::string playlistsShown_;
     std::string itemsShown_;
+    std::map<std::string, int> rowHeights_; // by row form: clip with or without notes, custom item
     std::string slideShown_;
     std::set<int> rowsPicked_;
+    std::vector<PlaybookItemKind> rowsListed_; // the merged items the list shows
     std::optional<int> rowShown_;
 
     QWidget* header_ = nullptr;
@@ -160,7 +168,7 @@ private:
     QLabel* stageStats_ = nullptr;
     QToolButton* headerPresent_ = nullptr;
     QLabel* itemsHeader_ = nullptr;
-    QListWidget* items_ = nullptr;
+    PlaybookItemListWidget* items_ = nullptr;
     PlaybookSelectionBar* selectionBar_ = nullptr;
     CompareCover* compareCover_ = nullptr;
     VoiceNoteTakeCover* voiceCover_ = nullptr;

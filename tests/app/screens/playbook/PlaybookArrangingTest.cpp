@@ -12,12 +12,16 @@
 #include "keys/KeyDispatcher.h"
 #include "log/Breadcrumbs.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookDropHole.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "services/SettingsManager.h"
+#include "screens/playlists/ClipItemRow.h"
+#include "screens/playlists/CustomItemRow.h"
 #include "services/WindowUndoStack.h"
+#include "ui/ElidedLabel.h"
 #include "ui/GlobalToast.h"
 
 using namespace vantorel;
@@ -310,6 +314,56 @@ TEST_F(PlaybookWindowKeysTest, CtrlClickingRowsShowsTheSelectionBarAndAPlainClic
     click(1);
     EXPECT_FALSE(window->selectionBar()->isVisible());
     EXPECT_EQ(window->content().selectedItemID(), "clip:c1");
+}
+
+TEST_F(PlaybookWindowKeysTest, RowsInSightAreLiveRowsThatClickPickAndPartForADrag) {
+    open(addPlaylist("Sets", 3, {slide("S", 5)})); // c0 S c1 c2
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    window->resize(1200, 800);
+    auto* list = static_cast<PlaybookItemListWidget*>(window->itemList());
+    QApplication::processEvents();
+    list->syncRowWidgets();
+    const auto clipRow = [&](int row) { return dynamic_cast<ClipItemRow*>(list->itemWidget(list->item(row))); };
+    ASSERT_TRUE(clipRow(0));
+    auto* slideRow = dynamic_cast<CustomItemRow*>(list->itemWidget(list->item(1)));
+    ASSERT_TRUE(slideRow);
+    EXPECT_EQ(slideRow->model().index, 2);
+    EXPECT_EQ(slideRow->model().title, "Slide S");
+    EXPECT_EQ(clipRow(3)->model().index, 4);
+    EXPECT_FALSE(clipRow(3)->model().canMoveDown);
+
+    // Clicks on a row's body go through the list's rules: plain selects, Ctrl picks.
+    const auto clickTitle = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* title = clipRow(row)->titleLabel();
+        QTest::mouseClick(title, Qt::LeftButton, modifiers, title->rect().center());
+    };
+    clickTitle(0);
+    EXPECT_EQ(window->content().selectedItemID(), "clip:c0");
+    EXPECT_TRUE(clipRow(0)->model().isSelected);
+    clickTitle(3, Qt::ControlModifier);
+    EXPECT_EQ(window->content().selectedItemID(), "clip:c0") << "a Ctrl-click changes only the pick";
+    EXPECT_TRUE(window->selectionBar()->isVisible());
+    EXPECT_TRUE(clipRow(3)->model().isMultiSelected);
+    EXPECT_FALSE(clipRow(2)->model().isMultiSelected);
+    clickTitle(2);
+    EXPECT_FALSE(window->selectionBar()->isVisible());
+
+    // A drag of the first row: it hides, the rows below close up and part around the hole.
+    ASSERT_FALSE(window->content().beginItemDrag(0).isEmpty());
+    const QRect last = list->visualItemRect(list->item(3));
+    const QRect second = list->visualItemRect(list->item(1));
+    EXPECT_EQ(list->insertionRow(last.bottom()), 4);
+    ASSERT_TRUE(list->dropIndicator().parted());
+    EXPECT_FALSE(clipRow(0)->isVisible());
+    EXPECT_EQ(slideRow->y(), list->visualItemRect(list->item(0)).top()) << "the slide takes the dragged row's place";
+    EXPECT_TRUE(list->dropHole()->isVisible());
+    EXPECT_EQ(list->insertionRow(second.center().y() - 1), 1) << "before the slide";
+    list->endItemDrag();
+    EXPECT_FALSE(list->dropIndicator().parted());
+    EXPECT_FALSE(list->dropHole()->isVisible());
+    EXPECT_TRUE(clipRow(0)->isVisible());
+    EXPECT_EQ(slideRow->y(), second.top()) << "rows are back in their places";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <QMenu>
 
+#include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookRowMenus.h"
+#include "ui/ThemeManager.h"
 
 using namespace vantorel;
 using namespace vantorel::PlaybookRowMenus;
@@ -91,6 +93,15 @@ TEST(PlaybookSlideRow, ProgressAndDragTexts) {
     EXPECT_EQ(dragPreviewTitle("", false, 2), "");
     EXPECT_EQ(dragPreviewTitle("Horns", true, 2), "2 items");
     EXPECT_EQ(dragPreviewTitle("Horns", true, 1), "Horns");
+
+    // The card grows with its title up to its limit, where the title is cut instead.
+    const auto& theme = ThemeManager::shared().colors();
+    const int shortCard = PlaybookDragPreview::image("Horns", theme).width();
+    EXPECT_LT(shortCard, PlaybookDragPreview::kMaxWidth);
+    EXPECT_GT(PlaybookDragPreview::image("Horns set", theme).width(), shortCard);
+    const int longCard = PlaybookDragPreview::image(QString(200, QLatin1Char('W')), theme).width();
+    EXPECT_LE(longCard, PlaybookDragPreview::kMaxWidth);
+    EXPECT_GT(longCard, PlaybookDragPreview::kMaxWidth - 30);
 }
 
 } // namespace
