@@ -13,6 +13,7 @@
 
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
+#include "ui/LiveRowWidgets.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -246,28 +247,7 @@ void PlaylistItemListView::scheduleRowSync() {
 
 void PlaylistItemListView::syncRowWidgets() {
     rowSyncQueued_ = false;
-    if (!rowWidget || !model()) return;
-    const int rows = model()->rowCount();
-    const QRect sight = viewport()->rect();
-    int first = rows;
-    if (rows > 0) {
-        const QModelIndex top = indexAt(QPoint(sight.width() / 2, 0));
-        first = top.isValid() ? top.row() : 0;
-    }
-    std::vector<QPersistentModelIndex> shown;
-    for (int r = first; r < rows; ++r) {
-        const QModelIndex index = model()->index(r, 0);
-        const QRect rect = visualRect(index);
-        if (rect.top() > sight.bottom()) break;
-        if (rect.bottom() < sight.top()) continue;
-        QWidget* current = indexWidget(index);
-        QWidget* widget = rowWidget(r, current);
-        if (widget != current) setIndexWidget(index, widget);
-        shown.emplace_back(index);
-    }
-    for (const QPersistentModelIndex& old : liveRows_)
-        if (old.isValid() && std::ranges::find(shown, old) == shown.end()) setIndexWidget(old, nullptr);
-    liveRows_ = std::move(shown);
+    syncLiveRowWidgets(*this, liveRows_, rowWidget);
 }
 
 void PlaylistItemListView::startDrag(Qt::DropActions supportedActions) {
