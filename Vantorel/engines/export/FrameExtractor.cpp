@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -129,7 +130,11 @@ FrameExtractor::~FrameExtractor() {
     // go last, never from within itself.
     auto worker = std::move(worker_);
     worker->queue.async([keep = worker]() mutable {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [last = std::move(keep)] {}, Qt::QueuedConnection);
+        // Let go on the main thread; once the application is gone (at exit) on a thread of its own,
+        // since the worker's thread cannot join itself.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QMetaObject::invokeMethod(app, [last = keep] {}, Qt::QueuedConnection)) keep.reset();
+        else std::thread([last = std::move(keep)] {}).detach();
     });
 }
 
