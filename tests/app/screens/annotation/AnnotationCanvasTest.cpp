@@ -35,6 +35,7 @@
 #include "state/AnnotationHoldRuntime.h"
 #include "engines/annotation/PlayerCutting.h"
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include "state/VelViewSession.h"
 #include "ui/ColorControls.h"
@@ -253,14 +254,15 @@ TEST_F(AnnotationCanvasTest, PolygonVerticesPastTheFourthAreDragged) {
 }
 
 // A cutter that lifts a 120 × 300 player standing at (900…1020, 400…700) out of any frame, and
-// remembers what it was asked.
+// remembers what it was asked. While held, its answers wait, so the canvas can be seen finding.
 class StandingPlayerCutter : public PlayerCutting {
 public:
     mutable std::mutex lock;
     mutable std::vector<PlayerCutRequest> requests;
     std::optional<PlayerCutout> cutout(const PlayerCutRequest& request, const QImage&) const override {
-        const std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock);
         requests.push_back(request);
+        released_.wait(hold, [this] { return !held_; });
         PlayerCutout cut;
         cut.rect = QRectF(900, 400, 120, 300);
         cut.image = QImage(120, 300, QImage::Format_ARGB32_Premultiplied);
@@ -275,6 +277,17 @@ public:
         const std::lock_guard<std::mutex> hold(lock);
         return requests.size();
     }
+    void holdAnswers(bool held) {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            held_ = held;
+        }
+        released_.notify_all();
+    }
+
+private:
+    mutable std::condition_variable released_;
+    bool held_ = false;
 };
 
 TEST_F(AnnotationCanvasTest, APlayerMoveClickFindsThePlayerOnTheShownFrameAndADotPulledCutsAgain) {
@@ -306,17 +319,23 @@ TEST_F(AnnotationCanvasTest, APlayerMoveClickFindsThePlayerOnTheShownFrameAndADo
     transport.target = AnnotationHoldTransport::Target{&player, 0, std::nullopt};
     AnnotationHoldRuntime runtime;
     auto cutter = std::make_shared<StandingPlayerCutter>();
+    struct Answers {
+        StandingPlayerCutter& cutter;
+        ~Answers() { cutter.holdAnswers(false); } // however the test ends, no cut stays waiting
+    } answers{*cutter};
     runtime.cutter = cutter;
     runtime.configure(m(), transport, {"angle_0", std::nullopt});
     m().setCurrentTimeMs(1010);
     canvas_->setHold(&runtime);
     ASSERT_TRUE(canvas_->canCut());
 
+    cutter->holdAnswers(true);
     click({480, 270});
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(seeks, std::vector<int64_t>{1000}) << "the picture stays on the frame the player is cut from";
     ASSERT_TRUE(m().movePick(canvas_->place()));
     EXPECT_EQ(m().movePick(canvas_->place())->kind, PlayerMovePick::Case::finding);
+    cutter->holdAnswers(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m().movePick(canvas_->place())->kind == PlayerMovePick::Case::picked; }, 5000));
     const PlayerCutoutSource picked = *m().movePick(canvas_->place())->source;
     EXPECT_EQ(picked.frameMs, 1000);

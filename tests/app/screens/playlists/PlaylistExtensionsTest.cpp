@@ -257,10 +257,10 @@ TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtIts
     ASSERT_TRUE(gameReady());
     QTest::qWait(300);
     const int before = view->clipLoadCount();
+    // One pick right after another, as fast clicks come: no wait between them that a loaded
+    // machine could stretch past the debounce.
     view->loadClip(0, false);
-    QTest::qWait(100);
     view->loadClip(1, false);
-    QTest::qWait(100);
     view->loadClip(2, true);
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == clipIds()[2]; }));
     // The first pick of the burst waited for nothing; the middle one was replaced while it waited.

@@ -92,9 +92,10 @@ TEST(PlayerPicture, APlayerAnotherPictureDrawsShowsItsFramesUntilItLetsGoThenIsT
     EXPECT_TRUE(arriving.isMirroring());
     EXPECT_FALSE(arriving.hasNoPicture());
     ASSERT_TRUE(waitVideo([&] { return !arriving.image().isNull(); }));
-    // The other view's bars are left out: the picture alone, in the video's shape.
+    // The other view's bars are left out: the picture alone, in the video's shape. The size comes
+    // with mpv's property events, which may trail the first frame.
+    ASSERT_TRUE(waitVideo([&] { return !player.displaySize().isEmpty(); }));
     const QSize video = player.displaySize();
-    ASSERT_FALSE(video.isEmpty());
     EXPECT_NEAR(double(arriving.image().width()) / arriving.image().height(), double(video.width()) / video.height(), 0.02);
     EXPECT_EQ(late, 0);
 
