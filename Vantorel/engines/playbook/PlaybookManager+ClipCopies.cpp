@@ -101,7 +101,7 @@ void PlaybookManager::copyFiles(std::vector<FileCopy> items, std::optional<fs::p
                              cancellation, workId, playlistId, playbookFolder, shows, done = std::move(done)] {
         auto copied = copyItems(items, folder, onProgress, cancellation.get());
         QMetaObject::invokeMethod(qApp, [self, sourceManager, sourcePlaylist, copied = std::move(copied), cancellation,
-                                         workId, playlistId, playbookFolder, shows, done] {
+                                         folder, workId, playlistId, playbookFolder, shows, done] {
             if (sourceManager && sourcePlaylist) sourceManager->endFileWork(workId, *sourcePlaylist);
             if (!self) {
                 removeFiles(copied.copied);
@@ -115,6 +115,13 @@ void PlaybookManager::copyFiles(std::vector<FileCopy> items, std::optional<fs::p
                                    "playbook clip copy: media not copied — " + failure);
             if (cancellation->isCancelled() || self->currentPlaybookURL.get() != playbookFolder) {
                 removeFiles(copied.copied);
+                // A copy already under way when its playlist was removed can write into the folder
+                // while it goes: what it left behind goes too, if nothing else is in it.
+                if (folder && self->currentPlaybookURL.get() == playbookFolder && !self->entryWithId(playlistId)) {
+                    std::error_code ignored;
+                    fs::remove(*folder, ignored);
+                    fs::remove(folder->parent_path(), ignored);
+                }
                 if (done) done(std::nullopt);
                 return;
             }
