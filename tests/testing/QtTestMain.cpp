@@ -9,6 +9,19 @@
 #include "app/Application.h"
 #include "testing/TempDir.h"
 
+namespace {
+
+// Suites share a process: what one leaves queued (a toast posted, an object to delete later) is
+// handled when it ends, not in the middle of the next suite's first test.
+class DrainBetweenSuites final : public testing::EmptyTestEventListener {
+    void OnTestSuiteEnd(const testing::TestSuite&) override {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     vantorel::test::TempDir home;
@@ -22,5 +35,6 @@ int main(int argc, char** argv) {
     vantorel::Application::configureIdentity();
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new DrainBetweenSuites);
     return RUN_ALL_TESTS();
 }

@@ -28,7 +28,7 @@ TEST(TemporaryFolders, AFolderGoesWithItsContentsEvenWhenAnAssertionEndsTheTest)
     EXPECT_FALSE(fs::exists(made));
 }
 
-// Every test runs in a process of its own under ctest, so a folder a program keeps to its end must
+// ctest starts a test program many times over, so a folder a program keeps to its end must
 // go at the end too, or each test leaves one behind.
 TEST(TemporaryFolders, ARunOfTestsLeavesTheTemporaryDirectoryAsItFoundIt) {
     TempDir tmp;
