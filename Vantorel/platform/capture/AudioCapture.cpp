@@ -21,12 +21,30 @@ namespace {
 // The input has been open since `open`: a sound server keeps what it heard meanwhile and hands it
 // over at the first read. Devices stamp their packets with the wall clock; a packet that ended
 // before the take started was heard before it and is left out. Test sources count from zero.
+constexpr int64_t kWallClockFloorUs = int64_t{1'000'000'000} * 1'000'000; // 2001-09-09
+
 bool heardBefore(int64_t startedAtUs, AVRational timeBase, const AVPacket& packet) {
     if (packet.pts == AV_NOPTS_VALUE) return false;
     const int64_t endUs = av_rescale_q(packet.pts + packet.duration, timeBase, AV_TIME_BASE_Q);
-    constexpr int64_t kWallClockFloorUs = int64_t{1'000'000'000} * 1'000'000; // 2001-09-09
     return endUs > kWallClockFloorUs && endUs < startedAtUs;
 }
+
+} // namespace
+
+// A server may hand over its sound in fragments of seconds (PulseAudio's tone source does): the
+// fragment read at the start began before it, the one read at the stop runs past it.
+AudioCapture::HeardSpan AudioCapture::heardDuring(int64_t firstSampleUs, int sampleRate, int samples,
+                                                  int64_t startedAtUs, int64_t stoppedAtUs) {
+    if (firstSampleUs <= kWallClockFloorUs || sampleRate <= 0) return {0, samples};
+    const auto sampleAt = [&](int64_t us) {
+        return static_cast<int>(std::clamp<int64_t>((us - firstSampleUs) * sampleRate / 1'000'000, 0, samples));
+    };
+    const int first = sampleAt(startedAtUs);
+    const int end = stoppedAtUs > 0 ? sampleAt(stoppedAtUs) : samples;
+    return {first, std::max(0, end - first)};
+}
+
+namespace {
 
 constexpr float kSilentDb = -160.0f;
 constexpr int kMeterSamples = static_cast<int>(AudioCapture::kSampleRate * AudioCapture::kMeterInterval);
@@ -141,6 +159,7 @@ void AudioCapture::start(double limitSeconds, std::function<void(const Meter&)> 
     if (!pipeline_ || running_) return;
     stopRequested_ = false;
     running_ = true;
+    stoppedAt_ = 0;
     startedAt_ = av_gettime();
     worker_ = std::thread([this, limitSeconds, meter = std::move(meter), finished = std::move(finished)]() mutable {
         run(limitSeconds, std::move(meter), std::move(finished));
@@ -148,6 +167,7 @@ void AudioCapture::start(double limitSeconds, std::function<void(const Meter&)> 
 }
 
 void AudioCapture::stop() {
+    if (running_ && !stopRequested_) stoppedAt_ = av_gettime();
     stopRequested_ = true;
     if (worker_.joinable()) worker_.join();
     pipeline_.reset();
@@ -240,7 +260,18 @@ void AudioCapture::run(double limitSeconds, std::function<void(const Meter&)> me
         ok = avcodec_send_packet(p.decoder, packet) >= 0;
         av_packet_unref(packet);
         while (ok && avcodec_receive_frame(p.decoder, decoded) == 0) {
-            ok = take(const_cast<const uint8_t**>(decoded->extended_data), decoded->nb_samples);
+            const int64_t firstUs = decoded->pts == AV_NOPTS_VALUE
+                                        ? 0
+                                        : av_rescale_q(decoded->pts, p.input->streams[p.stream]->time_base, AV_TIME_BASE_Q);
+            const HeardSpan span = heardDuring(firstUs, decoded->sample_rate, decoded->nb_samples, startedAt_,
+                                               stoppedAt_.load());
+            const auto format = static_cast<AVSampleFormat>(decoded->format);
+            const bool planar = av_sample_fmt_is_planar(format);
+            const int channels = decoded->ch_layout.nb_channels;
+            const int step = av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+            std::vector<const uint8_t*> planes(static_cast<size_t>(planar ? channels : 1));
+            for (size_t i = 0; i < planes.size(); ++i) planes[i] = decoded->extended_data[i] + span.first * step;
+            if (span.count > 0) ok = take(planes.data(), span.count);
             av_frame_unref(decoded);
         }
     }

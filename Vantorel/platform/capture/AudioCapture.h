@@ -49,6 +49,14 @@ public:
     // Ends the recording and writes the file's end; returns once it is written.
     void stop();
     double elapsed() const { return elapsed_.load(); }
+    // Of `samples` starting at the wall-clock time `firstSampleUs`, those heard from `startedAtUs`
+    // until `stoppedAtUs` (0: not stopped); all of them when the stamp is not the wall clock.
+    struct HeardSpan {
+        int first = 0;
+        int count = 0;
+    };
+    static HeardSpan heardDuring(int64_t firstSampleUs, int sampleRate, int samples, int64_t startedAtUs,
+                                 int64_t stoppedAtUs);
     bool isRecording() const { return running_.load(); }
     const Source& openedSource() const { return source_; }
 
@@ -63,6 +71,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
     int64_t startedAt_ = 0; // wall clock (µs) at `start`
+    std::atomic<int64_t> stoppedAt_{0}; // wall clock (µs) at `stop`, 0 while running
     std::atomic<double> elapsed_{0};
 };
 

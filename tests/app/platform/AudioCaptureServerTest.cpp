@@ -42,6 +42,28 @@ struct ServerTone {
 
 } // namespace
 
+TEST(AudioCaptureSpan, OfAFragmentOnlyWhatWasHeardBetweenStartAndStopCounts) {
+    constexpr int64_t second = 1'000'000;
+    constexpr int64_t t = int64_t{1'800'000'000} * second; // a wall-clock stamp
+    struct Case {
+        const char* what;
+        int64_t firstUs, startedUs, stoppedUs;
+        int first, count; // of 48 000 samples at 48 kHz
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"heard within the take", t, t - second, 0, 0, 48'000},
+             {"began half a second before the start", t, t + second / 2, 0, 24'000, 24'000},
+             {"runs a quarter second past the stop", t, t - second, t + 3 * second / 4, 0, 36'000},
+             {"both", t, t + second / 4, t + 3 * second / 4, 12'000, 24'000},
+             {"heard after the stop", t, t - 2 * second, t - second, 0, 0},
+             {"a test source counting from zero", 0, t, t, 0, 48'000},
+         }) {
+        const auto span = AudioCapture::heardDuring(c.firstUs, 48'000, 48'000, c.startedUs, c.stoppedUs);
+        EXPECT_EQ(span.first, c.first) << c.what;
+        EXPECT_EQ(span.count, c.count) << c.what;
+    }
+}
+
 // The input opens when a note is prepared; the server keeps what it heard from then on and hands
 // it all over at the first read. Only what was heard after the start belongs in the take.
 TEST(AudioCaptureFromASoundServer, ATakeHoldsOnlyWhatWasHeardAfterItStarted) {
@@ -69,8 +91,10 @@ TEST(AudioCaptureFromASoundServer, ATakeHoldsOnlyWhatWasHeardAfterItStarted) {
         lengths.push_back(info->durationSeconds);
     }
     AudioCapture::sources = previous;
-    EXPECT_NEAR(lengths[1], lengths[0], 0.3) << "what was heard before the start is left out";
-    EXPECT_GT(lengths[0], 0.6);
+    // The tone source hands over two-second fragments; a fragment read from the server's backlog
+    // is stamped less exactly than one read as it arrives.
+    EXPECT_NEAR(lengths[0], 1.0, 0.15) << "neither the fragment's part before the start nor after the stop";
+    EXPECT_NEAR(lengths[1], lengths[0], 0.35) << "what was heard before the start is left out";
 }
 
 TEST(AudioCaptureFromASoundServer, AWebcamsOwnMicrophoneIsTheSourceNamedAfterItsUsbDevice) {
