@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -237,6 +238,8 @@ QWidget* PlaybookTransportBar::makePills() {
     fullscreen_->setObjectName(QStringLiteral("playbookFullscreenButton"));
     for (QWidget* each : std::initializer_list<QWidget*>{counter_, videoPill_, trim_, fullscreen_})
         pills_->row()->addWidget(each, 0, Qt::AlignVCenter);
+    // The pieces take their final sizes once styled, when first shown: measure the forms then.
+    pills_->installEventFilter(this);
     // The wide form carries the counter and the trim labels; the narrow one drops both rather
     // than truncating anything.
     pills_->setForms({[this] {
@@ -244,13 +247,29 @@ QWidget* PlaybookTransportBar::makePills() {
                           counter_->setVisible(counted);
                           videoPill_->setVisible(!counted && content_.selectedVideoItem().has_value());
                           trim_->setShowLabels(true);
+                          remeasureTrim();
                       },
                       [this] {
                           counter_->hide();
                           videoPill_->hide();
                           trim_->setShowLabels(false);
+                          remeasureTrim();
                       }});
     return pills_;
+}
+
+void PlaybookTransportBar::remeasureTrim() {
+    // The group measures its forms at once; the buttons' new sizes would otherwise reach it only
+    // at the next layout pass.
+    trim_->layout()->invalidate();
+    trim_->updateGeometry();
+}
+
+bool PlaybookTransportBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pills_ && (event->type() == QEvent::Show || event->type() == QEvent::FontChange ||
+                              event->type() == QEvent::StyleChange))
+        pills_->remeasure();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlaybookTransportBar::refresh() {

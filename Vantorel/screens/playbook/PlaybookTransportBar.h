@@ -92,9 +92,13 @@ public:
     FormChoiceBox* pillGroup() const { return pills_; }
     PlaybookDetailsRow* details() const { return details_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeControls();
     QWidget* makePills();
+    void remeasureTrim();
 
     PlaybookContent& content_;
     PlaybookScrubber* scrubber_ = nullptr;

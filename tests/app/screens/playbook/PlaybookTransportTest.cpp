@@ -197,9 +197,11 @@ TEST_F(PlaybookTransportTest, TheScrubberSeeksWhereItIsDraggedAndShowsTheRange) 
 TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRatherThanTruncating) {
     openWindow(addPlaylist("Sets", 2));
     content().selectItem(1, false);
+    QTest::qWait(50);
     QToolButton* trimIn = bar().trimControls()->trimInButton();
     EXPECT_TRUE(bar().counterPill()->isVisible());
     EXPECT_FALSE(trimIn->text().isEmpty());
+    EXPECT_GE(trimIn->width(), trimIn->sizeHint().width()); // the label whole, not cut short
     EXPECT_TRUE(trimIn->isEnabled());
 
     window->resize(PlaybookWindow::kMinimumWidth, 900);
@@ -216,6 +218,7 @@ TEST_F(PlaybookTransportTest, ANarrowWindowDropsTheCounterAndTheTrimLabelsRather
     QTest::qWait(50);
     EXPECT_EQ(bar().pillGroup()->currentForm(), 0u);
     EXPECT_TRUE(bar().counterPill()->isVisible());
+    EXPECT_GE(trimIn->width(), trimIn->sizeHint().width());
 }
 
 TEST_F(PlaybookTransportTest, TheDetailsCardShowsTheSelectedClipOrVideoWithItsButtons) {
