@@ -226,7 +226,7 @@ QWidget* PlaybookTransportBar::makePills() {
     pills_ = new FormChoiceBox;
     pills_->setObjectName(QStringLiteral("playbookTransportPills"));
     pills_->row()->setSpacing(kPillSpacing);
-    pills_->row()->addStretch(1); // room to spare goes before the pills, which stay at the trailing edge
+    pills_->row()->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // room to spare goes before the pills
     counter_ = new TransportCounterPill({}, pills_);
     counter_->setObjectName(QStringLiteral("playbookItemCounter"));
     videoPill_ = new TransportVideoPill(pills_);
