@@ -16,6 +16,7 @@
 #include "screens/playbook/PlaybookDetailsRow.h"
 #include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow.h"
+#include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
@@ -99,11 +100,13 @@ TEST(PlaybookDetailsRow, DurationsAreThePlayedPartInWholeSeconds) {
 
 struct PlaybookTransportTest : PlaybookWindowFixture {
     QPointer<PlaybookWindow> window;
+    PlaybookWindowEntry* entry = nullptr;
 
     void SetUp() override {
         PlaybookWindowFixture::SetUp();
         controller->installSceneOpener([this](const QUuid& id) {
-            window = new PlaybookWindow(*controller->entry(id), *controller);
+            entry = controller->entry(id);
+            window = new PlaybookWindow(*entry, *controller);
             window->resize(1500, 900);
             window->show();
         });
@@ -128,7 +131,7 @@ struct PlaybookTransportTest : PlaybookWindowFixture {
 
 TEST_F(PlaybookTransportTest, TheControlsFollowTheSelectionAndCallTheWindow) {
     openWindow(addPlaylist("Sets", 3));
-    EXPECT_TRUE(bar().previousButton()->button()->isEnabled() == false);
+    EXPECT_FALSE(bar().previousButton()->button()->isEnabled());
     EXPECT_TRUE(bar().nextButton()->button()->isEnabled()); // nothing selected among three
     content().selectItem(0, true);
     EXPECT_EQ(bar().playButton()->button()->symbol(), "pause.fill"); // loading, and will play when it lands
@@ -255,12 +258,21 @@ TEST_F(PlaybookTransportTest, TheDetailsCardShowsTheSelectedClipOrVideoWithItsBu
     EXPECT_EQ(content().editingNotesText, "Deny the wing");
     content().editingNotesClipKey.reset();
 
+    // "Voice Note" opens a take over the clip; the transport is held while it is open.
+    details->voiceNoteButton()->recordButton()->click();
+    ASSERT_TRUE(entry->voiceNotes.hasTake());
+    EXPECT_EQ(entry->voiceNotes.voiceTake.get()->target().title, "Press");
+    EXPECT_FALSE(bar().isEnabled());
+    entry->voiceNotes.discardTake();
+    EXPECT_TRUE(bar().isEnabled());
+
     content().selectItem(2, false);
     ASSERT_EQ(details->shows(), PlaybookDetailsRow::Shows::video);
     EXPECT_EQ(details->card()->titleLabel()->text(), AppLanguage::string("Untitled Video"));
     EXPECT_FALSE(details->voiceNoteButton()->isVisible());
     EXPECT_TRUE(details->editButton()->isVisible());
-    EXPECT_TRUE(bar().videoPill()->isHidden() == !bar().counterPill()->isHidden()); // counted, so no video pill
+    EXPECT_EQ(bar().counterPill()->text(), "Item 3 of 3"); // counted among the items, so no video pill
+    EXPECT_FALSE(bar().videoPill()->isVisible());
     details->editButton()->click();
     ASSERT_TRUE(content().editingSlideKey);
     EXPECT_EQ(content().editingSlideRow(), 0);
