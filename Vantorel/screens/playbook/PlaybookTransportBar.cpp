@@ -283,7 +283,9 @@ void PlaybookTransportBar::refresh() {
     volume_->update(volume <= 0, QString::fromLatin1(PlaybookTransportRules::speakerSymbol(volume)));
     speed_->setRate(content.rate());
     for (TransportControlButton* step : steps_) step->setDisabled(stage.currentPlayer() == nullptr);
-    const int count = static_cast<int>(content.manager().mergedItems().size());
+    // Counted from the two lists: the merged records of a long playlist are not copied each redraw.
+    const PlaybookManager& manager = content.manager();
+    const int count = static_cast<int>(manager.currentClips->size() + manager.currentCustomItems->size());
     const auto position = content.currentMergedPosition();
     previous_->setDisabled(!PlaybookTransportRules::canGoPrevious(position));
     next_->setDisabled(!PlaybookTransportRules::canGoNext(position, count));
