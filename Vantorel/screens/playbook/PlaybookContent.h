@@ -94,6 +94,13 @@ public:
     void stepToNextItem();
     void stepToPreviousItem();
     void endAnnotating();
+    bool isAnnotating() const { return isAnnotating_; }
+    // The annotate toggle: ends drawing, or starts it on the selected clip or video item, at once
+    // or as soon as the loading footage lands.
+    void toggleAnnotating();
+    void startAnnotating();
+    // Enters drawing mode on the stage's player (none before any footage landed).
+    void beginAnnotating(MediaPlayer* player);
 
     // ---- Transport ----
     void togglePlayback();

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -30,11 +29,9 @@
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
+#include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
-#include "screens/playlists/TransportCard.h"
-#include "screens/timeline/SpeedPickerPopover.h"
-#include "screens/timeline/TransportSpeedControls.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
@@ -51,7 +48,6 @@ namespace vantorel {
 namespace {
 
 constexpr const char* kPlaybookTint = "8b5fbf";
-constexpr int kScrubberSteps = 1000;
 constexpr int kHeaderHeight = 38;
 
 enum Page { kPlayerPage, kSlidePage, kEmptyPage };
@@ -109,13 +105,6 @@ std::string itemTitle(const PlaybookItemKind& item) {
 const char* itemSymbol(const PlaybookItemKind& item) {
     if (std::holds_alternative<PlaybookItemKind::Clip>(item.row)) return "film";
     return std::get<PlaybookItemKind::Custom>(item.row).item.itemType == "video" ? "video.fill" : "photo";
-}
-
-const char* speakerSymbol(float volume) {
-    if (volume <= 0) return "speaker.slash.fill";
-    if (volume < 0.33f) return "speaker.wave.1.fill";
-    if (volume < 0.66f) return "speaker.wave.2.fill";
-    return "speaker.wave.3.fill";
 }
 
 } // namespace
@@ -233,11 +222,6 @@ void PlaybookWindow::showEvent(QShowEvent* event) {
 }
 
 bool PlaybookWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A click on the clip's details opens its notes.
-    if (watched == details_ && event->type() == QEvent::MouseButtonRelease) {
-        if (const auto row = content_->selectedClipRow()) content_->openClipNotes(*row);
-        return true;
-    }
     if (watched == header_ && event->type() == QEvent::MouseButtonDblClick) {
         setGeometry(zoomedFrame(geometry(), screen() ? screen()->availableGeometry() : QRect()));
         return true;
@@ -362,7 +346,8 @@ QWidget* PlaybookWindow::makeStage() {
     stagePages_->addWidget(empty);
 
     column->addWidget(stagePages_, 1);
-    column->addWidget(makeTransport());
+    transport_ = new PlaybookTransportBar(*content_, &entry_.voiceNotes, stage);
+    column->addWidget(transport_);
     return stage;
 }
 
@@ -404,79 +389,6 @@ QWidget* PlaybookWindow::makeStageHeader() {
     connect(headerPresent_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
     row->addWidget(headerPresent_);
     return stageHeader_;
-}
-
-QWidget* PlaybookWindow::makeTransport() {
-    const ThemeColors& colors = ThemeManager::shared().colors();
-    transport_ = new QWidget(this);
-    auto* column = new QVBoxLayout(transport_);
-    column->setContentsMargins(16, 12, 16, 12);
-    scrubber_ = new QSlider(Qt::Horizontal, transport_);
-    scrubber_->setRange(0, kScrubberSteps);
-    const auto secondsAt = [this](int value) {
-        const auto [start, end] = content_->stageBounds();
-        return start + (end - start) * static_cast<double>(value) / kScrubberSteps;
-    };
-    connect(scrubber_, &QSlider::sliderPressed, this, [this] { content_->beginScrub(); });
-    connect(scrubber_, &QSlider::sliderMoved, this, [this, secondsAt](int value) { content_->scrub(secondsAt(value)); });
-    connect(scrubber_, &QSlider::sliderReleased, this, [this] { content_->endScrub(); });
-    column->addWidget(scrubber_);
-    auto* times = new QHBoxLayout();
-    elapsed_ = new QLabel(transport_);
-    length_ = new QLabel(transport_);
-    setTextColor(elapsed_, colors.tertiaryText);
-    setTextColor(length_, colors.tertiaryText);
-    times->addWidget(elapsed_);
-    times->addStretch(1);
-    times->addWidget(length_);
-    column->addLayout(times);
-
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
-    previous_ = symbolButton("backward.end.fill", colors.primaryText, transport_);
-    connect(previous_, &QToolButton::clicked, this, [this] { content_->stepToPreviousItem(); });
-    auto* back = symbolButton("gobackward.5", colors.primaryText, transport_);
-    connect(back, &QToolButton::clicked, this, [this] { content_->seekStage(-PlaybookContent::kSkipSeconds); });
-    play_ = symbolButton("play.fill", colors.primaryText, transport_);
-    play_->setIconSize(QSize(26, 26));
-    connect(play_, &QToolButton::clicked, this, [this] { content_->togglePlayback(); });
-    auto* forward = symbolButton("goforward.5", colors.primaryText, transport_);
-    connect(forward, &QToolButton::clicked, this, [this] { content_->seekStage(PlaybookContent::kSkipSeconds); });
-    next_ = symbolButton("forward.end.fill", colors.primaryText, transport_);
-    connect(next_, &QToolButton::clicked, this, [this] { content_->stepToNextItem(); });
-    for (QWidget* each : std::initializer_list<QWidget*>{previous_, back, play_, forward, next_}) row->addWidget(each);
-    speed_ = new TransportSpeedControls(
-        content_->rate(), [this](float rate) { content_->setRate(rate); }, [this](int frames) { content_->stepFrames(frames); },
-        [this, colors](const QString& symbol, std::function<void()> action) -> QAbstractButton* {
-            auto* button = symbolButton(symbol.toLatin1().constData(), colors.primaryText, transport_);
-            connect(button, &QToolButton::clicked, this, [action] { action(); });
-            stepButtons_.push_back(button);
-            return button;
-        },
-        transport_);
-    row->addWidget(speed_);
-    volume_ = new TransportVolumeControl(
-        content_->volume() <= 0, QString::fromLatin1(speakerSymbol(content_->volume())),
-        Binding<float>{[this] { return content_->volume(); }, [this](float level) { content_->setVolume(level); }},
-        [this] { content_->toggleMute(); }, transport_);
-    row->addWidget(volume_);
-    row->addStretch(1);
-    counter_ = new QLabel(transport_);
-    setTextColor(counter_, colors.secondaryText);
-    row->addWidget(counter_);
-    present_ = symbolButton("play.rectangle.fill", colors.accent, transport_);
-    present_->setCheckable(true);
-    present_->setToolTip(AppLanguage::string("Present"));
-    connect(present_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
-    row->addWidget(present_);
-    column->addLayout(row);
-    details_ = new QLabel(transport_);
-    details_->setWordWrap(true);
-    details_->installEventFilter(this);
-    details_->setCursor(Qt::PointingHandCursor);
-    setTextColor(details_, colors.primaryText);
-    column->addWidget(details_);
-    return transport_;
 }
 
 QWidget* PlaybookWindow::makeItemList() {
@@ -542,7 +454,7 @@ void PlaybookWindow::refresh() {
     refreshPlaylists();
     refreshItems();
     refreshStage();
-    refreshTransport();
+    transport_->refresh();
 }
 
 void PlaybookWindow::refreshHeader() {
@@ -699,56 +611,6 @@ void PlaybookWindow::refreshStage() {
             "The playlist file was saved without its videos. Export the playlist again with its clips' videos to play it here."));
         break;
     }
-}
-
-void PlaybookWindow::refreshTransport() {
-    const ThemeColors& colors = ThemeManager::shared().colors();
-    const PlaybookContent& content = *content_;
-    const auto [start, end] = content.stageBounds();
-    const double time = content.currentTime();
-    double progress = 0;
-    if (std::isfinite(time) && end > start)
-        progress = time >= std::max(start, end - PlaybookContent::kNearEndSeconds) ? 1.0
-                                                                                  : std::clamp((time - start) / (end - start), 0.0, 1.0);
-    if (!scrubber_->isSliderDown()) {
-        const QSignalBlocker quiet(scrubber_);
-        scrubber_->setValue(static_cast<int>(std::lround(progress * kScrubberSteps)));
-    }
-    const double elapsed = std::isfinite(time) ? std::min(std::max(time - start, 0.0), end - start) : 0;
-    elapsed_->setText(QString::fromStdString(clockText(elapsed)));
-    length_->setText(QString::fromStdString(clockText(end - start)));
-    const auto& stage = content.stage();
-    const bool playing = stage.loadingKey() ? stage.playOnArrival() : stage.isPlaying();
-    const char* symbol = playing ? "pause.fill" : content.isAtEnd() ? "arrow.counterclockwise" : "play.fill";
-    play_->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), colors.primaryText));
-    volume_->update(content.volume() <= 0, QString::fromLatin1(speakerSymbol(content.volume())));
-    speed_->setRate(content.rate());
-    for (QAbstractButton* step : stepButtons_) step->setEnabled(stage.currentPlayer() != nullptr);
-    const int count = static_cast<int>(entry_.manager().currentClips->size() + entry_.manager().currentCustomItems->size());
-    const auto position = content.currentMergedPosition();
-    previous_->setEnabled(position && *position > 0);
-    next_->setEnabled(position.value_or(0) < count - 1);
-    counter_->setText(position ? AppLanguage::string("Item %lld of %lld", std::nullopt,
-                                                                         {static_cast<long long>(*position + 1), static_cast<long long>(count)}) : QString());
-    present_->setChecked(content.isPresenting());
-    refreshDetails();
-}
-
-void PlaybookWindow::refreshDetails() {
-    const PlaybookManager& manager = entry_.manager();
-    QString text;
-    if (const auto row = content_->selectedClipRow(); row && *row < static_cast<int64_t>(manager.currentClips->size())) {
-        const auto& clip = manager.currentClips.get()[static_cast<size_t>(*row)];
-        const int64_t played = clip.trimEndMs.value_or(clip.endTimeMs) - clip.trimStartMs.value_or(clip.startTimeMs);
-        text = QStringLiteral("<b>%1</b>   %2").arg(QString::fromStdString(clip.title).toHtmlEscaped(),
-                                                   QString::fromStdString(clockText(static_cast<double>(played) / 1000.0)));
-        if (!clip.notes.empty()) text += QStringLiteral("<br>") + QString::fromStdString(clip.notes).toHtmlEscaped();
-    } else if (const auto video = content_->selectedVideoItem()) {
-        const QString title = video->title.empty() ? AppLanguage::string("Untitled Video") : QString::fromStdString(video->title);
-        text = QStringLiteral("<b>%1</b>   %2").arg(title.toHtmlEscaped(), AppLanguage::string("VIDEO"));
-    }
-    details_->setText(text);
-    details_->setVisible(!text.isEmpty());
 }
 
 // ---- Actions ----

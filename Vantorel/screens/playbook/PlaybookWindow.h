@@ -20,7 +20,6 @@ class QMenu;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QSlider;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
@@ -36,8 +35,7 @@ class PlaybookSelectionBar;
 class PlaybookWindowEntry;
 struct PlaybookBulkEdit;
 class ToastManager;
-class TransportSpeedControls;
-class TransportVolumeControl;
+class PlaybookTransportBar;
 class VideoPlayerView;
 
 // One playbook window: the header over the playlists, the stage with its transport and the items
@@ -70,12 +68,9 @@ public:
     QLabel* emptyStateTitle() const { return emptyTitle_; }
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
-    QToolButton* playButton() const { return play_; }
-    QToolButton* presentButton() const { return present_; }
-    QLabel* timeLabel() const { return elapsed_; }
+    PlaybookTransportBar* transport() const { return transport_; }
     QLabel* playbookName() const { return name_; }
     QLabel* stageStats() const { return stageStats_; }
-    QLabel* itemDetails() const { return details_; }
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
     QWidget* addMenu() const { return addMenu_; }
@@ -94,7 +89,6 @@ private:
     QWidget* makeHeader();
     QWidget* makeSidebar();
     QWidget* makeStage();
-    QWidget* makeTransport();
     QWidget* makeStageHeader();
     QWidget* makeItemList();
     void refresh();
@@ -102,8 +96,6 @@ private:
     void refreshPlaylists();
     void refreshItems();
     void refreshStage();
-    void refreshTransport();
-    void refreshDetails();
     void playlistMenu(const QPoint& at);
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
@@ -150,19 +142,7 @@ private:
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;
-    QWidget* transport_ = nullptr;
-    QSlider* scrubber_ = nullptr;
-    QLabel* elapsed_ = nullptr;
-    QLabel* length_ = nullptr;
-    QToolButton* previous_ = nullptr;
-    QToolButton* play_ = nullptr;
-    QToolButton* next_ = nullptr;
-    TransportSpeedControls* speed_ = nullptr;
-    TransportVolumeControl* volume_ = nullptr;
-    std::vector<QAbstractButton*> stepButtons_;
-    QToolButton* present_ = nullptr;
-    QLabel* counter_ = nullptr;
-    QLabel* details_ = nullptr;
+    PlaybookTransportBar* transport_ = nullptr;
     QWidget* stageHeader_ = nullptr;
     QLabel* stageTitle_ = nullptr;
     QLabel* stageStats_ = nullptr;

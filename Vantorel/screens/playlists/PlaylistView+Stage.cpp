@@ -266,39 +266,45 @@ QWidget* PlaylistView::buildTransport() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    previousButton_ = playlistTransportButton("backward.end.fill", localized("Previous item"), transport_);
-    auto* back = playlistTransportButton("gobackward.5", localized("Back 5 seconds"), transport_);
-    playButton_ = playlistTransportButton("play.fill", localized("Play"), transport_);
+    const auto control = [this](const char* symbol, const QString& tip, std::function<void()> action) {
+        auto* button = new TransportControlButton(QString::fromLatin1(symbol), false, std::move(action), transport_);
+        button->button()->setToolTip(tip);
+        return button;
+    };
+    previousButton_ = control("backward.end.fill", localized("Previous item"), [this] { previousItem(); });
+    auto* back = control("gobackward.5", localized("Back 5 seconds"), [this] { skip(-kPlaylistSkipSeconds); });
+    playButton_ = new TransportPlayButton([this] { togglePlayPause(); }, QStringLiteral("play.fill"), transport_);
     playButton_->setObjectName(QStringLiteral("playlistPlayButton"));
-    auto* forward = playlistTransportButton("goforward.5", localized("Forward 5 seconds"), transport_);
-    nextButton_ = playlistTransportButton("forward.end.fill", localized("Next item"), transport_);
-    auto* stepBack = playlistTransportButton("backward.frame.fill", localized("Previous frame"), transport_);
-    auto* stepForward = playlistTransportButton("forward.frame.fill", localized("Next frame"), transport_);
+    auto* forward = control("goforward.5", localized("Forward 5 seconds"), [this] { skip(kPlaylistSkipSeconds); });
+    nextButton_ = control("forward.end.fill", localized("Next item"), [this] { nextItem(); });
+    auto* stepBack = control("backward.frame.fill", localized("Previous frame"), [this] { stepFrames(-1); });
+    auto* stepForward = control("forward.frame.fill", localized("Next frame"), [this] { stepFrames(1); });
     speedButton_ = new QPushButton(QStringLiteral("1×"), transport_);
     speedButton_->setToolTip(localized("Playback speed"));
-    muteButton_ = playlistTransportButton("speaker.wave.3.fill", localized("Mute"), transport_);
-    volumeSlider_ = new CustomVolumeSlider(transport_);
-    volumeSlider_->setFixedSize(80, 20);
-    volumeSlider_->setToolTip(localized("Volume"));
+    auto& players = context_.playerManager();
+    volume_ = new TransportVolumeControl(
+        players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())),
+        Binding<float>{[this] { return static_cast<float>(context_.playerManager().volume()); },
+                       [this](float volume) {
+                           auto& players = context_.playerManager();
+                           players.setVolume(volume);
+                           if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
+                           refreshTransport();
+                       }},
+        [this] {
+            context_.playerManager().toggleMute();
+            if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
+            refreshTransport();
+        },
+        transport_);
+    volume_->slider()->setToolTip(localized("Volume"));
     auto* trimIn = playlistTransportButton("go-first", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimIn)), transport_);
     auto* trimOut = playlistTransportButton("go-last", QString::fromStdString(MenuShortcuts::title(TrimShortcut::trimOut)), transport_);
     voiceButton_ = new VoiceNoteButton({}, transport_);
     for (QWidget* w : std::initializer_list<QWidget*>{previousButton_, back, playButton_, forward, nextButton_, stepBack,
-                                                      stepForward, speedButton_, muteButton_, volumeSlider_, trimIn,
-                                                      trimOut, voiceButton_})
-        row->addWidget(w);
+                                                      stepForward, speedButton_, volume_, trimIn, trimOut, voiceButton_})
+        row->addWidget(w, 0, Qt::AlignVCenter);
     row->addStretch();
-    connect(muteButton_, &QPushButton::clicked, this, [this] {
-        context_.playerManager().toggleMute();
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setMuted(context_.playerManager().isMuted());
-        refreshTransport();
-    });
-    connect(volumeSlider_, &ValueSlider::valueChanged, this, [this](double volume) {
-        auto& players = context_.playerManager();
-        players.setVolume(volume);
-        if (MediaPlayer* player = importedVideo_.currentPlayer()) player->setVolume(players.volume() * 100);
-        refreshTransport();
-    });
     const auto trim = [this](TrimShortcut shortcut) {
         TrimTarget target;
         target.subject = [this] { return menuTrimSubject(); };
@@ -309,19 +315,10 @@ QWidget* PlaylistView::buildTransport() {
     connect(trimOut, &QPushButton::clicked, this, [trim] { trim(TrimShortcut::trimOut); });
     timeLabel_ = new QLabel(transport_);
     timeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
-    counter_ = new QLabel(transport_);
+    counter_ = new TransportCounterPill({}, transport_);
     counter_->setObjectName(QStringLiteral("playlistClipCounter"));
-    counter_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-                                .arg(theme.primaryText.name(), theme.cardBackground.name()));
-    row->addWidget(timeLabel_);
-    row->addWidget(counter_);
-    connect(previousButton_, &QPushButton::clicked, this, &PlaylistView::previousItem);
-    connect(nextButton_, &QPushButton::clicked, this, &PlaylistView::nextItem);
-    connect(back, &QPushButton::clicked, this, [this] { skip(-kPlaylistSkipSeconds); });
-    connect(forward, &QPushButton::clicked, this, [this] { skip(kPlaylistSkipSeconds); });
-    connect(playButton_, &QPushButton::clicked, this, &PlaylistView::togglePlayPause);
-    connect(stepBack, &QPushButton::clicked, this, [this] { stepFrames(-1); });
-    connect(stepForward, &QPushButton::clicked, this, [this] { stepFrames(1); });
+    row->addWidget(timeLabel_, 0, Qt::AlignVCenter);
+    row->addWidget(counter_, 0, Qt::AlignVCenter);
     connect(speedButton_, &QPushButton::clicked, this, [this] {
         static const double rates[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
         const double now = context_.playerManager().playbackRate();
@@ -497,23 +494,20 @@ void PlaylistView::refreshTransport() {
                                 stage == PlaylistScreenRules::Stage::customItem;
     transport_->setVisible(transportShown);
     transportCard_->setVisible(transportShown);
-    previousButton_->setEnabled(selected && *selected > 0);
-    nextButton_->setEnabled(selected.value_or(0) < count - 1);
+    previousButton_->setDisabled(!(selected && *selected > 0));
+    nextButton_->setDisabled(selected.value_or(0) >= count - 1);
     auto& players = context_.playerManager();
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
     const QString playSymbol = playing             ? QStringLiteral("pause.fill")
                                : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
                                                    : QStringLiteral("play.fill");
-    playButton_->setIcon(Symbols::tintedIcon(playSymbol, ThemeColors::current().primaryText));
-    playButton_->setToolTip(playing ? localized("Pause") : localized("Play"));
+    playButton_->setIcon(playSymbol);
+    playButton_->button()->setToolTip(playing ? localized("Pause") : localized("Play"));
     speedButton_->setText(QStringLiteral("%1×").arg(players.playbackRate()));
-    volumeSlider_->setValue(players.volume());
     refreshTimeBar(stage);
-    const QString speaker = players.isMuted() ? QStringLiteral("speaker.slash.fill")
-                                              : QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume()));
-    muteButton_->setIcon(Symbols::tintedIcon(speaker, ThemeColors::current().primaryText));
-    muteButton_->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
+    volume_->update(players.isMuted(), QString::fromLatin1(PlaylistScreenRules::speakerIcon(players.volume())));
+    volume_->muteButton()->setToolTip(players.isMuted() ? localized("Unmute") : localized("Mute"));
     if (stage == PlaylistScreenRules::Stage::clip) {
         counter_->setText(localized("Clip %lld of %lld",
                                     {static_cast<long long>(PlaylistScreenRules::clipCounterPosition(
@@ -532,6 +526,8 @@ void PlaylistView::refreshTransport() {
     }
     if (--rowsScope_ == 0) rowsCache_.reset();
 }
+
+CustomVolumeSlider* PlaylistView::volumeSlider() const { return volume_->slider(); }
 
 std::optional<PlaylistItemKind> PlaylistView::orderedItem(int64_t row) const {
     const auto rows = manager_.orderedItems();

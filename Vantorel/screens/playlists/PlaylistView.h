@@ -69,6 +69,10 @@ class VoiceNoteTakeCover;
 struct VoiceNoteActions;
 class ResizableSidebarLayout;
 class ToastManager;
+class TransportControlButton;
+class TransportCounterPill;
+class TransportPlayButton;
+class TransportVolumeControl;
 class VideoPlayerView;
 class WindowUndoStack;
 
@@ -93,10 +97,12 @@ public:
     PlaylistItemListView* itemList() const { return itemList_; }
     PlaylistItemListModel* itemModel() const { return itemModel_; }
     QLabel* stageMessage() const { return stageMessage_; }
-    QLabel* counter() const { return counter_; }
+    TransportCounterPill* counter() const { return counter_; }
+    TransportPlayButton* playButton() const { return playButton_; }
+    TransportVolumeControl* volumeControl() const { return volume_; }
     ClipDetailsCard* clipCard() const { return clipCard_; }
     PlaylistHeaderTitle* headerTitle() const { return headerTitle_; }
-    CustomVolumeSlider* volumeSlider() const { return volumeSlider_; }
+    CustomVolumeSlider* volumeSlider() const;
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
@@ -470,14 +476,13 @@ private:
     ClipDetailsCard* clipCard_ = nullptr;
     QWidget* transport_ = nullptr;
     QWidget* transportCard_ = nullptr;
-    QPushButton* previousButton_ = nullptr;
-    QPushButton* playButton_ = nullptr;
-    QPushButton* nextButton_ = nullptr;
+    TransportControlButton* previousButton_ = nullptr;
+    TransportPlayButton* playButton_ = nullptr;
+    TransportControlButton* nextButton_ = nullptr;
     QPushButton* speedButton_ = nullptr;
-    QPushButton* muteButton_ = nullptr;
-    CustomVolumeSlider* volumeSlider_ = nullptr;
+    TransportVolumeControl* volume_ = nullptr;
     CustomVideoTimeBar* timeBar_ = nullptr;
-    QLabel* counter_ = nullptr;
+    TransportCounterPill* counter_ = nullptr;
     QLabel* timeLabel_ = nullptr;
 
     bool showCreateSheet_ = false;

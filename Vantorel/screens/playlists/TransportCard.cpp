@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSlider>
 
 #include "screens/playlists/ClipSheetStyle.h"
 #include "screens/playlists/RowMenus.h"
@@ -13,12 +12,12 @@
 #include "ui/HoverProbe.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeManager.h"
+#include "ui/ValueSlider.h"
 
 namespace vantorel {
 
 namespace {
 constexpr double kCapsule = 999;
-constexpr int kVolumeSteps = 1000;
 constexpr const char* kVideoPillHex = "ff5722";
 
 // Wraps one symbol button so that the transport's pieces are plain widgets of their own size.
@@ -104,18 +103,12 @@ TransportVolumeControl::TransportVolumeControl(bool isMuted, const QString& spea
     auto* muteHolder = new QWidget(this);
     mute_ = transportButton(muteHolder, speakerIcon, 14, Qt::white, QSize(28, 28), QColor(), std::move(onToggleMute));
     line->addWidget(muteHolder);
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(0, kVolumeSteps);
+    slider_ = new CustomVolumeSlider(this);
     slider_->setFixedSize(80, 20);
-    const QString accent = ThemeManager::shared().colors().accent.name();
-    slider_->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,0.25); "
-                                          "border-radius: 2px; } QSlider::sub-page:horizontal { background: %1; "
-                                          "border-radius: 2px; } QSlider::handle:horizontal { background: white; "
-                                          "width: 10px; margin: -4px 0; border-radius: 5px; }")
-                               .arg(accent));
-    if (value_.get) slider_->setValue(static_cast<int>(value_.get() * kVolumeSteps + 0.5f));
-    connect(slider_, &QSlider::valueChanged, this, [this](int steps) {
-        if (value_.set) value_.set(static_cast<float>(steps) / kVolumeSteps);
+    slider_->setAccentColor(ThemeManager::shared().colors().accent);
+    if (value_.get) slider_->setValue(value_.get());
+    connect(slider_, &ValueSlider::valueChanged, this, [this](double volume) {
+        if (value_.set) value_.set(static_cast<float>(volume));
     });
     line->addWidget(slider_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -125,10 +118,8 @@ TransportVolumeControl::TransportVolumeControl(bool isMuted, const QString& spea
 void TransportVolumeControl::update(bool isMuted, const QString& speakerIcon) {
     speakerIcon_ = speakerIcon;
     mute_->setSymbol(isMuted ? QStringLiteral("speaker.slash.fill") : speakerIcon, Qt::white);
-    if (value_.get) {
-        const QSignalBlocker quiet(slider_);
-        slider_->setValue(static_cast<int>(value_.get() * kVolumeSteps + 0.5f));
-    }
+    // Not while dragged: the drag writes the value it shows.
+    if (value_.get && !slider_->isDragging()) slider_->setValue(value_.get());
 }
 
 TransportCounterPill::TransportCounterPill(const QString& text, QWidget* parent) : QWidget(parent) {

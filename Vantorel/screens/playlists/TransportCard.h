@@ -8,10 +8,10 @@
 #include "ui/Binding.h"
 
 class QHBoxLayout;
-class QSlider;
 
 namespace vantorel {
 
+class CustomVolumeSlider;
 class RowSymbolButton;
 
 // A black rounded card that lays out a player's transport pieces in one row. The pieces hold
@@ -65,11 +65,11 @@ public:
                            std::function<void()> onToggleMute, QWidget* parent = nullptr);
     void update(bool isMuted, const QString& speakerIcon);
     RowSymbolButton* muteButton() const { return mute_; }
-    QSlider* slider() const { return slider_; }
+    CustomVolumeSlider* slider() const { return slider_; }
 
 private:
     RowSymbolButton* mute_;
-    QSlider* slider_;
+    CustomVolumeSlider* slider_;
     Binding<float> value_;
     QString speakerIcon_;
 };

@@ -14,7 +14,10 @@
 #include "screens/playbook/PlaybookCopyFromPlaylist.h"
 #include "screens/playbook/PlaybookSheets.h"
 #include "screens/playbook/PlaybookVideoExportSheet.h"
+#include "screens/playbook/PlaybookDetailsRow.h"
+#include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow.h"
+#include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
@@ -199,7 +202,7 @@ TEST_F(PlaybookRowActionsTest, TheWindowOffersTheAddAndExportMenusAndOpensItsShe
 
     // A click on the clip's details opens its notes (merged: c0, S, c1).
     window->content().selectItem(2, false);
-    QTest::mouseClick(window->itemDetails(), Qt::LeftButton);
+    QTest::mouseClick(window->transport()->details()->card()->detailsLine(), Qt::LeftButton);
     EXPECT_EQ(window->content().editingNotesRow(), 1);
     auto* notes = window->findChild<ClipNotesEditorSheet*>();
     ASSERT_NE(notes, nullptr);

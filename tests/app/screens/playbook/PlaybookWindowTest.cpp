@@ -13,6 +13,7 @@
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -78,7 +79,7 @@ TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
     EXPECT_EQ(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
     EXPECT_TRUE(window->itemList()->item(0)->isSelected());
     ASSERT_TRUE(waitVideo([&] { return window->content().stage().isPlaying(); }));
-    EXPECT_TRUE(waitVideo([&] { return window->timeLabel()->text() != "0:00"; }));
+    EXPECT_TRUE(waitVideo([&] { return window->transport()->scrubber()->elapsedText() != "0:00"; }));
 
     click(window->itemList(), 2);
     EXPECT_NE(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));

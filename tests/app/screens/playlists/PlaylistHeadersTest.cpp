@@ -19,6 +19,7 @@
 #include "screens/playlists/UseMomentNoteMenuItem.h"
 #include "ui/StandardDialog.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ValueSlider.h"
 
 namespace vantorel {
 namespace {
@@ -217,7 +218,7 @@ TEST(TransportCard, PiecesOnlyCallBackAndFollowWhatTheyAreGiven) {
     TransportVolumeControl sound(true, "speaker.wave.2.fill", Binding<float>::of(volume), [&] { ++mutes; });
     EXPECT_EQ(sound.muteButton()->symbol(), "speaker.slash.fill");
     EXPECT_TRUE(sound.slider()->isEnabled());
-    sound.slider()->setValue(250);
+    QTest::mouseClick(sound.slider(), Qt::LeftButton, {}, QPoint(sound.slider()->width() / 4, 10));
     EXPECT_FLOAT_EQ(volume, 0.25f);
     sound.update(false, "speaker.wave.1.fill");
     EXPECT_EQ(sound.muteButton()->symbol(), "speaker.wave.1.fill");

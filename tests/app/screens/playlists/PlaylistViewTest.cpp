@@ -31,6 +31,8 @@
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistView.h"
+#include "screens/playlists/RowMenus.h"
+#include "screens/playlists/TransportCard.h"
 #include "screens/timeline/CustomVideoTimeBar.h"
 #include "services/WindowUndoStack.h"
 #include "state/NavigationState.h"
@@ -286,6 +288,14 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
     // It pauses at the clip's end rather than running into the footage that follows.
     ASSERT_TRUE(test::waitVideo([&] { return !players.isPlaying() && players.currentTime() >= 3.9; }));
     EXPECT_LT(players.currentTime(), 4.2);
+    // The transport's mute piece mutes the screen's players and says so.
+    RowSymbolButton* mute = view->volumeControl()->muteButton();
+    const bool wasMuted = players.isMuted();
+    mute->click();
+    EXPECT_EQ(players.isMuted(), !wasMuted);
+    EXPECT_EQ(mute->symbol() == "speaker.slash.fill", !wasMuted);
+    mute->click();
+    EXPECT_EQ(players.isMuted(), wasMuted);
 
     view->showRow(0, false);
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
