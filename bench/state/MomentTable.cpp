@@ -172,13 +172,19 @@ BENCHMARK(OriginalNumbering)->Unit(benchmark::kMillisecond);
 
 // The main thread's part of a full reload, as the controller runs it: the read and the chip
 // caches come built from the worker, the rows replaced go to a worker to be freed.
-void reloadOnMainThread(benchmark::State& state, bool filtered) {
+// `again`: the game is on screen already, as on a reload after an edit elsewhere.
+void reloadOnMainThread(benchmark::State& state, bool filtered, bool again = false) {
     const Game& g = game();
     size_t shown = 0;
+    std::unique_ptr<PlaybackSession> session;
+    std::unique_ptr<MomentsTableData> table;
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<PlaybackSession>();
-        auto table = std::make_unique<MomentsTableData>();
+        if (!again || !session) {
+            session = std::make_unique<PlaybackSession>();
+            table = std::make_unique<MomentsTableData>();
+        }
+        session->allMoments.modify([](std::vector<Moment>& held) { std::vector<Moment>().swap(held); });
         std::vector<Moment> read = g.moments;
         NotesByMoment notes = g.notes;
         auto links = g.links;
@@ -194,7 +200,7 @@ void reloadOnMainThread(benchmark::State& state, bool filtered) {
         table->cachedAvailableLayerTypes = std::move(caches.layerGroups);
         table->cachedAvailableLayerValues = std::move(caches.layerLabels);
         table->originalMomentNumbers = std::move(caches.originalNumbers);
-        if (filtered) {
+        if (filtered && !session->filterModel.isActive()) {
             setChips(session->filterModel);
             session->searchText = std::string("spacing");
         }
@@ -206,7 +212,8 @@ void reloadOnMainThread(benchmark::State& state, bool filtered) {
                                          table->cachedAvailableLayerValues);
         table->cachedCategoryCounts = std::move(counts.categories);
         table->cachedLayerValueCounts = std::move(counts.labels);
-        table->eventLogRows.modify([&](std::vector<Moment>& held) { syncRows(held, all, rows); });
+        if (!rowsMatch(table->eventLogRows, all, rows))
+            table->eventLogRows.modify([&](std::vector<Moment>& held) { syncRows(held, all, rows); });
         PlaybackSortSettings settings;
         settings.stack = table->sortStack.get();
         settings.originalNumbers = &table->originalMomentNumbers.get();
@@ -216,15 +223,18 @@ void reloadOnMainThread(benchmark::State& state, bool filtered) {
         std::vector<std::string> order;
         order.reserve(sorted.size());
         for (size_t i : sorted) order.push_back(logRows[i].id);
-        table->tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, logRows, sorted); });
+        if (!rowsMatch(table->tableRows, logRows, sorted))
+            table->tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, logRows, sorted); });
         session->sortedOrderSnapshot = std::move(order);
         session->momentsLoadedForGameId = std::string("G");
         benchmark::DoNotOptimize(table->tableRows.get());
 
         state.PauseTiming();
         shown = table->tableRows->size();
-        table.reset();
-        session.reset();
+        if (!again) {
+            table.reset();
+            session.reset();
+        }
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(shown);
@@ -235,7 +245,10 @@ void reloadOnMainThread(benchmark::State& state, bool filtered) {
 void FullReload(benchmark::State& state) { reloadOnMainThread(state, true); }
 // No filter: every moment becomes a row of the event log and of the table.
 void FullReloadUnfiltered(benchmark::State& state) { reloadOnMainThread(state, false); }
+// The same with the game's rows on screen from the reload before.
+void FullReloadUnfilteredAgain(benchmark::State& state) { reloadOnMainThread(state, false, true); }
 BENCHMARK(FullReloadUnfiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullReloadUnfilteredAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullReload)->Unit(benchmark::kMillisecond);
 
 } // namespace
