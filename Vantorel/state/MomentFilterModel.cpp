@@ -1,9 +1,12 @@
 #include "state/MomentFilterModel.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QStyleHints>
 
 #include "records/Localized.h"
+#include "records/TextSlots.h"
 #include "records/MomentPreview.h"
 #include "services/Tips.h"
 
@@ -60,36 +63,53 @@ MomentFilterModel::IdSet MomentFilterModel::momentIds(const FilterKey& key, cons
 void MomentFilterModel::apply(const std::vector<Moment>& moments) {
     // The same set algebra as intersecting each reference chip's moments and the union of the union
     // chips' moments, decided per moment in one pass: no per-chip id sets are built.
-    std::unordered_map<std::string_view, int> categoryChip, valueChip;
+    const size_t chipCount = reference->size() + union_->size();
+    TextSlots categoryChip(chipCount), valueChip(chipCount);
     std::vector<bool> isReference;
     for (const auto* keys : {&reference.get(), &union_.get()})
         for (const FilterKey& key : *keys) {
             const int index = static_cast<int>(isReference.size());
             isReference.push_back(keys == &reference.get());
-            (key.kind == FilterKey::Kind::category ? categoryChip : valueChip).emplace(key.value, index);
+            (key.kind == FilterKey::Kind::category ? categoryChip : valueChip).insert(key.value, index);
         }
     const int references = static_cast<int>(reference->size());
     const bool unions = !union_->empty();
 
-    IdSet working;
+    std::vector<char> kept(moments.size(), 0);
+    size_t keptCount = 0;
     std::vector<size_t> seenBy(isReference.size(), SIZE_MAX); // the moment that last matched each chip
     for (size_t m = 0; m < moments.size(); ++m) {
         const Moment& moment = moments[m];
         int referencesMatched = 0;
         bool unionMatched = false;
         const auto matched = [&](int chip) {
-            if (seenBy[static_cast<size_t>(chip)] == m) return;
+            if (chip == TextSlots::kAbsent || seenBy[static_cast<size_t>(chip)] == m) return;
             seenBy[static_cast<size_t>(chip)] = m;
             if (isReference[static_cast<size_t>(chip)]) ++referencesMatched;
             else unionMatched = true;
         };
-        if (!categoryChip.empty())
-            if (const auto it = categoryChip.find(moment.momentCategory); it != categoryChip.end()) matched(it->second);
+        if (!categoryChip.empty()) matched(categoryChip.find(moment.momentCategory));
         if (!valueChip.empty())
-            for (const Layer& layer : moment.layers)
-                if (const auto it = valueChip.find(shownLayerValue(layer)); it != valueChip.end()) matched(it->second);
-        if (referencesMatched == references && (!unions || unionMatched)) working.insert(moment.id);
+            for (const Layer& layer : moment.layers) matched(valueChip.find(shownLayerValue(layer)));
+        if (referencesMatched == references && (!unions || unionMatched)) {
+            kept[m] = 1;
+            ++keptCount;
+        }
     }
+    // The same moments kept as by the last apply: the set is not built again (a search keystroke
+    // applies the chips of a large game anew).
+    const bool sameMoments = std::ranges::equal(moments, appliedIds_, {}, &Moment::id);
+    if (sameMoments && kept == workingSetMask_) return;
+    IdSet working;
+    working.reserve(keptCount);
+    for (size_t m = 0; m < moments.size(); ++m)
+        if (kept[m]) working.insert(moments[m].id);
+    if (!sameMoments) {
+        appliedIds_.clear();
+        appliedIds_.reserve(moments.size());
+        for (const Moment& moment : moments) appliedIds_.push_back(moment.id);
+    }
+    workingSetMask_ = std::move(kept);
     workingSetIds = std::move(working);
 }
 

@@ -56,8 +56,15 @@ public:
     void clear();
     // Recomputes the working set over the game's moments.
     void apply(const std::vector<Moment>& moments);
+    // The working set as flags by position in the moments last applied, for passes over those
+    // same moments that would otherwise hash every id.
+    const std::vector<char>& workingSetMask() const { return workingSetMask_; }
 
     static IdSet momentIds(const FilterKey& key, const std::vector<Moment>& moments);
+
+private:
+    std::vector<char> workingSetMask_;
+    std::vector<std::string> appliedIds_; // the ids of the moments last applied, in order
 };
 
 // Every filter of the playback screen in one value; compared field by field.

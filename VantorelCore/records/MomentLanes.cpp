@@ -68,24 +68,9 @@ MomentLanes::Assignment MomentLanes::assign(const std::vector<Entry>& entries) {
 }
 
 std::unordered_map<std::string, int> MomentNumbering::numbers(const std::vector<Entry>& entries) {
-    // Groups in order of first appearance, so an id listed in two groups resolves the same way
-    // every time.
-    std::unordered_map<std::string_view, size_t> groupIndex;
-    std::vector<std::vector<size_t>> groups;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto [it, inserted] = groupIndex.try_emplace(entries[i].group, groups.size());
-        if (inserted) groups.emplace_back();
-        groups[it->second].push_back(i);
-    }
-    std::unordered_map<std::string, int> numbers;
-    numbers.reserve(entries.size());
-    for (auto& group : groups) {
-        std::stable_sort(group.begin(), group.end(),
-                         [&](size_t a, size_t b) { return entries[a].startMs < entries[b].startMs; });
-        for (size_t rank = 0; rank < group.size(); ++rank)
-            numbers[entries[group[rank]].id] = static_cast<int>(rank + 1);
-    }
-    return numbers;
+    return numbers(
+        entries, [](const Entry& e) -> const std::string& { return e.id; },
+        [](const Entry& e) -> const std::string& { return e.group; }, [](const Entry& e) { return e.startMs; });
 }
 
 std::string MomentNumbering::label(const std::string& name, int64_t number) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,8 +39,36 @@ struct MomentNumbering {
     };
 
     static std::unordered_map<std::string, int> numbers(const std::vector<Entry>& entries);
+    // The same numbers over records read in place: `id`, `group` and `startMs` give a record's
+    // fields, so that a large game copies no texts to be numbered.
+    template <class Record, class Id, class Group, class Start>
+    static std::unordered_map<std::string, int> numbers(const std::vector<Record>& records, Id id, Group group,
+                                                        Start startMs);
     // "Rebound 3".
     static std::string label(const std::string& name, int64_t number);
 };
+
+template <class Record, class Id, class Group, class Start>
+std::unordered_map<std::string, int> MomentNumbering::numbers(const std::vector<Record>& records, Id id, Group group,
+                                                              Start startMs) {
+    // Groups in order of first appearance, so an id listed in two groups resolves the same way
+    // every time.
+    std::unordered_map<std::string_view, size_t> groupIndex;
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto [it, inserted] = groupIndex.try_emplace(std::string_view(group(records[i])), groups.size());
+        if (inserted) groups.emplace_back();
+        groups[it->second].push_back(i);
+    }
+    std::unordered_map<std::string, int> numbers;
+    numbers.reserve(records.size());
+    for (auto& members : groups) {
+        std::stable_sort(members.begin(), members.end(),
+                         [&](size_t a, size_t b) { return startMs(records[a]) < startMs(records[b]); });
+        for (size_t rank = 0; rank < members.size(); ++rank)
+            numbers[id(records[members[rank]])] = static_cast<int>(rank + 1);
+    }
+    return numbers;
+}
 
 } // namespace vantorel

@@ -10,6 +10,7 @@
 #include "records/ListReorder.h"
 #include "records/MomentLanes.h"
 #include "records/MomentPreview.h"
+#include "records/TextSlots.h"
 
 namespace vantorel {
 
@@ -47,12 +48,6 @@ std::string_view trimmedView(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// One row's value in one sort column, read once per sort.
-struct SortCell {
-    int64_t number = 0;
-    std::string text; // canonical form
-    int frequency = 0;
-};
 
 } // namespace
 
@@ -88,10 +83,10 @@ void sortCanonically(std::vector<std::string>& texts) {
 }
 
 std::unordered_map<std::string, int> originalMomentNumbers(const std::vector<Moment>& moments) {
-    std::vector<MomentNumbering::Entry> entries;
-    entries.reserve(moments.size());
-    for (const Moment& moment : moments) entries.push_back({moment.id, moment.momentCategory, moment.startTimestampMs});
-    return MomentNumbering::numbers(entries);
+    return MomentNumbering::numbers(
+        moments, [](const Moment& m) -> const std::string& { return m.id; },
+        [](const Moment& m) -> const std::string& { return m.momentCategory; },
+        [](const Moment& m) { return m.startTimestampMs; });
 }
 
 namespace {
@@ -280,8 +275,9 @@ MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMome
 
 namespace {
 
-// The same texts as playbackSearchTexts, read in place: a keystroke copies no strings.
-bool matchesSearch(const MomentSearch::Query& query, const Moment& moment, const NotesByMoment& notes) {
+// The same texts as playbackSearchTexts, read in place: a keystroke copies no strings. The
+// moment's own texts first, its cached notes after.
+bool matchesOwnTexts(const MomentSearch::Query& query, const Moment& moment) {
     if (query.matchesText(moment.momentCategory)) return true;
     if (moment.notes && query.matchesText(*moment.notes)) return true;
     for (const Layer& layer : moment.layers) {
@@ -289,10 +285,29 @@ bool matchesSearch(const MomentSearch::Query& query, const Moment& moment, const
         if (query.matchesText(valued ? std::string_view(layer.layerType) : kLayerUngroupedName)) return true;
         if (query.matchesText(valued ? std::string_view(*layer.value) : std::string_view(layer.layerType))) return true;
     }
-    if (const auto cached = notes.find(moment.id); cached != notes.end())
-        for (const Note& note : cached->second)
-            if (query.matchesText(note.content)) return true;
     return false;
+}
+
+bool matchesNotes(const MomentSearch::Query& query, const std::vector<Note>& notes) {
+    return std::ranges::any_of(notes, [&](const Note& note) { return query.matchesText(note.content); });
+}
+
+// The rows of `kept` whose texts hold the query. When most of the game is searched, the cached
+// notes are matched in one walk of the cache rather than looked up moment by moment.
+void keepSearchMatches(std::vector<size_t>& kept, const std::vector<Moment>& moments,
+                       const MomentSearch::Query& query, const NotesByMoment& notes) {
+    const bool walkNotes = !notes.empty() && kept.size() > notes.size() / 2;
+    TextSlots noteHits(walkNotes ? notes.size() : 0);
+    if (walkNotes)
+        for (const auto& [id, list] : notes)
+            if (matchesNotes(query, list)) noteHits.insert(id, 1);
+    std::erase_if(kept, [&](size_t i) {
+        const Moment& moment = moments[i];
+        if (matchesOwnTexts(query, moment)) return false;
+        if (walkNotes) return noteHits.empty() || noteHits.find(moment.id) == TextSlots::kAbsent;
+        const auto cached = notes.find(moment.id);
+        return cached == notes.end() || !matchesNotes(query, cached->second);
+    });
 }
 
 } // namespace
@@ -313,15 +328,21 @@ std::vector<size_t> filterPlaybackRowIndices(const std::vector<Moment>& moments,
     }
     const bool anyCategory = filter.category == kAllCategoriesName;
     const MomentSearch::Query query(filter.search, locale, MomentSearch::Trim::asTyped);
+    const std::vector<char>* mask =
+        filter.workingMask && filter.workingMask->size() == moments.size() ? filter.workingMask : nullptr;
+    const auto inWorkingSet = [&](size_t i) {
+        if (mask) return (*mask)[i] != 0;
+        return filter.workingSet != nullptr && filter.workingSet->contains(moments[i].id);
+    };
     for (size_t i = 0; i < moments.size(); ++i) {
         const Moment& moment = moments[i];
-        if (filter.chipsActive && (filter.workingSet == nullptr || !filter.workingSet->contains(moment.id))) continue;
+        if (filter.chipsActive && !inWorkingSet(i)) continue;
         if (filter.playerMomentIds && !filter.playerMomentIds->contains(moment.id)) continue;
         if (!anyCategory && moment.momentCategory != filter.category) continue;
         if (filter.starredOnly && !moment.isStarred) continue;
-        if (!query.isEmpty() && !matchesSearch(query, moment, notes)) continue;
         kept.push_back(i);
     }
+    if (!query.isEmpty()) keepSearchMatches(kept, moments, query, notes);
     return kept;
 }
 
@@ -350,22 +371,40 @@ bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& sourc
 
 void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order) {
     std::vector<Moment> held = std::move(rows);
-    std::unordered_map<std::string_view, size_t> heldAt;
-    heldAt.reserve(held.size());
-    for (size_t i = 0; i < held.size(); ++i) heldAt.try_emplace(held[i].id, i);
+    TextSlots heldAt(held.size());
+    for (size_t i = 0; i < held.size(); ++i) heldAt.insert(held[i].id, static_cast<int>(i));
     // Matched first, moved after: the keys look into the held rows' ids.
     constexpr size_t kCopy = static_cast<size_t>(-1);
     std::vector<bool> taken(held.size(), false);
     std::vector<size_t> from(order.size(), kCopy);
     for (size_t j = 0; j < order.size(); ++j) {
         const Moment& wanted = source[order[j]];
-        if (const auto it = heldAt.find(wanted.id);
-            it != heldAt.end() && !taken[it->second] && held[it->second] == wanted) {
-            taken[it->second] = true;
-            from[j] = it->second;
+        const int at = heldAt.find(wanted.id);
+        if (at == TextSlots::kAbsent) continue;
+        const auto i = static_cast<size_t>(at);
+        if (!taken[i] && held[i] == wanted) {
+            taken[i] = true;
+            from[j] = i;
         }
     }
-    heldAt.clear();
+    if (order.size() == held.size() && std::ranges::find(from, kCopy) == from.end()) {
+        // The same rows in a new order (a sort): permuted in place, cycle by cycle, so that a large
+        // table is not laid out in fresh memory.
+        std::vector<bool> placed(held.size(), false);
+        for (size_t j = 0; j < held.size(); ++j) {
+            if (placed[j] || from[j] == j) continue;
+            Moment first = std::move(held[j]);
+            size_t k = j;
+            for (; from[k] != j; k = from[k]) {
+                held[k] = std::move(held[from[k]]);
+                placed[k] = true;
+            }
+            held[k] = std::move(first);
+            placed[k] = true;
+        }
+        rows = std::move(held);
+        return;
+    }
     std::vector<Moment> next;
     next.reserve(order.size());
     for (size_t j = 0; j < order.size(); ++j) {
@@ -386,35 +425,59 @@ std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector
     return {first, last};
 }
 
-PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
-                                      const std::unordered_set<std::string>& workingSet,
-                                      const std::vector<std::string>& categories,
-                                      const std::vector<std::string>& labels) {
+namespace {
+
+template <class InWorkingSet>
+PlaybackChipCounts countChips(const std::vector<Moment>& moments, InWorkingSet inWorkingSet,
+                              const std::vector<std::string>& categories, const std::vector<std::string>& labels) {
     PlaybackChipCounts counts;
     // Counted through views of the chips' own keys: a search keystroke recounts every moment, and
     // building label strings and sets for each cost more than the filtering.
-    std::unordered_map<std::string_view, int*> categorySlots, labelSlots;
+    std::vector<int*> categoryCount, labelCount;
+    TextSlots categorySlots(categories.size()), labelSlots(labels.size());
     for (const std::string& category : categories) {
         auto& [key, count] = *counts.categories.try_emplace(category, 0).first;
-        categorySlots.emplace(key, &count);
+        if (categorySlots.insert(key, static_cast<int>(categoryCount.size())) == static_cast<int>(categoryCount.size()))
+            categoryCount.push_back(&count);
     }
     for (const std::string& label : labels) {
         auto& [key, count] = *counts.labels.try_emplace(label, 0).first;
-        labelSlots.emplace(key, &count);
+        if (labelSlots.insert(key, static_cast<int>(labelCount.size())) == static_cast<int>(labelCount.size()))
+            labelCount.push_back(&count);
     }
     std::vector<std::string_view> seen;
-    for (const Moment& moment : moments) {
-        if (!workingSet.contains(moment.id)) continue;
-        if (const auto it = categorySlots.find(moment.momentCategory); it != categorySlots.end()) ++*it->second;
+    for (size_t i = 0; i < moments.size(); ++i) {
+        if (!inWorkingSet(i)) continue;
+        const Moment& moment = moments[i];
+        if (const int slot = categorySlots.find(moment.momentCategory); slot != TextSlots::kAbsent)
+            ++*categoryCount[static_cast<size_t>(slot)];
         seen.clear();
         for (const Layer& layer : moment.layers) {
             const std::string_view label = shownLabel(layer);
             if (std::ranges::find(seen, label) != seen.end()) continue; // a moment counts once per label
             seen.push_back(label);
-            if (const auto it = labelSlots.find(label); it != labelSlots.end()) ++*it->second;
+            if (const int slot = labelSlots.find(label); slot != TextSlots::kAbsent) ++*labelCount[static_cast<size_t>(slot)];
         }
     }
     return counts;
+}
+
+} // namespace
+
+PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
+                                      const std::unordered_set<std::string>& workingSet,
+                                      const std::vector<std::string>& categories,
+                                      const std::vector<std::string>& labels) {
+    return countChips(
+        moments, [&](size_t i) { return workingSet.contains(moments[i].id); }, categories, labels);
+}
+
+PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments, const std::vector<char>& workingMask,
+                                      const std::vector<std::string>& categories,
+                                      const std::vector<std::string>& labels) {
+    if (workingMask.size() != moments.size()) return countChips(moments, [](size_t) { return false; }, categories, labels);
+    return countChips(
+        moments, [&](size_t i) { return workingMask[i] != 0; }, categories, labels);
 }
 
 std::string playbackNotesText(const Moment& moment, const NotesByMoment& notes) {
@@ -445,7 +508,35 @@ std::string playbackLayerText(const Moment& moment, std::string_view group) {
     return text;
 }
 
-std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const PlaybackSortSettings& settings) {
+namespace {
+
+// One column's texts as ranks in canonical order, canonically equal texts sharing a rank: each
+// distinct text is normalised once and rows compare integers. `texts` outlives the ranks' use.
+std::vector<uint32_t> canonicalRanks(const std::vector<std::string_view>& texts) {
+    std::unordered_map<std::string_view, uint32_t> distinctAt;
+    std::vector<uint32_t> distinctOf(texts.size());
+    std::vector<std::string> distinct;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const auto [it, inserted] = distinctAt.try_emplace(texts[i], static_cast<uint32_t>(distinct.size()));
+        if (inserted) distinct.push_back(canonical(texts[i]));
+        distinctOf[i] = it->second;
+    }
+    std::vector<uint32_t> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<uint32_t> rankOf(distinct.size());
+    uint32_t rank = 0;
+    for (size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && distinct[byText[k]] != distinct[byText[k - 1]]) ++rank;
+        rankOf[byText[k]] = rank;
+    }
+    for (uint32_t& slot : distinctOf) slot = rankOf[slot];
+    return distinctOf;
+}
+
+} // namespace
+
+std::vector<size_t> sortPlaybackRowIndices(const std::vector<Moment>& rows, const PlaybackSortSettings& settings) {
     using Kind = PlaybackTableColumn::Kind;
     static const NotesByMoment kNoNotes;
     static const std::unordered_map<std::string, int> kNoNumbers;
@@ -453,21 +544,58 @@ std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const Play
     const auto& numbers = settings.originalNumbers ? *settings.originalNumbers : kNoNumbers;
     const size_t n = rows.size();
 
+    // One row's value in one sort column: a number, or a text as its rank.
+    struct Cell {
+        int64_t number = 0;
+        uint32_t rank = 0;
+        bool empty = false;
+        int frequency = 0;
+    };
     struct Column {
         PlaybackTableColumn column;
         bool ascending = true;
         bool frequency = false;
-        std::vector<SortCell> cells;
+        std::vector<Cell> cells;
     };
     std::vector<Column> columns;
     columns.reserve(settings.stack.size());
+    std::vector<std::string_view> views(n);
+    std::vector<std::string> owned;
     for (const auto& [column, ascending] : settings.stack) {
-        Column entry{column, ascending, false, std::vector<SortCell>(n)};
+        Column entry{column, ascending, false, std::vector<Cell>(n)};
         const std::string modeKey = column.sortModeKey();
         entry.frequency = !modeKey.empty() && settings.isFrequency && settings.isFrequency(modeKey);
+        bool texts = true;
+        switch (column.kind) {
+        case Kind::startTime:
+        case Kind::duration:
+        case Kind::layers:
+            texts = false;
+            break;
+        case Kind::originalMomentNum:
+        case Kind::momentName:
+            for (size_t i = 0; i < n; ++i) views[i] = rows[i].momentCategory;
+            break;
+        case Kind::notes:
+        case Kind::layerType:
+            owned.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                owned[i] = column.kind == Kind::notes ? playbackNotesText(rows[i], notes)
+                                                      : playbackLayerText(rows[i], column.layerType);
+                views[i] = owned[i];
+            }
+            break;
+        }
+        if (texts) {
+            const auto ranks = canonicalRanks(views);
+            for (size_t i = 0; i < n; ++i) {
+                entry.cells[i].rank = ranks[i];
+                entry.cells[i].empty = views[i].empty();
+            }
+        }
         for (size_t i = 0; i < n; ++i) {
             const Moment& m = rows[i];
-            SortCell& cell = entry.cells[i];
+            Cell& cell = entry.cells[i];
             switch (column.kind) {
             case Kind::startTime: cell.number = m.startTimestampMs; break;
             case Kind::duration: cell.number = m.endTimestampMs ? *m.endTimestampMs - m.startTimestampMs : 0; break;
@@ -475,24 +603,21 @@ std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const Play
             case Kind::originalMomentNum: {
                 const auto it = numbers.find(m.id);
                 cell.number = it == numbers.end() ? 0 : it->second;
-                cell.text = canonical(m.momentCategory);
                 break;
             }
-            case Kind::momentName: cell.text = canonical(m.momentCategory); break;
-            case Kind::notes: cell.text = canonical(playbackNotesText(m, notes)); break;
-            case Kind::layerType: cell.text = canonical(playbackLayerText(m, column.layerType)); break;
+            default: break;
             }
         }
         if (entry.frequency) {
-            std::unordered_map<std::string_view, int> table;
-            for (const SortCell& cell : entry.cells) ++table[cell.text];
-            for (SortCell& cell : entry.cells) cell.frequency = table[cell.text];
+            std::unordered_map<uint32_t, int> table;
+            for (const Cell& cell : entry.cells) ++table[cell.rank];
+            for (Cell& cell : entry.cells) cell.frequency = table[cell.rank];
         }
         columns.push_back(std::move(entry));
     }
 
     // -1: a first, 1: b first, 0: tie.
-    const auto decide = [](const Column& c, const SortCell& a, const SortCell& b) -> int {
+    const auto decide = [](const Column& c, const Cell& a, const Cell& b) -> int {
         const auto inDirection = [&](bool aSmaller) { return (aSmaller == c.ascending) ? -1 : 1; };
         switch (c.column.kind) {
         case Kind::startTime:
@@ -500,7 +625,7 @@ std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const Play
         case Kind::layers:
             return a.number == b.number ? 0 : inDirection(a.number < b.number);
         case Kind::originalMomentNum:
-            if (a.text != b.text) return inDirection(a.text < b.text);
+            if (a.rank != b.rank) return inDirection(a.rank < b.rank);
             return a.number == b.number ? 0 : inDirection(a.number < b.number);
         case Kind::momentName:
         case Kind::notes:
@@ -508,29 +633,38 @@ std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const Play
             break;
         }
         const bool emptyLast = c.frequency || c.column.kind == Kind::layerType;
-        if (emptyLast && a.text.empty() != b.text.empty()) return a.text.empty() ? 1 : -1;
-        if (a.text == b.text) return 0;
+        if (emptyLast && a.empty != b.empty) return a.empty ? 1 : -1;
+        if (a.rank == b.rank) return 0;
         if (c.frequency) {
             if (a.frequency != b.frequency) return inDirection(a.frequency < b.frequency);
-            return a.text < b.text ? -1 : 1;
+            return a.rank < b.rank ? -1 : 1;
         }
-        return inDirection(a.text < b.text);
+        return inDirection(a.rank < b.rank);
     };
 
+    // Read once: the comparisons would otherwise walk the moments themselves.
+    std::vector<int64_t> starts(n);
+    std::vector<char> starred(n);
+    for (size_t i = 0; i < n; ++i) {
+        starts[i] = rows[i].startTimestampMs;
+        starred[i] = rows[i].isStarred ? 1 : 0;
+    }
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const Moment& ma = rows[a];
-        const Moment& mb = rows[b];
-        if (settings.starredFirst && ma.isStarred != mb.isStarred) return ma.isStarred;
+        if (settings.starredFirst && starred[a] != starred[b]) return starred[a] != 0;
         for (const Column& c : columns) {
             if (const int d = decide(c, c.cells[a], c.cells[b]); d != 0) return d < 0;
         }
-        return ma.startTimestampMs < mb.startTimestampMs;
+        return starts[a] < starts[b];
     });
+    return order;
+}
+
+std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const PlaybackSortSettings& settings) {
     std::vector<Moment> sorted;
-    sorted.reserve(n);
-    for (size_t i : order) sorted.push_back(rows[i]);
+    sorted.reserve(rows.size());
+    for (size_t i : sortPlaybackRowIndices(rows, settings)) sorted.push_back(rows[i]);
     return sorted;
 }
 

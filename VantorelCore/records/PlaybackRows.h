@@ -86,6 +86,9 @@ MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMome
 struct PlaybackRowFilter {
     bool chipsActive = false;
     const std::unordered_set<std::string>* workingSet = nullptr;         // used while chips are active
+    // The same working set as flags by position in the moments filtered; read instead of
+    // `workingSet` when it covers them.
+    const std::vector<char>* workingMask = nullptr;
     const std::unordered_set<std::string>* playerMomentIds = nullptr;    // none: no player filter
     std::string category = std::string(kAllCategoriesName);
     bool starredOnly = false;
@@ -132,6 +135,10 @@ PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments,
                                       const std::unordered_set<std::string>& workingSet,
                                       const std::vector<std::string>& categories,
                                       const std::vector<std::string>& labels);
+// The same counts with the working set as flags by position in `moments`.
+PlaybackChipCounts playbackChipCounts(const std::vector<Moment>& moments, const std::vector<char>& workingMask,
+                                      const std::vector<std::string>& categories,
+                                      const std::vector<std::string>& labels);
 
 // The notes column's text: the cached notes newest first joined by ", ", else the moment's notes.
 std::string playbackNotesText(const Moment& moment, const NotesByMoment& notes);
@@ -148,6 +155,8 @@ struct PlaybackSortSettings {
 };
 // A stable sort by the stack, start time ascending breaking the last ties.
 std::vector<Moment> sortPlaybackRows(const std::vector<Moment>& rows, const PlaybackSortSettings& settings);
+// The same order as positions in `rows`.
+std::vector<size_t> sortPlaybackRowIndices(const std::vector<Moment>& rows, const PlaybackSortSettings& settings);
 
 // The rows laid out in the recorded order; rows it does not know follow by start time.
 std::vector<Moment> rowsInRecordedOrder(const std::vector<Moment>& rows, const std::vector<std::string>& recorded);

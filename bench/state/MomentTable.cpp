@@ -1,7 +1,9 @@
 // The playback screen's table work over a game of 100k moments with 3 layers and 2 notes each,
-// through the rules its controller runs: chip filtering (200 chips) with a search, sorting with
-// the original numbering, and the full reload that stores a game's data and rebuilds every cache,
-// filter and row order. The database reads of a reload are measured in bench/database.
+// through the rules its controller runs: chip filtering (200 chips) with a search, a search
+// keystroke and a chip click, sorting with the original numbering, and the main thread's part of
+// a full reload, which stores a game's data, filters it and orders its rows (the read and the
+// chip caches are built on a worker). The database reads of a reload are measured in
+// bench/database.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,15 +73,30 @@ void setChips(MomentFilterModel& chips) {
     chips.toggleReference(FilterKey::layerValue("Value 99"));
 }
 
-// The rows that pass 199 union chips, one reference chip and the search.
-std::vector<Moment> filtered(MomentFilterModel& chips, const std::vector<Moment>& moments, const NotesByMoment& notes,
-                             const std::string& search) {
+// The chips applied to the moments, and the row filter they and the search give.
+PlaybackRowFilter rowFilter(MomentFilterModel& chips, const std::vector<Moment>& moments, const std::string& search) {
     chips.apply(moments);
     PlaybackRowFilter filter;
     filter.chipsActive = chips.isActive();
     filter.workingSet = &chips.workingSetIds.get();
+    filter.workingMask = &chips.workingSetMask();
     filter.search = search;
-    return filterPlaybackRows(moments, filter, notes, "en");
+    return filter;
+}
+
+// The rows that pass 199 union chips, one reference chip and the search.
+std::vector<Moment> filtered(MomentFilterModel& chips, const std::vector<Moment>& moments, const NotesByMoment& notes,
+                             const std::string& search) {
+    return filterPlaybackRows(moments, rowFilter(chips, moments, search), notes, "en");
+}
+
+// The controller's pass for one change of a filter: rows as positions, then the chip counts.
+size_t filterPass(MomentFilterModel& chips, const std::vector<Moment>& moments, const NotesByMoment& notes,
+                  const std::string& search, const std::vector<std::string>& categories,
+                  const std::vector<std::string>& labels) {
+    const auto rows = filterPlaybackRowIndices(moments, rowFilter(chips, moments, search), notes, "en");
+    const auto counts = playbackChipCounts(moments, chips.workingSetMask(), categories, labels);
+    return rows.size() + counts.categories.size();
 }
 
 void ChipFilteringWithSearch(benchmark::State& state) {
@@ -92,57 +109,146 @@ void ChipFilteringWithSearch(benchmark::State& state) {
 }
 BENCHMARK(ChipFilteringWithSearch)->Unit(benchmark::kMillisecond);
 
+// A keystroke in the search field with no chip on: every moment is searched, rows and counts
+// recomputed as the controller does.
+void SearchKeystroke(benchmark::State& state) {
+    const Game& g = game();
+    const auto caches = PlaybackFilterCaches::build(g.moments, {}, {});
+    MomentFilterModel chips;
+    const char* queries[] = {"s", "sp", "spa", "spac", "spaci", "spacin", "spacing"};
+    size_t typed = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            filterPass(chips, g.moments, g.notes, queries[typed++ % 7], caches.categories, caches.layerLabels));
+    bench::goal(state, "goal_ms", 16);
+}
+BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// A click on a chip with a search in the field.
+void ChipClickWithSearch(benchmark::State& state) {
+    const Game& g = game();
+    const auto caches = PlaybackFilterCaches::build(g.moments, {}, {});
+    MomentFilterModel chips;
+    setChips(chips);
+    for (auto _ : state) {
+        chips.toggleUnion(FilterKey::category("Category 7"));
+        benchmark::DoNotOptimize(filterPass(chips, g.moments, g.notes, "spacing", caches.categories, caches.layerLabels));
+    }
+    bench::goal(state, "goal_ms", 16);
+}
+BENCHMARK(ChipClickWithSearch)->Unit(benchmark::kMillisecond);
+
 void SortingWithOriginalNumbering(benchmark::State& state) {
     const Game& g = game();
     PlaybackSortSettings settings;
     settings.stack = {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::originalMomentNum), false},
                       {PlaybackTableColumn::of(PlaybackTableColumn::Kind::momentName), true}};
+    // As the controller sorts: positions, then the rows it holds moved into their new places; each
+    // round turns the direction, as a click on the header does. The original numbers are read
+    // from the caches a reload builds on its worker (OriginalNumbering).
+    std::vector<Moment> held = g.moments;
+    const auto numbers = originalMomentNumbers(g.moments);
+    settings.originalNumbers = &numbers;
+    bool ascending = false;
     for (auto _ : state) {
-        const auto numbers = originalMomentNumbers(g.moments);
-        settings.originalNumbers = &numbers;
-        benchmark::DoNotOptimize(sortPlaybackRows(g.moments, settings));
+        settings.stack.front().second = ascending = !ascending;
+        const auto positions = sortPlaybackRowIndices(g.moments, settings);
+        std::vector<std::string> order;
+        order.reserve(positions.size());
+        for (size_t i : positions) order.push_back(g.moments[i].id);
+        if (!rowsMatch(held, g.moments, positions)) syncRows(held, g.moments, positions);
+        benchmark::DoNotOptimize(order);
     }
     bench::goal(state, "goal_ms", 100); // on the main thread
 }
 BENCHMARK(SortingWithOriginalNumbering)->Unit(benchmark::kMillisecond);
 
-void FullReload(benchmark::State& state) {
+// The original numbers of every moment, built with a reload's chip caches off the main thread.
+void OriginalNumbering(benchmark::State& state) {
     const Game& g = game();
+    for (auto _ : state) benchmark::DoNotOptimize(originalMomentNumbers(g.moments));
+}
+BENCHMARK(OriginalNumbering)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of a full reload, as the controller runs it: the read and the chip
+// caches come built from the worker, the rows replaced go to a worker to be freed.
+// `again`: the game is on screen already, as on a reload after an edit elsewhere.
+void reloadOnMainThread(benchmark::State& state, bool filtered, bool again = false) {
+    const Game& g = game();
+    size_t shown = 0;
+    std::unique_ptr<PlaybackSession> session;
+    std::unique_ptr<MomentsTableData> table;
     for (auto _ : state) {
-        PlaybackSession session;
-        MomentsTableData table;
-        session.allMoments = g.moments;
-        table.momentNotesCache = g.notes;
-        table.momentPlayerIds = g.links;
-        table.allPlayers = g.players;
-        table.rebuildPlayersById();
-        auto caches = PlaybackFilterCaches::build(session.allMoments, {}, {});
-        table.cachedAvailableCategories = std::move(caches.categories);
-        table.cachedAvailableLayerTypes = std::move(caches.layerGroups);
-        table.cachedAvailableLayerValues = std::move(caches.layerLabels);
-        table.originalMomentNumbers = std::move(caches.originalNumbers);
-        setChips(session.filterModel);
-        session.searchText = std::string("spacing");
-        auto rows = filtered(session.filterModel, session.allMoments, g.notes, session.searchText);
-        auto counts = playbackChipCounts(session.allMoments, session.filterModel.workingSetIds,
-                                         table.cachedAvailableCategories, table.cachedAvailableLayerValues);
-        table.cachedCategoryCounts = std::move(counts.categories);
-        table.cachedLayerValueCounts = std::move(counts.labels);
+        state.PauseTiming();
+        if (!again || !session) {
+            session = std::make_unique<PlaybackSession>();
+            table = std::make_unique<MomentsTableData>();
+        }
+        session->allMoments.modify([](std::vector<Moment>& held) { std::vector<Moment>().swap(held); });
+        std::vector<Moment> read = g.moments;
+        NotesByMoment notes = g.notes;
+        auto links = g.links;
+        auto caches = PlaybackFilterCaches::build(read, {}, {});
+        state.ResumeTiming();
+
+        session->allMoments = std::move(read);
+        table->momentNotesCache = std::move(notes);
+        table->momentPlayerIds = std::move(links);
+        table->allPlayers = g.players;
+        table->rebuildPlayersById();
+        table->cachedAvailableCategories = std::move(caches.categories);
+        table->cachedAvailableLayerTypes = std::move(caches.layerGroups);
+        table->cachedAvailableLayerValues = std::move(caches.layerLabels);
+        table->originalMomentNumbers = std::move(caches.originalNumbers);
+        if (filtered && !session->filterModel.isActive()) {
+            setChips(session->filterModel);
+            session->searchText = std::string("spacing");
+        }
+        const auto& all = session->allMoments.get();
+        auto& chips = session->filterModel;
+        const auto rows = filterPlaybackRowIndices(all, rowFilter(chips, all, session->searchText),
+                                                   table->momentNotesCache, "en");
+        auto counts = playbackChipCounts(all, chips.workingSetMask(), table->cachedAvailableCategories,
+                                         table->cachedAvailableLayerValues);
+        table->cachedCategoryCounts = std::move(counts.categories);
+        table->cachedLayerValueCounts = std::move(counts.labels);
+        if (!rowsMatch(table->eventLogRows, all, rows))
+            table->eventLogRows.modify([&](std::vector<Moment>& held) { syncRows(held, all, rows); });
         PlaybackSortSettings settings;
-        settings.stack = table.sortStack.get();
-        settings.originalNumbers = &table.originalMomentNumbers.get();
-        settings.notes = &table.momentNotesCache.get();
-        auto sorted = sortPlaybackRows(rows, settings);
+        settings.stack = table->sortStack.get();
+        settings.originalNumbers = &table->originalMomentNumbers.get();
+        settings.notes = &table->momentNotesCache.get();
+        const auto& logRows = table->eventLogRows.get();
+        const auto sorted = sortPlaybackRowIndices(logRows, settings);
         std::vector<std::string> order;
-        for (const Moment& m : sorted) order.push_back(m.id);
-        table.eventLogRows = std::move(rows);
-        table.tableRows = std::move(sorted);
-        session.sortedOrderSnapshot = std::move(order);
-        session.momentsLoadedForGameId = std::string("G");
-        benchmark::DoNotOptimize(table.tableRows.get());
+        order.reserve(sorted.size());
+        for (size_t i : sorted) order.push_back(logRows[i].id);
+        if (!rowsMatch(table->tableRows, logRows, sorted))
+            table->tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, logRows, sorted); });
+        session->sortedOrderSnapshot = std::move(order);
+        session->momentsLoadedForGameId = std::string("G");
+        benchmark::DoNotOptimize(table->tableRows.get());
+
+        state.PauseTiming();
+        shown = table->tableRows->size();
+        if (!again) {
+            table.reset();
+            session.reset();
+        }
+        state.ResumeTiming();
     }
+    state.counters["rows"] = static_cast<double>(shown);
     bench::goal(state, "goal_ms", 100); // on the main thread
 }
+
+// 200 chips and a search narrow the game to a few thousand rows.
+void FullReload(benchmark::State& state) { reloadOnMainThread(state, true); }
+// No filter: every moment becomes a row of the event log and of the table.
+void FullReloadUnfiltered(benchmark::State& state) { reloadOnMainThread(state, false); }
+// The same with the game's rows on screen from the reload before.
+void FullReloadUnfilteredAgain(benchmark::State& state) { reloadOnMainThread(state, false, true); }
+BENCHMARK(FullReloadUnfiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullReloadUnfilteredAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullReload)->Unit(benchmark::kMillisecond);
 
 } // namespace

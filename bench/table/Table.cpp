@@ -1,6 +1,7 @@
 // The moments table: a layer-cell commit at 10 000 moments until its row shows the new value
 // (100 000 reported), beside the same change shown through a reload of the whole game, as the
-// commit once did; a click on a row until it is drawn selected; painting the visible viewport of
+// commit once did; a click on a row until it is drawn selected, and until its clip is loaded
+// from a real video; painting the visible viewport of
 // twelve columns; colouring a column of 10 000 cells against a plain sqlite3 loop in one
 // transaction, measured in the same run.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -18,6 +20,7 @@
 #include "../BenchApplication.h"
 #include "../media/BenchSupport.h"
 #include "database/DatabaseManager.h"
+#include "platform/media/MediaPlayer.h"
 #include "screens/playback/PlaybackView.h"
 #include "screens/playback/table/MomentTableModel.h"
 #include "screens/playback/table/MomentsTableView.h"
@@ -142,6 +145,45 @@ void RowClickToRedrawnRow(benchmark::State& state) {
     bench::goal(state, "goal_ms", 16);
 }
 
+// A click on another row of a game with a video until the row's clip is loaded into the players:
+// the whole time, and the longest the main thread went without serving its events (the largest
+// gap between the rounds of a 1 ms timer).
+void RowClickLoadsItsClip(benchmark::State& state) {
+    vantorel::bench::ensureGuiApplication();
+    Table table(static_cast<int>(state.range(0)));
+    const std::string file = test::TestMedia::standardClip().string();
+    (void)table.database->saveVideo(table.gameId, file, "baseline", 5000, 30, 640, 360, "h264", std::nullopt,
+                                    std::nullopt);
+    auto& controller = table.view->controller();
+    controller.makePlayer = [](const std::string&, QObject* owner) {
+        return new MediaPlayer({MediaPlayer::VideoOutput::discard, QStringLiteral("null")}, owner);
+    };
+    int loaded = 0;
+    QObject::connect(&controller, &PlaybackController::clipLoaded, [&loaded] { ++loaded; });
+    QElapsedTimer sinceTick;
+    double worstGapMs = 0;
+    QTimer ticks;
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        worstGapMs = std::max(worstGapMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    int round = 0;
+    for (auto _ : state) {
+        const int row = 1 + round++ % 20;
+        const Moment moment = table.data.tableRows.get()[static_cast<size_t>(row)];
+        const int before = loaded;
+        sinceTick.start();
+        ticks.start();
+        controller.handleRowTap(moment, false, false);
+        bench::runUntil([&] { return loaded > before; }, 120'000);
+        ticks.stop();
+    }
+    state.counters["rows"] = static_cast<double>(table.data.tableRows->size());
+    state.counters["worst_main_thread_ms"] = worstGapMs;
+    bench::goal(state, "goal_worst_ms", 100);
+}
+
 // The baseline: the layer is stored and the whole game read again and shown.
 void WholeGameReloadToRedrawnRow(benchmark::State& state) {
     vantorel::bench::ensureGuiApplication();
@@ -238,6 +280,7 @@ void ColourColumnAgainstSqliteLoop(benchmark::State& state) {
 
 BENCHMARK(LayerCellCommitToRedrawnRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RowClickToRedrawnRow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RowClickLoadsItsClip)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WholeGameReloadToRedrawnRow)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PaintVisibleViewport)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ColourColumnAgainstSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(5);

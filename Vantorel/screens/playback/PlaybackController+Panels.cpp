@@ -49,8 +49,13 @@ void PlaybackController::reloadRoster() {
 }
 
 void PlaybackController::refreshFilterCaches() {
-    filterCaches_ = PlaybackFilterCaches::build(session().allMoments, blueprintButtons(), session().customColumns);
-    filterCacheSources_ = filterColourSources();
+    adoptFilterCaches(PlaybackFilterCaches::build(session().allMoments, blueprintButtons(), session().customColumns),
+                      filterColourSources());
+}
+
+void PlaybackController::adoptFilterCaches(PlaybackFilterCaches caches, std::vector<std::string> sources) {
+    filterCaches_ = std::move(caches);
+    filterCacheSources_ = std::move(sources);
     auto& data = tableData();
     {
         const QSignalBlocker quiet(&data);
@@ -77,11 +82,16 @@ void PlaybackController::publishFilterChips() {
 }
 
 std::vector<std::string> PlaybackController::filterColourSources() const {
+    return colourSources(blueprintButtons(), session().customColumns);
+}
+
+std::vector<std::string> PlaybackController::colourSources(const std::vector<LayerButton>& buttons,
+                                                           const std::vector<CustomColumn>& customColumns) {
     std::vector<std::string> sources;
-    for (const LayerButton& button : blueprintButtons())
+    for (const LayerButton& button : buttons)
         sources.push_back(button.category + '\n' + button.layerType + '\n' + button.color);
     sources.emplace_back();
-    for (const CustomColumn& column : session().customColumns.get()) sources.push_back(column.name + '\n' + column.colorHex);
+    for (const CustomColumn& column : customColumns) sources.push_back(column.name + '\n' + column.colorHex);
     return sources;
 }
 
@@ -97,11 +107,14 @@ void PlaybackController::sortTableRows() {
     settings.starredFirst = session().sortStarredFirst;
     settings.originalNumbers = &data.originalMomentNumbers.get();
     settings.notes = &data.momentNotesCache.get();
-    auto rows = sortPlaybackRows(data.eventLogRows, settings);
+    // The rows already held move into their new places; only rows the table lacks are copied.
+    const auto& source = data.eventLogRows.get();
+    const auto positions = sortPlaybackRowIndices(source, settings);
     std::vector<std::string> order;
-    order.reserve(rows.size());
-    for (const Moment& m : rows) order.push_back(m.id);
-    data.tableRows = std::move(rows);
+    order.reserve(positions.size());
+    for (size_t i : positions) order.push_back(source[i].id);
+    if (!rowsMatch(data.tableRows, source, positions))
+        data.tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, source, positions); });
     session().sortedOrderSnapshot = std::move(order);
     const int starred = starredMomentCount();
     if (data.starredCount != starred) data.starredCount = starred;

@@ -124,40 +124,57 @@ void PlaybackController::reloadData() {
     QPointer<PlaybackController> self(this);
     const std::string game = *gameId;
     // The read leaves the main thread through an instance of its own, so it never outlives the
-    // window's; only the newest reload is applied.
-    (void)QtConcurrent::run([self, path, game, generation] {
+    // window's; the chip caches of a large game are built beside it. Only the newest reload is
+    // applied.
+    (void)QtConcurrent::run([self, path, game, generation, buttons = blueprintButtons()] {
         DatabaseManager database(path);
-        auto moments = database.getMoments(game);
-        auto columns = database.getCustomColumns(game);
-        auto colours = database.getCellTextColors(game);
-        std::unordered_map<std::string, std::vector<Note>> notes;
+        LoadedGame loaded;
+        loaded.moments = database.getMoments(game);
+        loaded.customColumns = database.getCustomColumns(game);
+        loaded.colours = database.getCellTextColors(game);
         for (Note& note : database.getAllNotes(game))
-            if (!note.momentId.empty()) notes[note.momentId].push_back(std::move(note));
-        auto players = database.getMomentPlayers(game);
+            if (!note.momentId.empty()) loaded.notes[note.momentId].push_back(std::move(note));
+        loaded.players = database.getMomentPlayers(game);
+        loaded.caches = PlaybackFilterCaches::build(loaded.moments, buttons, loaded.customColumns);
+        loaded.cacheSources = colourSources(buttons, loaded.customColumns);
         QMetaObject::invokeMethod(
             qApp,
-            [self, generation, game, moments = std::move(moments), players = std::move(players),
-             colours = std::move(colours), notes = std::move(notes), columns = std::move(columns)]() mutable {
-                if (self)
-                    self->applyReload(generation, game, std::move(moments), std::move(players), std::move(colours),
-                                      std::move(notes), std::move(columns));
+            [self, generation, game, loaded = std::move(loaded)]() mutable {
+                if (self) self->applyReload(generation, game, std::move(loaded));
             },
             Qt::QueuedConnection);
     });
 }
 
-void PlaybackController::applyReload(uint64_t generation, const std::string& gameId, std::vector<Moment> moments,
-                                     std::unordered_map<std::string, std::vector<std::string>> players,
-                                     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours,
-                                     std::unordered_map<std::string, std::vector<Note>> notes,
-                                     std::vector<CustomColumn> customColumns) {
+namespace {
+
+// Lets a game's superseded rows go on a worker: freeing 100,000 moments is a frame's work.
+template <class T>
+void releaseOffMainThread(T held) {
+    if (held.empty()) return;
+    (void)QtConcurrent::run([held = std::move(held)]() mutable { T().swap(held); });
+}
+
+} // namespace
+
+void PlaybackController::applyReload(uint64_t generation, const std::string& gameId, LoadedGame loaded) {
     if (generation != reloadGeneration_) return;
     session().needsRefreshOnActivation = false;
-    session().customColumns = std::move(customColumns);
-    tableData().cellTextColors = std::move(colours);
-    tableData().momentNotesCache = std::move(notes);
-    tableData().momentPlayerIds = std::move(players);
-    session().allMoments = std::move(moments);
+    session().customColumns = std::move(loaded.customColumns);
+    tableData().cellTextColors = std::move(loaded.colours);
+    NotesByMoment oldNotes;
+    tableData().momentNotesCache.modify([&](NotesByMoment& held) {
+        oldNotes.swap(held);
+        held = std::move(loaded.notes);
+    });
+    releaseOffMainThread(std::move(oldNotes));
+    tableData().momentPlayerIds = std::move(loaded.players);
+    std::vector<Moment> oldMoments;
+    session().allMoments.modify([&](std::vector<Moment>& held) {
+        oldMoments.swap(held);
+        held = std::move(loaded.moments);
+    });
+    releaseOffMainThread(std::move(oldMoments));
     reloadRoster();
     // A selected moment follows its stored form; a deleted one leaves the selection.
     if (const auto& selected = selection().selectedMoment.get()) {
@@ -174,7 +191,11 @@ void PlaybackController::applyReload(uint64_t generation, const std::string& gam
             if (ids.contains(moment.id)) kept.insert(moment.id);
         ids = std::move(kept);
     });
-    refreshFilterCaches();
+    // Caches built from the blueprint as it was when the read began serve unless it changed since.
+    if (loaded.cacheSources == filterColourSources())
+        adoptFilterCaches(std::move(loaded.caches), std::move(loaded.cacheSources));
+    else
+        refreshFilterCaches();
     applyFilters();
     syncColumns();
     if (!selection().selectedMoment.get() && !session().allMoments->empty()) {
@@ -193,6 +214,7 @@ void PlaybackController::applyFilters() {
     PlaybackRowFilter filter;
     filter.chipsActive = model.isActive();
     filter.workingSet = &working;
+    filter.workingMask = &model.workingSetMask();
     const auto& playerIds = session().playerFilterMomentIds.get();
     filter.playerMomentIds = playerIds ? &*playerIds : nullptr;
     filter.category = session().filterCategory;
@@ -202,7 +224,8 @@ void PlaybackController::applyFilters() {
     // field that stays the same is not announced again.
     const auto& all = session().allMoments.get();
     auto rows = filterPlaybackRowIndices(all, filter, data.momentNotesCache, Localized::currentLocale());
-    auto counts = playbackChipCounts(all, working, data.cachedAvailableCategories, data.cachedAvailableLayerValues);
+    auto counts =
+        playbackChipCounts(all, model.workingSetMask(), data.cachedAvailableCategories, data.cachedAvailableLayerValues);
     if (data.cachedCategoryCounts.get() != counts.categories) data.cachedCategoryCounts = std::move(counts.categories);
     if (data.cachedLayerValueCounts.get() != counts.labels) data.cachedLayerValueCounts = std::move(counts.labels);
     if (session().sortStarredFirst) putStarredFirst(rows, all);

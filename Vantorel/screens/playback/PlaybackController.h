@@ -325,11 +325,17 @@ private:
     void stopFastForward();
     void fastForwardBookkeeping(double footageSeconds);
     void setClock(double footageSeconds);
-    void applyReload(uint64_t generation, const std::string& gameId, std::vector<Moment> moments,
-                     std::unordered_map<std::string, std::vector<std::string>> players,
-                     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours,
-                     std::unordered_map<std::string, std::vector<Note>> notes,
-                     std::vector<CustomColumn> customColumns);
+    // What a reload reads, with the chip caches derived from it beside the read, off the main thread.
+    struct LoadedGame {
+        std::vector<Moment> moments;
+        std::unordered_map<std::string, std::vector<std::string>> players;
+        std::unordered_map<std::string, std::unordered_map<std::string, std::string>> colours;
+        std::unordered_map<std::string, std::vector<Note>> notes;
+        std::vector<CustomColumn> customColumns;
+        PlaybackFilterCaches caches;
+        std::vector<std::string> cacheSources; // the colour sources the caches were built from
+    };
+    void applyReload(uint64_t generation, const std::string& gameId, LoadedGame game);
     void refreshAfterChange(); // reload and tell the others
     void toast(const ToastText& text, const QString& icon, DiagnosticSeverity severity = DiagnosticSeverity::info);
     void showFailure(const ToastText& text);
@@ -349,6 +355,10 @@ private:
     PlaybackFilterCaches filterCaches_;
     std::vector<std::string> filterCacheSources_;
     std::vector<std::string> filterColourSources() const;
+    static std::vector<std::string> colourSources(const std::vector<LayerButton>& buttons,
+                                                  const std::vector<CustomColumn>& customColumns);
+    // Holds and publishes caches built for the moments held from those colour sources.
+    void adoptFilterCaches(PlaybackFilterCaches caches, std::vector<std::string> sources);
     // Publishes the held caches' chips and colours, each only when it changed, without notifying.
     void publishFilterChips();
 

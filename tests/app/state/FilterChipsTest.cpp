@@ -89,6 +89,11 @@ TEST(MomentFilterModel, ReferenceChipsJoinByAndUnionChipsByOr) {
         PlaybackFilterInputs inputs{model.reference, model.union_, std::nullopt, "All", false, ""};
         EXPECT_EQ(ids(inputs.filter(game(), model.workingSetIds, [](const Moment&) { return MomentSearch::Fields{}; })),
                   c.kept);
+        // The flags by position name the same moments.
+        std::vector<std::string> flagged;
+        for (size_t i = 0; i < game().size(); ++i)
+            if (model.workingSetMask().at(i)) flagged.push_back(game()[i].id);
+        EXPECT_EQ(flagged, c.kept);
     }
 }
 
@@ -116,6 +121,27 @@ TEST(MomentFilterModel, CrossReferencingRetiresItsHint) {
     EXPECT_TRUE(Tips::isEligible(Tip::crossReference, settings, 0));
     model.toggleReference(FilterKey::category("Drive"));
     EXPECT_FALSE(Tips::isEligible(Tip::crossReference, settings, 0));
+}
+
+// Applying again what changed nothing leaves the published set alone; other moments kept at the
+// same places (a reload of another game) still give their own ids.
+TEST(MomentFilterModel, ARepeatedApplyKeepsTheSetAndOtherMomentsReplaceIt) {
+    MomentFilterModel model;
+    model.toggleUnion(FilterKey::category("Drive"));
+    model.apply(game());
+    int announced = 0;
+    QObject::connect(&model, &SessionObject::changed, [&announced] { ++announced; });
+    model.apply(game());
+    EXPECT_EQ(announced, 0);
+    EXPECT_THAT(model.workingSetIds.get(), UnorderedElementsAre("1", "2"));
+
+    auto other = game();
+    other[0].id = "9";
+    model.apply(other);
+    EXPECT_THAT(model.workingSetIds.get(), UnorderedElementsAre("9", "2"));
+    other[1].momentCategory = "Post";
+    model.apply(other);
+    EXPECT_THAT(model.workingSetIds.get(), UnorderedElementsAre("9"));
 }
 
 TEST(MomentFilterModel, ClearingKeepsTheWorkingSetUntilTheNextApply) {

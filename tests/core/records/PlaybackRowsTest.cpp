@@ -127,6 +127,16 @@ TEST(PlaybackRowFilter, ChipsPlayersCategoryAndStars) {
     const auto counts = playbackChipCounts(moments, working, {"A", "B", "D", "Z"}, {"C", "Y"});
     EXPECT_EQ(counts.categories, (std::map<std::string, int>{{"A", 1}, {"B", 1}, {"D", 0}, {"Z", 0}}));
     EXPECT_EQ(counts.labels, (std::map<std::string, int>{{"C", 2}, {"Y", 0}}));
+
+    // The same working set as flags by position gives the same rows and counts; flags that do
+    // not cover the moments leave the id set in charge.
+    const std::vector<char> mask = {1, 0, 1, 0}, stale = {1};
+    for (const auto* flags : {&mask, &stale}) {
+        PlaybackRowFilter masked = chips;
+        masked.workingMask = flags;
+        EXPECT_EQ(ids(filterPlaybackRows(moments, masked, {}, "en")), (std::vector<std::string>{"a1", "b1"}));
+    }
+    EXPECT_EQ(playbackChipCounts(moments, mask, {"A", "B", "D", "Z"}, {"C", "Y"}), counts);
 }
 
 TEST(PlaybackRowFilter, SearchFoldsCaseAndKeepsTheQueryAsTyped) {
@@ -157,6 +167,20 @@ TEST(PlaybackRowSort, AlphabeticalFrequencyAndLayerColumns) {
     byName.stack = {{PlaybackTableColumn::of(Kind::momentName), true}};
     EXPECT_EQ(categories(sortPlaybackRows(rows, byName)),
               (std::vector<std::string>{"Block", "Rebound", "Zone", "assist"}));
+
+    // Canonically equivalent names tie (start time decides), in either spelling and direction;
+    // the rows come out in the order of their positions.
+    rows = {moment("late", "Cafe\u0301", 9), moment("zone", "Zone", 1), moment("early", "Caf\u00e9", 2),
+            moment("block", "Block", 3)};
+    for (bool ascending : {true, false}) {
+        byName.stack = {{PlaybackTableColumn::of(Kind::momentName), ascending}};
+        const auto expected = ascending ? std::vector<std::string>{"block", "early", "late", "zone"}
+                                        : std::vector<std::string>{"zone", "early", "late", "block"};
+        EXPECT_EQ(ids(sortPlaybackRows(rows, byName)), expected);
+        std::vector<std::string> byPosition;
+        for (size_t i : sortPlaybackRowIndices(rows, byName)) byPosition.push_back(rows[i].id);
+        EXPECT_EQ(byPosition, expected);
+    }
 
     // Empty layer cells go last in both directions.
     rows = {moment("e", "X", 1), moment("b", "X", 2, {layer("Result", "B")}), moment("a", "X", 3, {layer("Result", "A")})};
@@ -277,6 +301,9 @@ TEST(PlaybackRowOrder, SyncedRowsAreExactlyTheWantedMoments) {
         {{staleB, source[0]}, {0, 1}},                    // a held row changed since
         {{source[0], source[0]}, {0, 0, 1}},              // a moment twice
         {source, {}},                                     // nothing left
+        {source, {2, 0, 3, 1}},                           // the same rows sorted anew: one cycle
+        {source, {1, 0, 3, 2}},                           // two cycles
+        {{source[3], source[1], source[2], source[0]}, {0, 1, 2, 3}}, // and a row in place
     };
     for (const Case& c : cases) {
         std::vector<Moment> rows = c.held;

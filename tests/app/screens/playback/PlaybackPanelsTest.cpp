@@ -90,6 +90,31 @@ TEST_F(PanelsGame, TheNewestOfTwoQuickReloadsWins) {
     EXPECT_EQ(selection.selectedMoment.get()->momentCategory, "Second game");
 }
 
+// The chip caches are built beside the read from the blueprint as it was when the reload began;
+// a blueprint changed before the read lands sends them back to a rebuild.
+TEST_F(PanelsGame, ChipColoursFollowABlueprintChangedWhileTheGameWasRead) {
+    const Moment m = addMoment("Drive", 1000, 2000);
+    ASSERT_TRUE(database->addLayer(m.id, "Result", std::string("Made"), std::nullopt));
+    LayerButton button;
+    button.layerType = "Result";
+    button.category = "Ungrouped";
+    button.color = "111111";
+    std::vector<LayerButton> buttons = {button};
+    PlaybackController::Environment env = controller->environment();
+    env.blueprintLayerButtons = [&buttons] { return buttons; };
+    controller = std::make_unique<PlaybackController>(std::move(env));
+    QObject::connect(controller.get(), &PlaybackController::dataReloaded, [this] { ++reloads; });
+    reload();
+    EXPECT_EQ(table.cachedLayerValueColors->at("Made"), "111111");
+
+    const int before = reloads;
+    controller->reloadData();
+    buttons.front().color = "222222"; // before the read can land: it lands through the event loop
+    ASSERT_TRUE(waitFor([&] { return reloads > before; }));
+    EXPECT_EQ(table.cachedLayerValueColors->at("Made"), "222222");
+    EXPECT_EQ(table.cachedAvailableLayerValues.get(), std::vector<std::string>{"Made"});
+}
+
 TEST_F(PanelsGame, ChipsPlayersSearchAndManualOrderShapeTheRows) {
     const Moment a = addMoment("A", 1000, 2000), b = addMoment("B", 2000, 3000), c = addMoment("C", 3000, 4000),
                  d = addMoment("D", 4000, 5000);
