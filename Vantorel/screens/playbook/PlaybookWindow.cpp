@@ -87,13 +87,6 @@ QToolButton* symbolButton(const char* symbol, const QColor& color, QWidget* pare
     return button;
 }
 
-QString capitalised(const std::string& text) {
-    QStringList words = QString::fromStdString(text).split(QLatin1Char(' '));
-    for (QString& word : words)
-        if (!word.isEmpty()) word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
-}
-
 std::string itemTitle(const PlaybookItemKind& item) {
     if (const auto* clip = std::get_if<PlaybookItemKind::Clip>(&item.row)) {
         const auto& info = clip->clip;
@@ -293,32 +286,33 @@ QWidget* PlaybookWindow::makeHeader() {
 }
 
 QWidget* PlaybookWindow::makeSidebar() {
-    const ThemeColors& colors = ThemeManager::shared().colors();
     auto* sidebar = new QWidget(this);
     sidebar->setMinimumWidth(200);
     sidebar->setMaximumWidth(380);
     auto* column = new QVBoxLayout(sidebar);
-    column->setContentsMargins(6, 6, 0, 6);
-    auto* header = new QHBoxLayout();
-    auto* title = new QLabel(AppLanguage::string("Playlists"), sidebar);
-    setTextColor(title, colors.secondaryText);
-    header->addWidget(title, 1);
-    auto* add = symbolButton("plus", colors.accent, sidebar);
-    add->setToolTip(AppLanguage::string("New Playlist"));
-    connect(add, &QToolButton::clicked, this, &PlaybookWindow::newPlaylist);
-    header->addWidget(add);
-    column->addLayout(header);
+    column->setContentsMargins(0, 0, 0, 6);
+    column->setSpacing(0);
+    // Collapsed to the splitter's edge, from where its handle drags the column open again.
+    column->addWidget(new PlaylistLibraryHeader(12, [this] { newPlaylist(); }, [sidebar] {
+        auto* columns = qobject_cast<QSplitter*>(sidebar->parentWidget());
+        if (!columns) return;
+        QList<int> sizes = columns->sizes();
+        sizes[1] += sizes[0];
+        sizes[0] = 0;
+        columns->setSizes(sizes);
+    }, nullptr, sidebar));
     playlists_ = new PlaybookPlaylistListWidget(*content_, sidebar);
     playlists_->setContextMenuPolicy(Qt::CustomContextMenu);
+    playlists_->onDelete = [this](const std::string& id) { askToDeletePlaylist(id); };
+    // A click on the list's own ground; a row's widget takes the clicks on it.
     connect(playlists_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
+        if (playlists_->row(item) < playlists_->playlistCount())
+            content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
     });
     connect(playlists_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::playlistMenu);
     column->addWidget(playlists_, 1);
-    playlistsEmpty_ = new QLabel(AppLanguage::string("Click '+' to create a playlist or\nimport an exported Vantorel playlist"), sidebar);
-    playlistsEmpty_->setAlignment(Qt::AlignCenter);
-    playlistsEmpty_->setWordWrap(true);
-    setTextColor(playlistsEmpty_, colors.tertiaryText);
+    playlistsEmpty_ = new PlaylistLibraryEmptyState(
+        AppLanguage::string("Click '+' to create a playlist or\nimport an exported Vantorel playlist"), sidebar);
     column->addWidget(playlistsEmpty_);
     column->addStretch(0);
     return sidebar;
@@ -554,23 +548,8 @@ void PlaybookWindow::refreshHeader() {
 
 void PlaybookWindow::refreshPlaylists() {
     const PlaybookManager& manager = entry_.manager();
-    std::string shown;
-    for (const auto& entry : manager.playlists.get())
-        shown += entry.id + '\x1f' + entry.name + '\x1f' + entry.purpose + '\x1f' + std::to_string(entry.clipCount) + '\x1e';
-    shown += manager.selectedPlaylistId().value_or("");
-    if (shown != playlistsShown_) {
-        playlistsShown_ = shown;
-        const QSignalBlocker quiet(playlists_);
-        playlists_->clear();
-        for (const auto& entry : manager.playlists.get()) {
-            auto* item = new QListWidgetItem(QString::fromStdString(entry.name) + QLatin1Char('\n') +
-                                                 capitalised(entry.purpose) + QStringLiteral(" · ") +
-                                                 QString::number(entry.clipCount),
-                                             playlists_);
-            item->setData(Qt::UserRole, QString::fromStdString(entry.id));
-            if (manager.selectedPlaylistId() == entry.id) item->setSelected(true);
-        }
-    }
+    playlists_->refreshRows();
+    // Playlists being copied in wait for the first playlist of their own to be listed.
     playlists_->setVisible(!manager.playlists->empty());
     playlistsEmpty_->setVisible(manager.playlists->empty());
 }
@@ -754,24 +733,13 @@ void PlaybookWindow::refreshDetails() {
 // ---- Actions ----
 
 void PlaybookWindow::playlistMenu(const QPoint& at) {
-    QListWidgetItem* item = playlists_->itemAt(at);
-    if (!item) return;
-    const std::string id = item->data(Qt::UserRole).toString().toStdString();
+    const int row = playlists_->playlistRowAt(at);
+    if (row < 0) return;
+    const std::string id = playlists_->item(row)->data(Qt::UserRole).toString().toStdString();
     QMenu menu(this);
-    fillPlaybookMenu(menu, PlaybookRowMenus::playlistRowMenu(
-                               [this, id] {
-                                   for (const auto& entry : entry_.manager().playlists.get())
-                                       if (entry.id == id) {
-                                           bool ok = false;
-                                           const QString name = QInputDialog::getText(
-                                               this, AppLanguage::string("Rename"), AppLanguage::string("Name"),
-                                               QLineEdit::Normal, QString::fromStdString(entry.name), &ok);
-                                           if (ok) content_->renamePlaylist(id, name.toStdString());
-                                           return;
-                                       }
-                               },
-                               [this, id] { entry_.manager().duplicatePlaylistEntry(id); },
-                               [this, id] { askToDeletePlaylist(id); }));
+    fillPlaybookMenu(menu, PlaybookRowMenus::playlistRowMenu([this, id] { content_->beginPlaylistRename(id); },
+                                                             [this, id] { entry_.manager().duplicatePlaylistEntry(id); },
+                                                             [this, id] { askToDeletePlaylist(id); }));
     menu.exec(playlists_->viewport()->mapToGlobal(at));
 }
 

@@ -64,7 +64,7 @@ public:
 
     PlaybookContent& content() const { return *content_; }
     // The parts tests look at.
-    QListWidget* playlistList() const { return playlists_; }
+    PlaybookPlaylistListWidget* playlistList() const { return playlists_; }
     QListWidget* itemList() const { return items_; }
     PlaybookSelectionBar* selectionBar() const { return selectionBar_; }
     QLabel* emptyStateTitle() const { return emptyTitle_; }
@@ -118,8 +118,6 @@ private:
     void makeSheets();
     QWidget* makeAddMenu(QWidget* parent);
     QToolButton* makeExportMenu(QWidget* parent);
-    void renameClip(int64_t sourceIndex);
-    QWidget* makeRenameSheet();
     void newPlaylist();
     void openPlaylistFile();
 
@@ -142,8 +140,8 @@ private:
     QWidget* header_ = nullptr;
     QLabel* name_ = nullptr;
     QToolButton* save_ = nullptr;
-    QListWidget* playlists_ = nullptr;
-    QLabel* playlistsEmpty_ = nullptr;
+    PlaybookPlaylistListWidget* playlists_ = nullptr;
+    QWidget* playlistsEmpty_ = nullptr;
     QStackedWidget* stagePages_ = nullptr;
     VideoPlayerView* video_ = nullptr;
     QWidget* slidePicture_ = nullptr;
@@ -181,7 +179,6 @@ private:
     bool showCreatePlaylistSheet_ = false;
     std::string newPlaylistName_, newPlaylistPurpose_ = "teaching", newPlaylistDescription_;
     bool isExportingVideo_ = false;
-    std::optional<PlaybookItemKey> renamingClipKey_;
     bool isPickingClips_ = false;
     QToolButton* copyFromPlaylist_ = nullptr;
     std::vector<DismissableSheet*> sheets_;
