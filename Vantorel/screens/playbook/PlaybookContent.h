@@ -120,6 +120,11 @@ public:
     void togglePresenting();
     // Shows the current item on the audience display while this window presents.
     void projectCurrentItem();
+    // Brings the audience display in step with the stage after an update of the window: the
+    // position, the clip's range and, once nothing is loading, the item. Only while presenting.
+    void pushAudienceState();
+    // The current item's place among the playlist's items, with each item's kind.
+    std::optional<PresentationPosition> presentationPosition() const;
     PresentationSession makePresentationSession();
     // Only when the footage on stage is cut: its range.
     std::optional<std::pair<double, double>> presentationClipBounds() const;

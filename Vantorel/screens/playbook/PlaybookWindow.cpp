@@ -42,6 +42,7 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/Symbols.h"
+#include "ui/PoppedOutContentPusher.h"
 #include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -289,6 +290,10 @@ QWidget* PlaybookWindow::makeSidebar() {
     auto* sidebar = new QWidget(this);
     sidebar->setMinimumWidth(200);
     sidebar->setMaximumWidth(380);
+    QPalette ground = sidebar->palette();
+    ground.setColor(QPalette::Window, ThemeManager::shared().colors().secondaryBackground);
+    sidebar->setPalette(ground);
+    sidebar->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(0, 0, 0, 6);
     column->setSpacing(0);
@@ -322,6 +327,9 @@ QWidget* PlaybookWindow::makeStage() {
     const ThemeColors& colors = ThemeManager::shared().colors();
     auto* stage = new QWidget(this);
     stage->setMinimumWidth(400);
+    // The audience display follows whatever the stage column shows after each of its updates.
+    QPointer<PlaybookContent> presenter(content_.get());
+    audiencePusher_ = new PoppedOutContentPusher([presenter] { if (presenter) presenter->pushAudienceState(); }, stage);
     auto* column = new QVBoxLayout(stage);
     column->setContentsMargins(6, 6, 6, 6);
     column->addWidget(makeStageHeader());
@@ -537,6 +545,7 @@ void PlaybookWindow::refresh() {
     refreshItems();
     refreshStage();
     refreshTransport();
+    audiencePusher_->viewUpdated();
 }
 
 void PlaybookWindow::refreshHeader() {

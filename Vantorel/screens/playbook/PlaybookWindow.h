@@ -34,6 +34,7 @@ class VoiceNoteTakeCover;
 class DismissableSheet;
 class PlaybookSelectionBar;
 class PlaybookWindowEntry;
+class PoppedOutContentPusher;
 struct PlaybookBulkEdit;
 class ToastManager;
 class TransportSpeedControls;
@@ -138,6 +139,7 @@ private:
     std::optional<int> rowShown_;
 
     QWidget* header_ = nullptr;
+    PoppedOutContentPusher* audiencePusher_ = nullptr;
     QLabel* name_ = nullptr;
     QToolButton* save_ = nullptr;
     PlaybookPlaylistListWidget* playlists_ = nullptr;

@@ -12,6 +12,8 @@
 #include "screens/playbook/PlaybookPlaylistRows.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/playlists/ClipItemRow.h"
+#include "screens/presentation/AudiencePicture.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/ElidedLabel.h"
@@ -71,6 +73,7 @@ struct PlaybookSidebarTest : PlaybookWindowFixture {
     }
     void TearDown() override {
         SettingsManager::shared().setConfirmBeforeDelete(askedBefore);
+        ExternalDisplayController::shared().stopPresenting();
         delete window.data();
         PlaybookWindowFixture::TearDown();
     }
@@ -214,6 +217,30 @@ TEST_F(PlaybookSidebarTest, ASecondClickOnAClipTitleEditsItInPlaceAndStopsTheCli
     window->content().commitTitleEdit();
     EXPECT_FALSE(window->content().editingTitleClipKey);
     for (const auto& clip : manager->currentClips.get()) EXPECT_NE(clip.title, "Gone");
+}
+
+// An edit that reaches the window through the playbook alone, not through a selection.
+TEST_F(PlaybookSidebarTest, WhilePresentingTheAudienceFollowsAnEditOfTheShownSlideOnTheNextTurn) {
+    open(addPlaylist("Slides", 1, {slide("S", 15)})); // c0 S
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    window->content().selectItem(1, false);
+    window->content().presentPlaylist();
+    ASSERT_TRUE(window->content().isPresenting());
+    QApplication::processEvents();
+    AudienceVideoView* audience = ExternalDisplayController::shared().videoView();
+    ASSERT_TRUE(audience);
+    const QImage before = audience->image();
+    ASSERT_FALSE(before.isNull());
+
+    CustomItemEdit edit;
+    edit.title = "Horns Set";
+    edit.durationSeconds = 3;
+    manager->updateCustomItem(0, *manager->selectedPlaylistId(), edit);
+    EXPECT_EQ(audience->image(), before) << "the push waits for the update to settle";
+    QApplication::processEvents();
+    EXPECT_NE(audience->image(), before);
+    EXPECT_EQ(ExternalDisplayController::shared().position()->index, 1);
 }
 
 } // namespace
