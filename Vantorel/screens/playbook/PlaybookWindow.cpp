@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSplitter>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,6 +44,7 @@
 #include "services/SettingsManager.h"
 #include "ui/Symbols.h"
 #include "ui/PoppedOutContentPusher.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -297,15 +299,26 @@ QWidget* PlaybookWindow::makeSidebar() {
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(0, 0, 0, 6);
     column->setSpacing(0);
-    // Collapsed to the splitter's edge, from where its handle drags the column open again.
-    column->addWidget(new PlaylistLibraryHeader(12, [this] { newPlaylist(); }, [sidebar] {
+    // Collapsed to the window's edge; the header's chevrons or the splitter's handle open it again.
+    auto* reopen = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, {}, nullptr, header_);
+    reopen->hide();
+    static_cast<QBoxLayout*>(header_->layout())->insertWidget(0, reopen);
+    const auto resize = [sidebar, reopen](int width) {
         auto* columns = qobject_cast<QSplitter*>(sidebar->parentWidget());
         if (!columns) return;
         QList<int> sizes = columns->sizes();
-        sizes[1] += sizes[0];
-        sizes[0] = 0;
+        sizes[1] += sizes[0] - width;
+        sizes[0] = width;
         columns->setSizes(sizes);
-    }, nullptr, sidebar));
+        reopen->setVisible(width == 0);
+    };
+    connect(reopen, &QAbstractButton::clicked, sidebar, [resize] { resize(kPlaylistSidebarWidth); });
+    column->addWidget(new PlaylistLibraryHeader(12, [this] { newPlaylist(); }, [resize] { resize(0); }, nullptr, sidebar));
+    // Dragged shut or open by the splitter's handle: the chevrons follow.
+    QTimer::singleShot(0, sidebar, [sidebar, reopen] {
+        if (auto* columns = qobject_cast<QSplitter*>(sidebar->parentWidget()))
+            connect(columns, &QSplitter::splitterMoved, reopen, [columns, reopen] { reopen->setVisible(columns->sizes()[0] == 0); });
+    });
     playlists_ = new PlaybookPlaylistListWidget(*content_, sidebar);
     playlists_->setContextMenuPolicy(Qt::CustomContextMenu);
     playlists_->onDelete = [this](const std::string& id) { askToDeletePlaylist(id); };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QSplitter>
 
 #include <gmock/gmock.h>
 
@@ -17,6 +18,7 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/UiClock.h"
 
 using namespace vantorel;
@@ -173,6 +175,26 @@ TEST_F(PlaybookSidebarTest, ARowsDeleteButtonRemovesAtOnceWhenNotAskingFirst) {
     ASSERT_EQ(manager->playlists->size(), 1u);
     EXPECT_EQ(manager->playlists->front().id, drills);
     EXPECT_EQ(sidebar().playlistCount(), 1);
+}
+
+TEST_F(PlaybookSidebarTest, TheColumnCollapsesAndTheHeadersChevronsOpenItAgain) {
+    addPlaylist("Sets", 1);
+    controller->showPrimaryWindow();
+    ASSERT_TRUE(window);
+    QApplication::processEvents();
+    auto* header = window->findChild<PlaylistLibraryHeader*>();
+    ASSERT_TRUE(header && header->collapseButton());
+    auto* columns = qobject_cast<QSplitter*>(header->parentWidget()->parentWidget());
+    ASSERT_TRUE(columns);
+    auto* reopen = window->findChild<CollapseSidebarButton*>();
+    ASSERT_TRUE(reopen);
+    EXPECT_FALSE(reopen->isVisible());
+    header->collapseButton()->click();
+    EXPECT_EQ(columns->sizes()[0], 0);
+    EXPECT_TRUE(reopen->isVisible());
+    reopen->click();
+    EXPECT_EQ(columns->sizes()[0], PlaybookWindow::kPlaylistSidebarWidth);
+    EXPECT_FALSE(reopen->isVisible());
 }
 
 TEST_F(PlaybookSidebarTest, ASecondClickOnAClipTitleEditsItInPlaceAndStopsTheClip) {
