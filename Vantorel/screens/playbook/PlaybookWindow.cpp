@@ -29,6 +29,7 @@
 #include "screens/playback/table/TableRules.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookPlaylistRows.h"
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
@@ -371,6 +372,13 @@ QWidget* PlaybookWindow::makeStage() {
                                      AppLanguage::string("Play First Clip"), empty);
     connect(playFirstClip_, &QPushButton::clicked, this, [this] { content_->playFirstClip(); });
     emptyColumn->addWidget(emptyTitle_);
+    // While the open playlist's clips are prepared: how far they have come.
+    preparingBadge_ = new QWidget(empty);
+    preparingBadge_->setMaximumWidth(280);
+    new QVBoxLayout(preparingBadge_);
+    preparingBadge_->layout()->setContentsMargins(0, 0, 0, 0);
+    preparingBadge_->hide();
+    emptyColumn->addWidget(preparingBadge_, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(emptyLine_);
     emptyColumn->addWidget(playFirstClip_, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
@@ -670,6 +678,7 @@ void PlaybookWindow::refreshStage() {
     }
     slideShown_.clear();
     stagePages_->setCurrentIndex(kEmptyPage);
+    if (mode != PlaybookStageMode::preparing) showPreparingProgress(std::nullopt);
     const auto clips = static_cast<long long>(manager.currentClips->size());
     const auto slides = static_cast<long long>(manager.currentCustomItems->size());
     switch (mode) {
@@ -685,7 +694,9 @@ void PlaybookWindow::refreshStage() {
     case PlaybookStageMode::preparing:
         emptyTitle_->setText(AppLanguage::string("Preparing clips…"));
         emptyLine_->setText(AppLanguage::string("Clips appear as soon as they're ready"));
-        break;
+        showPreparingProgress(PlaybookPlaylistRows::rowProgress(manager.selectedPlaylistId().value_or(""),
+                                                                manager.extractionProgress.get(), {}));
+        return;
     case PlaybookStageMode::noSelection:
         emptyTitle_->setText(AppLanguage::string("Select a playlist"));
         emptyLine_->setText(AppLanguage::string("Choose a playlist from the left to view its clips"));
@@ -700,6 +711,17 @@ void PlaybookWindow::refreshStage() {
             "The playlist file was saved without its videos. Export the playlist again with its clips' videos to play it here."));
         break;
     }
+}
+
+void PlaybookWindow::showPreparingProgress(const std::optional<ClipBatchProgress>& progress) {
+    if (progress == preparingShown_) return;
+    preparingShown_ = progress;
+    while (QLayoutItem* item = preparingBadge_->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (progress) preparingBadge_->layout()->addWidget(new PlaybookPlaylistProgressBadge(*progress, false, preparingBadge_));
+    preparingBadge_->setVisible(progress.has_value());
 }
 
 void PlaybookWindow::refreshTransport() {

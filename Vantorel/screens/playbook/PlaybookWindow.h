@@ -69,6 +69,7 @@ public:
     QListWidget* itemList() const { return items_; }
     PlaybookSelectionBar* selectionBar() const { return selectionBar_; }
     QLabel* emptyStateTitle() const { return emptyTitle_; }
+    QWidget* preparingBadge() const { return preparingBadge_; }
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
     QToolButton* playButton() const { return play_; }
@@ -105,6 +106,8 @@ private:
     void refreshStage();
     void refreshTransport();
     void refreshDetails();
+    // The full progress badge of the "Preparing clips…" page; none hides it.
+    void showPreparingProgress(const std::optional<ClipBatchProgress>& progress);
     void playlistMenu(const QPoint& at);
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
@@ -150,6 +153,8 @@ private:
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;
+    QWidget* preparingBadge_ = nullptr;
+    std::optional<ClipBatchProgress> preparingShown_;
     QWidget* transport_ = nullptr;
     QSlider* scrubber_ = nullptr;
     QLabel* elapsed_ = nullptr;
