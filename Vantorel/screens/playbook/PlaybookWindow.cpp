@@ -202,6 +202,11 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     };
     connect(content_.get(), &PlaybookContent::changed, this, &PlaybookWindow::refresh);
     connect(&entry_.manager(), &SessionObject::changed, this, &PlaybookWindow::refresh);
+    // A take opened, kept or dropped: both side columns show it.
+    connect(&entry_.voiceNotes, &SessionObject::changed, this, [this] {
+        refreshPlaylists();
+        refreshItems();
+    });
     refresh();
 }
 
@@ -209,6 +214,7 @@ PlaybookWindow::~PlaybookWindow() {
     // Closing the playbook announces changes this half-gone window must not show.
     disconnect(&entry_.manager(), nullptr, this, nullptr);
     disconnect(content_.get(), nullptr, this, nullptr);
+    disconnect(&entry_.voiceNotes, nullptr, this, nullptr);
     content_->attachPicture = nullptr;
     content_.reset();
     controller_.windowDidClose(entry_.id);
