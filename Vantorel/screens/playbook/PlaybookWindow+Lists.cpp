@@ -112,53 +112,8 @@ void PlaybookPlaylistListWidget::refreshRows() {
     clear();
     shells_.clear();
     renameField_ = nullptr;
-    QPointer<PlaybookPlaylistListWidget> self(this);
-    for (const auto& entry : manager.playlists.get()) {
-        const auto progress = PlaybookPlaylistRows::rowProgress(entry.id, extraction, copies);
-        const std::string purpose = PlaybookPlaylistRows::capitalisedWords(entry.purpose);
-        // The row's text stays under its widget for tests and accessibility; it is not drawn.
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.name + '\n' + purpose + " · " +
-                                                                std::to_string(entry.clipCount)),
-                                         this);
-        item->setData(Qt::UserRole, QString::fromStdString(entry.id));
-        PlaylistRowShell::Fields fields;
-        fields.isSelected = manager.selectedPlaylistId() == entry.id;
-        fields.isDropTargeted = dropTarget_ == static_cast<int>(shells_.size());
-        fields.onTap = [self, id = entry.id] {
-            if (self) self->content_.selectPlaylist(id);
-        };
-        fields.onDelete = [self, id = entry.id] {
-            if (self && self->onDelete) self->onDelete(id);
-        };
-        QWidget* title = nullptr;
-        if (content_.renamingPlaylistId == entry.id) {
-            PlaybookContent* content = &content_;
-            renameField_ = new InlineTitleField(
-                {"Name", QFont::Medium,
-                 Binding<std::string>{[content] { return content->renamingPlaylistText; },
-                                      [content](std::string text) { content->renamingPlaylistText = std::move(text); }},
-                 [self, id = entry.id] {
-                     if (self) self->content_.commitPlaylistRename(id);
-                 },
-                 [self] {
-                     if (self) self->content_.cancelPlaylistRename();
-                 }});
-            renameField_->setObjectName(QStringLiteral("playlistRenameField"));
-            title = renameField_;
-        } else {
-            title = new PlaylistRowTitle(QString::fromStdString(entry.name));
-        }
-        QWidget* subtitle = progress ? static_cast<QWidget*>(new PlaybookPlaylistProgressBadge(*progress, true))
-                                     : new PlaylistRowSubtitle(QString::fromStdString(purpose), entry.clipCount, std::nullopt);
-        auto* shell = new PlaylistRowShell(fields, title, subtitle);
-        shell->setObjectName(QStringLiteral("playbookPlaylistRow"));
-        // The shell lets clicks through its title to itself; the field must take them.
-        if (renameField_ && title == renameField_) renameField_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        item->setSizeHint(shell->sizeHint());
-        setItemWidget(item, shell);
-        if (fields.isSelected) item->setSelected(true);
-        shells_.emplace_back(shell, std::move(fields));
-    }
+    for (const auto& entry : manager.playlists.get())
+        addPlaylistRow(entry, PlaybookPlaylistRows::rowProgress(entry.id, extraction, copies));
     for (const auto& incoming : manager.incomingPlaylists.get()) {
         const auto copy = copies.find(incoming.id);
         auto* row = new PlaybookIncomingPlaylistRow(QString::fromStdString(incoming.name),
@@ -173,6 +128,54 @@ void PlaybookPlaylistListWidget::refreshRows() {
         renameField_->setFocus(Qt::OtherFocusReason);
         renameField_->setCursorPosition(cursor);
     }
+}
+
+void PlaybookPlaylistListWidget::addPlaylistRow(const PlaybookPlaylistEntry& entry,
+                                                const std::optional<ClipBatchProgress>& progress) {
+    const PlaybookManager& manager = content_.manager();
+    QPointer<PlaybookPlaylistListWidget> self(this);
+    const std::string purpose = PlaybookPlaylistRows::capitalisedWords(entry.purpose);
+    // The row's text stays under its widget for tests and accessibility; it is not drawn.
+    auto* item = new QListWidgetItem(
+        QString::fromStdString(entry.name + '\n' + purpose + " · " + std::to_string(entry.clipCount)), this);
+    item->setData(Qt::UserRole, QString::fromStdString(entry.id));
+    PlaylistRowShell::Fields fields;
+    fields.isSelected = manager.selectedPlaylistId() == entry.id;
+    fields.isDropTargeted = dropTarget_ == playlistCount();
+    fields.onTap = [self, id = entry.id] {
+        if (self) self->content_.selectPlaylist(id);
+    };
+    fields.onDelete = [self, id = entry.id] {
+        if (self && self->onDelete) self->onDelete(id);
+    };
+    QWidget* title = nullptr;
+    if (content_.renamingPlaylistId == entry.id) {
+        PlaybookContent* content = &content_;
+        renameField_ = new InlineTitleField(
+            {"Name", QFont::Medium,
+             Binding<std::string>{[content] { return content->renamingPlaylistText; },
+                                  [content](std::string text) { content->renamingPlaylistText = std::move(text); }},
+             [self, id = entry.id] {
+                 if (self) self->content_.commitPlaylistRename(id);
+             },
+             [self] {
+                 if (self) self->content_.cancelPlaylistRename();
+             }});
+        renameField_->setObjectName(QStringLiteral("playlistRenameField"));
+        title = renameField_;
+    } else {
+        title = new PlaylistRowTitle(QString::fromStdString(entry.name));
+    }
+    QWidget* subtitle = progress ? static_cast<QWidget*>(new PlaybookPlaylistProgressBadge(*progress, true))
+                                 : new PlaylistRowSubtitle(QString::fromStdString(purpose), entry.clipCount, std::nullopt);
+    auto* shell = new PlaylistRowShell(fields, title, subtitle);
+    shell->setObjectName(QStringLiteral("playbookPlaylistRow"));
+    // The shell lets clicks through its title to itself; the field must take them.
+    if (title == renameField_) renameField_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    item->setSizeHint(shell->sizeHint());
+    setItemWidget(item, shell);
+    if (fields.isSelected) item->setSelected(true);
+    shells_.emplace_back(shell, std::move(fields));
 }
 
 void PlaybookPlaylistListWidget::startDrag(Qt::DropActions) {

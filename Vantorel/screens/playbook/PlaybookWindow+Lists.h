@@ -16,7 +16,9 @@
 
 namespace vantorel {
 
+struct ClipBatchProgress;
 class PlaybookContent;
+struct PlaybookPlaylistEntry;
 class PlaybookDropHole;
 class PlaybookIncomingPlaylistRow;
 
@@ -48,6 +50,7 @@ protected:
 
 private:
     void setDropTarget(std::optional<int> row);
+    void addPlaylistRow(const PlaybookPlaylistEntry& entry, const std::optional<ClipBatchProgress>& progress);
 
     PlaybookContent& content_;
     std::optional<int> dropTarget_;
