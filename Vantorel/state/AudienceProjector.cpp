@@ -1,13 +1,20 @@
 #include "state/AudienceProjector.h"
 
-#include <QPointer>
-
 #include "log/DiagnosticLog.h"
 #include "services/Published.h"
+#include "ui/PoppedOutContentPusher.h"
 
 namespace vantorel {
 
+// Later on the main thread, so every change of this turn is in place and folded into one push.
+AudienceProjector::AudienceProjector(QObject* parent)
+    : QObject(parent), pusher_(new PoppedOutContentPusher([this] {
+          if (render_) render_();
+      }, this)) {}
+
 AudienceProjector::~AudienceProjector() { dropSubscriptions(); }
+
+bool AudienceProjector::isPushScheduled() const { return pusher_->isPushScheduled(); }
 
 void AudienceProjector::dropSubscriptions() {
     for (const QMetaObject::Connection& connection : subscriptions_) disconnect(connection);
@@ -32,7 +39,7 @@ void AudienceProjector::observe(const std::vector<QObject*>& sources) {
 
 void AudienceProjector::setRenderer(std::function<void()> render) {
     render_ = std::move(render);
-    if (!pushScheduled_) schedulePush();
+    pusher_->viewUpdated();
 }
 
 void AudienceProjector::stop() {
@@ -41,21 +48,7 @@ void AudienceProjector::stop() {
 }
 
 void AudienceProjector::changeAnnounced() {
-    if (!render_ || pushScheduled_) return;
-    schedulePush();
-}
-
-void AudienceProjector::schedulePush() {
-    pushScheduled_ = true;
-    // Later on the main thread, so every change of this turn is in place and folded into one push.
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<AudienceProjector>(this)] {
-            if (!self) return;
-            self->pushScheduled_ = false;
-            if (self->render_) self->render_();
-        },
-        Qt::QueuedConnection);
+    if (render_) pusher_->viewUpdated();
 }
 
 } // namespace vantorel

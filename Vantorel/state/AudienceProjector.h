@@ -8,13 +8,15 @@
 
 namespace vantorel {
 
+class PoppedOutContentPusher;
+
 // Keeps the audience display in step with a presenting screen: whenever one of the observed
 // state objects announces a change, the render function runs once on the next turn of the main
 // thread, however many changes arrived in between. Main thread only.
 class AudienceProjector : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit AudienceProjector(QObject* parent = nullptr);
     ~AudienceProjector() override;
 
     // Replaces what is observed. Only state objects that announce their changes can be followed;
@@ -26,17 +28,16 @@ public:
     void stop();
 
     bool hasRenderer() const { return static_cast<bool>(render_); }
-    bool isPushScheduled() const { return pushScheduled_; }
+    bool isPushScheduled() const;
     int subscriptionCount() const { return static_cast<int>(subscriptions_.size()); }
 
 private:
     void changeAnnounced();
-    void schedulePush();
     void dropSubscriptions();
 
     std::function<void()> render_;
     std::vector<QMetaObject::Connection> subscriptions_;
-    bool pushScheduled_ = false;
+    PoppedOutContentPusher* pusher_;
 };
 
 } // namespace vantorel

@@ -157,16 +157,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
     }
     armSlideTimer(autoplay);
     if (isPresenting()) {
-        std::vector<PresentationItemKind> kinds;
-        for (const auto& item : items) {
-            const auto* custom = std::get_if<PlaybookItemKind::Custom>(&item.row);
-            kinds.push_back(!custom ? PresentationItemKind::clip
-                                    : custom->item.itemType == "video" ? PresentationItemKind::video
-                                                                       : PresentationItemKind::slide);
-        }
-        const auto position = currentMergedPosition();
-        ExternalDisplayController::shared().updatePosition(
-            position ? std::optional(PresentationPosition{*position, kinds}) : std::nullopt, presentationOwner_);
+        ExternalDisplayController::shared().updatePosition(presentationPosition(), presentationOwner_);
         // Footage still loading is projected once it lands.
         if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     }
@@ -509,6 +500,30 @@ void PlaybookContent::projectCurrentItem() {
                              bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
 }
 
+void PlaybookContent::pushAudienceState() {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (!display.isPresenting(presentationOwner_)) return;
+    display.updatePosition(presentationPosition(), presentationOwner_);
+    const auto bounds = presentationClipBounds();
+    display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
+                             bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
+    // Footage still loading is shown by the update after it lands.
+    if (!stage_.loadingKey()) projectCurrentItem();
+}
+
+std::optional<PresentationPosition> PlaybookContent::presentationPosition() const {
+    const auto position = currentMergedPosition();
+    if (!position) return std::nullopt;
+    PresentationPosition at{*position, {}};
+    for (const auto& item : manager_.mergedItems()) {
+        const auto* custom = std::get_if<PlaybookItemKind::Custom>(&item.row);
+        at.kinds.push_back(!custom ? PresentationItemKind::clip
+                                   : custom->item.itemType == "video" ? PresentationItemKind::video
+                                                                      : PresentationItemKind::slide);
+    }
+    return at;
+}
+
 std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds() const {
     const auto& shown = stage_.shown();
     if (!shown || (!shown->window.inMs && !shown->window.outMs)) return std::nullopt;
@@ -519,17 +534,7 @@ std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds
 PresentationSession PlaybookContent::makePresentationSession() {
     PresentationSession session;
     session.owner = presentationOwner_;
-    const auto items = manager_.mergedItems();
-    if (const auto position = currentMergedPosition()) {
-        PresentationPosition at{*position, {}};
-        for (const auto& each : items) {
-            const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
-            at.kinds.push_back(!custom ? PresentationItemKind::clip
-                                       : custom->item.itemType == "video" ? PresentationItemKind::video
-                                                                          : PresentationItemKind::slide);
-        }
-        session.position = at;
-    }
+    session.position = presentationPosition();
     QPointer<PlaybookContent> self(this);
     session.onJumpTo = [self](int index) {
         if (self) self->selectItem(index, true);

@@ -127,6 +127,11 @@ public:
     void togglePresenting();
     // Shows the current item on the audience display while this window presents.
     void projectCurrentItem();
+    // Brings the audience display in step with the stage after an update of the window: the
+    // position, the clip's range and, once nothing is loading, the item. Only while presenting.
+    void pushAudienceState();
+    // The current item's place among the playlist's items, with each item's kind.
+    std::optional<PresentationPosition> presentationPosition() const;
     PresentationSession makePresentationSession();
     // Only when the footage on stage is cut: its range.
     std::optional<std::pair<double, double>> presentationClipBounds() const;
@@ -188,6 +193,25 @@ public:
     void selectPlaylist(const std::string& playlistId);
     void renamePlaylist(const std::string& playlistId, const std::string& name);
     void createPlaylist(const std::string& name, const std::string& purpose);
+    // The playlist whose sidebar row shows the rename field (one at a time), and its text.
+    std::optional<std::string> renamingPlaylistId;
+    std::string renamingPlaylistText;
+    void beginPlaylistRename(const std::string& playlistId);
+    // Renames to the text as typed; a playlist gone meanwhile is left alone. The field closes.
+    void commitPlaylistRename(const std::string& playlistId);
+    void cancelPlaylistRename();
+
+    // ---- Clip titles edited in their rows ----
+    // The clip whose row shows the title field (resolved again on commit), and its text.
+    std::optional<PlaybookItemKey> editingTitleClipKey;
+    std::string editingTitleText;
+    std::optional<int64_t> editingTitleRow() const;
+    void beginTitleEdit(int64_t sourceIndex);
+    // The row's own edit action: the stage stops first, so the clip does not run on meanwhile.
+    void pauseAndEditTitle(int64_t sourceIndex);
+    // Renames the clip the key names now, as typed; a clip removed meanwhile is left alone.
+    void commitTitleEdit();
+    void cancelTitleEdit();
 
     // ---- Several rows at once ----
     // Rows picked with Ctrl and Shift, apart from the one on the stage.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -16,8 +17,11 @@
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookDropHole.h"
+#include "screens/playbook/PlaybookPlaylistRows.h"
+#include "screens/playlists/ClipItemRow.h"
 #include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
+#include "ui/UiClock.h"
 
 namespace vantorel {
 
@@ -56,11 +60,127 @@ PlaybookPlaylistListWidget::PlaybookPlaylistListWidget(PlaybookContent& content,
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new LiveRowDelegate(this));
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 0 6px; }"));
+}
+
+PlaylistRowShell* PlaybookPlaylistListWidget::playlistRow(int row) const {
+    if (row < 0 || row >= playlistCount()) return nullptr;
+    return shells_[static_cast<size_t>(row)].first;
+}
+
+PlaybookIncomingPlaylistRow* PlaybookPlaylistListWidget::incomingRow(int at) const {
+    return qobject_cast<PlaybookIncomingPlaylistRow*>(itemWidget(item(playlistCount() + at)));
+}
+
+int PlaybookPlaylistListWidget::playlistRowAt(const QPoint& at) const {
+    const int row = indexAt(at).row();
+    return row < playlistCount() ? row : -1;
+}
+
+void PlaybookPlaylistListWidget::refreshRows() {
+    const PlaybookManager& manager = content_.manager();
+    const auto& extraction = manager.extractionProgress.get();
+    const auto& copies = manager.copyProgress.get();
+    const auto progressText = [](const std::optional<ClipBatchProgress>& progress) {
+        return progress ? PlaybookRowMenus::progressStatus(*progress, true) + ' ' + PlaybookRowMenus::progressPercent(*progress)
+                        : std::string();
+    };
+    std::string shown;
+    for (const auto& entry : manager.playlists.get())
+        shown += entry.id + '\x1f' + entry.name + '\x1f' + entry.purpose + '\x1f' + std::to_string(entry.clipCount) +
+                 '\x1f' + progressText(PlaybookPlaylistRows::rowProgress(entry.id, extraction, copies)) + '\x1e';
+    shown += '\x1d';
+    for (const auto& incoming : manager.incomingPlaylists.get()) {
+        const auto copy = copies.find(incoming.id);
+        shown += incoming.id + '\x1f' + incoming.name + '\x1f' +
+                 progressText(copy == copies.end() ? std::nullopt : std::optional(copy->second)) + '\x1e';
+    }
+    shown += '\x1d' + manager.selectedPlaylistId().value_or("") + '\x1d' + content_.renamingPlaylistId.value_or("");
+    if (shown == shown_) {
+        if (renameField_) renameField_->reload();
+        return;
+    }
+    shown_ = shown;
+
+    // A field rebuilt under the typing keeps the focus and the cursor where they were.
+    const bool typing = renameField_ && renameField_->hasFocus();
+    const int cursor = renameField_ ? renameField_->cursorPosition() : 0;
+    const QSignalBlocker quiet(this);
+    clear();
+    shells_.clear();
+    renameField_ = nullptr;
+    for (const auto& entry : manager.playlists.get())
+        addPlaylistRow(entry, PlaybookPlaylistRows::rowProgress(entry.id, extraction, copies));
+    for (const auto& incoming : manager.incomingPlaylists.get()) {
+        const auto copy = copies.find(incoming.id);
+        auto* row = new PlaybookIncomingPlaylistRow(QString::fromStdString(incoming.name),
+                                                    copy == copies.end() ? std::nullopt : std::optional(copy->second));
+        auto* item = new QListWidgetItem(QString::fromStdString(incoming.name), this);
+        item->setFlags(Qt::NoItemFlags);
+        item->setSizeHint(row->sizeHint());
+        setItemWidget(item, row);
+    }
+    if (renameField_ && typing) {
+        renameField_->selectsAllOnShow = false;
+        renameField_->setFocus(Qt::OtherFocusReason);
+        renameField_->setCursorPosition(cursor);
+    }
+}
+
+void PlaybookPlaylistListWidget::addPlaylistRow(const PlaybookPlaylistEntry& entry,
+                                                const std::optional<ClipBatchProgress>& progress) {
+    const PlaybookManager& manager = content_.manager();
+    QPointer<PlaybookPlaylistListWidget> self(this);
+    const std::string purpose = PlaybookPlaylistRows::capitalisedWords(entry.purpose);
+    // The row's text stays under its widget for tests and accessibility; it is not drawn.
+    auto* item = new QListWidgetItem(
+        QString::fromStdString(entry.name + '\n' + purpose + " · " + std::to_string(entry.clipCount)), this);
+    item->setData(Qt::UserRole, QString::fromStdString(entry.id));
+    PlaylistRowShell::Fields fields;
+    fields.isSelected = manager.selectedPlaylistId() == entry.id;
+    fields.isDropTargeted = dropTarget_ == playlistCount();
+    fields.onTap = [self, id = entry.id] {
+        if (self) self->content_.selectPlaylist(id);
+    };
+    fields.onDelete = [self, id = entry.id] {
+        if (self && self->onDelete) self->onDelete(id);
+    };
+    QWidget* title = nullptr;
+    if (content_.renamingPlaylistId == entry.id) {
+        PlaybookContent* content = &content_;
+        renameField_ = new InlineTitleField(
+            {"Name", QFont::Medium,
+             Binding<std::string>{[content] { return content->renamingPlaylistText; },
+                                  [content](std::string text) { content->renamingPlaylistText = std::move(text); }},
+             [self, id = entry.id] {
+                 if (self) self->content_.commitPlaylistRename(id);
+             },
+             [self] {
+                 if (self) self->content_.cancelPlaylistRename();
+             }});
+        renameField_->setObjectName(QStringLiteral("playlistRenameField"));
+        title = renameField_;
+    } else {
+        title = new PlaylistRowTitle(QString::fromStdString(entry.name));
+    }
+    QWidget* subtitle = progress ? static_cast<QWidget*>(new PlaybookPlaylistProgressBadge(*progress, true))
+                                 : new PlaylistRowSubtitle(QString::fromStdString(purpose), entry.clipCount, std::nullopt);
+    auto* shell = new PlaylistRowShell(fields, title, subtitle);
+    shell->setObjectName(QStringLiteral("playbookPlaylistRow"));
+    // The shell lets clicks through its title to itself; the field must take them.
+    if (title == renameField_) renameField_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    item->setSizeHint(shell->sizeHint());
+    setItemWidget(item, shell);
+    if (fields.isSelected) item->setSelected(true);
+    shells_.emplace_back(shell, std::move(fields));
 }
 
 void PlaybookPlaylistListWidget::startDrag(Qt::DropActions) {
     QListWidgetItem* item = currentItem();
-    if (!item) return;
+    if (!item || row(item) >= playlistCount()) return;
     const QString text = content_.beginPlaylistDrag(item->data(Qt::UserRole).toString().toStdString());
     runTextDrag(this, text, Qt::MoveAction | Qt::CopyAction, item->text().section(QLatin1Char('\n'), 0, 0));
     content_.endPlaylistDrag();
@@ -75,7 +195,7 @@ void PlaybookPlaylistListWidget::dragEnterEvent(QDragEnterEvent* event) {
 
 void PlaybookPlaylistListWidget::dragMoveEvent(QDragMoveEvent* event) {
     if (!event->mimeData()->hasText()) return event->ignore();
-    const int row = indexAt(event->position().toPoint()).row();
+    const int row = playlistRowAt(event->position().toPoint());
     if (content_.draggingPlaylistId()) {
         if (row >= 0) content_.playlistDragEntered(row);
         event->setDropAction(Qt::MoveAction);
@@ -94,7 +214,7 @@ void PlaybookPlaylistListWidget::dragLeaveEvent(QDragLeaveEvent* event) {
 void PlaybookPlaylistListWidget::dropEvent(QDropEvent* event) {
     setDropTarget(std::nullopt);
     const QString text = event->mimeData()->text();
-    const int row = indexAt(event->position().toPoint()).row();
+    const int row = playlistRowAt(event->position().toPoint());
     const bool own = content_.draggingPlaylistId().has_value();
     const bool taken = row >= 0 ? content_.dropOnPlaylistRow(text, row) : (own || content_.acceptListDrop(text));
     if (own) content_.endPlaylistDrag();
@@ -105,16 +225,14 @@ void PlaybookPlaylistListWidget::dropEvent(QDropEvent* event) {
 
 void PlaybookPlaylistListWidget::setDropTarget(std::optional<int> row) {
     if (dropTarget_ == row) return;
+    const auto old = dropTarget_;
     dropTarget_ = row;
-    viewport()->update();
-}
-
-void PlaybookPlaylistListWidget::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    if (!dropTarget_ || !item(*dropTarget_)) return;
-    QPainter painter(viewport());
-    painter.setPen(QPen(ThemeManager::shared().colors().accent, 2));
-    painter.drawRoundedRect(visualItemRect(item(*dropTarget_)).adjusted(1, 1, -2, -2), 6, 6);
+    for (const auto& at : {old, row}) {
+        if (!at || *at < 0 || *at >= playlistCount()) continue;
+        auto& [shell, fields] = shells_[static_cast<size_t>(*at)];
+        fields.isDropTargeted = dropTarget_ == at;
+        shell->setFields(fields);
+    }
 }
 
 // ---- Items ----
@@ -253,9 +371,13 @@ void PlaybookItemListWidget::mouseReleaseEvent(QMouseEvent* event) {
     pressedAt_.reset();
     pressedRow_ = -1;
     pressedPlain_ = false;
-    if (plain && row >= 0 && row == indexAt(event->position().toPoint()).row() &&
-        content_.handleRowClick(row, PlaybookContent::ClickMode::plain))
-        content_.selectItem(row, true);
+    if (!plain || row < 0 || row != indexAt(event->position().toPoint()).row()) return;
+    // A clip row keeps its own click memory: a second click on its title edits the title.
+    if (auto* clip = qobject_cast<ClipItemRow*>(indexWidget(model()->index(row, 0)))) {
+        clip->click(clip->targetAt(clip->mapFrom(viewport(), event->position().toPoint())), UiClock::main().now(), false);
+        return;
+    }
+    if (content_.handleRowClick(row, PlaybookContent::ClickMode::plain)) content_.selectItem(row, true);
 }
 
 void PlaybookItemListWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }

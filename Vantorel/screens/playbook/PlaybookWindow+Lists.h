@@ -3,25 +3,43 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QListWidget>
 #include <QPoint>
 
 #include "screens/playbook/PlaybookDropIndicator.h"
+#include "screens/playlists/ClipTitleEditors.h"
+#include "screens/playlists/PlaylistLibrarySidebar.h"
 
 namespace vantorel {
 
+struct ClipBatchProgress;
 class PlaybookContent;
+struct PlaybookPlaylistEntry;
 class PlaybookDropHole;
+class PlaybookIncomingPlaylistRow;
 
-// The sidebar's playlists: a row dragged along the list reorders the playlists as it crosses the
-// rows; playlists of other playbook windows and item rows dropped on a row are copied in.
+// The sidebar's playlists, then the playlists still being copied in. A row dragged along the list
+// reorders the playlists as it crosses the rows; playlists of other playbook windows and item rows
+// dropped on a row are copied in. Its name can be edited in place.
 class PlaybookPlaylistListWidget : public QListWidget {
 public:
     PlaybookPlaylistListWidget(PlaybookContent& content, QWidget* parent);
 
     std::optional<int> dropTargetRow() const { return dropTarget_; }
+    // A row's delete button; the window asks first when the settings say so.
+    std::function<void(const std::string& playlistId)> onDelete;
+    // Builds the rows again when anything they show changed.
+    void refreshRows();
+    int playlistCount() const { return static_cast<int>(shells_.size()); }
+    PlaylistRowShell* playlistRow(int row) const;
+    InlineTitleField* renameField() const { return renameField_; }
+    PlaybookIncomingPlaylistRow* incomingRow(int at) const;
+    // The playlist row under a point of the viewport; -1 below them or on an incoming row.
+    int playlistRowAt(const QPoint& at) const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -29,13 +47,16 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setDropTarget(std::optional<int> row);
+    void addPlaylistRow(const PlaybookPlaylistEntry& entry, const std::optional<ClipBatchProgress>& progress);
 
     PlaybookContent& content_;
     std::optional<int> dropTarget_;
+    std::string shown_;
+    std::vector<std::pair<PlaylistRowShell*, PlaylistRowShell::Fields>> shells_;
+    InlineTitleField* renameField_ = nullptr;
 };
 
 // The open playlist's items: Ctrl-click and Shift-click pick several rows, a plain click plays one,

@@ -14,6 +14,7 @@
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/playlists/ClipItemRow.h"
+#include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/CustomItemRow.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
@@ -121,21 +122,38 @@ QWidget* PlaybookWindow::itemRowWidget(int position, QWidget* shown) {
         model.isSelected = selected;
         model.isMultiSelected = picked;
         model.revision = clipRevision(*entry);
+        model.isEditingTitle = content_->editingTitleRow() == index;
         ClipRowActions actions;
         actions.onSelect = onSelect;
-        actions.onEditTitle = [this, index] { renameClip(index); };
+        actions.onEditTitle = [content, index] { if (content) content->pauseAndEditTitle(index); };
         actions.onMoveUp = onMoveUp;
         actions.onMoveDown = onMoveDown;
         actions.onEditNotes = [content, index] { if (content) content->openClipNotes(index); };
         actions.onToggleStar = [content, index] { if (content) content->toggleClipStar(index); };
-        actions.overflow = PlaylistRowRules::standardItems(onPlay, actions.onEditTitle, [content, index] {
-            if (content) content->askToRemoveClip(index);
-        });
-        if (auto* row = dynamic_cast<ClipItemRow*>(shown)) {
+        // Renaming from the menu leaves a playing clip playing.
+        actions.overflow = PlaylistRowRules::standardItems(
+            onPlay, [content, index] { if (content) content->beginTitleEdit(index); },
+            [content, index] { if (content) content->askToRemoveClip(index); });
+        // The title field comes with the first edit of a row and stays with it, hidden between edits.
+        auto* row = dynamic_cast<ClipItemRow*>(shown);
+        if (row && (!model.isEditingTitle || row->titleEditor())) {
+            if (auto* field = qobject_cast<InlineTitleField*>(row->titleEditor()); field && model.isEditingTitle)
+                field->reload();
             row->update(std::move(model), std::move(actions));
             return row;
         }
-        return new ClipItemRow(std::move(model), std::move(actions));
+        InlineTitleField* field = nullptr;
+        if (model.isEditingTitle) {
+            field = new InlineTitleField({"Title", QFont::DemiBold,
+                                          Binding<std::string>{[content] { return content ? content->editingTitleText : std::string(); },
+                                                               [content](std::string text) {
+                                                                   if (content) content->editingTitleText = std::move(text);
+                                                               }},
+                                          [content] { if (content) content->commitTitleEdit(); },
+                                          [content] { if (content) content->cancelTitleEdit(); }});
+            field->setObjectName(QStringLiteral("clipTitleField"));
+        }
+        return new ClipItemRow(std::move(model), std::move(actions), field);
     }
 
     const auto& custom = std::get<PlaybookItemKind::Custom>(item.row);

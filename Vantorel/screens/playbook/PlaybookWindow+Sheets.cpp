@@ -1,6 +1,5 @@
 #include "screens/playbook/PlaybookWindow.h"
 
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
@@ -18,7 +17,6 @@
 #include "screens/voice/VoiceNoteButton.h"
 #include "services/AppLanguage.h"
 #include "ui/DismissableSheet.h"
-#include "ui/StandardDialog.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeManager.h"
 
@@ -109,20 +107,13 @@ void PlaybookWindow::makeSheets() {
                     refreshLater(sheets_[4]);
                 });
         });
-    auto* rename = new DismissableSheet(
-        this,
-        Binding<bool>{[this] { return renamingClipKey_.has_value(); },
-                      [this](bool open) {
-                          if (!open) renamingClipKey_.reset();
-                      }},
-        [this] { return makeRenameSheet(); });
     auto* picking = new DismissableSheet(this, Binding<bool>::of(isPickingClips_), [this]() -> QWidget* {
         return PlaybookCopyFromPlaylist::make(entry_.manager(), [this] {
             isPickingClips_ = false;
-            refreshLater(sheets_[6]);
+            refreshLater(sheets_[5]);
         });
     });
-    sheets_ = {create, exporting, notes, comment, slide, rename, picking};
+    sheets_ = {create, exporting, notes, comment, slide, picking};
 }
 
 void PlaybookWindow::openNewPlaylistSheet() {
@@ -136,7 +127,7 @@ void PlaybookWindow::openNewPlaylistSheet() {
 
 void PlaybookWindow::openCopyFromPlaylist() {
     isPickingClips_ = true;
-    sheets_[6]->refresh(true);
+    sheets_[5]->refresh(true);
 }
 
 void PlaybookWindow::openVideoExportSheet() {
@@ -178,49 +169,10 @@ QToolButton* PlaybookWindow::makeExportMenu(QWidget* parent) {
     return button;
 }
 
-void PlaybookWindow::renameClip(int64_t sourceIndex) {
-    PlaybookManager& manager = entry_.manager();
-    renamingClipKey_ = PlaybookItemKey::forRow(manager.selectedPlaylistId(), manager.rowIdentities(),
-                                               PlaybookItemID::Kind::clip, sourceIndex);
-    sheets_[5]->refresh(true);
-}
-
-QWidget* PlaybookWindow::makeRenameSheet() {
-    PlaybookManager& manager = entry_.manager();
-    const auto row = renamingClipKey_ ? renamingClipKey_->rowIndex(manager.selectedPlaylistId(), manager.rowIdentities())
-                                      : std::nullopt;
-    if (!row || *row >= static_cast<int64_t>(manager.currentClips->size())) return new QWidget;
-    const auto close = [this] {
-        renamingClipKey_.reset();
-        refreshLater(sheets_[5]);
-    };
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 16, 20, 16);
-    auto* field = new QLineEdit(QString::fromStdString(manager.currentClips.get()[static_cast<size_t>(*row)].title), form);
-    field->setObjectName(QStringLiteral("clipTitleField"));
-    column->addWidget(field);
-    StandardDialog::Options options;
-    options.title = AppLanguage::string("Rename Clip");
-    options.width = 420;
-    options.cancelTitle = AppLanguage::string("Cancel");
-    options.confirmTitle = AppLanguage::string("Save");
-    options.onClose = close;
-    options.onConfirm = [this, field, close] {
-        // The clip the key names now: rows may have moved while the sheet was open.
-        PlaybookManager& owner = entry_.manager();
-        if (renamingClipKey_)
-            if (const auto now = renamingClipKey_->rowIndex(owner.selectedPlaylistId(), owner.rowIdentities()))
-                owner.renameClips({*now}, field->text().trimmed().toStdString());
-        close();
-    };
-    return new StandardDialog(std::move(options), form);
-}
-
 void PlaybookWindow::clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip) {
     const auto index = static_cast<int64_t>(clip.index);
     auto model = content_->clipMenu(
-        index, [this, index] { content_->askToRemoveClip(index); }, [this](int64_t row) { renameClip(row); });
+        index, [this, index] { content_->askToRemoveClip(index); }, [this](int64_t row) { content_->beginTitleEdit(row); });
     fillPlaybookMenu(menu, PlaybookRowMenus::clipMenu(model));
     menu.addSeparator();
     const PlaylistFileManifest::ClipInfo info = clip.clip;

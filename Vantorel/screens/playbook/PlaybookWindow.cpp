@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +27,7 @@
 #include "screens/playback/table/TableRules.h"
 #include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
+#include "screens/playbook/PlaybookPlaylistRows.h"
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookTransportBar.h"
@@ -39,6 +40,8 @@
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/Symbols.h"
+#include "ui/PoppedOutContentPusher.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
@@ -81,13 +84,6 @@ QToolButton* symbolButton(const char* symbol, const QColor& color, QWidget* pare
     button->setAutoRaise(true);
     button->setIconSize(QSize(18, 18));
     return button;
-}
-
-QString capitalised(const std::string& text) {
-    QStringList words = QString::fromStdString(text).split(QLatin1Char(' '));
-    for (QString& word : words)
-        if (!word.isEmpty()) word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
 }
 
 std::string itemTitle(const PlaybookItemKind& item) {
@@ -194,6 +190,11 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     };
     connect(content_.get(), &PlaybookContent::changed, this, &PlaybookWindow::refresh);
     connect(&entry_.manager(), &SessionObject::changed, this, &PlaybookWindow::refresh);
+    // A take opened, kept or dropped: both side columns show it.
+    connect(&entry_.voiceNotes, &SessionObject::changed, this, [this] {
+        refreshPlaylists();
+        refreshItems();
+    });
     refresh();
 }
 
@@ -201,6 +202,7 @@ PlaybookWindow::~PlaybookWindow() {
     // Closing the playbook announces changes this half-gone window must not show.
     disconnect(&entry_.manager(), nullptr, this, nullptr);
     disconnect(content_.get(), nullptr, this, nullptr);
+    disconnect(&entry_.voiceNotes, nullptr, this, nullptr);
     content_->attachPicture = nullptr;
     content_.reset();
     controller_.windowDidClose(entry_.id);
@@ -277,32 +279,48 @@ QWidget* PlaybookWindow::makeHeader() {
 }
 
 QWidget* PlaybookWindow::makeSidebar() {
-    const ThemeColors& colors = ThemeManager::shared().colors();
     auto* sidebar = new QWidget(this);
     sidebar->setMinimumWidth(200);
     sidebar->setMaximumWidth(380);
+    QPalette ground = sidebar->palette();
+    ground.setColor(QPalette::Window, ThemeManager::shared().colors().secondaryBackground);
+    sidebar->setPalette(ground);
+    sidebar->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(sidebar);
-    column->setContentsMargins(6, 6, 0, 6);
-    auto* header = new QHBoxLayout();
-    auto* title = new QLabel(AppLanguage::string("Playlists"), sidebar);
-    setTextColor(title, colors.secondaryText);
-    header->addWidget(title, 1);
-    auto* add = symbolButton("plus", colors.accent, sidebar);
-    add->setToolTip(AppLanguage::string("New Playlist"));
-    connect(add, &QToolButton::clicked, this, &PlaybookWindow::newPlaylist);
-    header->addWidget(add);
-    column->addLayout(header);
+    column->setContentsMargins(0, 0, 0, 6);
+    column->setSpacing(0);
+    // Collapsed to the window's edge; the header's chevrons or the splitter's handle open it again.
+    auto* reopen = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, {}, nullptr, header_);
+    reopen->hide();
+    static_cast<QBoxLayout*>(header_->layout())->insertWidget(0, reopen);
+    const auto resize = [sidebar, reopen](int width) {
+        auto* columns = qobject_cast<QSplitter*>(sidebar->parentWidget());
+        if (!columns) return;
+        QList<int> sizes = columns->sizes();
+        sizes[1] += sizes[0] - width;
+        sizes[0] = width;
+        columns->setSizes(sizes);
+        reopen->setVisible(width == 0);
+    };
+    connect(reopen, &QAbstractButton::clicked, sidebar, [resize] { resize(kPlaylistSidebarWidth); });
+    column->addWidget(new PlaylistLibraryHeader(12, [this] { newPlaylist(); }, [resize] { resize(0); }, nullptr, sidebar));
+    // Dragged shut or open by the splitter's handle: the chevrons follow.
+    QTimer::singleShot(0, sidebar, [sidebar, reopen] {
+        if (auto* columns = qobject_cast<QSplitter*>(sidebar->parentWidget()))
+            connect(columns, &QSplitter::splitterMoved, reopen, [columns, reopen] { reopen->setVisible(columns->sizes()[0] == 0); });
+    });
     playlists_ = new PlaybookPlaylistListWidget(*content_, sidebar);
     playlists_->setContextMenuPolicy(Qt::CustomContextMenu);
+    playlists_->onDelete = [this](const std::string& id) { askToDeletePlaylist(id); };
+    // A click on the list's own ground; a row's widget takes the clicks on it.
     connect(playlists_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
+        if (playlists_->row(item) < playlists_->playlistCount())
+            content_->selectPlaylist(item->data(Qt::UserRole).toString().toStdString());
     });
     connect(playlists_, &QListWidget::customContextMenuRequested, this, &PlaybookWindow::playlistMenu);
     column->addWidget(playlists_, 1);
-    playlistsEmpty_ = new QLabel(AppLanguage::string("Click '+' to create a playlist or\nimport an exported Vantorel playlist"), sidebar);
-    playlistsEmpty_->setAlignment(Qt::AlignCenter);
-    playlistsEmpty_->setWordWrap(true);
-    setTextColor(playlistsEmpty_, colors.tertiaryText);
+    playlistsEmpty_ = new PlaylistLibraryEmptyState(
+        AppLanguage::string("Click '+' to create a playlist or\nimport an exported Vantorel playlist"), sidebar);
     column->addWidget(playlistsEmpty_);
     column->addStretch(0);
     return sidebar;
@@ -312,6 +330,9 @@ QWidget* PlaybookWindow::makeStage() {
     const ThemeColors& colors = ThemeManager::shared().colors();
     auto* stage = new QWidget(this);
     stage->setMinimumWidth(400);
+    // The audience display follows whatever the stage column shows after each of its updates.
+    QPointer<PlaybookContent> presenter(content_.get());
+    audiencePusher_ = new PoppedOutContentPusher([presenter] { if (presenter) presenter->pushAudienceState(); }, stage);
     auto* column = new QVBoxLayout(stage);
     column->setContentsMargins(6, 6, 6, 6);
     column->addWidget(makeStageHeader());
@@ -340,6 +361,13 @@ QWidget* PlaybookWindow::makeStage() {
                                      AppLanguage::string("Play First Clip"), empty);
     connect(playFirstClip_, &QPushButton::clicked, this, [this] { content_->playFirstClip(); });
     emptyColumn->addWidget(emptyTitle_);
+    // While the open playlist's clips are prepared: how far they have come.
+    preparingBadge_ = new QWidget(empty);
+    preparingBadge_->setMaximumWidth(280);
+    new QVBoxLayout(preparingBadge_);
+    preparingBadge_->layout()->setContentsMargins(0, 0, 0, 0);
+    preparingBadge_->hide();
+    emptyColumn->addWidget(preparingBadge_, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(emptyLine_);
     emptyColumn->addWidget(playFirstClip_, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
@@ -455,6 +483,7 @@ void PlaybookWindow::refresh() {
     refreshItems();
     refreshStage();
     transport_->refresh();
+    audiencePusher_->viewUpdated();
 }
 
 void PlaybookWindow::refreshHeader() {
@@ -466,23 +495,8 @@ void PlaybookWindow::refreshHeader() {
 
 void PlaybookWindow::refreshPlaylists() {
     const PlaybookManager& manager = entry_.manager();
-    std::string shown;
-    for (const auto& entry : manager.playlists.get())
-        shown += entry.id + '\x1f' + entry.name + '\x1f' + entry.purpose + '\x1f' + std::to_string(entry.clipCount) + '\x1e';
-    shown += manager.selectedPlaylistId().value_or("");
-    if (shown != playlistsShown_) {
-        playlistsShown_ = shown;
-        const QSignalBlocker quiet(playlists_);
-        playlists_->clear();
-        for (const auto& entry : manager.playlists.get()) {
-            auto* item = new QListWidgetItem(QString::fromStdString(entry.name) + QLatin1Char('\n') +
-                                                 capitalised(entry.purpose) + QStringLiteral(" · ") +
-                                                 QString::number(entry.clipCount),
-                                             playlists_);
-            item->setData(Qt::UserRole, QString::fromStdString(entry.id));
-            if (manager.selectedPlaylistId() == entry.id) item->setSelected(true);
-        }
-    }
+    playlists_->refreshRows();
+    // Playlists being copied in wait for the first playlist of their own to be listed.
     playlists_->setVisible(!manager.playlists->empty());
     playlistsEmpty_->setVisible(manager.playlists->empty());
 }
@@ -581,6 +595,7 @@ void PlaybookWindow::refreshStage() {
     }
     slideShown_.clear();
     stagePages_->setCurrentIndex(kEmptyPage);
+    if (mode != PlaybookStageMode::preparing) showPreparingProgress(std::nullopt);
     const auto clips = static_cast<long long>(manager.currentClips->size());
     const auto slides = static_cast<long long>(manager.currentCustomItems->size());
     switch (mode) {
@@ -596,7 +611,9 @@ void PlaybookWindow::refreshStage() {
     case PlaybookStageMode::preparing:
         emptyTitle_->setText(AppLanguage::string("Preparing clips…"));
         emptyLine_->setText(AppLanguage::string("Clips appear as soon as they're ready"));
-        break;
+        showPreparingProgress(PlaybookPlaylistRows::rowProgress(manager.selectedPlaylistId().value_or(""),
+                                                                manager.extractionProgress.get(), {}));
+        return;
     case PlaybookStageMode::noSelection:
         emptyTitle_->setText(AppLanguage::string("Select a playlist"));
         emptyLine_->setText(AppLanguage::string("Choose a playlist from the left to view its clips"));
@@ -613,27 +630,27 @@ void PlaybookWindow::refreshStage() {
     }
 }
 
+void PlaybookWindow::showPreparingProgress(const std::optional<ClipBatchProgress>& progress) {
+    if (progress == preparingShown_) return;
+    preparingShown_ = progress;
+    while (QLayoutItem* item = preparingBadge_->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (progress) preparingBadge_->layout()->addWidget(new PlaybookPlaylistProgressBadge(*progress, false, preparingBadge_));
+    preparingBadge_->setVisible(progress.has_value());
+}
+
 // ---- Actions ----
 
 void PlaybookWindow::playlistMenu(const QPoint& at) {
-    QListWidgetItem* item = playlists_->itemAt(at);
-    if (!item) return;
-    const std::string id = item->data(Qt::UserRole).toString().toStdString();
+    const int row = playlists_->playlistRowAt(at);
+    if (row < 0) return;
+    const std::string id = playlists_->item(row)->data(Qt::UserRole).toString().toStdString();
     QMenu menu(this);
-    fillPlaybookMenu(menu, PlaybookRowMenus::playlistRowMenu(
-                               [this, id] {
-                                   for (const auto& entry : entry_.manager().playlists.get())
-                                       if (entry.id == id) {
-                                           bool ok = false;
-                                           const QString name = QInputDialog::getText(
-                                               this, AppLanguage::string("Rename"), AppLanguage::string("Name"),
-                                               QLineEdit::Normal, QString::fromStdString(entry.name), &ok);
-                                           if (ok) content_->renamePlaylist(id, name.toStdString());
-                                           return;
-                                       }
-                               },
-                               [this, id] { entry_.manager().duplicatePlaylistEntry(id); },
-                               [this, id] { askToDeletePlaylist(id); }));
+    fillPlaybookMenu(menu, PlaybookRowMenus::playlistRowMenu([this, id] { content_->beginPlaylistRename(id); },
+                                                             [this, id] { entry_.manager().duplicatePlaylistEntry(id); },
+                                                             [this, id] { askToDeletePlaylist(id); }));
     menu.exec(playlists_->viewport()->mapToGlobal(at));
 }
 

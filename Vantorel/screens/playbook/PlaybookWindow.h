@@ -33,6 +33,7 @@ class VoiceNoteTakeCover;
 class DismissableSheet;
 class PlaybookSelectionBar;
 class PlaybookWindowEntry;
+class PoppedOutContentPusher;
 struct PlaybookBulkEdit;
 class ToastManager;
 class PlaybookTransportBar;
@@ -62,10 +63,11 @@ public:
 
     PlaybookContent& content() const { return *content_; }
     // The parts tests look at.
-    QListWidget* playlistList() const { return playlists_; }
+    PlaybookPlaylistListWidget* playlistList() const { return playlists_; }
     QListWidget* itemList() const { return items_; }
     PlaybookSelectionBar* selectionBar() const { return selectionBar_; }
     QLabel* emptyStateTitle() const { return emptyTitle_; }
+    QWidget* preparingBadge() const { return preparingBadge_; }
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
     PlaybookTransportBar* transport() const { return transport_; }
@@ -96,6 +98,8 @@ private:
     void refreshPlaylists();
     void refreshItems();
     void refreshStage();
+    // The full progress badge of the "Preparing clips…" page; none hides it.
+    void showPreparingProgress(const std::optional<ClipBatchProgress>& progress);
     void playlistMenu(const QPoint& at);
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
@@ -110,8 +114,6 @@ private:
     void makeSheets();
     QWidget* makeAddMenu(QWidget* parent);
     QToolButton* makeExportMenu(QWidget* parent);
-    void renameClip(int64_t sourceIndex);
-    QWidget* makeRenameSheet();
     void newPlaylist();
     void openPlaylistFile();
 
@@ -132,16 +134,19 @@ private:
     std::optional<int> rowShown_;
 
     QWidget* header_ = nullptr;
+    PoppedOutContentPusher* audiencePusher_ = nullptr;
     QLabel* name_ = nullptr;
     QToolButton* save_ = nullptr;
-    QListWidget* playlists_ = nullptr;
-    QLabel* playlistsEmpty_ = nullptr;
+    PlaybookPlaylistListWidget* playlists_ = nullptr;
+    QWidget* playlistsEmpty_ = nullptr;
     QStackedWidget* stagePages_ = nullptr;
     VideoPlayerView* video_ = nullptr;
     QWidget* slidePicture_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;
+    QWidget* preparingBadge_ = nullptr;
+    std::optional<ClipBatchProgress> preparingShown_;
     PlaybookTransportBar* transport_ = nullptr;
     QWidget* stageHeader_ = nullptr;
     QLabel* stageTitle_ = nullptr;
@@ -161,7 +166,6 @@ private:
     bool showCreatePlaylistSheet_ = false;
     std::string newPlaylistName_, newPlaylistPurpose_ = "teaching", newPlaylistDescription_;
     bool isExportingVideo_ = false;
-    std::optional<PlaybookItemKey> renamingClipKey_;
     bool isPickingClips_ = false;
     QToolButton* copyFromPlaylist_ = nullptr;
     std::vector<DismissableSheet*> sheets_;

@@ -226,17 +226,14 @@ void ClipItemRow::focusThen(const std::function<void()>& action) {
 }
 
 void ClipItemRow::click(ClickTarget target, double now, bool modifierHeld) {
+    // A copy runs: the action may bring this row new actions while it runs.
+    std::function<void()> action;
     switch (PlaylistRowRules::clipRowClick(clicks_, target, now, modifierHeld)) {
-    case PlaylistRowRules::ClickResult::select:
-        if (actions_.onSelect) actions_.onSelect();
-        break;
-    case PlaylistRowRules::ClickResult::play:
-        if (actions_.onPlay) actions_.onPlay();
-        break;
-    case PlaylistRowRules::ClickResult::editTitle:
-        if (actions_.onEditTitle) actions_.onEditTitle();
-        break;
+    case PlaylistRowRules::ClickResult::select: action = actions_.onSelect; break;
+    case PlaylistRowRules::ClickResult::play: action = actions_.onPlay; break;
+    case PlaylistRowRules::ClickResult::editTitle: action = actions_.onEditTitle; break;
     }
+    if (action) action();
 }
 
 void ClipItemRow::paintEvent(QPaintEvent*) {
@@ -262,12 +259,15 @@ void ClipItemRow::leaveEvent(QEvent*) {
 void ClipItemRow::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() != Qt::LeftButton || !rect().contains(at)) return;
-    // Only the title's text is the title target; the space after it is the row's.
+    const bool modified = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    click(targetAt(at), UiClock::main().now(), modified);
+}
+
+ClipItemRow::ClickTarget ClipItemRow::targetAt(const QPoint& at) const {
+    // The space after the title's text is the row's.
     QRect titleText = title_->geometry();
     titleText.setWidth(std::min(titleText.width(), QFontMetrics(title_->font()).horizontalAdvance(title_->text())));
-    const bool onTitle = title_->isVisible() && titleText.contains(at);
-    const bool modified = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    click(onTitle ? ClickTarget::title : ClickTarget::row, UiClock::main().now(), modified);
+    return title_->isVisible() && titleText.contains(at) ? ClickTarget::title : ClickTarget::row;
 }
 
 bool ClipItemRow::eventFilter(QObject* watched, QEvent* event) {

@@ -87,6 +87,9 @@ public:
 
     // A single click on a target at `now` (seconds), through the click rule.
     void click(ClickTarget target, double now, bool modifierHeld);
+    // What a click at `at` (the row's coordinates) lands on: only the title's text is the title.
+    ClickTarget targetAt(const QPoint& at) const;
+    QWidget* titleEditor() const { return titleEditor_; }
     DoubleClickWindow<ClickTarget>& clickMemory() { return clicks_; }
 
     bool isHoveringRow() const { return hoveringRow_; }

@@ -1,6 +1,7 @@
 #include "screens/playlists/ClipTitleEditors.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +202,50 @@ bool ClipNotesEditorSheet::placeholderShown() const { return !placeholder_->isHi
 void ClipNotesEditorSheet::refreshPlaceholder() {
     placeholder_->setVisible(editor_->toPlainText().isEmpty());
     placeholder_->raise();
+}
+
+InlineTitleField::InlineTitleField(Fields fields, QWidget* parent) : QLineEdit(parent), fields_(std::move(fields)) {
+    const ThemeColors& theme = ThemeManager::shared().colors();
+    setPlaceholderText(localized(fields_.placeholder));
+    setFont(scaledSystemFont(12, fields_.weight));
+    setFrame(false);
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 4px; padding: 2px 4px; }")
+                      .arg(theme.primaryBackground.name(), theme.primaryText.name()));
+    reload();
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (fields_.text.set) fields_.text.set(text.toStdString());
+    });
+}
+
+void InlineTitleField::reload() {
+    const QString bound = fields_.text.get ? QString::fromStdString(fields_.text.get()) : QString();
+    if (bound != text()) setText(bound);
+}
+
+void InlineTitleField::keyPressEvent(QKeyEvent* event) {
+    // The keys end here, so neither the row nor the window acts on them as well.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (fields_.onCommit) fields_.onCommit();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (fields_.onCancel) fields_.onCancel();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void InlineTitleField::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    // A field that appears is where the typing goes.
+    if (!selectsAllOnShow) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || hasFocus()) return;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
 }
 
 } // namespace vantorel

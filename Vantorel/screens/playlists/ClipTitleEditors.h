@@ -4,12 +4,11 @@
 #include <optional>
 #include <string>
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include "screens/playlists/PlaylistRowRules.h"
 #include "ui/Binding.h"
-
-class QLineEdit;
 
 namespace vantorel {
 
@@ -69,6 +68,33 @@ private:
     ReturnSavingTextEditor* editor_ = nullptr;
     QWidget* placeholder_ = nullptr;
     StandardDialog* dialog_ = nullptr;
+};
+
+// A row's title edited in place: one line on the window's background, Return hands the text on
+// as typed, Escape gives up; leaving the field leaves it open. Each keystroke goes to `text`.
+class InlineTitleField final : public QLineEdit {
+    Q_OBJECT
+public:
+    struct Fields {
+        const char* placeholder; // a localisation key
+        QFont::Weight weight = QFont::Medium;
+        Binding<std::string> text;
+        std::function<void()> onCommit;
+        std::function<void()> onCancel;
+    };
+    explicit InlineTitleField(Fields fields, QWidget* parent = nullptr);
+    // Takes the bound text again, keeping the cursor where it is when the text is unchanged.
+    void reload();
+    // Whether the field takes the focus and selects its text when it appears; a field built again
+    // under the typing does neither.
+    bool selectsAllOnShow = true;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Fields fields_;
 };
 
 } // namespace vantorel
