@@ -157,16 +157,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
     }
     armSlideTimer(autoplay);
     if (isPresenting()) {
-        std::vector<PresentationItemKind> kinds;
-        for (const auto& item : items) {
-            const auto* custom = std::get_if<PlaybookItemKind::Custom>(&item.row);
-            kinds.push_back(!custom ? PresentationItemKind::clip
-                                    : custom->item.itemType == "video" ? PresentationItemKind::video
-                                                                       : PresentationItemKind::slide);
-        }
-        const auto position = currentMergedPosition();
-        ExternalDisplayController::shared().updatePosition(
-            position ? std::optional(PresentationPosition{*position, kinds}) : std::nullopt, presentationOwner_);
+        ExternalDisplayController::shared().updatePosition(presentationPosition(), presentationOwner_);
         // Footage still loading is projected once it lands.
         if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     }
@@ -516,20 +507,23 @@ std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds
     return bounds.first < bounds.second ? std::optional(bounds) : std::nullopt;
 }
 
+std::optional<PresentationPosition> PlaybookContent::presentationPosition() const {
+    const auto position = currentMergedPosition();
+    if (!position) return std::nullopt;
+    PresentationPosition at{*position, {}};
+    for (const auto& each : manager_.mergedItems()) {
+        const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
+        at.kinds.push_back(!custom ? PresentationItemKind::clip
+                                   : custom->item.itemType == "video" ? PresentationItemKind::video
+                                                                      : PresentationItemKind::slide);
+    }
+    return at;
+}
+
 PresentationSession PlaybookContent::makePresentationSession() {
     PresentationSession session;
     session.owner = presentationOwner_;
-    const auto items = manager_.mergedItems();
-    if (const auto position = currentMergedPosition()) {
-        PresentationPosition at{*position, {}};
-        for (const auto& each : items) {
-            const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
-            at.kinds.push_back(!custom ? PresentationItemKind::clip
-                                       : custom->item.itemType == "video" ? PresentationItemKind::video
-                                                                          : PresentationItemKind::slide);
-        }
-        session.position = at;
-    }
+    session.position = presentationPosition();
     QPointer<PlaybookContent> self(this);
     session.onJumpTo = [self](int index) {
         if (self) self->selectItem(index, true);

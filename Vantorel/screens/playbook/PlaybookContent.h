@@ -79,6 +79,8 @@ public:
     bool isPlayableVideo(const PlaylistFileManifest::CustomItemInfo& item) const;
     // The merged position of the selected item: the custom item's, else the clip's.
     std::optional<int> currentMergedPosition() const;
+    // Where a presentation of the open playlist stands: the current item among the merged items.
+    std::optional<PresentationPosition> presentationPosition() const;
     // "clip:<id>" / "custom:<id>" of the selected item.
     std::optional<std::string> selectedItemID() const;
     PlaybookStageMode stageMode() const;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/playbook/PlaybookOverlayPopover.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookItemKey.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
@@ -36,6 +37,9 @@ class PlaybookSelectionBar;
 class PlaybookWindowEntry;
 struct PlaybookBulkEdit;
 class ToastManager;
+class TransportFullscreenButton;
+class OverlayConfigButton;
+class PresentationStatusBanner;
 class TransportSpeedControls;
 class TransportVolumeControl;
 class VideoPlayerView;
@@ -71,7 +75,10 @@ public:
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
     QToolButton* playButton() const { return play_; }
-    QToolButton* presentButton() const { return present_; }
+    TransportFullscreenButton* presentButton() const { return present_; }
+    OverlayConfigButton* overlayButton() const { return overlayButton_; }
+    PlaybookOverlayPopover* overlayPopover() const { return overlayPopover_; }
+    PresentationStatusBanner* presentationBanner() const { return presentationBanner_; }
     QLabel* timeLabel() const { return elapsed_; }
     QLabel* playbookName() const { return name_; }
     QLabel* stageStats() const { return stageStats_; }
@@ -160,13 +167,16 @@ private:
     TransportSpeedControls* speed_ = nullptr;
     TransportVolumeControl* volume_ = nullptr;
     std::vector<QAbstractButton*> stepButtons_;
-    QToolButton* present_ = nullptr;
+    TransportFullscreenButton* present_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* details_ = nullptr;
     QWidget* stageHeader_ = nullptr;
     QLabel* stageTitle_ = nullptr;
     QLabel* stageStats_ = nullptr;
     QToolButton* headerPresent_ = nullptr;
+    OverlayConfigButton* overlayButton_ = nullptr;
+    QPointer<PlaybookOverlayPopover> overlayPopover_;
+    PresentationStatusBanner* presentationBanner_ = nullptr;
     QLabel* itemsHeader_ = nullptr;
     PlaybookItemListWidget* items_ = nullptr;
     PlaybookSelectionBar* selectionBar_ = nullptr;

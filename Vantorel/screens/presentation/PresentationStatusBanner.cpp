@@ -77,6 +77,30 @@ void PresentationItemTimeline::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+FullscreenPresentationTimeline::FullscreenPresentationTimeline(ExternalDisplayController& display, QWidget* parent)
+    : QWidget(parent), display_(display) {
+    setObjectName(QStringLiteral("fullscreenPresentationTimeline"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    timeline_ = new PresentationItemTimeline({}, {}, this);
+    // The session's jump, read at the click: it changes with every presentation.
+    timeline_->onSelect = [this](int index) {
+        if (const auto& jump = display_.onJumpTo()) jump(index);
+    };
+    row->addWidget(timeline_);
+    connect(&display_, &ExternalDisplayController::changed, this, &FullscreenPresentationTimeline::refresh);
+    refresh();
+}
+
+void FullscreenPresentationTimeline::refresh() {
+    const auto& position = display_.position();
+    const bool shows = position && position->kinds.size() > 1;
+    if (shows) timeline_->setPosition(*position);
+    // Never shown while parentless: it would open as a window of its own.
+    if (!shows) hide();
+    else if (parentWidget()) show();
+}
+
 PresentationStatusBanner::PresentationStatusBanner(ExternalDisplayController& display, std::function<void(int)> onSelect,
                                                    QWidget* parent)
     : QWidget(parent), display_(display) {
