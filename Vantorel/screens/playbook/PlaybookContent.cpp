@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
@@ -139,6 +140,7 @@ bool PlaybookContent::isPresenting() const { return ExternalDisplayController::s
 void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
     const auto items = manager_.mergedItems();
     if (mergedIndex < 0 || mergedIndex >= static_cast<int>(items.size())) return;
+    const QScopedValueRollback selecting(selecting_, true);
     resetSlideTimer();
     const auto& row = items[static_cast<size_t>(mergedIndex)].row;
     if (const auto* custom = std::get_if<PlaybookItemKind::Custom>(&row)) {
@@ -161,6 +163,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
         // Footage still loading is projected once it lands.
         if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     }
+    selecting_ = false;
     publish();
 }
 
@@ -508,10 +511,15 @@ std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds
 }
 
 std::optional<PresentationPosition> PlaybookContent::presentationPosition() const {
-    const auto position = currentMergedPosition();
+    return presentationPosition(currentMergedPosition(), manager_.mergedItems());
+}
+
+std::optional<PresentationPosition> PlaybookContent::presentationPosition(std::optional<int> position,
+                                                                          const std::vector<PlaybookItemKind>& merged) {
     if (!position) return std::nullopt;
     PresentationPosition at{*position, {}};
-    for (const auto& each : manager_.mergedItems()) {
+    at.kinds.reserve(merged.size());
+    for (const auto& each : merged) {
         const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
         at.kinds.push_back(!custom ? PresentationItemKind::clip
                                    : custom->item.itemType == "video" ? PresentationItemKind::video

@@ -81,6 +81,8 @@ public:
     std::optional<int> currentMergedPosition() const;
     // Where a presentation of the open playlist stands: the current item among the merged items.
     std::optional<PresentationPosition> presentationPosition() const;
+    static std::optional<PresentationPosition> presentationPosition(std::optional<int> position,
+                                                                    const std::vector<PlaybookItemKind>& merged);
     // "clip:<id>" / "custom:<id>" of the selected item.
     std::optional<std::string> selectedItemID() const;
     PlaybookStageMode stageMode() const;
@@ -330,12 +332,17 @@ private:
     void applySound(MediaPlayer& player) const;
     double clipSoundFactor() const;
     void applyLevel();
-    void publish() { emit changed(); }
+    // A selection changes the stage and re-arms the slide timer in several steps: it publishes
+    // once, at its end.
+    void publish() {
+        if (!selecting_) emit changed();
+    }
 
     PlaybookManager& manager_;
     WindowKeyRouter* keyRouter_;
     Stage stage_;
     SlidePresentationTimer slideTimer_;
+    bool selecting_ = false; // inside selectItem
     const QUuid presentationOwner_ = QUuid::createUuid();
 
     bool isAtEnd_ = false;

@@ -659,7 +659,9 @@ void PlaybookWindow::refreshStage() {
     headerPresent_->setChecked(content_->isPresenting());
     overlayButton_->setHasActiveFields(!manager.currentOverlayConfig->fields.empty());
     presentationBanner_->setVisible(content_->isPresenting());
-    if (content_->isPresenting()) presentationBanner_->setPosition(content_->presentationPosition());
+    // The list's rows are the merged items already: not merged again for every refresh.
+    if (content_->isPresenting())
+        presentationBanner_->setPosition(PlaybookContent::presentationPosition(content_->currentMergedPosition(), rowsListed_));
     headerPresent_->setEnabled(!manager.currentClips->empty() || !manager.currentCustomItems->empty());
     const PlaybookStageMode mode = content_->stageMode();
     transport_->setVisible(mode == PlaybookStageMode::player);

@@ -95,10 +95,13 @@ int ExternalDisplayController::overlayHeight() const {
 
 void ExternalDisplayController::rebuildOverlayControls(const ProjectedContent& content) {
     if (!overlayWindow_) return;
-    // The same player within the same bounds keeps its bar, with its scrub and observer.
-    const QString identity = content.kind == ProjectedContent::Kind::player
-                                 ? FullscreenVideoOverlay::identity(content.mediaPlayer, clipStart(), clipEnd())
-                                 : QString();
+    // The same player within the same bounds keeps its bar, with its scrub and observer; a still
+    // after a still keeps its bar too, which shows the session's timer whatever the picture.
+    QString identity;
+    if (content.kind == ProjectedContent::Kind::player)
+        identity = FullscreenVideoOverlay::identity(content.mediaPlayer, clipStart(), clipEnd());
+    else if (content.kind == ProjectedContent::Kind::image)
+        identity = QStringLiteral("still");
     if (!identity.isEmpty() && identity == overlayIdentity_) return;
     overlayIdentity_ = identity;
     QLayout* layout = overlayWindow_->layout();

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 
 #include "services/AppLanguage.h"
@@ -82,14 +81,6 @@ FullscreenManagerControls::FullscreenManagerControls(QWidget* transport, std::fu
     row->addWidget(esc);
 }
 
-void FullscreenManagerControls::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QColor fill(Qt::black);
-    fill.setAlphaF(0.72f);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), 14, 14);
-}
+void FullscreenManagerControls::paintEvent(QPaintEvent*) { paintRoundedShade(*this, 0.72, 14); }
 
 } // namespace vantorel

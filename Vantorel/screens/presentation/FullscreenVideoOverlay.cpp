@@ -114,15 +114,17 @@ PresentationControlBar::PresentationControlBar(QWidget* parent) : QWidget(parent
     row_->setSpacing(kBarSpacing);
 }
 
-void PresentationControlBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void paintRoundedShade(QWidget& widget, double opacity, double radius) {
+    QPainter painter(&widget);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     QColor fill(Qt::black);
-    fill.setAlphaF(0.75f);
+    fill.setAlphaF(static_cast<float>(opacity));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), kBarRadius, kBarRadius);
+    painter.drawRoundedRect(QRectF(widget.rect()), radius, radius);
 }
+
+void PresentationControlBar::paintEvent(QPaintEvent*) { paintRoundedShade(*this, 0.75, kBarRadius); }
 
 void PresentationControlBar::setSymbol(QToolButton* button, const QString& symbol, int size, const QColor& tint) {
     const double points = scaledSystemFont(size).pointSizeF();

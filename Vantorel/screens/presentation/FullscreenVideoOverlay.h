@@ -24,6 +24,9 @@ QString presentationTimeText(double seconds);
 // How full a progress track is: `value` / `total` within 0...1, 0 without a usable total.
 double presentationTrackFraction(double value, double total);
 
+// Fills `widget` with black at `opacity` in a rounded rectangle: the audience controls' backing.
+void paintRoundedShade(QWidget& widget, double opacity, double radius);
+
 // The thin progress rail of the audience controls: a faint full-width rail and a white fill.
 // Presses and drags on it are handed to `onDrag` (x in the strip, its width) and `onRelease`.
 class PresentationTrack final : public QWidget {

@@ -54,14 +54,21 @@ QRectF PresentationItemTimeline::segmentRect(int index) const {
 
 void PresentationItemTimeline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < static_cast<int>(position_.kinds.size()); ++i) {
+    const int count = static_cast<int>(position_.kinds.size());
+    // Bars a few pixels wide show no corner: a long presentation draws plain rectangles.
+    const bool rounded = count > 0 && segmentRect(0).width() >= 4;
+    painter.setRenderHint(QPainter::Antialiasing, rounded);
+    for (int i = 0; i < count; ++i) {
         QColor colour = kindColor(position_.kinds[static_cast<size_t>(i)]);
         if (i < position_.index) colour.setAlphaF(0.6);
         else if (i > position_.index) colour.setAlphaF(0.3);
-        painter.setBrush(colour);
-        painter.drawRoundedRect(segmentRect(i), 2, 2);
+        if (rounded) {
+            painter.setBrush(colour);
+            painter.drawRoundedRect(segmentRect(i), 2, 2);
+        } else {
+            painter.fillRect(segmentRect(i), colour);
+        }
     }
 }
 
