@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QSignalSpy>
+
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PresentationEndAdvance.h"
@@ -120,6 +122,15 @@ TEST_F(PlaybookPresentingTest, PresentingStartsAtTheFirstItemAndStepsWithoutWrap
     EXPECT_FALSE(content->slideTimer().isRunning.get());
     content->stepToNextItem();
     EXPECT_EQ(content->currentMergedPosition(), 2);
+
+    // A selection re-arms the timer and the stage in several steps and is announced once.
+    QSignalSpy announced(content.get(), &PlaybookContent::changed);
+    content->selectItem(0, false);
+    content->selectItem(2, true);
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_TRUE(content->slideTimer().isRunning.get());
+    content->slideTimer().tick();
+    EXPECT_EQ(announced.count(), 3) << "the timer's own ticks are still announced";
 
     content->presentPlaylist(); // already presenting: nothing changes
     EXPECT_EQ(content->currentMergedPosition(), 2);
