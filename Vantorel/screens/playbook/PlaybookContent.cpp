@@ -12,6 +12,7 @@
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "state/ScreenCompanions.h"
 #include "screens/playbook/PlaybookProjectedOverlay.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -501,6 +502,14 @@ void PlaybookContent::projectCurrentItem() {
     const auto bounds = presentationClipBounds();
     display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
                              bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
+    refreshProjectedOverlay();
+}
+
+void PlaybookContent::refreshProjectedOverlay() {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (!display.isPresenting(presentationOwner_)) return;
+    if (AudienceOverlayHost* host = display.momentOverlayHostingView())
+        host->setRoot(PlaybookProjectedOverlay::audiencePainter(currentMergedItem(), manager_.currentOverlayConfig.get()));
 }
 
 std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds() const {
@@ -596,15 +605,18 @@ void PlaybookContent::presentationAdvance(int from) {
 
 std::optional<ProjectedContent> PlaybookContent::audienceContent(MediaPlayer* player) const {
     if (const auto missing = missingVideoPicture()) return ProjectedContent::still(*missing);
-    std::optional<PlaybookItemKind> item;
-    if (const auto position = currentMergedPosition()) {
-        auto items = manager_.mergedItems();
-        if (*position >= 0 && *position < static_cast<int>(items.size())) item = std::move(items[static_cast<size_t>(*position)]);
-    }
     return PlaybookProjectedOverlay::audienceContent(
-        item, player, [this](size_t, const PlaylistFileManifest::CustomItemInfo& custom) {
+        currentMergedItem(), player, [this](size_t, const PlaylistFileManifest::CustomItemInfo& custom) {
             return playbookSlidePlan(custom, manager_);
         });
+}
+
+std::optional<PlaybookItemKind> PlaybookContent::currentMergedItem() const {
+    const auto position = currentMergedPosition();
+    if (!position) return std::nullopt;
+    auto items = manager_.mergedItems();
+    if (*position < 0 || *position >= static_cast<int>(items.size())) return std::nullopt;
+    return std::move(items[static_cast<size_t>(*position)]);
 }
 
 std::optional<QImage> PlaybookContent::missingVideoPicture() const {
@@ -754,6 +766,8 @@ void PlaybookContent::managerChanged() {
         shownRows_ = manager_.rowIdentities();
         rowsChanged();
     }
+    // The overlay's configuration or the item's facts may have changed with it.
+    if (isPresenting()) refreshProjectedOverlay();
     publish();
 }
 

@@ -124,6 +124,8 @@ public:
     void togglePresenting();
     // Shows the current item on the audience display while this window presents.
     void projectCurrentItem();
+    // Puts the current item's clip facts or notes over the audience picture, as configured.
+    void refreshProjectedOverlay();
     PresentationSession makePresentationSession();
     // Only when the footage on stage is cut: its range.
     std::optional<std::pair<double, double>> presentationClipBounds() const;
@@ -134,6 +136,7 @@ public:
     // What the audience video window shows for the selection, the player given for clips and
     // videos; a picture or video whose file is gone says so. None with nothing selected.
     std::optional<ProjectedContent> audienceContent(MediaPlayer* player) const;
+    std::optional<PlaybookItemKind> currentMergedItem() const;
     // For the audience, in place of a selected clip whose video the playlist lacks: its title and
     // why it does not play; none for any other selection.
     std::optional<QImage> missingVideoPicture() const;

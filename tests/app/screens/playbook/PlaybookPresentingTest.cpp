@@ -114,6 +114,10 @@ TEST_F(PlaybookPresentingTest, PresentingStartsAtTheFirstItemAndStepsWithoutWrap
     EXPECT_EQ(content->currentMergedPosition(), 0);
     EXPECT_EQ(ExternalDisplayController::shared().position()->index, 0);
 
+    AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(waitVideo([&] { return host->hasRoot(); })) << "the item's overlay lies over the audience picture";
+
     content->stepToPreviousItem(); // the first item has nothing before it
     EXPECT_EQ(content->currentMergedPosition(), 0);
     content->selectItem(2, false);
