@@ -2,6 +2,8 @@
 
 #include "engines/playback/MpvAnglePlayer.h"
 #include "screens/presentation/ExternalDisplayController.h"
+#include "screens/timeline/PlaybackControls.h"
+#include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/video/RoomFollower.h"
 
 namespace vantorel {
@@ -27,6 +29,9 @@ void installAudienceDisplay() {
                 if (MediaPlayer* media = mediaOf(next)) onMove(media);
             });
         return follower;
+    };
+    ExternalDisplayController::makeManagerTransport = [](SyncedVideoPlayerManager& manager, NavigationState* navigation) {
+        return new PlaybackControls(manager, navigation, true);
     };
     ExternalDisplayController::shared();
 }

@@ -129,6 +129,7 @@ const std::unordered_map<QString, QString>& table() {
         {"waveform", "audio-x-generic"},
         {"speaker.wave.3.fill", "audio-volume-high"},
         {"arrow.up.left.and.arrow.down.right", "view-fullscreen"},
+        {"arrow.down.right.and.arrow.up.left", "view-restore"},
         {"arrow.left.arrow.right", "exchange-positions"},
         {"arrow.right.doc.on.clipboard", "edit-paste-in-place"},
         {"arrow.right.to.line", "go-last"},

@@ -1,5 +1,6 @@
 // A selection change in a playbook window over a 2 000-item playlist: the content selects the row
-// and the window redraws its list, header and stage before the next frame. Goal: within 16 ms.
+// and the window redraws its list, header and stage before the next frame, also while it presents
+// (the audience pushed). Goal: within 16 ms.
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "../BenchApplication.h"
 #include "../BenchGoal.h"
+#include "PlaybookBenchWindow.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindow.h"
@@ -27,7 +29,7 @@ struct WindowFixture {
     test::TempDir dir;
     std::shared_ptr<QSettings> defaults;
     std::unique_ptr<PlaybookManager> manager;
-    std::unique_ptr<PlaybookController> controller;
+    std::unique_ptr<PlaybookBenchWindow> opened;
     QPointer<PlaybookWindow> window;
 
     WindowFixture() {
@@ -61,18 +63,8 @@ struct WindowFixture {
         const auto reference = dir / "season.json";
         file.write(reference);
         manager->importPlaylistAt(reference);
-        controller = std::make_unique<PlaybookController>();
-        controller->sharedManager = [this]() -> PlaybookManager& { return *manager; };
-        controller->makeManager = [] { return std::unique_ptr<PlaybookManager>(); };
-        controller->installSceneOpener([this](const QUuid& id) {
-            window = new PlaybookWindow(*controller->entry(id), *controller);
-            window->resize(1400, 900);
-            window->show();
-        });
-        controller->showPrimaryWindow();
-        if (!window) std::abort();
-        window->content().selectPlaylist(manager->playlists->front().id);
-        QApplication::processEvents();
+        opened = std::make_unique<PlaybookBenchWindow>(*manager);
+        window = opened->window;
     }
 };
 
@@ -92,5 +84,24 @@ void BM_PlaybookWindowSelectionChange(benchmark::State& state) {
     goal(state, "goal_ms", 16);
 }
 BENCHMARK(BM_PlaybookWindowSelectionChange)->Unit(benchmark::kMillisecond);
+
+// The same while the window presents on the (single) display: the audience picture, its position
+// and its controls follow each selection too.
+void BM_PlaybookWindowSelectionChangePresenting(benchmark::State& state) {
+    auto& f = windowFixture();
+    PlaybookContent& content = f.window->content();
+    content.selectItem(0, false);
+    if (!content.isPresenting()) content.togglePresenting();
+    if (!content.isPresenting()) std::abort();
+    int n = 0;
+    for (auto _ : state) {
+        n = (n + 37) % kWindowItems;
+        content.selectItem(n, false);
+        QApplication::processEvents();
+    }
+    content.togglePresenting();
+    goal(state, "goal_ms", 16);
+}
+BENCHMARK(BM_PlaybookWindowSelectionChangePresenting)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "log/DiagnosticLog.h"
 #include "keys/RoutedKey.h"
@@ -11,6 +12,7 @@
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
 #include "state/ScreenCompanions.h"
 #include "screens/playbook/PlaybookProjectedOverlay.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
@@ -139,6 +141,7 @@ bool PlaybookContent::isPresenting() const { return ExternalDisplayController::s
 void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
     const auto items = manager_.mergedItems();
     if (mergedIndex < 0 || mergedIndex >= static_cast<int>(items.size())) return;
+    const QScopedValueRollback selecting(selecting_, true);
     resetSlideTimer();
     const auto& row = items[static_cast<size_t>(mergedIndex)].row;
     if (const auto* custom = std::get_if<PlaybookItemKind::Custom>(&row)) {
@@ -161,6 +164,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
         // Footage still loading is projected once it lands.
         if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     }
+    selecting_ = false;
     publish();
 }
 
@@ -498,6 +502,14 @@ void PlaybookContent::projectCurrentItem() {
     const auto bounds = presentationClipBounds();
     display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
                              bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
+    refreshProjectedOverlay();
+}
+
+void PlaybookContent::refreshProjectedOverlay() {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (!display.isPresenting(presentationOwner_)) return;
+    if (AudienceOverlayHost* host = display.momentOverlayHostingView())
+        host->setRoot(PlaybookProjectedOverlay::audiencePainter(currentMergedItem(), manager_.currentOverlayConfig.get()));
 }
 
 void PlaybookContent::pushAudienceState() {
@@ -511,24 +523,29 @@ void PlaybookContent::pushAudienceState() {
     if (!stage_.loadingKey()) projectCurrentItem();
 }
 
-std::optional<PresentationPosition> PlaybookContent::presentationPosition() const {
-    const auto position = currentMergedPosition();
-    if (!position) return std::nullopt;
-    PresentationPosition at{*position, {}};
-    for (const auto& item : manager_.mergedItems()) {
-        const auto* custom = std::get_if<PlaybookItemKind::Custom>(&item.row);
-        at.kinds.push_back(!custom ? PresentationItemKind::clip
-                                   : custom->item.itemType == "video" ? PresentationItemKind::video
-                                                                      : PresentationItemKind::slide);
-    }
-    return at;
-}
-
 std::optional<std::pair<double, double>> PlaybookContent::presentationClipBounds() const {
     const auto& shown = stage_.shown();
     if (!shown || (!shown->window.inMs && !shown->window.outMs)) return std::nullopt;
     const auto bounds = stageBounds();
     return bounds.first < bounds.second ? std::optional(bounds) : std::nullopt;
+}
+
+std::optional<PresentationPosition> PlaybookContent::presentationPosition() const {
+    return presentationPosition(currentMergedPosition(), manager_.mergedItems());
+}
+
+std::optional<PresentationPosition> PlaybookContent::presentationPosition(std::optional<int> position,
+                                                                          const std::vector<PlaybookItemKind>& merged) {
+    if (!position) return std::nullopt;
+    PresentationPosition at{*position, {}};
+    at.kinds.reserve(merged.size());
+    for (const auto& each : merged) {
+        const auto* custom = std::get_if<PlaybookItemKind::Custom>(&each.row);
+        at.kinds.push_back(!custom ? PresentationItemKind::clip
+                                   : custom->item.itemType == "video" ? PresentationItemKind::video
+                                                                      : PresentationItemKind::slide);
+    }
+    return at;
 }
 
 PresentationSession PlaybookContent::makePresentationSession() {
@@ -599,15 +616,18 @@ void PlaybookContent::presentationAdvance(int from) {
 
 std::optional<ProjectedContent> PlaybookContent::audienceContent(MediaPlayer* player) const {
     if (const auto missing = missingVideoPicture()) return ProjectedContent::still(*missing);
-    std::optional<PlaybookItemKind> item;
-    if (const auto position = currentMergedPosition()) {
-        auto items = manager_.mergedItems();
-        if (*position >= 0 && *position < static_cast<int>(items.size())) item = std::move(items[static_cast<size_t>(*position)]);
-    }
     return PlaybookProjectedOverlay::audienceContent(
-        item, player, [this](size_t, const PlaylistFileManifest::CustomItemInfo& custom) {
+        currentMergedItem(), player, [this](size_t, const PlaylistFileManifest::CustomItemInfo& custom) {
             return playbookSlidePlan(custom, manager_);
         });
+}
+
+std::optional<PlaybookItemKind> PlaybookContent::currentMergedItem() const {
+    const auto position = currentMergedPosition();
+    if (!position) return std::nullopt;
+    auto items = manager_.mergedItems();
+    if (*position < 0 || *position >= static_cast<int>(items.size())) return std::nullopt;
+    return std::move(items[static_cast<size_t>(*position)]);
 }
 
 std::optional<QImage> PlaybookContent::missingVideoPicture() const {
@@ -757,6 +777,8 @@ void PlaybookContent::managerChanged() {
         shownRows_ = manager_.rowIdentities();
         rowsChanged();
     }
+    // The overlay's configuration or the item's facts may have changed with it.
+    if (isPresenting()) refreshProjectedOverlay();
     publish();
 }
 

@@ -79,6 +79,10 @@ public:
     bool isPlayableVideo(const PlaylistFileManifest::CustomItemInfo& item) const;
     // The merged position of the selected item: the custom item's, else the clip's.
     std::optional<int> currentMergedPosition() const;
+    // Where a presentation of the open playlist stands: the current item among the merged items.
+    std::optional<PresentationPosition> presentationPosition() const;
+    static std::optional<PresentationPosition> presentationPosition(std::optional<int> position,
+                                                                    const std::vector<PlaybookItemKind>& merged);
     // "clip:<id>" / "custom:<id>" of the selected item.
     std::optional<std::string> selectedItemID() const;
     PlaybookStageMode stageMode() const;
@@ -130,8 +134,8 @@ public:
     // Brings the audience display in step with the stage after an update of the window: the
     // position, the clip's range and, once nothing is loading, the item. Only while presenting.
     void pushAudienceState();
-    // The current item's place among the playlist's items, with each item's kind.
-    std::optional<PresentationPosition> presentationPosition() const;
+    // Puts the current item's clip facts or notes over the audience picture, as configured.
+    void refreshProjectedOverlay();
     PresentationSession makePresentationSession();
     // Only when the footage on stage is cut: its range.
     std::optional<std::pair<double, double>> presentationClipBounds() const;
@@ -142,6 +146,7 @@ public:
     // What the audience video window shows for the selection, the player given for clips and
     // videos; a picture or video whose file is gone says so. None with nothing selected.
     std::optional<ProjectedContent> audienceContent(MediaPlayer* player) const;
+    std::optional<PlaybookItemKind> currentMergedItem() const;
     // For the audience, in place of a selected clip whose video the playlist lacks: its title and
     // why it does not play; none for any other selection.
     std::optional<QImage> missingVideoPicture() const;
@@ -359,12 +364,17 @@ private:
     void applySound(MediaPlayer& player) const;
     double clipSoundFactor() const;
     void applyLevel();
-    void publish() { emit changed(); }
+    // A selection changes the stage and re-arms the slide timer in several steps: it publishes
+    // once, at its end.
+    void publish() {
+        if (!selecting_) emit changed();
+    }
 
     PlaybookManager& manager_;
     WindowKeyRouter* keyRouter_;
     Stage stage_;
     SlidePresentationTimer slideTimer_;
+    bool selecting_ = false; // inside selectItem
     const QUuid presentationOwner_ = QUuid::createUuid();
 
     bool isAtEnd_ = false;

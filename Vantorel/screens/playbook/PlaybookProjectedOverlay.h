@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 
+#include <QRectF>
 #include <QWidget>
 
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "records/OverlayConfig.h"
 #include "screens/presentation/PresentationSession.h"
+
+class QPainter;
 
 namespace vantorel {
 
@@ -54,6 +57,10 @@ public:
     // picture or video that cannot be shown says so. None without an item.
     static std::optional<ProjectedContent> audienceContent(const std::optional<PlaybookItemKind>& item,
                                                            MediaPlayer* player, const PlanOf& plan);
+    // What the audience's overlay host paints for `item`: this overlay, without the window's
+    // drawings (they are not shared with the audience); nothing without an item.
+    static std::function<void(QPainter&, const QRectF&)> audiencePainter(std::optional<PlaybookItemKind> item,
+                                                                       OverlayConfig config);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

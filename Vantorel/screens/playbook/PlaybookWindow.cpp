@@ -28,11 +28,14 @@
 #include "screens/compare/CompareView.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookPlaylistRows.h"
+#include "screens/playbook/PlaybookOverlayPopover.h"
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
 #include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
+#include "screens/presentation/ExternalDisplayController.h"
+#include "screens/presentation/PresentationStatusBanner.h"
 #include "ui/Alerts.h"
 #include "ui/DismissableSheet.h"
 #include "ui/LayoutTools.h"
@@ -184,6 +187,8 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
         });
     makeSheets();
     KeyDispatcher::registerWindow(this, &entry_.keyRouter);
+    // Popovers and sheets find the window's open-dialog set here and hold its keys while open.
+    OpenDialogs::attach(this, &entry_.keyRouter.openDialogs);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
     content_->attachPicture = [this](MediaPlayer* player) {
         if (video_) video_->setPlayer(player);
@@ -382,9 +387,12 @@ QWidget* PlaybookWindow::makeStage() {
 QWidget* PlaybookWindow::makeStageHeader() {
     const ThemeColors& colors = ThemeManager::shared().colors();
     stageHeader_ = new QWidget(this);
-    auto* row = new QHBoxLayout(stageHeader_);
-    row->setContentsMargins(16, 12, 16, 12);
+    auto* column = new QVBoxLayout(stageHeader_);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout();
     row->setSpacing(12);
+    column->addLayout(row);
     auto* titles = new QVBoxLayout();
     stageTitle_ = new QLabel(stageHeader_);
     QFont bold = stageTitle_->font();
@@ -407,6 +415,10 @@ QWidget* PlaybookWindow::makeStageHeader() {
     connect(copyFromPlaylist_, &QToolButton::clicked, this, &PlaybookWindow::openCopyFromPlaylist);
     row->addWidget(copyFromPlaylist_);
     row->addWidget(makeExportMenu(stageHeader_));
+    overlayButton_ = new OverlayConfigButton(stageHeader_);
+    connect(overlayButton_, &QToolButton::clicked, this,
+            [this] { PlaybookOverlayPopover::toggle(overlayPopover_, entry_.manager(), overlayButton_); });
+    row->addWidget(overlayButton_);
     headerPresent_ = new QToolButton(stageHeader_);
     headerPresent_->setText(AppLanguage::string("Present"));
     headerPresent_->setIcon(Symbols::tintedIcon(QStringLiteral("play.rectangle.fill"), colors.accent));
@@ -416,6 +428,12 @@ QWidget* PlaybookWindow::makeStageHeader() {
     headerPresent_->setToolTip(AppLanguage::string("Present this playlist"));
     connect(headerPresent_, &QToolButton::clicked, this, [this] { content_->togglePresenting(); });
     row->addWidget(headerPresent_);
+    QPointer<PlaybookContent> content(content_.get());
+    presentationBanner_ = new PresentationStatusBanner(ExternalDisplayController::shared(), [content](int index) {
+        if (content) content->selectItem(index, true);
+    }, stageHeader_);
+    presentationBanner_->hide();
+    column->addWidget(presentationBanner_);
     return stageHeader_;
 }
 
@@ -568,6 +586,11 @@ void PlaybookWindow::refreshStage() {
                          QString::fromStdString(clockText(static_cast<double>(content_->runningTimeMs()) / 1000.0)));
     copyFromPlaylist_->setVisible(manager.playlists->size() >= 2);
     headerPresent_->setChecked(content_->isPresenting());
+    overlayButton_->setHasActiveFields(!manager.currentOverlayConfig->fields.empty());
+    presentationBanner_->setVisible(content_->isPresenting());
+    // The list's rows are the merged items already: not merged again for every refresh.
+    if (content_->isPresenting())
+        presentationBanner_->setPosition(PlaybookContent::presentationPosition(content_->currentMergedPosition(), rowsListed_));
     headerPresent_->setEnabled(!manager.currentClips->empty() || !manager.currentCustomItems->empty());
     const PlaybookStageMode mode = content_->stageMode();
     transport_->setVisible(mode == PlaybookStageMode::player);

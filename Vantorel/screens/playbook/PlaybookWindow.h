@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/playbook/PlaybookOverlayPopover.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookItemKey.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
@@ -37,6 +38,8 @@ class PoppedOutContentPusher;
 struct PlaybookBulkEdit;
 class ToastManager;
 class PlaybookTransportBar;
+class OverlayConfigButton;
+class PresentationStatusBanner;
 class VideoPlayerView;
 
 // One playbook window: the header over the playlists, the stage with its transport and the items
@@ -71,6 +74,9 @@ public:
     QPushButton* playFirstClipButton() const { return playFirstClip_; }
     QToolButton* saveButton() const { return save_; }
     PlaybookTransportBar* transport() const { return transport_; }
+    OverlayConfigButton* overlayButton() const { return overlayButton_; }
+    PlaybookOverlayPopover* overlayPopover() const { return overlayPopover_; }
+    PresentationStatusBanner* presentationBanner() const { return presentationBanner_; }
     QLabel* playbookName() const { return name_; }
     QLabel* stageStats() const { return stageStats_; }
     VideoPlayerView* videoView() const { return video_; }
@@ -152,6 +158,9 @@ private:
     QLabel* stageTitle_ = nullptr;
     QLabel* stageStats_ = nullptr;
     QToolButton* headerPresent_ = nullptr;
+    OverlayConfigButton* overlayButton_ = nullptr;
+    QPointer<PlaybookOverlayPopover> overlayPopover_;
+    PresentationStatusBanner* presentationBanner_ = nullptr;
     QLabel* itemsHeader_ = nullptr;
     PlaybookItemListWidget* items_ = nullptr;
     PlaybookSelectionBar* selectionBar_ = nullptr;

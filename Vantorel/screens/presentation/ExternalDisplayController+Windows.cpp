@@ -1,18 +1,15 @@
 #include "screens/presentation/ExternalDisplayController.h"
 
 #include <QCursor>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPropertyAnimation>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "engines/playback/SyncedVideoPlayerManager.h"
+#include "state/NavigationState.h"
 #include "screens/presentation/AudiencePicture.h"
-#include "services/AppLanguage.h"
-#include "ui/Symbols.h"
-#include "ui/ThemeColors.h"
+#include "screens/presentation/FullscreenImageOverlay.h"
+#include "screens/presentation/PresentationStatusBanner.h"
 
 namespace vantorel {
 
@@ -38,17 +35,6 @@ QWidget* audienceWindow(QScreen* screen, bool onTop, const char* name) {
     return window;
 }
 
-QToolButton* overlayButton(QWidget* parent, const QString& symbol, const QString& name, std::function<void()> action) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(true);
-    button->setIconSize({22, 22});
-    button->setIcon(Symbols::tintedIcon(symbol, ThemeColors::current().primaryText));
-    QObject::connect(button, &QToolButton::clicked, parent, std::move(action));
-    return button;
-}
-
 } // namespace
 
 QWidget* ExternalDisplayController::makeVideoWindow(QScreen* screen, bool onTop, const ProjectedContent& content) {
@@ -68,7 +54,7 @@ QWidget* ExternalDisplayController::makeVideoWindow(QScreen* screen, bool onTop,
     return window;
 }
 
-void ExternalDisplayController::presentOnSingleDisplay(const ProjectedContent& content, NavigationState*) {
+void ExternalDisplayController::presentOnSingleDisplay(const ProjectedContent& content, NavigationState* navigation) {
     QScreen* main = targetScreen_;
     if (!main) {
         // Nothing to cover; the presentation still runs until stopped.
@@ -76,6 +62,7 @@ void ExternalDisplayController::presentOnSingleDisplay(const ProjectedContent& c
         if (content.view) content.view->deleteLater();
         return;
     }
+    navigation_ = navigation;
     videoWindow_ = makeVideoWindow(main, true, content);
 
     QWidget* overlay = audienceWindow(main, true, "audienceOverlayWindow");
@@ -83,7 +70,14 @@ void ExternalDisplayController::presentOnSingleDisplay(const ProjectedContent& c
     auto* layout = new QVBoxLayout(overlay);
     layout->setContentsMargins(0, 0, 0, 0);
     overlayWindow_ = overlay;
-    rebuildOverlayControls(content);
+    if (overlayHasManagerControls()) {
+        QPointer<ExternalDisplayController> self(this);
+        layout->addWidget(new FullscreenManagerControls(makeManagerTransport(*controlsManager_, navigation_), [self] {
+            if (self) self->stopPresenting();
+        }));
+    } else {
+        rebuildOverlayControls(content);
+    }
     const QRect frame = main->geometry();
     const int height = overlayHeight();
     overlay->setGeometry(frame.x() + kOverlayInset, frame.y() + frame.height() - kOverlayBottomGap - height,
@@ -101,6 +95,15 @@ int ExternalDisplayController::overlayHeight() const {
 
 void ExternalDisplayController::rebuildOverlayControls(const ProjectedContent& content) {
     if (!overlayWindow_) return;
+    // The same player within the same bounds keeps its bar, with its scrub and observer; a still
+    // after a still keeps its bar too, which shows the session's timer whatever the picture.
+    QString identity;
+    if (content.kind == ProjectedContent::Kind::player)
+        identity = FullscreenVideoOverlay::identity(content.mediaPlayer, clipStart(), clipEnd());
+    else if (content.kind == ProjectedContent::Kind::image)
+        identity = QStringLiteral("still");
+    if (!identity.isEmpty() && identity == overlayIdentity_) return;
+    overlayIdentity_ = identity;
     QLayout* layout = overlayWindow_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         // A host's control bar goes back to nobody and stays its own; the rest is ours.
@@ -111,44 +114,38 @@ void ExternalDisplayController::rebuildOverlayControls(const ProjectedContent& c
     layout->addWidget(overlayControls(content));
 }
 
-// The controls of the single display: steps, play and pause, the counter and close.
+bool ExternalDisplayController::overlayHasManagerControls() const {
+    return controlsManager_ && navigation_ && makeManagerTransport;
+}
+
+std::optional<double> ExternalDisplayController::clipStart() const {
+    return clipBoundsSeconds_ ? std::optional(clipBoundsSeconds_->first) : std::nullopt;
+}
+std::optional<double> ExternalDisplayController::clipEnd() const {
+    return clipBoundsSeconds_ ? std::optional(clipBoundsSeconds_->second) : std::nullopt;
+}
+
+// The single display's controls: the item strip over the bar that fits what is shown.
 QWidget* ExternalDisplayController::overlayControls(const ProjectedContent& content) {
     if (content.kind == ProjectedContent::Kind::view) return hostControlBar_ ? hostControlBar_.data() : new QWidget;
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("audienceControls"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#audienceControls { background: rgba(0, 0, 0, 170); border-radius: 12px; }"
-                                      "QLabel { color: white; font-weight: 500; }"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(10);
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("audienceControls"));
+    root->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(new FullscreenPresentationTimeline(*this, root));
     QPointer<ExternalDisplayController> self(this);
-    if (steps_.previous)
-        row->addWidget(overlayButton(bar, QStringLiteral("backward.frame"), QStringLiteral("audiencePrevious"), [self] {
-            if (self && self->steps_.previous) self->steps_.previous();
-        }));
-    const bool canPlay = controlsManager_ || content.kind == ProjectedContent::Kind::player || onTogglePlayPause_;
-    if (canPlay)
-        row->addWidget(overlayButton(bar, QStringLiteral("play.fill"), QStringLiteral("audiencePlayPause"), [self] {
-            if (!self) return;
-            if (self->controlsManager_) self->controlsManager_->togglePlayPause();
-            else self->togglePlayback();
-        }));
-    if (steps_.next)
-        row->addWidget(overlayButton(bar, QStringLiteral("forward.frame"), QStringLiteral("audienceNext"), [self] {
-            if (self && self->steps_.next) self->steps_.next();
-        }));
-    auto* counter = new QLabel(counterText(), bar);
-    counter->setObjectName(QStringLiteral("audienceCounter"));
-    connect(this, &ExternalDisplayController::changed, counter, [this, counter] { counter->setText(counterText()); });
-    row->addWidget(counter);
-    row->addStretch();
-    auto* close = overlayButton(bar, QStringLiteral("xmark"), QStringLiteral("audienceClose"), [self] {
+    auto close = [self] {
         if (self) self->stopPresenting();
-    });
-    close->setToolTip(AppLanguage::string("Stop Presenting"));
-    row->addWidget(close);
-    return bar;
+    };
+    if (content.kind == ProjectedContent::Kind::player)
+        column->addWidget(new FullscreenVideoOverlay(content.mediaPlayer, *this, close, steps_, onTogglePlayPause_,
+                                                     hostIsPlaying_, clipStart(), clipEnd(), root));
+    else
+        column->addWidget(new FullscreenImageOverlay(*this, sharedSlideTimer_, onTogglePlayPause_, close, steps_, root));
+    return root;
 }
 
 void ExternalDisplayController::startMouseTracking() {

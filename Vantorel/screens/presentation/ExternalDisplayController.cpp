@@ -19,6 +19,7 @@
 namespace vantorel {
 
 ExternalDisplayController::RoomFollowing ExternalDisplayController::followRoom;
+ExternalDisplayController::ManagerTransport ExternalDisplayController::makeManagerTransport;
 
 ExternalDisplayController& ExternalDisplayController::shared() {
     // Never destroyed: windows and routers may ask it until the very end of the process.
@@ -157,6 +158,8 @@ void ExternalDisplayController::stopPresenting() {
     hostControlBar_ = nullptr;
     currentPlayer_ = nullptr;
     controlsManager_ = nullptr;
+    navigation_ = nullptr;
+    overlayIdentity_.clear();
 
     targetScreen_ = nullptr;
     targetDisplayId_.reset();
@@ -188,7 +191,7 @@ void ExternalDisplayController::show(const ProjectedContent& content) {
     if (!isActive_) return;
     if (content.kind == ProjectedContent::Kind::player && currentPlayer_ && currentPlayer_ == content.mediaPlayer) return;
     applyContent(content);
-    if (overlayWindow_ && !controlsManager_) rebuildOverlayControls(content);
+    if (overlayWindow_ && !overlayHasManagerControls()) rebuildOverlayControls(content);
 }
 
 void ExternalDisplayController::applyContent(const ProjectedContent& content) {
@@ -230,7 +233,7 @@ void ExternalDisplayController::updateClipBounds(std::optional<double> start, st
     if (bounds == clipBoundsSeconds_) return;
     clipBoundsSeconds_ = bounds;
     // The single-display scrubber takes the new range.
-    if (isActive_ && overlayWindow_ && !controlsManager_ && currentPlayer_)
+    if (isActive_ && overlayWindow_ && !overlayHasManagerControls() && currentPlayer_)
         rebuildOverlayControls(ProjectedContent::player(currentPlayer_));
 }
 

@@ -72,6 +72,11 @@ public:
     AudienceOverlayHost* momentOverlayHostingView() const;
     const std::optional<std::pair<double, double>>& clipBoundsSeconds() const { return clipBoundsSeconds_; }
     const PresentationSteps& steps() const { return steps_; }
+    const std::function<void(int)>& onJumpTo() const { return onJumpTo_; }
+    const std::function<void()>& onTogglePlayPause() const { return onTogglePlayPause_; }
+    const std::function<bool()>& hostIsPlaying() const { return hostIsPlaying_; }
+    const std::function<bool()>& hostIsSeekable() const { return hostIsSeekable_; }
+    SlidePresentationTimer* sharedSlideTimer() const { return sharedSlideTimer_; }
     QWidget* videoWindow() const { return videoWindow_; }
     QWidget* overlayWindow() const { return overlayWindow_; }
     AudienceVideoView* videoView() const;
@@ -83,6 +88,10 @@ public:
     using RoomFollowing = std::function<std::unique_ptr<QObject>(
         SyncedVideoPlayerManager& room, std::function<MediaPlayer*()> showing, std::function<void(MediaPlayer*)> onMove)>;
     static RoomFollowing followRoom;
+    // The multi-angle transport of the single-display controls: made by the application, which
+    // knows the playback screens' controls; without it those controls show the plain bar.
+    using ManagerTransport = std::function<QWidget*(SyncedVideoPlayerManager& manager, NavigationState* navigation)>;
+    static ManagerTransport makeManagerTransport;
 
     // The single-display controls' fading: one pointer reading of the 0.5 s tick.
     void trackPointer(QPoint pointer);
@@ -104,6 +113,9 @@ private:
     QWidget* overlayControls(const ProjectedContent& content);
     void rebuildOverlayControls(const ProjectedContent& content);
     int overlayHeight() const;
+    std::optional<double> clipStart() const;
+    bool overlayHasManagerControls() const;
+    std::optional<double> clipEnd() const;
     void startMouseTracking();
     void togglePlayback();
     bool playerIsPlaying() const;
@@ -129,6 +141,8 @@ private:
     double stillSeconds_ = 0;
     QPointer<WindowKeyRouter> presentingRouter_;
     QPointer<SyncedVideoPlayerManager> controlsManager_;
+    QPointer<NavigationState> navigation_; // the single display's multi-angle controls need it
+    QString overlayIdentity_;              // of the video bar shown: the same player keeps its bar
     PresentationSteps steps_;
     std::function<void()> onTogglePlayPause_;
     std::function<bool()> hostIsPlaying_;

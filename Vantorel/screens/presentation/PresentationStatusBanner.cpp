@@ -54,14 +54,21 @@ QRectF PresentationItemTimeline::segmentRect(int index) const {
 
 void PresentationItemTimeline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < static_cast<int>(position_.kinds.size()); ++i) {
+    const int count = static_cast<int>(position_.kinds.size());
+    // Bars a few pixels wide show no corner: a long presentation draws plain rectangles.
+    const bool rounded = count > 0 && segmentRect(0).width() >= 4;
+    painter.setRenderHint(QPainter::Antialiasing, rounded);
+    for (int i = 0; i < count; ++i) {
         QColor colour = kindColor(position_.kinds[static_cast<size_t>(i)]);
         if (i < position_.index) colour.setAlphaF(0.6);
         else if (i > position_.index) colour.setAlphaF(0.3);
-        painter.setBrush(colour);
-        painter.drawRoundedRect(segmentRect(i), 2, 2);
+        if (rounded) {
+            painter.setBrush(colour);
+            painter.drawRoundedRect(segmentRect(i), 2, 2);
+        } else {
+            painter.fillRect(segmentRect(i), colour);
+        }
     }
 }
 
@@ -75,6 +82,30 @@ void PresentationItemTimeline::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
+}
+
+FullscreenPresentationTimeline::FullscreenPresentationTimeline(ExternalDisplayController& display, QWidget* parent)
+    : QWidget(parent), display_(display) {
+    setObjectName(QStringLiteral("fullscreenPresentationTimeline"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    timeline_ = new PresentationItemTimeline({}, {}, this);
+    // The session's jump, read at the click: it changes with every presentation.
+    timeline_->onSelect = [this](int index) {
+        if (const auto& jump = display_.onJumpTo()) jump(index);
+    };
+    row->addWidget(timeline_);
+    connect(&display_, &ExternalDisplayController::changed, this, &FullscreenPresentationTimeline::refresh);
+    refresh();
+}
+
+void FullscreenPresentationTimeline::refresh() {
+    const auto& position = display_.position();
+    const bool shows = position && position->kinds.size() > 1;
+    if (shows) timeline_->setPosition(*position);
+    // Never shown while parentless: it would open as a window of its own.
+    if (!shows) hide();
+    else if (parentWidget()) show();
 }
 
 PresentationStatusBanner::PresentationStatusBanner(ExternalDisplayController& display, std::function<void(int)> onSelect,

@@ -36,6 +36,21 @@ private:
     PresentationPosition position_;
 };
 
+// The item strip of the audience controls: the presentation's position, a click jumping to the
+// item; nothing while there is no position or only one item.
+class FullscreenPresentationTimeline final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FullscreenPresentationTimeline(ExternalDisplayController& display, QWidget* parent = nullptr);
+    PresentationItemTimeline* timeline() const { return timeline_; }
+
+private:
+    void refresh();
+
+    ExternalDisplayController& display_;
+    PresentationItemTimeline* timeline_;
+};
+
 // What a presenting window shows while it presents: where the audience picture goes, and with a
 // position the item strip and its counter.
 class PresentationStatusBanner final : public QWidget {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "screens/timeline/SpeedPickerPopover.h"
 #include "ui/ModalGate.h"
 
 class QLabel;
@@ -16,7 +17,6 @@ namespace vantorel {
 
 class NavigationState;
 class PlaybackTimelineBar;
-class SpeedPickerPopover;
 class SyncedVideoPlayerManager;
 
 // The transport under a window's video: the scrub bar, then frame and one-second steps, play and

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QSignalSpy>
+
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PresentationEndAdvance.h"
@@ -112,6 +114,10 @@ TEST_F(PlaybookPresentingTest, PresentingStartsAtTheFirstItemAndStepsWithoutWrap
     EXPECT_EQ(content->currentMergedPosition(), 0);
     EXPECT_EQ(ExternalDisplayController::shared().position()->index, 0);
 
+    AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(waitVideo([&] { return host->hasRoot(); })) << "the item's overlay lies over the audience picture";
+
     content->stepToPreviousItem(); // the first item has nothing before it
     EXPECT_EQ(content->currentMergedPosition(), 0);
     content->selectItem(2, false);
@@ -120,6 +126,15 @@ TEST_F(PlaybookPresentingTest, PresentingStartsAtTheFirstItemAndStepsWithoutWrap
     EXPECT_FALSE(content->slideTimer().isRunning.get());
     content->stepToNextItem();
     EXPECT_EQ(content->currentMergedPosition(), 2);
+
+    // A selection re-arms the timer and the stage in several steps and is announced once.
+    QSignalSpy announced(content.get(), &PlaybookContent::changed);
+    content->selectItem(0, false);
+    content->selectItem(2, true);
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_TRUE(content->slideTimer().isRunning.get());
+    content->slideTimer().tick();
+    EXPECT_EQ(announced.count(), 3) << "the timer's own ticks are still announced";
 
     content->presentPlaylist(); // already presenting: nothing changes
     EXPECT_EQ(content->currentMergedPosition(), 2);

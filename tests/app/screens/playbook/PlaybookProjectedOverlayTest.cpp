@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookClipOverlay.h"
@@ -79,6 +80,26 @@ TEST(PlaybookProjectedOverlay, LayersFollowTheItemAndTheConfiguration) {
         EXPECT_EQ(shown.titleBar, c.titleBar);
     }
     EXPECT_EQ(PlaybookProjectedOverlay::layers(clip, configOf({}), true).gameName, "vs Hawks");
+}
+
+TEST(PlaybookProjectedOverlay, TheAudiencePainterDrawsOnlyWhatTheConfigurationShows) {
+    const PlaybookItemKind clip{PlaybookItemKind::Clip{0, overlayClip()}};
+    EXPECT_FALSE(PlaybookProjectedOverlay::audiencePainter(std::nullopt, configOf({"moment"})));
+    const auto paintedPixels = [&](const OverlayConfig& config) {
+        QImage picture(640, 360, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        const auto paint = PlaybookProjectedOverlay::audiencePainter(clip, config);
+        EXPECT_TRUE(paint);
+        paint(painter, QRectF(0, 0, 640, 360));
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) count += qAlpha(picture.pixel(x, y)) > 0;
+        return count;
+    };
+    EXPECT_EQ(paintedPixels(configOf({})), 0) << "no fields and no drawings: nothing over the picture";
+    EXPECT_GT(paintedPixels(configOf({"moment", "game"})), 0);
 }
 
 TEST(PlaybookProjectedOverlay, TheAudienceLearnsWhenMediaIsMissing) {

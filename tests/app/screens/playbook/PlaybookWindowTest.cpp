@@ -14,6 +14,10 @@
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookTransportBar.h"
+#include "screens/playbook/PlaybookOverlayPopover.h"
+#include "screens/presentation/ExternalDisplayController.h"
+#include "screens/presentation/PresentationStatusBanner.h"
+#include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -157,6 +161,53 @@ TEST(PlaybookWindowZoom, ANewWindowFollowsTheScreenAndStaysOnIt) {
         {"a small screen: at least the minimum size", QRect(0, 0, 1280, 720), 30, QRect(70, 10, 1200, 700)},
     };
     for (const auto& c : cases) EXPECT_EQ(PlaybookWindow::openingFrame(c.visible, c.shift), c.expected) << c.what;
+}
+
+TEST_F(PlaybookWindowTest, TheOverlayPopoverStoresThePlaylistsFieldsAndHoldsTheWindowsKeysWhileOpen) {
+    open(addPlaylist("Overlays", 2));
+    controller->showPrimaryWindow();
+    OverlayConfigButton* button = window->overlayButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->hasActiveFields());
+    const auto& dialogs = controller->openWindows().front()->keyRouter.openDialogs;
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<PlaybookOverlayPopover> popover = window->overlayPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_FALSE(dialogs.isEmpty()) << "the screen's keys wait while the popover is open";
+    EXPECT_EQ(popover->panel()->width(), PlaybookOverlayPopover::kPanelWidth);
+
+    popover->panel()->setField("moment", true);
+    EXPECT_TRUE(manager->currentOverlayConfig->fields.contains("moment"));
+    EXPECT_TRUE(button->hasActiveFields());
+
+    popover->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }, 1000));
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(PlaybookWindowTest, WhileThisWindowPresentsItsHeaderShowsTheBannerWithThePosition) {
+    open(addPlaylist("Banner", 2, {slide("S", 15)}));
+    controller->showPrimaryWindow();
+    auto& display = ExternalDisplayController::shared();
+    PresentationStatusBanner* banner = window->presentationBanner();
+    EXPECT_FALSE(banner->isVisible());
+    window->content().selectItem(0, false);
+    window->content().togglePresenting();
+    ASSERT_TRUE(display.isPresenting(window->content().presentationOwner()));
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->counterText(), "1/3");
+    window->content().selectItem(2, false);
+    EXPECT_EQ(banner->counterText(), "3/3");
+    // Another screen taking the audience display leaves no banner here.
+    PresentationSession other;
+    other.owner = QUuid::createUuid();
+    display.startPresenting(ProjectedContent::still(QImage(16, 9, QImage::Format_RGB32)), other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }, 1000));
+    display.stopPresenting();
 }
 
 } // namespace
