@@ -124,6 +124,10 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Pa
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(drawings.size()));
+    if (path == Path::surface) {
+        state.counters["kept_pictures"] = static_cast<double>(sprites.pictureCount());
+        state.counters["kept_MB"] = static_cast<double>(sprites.bytes()) / (1024 * 1024);
+    }
 }
 
 void FiveHundredDrawingsFullHD(benchmark::State& state) {

@@ -33,6 +33,7 @@ public:
               const std::function<void(QPainter&)>& paint);
 
     size_t pictureCount() const { return order_.size(); }
+    qsizetype bytes() const { return bytes_; }
     void clear();
 
 private:
