@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "services/SettingsManager.h"
+#include "testing/RenderedFrame.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
@@ -183,17 +184,6 @@ TEST_F(AnnotationCanvasTest, APenStrokeDrawnPieceByPieceLooksDrawnWhole) {
     whole.show();
     QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, route[0]);
     QTest::mousePress(&whole, Qt::LeftButton, {}, route[0]);
-    // Pixels that differ by more than `by`.
-    const auto differing = [](const QImage& a, const QImage& b, int by) {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q))}) > by;
-            }
-        return count;
-    };
     constexpr int kEdgePixelsPerJoint = 12;
     for (const QColor colour : {QColor(Qt::red), QColor(20, 60, 240)}) {
         m().selectedColor = colour;
@@ -205,8 +195,8 @@ TEST_F(AnnotationCanvasTest, APenStrokeDrawnPieceByPieceLooksDrawnWhole) {
         // Edge pixels round their blending differently, and where pieces meet blend their coverage
         // once more: a few differ by more than a little, none by much.
         const QImage pieces = picture(*canvas_), drawnWhole = picture(whole);
-        EXPECT_EQ(differing(pieces, drawnWhole, 40), 0) << colour.name().toStdString();
-        EXPECT_LE(differing(pieces, drawnWhole, 16), static_cast<int>(route.size()) * kEdgePixelsPerJoint)
+        EXPECT_EQ(test::pixelsDifferingBy(pieces, drawnWhole, 40), 0) << colour.name().toStdString();
+        EXPECT_LE(test::pixelsDifferingBy(pieces, drawnWhole, 16), static_cast<int>(route.size()) * kEdgePixelsPerJoint)
             << colour.name().toStdString();
         std::reverse(route.begin(), route.end()); // and back along it in the second colour
     }

@@ -17,6 +17,7 @@
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/laser/LaserPointerSettingsPanel.h"
 #include "services/SettingsManager.h"
+#include "testing/RenderedFrame.h"
 #include "state/LaserPointerState.h"
 #include "ui/ModalGate.h"
 
@@ -177,17 +178,6 @@ TEST(LaserPointerOverlayView, AStrokeKeptBetweenPaintsLooksDrawnWhole) {
         paintLaser(painter, laser, SettingsManager::shared(), QSize(1920, 1080), bounds, laser.now(), layers);
         return picture;
     };
-    // Pixels that differ by more than `by`.
-    const auto differing = [](const QImage& a, const QImage& b, int by) {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q))}) > by;
-            }
-        return count;
-    };
     LaserPointerState laser;
     laser.now = [] { return 100.0; }; // the released stroke fades no further meanwhile
     LaserStrokeLayers layers;
@@ -202,8 +192,8 @@ TEST(LaserPointerOverlayView, AStrokeKeptBetweenPaintsLooksDrawnWhole) {
         // Drawn whole, the stroke leaves out points within a quarter pixel of its line; edge pixels
         // round their blending differently, and where pieces meet blend their coverage once more:
         // a few differ by more than a little, none by much.
-        EXPECT_EQ(differing(kept, whole, 96), 0) << row;
-        EXPECT_LE(differing(kept, whole, 24), kPoints * kEdgePixelsPerJoint) << row;
+        EXPECT_EQ(test::pixelsDifferingBy(kept, whole, 96), 0) << row;
+        EXPECT_LE(test::pixelsDifferingBy(kept, whole, 24), kPoints * kEdgePixelsPerJoint) << row;
         laser.endStroke();
     }
     laser.clear();
