@@ -32,6 +32,10 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
     return false;
 }
 
+QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
+    return world.mapRect(bounds).toAlignedRect().adjusted(-kFirstPadding, -kFirstPadding, kFirstPadding, kFirstPadding).intersected(device);
+}
+
 } // namespace
 
 void DrawingSpriteCache::clear() {
@@ -57,7 +61,9 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         painter.drawImage(sprite.origin, sprite.image);
         painter.restore();
     };
+    ++uses_;
     if (const auto it = index_.find(key); it != index_.end()) {
+        it->second->lastUse = uses_;
         order_.splice(order_.begin(), order_, it->second);
         lastKey_[drawingId] = key;
         return blit(*it->second);
@@ -68,8 +74,13 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         last = key;
         return paint(painter);
     }
-    Sprite sprite{key, {}, {}};
-    if (!render(painter, bounds, paint, sprite)) return paint(painter);
+    // Room for at least the first size tried; a picture that grows may overrun the budget until
+    // the next one is made.
+    const QRect first =
+        firstRect(painter.worldTransform(), bounds, QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    Sprite sprite{key, {}, {}, uses_};
+    if (first.isEmpty() || !makeRoom(qsizetype(first.width()) * first.height() * 4) || !render(painter, bounds, paint, sprite))
+        return paint(painter);
     blit(sprite);
     keep(std::move(sprite));
 }
@@ -80,7 +91,9 @@ bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const s
     const QTransform world = painter.worldTransform();
     const QRect around = world.mapRect(bounds).toAlignedRect();
     for (int growth = 0, padding = kFirstPadding; growth <= kGrowths; ++growth, padding = padding * 4) {
-        const QRect rect = growth == kGrowths ? device : around.adjusted(-padding, -padding, padding, padding).intersected(device);
+        const QRect rect = growth == 0          ? firstRect(world, bounds, device)
+                           : growth == kGrowths ? device
+                                                : around.adjusted(-padding, -padding, padding, padding).intersected(device);
         if (rect.isEmpty()) return false;
         QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return false;
@@ -104,15 +117,24 @@ bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const s
     return false;
 }
 
-void DrawingSpriteCache::keep(Sprite sprite) {
-    bytes_ += sprite.image.sizeInBytes();
-    order_.push_front(std::move(sprite));
-    index_[order_.front().key] = order_.begin();
-    while (bytes_ > budget_ && order_.size() > 1) {
+bool DrawingSpriteCache::makeRoom(qsizetype bytes) {
+    // A frame draws about as many times as there are drawings the cache has seen: a picture put
+    // down within two frames' draws is still wanted, so it stays and the new one is not made.
+    const uint64_t recent = 2 * static_cast<uint64_t>(std::max(order_.size(), lastKey_.size())) + 2;
+    while (!order_.empty() && bytes_ + bytes > budget_) {
+        if (uses_ - order_.back().lastUse < recent) return false;
         bytes_ -= order_.back().image.sizeInBytes();
         index_.erase(order_.back().key);
         order_.pop_back();
     }
+    return bytes_ + bytes <= budget_;
+}
+
+void DrawingSpriteCache::keep(Sprite sprite) {
+    ++made_;
+    bytes_ += sprite.image.sizeInBytes();
+    order_.push_front(std::move(sprite));
+    index_[order_.front().key] = order_.begin();
 }
 
 } // namespace vantorel

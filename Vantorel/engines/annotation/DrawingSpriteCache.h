@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <string>
@@ -18,8 +19,10 @@ namespace vantorel {
 // key naming everything the drawing's look depends on (its data, the time where it moves by
 // itself, the painter's transform, opacity and hints): any change makes a new key. A drawing is
 // pictured once it looked the same two frames running, so one that moves every frame (keyframes
-// playing, a run, a turning marker) is drawn directly and costs no picture. The least lately used
-// pictures go first past a byte budget. One per surface; not for two threads at once.
+// playing, a run, a turning marker) is drawn directly and costs no picture. Past a byte budget the
+// least lately used pictures go first, but never one put down since the frame before: a scene
+// whose still drawings outgrow the budget draws the rest directly instead of making pictures that
+// push each other out every frame. One per surface; not for two threads at once.
 class DrawingSpriteCache {
 public:
     static constexpr qsizetype kDefaultBudgetBytes = 96 * 1024 * 1024;
@@ -34,6 +37,8 @@ public:
 
     size_t pictureCount() const { return order_.size(); }
     qsizetype bytes() const { return bytes_; }
+    // Pictures made so far, kept or since let go.
+    size_t made() const { return made_; }
     void clear();
 
 private:
@@ -41,12 +46,16 @@ private:
         std::string key;
         QImage image;
         QPoint origin; // device pixel of the picture's top left
+        uint64_t lastUse = 0;
     };
     bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
+    bool makeRoom(qsizetype bytes);
     void keep(Sprite sprite);
 
     qsizetype budget_;
     qsizetype bytes_ = 0;
+    size_t made_ = 0;
+    uint64_t uses_ = 0; // draws so far, to tell a picture put down lately
     std::list<Sprite> order_;
     std::unordered_map<std::string, std::list<Sprite>::iterator> index_;
     std::unordered_map<std::string, std::string> lastKey_; // per drawing, the key it was last drawn with

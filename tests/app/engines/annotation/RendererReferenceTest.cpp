@@ -354,6 +354,24 @@ TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
     EXPECT_LE(worstDifference(frameAt(&sprites), first), kPictureRounding);
 }
 
+// A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
+// anew, instead of making pictures that push each other out every frame.
+TEST(RendererReferenceSprites, AFullCacheKeepsItsPicturesAndDrawsTheRestAnew) {
+    const Drawings drawings = drawingsOf(AnnotationKind::rectangle);
+    DrawingSpriteCache roomy;
+    const QImage direct = rendered(AnnotationKind::rectangle, nullptr, &drawings);
+    for (int frame = 0; frame < 3; ++frame) rendered(AnnotationKind::rectangle, &roomy, &drawings);
+    ASSERT_EQ(roomy.pictureCount(), drawings.size());
+
+    DrawingSpriteCache tight(roomy.bytes() - 1); // room for all pictures but one
+    for (int frame = 0; frame < 3; ++frame) rendered(AnnotationKind::rectangle, &tight, &drawings);
+    const size_t made = tight.made();
+    EXPECT_EQ(tight.pictureCount(), drawings.size() - 1);
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_LE(worstDifference(rendered(AnnotationKind::rectangle, &tight, &drawings), direct), kPictureRounding);
+    EXPECT_EQ(tight.made(), made) << "no picture made once the cache is full of pictures in use";
+}
+
 // A still marker's layer is drawn once and kept: every change to the drawing or to where the
 // painter puts it must show, and undoing the changes gives back the first picture.
 TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLayer) {
