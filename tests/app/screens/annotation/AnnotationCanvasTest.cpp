@@ -36,6 +36,7 @@
 #include "state/AnnotationHoldRuntime.h"
 #include "engines/annotation/PlayerCutting.h"
 #include <cmath>
+#include <future>
 #include <mutex>
 #include "state/VelViewSession.h"
 #include "ui/ColorControls.h"
@@ -298,7 +299,10 @@ class StandingPlayerCutter : public PlayerCutting {
 public:
     mutable std::mutex lock;
     mutable std::vector<PlayerCutRequest> requests;
+    // Set, a cut answers only once it opens: the find is seen under way however fast the cut.
+    std::optional<std::shared_future<void>> gate;
     std::optional<PlayerCutout> cutout(const PlayerCutRequest& request, const QImage&) const override {
+        if (gate) gate->wait();
         const std::lock_guard<std::mutex> hold(lock);
         requests.push_back(request);
         PlayerCutout cut;
@@ -352,11 +356,14 @@ TEST_F(AnnotationCanvasTest, APlayerMoveClickFindsThePlayerOnTheShownFrameAndADo
     canvas_->setHold(&runtime);
     ASSERT_TRUE(canvas_->canCut());
 
+    std::promise<void> cutAnswers;
+    cutter->gate = cutAnswers.get_future().share();
     click({480, 270});
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(seeks, std::vector<int64_t>{1000}) << "the picture stays on the frame the player is cut from";
     ASSERT_TRUE(m().movePick(canvas_->place()));
     EXPECT_EQ(m().movePick(canvas_->place())->kind, PlayerMovePick::Case::finding);
+    cutAnswers.set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m().movePick(canvas_->place())->kind == PlayerMovePick::Case::picked; }, 5000));
     const PlayerCutoutSource picked = *m().movePick(canvas_->place())->source;
     EXPECT_EQ(picked.frameMs, 1000);
