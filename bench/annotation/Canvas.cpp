@@ -1,7 +1,8 @@
 // The drawing surface at 1440 × 810 over 500 drawings. Goals: a still repaint within 1.2× of the
 // renderer drawing the same drawings into a picture (measured here too) and within one frame
 // (16 ms); an animated frame with 20 player links within a quarter frame (4 ms); a select drag
-// step (pick, move, repaint) and a pen move on a 2 000-point stroke within one frame.
+// step (pick, move, repaint) and a pen move on a 2 000-point stroke within one frame. The times
+// are the process's CPU time: the surface paints on a pool thread.
 #include "../BenchApplication.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingFrame.h"
@@ -90,7 +91,7 @@ void CanvasRendererBaseline(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(CanvasRendererBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasRendererBaseline)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A still repaint after a change: the cached picture is drawn anew.
 void CanvasStaticRepaint(benchmark::State& state) {
@@ -101,7 +102,7 @@ void CanvasStaticRepaint(benchmark::State& state) {
         s.paint();
     }
 }
-BENCHMARK(CanvasStaticRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasStaticRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // An animated frame: the still picture is reused, the 20 links are drawn.
 void CanvasAnimatedFrame(benchmark::State& state) {
@@ -109,7 +110,7 @@ void CanvasAnimatedFrame(benchmark::State& state) {
     s.paint();
     for (auto _ : state) s.paint();
 }
-BENCHMARK(CanvasAnimatedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasAnimatedFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // One select drag step: the pointer moves the selected drawing and the surface repaints.
 void CanvasSelectDragStep(benchmark::State& state) {
@@ -130,7 +131,7 @@ void CanvasSelectDragStep(benchmark::State& state) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(s.canvas.get(), &release);
 }
-BENCHMARK(CanvasSelectDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasSelectDragStep)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A pen move at the end of a 2 000-point stroke.
 void CanvasPenMove(benchmark::State& state) {
@@ -153,6 +154,6 @@ void CanvasPenMove(benchmark::State& state) {
         s.paint();
     }
 }
-BENCHMARK(CanvasPenMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasPenMove)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace vantorel::bench::canvasbench

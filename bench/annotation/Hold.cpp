@@ -125,20 +125,53 @@ void BM_MagnifierLiveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MagnifierLiveFrame)->Unit(benchmark::kMillisecond);
 
-void BM_LaserStroke600(benchmark::State& state) {
+// The stroke being drawn, painted as the overlay paints it (kept between paints), and drawn whole
+// each time (the baseline).
+void laserStroke600(benchmark::State& state, bool kept) {
     ensureGuiApplication();
     LaserPointerState laser;
     laser.beginStroke({0.1, 0.1});
     for (int i = 0; i < 600; ++i) laser.continueStroke({0.1 + 0.0013 * i, 0.1 + 0.3 * std::sin(i / 40.0) + 0.3});
     QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    LaserStrokeLayers layers;
     for (auto _ : state) {
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
-        paintLaser(p, laser, SettingsManager::shared(), QSize(1920, 1080), QRectF(0, 0, 1920, 1080), laser.now());
+        paintLaser(p, laser, SettingsManager::shared(), QSize(1920, 1080), QRectF(0, 0, 1920, 1080), laser.now(),
+                   kept ? &layers : nullptr);
+    }
+    laser.clear();
+    if (kept) goal(state, "goal_ms", 4);
+}
+void BM_LaserStroke600(benchmark::State& state) { laserStroke600(state, true); }
+void BM_LaserStroke600DrawnWhole(benchmark::State& state) { laserStroke600(state, false); }
+BENCHMARK(BM_LaserStroke600DrawnWhole)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// A paint per new point while the stroke grows to 600 points: the figure is the paint of a frame.
+void BM_LaserStrokeGrowingTo600(benchmark::State& state) {
+    ensureGuiApplication();
+    LaserPointerState laser;
+    QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    LaserStrokeLayers layers;
+    int i = 600;
+    for (auto _ : state) {
+        if (i == 600) {
+            state.PauseTiming();
+            laser.clear();
+            laser.beginStroke({0.1, 0.1});
+            i = 0;
+            state.ResumeTiming();
+        }
+        laser.continueStroke({0.1 + 0.0013 * i, 0.1 + 0.3 * std::sin(i / 40.0) + 0.3});
+        ++i;
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        paintLaser(p, laser, SettingsManager::shared(), QSize(1920, 1080), QRectF(0, 0, 1920, 1080), laser.now(), &layers);
     }
     laser.clear();
     goal(state, "goal_ms", 4);
 }
-BENCHMARK(BM_LaserStroke600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaserStrokeGrowingTo600)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaserStroke600)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace vantorel::bench::holdbench

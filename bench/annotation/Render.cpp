@@ -1,14 +1,20 @@
 // Drawing a frame of drawings over playing video. Goals: 500 drawings of every kind (50
 // floor-marked, 4 dimming the frame, 2 of them lenses, half keyframed) into a 1920 × 1080 picture
-// under 16 ms a frame (median); 200 drawings into 960 × 540 under 8 ms.
+// under 16 ms a frame (median); 200 drawings into 960 × 540 under 8 ms. The time is the process's
+// CPU time, so that fills Qt hands to its pool threads count too. Each runs two ways: as a
+// surface draws a frame (on a pool thread where fills stay inline, still drawings put down from
+// their kept pictures), and "Direct" (each drawing drawn anew from the calling thread), the
+// baseline.
 #include "../BenchGoal.h"
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/CircleAnnotation.h"
 #include "engines/annotation/CurveAnnotation.h"
 #include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/DrawingSpriteCache.h"
 #include "engines/annotation/FreehandAnnotation.h"
 #include "engines/annotation/GridAnnotation.h"
 #include "engines/annotation/HighlightAnnotation.h"
+#include "engines/annotation/InlineRaster.h"
 #include "engines/annotation/LineOfSightAnnotation.h"
 #include "engines/annotation/MagnifierAnnotation.h"
 #include "engines/annotation/PlayerIconAnnotation.h"
@@ -91,39 +97,62 @@ Scene scene(int count, int floorMarked, int spotlights, int lenses) {
     return drawings;
 }
 
-void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, double goalMs = 0) {
+enum class Path { surface, direct };
+
+void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Path path, double goalMs = 0) {
     if (goalMs > 0) bench::goal(state, "goal_ms", goalMs);
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
     QImage video(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     video.fill(QColor(90, 120, 60));
     const FrameImageLensSource lens(video);
+    DrawingSpriteCache sprites;
     int64_t clock = 0;
-    for (auto _ : state) {
+    const auto paintFrame = [&] {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(size.width() / 1920.0, size.height() / 1080.0);
         const DrawingFrame drawingFrame{clock, Date::now(), true, std::nullopt, {}};
         for (const auto& drawing : drawings)
-            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, &lens, QSizeF(size));
-        painter.end();
+            PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, &lens, QSizeF(size),
+                                        path == Path::surface ? &sprites : nullptr);
+    };
+    for (auto _ : state) {
+        if (path == Path::surface) paintInline(paintFrame);
+        else paintFrame();
         clock = (clock + 17) % 2000;
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(drawings.size()));
+    if (path == Path::surface) {
+        state.counters["kept_pictures"] = static_cast<double>(sprites.pictureCount());
+        state.counters["kept_MB"] = static_cast<double>(sprites.bytes()) / (1024 * 1024);
+    }
 }
 
 void FiveHundredDrawingsFullHD(benchmark::State& state) {
     static const Scene drawings = scene(500, 50, 2, 2);
-    renderFrames(state, drawings, {1920, 1080}, 16);
+    renderFrames(state, drawings, {1920, 1080}, Path::surface, 16);
 }
-BENCHMARK(FiveHundredDrawingsFullHD)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void FiveHundredDrawingsFullHDDirect(benchmark::State& state) {
+    static const Scene drawings = scene(500, 50, 2, 2);
+    renderFrames(state, drawings, {1920, 1080}, Path::direct);
+}
+BENCHMARK(FiveHundredDrawingsFullHDDirect)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void TwoHundredDrawingsHalfSize(benchmark::State& state) {
     static const Scene drawings = scene(200, 20, 1, 1);
-    renderFrames(state, drawings, {960, 540}, 8);
+    renderFrames(state, drawings, {960, 540}, Path::surface, 8);
 }
-BENCHMARK(TwoHundredDrawingsHalfSize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TwoHundredDrawingsHalfSize)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void TwoHundredDrawingsHalfSizeDirect(benchmark::State& state) {
+    static const Scene drawings = scene(200, 20, 1, 1);
+    renderFrames(state, drawings, {960, 540}, Path::direct);
+}
+BENCHMARK(TwoHundredDrawingsHalfSizeDirect)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Fifty drawings of one kind (the kinds in stored order), to see which kind costs what.
 void FiftyOfOneKind(benchmark::State& state) {
@@ -152,9 +181,9 @@ void FiftyOfOneKind(benchmark::State& state) {
         if (d->kind() == kind) drawings.push_back(std::move(d));
     }
     state.SetLabel(std::string(typeName(kind)));
-    renderFrames(state, drawings, {1920, 1080});
+    renderFrames(state, drawings, {1920, 1080}, state.range(1) ? Path::surface : Path::direct);
 }
-BENCHMARK(FiftyOfOneKind)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(FiftyOfOneKind)->MeasureProcessCPUTime()->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vantorel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QColor>
 #include <QImage>
 
@@ -20,6 +23,17 @@ inline int frameIndexOf(const QImage& image, int sourceWidth = 640) {
         if (qGray(image.pixel(x, y)) > 128) index |= 1 << bit;
     }
     return index;
+}
+
+// How many pixels of two pictures of one size differ in some colour channel by more than `by`.
+inline int pixelsDifferingBy(const QImage& a, const QImage& b, int by) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > by;
+        }
+    return count;
 }
 
 } // namespace vantorel::test

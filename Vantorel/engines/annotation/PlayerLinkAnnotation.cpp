@@ -41,7 +41,8 @@ void PlayerLinkAnnotation::drawFloorMarked(QPainter& painter, double, double spi
     draw(painter, nodePoints(false, 0), spinPhase, pulsePhase, closingProgress);
 }
 
-void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p, double s, double u, double c) const {
+void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p, double s, double u, double c,
+                                Part part) const {
     const size_t n = p.size();
     if (!isVisible || n < 2 || n != nodes.size()) return;
     const double w = strokeWidth;
@@ -54,6 +55,11 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
     case AnnotationStrokeStyle::shaded: pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::MiterJoin); break;
     }
     const bool closedShape = isClosed && n != 2;
+    const size_t lead = closedShape ? 0 : n - 1;
+    if (part == Part::lead) {
+        drawNode(painter, lead, p[lead], s, u, true);
+        return;
+    }
 
     if (closedShape && fillOpacity > 0) {
         QPainterPath tint(p[0]);
@@ -75,15 +81,8 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
         }
     painter.strokePath(links, pen);
 
-    const size_t lead = closedShape ? 0 : n - 1;
-    for (size_t i = 0; i < n; ++i) {
-        const QRectF box = floorMarkerBox(p[i], iconSize);
-        drawFloorMarkerLayer(painter, box, w, markerShape_, spin_ != FloorMarkerSpin::off || i == lead, color,
-                             i == lead ? u : s, opacity);
-        if (!nodes[i].label.empty())
-            drawMarkerLabel(painter, nodes[i].label, floorMarkerLayout(markerShape_, box, w).ringRect,
-                            FamilyStroke::faded(color, opacity));
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (part == Part::whole || i != lead) drawNode(painter, i, p[i], s, u, i == lead);
 
     if (closedShape && c < 1) {
         const double r = (1 + kFlourishGrowth * c) * iconSize / 2;
@@ -92,6 +91,16 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
                            FamilyStroke::pen(FamilyStroke::faded(color, (1 - c) * opacity), std::max(w, 2.0), Qt::FlatCap,
                                              Qt::MiterJoin));
     }
+}
+
+void PlayerLinkAnnotation::drawNode(QPainter& painter, size_t i, QPointF at, double spinPhase, double pulsePhase,
+                                    bool isLead) const {
+    const QRectF box = floorMarkerBox(at, iconSize);
+    drawFloorMarkerLayer(painter, box, strokeWidth, markerShape_, spin_ != FloorMarkerSpin::off || isLead, color,
+                         isLead ? pulsePhase : spinPhase, opacity);
+    if (!nodes[i].label.empty())
+        drawMarkerLabel(painter, nodes[i].label, floorMarkerLayout(markerShape_, box, strokeWidth).ringRect,
+                        FamilyStroke::faded(color, opacity));
 }
 
 QRectF PlayerLinkAnnotation::boundingRect() const {

@@ -46,8 +46,13 @@ public:
     // The node points drawn at `atMs`: the stored positions, or the keyframes' when animated
     // and they carry one position per node.
     std::vector<QPointF> nodePoints(bool animated, double atMs) const;
+    // What of the link a draw paints: all of it, or apart the lead node (that pulses) and the
+    // rest, which are the whole when the lead goes down last (see `leadDrawnLast`).
+    enum class Part { whole, allButLead, lead };
     void draw(QPainter& painter, const std::vector<QPointF>& nodePoints, double spinPhase, double pulsePhase,
-              double closingProgress) const;
+              double closingProgress, Part part = Part::whole) const;
+    // An open link draws its lead node, the last, over everything else of it.
+    bool leadDrawnLast() const { return !isClosed || nodes.size() == 2; }
     // The markers' bounds at the stored positions; the zero rectangle without nodes.
     QRectF boundingRect() const;
 
@@ -68,6 +73,7 @@ public:
     double fillOpacity = 0;
 
 private:
+    void drawNode(QPainter& painter, size_t index, QPointF at, double spinPhase, double pulsePhase, bool isLead) const;
     FloorMarkerShape markerShape_ = FloorMarkerShape::ring;
     FloorMarkerSpin spin_ = FloorMarkerSpin::off;
 };

@@ -1,7 +1,9 @@
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
 
+#include "engines/annotation/AnnotationDataText.h"
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/DrawingSpriteCache.h"
 #include "engines/annotation/FrameDimmingAnnotation.h"
 #include "engines/annotation/MagnifierAnnotation.h"
 #include "engines/annotation/MeasurementLabels.h"
@@ -11,7 +13,58 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <fmt/format.h>
+
 namespace vantorel {
+namespace {
+
+// Drawing units round a drawing's bounds that its caps, heads, shadows and labels may reach,
+// per unit of stroke width and in all.
+constexpr double kSpriteReachPerWidth = 4;
+constexpr double kSpriteReach = 16;
+
+// Everything the drawing's own picture depends on at this frame: its data, the time where it
+// moves by itself, and where and how the painter puts it.
+std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
+    std::string key = AnnotationDataText::text(a); // the stored data but for the row's own columns:
+    fmt::format_to(std::back_inserter(key), "|{:x} {} {} {} {}", static_cast<quint64>(a.color.rgba64()),
+                   a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
+    const QTransform w = painter.worldTransform();
+    fmt::format_to(std::back_inserter(key), "|{} {} {} {} {} {} {} {} {}|{}|{}", w.m11(), w.m12(), w.m13(), w.m21(),
+                   w.m22(), w.m23(), w.m31(), w.m32(), w.m33(), painter.opacity(), static_cast<int>(painter.renderHints()));
+    if (animationSpan(a)) fmt::format_to(std::back_inserter(key), "|t{}", drawTime);
+    return key;
+}
+
+// Where a drawing's own picture lies, near enough: a highlight's beam comes down from the top.
+QRectF spriteBounds(const Annotation& a) {
+    const QRectF bounds = DrawingGeometry::bounds(a);
+    if (a.kind() == AnnotationKind::highlight) return bounds.united(QRectF(bounds.left(), 0, bounds.width(), 1));
+    return bounds;
+}
+
+void drawOwnPicture(const Annotation& a, QPainter& painter, const DrawingFrame& frame, const PlayerCutout* cutout,
+                    double t) {
+    switch (a.kind()) {
+    case AnnotationKind::playerLink: {
+        const auto& link = static_cast<const PlayerLinkAnnotation&>(a);
+        const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
+        link.draw(painter, link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs)), phases.spin,
+                  phases.pulse, phases.closing);
+        break;
+    }
+    case AnnotationKind::playerMove: static_cast<const PlayerMoveAnnotation&>(a).draw(painter, cutout, t); break;
+    default:
+        if (const FloorMarkedAnnotation* marked = a.floorMarked()) {
+            const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
+            marked->drawFloorMarked(painter, t, phases.spin, phases.pulse, phases.closing);
+        } else {
+            a.draw(painter, t);
+        }
+    }
+}
+
+} // namespace
 
 std::optional<std::pair<QTransform, double>> PlaylistDrawingBurnIn::keyframeTransform(const Annotation& a,
                                                                                        const DrawingFrame& frame) {
@@ -29,7 +82,8 @@ std::optional<std::pair<QTransform, double>> PlaylistDrawingBurnIn::keyframeTran
 }
 
 QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, const DrawingFrame& frame,
-                                       const DrawingCutoutSource* cutouts, const LensFrameSource* lens, QSizeF viewSize) {
+                                       const DrawingCutoutSource* cutouts, const LensFrameSource* lens, QSizeF viewSize,
+                                       DrawingSpriteCache* sprites) {
     if (!a.isVisible) return {};
     const double t = frame.drawTimeOf(a);
     const auto keyframed = keyframeTransform(a, frame);
@@ -62,26 +116,33 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
         painter.setTransform(transform, true);
         painter.setOpacity(painter.opacity() * keyframeOpacity);
     }
-    switch (a.kind()) {
-    case AnnotationKind::playerLink: {
-        const auto& link = static_cast<const PlayerLinkAnnotation&>(a);
+    const PlayerCutout* cutout = cutouts && a.kind() == AnnotationKind::playerMove
+                                     ? cutouts->cutout(static_cast<const PlayerMoveAnnotation&>(a), frame.clockMs)
+                                     : nullptr;
+    const auto* link = a.kind() == AnnotationKind::playerLink ? static_cast<const PlayerLinkAnnotation*>(&a) : nullptr;
+    const bool closing = frame.closing && frame.closing->linkId == a.id();
+    if (sprites && link && link->leadDrawnLast() && link->spin() == FloorMarkerSpin::off && !closing) {
+        // A still open link keeps its picture but for the pulsing lead node, drawn over it anew.
+        const auto nodes = link->nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
         const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
-        link.draw(painter, link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs)), phases.spin,
-                  phases.pulse, phases.closing);
-        break;
-    }
-    case AnnotationKind::playerMove: {
-        const auto& move = static_cast<const PlayerMoveAnnotation&>(a);
-        move.draw(painter, cutouts ? cutouts->cutout(move, frame.clockMs) : nullptr, t);
-        break;
-    }
-    default:
-        if (const FloorMarkedAnnotation* marked = a.floorMarked()) {
-            const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
-            marked->drawFloorMarked(painter, t, phases.spin, phases.pulse, phases.closing);
-        } else {
-            a.draw(painter, t);
-        }
+        std::string key = spriteKey(a, painter, t);
+        for (const QPointF& p : nodes) fmt::format_to(std::back_inserter(key), "|{},{}", p.x(), p.y());
+        const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
+        sprites->draw(painter, a.id(), key,
+                      PlayerLinkAnnotation::nodeMarkerBounds(nodes, link->iconSize).adjusted(-reach, -reach, reach, reach),
+                      [&](QPainter& p) {
+                          link->draw(p, nodes, phases.spin, phases.pulse, phases.closing,
+                                     PlayerLinkAnnotation::Part::allButLead);
+                      });
+        link->draw(painter, nodes, phases.spin, phases.pulse, phases.closing, PlayerLinkAnnotation::Part::lead);
+    } else if (sprites && !cutout && !needsContinuousRedraw(a, frame.closing)) {
+        // Turning markers, links and cut-outs change every frame: they are always drawn anew.
+        const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
+        sprites->draw(painter, a.id(), spriteKey(a, painter, t),
+                      spriteBounds(a).adjusted(-reach, -reach, reach, reach),
+                      [&](QPainter& p) { drawOwnPicture(a, p, frame, nullptr, t); });
+    } else {
+        drawOwnPicture(a, painter, frame, cutout, t);
     }
     painter.restore();
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <QApplication>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/FloorMarker.h"
+#include "engines/annotation/InlineRaster.h"
 #include "engines/annotation/PlayerCutoutSource.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
@@ -197,37 +199,73 @@ void AnnotationCanvas::resizeEvent(QResizeEvent* event) {
 
 // ---- Painting ----
 
-void AnnotationCanvas::paintDrawings(QPainter& painter, const std::vector<AnnotationPtr>& visible,
-                                     const std::vector<std::string>& animated, bool animatedPass) {
+namespace {
+
+// The cut-outs of the moves a pass draws, asked for on the main thread (asking may start a cut)
+// so that the pass itself can run on another.
+class AnsweredCutouts final : public DrawingCutoutSource {
+public:
+    AnsweredCutouts(const DrawingCutoutSource& source, const std::vector<AnnotationPtr>& drawings, int64_t clockMs) {
+        for (const auto& a : drawings)
+            if (a->kind() == AnnotationKind::playerMove)
+                if (const PlayerCutout* cut = source.cutout(static_cast<const PlayerMoveAnnotation&>(*a), clockMs))
+                    answers_[a->id()] = cut;
+    }
+    const PlayerCutout* cutout(const PlayerMoveAnnotation& move, int64_t) const override {
+        const auto it = answers_.find(move.id());
+        return it == answers_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, const PlayerCutout*> answers_;
+};
+
+} // namespace
+
+void AnnotationCanvas::paintDrawings(QImage& layer, const std::vector<AnnotationPtr>& visible,
+                                     const std::vector<std::string>& animated, bool animatedPass,
+                                     DrawingSpriteCache* sprites) {
     const ThemeColors theme = ThemeColors::current();
-    std::optional<HoldCutoutSource> cutouts;
-    if (hold_) cutouts.emplace(*hold_);
     DrawingFrame frame = canvasFrame(manager_);
-    if (hold_) { // held drawings animate in over the hold; the runtime says at what time
-        QPointer<AnnotationHoldRuntime> hold = hold_;
+    std::optional<AnsweredCutouts> cutouts;
+    if (hold_) {
+        cutouts.emplace(HoldCutoutSource(*hold_), visible, frame.clockMs);
+        // Held drawings animate in over the hold; the runtime says at what time.
+        std::unordered_map<std::string, double> times;
         const double clock = static_cast<double>(frame.clockMs), at = hold_->now();
-        frame.drawTime = [hold, clock, at](const Annotation& a) { return hold ? hold->drawTime(a, clock, at) : clock; };
+        for (const auto& a : visible) times[a->id()] = hold_->drawTime(*a, clock, at);
+        frame.drawTime = [times = std::move(times), clock](const Annotation& a) {
+            const auto it = times.find(a.id());
+            return it == times.end() ? clock : it->second;
+        };
     }
     const QSizeF viewSize(CanvasRules::kSpaceWidth, CanvasRules::kSpaceHeight);
     const bool marks = interactive_ && manager_.currentTool() == AnnotationToolType::select;
     const auto& selected = manager_.selectedAnnotationId();
-    for (const auto& a : visible) {
-        const bool isAnimated = std::find(animated.begin(), animated.end(), a->id()) != animated.end();
-        if (isAnimated != animatedPass) continue;
-        painter.save();
-        const QTransform keyframe =
-            PlaylistDrawingBurnIn::draw(*a, painter, frame, cutouts ? &*cutouts : nullptr, sampler_.data(), viewSize);
-        painter.restore();
-        if (marks && selected && *selected == a->id()) {
+    const double at = static_cast<double>(manager_.currentTimeMs());
+    const QTransform scale = QTransform::fromScale(width() / CanvasRules::kSpaceWidth, height() / CanvasRules::kSpaceHeight);
+    MagnifierFrameSampler* lens = sampler_.data();
+    paintInline([&] {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(scale);
+        for (const auto& a : visible) {
+            const bool isAnimated = std::find(animated.begin(), animated.end(), a->id()) != animated.end();
+            if (isAnimated != animatedPass) continue;
             painter.save();
-            painter.setTransform(keyframe, true);
-            const double at = static_cast<double>(manager_.currentTimeMs());
-            ResizeHandles::drawSelectionOutline(painter, *a, theme.accent, manager_.animateKeyframes, at);
-            ResizeHandles::drawResizeHandles(painter, *a, theme.accent, theme.primaryBackground,
-                                             manager_.animateKeyframes, at);
+            const QTransform keyframe =
+                PlaylistDrawingBurnIn::draw(*a, painter, frame, cutouts ? &*cutouts : nullptr, lens, viewSize, sprites);
             painter.restore();
+            if (marks && selected && *selected == a->id()) {
+                painter.save();
+                painter.setTransform(keyframe, true);
+                ResizeHandles::drawSelectionOutline(painter, *a, theme.accent, manager_.animateKeyframes, at);
+                ResizeHandles::drawResizeHandles(painter, *a, theme.accent, theme.primaryBackground,
+                                                 manager_.animateKeyframes, at);
+                painter.restore();
+            }
         }
-    }
+    });
 }
 
 void AnnotationCanvas::paintGesture(QPainter& painter) {
@@ -246,9 +284,7 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
         }
     }
     if (tool == AnnotationToolType::pen && !drawingPoints_.empty()) {
-        QPen pen(colour, manager_.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawPolyline(drawingPoints_.data(), static_cast<int>(drawingPoints_.size()));
+        paintPenStroke(painter, colour);
         if (shapeHoldDetected_ && drawingPoints_.size() >= static_cast<size_t>(CanvasRules::kRecognitionPoints) &&
             manager_.shapeRecognitionEnabled) {
             // The recognition hint: a lit bulb beside the stroke's end.
@@ -293,6 +329,47 @@ void AnnotationCanvas::paintGesture(QPainter& painter) {
     painter.restore();
 }
 
+void AnnotationCanvas::paintPenStroke(QPainter& painter, const QColor& colour) {
+    // Round caps on round joins make the pieces' union the whole stroke's shape; drawn opaque,
+    // their overlaps blend nothing twice.
+    QColor opaque = colour;
+    opaque.setAlpha(255);
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    PenLayer& layer = penLayer_;
+    const size_t count = drawingPoints_.size();
+    const bool continues = layer.image.size() == pixels && layer.image.devicePixelRatio() == dpr &&
+                           layer.colour == opaque && layer.width == manager_.strokeWidth && layer.points > 0 &&
+                           layer.points <= count && drawingPoints_.front() == layer.first &&
+                           drawingPoints_[layer.points - 1] == layer.last;
+    if (!continues) {
+        if (layer.image.size() != pixels || layer.image.devicePixelRatio() != dpr) {
+            layer.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            layer.image.setDevicePixelRatio(dpr);
+        }
+        layer.image.fill(Qt::transparent);
+        layer.points = 0;
+        layer.colour = opaque;
+        layer.width = manager_.strokeWidth;
+    }
+    const size_t from = layer.points > 0 ? layer.points - 1 : 0;
+    if (count - from >= 2) {
+        QPainter piece(&layer.image);
+        piece.setRenderHint(QPainter::Antialiasing);
+        piece.setTransform(painter.transform());
+        piece.setPen(QPen(opaque, manager_.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        piece.drawPolyline(drawingPoints_.data() + from, static_cast<int>(count - from));
+        layer.points = count;
+        layer.first = drawingPoints_.front();
+        layer.last = drawingPoints_.back();
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    painter.drawImage(QPointF(0, 0), layer.image);
+    painter.restore();
+}
+
 void AnnotationCanvas::paintPending(QPainter& painter) {
     // A player-move drag being previewed stands in for the placement it would change.
     if (manager_.moveDragPreview(drawingPoints_, canCut(), place()) != PlayerMoveDragPreview::none) return;
@@ -315,22 +392,28 @@ void AnnotationCanvas::paintEvent(QPaintEvent*) {
         (interactive_ && manager_.currentTool() == AnnotationToolType::select ? "_s" : "_d") +
         std::to_string(animated.size());
     const qreal dpr = devicePixelRatioF();
-    const QTransform scale = QTransform::fromScale(width() / CanvasRules::kSpaceWidth, height() / CanvasRules::kSpaceHeight);
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const auto freshLayer = [&](QImage& layer) {
+        if (layer.size() != pixels || layer.devicePixelRatio() != dpr) {
+            layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(dpr);
+        }
+        layer.fill(Qt::transparent);
+    };
     if (identity != staticIdentity_ || staticLayer_.isNull()) {
         staticIdentity_ = identity;
-        staticLayer_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        staticLayer_.setDevicePixelRatio(dpr);
-        staticLayer_.fill(Qt::transparent);
-        QPainter layer(&staticLayer_);
-        layer.setRenderHint(QPainter::Antialiasing);
-        layer.setTransform(scale);
-        paintDrawings(layer, visible, animated, false);
+        freshLayer(staticLayer_);
+        paintDrawings(staticLayer_, visible, animated, false, &sprites_);
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), staticLayer_);
+    if (!animated.empty()) {
+        freshLayer(animatedLayer_);
+        paintDrawings(animatedLayer_, visible, animated, true, &animatedSprites_);
+        painter.drawImage(QPointF(0, 0), animatedLayer_);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(scale);
-    if (!animated.empty()) paintDrawings(painter, visible, animated, true);
+    painter.setTransform(QTransform::fromScale(width() / CanvasRules::kSpaceWidth, height() / CanvasRules::kSpaceHeight));
     paintGesture(painter);
     paintPending(painter);
     if (const auto session = manager_.calibrationSession(place()))

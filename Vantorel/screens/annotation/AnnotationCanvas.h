@@ -13,6 +13,7 @@
 
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingPlace.h"
+#include "engines/annotation/DrawingSpriteCache.h"
 #include "engines/annotation/PlayerOutlineEdit.h"
 #include "engines/annotation/ResizeHandle.h"
 
@@ -85,9 +86,11 @@ private:
     void endPress();
     void updatePointer(std::optional<QPointF> hover);
     void holdStillCheck(qint64 stamp);
-    void paintDrawings(QPainter& painter, const std::vector<AnnotationPtr>& visible,
-                       const std::vector<std::string>& animated, bool animatedPass);
+    // Paints one pass of the drawings into `layer`, off the main thread (see paintInline).
+    void paintDrawings(QImage& layer, const std::vector<AnnotationPtr>& visible, const std::vector<std::string>& animated,
+                       bool animatedPass, DrawingSpriteCache* sprites);
     void paintGesture(QPainter& painter);
+    void paintPenStroke(QPainter& painter, const QColor& colour);
     void paintPending(QPainter& painter);
     // The player move's side: a finished stroke, the find of the player under a click or inside
     // a loop, and pulling the found player's outline (drawing space).
@@ -122,9 +125,22 @@ private:
     bool shapeHoldDetected_ = false;
     std::optional<PlayerOutlineEdit> outlineEdit_;
 
-    // The cached still picture and what it shows.
+    // The cached still picture and what it shows; the still drawings' own pictures it is put
+    // together from; the picture of the moving drawings, drawn anew each frame.
     QImage staticLayer_;
     std::string staticIdentity_;
+    DrawingSpriteCache sprites_;
+    QImage animatedLayer_;
+    DrawingSpriteCache animatedSprites_; // the still parts of moving drawings
+    // The pen stroke being drawn, in one opaque colour: each move adds its new piece only, and
+    // the picture goes down at the colour's opacity.
+    struct PenLayer {
+        QImage image;
+        size_t points = 0;
+        QPointF first, last;
+        QColor colour;
+        double width = 0;
+    } penLayer_;
     QTimer animation_;
     QPointer<QWidget> popover_;
 };

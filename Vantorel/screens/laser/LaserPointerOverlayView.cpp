@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "geometry/PathGeometry.h"
 #include "platform/media/MediaPlayer.h"
@@ -48,21 +49,25 @@ QPainterPath strokePath(const LaserStroke& stroke, const QRectF& picture) {
     return path;
 }
 
+// The passes of a stroke: glow, body and white core, by width and opacity at full strength.
+struct StrokePass {
+    double extraWidth, widthFactor, opacity;
+    bool white;
+};
+constexpr StrokePass kPasses[3] = {{kGlowRadius, 1, 0.9 * 0.3, false}, {0, 1, 0.85, false}, {0, 0.35, 0.9, true}};
+
 // The stroke's glow (a soft halo in the trail colour standing for the drop shadow), its coloured
 // body and its white core.
 void paintStroke(QPainter& painter, const QPainterPath& path, const QString& trail, double strength, double width) {
-    const auto pen = [](QColor color, double w) {
-        QPen p(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setMiterLimit(10);
-        return p;
-    };
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(pen(laserColor(trail, 0.9 * strength * 0.3), width + kGlowRadius));
-    painter.drawPath(path);
-    painter.setPen(pen(laserColor(trail, 0.85 * strength), width));
-    painter.drawPath(path);
-    painter.setPen(pen(QColor(255, 255, 255, int(255 * 0.9 * strength)), 0.35 * width));
-    painter.drawPath(path);
+    for (const StrokePass& pass : kPasses) {
+        const double alpha = pass.opacity * strength;
+        QPen pen(pass.white ? QColor(255, 255, 255, int(255 * alpha)) : laserColor(trail, alpha),
+                 pass.widthFactor * width + pass.extraWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.drawPath(path);
+    }
 }
 
 void paintDot(QPainter& painter, QPointF c, const QString& glow, const QString& dot) {
@@ -80,8 +85,70 @@ void paintDot(QPainter& painter, QPointF c, const QString& glow, const QString& 
 
 } // namespace
 
+bool LaserStrokeLayers::paint(QPainter& painter, const LaserStroke& stroke, const QRectF& picture, const QRectF& bounds,
+                              const QString& trail) {
+    if (!painter.transform().isIdentity() || bounds.isEmpty()) return false;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize pixels = (bounds.size() * ratio).toSize();
+    const bool continues = stroke.id == strokeId_ && picture == picture_ && bounds == bounds_ && trail == trail_ &&
+                           points_ > 0 && points_ <= stroke.points.size() && passes_[0].size() == pixels &&
+                           passes_[0].devicePixelRatio() == ratio;
+    if (!continues) {
+        for (QImage& pass : passes_) {
+            if (pass.size() != pixels || pass.devicePixelRatio() != ratio) {
+                pass = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                pass.setDevicePixelRatio(ratio);
+            }
+            pass.fill(Qt::transparent);
+        }
+        strokeId_ = stroke.id;
+        points_ = 0;
+        picture_ = picture;
+        bounds_ = bounds;
+        trail_ = trail;
+        touched_ = QRectF();
+    }
+    const size_t from = points_ > 0 ? points_ - 1 : 0;
+    if (stroke.points.size() - from >= 2) {
+        std::vector<QPointF> piece;
+        piece.reserve(stroke.points.size() - from);
+        for (size_t i = from; i < stroke.points.size(); ++i) {
+            const QPointF& n = stroke.points[i].position;
+            piece.emplace_back(picture.left() + n.x() * picture.width() - bounds.left(),
+                               picture.top() + n.y() * picture.height() - bounds.top());
+        }
+        QRectF reach = QPolygonF(QList<QPointF>(piece.begin(), piece.end())).boundingRect();
+        const double margin = kActiveWidth + kGlowRadius;
+        reach.adjust(-margin, -margin, margin, margin);
+        touched_ = touched_.isNull() ? reach : touched_.united(reach);
+        for (int i = 0; i < 3; ++i) {
+            const StrokePass& pass = kPasses[i];
+            QPainter layer(&passes_[i]);
+            layer.setRenderHint(QPainter::Antialiasing);
+            QPen pen(pass.white ? QColor(Qt::white) : laserColor(trail), pass.widthFactor * kActiveWidth + pass.extraWidth,
+                     Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setMiterLimit(10);
+            layer.setPen(pen);
+            layer.drawPolyline(piece.data(), static_cast<int>(piece.size()));
+        }
+        points_ = stroke.points.size();
+    }
+    const QRectF shown = touched_.intersected(QRectF(QPointF(0, 0), bounds.size()));
+    if (shown.isEmpty()) return true;
+    const QRect source = QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect();
+    const QRectF target(bounds.topLeft() + QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio);
+    painter.save();
+    for (int i = 0; i < 3; ++i) {
+        // The core's white went down as a whole step of 255 before: the same step here.
+        painter.setOpacity(kPasses[i].white ? int(255 * kPasses[i].opacity) / 255.0 : kPasses[i].opacity);
+        painter.drawImage(target, passes_[i], source);
+    }
+    painter.restore();
+    return true;
+}
+
 void paintLaser(QPainter& painter, const LaserPointerState& state, const SettingsManager& settings, QSize videoSize,
-                const QRectF& bounds, double now) {
+                const QRectF& bounds, double now, LaserStrokeLayers* layers) {
     const QRectF picture = laserPictureRect(videoSize, bounds);
     const QString trail = settings.laserTrailColor();
     painter.save();
@@ -93,7 +160,8 @@ void paintLaser(QPainter& painter, const LaserPointerState& state, const Setting
         paintStroke(painter, strokePath(stroke, picture), trail, a, 2 + 3 * a);
     }
     if (const auto& active = state.activeStroke.get(); active && active->points.size() >= 2)
-        paintStroke(painter, strokePath(*active, picture), trail, 1, kActiveWidth);
+        if (!layers || !layers->paint(painter, *active, picture, bounds, trail))
+            paintStroke(painter, strokePath(*active, picture), trail, 1, kActiveWidth);
     if (state.isDrawing.get() && state.currentPosition.get()) {
         const QPointF n = *state.currentPosition.get();
         paintDot(painter, {picture.left() + n.x() * picture.width(), picture.top() + n.y() * picture.height()},
@@ -168,7 +236,7 @@ void LaserPointerOverlayView::paintEvent(QPaintEvent*) {
     if (!s.isDrawing.get() && s.fadingStrokes->empty()) return; // nothing drawn, nothing painted
     QPainter painter(this);
     paintLaser(painter, s, SettingsManager::shared(), videoSize ? videoSize() : QSize(), QRectF(rect()),
-               s.now ? s.now() : 0);
+               s.now ? s.now() : 0, &layers_);
 }
 
 } // namespace vantorel

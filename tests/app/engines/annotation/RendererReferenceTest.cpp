@@ -9,6 +9,7 @@
 #include "engines/annotation/CurveAnnotation.h"
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/DrawingSpriteCache.h"
 #include "engines/annotation/FreehandAnnotation.h"
 #include "engines/annotation/GridAnnotation.h"
 #include "engines/annotation/HighlightAnnotation.h"
@@ -179,7 +180,7 @@ QImage stripedVideo() {
     return video;
 }
 
-QImage rendered(AnnotationKind kind) {
+QImage rendered(AnnotationKind kind, DrawingSpriteCache* sprites = nullptr, const Drawings* given = nullptr) {
     static const QImage video = stripedVideo();
     const FrameImageLensSource lens(video);
     QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
@@ -189,8 +190,9 @@ QImage rendered(AnnotationKind kind) {
     painter.scale(0.5, 0.5);
     const DrawingFrame frame{static_cast<int64_t>(kClockMs), Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true,
                              std::nullopt, {}};
-    for (const auto& drawing : drawingsOf(kind))
-        PlaylistDrawingBurnIn::draw(*drawing, painter, frame, nullptr, &lens, QSizeF(1920, 1080));
+    const Drawings made = given ? Drawings() : drawingsOf(kind);
+    for (const auto& drawing : given ? *given : made)
+        PlaylistDrawingBurnIn::draw(*drawing, painter, frame, nullptr, &lens, QSizeF(1920, 1080), sprites);
     painter.end();
     return picture.convertToFormat(QImage::Format_RGB32);
 }
@@ -260,6 +262,115 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, RendererReference,
                                            AnnotationKind::magnifier, AnnotationKind::playerIcon,
                                            AnnotationKind::playerLink, AnnotationKind::playerMove),
                          [](const auto& info) { return std::string(typeName(info.param)); });
+
+int worstDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) worst = std::max(worst, channelDifference(a.pixel(x, y), b.pixel(x, y)));
+    return worst;
+}
+
+// Kept pictures are blended once where drawing anew blends each shape: the rounding differs by
+// a unit or two, nothing more.
+constexpr int kPictureRounding = 3;
+
+// A frame drawn with kept pictures shows what drawing anew shows: the first frame draws each
+// drawing, the second keeps the pictures of those that stayed the same, the third puts them down.
+TEST(RendererReferenceSprites, KeptPicturesOfEveryKindShowWhatDrawingAnewShows) {
+    for (int k = 0; k <= static_cast<int>(AnnotationKind::playerMove); ++k) {
+        const auto kind = static_cast<AnnotationKind>(k);
+        const QImage direct = rendered(kind);
+        DrawingSpriteCache sprites;
+        const Drawings drawings = drawingsOf(kind);
+        for (int frame = 1; frame <= 3; ++frame)
+            EXPECT_LE(worstDifference(rendered(kind, &sprites, &drawings), direct), kPictureRounding)
+                << typeName(kind) << ", frame " << frame;
+        // The markers all turn; every other kind has a still picture at the clock (a link's
+        // without its pulsing lead, a curve's as drawn on by then).
+        const bool moving = kind == AnnotationKind::playerIcon;
+        EXPECT_EQ(sprites.pictureCount() > 0, !moving) << typeName(kind);
+    }
+}
+
+// Whatever changes a drawing's look between frames shows at once: its data, the time where it
+// moves by itself or by keyframes, and the view's scale; going back shows the first picture again.
+TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
+    auto arrow = std::make_unique<ArrowAnnotation>(look(1), QPointF(40, 60), QPointF(300, 200), EndCapStyle::rounded);
+    auto curve = std::make_unique<CurveAnnotation>(look(2), QPointF(320, 80), QPointF(600, 300),
+                                                   CurveAnnotation::defaultControlPoint({320, 80}, {600, 300}),
+                                                   std::nullopt, true, true);
+    curve->startTimeMs = 0;
+    curve->endTimeMs = 1400; // drawn on over time
+    auto text = std::make_unique<TextAnnotation>(look(3), QPointF(60, 260), "Help side", 24);
+    keyframe(*text);
+    ArrowAnnotation& a = *arrow;
+    Drawings drawings;
+    drawings.push_back(std::move(arrow));
+    drawings.push_back(std::move(curve));
+    drawings.push_back(std::move(text));
+
+    double clock = kClockMs, scale = 0.5;
+    const auto frameAt = [&](DrawingSpriteCache* sprites) {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        const DrawingFrame frame{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true,
+                                 std::nullopt, {}};
+        for (const auto& drawing : drawings)
+            PlaylistDrawingBurnIn::draw(*drawing, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
+        painter.end();
+        return picture;
+    };
+    DrawingSpriteCache sprites;
+    const auto settle = [&] { // three frames alike: the pictures are kept and put down
+        for (int i = 0; i < 3; ++i) frameAt(&sprites);
+    };
+    settle();
+    const QImage first = frameAt(nullptr);
+    ASSERT_GE(sprites.pictureCount(), 3u);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"colour", [&] { a.color = QColor(20, 40, 240); }},
+        {"end point", [&] { a.endPoint = QPointF(340, 120); }},
+        {"width", [&] { a.strokeWidth = 9; }},
+        {"time", [&] { clock = 1000; }},
+        {"view scale", [&] { scale = 0.6; }},
+    };
+    for (const auto& [what, change] : changes) {
+        const QImage before = frameAt(nullptr);
+        change();
+        const QImage expected = frameAt(nullptr);
+        EXPECT_NE(expected, before) << what;
+        for (int frame = 1; frame <= 3; ++frame)
+            EXPECT_LE(worstDifference(frameAt(&sprites), expected), kPictureRounding) << what << ", frame " << frame;
+    }
+    a.color = look(1).color;
+    a.endPoint = QPointF(300, 200);
+    a.strokeWidth = 4;
+    clock = kClockMs;
+    scale = 0.5;
+    EXPECT_LE(worstDifference(frameAt(&sprites), first), kPictureRounding);
+}
+
+// A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
+// anew, instead of making pictures that push each other out every frame.
+TEST(RendererReferenceSprites, AFullCacheKeepsItsPicturesAndDrawsTheRestAnew) {
+    const Drawings drawings = drawingsOf(AnnotationKind::rectangle);
+    DrawingSpriteCache roomy;
+    const QImage direct = rendered(AnnotationKind::rectangle, nullptr, &drawings);
+    for (int frame = 0; frame < 3; ++frame) rendered(AnnotationKind::rectangle, &roomy, &drawings);
+    ASSERT_EQ(roomy.pictureCount(), drawings.size());
+
+    DrawingSpriteCache tight(roomy.bytes() - 1); // room for all pictures but one
+    for (int frame = 0; frame < 3; ++frame) rendered(AnnotationKind::rectangle, &tight, &drawings);
+    const size_t made = tight.made();
+    EXPECT_EQ(tight.pictureCount(), drawings.size() - 1);
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_LE(worstDifference(rendered(AnnotationKind::rectangle, &tight, &drawings), direct), kPictureRounding);
+    EXPECT_EQ(tight.made(), made) << "no picture made once the cache is full of pictures in use";
+}
 
 // A still marker's layer is drawn once and kept: every change to the drawing or to where the
 // painter puts it must show, and undoing the changes gives back the first picture.

@@ -8,6 +8,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "services/SettingsManager.h"
+#include "testing/RenderedFrame.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 
@@ -163,6 +164,45 @@ TEST_F(AnnotationCanvasTest, PenHeldStillIsRecognisedFromFivePoints) {
         if (points == 4) EXPECT_EQ(kind, AnnotationKind::freehand);
         else EXPECT_NE(kind, AnnotationKind::freehand);
     }
+}
+
+// The pen's stroke drawn a piece at each move shows what drawing it whole shows, also after its
+// colour changes mid-stroke.
+TEST_F(AnnotationCanvasTest, APenStrokeDrawnPieceByPieceLooksDrawnWhole) {
+    m().setCurrentTool(AnnotationToolType::pen);
+    m().opacity = 0.6;
+    std::vector<QPoint> route;
+    for (int i = 0; i < 40; ++i) route.push_back(QPoint(100 + i * 17, 260 + static_cast<int>(120 * std::sin(i / 4.0))));
+    const auto picture = [](AnnotationCanvas& canvas) {
+        QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(70, 110, 60));
+        canvas.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    AnnotationCanvas whole(m(), DrawingHost::annotationTab);
+    whole.setSurface({"angle_0", std::nullopt});
+    whole.resize(canvas_->size());
+    whole.show();
+    QTest::mousePress(canvas_.get(), Qt::LeftButton, {}, route[0]);
+    QTest::mousePress(&whole, Qt::LeftButton, {}, route[0]);
+    constexpr int kEdgePixelsPerJoint = 12;
+    for (const QColor colour : {QColor(Qt::red), QColor(20, 60, 240)}) {
+        m().selectedColor = colour;
+        for (size_t i = 1; i < route.size(); ++i) {
+            QTest::mouseMove(canvas_.get(), route[i]);
+            picture(*canvas_); // a paint after each move: the stroke grows a piece at a time
+        }
+        for (size_t i = 1; i < route.size(); ++i) QTest::mouseMove(&whole, route[i]);
+        // Edge pixels round their blending differently, and where pieces meet blend their coverage
+        // once more: a few differ by more than a little, none by much.
+        const QImage pieces = picture(*canvas_), drawnWhole = picture(whole);
+        EXPECT_EQ(test::pixelsDifferingBy(pieces, drawnWhole, 40), 0) << colour.name().toStdString();
+        EXPECT_LE(test::pixelsDifferingBy(pieces, drawnWhole, 16), static_cast<int>(route.size()) * kEdgePixelsPerJoint)
+            << colour.name().toStdString();
+        std::reverse(route.begin(), route.end()); // and back along it in the second colour
+    }
+    QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, route.back());
+    QTest::mouseRelease(&whole, Qt::LeftButton, {}, route.back());
 }
 
 TEST_F(AnnotationCanvasTest, SelectDragsPastThreeMoveTheWholeDistanceAsOneUndoStep) {

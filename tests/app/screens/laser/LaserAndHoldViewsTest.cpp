@@ -17,6 +17,7 @@
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/laser/LaserPointerSettingsPanel.h"
 #include "services/SettingsManager.h"
+#include "testing/RenderedFrame.h"
 #include "state/LaserPointerState.h"
 #include "ui/ModalGate.h"
 
@@ -164,6 +165,38 @@ TEST(LaserPointerOverlayView, TwoOverlaysOfOneStateDrawTheSameStroke) {
     painter.end();
     EXPECT_GT(qAlpha(picture.pixel(300, 200)), 0); // halfway along, scaled to the larger picture
     QTest::mouseRelease(presenter.tracker(), Qt::LeftButton, {}, QPoint(200, 100));
+}
+
+// The stroke being drawn, kept between paints and grown by its new points, shows what drawing it
+// whole shows; a new stroke starts from nothing.
+TEST(LaserPointerOverlayView, AStrokeKeptBetweenPaintsLooksDrawnWhole) {
+    const QRectF bounds(0, 0, 640, 360);
+    const auto paint = [&](const LaserPointerState& laser, LaserStrokeLayers* layers) {
+        QImage picture(bounds.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(40, 60, 40));
+        QPainter painter(&picture);
+        paintLaser(painter, laser, SettingsManager::shared(), QSize(1920, 1080), bounds, laser.now(), layers);
+        return picture;
+    };
+    LaserPointerState laser;
+    laser.now = [] { return 100.0; }; // the released stroke fades no further meanwhile
+    LaserStrokeLayers layers;
+    constexpr int kPoints = 60, kEdgePixelsPerJoint = 12;
+    for (const double row : {0.3, 0.7}) {
+        laser.beginStroke({0.1, row});
+        for (int i = 1; i < kPoints; ++i) {
+            laser.continueStroke({0.1 + 0.013 * i, row + 0.15 * std::sin(i / 6.0)});
+            paint(laser, &layers);
+        }
+        const QImage kept = paint(laser, &layers), whole = paint(laser, nullptr);
+        // Drawn whole, the stroke leaves out points within a quarter pixel of its line; edge pixels
+        // round their blending differently, and where pieces meet blend their coverage once more:
+        // a few differ by more than a little, none by much.
+        EXPECT_EQ(test::pixelsDifferingBy(kept, whole, 96), 0) << row;
+        EXPECT_LE(test::pixelsDifferingBy(kept, whole, 24), kPoints * kEdgePixelsPerJoint) << row;
+        laser.endStroke();
+    }
+    laser.clear();
 }
 
 // ---- The settings panel ----

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include <QImage>
+#include <QPoint>
+#include <QRectF>
+
+class QPainter;
+
+namespace vantorel {
+
+// Pictures of drawings that look the same from one frame to the next, so that a frame puts each
+// still drawing down as one picture instead of filling its shapes again. A picture is kept by a
+// key naming everything the drawing's look depends on (its data, the time where it moves by
+// itself, the painter's transform, opacity and hints): any change makes a new key. A drawing is
+// pictured once it looked the same two frames running, so one that moves every frame (keyframes
+// playing, a run, a turning marker) is drawn directly and costs no picture. Past a byte budget the
+// least lately used pictures go first, but never one put down since the frame before: a scene
+// whose still drawings outgrow the budget draws the rest directly instead of making pictures that
+// push each other out every frame. One per surface; not for two threads at once.
+class DrawingSpriteCache {
+public:
+    static constexpr qsizetype kDefaultBudgetBytes = 96 * 1024 * 1024;
+    explicit DrawingSpriteCache(qsizetype budgetBytes = kDefaultBudgetBytes) : budget_(budgetBytes) {}
+
+    // Draws what `paint` draws into `painter` (in its current coordinates), from the kept picture
+    // of `key` where there is one. `bounds` holds most of what `paint` covers, in the same
+    // coordinates; a picture grows until nothing touches its rim. `drawingId` tells one
+    // drawing's successive keys apart.
+    void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const QRectF& bounds,
+              const std::function<void(QPainter&)>& paint);
+
+    size_t pictureCount() const { return order_.size(); }
+    qsizetype bytes() const { return bytes_; }
+    // Pictures made so far, kept or since let go.
+    size_t made() const { return made_; }
+    void clear();
+
+private:
+    struct Sprite {
+        std::string key;
+        QImage image;
+        QPoint origin; // device pixel of the picture's top left
+        uint64_t lastUse = 0;
+    };
+    bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
+    bool makeRoom(qsizetype bytes);
+    void keep(Sprite sprite);
+
+    qsizetype budget_;
+    qsizetype bytes_ = 0;
+    size_t made_ = 0;
+    uint64_t uses_ = 0; // draws so far, to tell a picture put down lately
+    std::list<Sprite> order_;
+    std::unordered_map<std::string, std::list<Sprite>::iterator> index_;
+    std::unordered_map<std::string, std::string> lastKey_; // per drawing, the key it was last drawn with
+};
+
+} // namespace vantorel
