@@ -2,6 +2,8 @@
 // the file's start, and the still frames it grabs are the exact frames, upright.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTransform>
 
 #include <fmt/format.h>
@@ -64,6 +66,29 @@ TEST(AnnotationHoldTransport, OverOnePlayerTheClockStartsAtTheOffsetAndSeeksStop
     EXPECT_FALSE(transport.isPlaying());
 }
 
+TEST(AnnotationHoldTransport, TheDisplayedFrameIsTheOneShownAlsoOnFrameStartsThatHaveNoExactTime) {
+    // At 30 frames a second no frame after the first starts on an exact double.
+    const auto clip = test::TestMedia::make(
+        "hold-transport-30fps.mp4", fmt::format("-f lavfi -i testsrc2=size=320x180:rate=30:duration=3 -vf \"{}\" "
+                                                "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -an",
+                                                test::TestMedia::frameIndexFilter(30)));
+    MediaPlayer player(kHoldQuiet);
+    ASSERT_TRUE(loadInto(player, clip));
+    AnnotationHoldTransport transport = AnnotationHoldTransport::overPlayer(player);
+    for (const int index : {30, 60, 61, 62, 89}) {
+        SCOPED_TRACE(index);
+        bool seeked = false;
+        transport.seek(static_cast<int64_t>(index * 1000 / 30), [&] { seeked = true; }); // truncated, as drawings store it
+        ASSERT_TRUE(waitUntil([&] { return seeked; }));
+        const auto frame = transport.displayedFrame("angle_0");
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->startMs, static_cast<int64_t>(std::ceil(index * 1000.0 / 30 - 1e-9))) << fmt::format("{:.9f} {:.9f}", player.currentTime(), player.frameRate());
+        // The clock lies on the frame it names.
+        EXPECT_GE(transport.timeMs(), frame->startMs - 1);
+        EXPECT_LT(static_cast<double>(transport.timeMs() - (frame->startMs - 1)), frame->durationMs);
+    }
+}
+
 TEST(AnnotationHoldTransport, StillFramesAreTheExactFramesAtFullSizeAndUpright) {
     MediaPlayer player(kHoldQuiet);
     ASSERT_TRUE(loadInto(player, test::playbackClip("hold-transport-6s.mp4", 6, false)));
@@ -106,3 +131,4 @@ TEST(AnnotationHoldTransport, AGonePlayerAnswersTheOffsetAndNoFrame) {
 
 } // namespace
 } // namespace vantorel
+
