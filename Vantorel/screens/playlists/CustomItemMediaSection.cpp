@@ -78,22 +78,27 @@ protected:
     }
 };
 
-// The slide's picture scaled to fit the width, at most 220 high, its corners rounded.
+// The slide's picture scaled to fit the width, at most 220 high, its corners rounded. Its height
+// follows its width and the picture: layouts keep an old height-for-width answer, a fixed one not.
 class PreviewPicture final : public QWidget {
 public:
     explicit PreviewPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
+    int fittedHeight(int width) const {
         if (picture_.isNull() || picture_.width() == 0) return 0;
         return std::min(kPreviewMaxHeight, width * picture_.height() / picture_.width());
     }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    void refit() {
+        const int h = fittedHeight(width());
+        if (h != minimumHeight() || h != maximumHeight()) setFixedHeight(h);
+    }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        refit();
+    }
     void paintEvent(QPaintEvent*) override {
         if (picture_.isNull()) return;
         const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
@@ -305,7 +310,7 @@ void CustomItemMediaSection::loadPreview() {
     }
     const bool picture = !picture_.isNull();
     preview_->setVisible(picture);
-    preview_->updateGeometry();
+    static_cast<PreviewPicture*>(preview_)->refit();
     preview_->update();
     iconFrame_->setVisible(!picture);
     notAccessible_->setVisible(!mediaPath_.empty() && !exists);

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "container/BundleVideoPath.h"
 #include "screens/playlists/CustomItemMediaSection.h"
 #include "screens/playlists/MediaImportPipeline.h"
 
@@ -346,7 +347,8 @@ void NewCustomItemSheet::setMediaPath(const std::string& path) {
     mediaPath_ = path;
     // A picture written on the way has a generated name, no title.
     const bool written = std::filesystem::path(path).parent_path() == pipeline_->scratch();
-    if (!written && title_->text().isEmpty()) title_->setText(QString::fromStdString(std::filesystem::path(path).stem().string()));
+    if (!written && title_->text().isEmpty())
+        title_->setText(QString::fromStdString(std::filesystem::path(BundleVideoPath::displayName(path)).stem().string()));
 }
 
 void NewCustomItemSheet::save() {
