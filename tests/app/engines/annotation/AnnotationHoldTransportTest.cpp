@@ -40,10 +40,7 @@ QImage stillAt(AnnotationHoldTransport& transport, int64_t ms) {
 
 TEST(AnnotationHoldTransport, OverOnePlayerTheClockStartsAtTheOffsetAndSeeksStopAtTheFilesStart) {
     // 20 frames a second: 2.5 s is the start of frame 50.
-    const auto clip = test::TestMedia::make(
-        "hold-transport-20fps.mp4", fmt::format("-f lavfi -i testsrc2=size=320x180:rate=20:duration=4 -vf \"{}\" "
-                                                "-c:v libx264 -preset veryfast -g 20 -pix_fmt yuv420p -an",
-                                                test::TestMedia::frameIndexFilter(20)));
+    const auto clip = test::TestMedia::numberedClip(20, 4);
     MediaPlayer player(kHoldQuiet);
     ASSERT_TRUE(loadInto(player, clip));
     AnnotationHoldTransport transport = AnnotationHoldTransport::overPlayer(player, 60'000);
@@ -68,10 +65,7 @@ TEST(AnnotationHoldTransport, OverOnePlayerTheClockStartsAtTheOffsetAndSeeksStop
 
 TEST(AnnotationHoldTransport, TheDisplayedFrameIsTheOneShownAlsoOnFrameStartsThatHaveNoExactTime) {
     // At 30 frames a second no frame after the first starts on an exact double.
-    const auto clip = test::TestMedia::make(
-        "hold-transport-30fps.mp4", fmt::format("-f lavfi -i testsrc2=size=320x180:rate=30:duration=3 -vf \"{}\" "
-                                                "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -an",
-                                                test::TestMedia::frameIndexFilter(30)));
+    const auto clip = test::TestMedia::numberedClip(30, 3);
     MediaPlayer player(kHoldQuiet);
     ASSERT_TRUE(loadInto(player, clip));
     AnnotationHoldTransport transport = AnnotationHoldTransport::overPlayer(player);

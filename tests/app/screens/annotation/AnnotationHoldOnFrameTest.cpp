@@ -9,8 +9,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <fmt/format.h>
-
 #include "engines/annotation/AnnotationHoldTransport.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingSources.h"
@@ -78,10 +76,7 @@ void dragHeldBody(AnnotationTimelineStrip& strip, const Annotation& drawing, int
 }
 
 TEST(AnnotationHoldOnFrame, AHeldMoveStopsOnItsOwnFrameAndIsDrawnWithItsCutout) {
-    const auto clip = test::TestMedia::make(
-        "hold-on-frame-30fps.mp4", fmt::format("-f lavfi -i testsrc2=size=320x180:rate=30:duration=6 -vf \"{}\" "
-                                               "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p -an",
-                                               test::TestMedia::frameIndexFilter(30)));
+    const auto clip = test::TestMedia::numberedClip(30, 6);
     AnnotationHoldRuntime::isProjectingToAudience = [] { return false; };
     struct Case {
         const char* name;
