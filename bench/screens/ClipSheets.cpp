@@ -95,6 +95,9 @@ void BM_BrowseClipsLoad(benchmark::State& state) {
         state.ResumeTiming();
         browser->appear();
         waitUntil([&] { return !browser->filteredClips().empty(); });
+        state.PauseTiming(); // and taken down after
+        browser.reset();
+        state.ResumeTiming();
     }
     goal(state, "goal_x_reads", 1.5);
 }
