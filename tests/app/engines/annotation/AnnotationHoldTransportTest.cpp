@@ -69,14 +69,18 @@ TEST(AnnotationHoldTransport, TheDisplayedFrameIsTheOneShownAlsoOnFrameStartsTha
     MediaPlayer player(kHoldQuiet);
     ASSERT_TRUE(loadInto(player, clip));
     AnnotationHoldTransport transport = AnnotationHoldTransport::overPlayer(player);
+    bool landed = false;
+    quint64 seekId = 0;
+    QObject::connect(&player, &MediaPlayer::seekFinished, [&](quint64 id, bool) { landed = landed || id >= seekId; });
     for (const int index : {30, 60, 61, 62, 89}) {
         SCOPED_TRACE(index);
-        bool seeked = false;
-        transport.seek(static_cast<int64_t>(index * 1000 / 30), [&] { seeked = true; }); // truncated, as drawings store it
-        ASSERT_TRUE(waitUntil([&] { return seeked; }));
+        landed = false;
+        seekId = player.seek(index / 30.0); // the frame's own time, as the player reports a shown frame
+        ASSERT_TRUE(waitUntil([&] { return landed; }));
         const auto frame = transport.displayedFrame("angle_0");
         ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->startMs, static_cast<int64_t>(std::ceil(index * 1000.0 / 30 - 1e-9))) << fmt::format("{:.9f} {:.9f}", player.currentTime(), player.frameRate());
+        EXPECT_EQ(frame->startMs, static_cast<int64_t>(std::ceil(index * 1000.0 / 30 - 1e-9)))
+            << fmt::format("{:.9f}", player.currentTime());
         // The clock lies on the frame it names.
         EXPECT_GE(transport.timeMs(), frame->startMs - 1);
         EXPECT_LT(static_cast<double>(transport.timeMs() - (frame->startMs - 1)), frame->durationMs);
