@@ -139,7 +139,7 @@ void AnnotationHoldRuntime::observeClock() {
     const int64_t clock = transport_->timeMs();
     const bool playing = transport_->isPlaying();
     if (isPlaying.get() != playing) isPlaying = playing;
-    manager.setCurrentTimeMs(clock);
+    manager.setCurrentTimeMs(playing ? clock : heldClock(clock));
     if (!lastMutationStamp_ || *lastMutationStamp_ != manager.redrawTrigger()) {
         lastMutationStamp_ = manager.redrawTrigger();
         if (!alreadyStopped->empty()) alreadyStopped = {};
@@ -206,11 +206,23 @@ int64_t AnnotationHoldRuntime::countStep(double at) const {
     return static_cast<int64_t>(std::llround(std::min(sinceMs, kLongestCountMs)));
 }
 
+int64_t AnnotationHoldRuntime::driftSlack() const {
+    const int64_t tolerance = transport_ ? transport_->seekToleranceMs : 0;
+    return kDriftSlackMs + (tolerance > 0 ? tolerance : 0);
+}
+
+int64_t AnnotationHoldRuntime::heldClock(int64_t clockMs) const {
+    // A player reads the start of the frame it shows, truncated to the millisecond: on the held
+    // frame that can lie just before the stop time, where the held drawings have not begun yet.
+    if (!hold->has_value()) return clockMs;
+    const int64_t frame = hold.get()->frameMs;
+    return std::llabs(clockMs - frame) <= driftSlack() ? frame : clockMs;
+}
+
 void AnnotationHoldRuntime::advanceHold(int64_t clockMs, bool playing) {
     ActiveHold h = *hold.get();
     const int64_t drift = clockMs - h.frameMs;
-    const int64_t tolerance = transport_ ? transport_->seekToleranceMs : 0;
-    const int64_t slack = kDriftSlackMs + (tolerance > 0 ? tolerance : 0);
+    const int64_t slack = driftSlack();
     const double at = now();
     const int64_t step = countStep(at);
     if (playing) {

@@ -138,6 +138,10 @@ private:
     void beginHold(const std::set<std::string>& ids, int64_t atMs, int64_t totalMs);
     void landed(uint64_t generation);
     void advanceHold(int64_t clockMs, bool playing);
+    // How far the playhead may stand from the held frame and still be on it.
+    int64_t driftSlack() const;
+    // The clock the drawings are shown at: the stop time while the playhead stands on the held frame.
+    int64_t heldClock(int64_t clockMs) const;
     int64_t countStep(double at) const;
     void finishHold(bool resuming);
     void clearHold(bool resuming);

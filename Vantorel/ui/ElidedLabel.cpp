@@ -16,12 +16,17 @@ QSize ElidedLabel::minimumSizeHint() const {
             full.height()};
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+}
+
 bool ElidedLabel::isElided() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect box = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
+    const QString shown = fontMetrics().elidedText(text(), elideMode_, box.width());
     // Set here because QLabel announces no text change; painting follows every one.
     setToolTip(shown == text() ? QString() : text());
     style()->drawItemText(&painter, box, static_cast<int>(alignment()), palette(), isEnabled(), shown,

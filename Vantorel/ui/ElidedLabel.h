@@ -12,11 +12,16 @@ public:
     explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
 
     QSize minimumSizeHint() const override;
+    // Where the "…" goes; the end by default.
+    void setElideMode(Qt::TextElideMode mode);
     // Whether the text does not fit at the label's current width.
     bool isElided() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 } // namespace vantorel

@@ -122,6 +122,8 @@ const std::unordered_map<QString, QString>& table() {
         {"speaker.wave.1.fill", "audio-volume-low"},
         {"speaker.wave.1", "audio-volume-low"},
         {"photo.fill", "image-x-generic"},
+        {"video.fill", "camera-video"},
+        {"arrow.down.doc.fill", "document-import"},
         {"ellipsis", "view-more-horizontal-symbolic"},
         {"arrow.triangle.branch", "vcs-branch"},
         {"mic", "audio-input-microphone"},

@@ -65,9 +65,7 @@ std::string momentDurationText(const Moment& moment) {
     return minutesSecondsText(std::max<int64_t>(0, *moment.endTimestampMs - moment.startTimestampMs) / 1000);
 }
 
-std::string xmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void appendXmlEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -78,6 +76,12 @@ std::string xmlEscaped(std::string_view text) {
         default: out += c;
         }
     }
+}
+
+std::string xmlEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendXmlEscaped(out, text);
     return out;
 }
 

@@ -37,6 +37,8 @@ nlohmann::json jsonObject(const Clip& clip);
 
 // & < > ' " as entities, the ampersand first.
 std::string xmlEscaped(std::string_view text);
+// The same, appended to `out` in place.
+void appendXmlEscaped(std::string& out, std::string_view text);
 // Between double quotes, each double quote inside doubled.
 std::string csvQuoted(std::string_view text);
 

@@ -57,9 +57,11 @@ struct ExportFixture {
                 DatabaseManager::queue().sync([&] { DatabaseManager::closeConnectionInternal(path.string()); });
         });
     }
+    // A reference playlist: loading a standalone one starts cutting every clip into the bundle in
+    // the background, which on the one core of the run takes half of it from the export measured.
     Playlist playlistOf(int clips) {
         auto made = database->createPlaylist(bundle.projectId, "Film " + std::to_string(clips), PlaylistPurpose::teaching,
-                                             PlaylistType::standalone, std::nullopt, std::nullopt,
+                                             PlaylistType::reference, std::nullopt, std::nullopt,
                                              {clipIds.begin(), clipIds.begin() + clips});
         if (!made) std::abort();
         return *made;

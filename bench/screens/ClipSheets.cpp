@@ -70,8 +70,10 @@ BrowserFixture& browserFixture() {
     return fixture;
 }
 
+// Sleeps in the event loop until `done`: a loop that polls would take the core from the
+// database thread the load waits for, as the run is pinned to one core.
 void waitUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_BrowseClipsBaselineReads(benchmark::State& state) {
@@ -93,6 +95,9 @@ void BM_BrowseClipsLoad(benchmark::State& state) {
         state.ResumeTiming();
         browser->appear();
         waitUntil([&] { return !browser->filteredClips().empty(); });
+        state.PauseTiming(); // and taken down after
+        browser.reset();
+        state.ResumeTiming();
     }
     goal(state, "goal_x_reads", 1.5);
 }

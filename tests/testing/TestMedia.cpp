@@ -24,6 +24,13 @@ std::string TestMedia::ffmpegProgram() {
     return program ? program : VANTOREL_FFMPEG_DEFAULT;
 }
 
+std::filesystem::path TestMedia::numberedClip(int framesPerSecond, int seconds) {
+    return make(fmt::format("numbered-{}fps-{}s.mp4", framesPerSecond, seconds),
+                fmt::format("-f lavfi -i testsrc2=size=320x180:rate={0}:duration={1} -vf \"{2}\" "
+                            "-c:v libx264 -preset veryfast -g {0} -pix_fmt yuv420p -an",
+                            framesPerSecond, seconds, frameIndexFilter(20)));
+}
+
 std::string TestMedia::frameIndexFilter(int blockSize) {
     // Luma of the top band is the bit of N for the block under the pixel; chroma there is neutral.
     const std::string band = fmt::format("lt(Y,{}*SH)", blockSize);

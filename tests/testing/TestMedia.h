@@ -21,6 +21,10 @@ struct TestMedia {
     // all 16 bits in narrower pictures (20 for 320 wide).
     static std::string frameIndexFilter(int blockSize = kIndexBlockWidth);
 
+    // A silent 320x180 H.264 clip of testsrc2 at `framesPerSecond`, a keyframe each second, its
+    // frames stamped with their index.
+    static std::filesystem::path numberedClip(int framesPerSecond, int seconds);
+
     // The ffmpeg program the media are made with (VANTOREL_FFMPEG, else the one found at build time).
     static std::string ffmpegProgram();
 

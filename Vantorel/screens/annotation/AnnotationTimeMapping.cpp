@@ -147,7 +147,9 @@ TimelineBarDrag::Change TimelineBarDrag::apply(double pointerMs, Origin origin, 
         break;
     }
     case Mode::body: {
-        const double newStart = limited(p - atMs);
+        // The grab lies anywhere in a frame: the new start is put back onto a frame, or a hold
+        // would stop between frames and the video would show the frame before the drawing.
+        const double newStart = limited(frameSnapped(p - atMs, frameMs));
         if (std::abs(newStart - static_cast<double>(startMs)) >= frameMs * 0.5 &&
             newStart != static_cast<double>(startMs)) {
             c.kind = Change::Kind::shift;

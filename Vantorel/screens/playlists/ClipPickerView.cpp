@@ -403,12 +403,11 @@ void ClipPickerView::showEvent(QShowEvent* event) {
 
 void ClipPickerView::appear() {
     sources_ = host_.loadSources ? host_.loadSources() : std::vector<ClipPickerSource>{};
+    // The first source is chosen before the rows are built, so they are built once.
+    const bool choosing = !selectedSourceId_ && !sources_.empty();
+    if (choosing) selectedSourceId_ = sources_.front().id;
     refreshSources();
-    if (!selectedSourceId_ && !sources_.empty()) {
-        selectedSourceId_ = sources_.front().id;
-        refreshSources();
-        startLoading(sources_.front().id);
-    }
+    if (choosing) startLoading(sources_.front().id);
 }
 
 void ClipPickerView::selectSource(const std::string& id) {

@@ -1,5 +1,6 @@
 #include "screens/playlists/PlaylistClipDocuments.h"
 
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -34,28 +35,64 @@ constexpr const char* kCsvHeader = "Index,Title,Game,Original Moment #,Start (ms
 // The values of one entry that both documents write.
 // Views into the entry and the lookups: nothing is copied per entry.
 struct ClipDataRow {
-    std::string_view title, game, momentNumber, notes;
+    std::string_view title, game, notes;
+    const std::string* momentCategory = nullptr; // with `momentNumber`; none: no number
+    int64_t momentNumber = 0;
     int64_t start = 0, end = 0, duration = 0;
 };
 
+// For each entry, by position, the moment number of its clip's first entry's moment ("Shot 3"
+// once written), or none: every entry of a clip shows the first occurrence's number. Made once
+// per document, and only pointers into the entries: no text is made.
+struct NumberLabel {
+    const std::string* category = nullptr;
+    int64_t number = 0;
+};
+
+std::vector<NumberLabel> numberLabels(const std::vector<PlaylistClipWithMetadata>& entries,
+                                      const std::map<std::string, int64_t>& momentNumbers) {
+    std::vector<NumberLabel> labels(entries.size());
+    std::unordered_map<std::string_view, size_t> firstOfClip;
+    firstOfClip.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PlaylistClipWithMetadata& entry = entries[i];
+        const auto [first, isFirst] = firstOfClip.try_emplace(entry.clip.id, i);
+        if (!isFirst) {
+            labels[i] = labels[first->second];
+            continue;
+        }
+        if (!entry.moment) continue;
+        if (const auto number = momentNumbers.find(entry.moment->id); number != momentNumbers.end())
+            labels[i] = {&entry.moment->momentCategory, number->second};
+    }
+    return labels;
+}
+
 // The documents' lookups, made once per document.
 struct DocumentLookups {
-    std::map<std::string, std::string> numbers;
+    std::vector<NumberLabel> numbers; // by entry position
     std::unordered_map<std::string, std::string> gameNames;
+    const std::string* lastGameId = nullptr;
+    const std::string* lastGameName = nullptr;
 
+    // Entries mostly come game by game: the previous entry's game is asked first.
     const std::string& gameOf(const PlaylistClipWithMetadata& entry, const std::map<std::string, Game>& games) {
+        if (lastGameId && *lastGameId == entry.clip.gameId) return *lastGameName;
         auto it = gameNames.find(entry.clip.gameId);
         if (it == gameNames.end()) it = gameNames.emplace(entry.clip.gameId, gameName(entry, games)).first;
+        lastGameId = &it->first;
+        lastGameName = &it->second;
         return it->second;
     }
 };
 
-ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const Source& source, DocumentLookups& lookups) {
-    const auto& numbers = lookups.numbers;
+ClipDataRow clipDataRow(size_t index, const PlaylistClipWithMetadata& entry, const Source& source,
+                        DocumentLookups& lookups) {
     ClipDataRow row;
     row.title = entry.override && entry.override->customTitle ? *entry.override->customTitle : entry.clip.title;
     row.game = lookups.gameOf(entry, *source.games);
-    if (const auto it = numbers.find(entry.clip.id); it != numbers.end()) row.momentNumber = it->second;
+    row.momentCategory = lookups.numbers[index].category;
+    row.momentNumber = lookups.numbers[index].number;
     row.start = entry.effectiveStartMs();
     row.end = entry.effectiveEndMs();
     row.duration = entry.effectiveDurationMs();
@@ -78,7 +115,7 @@ void element(std::string& out, const char* name, std::string_view text) {
     out += "    <";
     out += name;
     out += '>';
-    out += xmlEscaped(text);
+    DataExportText::appendXmlEscaped(out, text);
     out += "</";
     out += name;
     out += ">\n";
@@ -103,32 +140,28 @@ std::string gameName(const PlaylistClipWithMetadata& entry, const std::map<std::
     return it == games.end() ? entry.clip.gameId : it->second.displayName();
 }
 
-std::map<std::string, std::string> momentNumberLabels(const std::vector<PlaylistClipWithMetadata>& entries,
-                                                      const std::map<std::string, int64_t>& momentNumbers) {
-    std::map<std::string, std::string> labels;
-    for (const PlaylistClipWithMetadata& entry : entries) {
-        const auto [it, first] = labels.try_emplace(entry.clip.id);
-        if (!first || !entry.moment) continue;
-        if (const auto number = momentNumbers.find(entry.moment->id); number != momentNumbers.end())
-            it->second = MomentNumbering::label(entry.moment->momentCategory, number->second);
-    }
-    return labels;
-}
-
 std::string xml(const Source& source) {
     const auto& entries = requireClips(source);
-    DocumentLookups lookups{momentNumberLabels(entries, *source.momentNumbers), {}};
+    DocumentLookups lookups{numberLabels(entries, *source.momentNumbers), {}};
     const bool named = source.playlist && *source.playlist;
     std::string out;
     out.reserve(entries.size() * 256);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<playlist name=\"" + xmlEscaped(named ? (*source.playlist)->name : std::string("Untitled")) + "\">\n";
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ClipDataRow row = clipDataRow(entries[i], source, lookups);
-        out += "  <clip index=\"" + std::to_string(i + 1) + "\">\n";
+        const ClipDataRow row = clipDataRow(i, entries[i], source, lookups);
+        out += "  <clip index=\"";
+        out += std::to_string(i + 1);
+        out += "\">\n";
         element(out, "title", row.title);
         element(out, "game", row.game);
-        element(out, "originalMomentNumber", row.momentNumber);
+        out += "    <originalMomentNumber>";
+        if (row.momentCategory) {
+            DataExportText::appendXmlEscaped(out, *row.momentCategory);
+            out += ' ';
+            out += std::to_string(row.momentNumber);
+        }
+        out += "</originalMomentNumber>\n";
         element(out, "start", row.start);
         element(out, "end", row.end);
         element(out, "duration", row.duration);
@@ -141,18 +174,26 @@ std::string xml(const Source& source) {
 
 std::string csv(const Source& source) {
     const auto& entries = requireClips(source);
-    DocumentLookups lookups{momentNumberLabels(entries, *source.momentNumbers), {}};
+    DocumentLookups lookups{numberLabels(entries, *source.momentNumbers), {}};
     std::string out = kCsvHeader;
     out.reserve(entries.size() * 128);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ClipDataRow row = clipDataRow(entries[i], source, lookups);
+        const ClipDataRow row = clipDataRow(i, entries[i], source, lookups);
         out += std::to_string(i + 1);
         out += ',';
         appendQuoted(out, row.title);
         out += ',';
         appendQuoted(out, row.game);
         out += ',';
-        appendQuoted(out, row.momentNumber);
+        if (row.momentCategory) {
+            // MomentNumbering::label written in place: the category, a space, the number.
+            appendQuoted(out, *row.momentCategory);
+            out.back() = ' ';
+            out += std::to_string(row.momentNumber);
+            out += '"';
+        } else {
+            out += "\"\"";
+        }
         out += ',';
         out += std::to_string(row.start);
         out += ',';

@@ -35,11 +35,6 @@ public:
 // The game's display name, or the clip's game id when the game is not known.
 std::string gameName(const PlaylistClipWithMetadata& entry, const std::map<std::string, Game>& games);
 
-// For each clip id, the moment number label of its first entry's moment ("Shot 3"), or empty.
-// Built once per document: every entry of a clip shows the first occurrence's number.
-std::map<std::string, std::string> momentNumberLabels(const std::vector<PlaylistClipWithMetadata>& entries,
-                                                      const std::map<std::string, int64_t>& momentNumbers);
-
 // The documents' text; both throw NoClipData when there are no entries.
 std::string xml(const Source& source);
 std::string csv(const Source& source);

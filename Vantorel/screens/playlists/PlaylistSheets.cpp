@@ -10,9 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "container/BundleVideoPath.h"
+#include "screens/playlists/CustomItemMediaSection.h"
 #include "screens/playlists/MediaImportPipeline.h"
 
 #include "screens/playlists/PlaylistScreenRules.h"
@@ -27,8 +30,6 @@
 namespace vantorel {
 
 namespace {
-
-QString fileName(const std::string& path) { return QString::fromStdString(std::filesystem::path(path).filename().string()); }
 
 QLabel* sheetSectionLabel(const char* key, QWidget* parent) {
     auto* label = new QLabel(localized(key), parent);
@@ -85,44 +86,22 @@ private:
     MediaImportPipeline::OnResolved onResolved_;
 };
 
-// The media lines of the item sheets: the chosen file's name, "Choose File..." and "Paste", the
-// pipeline's failure under them; drops anywhere on the sheet. Save waits while a file resolves.
-QLabel* addMediaChooser(QVBoxLayout& column, bool video, QWidget* form, QWidget& owner, MediaImportPipeline& pipeline,
-                        MediaImportPipeline::OnResolved onResolved, std::function<QString()> shownName) {
-    column.addWidget(sheetSectionLabel(video ? "Video File" : "Picture (Optional)", form));
-    auto* fileRow = new QHBoxLayout;
-    auto* label = new QLabel(localized("No file chosen"), form);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::current().secondaryText.name()));
-    auto* choose = new QPushButton(localized("Choose File..."), form);
-    choose->setObjectName(QStringLiteral("chooseMediaButton"));
-    auto* paste = new QPushButton(localized("Paste"), form);
-    paste->setObjectName(QStringLiteral("pasteMediaButton"));
-    fileRow->addWidget(label, 1);
-    fileRow->addWidget(choose);
-    fileRow->addWidget(paste);
-    column.addLayout(fileRow);
-    auto* error = new QLabel(form);
-    error->setObjectName(QStringLiteral("mediaErrorLabel"));
-    error->setWordWrap(true);
-    error->setStyleSheet(QStringLiteral("color: #f5c14e;"));
-    error->hide();
-    column.addWidget(error);
-    const PlaylistItemType type = video ? PlaylistItemType::video : PlaylistItemType::slide;
-    QObject::connect(choose, &QPushButton::clicked, &owner,
-                     [&owner, &pipeline, type, onResolved] { pipeline.browse(type, &owner, onResolved); });
-    QObject::connect(paste, &QPushButton::clicked, &owner, [&pipeline, onResolved] { pipeline.pasteFromClipboard(onResolved); });
-    new MediaDropCatcher(owner, pipeline, onResolved);
-    QObject::connect(&pipeline, &MediaImportPipeline::changed, &owner, [&owner, &pipeline, label, error, shownName] {
-        label->setText(pipeline.isResolving() ? localized("Importing…") : shownName());
-        error->setText(pipeline.errorText().value_or(QString()));
-        error->setVisible(pipeline.errorText().has_value());
-        if (auto* dialog = owner.findChild<StandardDialog*>())
+// Ties an item sheet to its pipeline: drops anywhere on the sheet and the paste command while it
+// holds no media reach the pipeline, and Save waits while a file resolves.
+void wireMediaPipeline(QWidget& sheet, MediaImportPipeline& pipeline, MediaImportPipeline::OnResolved onResolved,
+                       std::function<bool()> hasMedia) {
+    new MediaDropCatcher(sheet, pipeline, onResolved);
+    auto* paste = new QShortcut(QKeySequence::Paste, &sheet);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(paste, &QShortcut::activated, &sheet, [&pipeline, onResolved, hasMedia = std::move(hasMedia)] {
+        if (!hasMedia()) pipeline.pasteFromClipboard(onResolved);
+    });
+    QObject::connect(&pipeline, &MediaImportPipeline::changed, &sheet, [&sheet, &pipeline] {
+        if (auto* dialog = sheet.findChild<StandardDialog*>())
             if (dialog->footer()) dialog->footer()->setConfirmDisabled(pipeline.isResolving());
     });
-    return label;
 }
 
-// A slide's showing time: a slider of whole seconds, 1 to 60, and its value.
 // The small upper-case heading of an item sheet's section.
 QLabel* itemSheetHeading(const char* key, QWidget* parent) {
     auto* label = new QLabel(localized(key), parent);
@@ -181,6 +160,57 @@ void frameItemSheet(QWidget& sheet, QWidget* form, const QString& title, int wid
     auto* outer = new QVBoxLayout(&sheet);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(dialog);
+}
+
+// The content both item sheets share: the media section, TITLE, DURATION for slides, NOTES.
+struct ItemForm {
+    QWidget* widget = nullptr;
+    CustomItemMediaSection* media = nullptr;
+    QLineEdit* title = nullptr;
+    QPlainTextEdit* notes = nullptr;
+};
+
+ItemForm buildItemForm(PlaylistItemType itemType, MediaImportPipeline& pipeline,
+                       CustomItemMediaSection::OnResolved onResolved, std::function<void()> onRemove, double duration,
+                       std::function<void(double)> onDuration) {
+    const ThemeColors theme = ThemeColors::current();
+    const QString fieldStyle = QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;")
+                                   .arg(theme.primaryBackground.name(), theme.primaryText.name(), theme.secondaryBorder.name());
+    ItemForm built;
+    auto* form = built.widget = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    auto section = [&] {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(8);
+        column->addLayout(box);
+        return box;
+    };
+
+    built.media = new CustomItemMediaSection(itemType, pipeline, std::move(onResolved), std::move(onRemove), form);
+    column->addWidget(built.media);
+
+    auto* titleBox = section();
+    titleBox->addWidget(itemSheetHeading("TITLE", form));
+    built.title = new QLineEdit(form);
+    built.title->setObjectName(QStringLiteral("customItemTitleField"));
+    built.title->setFont(scaledSystemFont(13));
+    built.title->setStyleSheet(fieldStyle + QStringLiteral(" padding: 12px;"));
+    built.title->setPlaceholderText(localized("Enter title..."));
+    titleBox->addWidget(built.title);
+
+    if (itemType == PlaylistItemType::slide)
+        addDurationSlider(*section(), duration, new QLabel(form), form, std::move(onDuration));
+
+    auto* notesBox = section();
+    notesBox->addWidget(itemSheetHeading("NOTES", form));
+    built.notes = new QPlainTextEdit(form);
+    built.notes->setFont(scaledSystemFont(13));
+    built.notes->setFixedHeight(80 + 16);
+    built.notes->setStyleSheet(fieldStyle + QStringLiteral(" padding: 8px;"));
+    notesBox->addWidget(built.notes);
+    return built;
 }
 
 } // namespace
@@ -291,50 +321,16 @@ NewCustomItemSheet::NewCustomItemSheet(PlaylistItemType itemType, std::function<
     : QWidget(parent), itemType_(itemType), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("newCustomItemSheet"));
     setFocusPolicy(Qt::StrongFocus);
-    const ThemeColors theme = ThemeColors::current();
-    const bool video = itemType == PlaylistItemType::video;
-    const QString fieldStyle = QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;")
-                                   .arg(theme.primaryBackground.name(), theme.primaryText.name(), theme.secondaryBorder.name());
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(16);
-    auto section = [&] {
-        auto* box = new QVBoxLayout;
-        box->setSpacing(8);
-        column->addLayout(box);
-        return box;
-    };
-
-    auto* media = section();
     pipeline_ = new MediaImportPipeline({}, this);
-    mediaLabel_ = addMediaChooser(
-        *media, video, form, *this, *pipeline_, [this](const std::string& path) { setMediaPath(path); },
-        [this] { return mediaPath_ ? fileName(*mediaPath_) : localized("No file chosen"); });
-
-    auto* titleBox = section();
-    titleBox->addWidget(itemSheetHeading("TITLE", form));
-    title_ = new QLineEdit(form);
-    title_->setObjectName(QStringLiteral("customItemTitleField"));
-    title_->setFont(scaledSystemFont(13));
-    title_->setStyleSheet(fieldStyle + QStringLiteral(" padding: 12px;"));
-    title_->setPlaceholderText(localized("Enter title..."));
-    titleBox->addWidget(title_);
-
-    if (!video) {
-        durationLabel_ = new QLabel(form);
-        addDurationSlider(*section(), duration_, durationLabel_, form, [this](double seconds) { duration_ = seconds; });
-    }
-
-    auto* notesBox = section();
-    notesBox->addWidget(itemSheetHeading("NOTES", form));
-    notes_ = new QPlainTextEdit(form);
-    notes_->setFont(scaledSystemFont(13));
-    notes_->setFixedHeight(80 + 16);
-    notes_->setStyleSheet(fieldStyle + QStringLiteral(" padding: 8px;"));
-    notesBox->addWidget(notes_);
-
-    frameItemSheet(*this, form, localized("New %@", {typeLabel(itemType).toStdString()}), 560, localized("Save"),
+    const auto resolved = [this](const std::string& path) { setMediaPath(path); };
+    const ItemForm form = buildItemForm(
+        itemType, *pipeline_, resolved, [this] { setMediaPath({}); }, duration_,
+        [this](double seconds) { duration_ = seconds; });
+    media_ = form.media;
+    title_ = form.title;
+    notes_ = form.notes;
+    wireMediaPipeline(*this, *pipeline_, resolved, [this] { return mediaPath_.has_value(); });
+    frameItemSheet(*this, form.widget, localized("New %@", {typeLabel(itemType).toStdString()}), 560, localized("Save"),
                    std::move(onCancel), [this] { save(); });
 }
 
@@ -343,11 +339,16 @@ QString NewCustomItemSheet::typeLabel(PlaylistItemType itemType) {
 }
 
 void NewCustomItemSheet::setMediaPath(const std::string& path) {
+    media_->setMediaPath(path);
+    if (path.empty()) {
+        mediaPath_.reset();
+        return;
+    }
     mediaPath_ = path;
-    mediaLabel_->setText(fileName(path));
     // A picture written on the way has a generated name, no title.
     const bool written = std::filesystem::path(path).parent_path() == pipeline_->scratch();
-    if (!written && title_->text().isEmpty()) title_->setText(QString::fromStdString(std::filesystem::path(path).stem().string()));
+    if (!written && title_->text().isEmpty())
+        title_->setText(QString::fromStdString(std::filesystem::path(BundleVideoPath::displayName(path)).stem().string()));
 }
 
 void NewCustomItemSheet::save() {
@@ -374,35 +375,22 @@ CustomItemEditorSheet::CustomItemEditorSheet(PlaylistCustomItem item, std::funct
     : QWidget(parent), item_(std::move(item)), onSave_(std::move(onSave)), copyMedia_(std::move(copyMedia)) {
     setObjectName(QStringLiteral("customItemEditorSheet"));
     const bool video = item_.itemType == PlaylistItemType::video;
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(8);
-    column->addWidget(sheetSectionLabel("Title", form));
-    title_ = new QLineEdit(QString::fromStdString(item_.title), form);
-    title_->setStyleSheet(sheetFieldStyle());
-    title_->setPlaceholderText(localized(video ? "Untitled Video" : "Untitled Slide"));
-    column->addWidget(title_);
-    column->addWidget(sheetSectionLabel("Notes", form));
-    notes_ = new QPlainTextEdit(QString::fromStdString(item_.notes.value_or("")), form);
-    notes_->setFixedHeight(68);
-    notes_->setStyleSheet(sheetFieldStyle());
-    column->addWidget(notes_);
     mediaPath_ = item_.mediaPath.value_or("");
-    pipeline_ = new MediaImportPipeline({}, this);
-    mediaLabel_ = addMediaChooser(
-        *column, video, form, *this, *pipeline_, [this](const std::string& path) { pickMedia(path); },
-        [this] { return mediaPath_.empty() ? localized("No file chosen") : fileName(mediaPath_); });
-    remove_ = new QPushButton(localized("Remove"), form);
-    remove_->setObjectName(QStringLiteral("removeMediaButton"));
-    connect(remove_, &QPushButton::clicked, this, &CustomItemEditorSheet::removeMedia);
-    column->addWidget(remove_, 0, Qt::AlignRight);
     duration_ = item_.durationSeconds;
-    if (!video) addDurationSlider(*column, duration_, new QLabel(form), form, [this](double seconds) { duration_ = seconds; });
+    pipeline_ = new MediaImportPipeline({}, this);
+    const auto resolved = [this](const std::string& path) { pickMedia(path); };
+    const ItemForm form = buildItemForm(
+        item_.itemType, *pipeline_, resolved, [this] { removeMedia(); }, duration_,
+        [this](double seconds) { duration_ = seconds; });
+    media_ = form.media;
+    title_ = form.title;
+    notes_ = form.notes;
+    title_->setText(QString::fromStdString(item_.title));
+    notes_->setPlainText(QString::fromStdString(item_.notes.value_or("")));
+    wireMediaPipeline(*this, *pipeline_, resolved, [this] { return !mediaPath_.empty(); });
     showMedia();
-
-    frameItemSheet(*this, form, localized(video ? "Edit Video" : "Edit Slide"), 560, localized("Save"), std::move(onCancel),
-                   [this] { save(); });
+    frameItemSheet(*this, form.widget, localized(video ? "Edit Video" : "Edit Slide"), 560, localized("Save"),
+                   std::move(onCancel), [this] { save(); });
 }
 
 void CustomItemEditorSheet::pickMedia(const std::string& path) {
@@ -417,10 +405,7 @@ void CustomItemEditorSheet::removeMedia() {
     showMedia();
 }
 
-void CustomItemEditorSheet::showMedia() {
-    mediaLabel_->setText(mediaPath_.empty() ? localized("No file chosen") : fileName(mediaPath_));
-    remove_->setVisible(!mediaPath_.empty());
-}
+void CustomItemEditorSheet::showMedia() { media_->setMediaPath(mediaPath_); }
 
 QString CustomItemEditorSheet::errorText() const { return pipeline_->errorText().value_or(QString()); }
 

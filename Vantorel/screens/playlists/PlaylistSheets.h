@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace vantorel {
 
+class CustomItemMediaSection;
 class MediaImportPipeline;
 class StandardDialog;
 
@@ -70,6 +71,8 @@ public:
     QLineEdit* titleField() const { return title_; }
     QPlainTextEdit* notesField() const { return notes_; }
     MediaImportPipeline* mediaPipeline() const { return pipeline_; }
+    CustomItemMediaSection* mediaSection() const { return media_; }
+    // An empty path takes the media away.
     void setMediaPath(const std::string& path);
     void save();
     // "Slide" or "Video" in the chosen language.
@@ -80,8 +83,7 @@ private:
     std::function<void(const Result&)> onSave_;
     QLineEdit* title_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    QLabel* mediaLabel_ = nullptr;
-    QLabel* durationLabel_ = nullptr;
+    CustomItemMediaSection* media_ = nullptr;
     MediaImportPipeline* pipeline_ = nullptr;
     double duration_ = 3;
     std::optional<std::string> mediaPath_;
@@ -100,6 +102,7 @@ public:
     QLineEdit* titleField() const { return title_; }
     QPlainTextEdit* notesField() const { return notes_; }
     MediaImportPipeline* mediaPipeline() const { return pipeline_; }
+    CustomItemMediaSection* mediaSection() const { return media_; }
     void pickMedia(const std::string& path);
     void removeMedia();
     void save();
@@ -113,8 +116,7 @@ private:
     CopyMedia copyMedia_;
     QLineEdit* title_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    QLabel* mediaLabel_ = nullptr;
-    QPushButton* remove_ = nullptr;
+    CustomItemMediaSection* media_ = nullptr;
     MediaImportPipeline* pipeline_ = nullptr;
     double duration_ = 3;
     std::string mediaPath_;

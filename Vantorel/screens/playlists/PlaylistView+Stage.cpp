@@ -22,6 +22,7 @@
 #include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
+#include "screens/playlists/CustomVideoPlayerView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/voice/VoiceNoteButton.h"
 #include "keys/MenuShortcut.h"
@@ -242,7 +243,7 @@ QWidget* PlaylistView::buildStage() {
     auto* videoPage = new QWidget;
     auto* videoColumn = new QVBoxLayout(videoPage);
     videoColumn->setContentsMargins(0, 0, 0, 0);
-    customPicture_ = new VideoPlayerView(videoPage);
+    customPicture_ = new CustomVideoPlayerView(videoPage);
     customPicture_->setObjectName(QStringLiteral("playlistCustomVideoPicture"));
     videoColumn->addWidget(customPicture_, 1);
     stages_->addWidget(videoPage);

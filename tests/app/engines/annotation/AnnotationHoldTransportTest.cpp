@@ -2,6 +2,8 @@
 // the file's start, and the still frames it grabs are the exact frames, upright.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTransform>
 
 #include <fmt/format.h>
@@ -38,10 +40,7 @@ QImage stillAt(AnnotationHoldTransport& transport, int64_t ms) {
 
 TEST(AnnotationHoldTransport, OverOnePlayerTheClockStartsAtTheOffsetAndSeeksStopAtTheFilesStart) {
     // 20 frames a second: 2.5 s is the start of frame 50.
-    const auto clip = test::TestMedia::make(
-        "hold-transport-20fps.mp4", fmt::format("-f lavfi -i testsrc2=size=320x180:rate=20:duration=4 -vf \"{}\" "
-                                                "-c:v libx264 -preset veryfast -g 20 -pix_fmt yuv420p -an",
-                                                test::TestMedia::frameIndexFilter(20)));
+    const auto clip = test::TestMedia::numberedClip(20, 4);
     MediaPlayer player(kHoldQuiet);
     ASSERT_TRUE(loadInto(player, clip));
     AnnotationHoldTransport transport = AnnotationHoldTransport::overPlayer(player, 60'000);
@@ -62,6 +61,30 @@ TEST(AnnotationHoldTransport, OverOnePlayerTheClockStartsAtTheOffsetAndSeeksStop
     EXPECT_DOUBLE_EQ(player.currentTime(), 0.0);
     EXPECT_EQ(transport.timeMs(), 60'000);
     EXPECT_FALSE(transport.isPlaying());
+}
+
+TEST(AnnotationHoldTransport, TheDisplayedFrameIsTheOneShownAlsoOnFrameStartsThatHaveNoExactTime) {
+    // At 30 frames a second no frame after the first starts on an exact double.
+    const auto clip = test::TestMedia::numberedClip(30, 3);
+    MediaPlayer player(kHoldQuiet);
+    ASSERT_TRUE(loadInto(player, clip));
+    AnnotationHoldTransport transport = AnnotationHoldTransport::overPlayer(player);
+    bool landed = false;
+    quint64 seekId = 0;
+    QObject::connect(&player, &MediaPlayer::seekFinished, [&](quint64 id, bool) { landed = landed || id >= seekId; });
+    for (const int index : {30, 60, 61, 62, 89}) {
+        SCOPED_TRACE(index);
+        landed = false;
+        seekId = player.seek(index / 30.0); // the frame's own time, as the player reports a shown frame
+        ASSERT_TRUE(waitUntil([&] { return landed; }));
+        const auto frame = transport.displayedFrame("angle_0");
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->startMs, static_cast<int64_t>(std::ceil(index * 1000.0 / 30 - 1e-9)))
+            << fmt::format("{:.9f}", player.currentTime());
+        // The clock lies on the frame it names.
+        EXPECT_GE(transport.timeMs(), frame->startMs - 1);
+        EXPECT_LT(static_cast<double>(transport.timeMs() - (frame->startMs - 1)), frame->durationMs);
+    }
 }
 
 TEST(AnnotationHoldTransport, StillFramesAreTheExactFramesAtFullSizeAndUpright) {
@@ -106,3 +129,4 @@ TEST(AnnotationHoldTransport, AGonePlayerAnswersTheOffsetAndNoFrame) {
 
 } // namespace
 } // namespace vantorel
+

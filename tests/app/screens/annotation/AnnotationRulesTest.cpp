@@ -100,6 +100,11 @@ TEST(AnnotationTimelineRules, BarDragsSnapToFramesAndStopAtLimits) {
     c = body.apply(body.atMs + 1000 + 30, {1000, 2000}, 1000, 2000, 10000, 50);
     EXPECT_EQ(c.kind, Kind::shift);
     EXPECT_EQ(c.byMs, 50);
+    // A grab between frames still puts the start on a frame (30 a second: 1700 is frame 51).
+    const auto offFrame = TimelineBarDrag::at(151.7, m, 1000, 2000, true, {});
+    c = offFrame.apply(2217, {1000, 2000}, 1000, 2000, 10000, 1000.0 / 30);
+    EXPECT_EQ(c.kind, Kind::shift);
+    EXPECT_NEAR(1000 + c.byMs, 1700, 1e-9);
 }
 
 TEST(AnnotationTimelineRules, HoverSentencesAndThePreviewStart) {
