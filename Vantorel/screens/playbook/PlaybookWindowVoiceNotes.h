@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engines/voicenotes/VoiceNoteTake.h"
+#include "playlist/PlaylistFileManifest.h"
 #include "screens/video/StageVoiceOver.h"
 
 namespace vantorel {

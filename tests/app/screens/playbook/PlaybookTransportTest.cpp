@@ -24,6 +24,7 @@
 #include "screens/timeline/TransportSpeedControls.h"
 #include "screens/voice/VoiceNoteButton.h"
 #include "services/AppLanguage.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ValueSlider.h"
 
 using namespace vantorel;
