@@ -60,8 +60,10 @@ struct ScreenFixture {
         });
     }
     void settle() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-    // What the user sees: the list's rows and the stage, painted now.
+    // What the user sees before the next frame: what the change left queued (refreshes, row widgets,
+    // deferred deletes) runs, then the list's rows and the stage are painted.
     void paint() {
+        QCoreApplication::processEvents();
         view->itemList()->viewport()->repaint();
         view->repaint();
     }
@@ -79,6 +81,7 @@ void BM_PlaylistScreenOpenBaselineLoad(benchmark::State& state) {
 
 void BM_PlaylistScreenOpen(benchmark::State& state) {
     ScreenFixture& f = screenFixture();
+    f.paint(); // what the floor's loads left queued is not the screen's opening
     for (auto _ : state) {
         f.view->selectPlaylist(f.playlist);
         f.paint();
@@ -89,6 +92,7 @@ void BM_PlaylistScreenOpen(benchmark::State& state) {
 void BM_PlaylistScreenSelectionChange(benchmark::State& state) {
     ScreenFixture& f = screenFixture();
     f.view->selectPlaylist(f.playlist);
+    f.paint();
     int64_t row = 0;
     for (auto _ : state) {
         row = (row + 997) % kScreenEntries;
@@ -139,6 +143,7 @@ void BM_PlaylistScreenBlockMove(benchmark::State& state) {
     f.view->selectPlaylist(f.playlist);
     const BlockMove move = blockMove(f.view->manager());
     f.view->session().multiSelectedItemIds = move.block;
+    f.paint();
     bool out = true;
     for (auto _ : state) {
         f.view->reorderItem(move.dragged, out ? move.there : move.back);
