@@ -15,6 +15,7 @@
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistView.h"
+#include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "state/PlaylistSession.h"
 #include "testing/WindowContext.h"
@@ -38,6 +39,7 @@ struct ScreenFixture {
 
     ScreenFixture() {
         ensureGuiApplication();
+        AppLanguage::holdForThisRun(); // as the application does when it starts
         benchContainer();
         QuietStdout quiet;
         std::filesystem::create_directories(bundle);

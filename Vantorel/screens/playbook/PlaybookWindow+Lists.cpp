@@ -11,12 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookDropHole.h"
-#include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -37,9 +35,9 @@ void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions, 
 }
 
 // The rows draw themselves as live widgets; the item's own text stays for tests and accessibility.
-class LiveRowDelegate final : public QStyledItemDelegate {
+class PlaybookRowDelegate final : public LiveRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using LiveRowDelegate::LiveRowDelegate;
     void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
     // The whole row, not the text's part of it beside the item's icon.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -123,7 +121,12 @@ PlaybookItemListWidget::PlaybookItemListWidget(PlaybookContent& content, QWidget
     : QListWidget(parent), content_(content) {
     setAcceptDrops(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new LiveRowDelegate(this));
+    auto* delegate = new PlaybookRowDelegate(this);
+    delegate->liveRows = &liveRows_;
+    setItemDelegate(delegate);
+    liveRows_.rowWidget = [this](int row, QWidget* shown) { return rowWidget(row, shown); };
+    liveRows_.fits = [this](int row, const QWidget& spare) { return !rowFits || rowFits(row, spare); };
+    liveRows_.placed = [this](QWidget* row) { row->installEventFilter(this); };
     setSpacing(2);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
@@ -145,7 +148,7 @@ void PlaybookItemListWidget::scheduleRowSync() {
 
 void PlaybookItemListWidget::syncRowWidgets() {
     rowSyncQueued_ = false;
-    syncLiveRowWidgets(*this, liveRows_, rowWidget, [this](QWidget* row) { row->installEventFilter(this); });
+    if (rowWidget) liveRows_.sync();
 }
 
 bool PlaybookItemListWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -199,11 +202,11 @@ int PlaybookItemListWidget::insertionRow(int y) {
 void PlaybookItemListWidget::placePartedRows() {
     if (!indicator_.parted()) {
         updateEditorGeometries(); // back where the list lays them out
-        for (const QPersistentModelIndex& row : liveRows_)
+        for (const QPersistentModelIndex& row : liveRows_.rows())
             if (QWidget* widget = indexWidget(row)) widget->show();
         return;
     }
-    for (const QPersistentModelIndex& row : liveRows_) {
+    for (const QPersistentModelIndex& row : liveRows_.rows()) {
         QWidget* widget = indexWidget(row);
         if (!widget || row.row() >= static_cast<int>(dragOrder_.size())) continue;
         const PlaybookItemID& id = dragOrder_[static_cast<size_t>(row.row())];

@@ -13,7 +13,6 @@
 
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
-#include "ui/LiveRowWidgets.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -209,7 +208,11 @@ QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 
 PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("playlistItemList"));
-    setItemDelegate(new PlaylistItemDelegate(this));
+    auto* delegate = new PlaylistItemDelegate(this);
+    delegate->liveRows = &liveRows_;
+    setItemDelegate(delegate);
+    liveRows_.rowWidget = [this](int row, QWidget* shown) { return rowWidget(row, shown); };
+    liveRows_.fits = [this](int row, const QWidget& spare) { return !rowFits || rowFits(row, spare); };
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -247,7 +250,7 @@ void PlaylistItemListView::scheduleRowSync() {
 
 void PlaylistItemListView::syncRowWidgets() {
     rowSyncQueued_ = false;
-    syncLiveRowWidgets(*this, liveRows_, rowWidget);
+    if (rowWidget) liveRows_.sync();
 }
 
 void PlaylistItemListView::startDrag(Qt::DropActions supportedActions) {

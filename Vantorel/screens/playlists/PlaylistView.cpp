@@ -181,7 +181,12 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                 });
         });
     connect(&manager_, &SessionObject::changed, this, [this] {
-        if (!refreshing_) QMetaObject::invokeMethod(this, &PlaylistView::refresh, Qt::QueuedConnection);
+        // One refresh shows any number of changes: a turn's changes post one, which a direct
+        // refresh before it makes needless.
+        if (!refreshing_ && !refreshQueued_) {
+            refreshQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] { if (refreshQueued_) refresh(); }, Qt::QueuedConnection);
+        }
         // Copy, Cut and the trim commands follow the selection.
         if (auto* window = WindowState::of(context_.services()); window && isVisible()) window->notifyMenus();
     });
@@ -290,6 +295,7 @@ std::optional<Playlist> PlaylistView::storedPlaylist(const std::string& id) cons
 }
 
 void PlaylistView::refresh() {
+    refreshQueued_ = false;
     refreshing_ = true;
     ++rowsScope_;
     refreshLibrary();

@@ -372,8 +372,10 @@ private:
     // Selects the row now holding the clip, wherever it moved.
     void reselectClip(const std::string& clipId);
     QWidget* buildBulkBar(QWidget* parent);
-    // The live widget of an item-list row (built, or `shown` brought up to date) and its height.
+    // The live widget of an item-list row (built, or `shown` brought up to date), whether a spare
+    // row widget is of the row's form, and the row's height.
     QWidget* itemRowWidget(int row, QWidget* shown);
+    bool itemRowFits(int row, const QWidget& spare) const;
     int itemRowHeight(int row);
     ClipRowModel clipRowModel(const PlaylistClipWithMetadata& entry, int64_t index, int64_t total, bool isSelected,
                               bool isMultiSelected) const;
@@ -499,6 +501,7 @@ private:
     QPointer<HandlesKeys> keys_;
     QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;
+    bool refreshQueued_ = false; // a refresh is posted for changes no refresh has shown yet
     int rowsScope_ = 0;
     mutable std::optional<std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
