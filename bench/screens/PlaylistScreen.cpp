@@ -62,12 +62,11 @@ struct ScreenFixture {
         });
     }
     void settle() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-    // What the user sees before the next frame: what the change left queued (refreshes, row widgets,
-    // deferred deletes) runs, then the list's rows and the stage are painted.
+    // One frame after a change, as the event loop gives it: what the change left queued (refreshes,
+    // row widgets, deferred deletes) runs and the whole screen, list and stage, is painted once.
     void paint() {
+        view->update();
         QCoreApplication::processEvents();
-        view->itemList()->viewport()->repaint();
-        view->repaint();
     }
 };
 
