@@ -105,7 +105,7 @@ void LiveRowWidgets::forget(QWidget* widget) {
     std::erase_if(spares_, same);
 }
 
-void LiveRowDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+void RowWidgetDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
     if (liveRows && liveRows->keep(editor)) return;
     QStyledItemDelegate::destroyEditor(editor, index);
 }

@@ -15,7 +15,7 @@ namespace vantorel {
 // Live widgets for the rows of a list that are in sight, so a long list holds a screenful of
 // widgets. A row that leaves sight gives its widget up as a spare and a row that comes into sight
 // takes one, brought up to date: a scroll or a jump across the list refreshes widgets instead of
-// building and deleting a screenful. The view's delegate must be a `LiveRowDelegate` pointed here,
+// building and deleting a screenful. The view's delegate must be a `RowWidgetDelegate` pointed here,
 // so the widgets the view itself lets go of (a reset, removed rows) come back as spares too.
 class LiveRowWidgets final {
 public:
@@ -51,7 +51,7 @@ private:
 
 // The delegate of a list with live rows: a row widget the view lets go of goes back to `liveRows`
 // instead of being deleted.
-class LiveRowDelegate : public QStyledItemDelegate {
+class RowWidgetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

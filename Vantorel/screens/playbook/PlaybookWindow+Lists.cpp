@@ -11,10 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookDragPreview.h"
 #include "screens/playbook/PlaybookDropHole.h"
+#include "ui/LiveRowWidgets.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -35,9 +37,9 @@ void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions, 
 }
 
 // The rows draw themselves as live widgets; the item's own text stays for tests and accessibility.
-class PlaybookRowDelegate final : public LiveRowDelegate {
+class LiveRowDelegate final : public RowWidgetDelegate {
 public:
-    using LiveRowDelegate::LiveRowDelegate;
+    using RowWidgetDelegate::RowWidgetDelegate;
     void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
     // The whole row, not the text's part of it beside the item's icon.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -121,7 +123,7 @@ PlaybookItemListWidget::PlaybookItemListWidget(PlaybookContent& content, QWidget
     : QListWidget(parent), content_(content) {
     setAcceptDrops(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* delegate = new PlaybookRowDelegate(this);
+    auto* delegate = new LiveRowDelegate(this);
     delegate->liveRows = &liveRows_;
     setItemDelegate(delegate);
     liveRows_.rowWidget = [this](int row, QWidget* shown) { return rowWidget(row, shown); };

@@ -69,10 +69,10 @@ private:
 
 // Paints one row: its number, a kind badge, the title, and the length with the moment's number
 // or the game.
-class PlaylistItemDelegate final : public LiveRowDelegate {
+class PlaylistItemDelegate final : public RowWidgetDelegate {
     Q_OBJECT
 public:
-    using LiveRowDelegate::LiveRowDelegate;
+    using RowWidgetDelegate::RowWidgetDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

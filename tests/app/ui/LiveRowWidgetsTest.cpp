@@ -23,7 +23,7 @@ struct LiveList {
     explicit LiveList(const QString& prefix = QString()) {
         setTexts(prefix);
         view.setModel(&model);
-        auto* delegate = new LiveRowDelegate(&view);
+        auto* delegate = new RowWidgetDelegate(&view);
         delegate->liveRows = &rows;
         view.setItemDelegate(delegate);
         view.resize(300, 400);
