@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QPoint>
 
-#include "screens/playbook/PlaybookDropIndicator.h"
 #include "ui/LiveRowWidgets.h"
+#include "screens/playbook/PlaybookDropIndicator.h"
 
 namespace vantorel {
 
