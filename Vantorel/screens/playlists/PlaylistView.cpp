@@ -384,11 +384,20 @@ QWidget* PlaylistView::buildLibrary() {
 void PlaylistView::refreshLibrary() {
     const ThemeColors theme = ThemeColors::current();
     const auto& list = manager_.playlists.get();
+    const auto& current = manager_.currentPlaylist.get();
+    const std::optional<std::string> tipRow = dragTipPlaylistId();
+    // The rows are built again only when something they show changed, not on every refresh.
+    QString shown = theme.accent.name() + theme.primaryText.name() + QString::number(isVisible());
+    for (const Playlist& p : list)
+        shown += QString::fromStdString(p.id + '\x1f' + p.name + '\x1f' + std::to_string(p.clipIds.size())) +
+                 QChar(0x1f) + playlistPurposeAndType(p) + QChar(0x1e);
+    shown += QString::fromStdString('\x1d' + (current ? current->id : std::string()) + '\x1d' +
+                                    libraryDropTargetId_.value_or("") + '\x1d' + tipRow.value_or(""));
+    if (shown == libraryShown_ && library_->count() == static_cast<int>(list.size())) return;
+    libraryShown_ = shown;
     const QSignalBlocker block(library_);
     library_->clear();
-    const auto& current = manager_.currentPlaylist.get();
     QPointer<PlaylistView> self(this);
-    const std::optional<std::string> tipRow = dragTipPlaylistId();
     QWidget* tipAnchor = nullptr;
     for (const Playlist& p : list) {
         auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));

@@ -516,6 +516,7 @@ private:
     std::array<int, 3> rowHeights_{}; // clip row, clip row with notes, slide or video row
     std::optional<PlaylistCustomItem> editingCustomItem_;
     std::optional<std::string> libraryDropTargetId_;
+    QString libraryShown_; // what the library rows were last built from
     DismissableSheet* editItemSheet_ = nullptr;
 };
 
