@@ -15,6 +15,7 @@
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistView.h"
+#include "services/AppLanguage.h"
 #include "state/NavigationState.h"
 #include "state/PlaylistSession.h"
 #include "testing/WindowContext.h"
@@ -38,6 +39,7 @@ struct ScreenFixture {
 
     ScreenFixture() {
         ensureGuiApplication();
+        AppLanguage::holdForThisRun(); // as the application does when it starts
         benchContainer();
         QuietStdout quiet;
         std::filesystem::create_directories(bundle);
@@ -60,10 +62,11 @@ struct ScreenFixture {
         });
     }
     void settle() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-    // What the user sees: the list's rows and the stage, painted now.
+    // One frame after a change, as the event loop gives it: what the change left queued (refreshes,
+    // row widgets, deferred deletes) runs and the whole screen, list and stage, is painted once.
     void paint() {
-        view->itemList()->viewport()->repaint();
-        view->repaint();
+        view->update();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -79,6 +82,7 @@ void BM_PlaylistScreenOpenBaselineLoad(benchmark::State& state) {
 
 void BM_PlaylistScreenOpen(benchmark::State& state) {
     ScreenFixture& f = screenFixture();
+    f.paint(); // what the floor's loads left queued is not the screen's opening
     for (auto _ : state) {
         f.view->selectPlaylist(f.playlist);
         f.paint();
@@ -89,6 +93,7 @@ void BM_PlaylistScreenOpen(benchmark::State& state) {
 void BM_PlaylistScreenSelectionChange(benchmark::State& state) {
     ScreenFixture& f = screenFixture();
     f.view->selectPlaylist(f.playlist);
+    f.paint();
     int64_t row = 0;
     for (auto _ : state) {
         row = (row + 997) % kScreenEntries;
@@ -139,6 +144,7 @@ void BM_PlaylistScreenBlockMove(benchmark::State& state) {
     f.view->selectPlaylist(f.playlist);
     const BlockMove move = blockMove(f.view->manager());
     f.view->session().multiSelectedItemIds = move.block;
+    f.paint();
     bool out = true;
     for (auto _ : state) {
         f.view->reorderItem(move.dragged, out ? move.there : move.back);

@@ -41,9 +41,9 @@ void runTextDrag(QWidget* source, const QString& text, Qt::DropActions actions, 
 }
 
 // The rows draw themselves as live widgets; the item's own text stays for tests and accessibility.
-class LiveRowDelegate final : public QStyledItemDelegate {
+class LiveRowDelegate final : public RowWidgetDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowWidgetDelegate::RowWidgetDelegate;
     void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
     // The whole row, not the text's part of it beside the item's icon.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -241,7 +241,12 @@ PlaybookItemListWidget::PlaybookItemListWidget(PlaybookContent& content, QWidget
     : QListWidget(parent), content_(content) {
     setAcceptDrops(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new LiveRowDelegate(this));
+    auto* delegate = new LiveRowDelegate(this);
+    delegate->liveRows = &liveRows_;
+    setItemDelegate(delegate);
+    liveRows_.rowWidget = [this](int row, QWidget* shown) { return rowWidget(row, shown); };
+    liveRows_.fits = [this](int row, const QWidget& spare) { return !rowFits || rowFits(row, spare); };
+    liveRows_.placed = [this](QWidget* row) { row->installEventFilter(this); };
     setSpacing(2);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
@@ -263,7 +268,7 @@ void PlaybookItemListWidget::scheduleRowSync() {
 
 void PlaybookItemListWidget::syncRowWidgets() {
     rowSyncQueued_ = false;
-    syncLiveRowWidgets(*this, liveRows_, rowWidget, [this](QWidget* row) { row->installEventFilter(this); });
+    if (rowWidget) liveRows_.sync();
 }
 
 bool PlaybookItemListWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -317,11 +322,11 @@ int PlaybookItemListWidget::insertionRow(int y) {
 void PlaybookItemListWidget::placePartedRows() {
     if (!indicator_.parted()) {
         updateEditorGeometries(); // back where the list lays them out
-        for (const QPersistentModelIndex& row : liveRows_)
+        for (const QPersistentModelIndex& row : liveRows_.rows())
             if (QWidget* widget = indexWidget(row)) widget->show();
         return;
     }
-    for (const QPersistentModelIndex& row : liveRows_) {
+    for (const QPersistentModelIndex& row : liveRows_.rows()) {
         QWidget* widget = indexWidget(row);
         if (!widget || row.row() >= static_cast<int>(dragOrder_.size())) continue;
         const PlaybookItemID& id = dragOrder_[static_cast<size_t>(row.row())];

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPoint>
 
+#include "ui/LiveRowWidgets.h"
 #include "screens/playbook/PlaybookDropIndicator.h"
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
@@ -75,9 +76,11 @@ public:
     void endItemDrag();
 
     // The rows in sight are live widgets: `rowWidget` builds the one for a row, or brings `shown`
-    // (the widget there already) up to date and returns it. Rows out of sight give theirs up, so a
-    // long list holds a screenful of widgets. Clicks and drags on a row's body reach the list.
+    // (the widget there already, or one a row out of sight gave up) up to date and returns it;
+    // `rowFits` tells whether such a spare suits a row. Rows out of sight give theirs up, so a long
+    // list holds a screenful of widgets. Clicks and drags on a row's body reach the list.
     std::function<QWidget*(int row, QWidget* shown)> rowWidget;
+    std::function<bool(int row, const QWidget& spare)> rowFits;
     // The drag preview's title for a drag started on a row.
     std::function<QString(int row)> dragTitle;
     // Places, refreshes and drops the live rows now (it also runs after scrolls and resizes).
@@ -111,7 +114,7 @@ private:
     std::vector<PlaybookItemID> dragOrder_;
     std::set<PlaybookItemID> dragMoving_;
     bool rowSyncQueued_ = false;
-    std::vector<QPersistentModelIndex> liveRows_;
+    LiveRowWidgets liveRows_{*this};
 
     PlaybookContent& content_;
     std::optional<QPoint> pressedAt_;

@@ -180,6 +180,13 @@ QWidget* PlaybookWindow::itemRowWidget(int position, QWidget* shown) {
     return new CustomItemRow(std::move(model), std::move(actions), thumbnail);
 }
 
+bool PlaybookWindow::itemRowFits(int position, const QWidget& spare) const {
+    if (position < 0 || position >= static_cast<int>(rowsListed_.size())) return false;
+    if (std::holds_alternative<PlaybookItemKind::Clip>(rowsListed_[static_cast<size_t>(position)].row))
+        return dynamic_cast<const ClipItemRow*>(&spare);
+    return dynamic_cast<const CustomItemRow*>(&spare);
+}
+
 int PlaybookWindow::itemRowHeight(const PlaybookItemKind& item) {
     // Rows of one form are equally high: each form is measured once, on a row built for it.
     const auto* clip = std::get_if<PlaybookItemKind::Clip>(&item.row);

@@ -470,6 +470,7 @@ QWidget* PlaybookWindow::makeItemList() {
     column->addWidget(selectionBar_);
     items_ = new PlaybookItemListWidget(*content_, list);
     items_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    items_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
     items_->dragTitle = [this](int row) {
         if (row < 0 || row >= static_cast<int>(rowsListed_.size())) return QString();
         const auto& item = rowsListed_[static_cast<size_t>(row)].row;

@@ -110,9 +110,10 @@ private:
     // Asked first when the settings say so.
     void askToDeletePlaylist(const std::string& id);
     void itemMenu(const QPoint& at);
-    // The live row of the item at a merged position (see PlaybookItemListWidget::rowWidget), and
-    // the height its form takes.
+    // The live row of the item at a merged position (see PlaybookItemListWidget::rowWidget),
+    // whether a spare row widget is of that item's form, and the height its form takes.
     QWidget* itemRowWidget(int position, QWidget* shown);
+    bool itemRowFits(int position, const QWidget& spare) const;
     int itemRowHeight(const PlaybookItemKind& item);
     void clipMenu(QMenu& menu, int position, const PlaybookItemKind::Clip& clip);
     void askPendingRemoval();

@@ -30,6 +30,12 @@ QColor clipRowOpacity(QColor color, double opacity) {
     color.setAlphaF(opacity);
     return color;
 }
+
+// What the badge line is built from.
+bool sameBadges(const ClipRowModel& a, const ClipRowModel& b) {
+    return a.durationText == b.durationText && a.hasVoiceNote == b.hasVoiceNote && a.categoryBadge == b.categoryBadge &&
+           a.gameBadge == b.gameBadge && a.isUnavailable == b.isUnavailable;
+}
 } // namespace
 
 ClipItemRow::ClipItemRow(ClipRowModel model, ClipRowActions actions, QWidget* titleEditor, QWidget* parent)
@@ -125,19 +131,20 @@ bool ClipItemRow::update(ClipRowModel model, ClipRowActions actions) {
         syncControls();
         return false;
     }
+    const bool badges = !sameBadges(model, model_);
     model_ = std::move(model);
-    refresh();
+    refresh(badges);
     return true;
 }
 
 bool ClipItemRow::hasStripe() const { return !stripe_->isHidden(); }
 
-void ClipItemRow::refresh() {
+void ClipItemRow::refresh(bool badges) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     const bool striped = model_.rowColorHex && !model_.rowColorHex->empty();
     stripe_->setVisible(striped);
     if (striped)
-        stripe_->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+        setPartStyleSheet(stripe_, QStringLiteral("background: %1; border-radius: 2px;")
                                    .arg(HexColor::color(QString::fromStdString(*model_.rowColorHex)).name()));
     handle_->setMoves(model_.canMoveUp, model_.canMoveDown);
     index_->setLook(QString::number(model_.index), model_.isSelected ? Qt::white : theme.tertiaryText,
@@ -146,7 +153,7 @@ void ClipItemRow::refresh() {
     title_->setVisible(!editing);
     if (titleEditor_) titleEditor_->setVisible(editing);
     title_->setText(QString::fromStdString(model_.title));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    setPartStyleSheet(title_, QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     notes_->setHasNotes(!model_.notes.empty());
     star_->setVisible(model_.isStarred.has_value());
     const bool starred = model_.isStarred.value_or(false);
@@ -156,8 +163,8 @@ void ClipItemRow::refresh() {
     star_->setAccessibleDescription(*starTip_);
     notesRow_->setVisible(!model_.notes.empty());
     notesText_->setText(QString::fromStdString(model_.notes));
-    notesText_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
-    rebuildBadges();
+    setPartStyleSheet(notesText_, QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
+    if (badges) rebuildBadges();
     syncControls();
     QWidget::update();
 }

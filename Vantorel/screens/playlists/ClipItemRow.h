@@ -116,7 +116,8 @@ protected:
 
 private:
     void build();
-    void refresh();
+    // Shows the model; the badge line is built again only with `badges`.
+    void refresh(bool badges = true);
     void rebuildBadges();
     void fitBadges();
     void focusThen(const std::function<void()>& action);

@@ -33,6 +33,11 @@ struct KindLook {
     const char* untitled;
 };
 
+// What the kind badge and the metadata line are built from.
+bool sameBadges(const CustomItemRowModel& a, const CustomItemRowModel& b) {
+    return a.kind == b.kind && a.durationText == b.durationText && a.mediaStatus == b.mediaStatus;
+}
+
 KindLook kindLook(CustomItemRowModel::Kind kind) {
     if (kind == CustomItemRowModel::Kind::video) return {"ff5722", "video.fill", "VIDEO", "Untitled Video"};
     return {"9c27b0", "photo.fill", "SLIDE", "Untitled Slide"};
@@ -149,23 +154,26 @@ bool CustomItemRow::update(CustomItemRowModel model, CustomItemRowActions action
         syncControls();
         return false;
     }
+    const bool badges = !sameBadges(model, model_);
     model_ = std::move(model);
-    refresh();
+    refresh(badges);
     return true;
 }
 
-void CustomItemRow::refresh() {
+void CustomItemRow::refresh(bool badges) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     const KindLook look = kindLook(model_.kind);
     const QColor kindColor = HexColor::color(look.colorHex);
     handle_->setMoves(model_.canMoveUp, model_.canMoveDown);
     index_->setLook(QString::number(model_.index), model_.isSelected ? Qt::white : theme.tertiaryText,
                     model_.isSelected ? kindColor : theme.secondaryBorder);
-    emptyForRefill(kindBadge_->layout());
-    kindBadge_->layout()->addWidget(new MetadataBadge(QString::fromLatin1(look.symbol), localized(look.label), kindColor,
-                                                      faded(kindColor, 0.15), true, nullptr, kindBadge_));
+    if (badges) {
+        emptyForRefill(kindBadge_->layout());
+        kindBadge_->layout()->addWidget(new MetadataBadge(QString::fromLatin1(look.symbol), localized(look.label),
+                                                          kindColor, faded(kindColor, 0.15), true, nullptr, kindBadge_));
+    }
     title_->setText(shownTitle(model_));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    setPartStyleSheet(title_, QStringLiteral("color: %1;").arg(theme.primaryText.name()));
     notes_->setHasNotes(model_.hasNotes);
     overflow_->setItems(actions_.overflow);
     const bool hasPreview = model_.notesPreview && !model_.notesPreview->empty();
@@ -173,9 +181,9 @@ void CustomItemRow::refresh() {
     if (hasPreview) {
         notesLine_->setText(QString::fromStdString(*model_.notesPreview));
         notesLine_->setMaximumHeight(QFontMetrics(notesLine_->font()).lineSpacing() * 2);
-        notesLine_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
+        setPartStyleSheet(notesLine_, QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
     }
-    rebuildBadges();
+    if (badges) rebuildBadges();
     syncControls();
     QWidget::update();
 }

@@ -91,7 +91,8 @@ protected:
 
 private:
     void build(QWidget* thumbnail);
-    void refresh();
+    // Shows the model; the kind badge and the metadata line are built again only with `badges`.
+    void refresh(bool badges = true);
     void rebuildBadges();
     void fitMetadata();
     void focusThen(const std::function<void()>& action);

@@ -13,7 +13,6 @@
 
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
-#include "ui/LiveRowWidgets.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -30,6 +29,12 @@ QColor itemBadgeColour(const PlaylistItemKind& item) {
     return ThemeColors::current().accent;
 }
 
+// Whether two rows have one row id, without building the ids.
+bool sameRowId(const PlaylistItemKind& a, const PlaylistItemKind& b) {
+    if (a.isClip() != b.isClip()) return false;
+    return a.isClip() ? a.clipRow()->clip.id == b.clipRow()->clip.id : a.customItem()->id == b.customItem()->id;
+}
+
 bool dragCarriesFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return false;
     for (const QUrl& url : data->urls())
@@ -44,7 +49,7 @@ PlaylistItemListModel::PlaylistItemListModel(QObject* parent) : QAbstractListMod
 void PlaylistItemListModel::setRows(Rows rows) {
     // The same rows with another selection or text only repaint: a reset would drop the view's
     // press, so the second click of a double-click would go unseen.
-    const bool sameRows = std::ranges::equal(rows.items, rows_.items, {}, &PlaylistItemKind::id, &PlaylistItemKind::id);
+    const bool sameRows = std::ranges::equal(rows.items, rows_.items, sameRowId);
     if (sameRows && !rows_.items.empty()) {
         rows_ = std::move(rows);
         emit dataChanged(index(0), index(rowCount() - 1));
@@ -209,7 +214,11 @@ QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 
 PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("playlistItemList"));
-    setItemDelegate(new PlaylistItemDelegate(this));
+    auto* delegate = new PlaylistItemDelegate(this);
+    delegate->liveRows = &liveRows_;
+    setItemDelegate(delegate);
+    liveRows_.rowWidget = [this](int row, QWidget* shown) { return rowWidget(row, shown); };
+    liveRows_.fits = [this](int row, const QWidget& spare) { return !rowFits || rowFits(row, spare); };
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -247,7 +256,7 @@ void PlaylistItemListView::scheduleRowSync() {
 
 void PlaylistItemListView::syncRowWidgets() {
     rowSyncQueued_ = false;
-    syncLiveRowWidgets(*this, liveRows_, rowWidget);
+    if (rowWidget) liveRows_.sync();
 }
 
 void PlaylistItemListView::startDrag(Qt::DropActions supportedActions) {

@@ -14,6 +14,7 @@
 
 #include "records/Game.h"
 #include "records/PlaylistClipWithMetadata.h"
+#include "ui/LiveRowWidgets.h"
 
 namespace vantorel {
 
@@ -68,10 +69,10 @@ private:
 
 // Paints one row: its number, a kind badge, the title, and the length with the moment's number
 // or the game.
-class PlaylistItemDelegate final : public QStyledItemDelegate {
+class PlaylistItemDelegate final : public RowWidgetDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowWidgetDelegate::RowWidgetDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
@@ -108,9 +109,11 @@ public:
     void markNoTarget();
 
     // The rows in sight are live widgets: `rowWidget` builds the one for a row, or brings `shown`
-    // (the widget there already) up to date and returns it. Rows out of sight give theirs up, so a
-    // long list holds a screenful of widgets. `rowHeight` gives each row's height.
+    // (the widget there already, or one a row out of sight gave up) up to date and returns it;
+    // `rowFits` tells whether such a spare suits a row. Rows out of sight give theirs up, so a long
+    // list holds a screenful of widgets. `rowHeight` gives each row's height.
     std::function<QWidget*(int row, QWidget* shown)> rowWidget;
+    std::function<bool(int row, const QWidget& spare)> rowFits;
     std::function<int(int row)> rowHeight;
     // Places, refreshes and drops the live rows now (it also runs by itself after scrolls,
     // resizes and model changes).
@@ -131,7 +134,7 @@ private:
 
     bool fileHover_ = false;
     bool rowSyncQueued_ = false;
-    std::vector<QPersistentModelIndex> liveRows_;
+    LiveRowWidgets liveRows_{*this};
     std::optional<std::string> draggedItemId_;
     std::optional<std::string> dropTargetId_;
 };

@@ -95,6 +95,7 @@ QWidget* PlaylistView::buildItems() {
         if (index.isValid() && !itemList_->indexWidget(index)) showRow(index.row(), true);
     });
     itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    itemList_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
     itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(buildBulkBar(panel));

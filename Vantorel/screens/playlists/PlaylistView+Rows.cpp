@@ -143,6 +143,13 @@ QWidget* PlaylistView::itemRowWidget(int row, QWidget* shown) {
     return new PlaylistCustomItemRow(std::move(fields));
 }
 
+bool PlaylistView::itemRowFits(int row, const QWidget& spare) const {
+    const auto& items = itemModel_->items();
+    if (row < 0 || row >= static_cast<int>(items.size())) return false;
+    if (items[static_cast<size_t>(row)].clipRow()) return dynamic_cast<const PlaylistClipRowWithDetails*>(&spare);
+    return dynamic_cast<const PlaylistCustomItemRow*>(&spare);
+}
+
 int PlaylistView::itemRowHeight(int row) {
     const auto& items = itemModel_->items();
     if (row < 0 || row >= static_cast<int>(items.size())) return 0;

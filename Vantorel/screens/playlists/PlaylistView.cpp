@@ -181,7 +181,12 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
                 });
         });
     connect(&manager_, &SessionObject::changed, this, [this] {
-        if (!refreshing_) QMetaObject::invokeMethod(this, &PlaylistView::refresh, Qt::QueuedConnection);
+        // One refresh shows any number of changes: a turn's changes post one, which a direct
+        // refresh before it makes needless.
+        if (!refreshing_ && !refreshQueued_) {
+            refreshQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] { if (refreshQueued_) refresh(); }, Qt::QueuedConnection);
+        }
         // Copy, Cut and the trim commands follow the selection.
         if (auto* window = WindowState::of(context_.services()); window && isVisible()) window->notifyMenus();
     });
@@ -290,6 +295,7 @@ std::optional<Playlist> PlaylistView::storedPlaylist(const std::string& id) cons
 }
 
 void PlaylistView::refresh() {
+    refreshQueued_ = false;
     refreshing_ = true;
     ++rowsScope_;
     refreshLibrary();
@@ -378,11 +384,20 @@ QWidget* PlaylistView::buildLibrary() {
 void PlaylistView::refreshLibrary() {
     const ThemeColors theme = ThemeColors::current();
     const auto& list = manager_.playlists.get();
+    const auto& current = manager_.currentPlaylist.get();
+    const std::optional<std::string> tipRow = dragTipPlaylistId();
+    // The rows are built again only when something they show changed, not on every refresh.
+    QString shown = theme.accent.name() + theme.primaryText.name() + QString::number(isVisible());
+    for (const Playlist& p : list)
+        shown += QString::fromStdString(p.id + '\x1f' + p.name + '\x1f' + std::to_string(p.clipIds.size())) +
+                 QChar(0x1f) + playlistPurposeAndType(p) + QChar(0x1e);
+    shown += QString::fromStdString('\x1d' + (current ? current->id : std::string()) + '\x1d' +
+                                    libraryDropTargetId_.value_or("") + '\x1d' + tipRow.value_or(""));
+    if (shown == libraryShown_ && library_->count() == static_cast<int>(list.size())) return;
+    libraryShown_ = shown;
     const QSignalBlocker block(library_);
     library_->clear();
-    const auto& current = manager_.currentPlaylist.get();
     QPointer<PlaylistView> self(this);
-    const std::optional<std::string> tipRow = dragTipPlaylistId();
     QWidget* tipAnchor = nullptr;
     for (const Playlist& p : list) {
         auto* item = new QListWidgetItem(QString::fromStdString(p.name) + QStringLiteral("\n") + playlistPurposeAndType(p));

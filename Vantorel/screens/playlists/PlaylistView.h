@@ -378,8 +378,10 @@ private:
     // Selects the row now holding the clip, wherever it moved.
     void reselectClip(const std::string& clipId);
     QWidget* buildBulkBar(QWidget* parent);
-    // The live widget of an item-list row (built, or `shown` brought up to date) and its height.
+    // The live widget of an item-list row (built, or `shown` brought up to date), whether a spare
+    // row widget is of the row's form, and the row's height.
     QWidget* itemRowWidget(int row, QWidget* shown);
+    bool itemRowFits(int row, const QWidget& spare) const;
     int itemRowHeight(int row);
     ClipRowModel clipRowModel(const PlaylistClipWithMetadata& entry, int64_t index, int64_t total, bool isSelected,
                               bool isMultiSelected) const;
@@ -504,6 +506,7 @@ private:
     QPointer<HandlesKeys> keys_;
     QPointer<HostedSheet> clipSheet_;
     bool refreshing_ = false;
+    bool refreshQueued_ = false; // a refresh is posted for changes no refresh has shown yet
     int rowsScope_ = 0;
     mutable std::optional<std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
@@ -518,6 +521,7 @@ private:
     std::array<int, 3> rowHeights_{}; // clip row, clip row with notes, slide or video row
     std::optional<PlaylistCustomItem> editingCustomItem_;
     std::optional<std::string> libraryDropTargetId_;
+    QString libraryShown_; // what the library rows were last built from
     DismissableSheet* editItemSheet_ = nullptr;
 };
 

@@ -33,6 +33,10 @@ void emptyForRefill(QLayout* layout) {
     clearLayout(layout);
 }
 
+void setPartStyleSheet(QWidget* part, const QString& sheet) {
+    if (part->styleSheet() != sheet) part->setStyleSheet(sheet);
+}
+
 void focusRowThen(bool isSelected, const std::function<void()>& onFocus, const std::function<void()>& onSelect,
                   const std::function<void()>& action) {
     if (!isSelected) {

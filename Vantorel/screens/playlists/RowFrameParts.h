@@ -16,6 +16,10 @@ class RowSymbolButton;
 // the old content never shows beside the new.
 void emptyForRefill(QLayout* layout);
 
+// Gives a part of a row its style sheet when it differs from the one it has: each setting
+// polishes the part again, which a row brought up to date on every change would pay for nothing.
+void setPartStyleSheet(QWidget* part, const QString& sheet);
+
 // A hover control of a row acts on the selected row: an unselected row is focused first
 // (`onFocus`, else `onSelect`), then the control's own action runs.
 void focusRowThen(bool isSelected, const std::function<void()>& onFocus, const std::function<void()>& onSelect,

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QPageSize>
@@ -322,6 +323,24 @@ TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
     view->renamePlaylist(*manager().currentPlaylist.get(), "Refused");
     EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
     EXPECT_EQ(undo.manager().count(), steps);
+}
+
+TEST_F(PlaylistScreen, TheLibraryBuildsItsRowsAgainOnlyWhenWhatTheyShowChanged) {
+    created("Drills");
+    QApplication::processEvents();
+    const QPointer<QWidget> row = view->library()->itemWidget(view->library()->item(0));
+    ASSERT_TRUE(row);
+    // A slide changes the items, not the library row (its count is of clips).
+    ASSERT_TRUE(manager().addSlide("Intro", std::nullopt));
+    view->selectPlaylist(*manager().currentPlaylist.get());
+    QApplication::processEvents();
+    EXPECT_EQ(view->library()->itemWidget(view->library()->item(0)), row.data());
+    view->renamePlaylist(*manager().currentPlaylist.get(), "Press Break");
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row.isNull()) << "the renamed playlist's row was built again";
+    ASSERT_EQ(view->library()->count(), 1);
+    EXPECT_TRUE(view->library()->item(0)->text().startsWith("Press Break"));
 }
 
 TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedOneIsTold) {
