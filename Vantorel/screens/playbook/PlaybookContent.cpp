@@ -14,7 +14,9 @@
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/KeyBundles.h"
+#include "state/LaserPointerState.h"
 #include "ui/GlobalToast.h"
 #include "ui/SlideTextImage.h"
 
@@ -36,7 +38,8 @@ std::optional<int64_t> relative(const std::optional<int64_t>& ms, int64_t origin
 } // namespace
 
 PlaybookContent::PlaybookContent(PlaybookManager& manager, WindowKeyRouter* keyRouter, QObject* parent)
-    : QObject(parent), manager_(manager), keyRouter_(keyRouter) {
+    : QObject(parent), manager_(manager), keyRouter_(keyRouter), holdRuntime_(new AnnotationHoldRuntime(this)),
+      laserState_(new LaserPointerState(this)) {
     const SettingsManager& settings = SettingsManager::shared();
     volume_ = settings.audioEnabled() ? static_cast<float>(settings.audioVolume()) : 0.0f;
     shownPlaylistId_ = manager_.selectedPlaylistId();
@@ -146,6 +149,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
         selectedCustomItemKey_ = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(),
                                                          ItemKind::custom, static_cast<int64_t>(custom->index));
         if (isAnnotating_) endAnnotating();
+        manager_.annotationManager().chooseTool(AnnotationToolType::select, false);
         if (isPlayableVideo(custom->item)) loadVideoItem(custom->item, autoplay);
         else emptyStage();
     } else {
@@ -182,6 +186,7 @@ void PlaybookContent::loadClip(const PlaylistFileManifest::ClipInfo& clip, bool 
     }
     selectedCustomItemKey_.reset();
     if (isAnnotating_) endAnnotating();
+    manager_.annotationManager().chooseTool(AnnotationToolType::select, false);
     // The clip's file starts at the clip's start, so its trims are made relative to it.
     PlaybackCut cut;
     cut.trim = PlaybackCut::Trim{relative(clip.trimStartMs, clip.startTimeMs), relative(clip.trimEndMs, clip.startTimeMs),
@@ -198,6 +203,7 @@ void PlaybookContent::loadVideoItem(const PlaylistFileManifest::CustomItemInfo& 
 }
 
 void PlaybookContent::showOnStage(Stage::Request request, bool playOnArrival) {
+    holdRuntime_->reset();
     isAtEnd_ = false;
     Stage::Hooks hooks;
     QPointer<PlaybookContent> self(this);
@@ -228,6 +234,7 @@ void PlaybookContent::showOnStage(Stage::Request request, bool playOnArrival) {
 }
 
 void PlaybookContent::emptyStage() {
+    holdRuntime_->reset();
     stage_.unload();
     if (attachPicture) attachPicture(nullptr);
     isAtEnd_ = false;
@@ -264,11 +271,6 @@ void PlaybookContent::stepToPreviousItem() {
         return;
     }
     selectItem((position.value_or(1) - 1 + count) % count, true);
-}
-
-void PlaybookContent::endAnnotating() {
-    isAnnotating_ = false;
-    publish();
 }
 
 // ---- Slide timer ----
@@ -554,6 +556,7 @@ PresentationSession PlaybookContent::makePresentationSession() {
         if (self) self->stepBySeconds(seconds);
     };
     session.slideTimer = &slideTimer_;
+    session.laserState = laserState_;
     session.clipBounds = presentationClipBounds();
     endAdvance_ = std::make_unique<EndAdvance>(
         [self]() -> MediaPlayer* {
@@ -645,6 +648,7 @@ void PlaybookContent::stageShown(const Stage::Shown& shown) {
     duration_ = std::isfinite(length) && length > 0 ? length : 0;
     currentTime_ = shown.window.start;
     isAtEnd_ = false;
+    armHold(shown);
     if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     publish();
 }
@@ -791,7 +795,7 @@ bool PlaybookContent::handleKey(const RoutedKey& key) {
     PlaybookKeys keys;
     keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.isEmpty(); };
     keys.isAnnotating = [this] { return isAnnotating_; };
-    keys.deleteSelectedDrawing = [] { return false; };
+    keys.deleteSelectedDrawing = [this] { return deleteSelectedDrawing(); };
     keys.exitAnnotate = [this] {
         endAnnotating();
         return true;

@@ -75,13 +75,13 @@ TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
     EXPECT_TRUE(window->playFirstClipButton()->isVisible());
 
     QTest::mouseClick(window->playFirstClipButton(), Qt::LeftButton);
-    EXPECT_EQ(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
+    EXPECT_TRUE(window->stagePages()->currentWidget()->isAncestorOf(window->videoView()));
     EXPECT_TRUE(window->itemList()->item(0)->isSelected());
     ASSERT_TRUE(waitVideo([&] { return window->content().stage().isPlaying(); }));
     EXPECT_TRUE(waitVideo([&] { return window->timeLabel()->text() != "0:00"; }));
 
     click(window->itemList(), 2);
-    EXPECT_NE(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
+    EXPECT_FALSE(window->stagePages()->currentWidget()->isAncestorOf(window->videoView()));
     EXPECT_FALSE(window->content().stage().isBusy());
     EXPECT_TRUE(window->itemList()->item(2)->isSelected());
 }
