@@ -34,7 +34,6 @@ PlaybookStagePicture::PlaybookStagePicture(PlaybookContent& content, QWidget* pa
     laser_->setYieldsToTheScreen(false);
     layers->addWidget(laser_, 0, 0);
     drawingLayer_ = new DrawingLayerPlacement(this);
-    drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     canvas_ = new AnnotationCanvas(content_.manager().annotationManager(), DrawingHost::playbook);
     canvas_->setObjectName(QStringLiteral("playbookCanvas"));
     canvas_->setInteractive(false);
@@ -73,7 +72,10 @@ void PlaybookStagePicture::refresh() {
     const bool annotating = content_.isAnnotating();
     const auto surface = content_.drawingSurface();
     if (canvas_->surface() != surface) canvas_->setSurface(surface);
-    canvas_->setInteractive(content_.canvasTakesInput());
+    // Out of drawing mode the layer lets the pointer through to the laser beneath.
+    const bool takesInput = content_.canvasTakesInput();
+    drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !takesInput);
+    canvas_->setInteractive(takesInput);
     // Drawing mode has the canvas take the pointer; the laser waits for a paused picture.
     laser_->setVideoPaused(!content_.stage().isPlaying() && !annotating);
     if (toolbar_->isVisible() != annotating) {

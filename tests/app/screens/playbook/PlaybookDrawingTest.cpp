@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -174,10 +175,13 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
     EXPECT_TRUE(picture->toolbar()->isVisible());
     EXPECT_FALSE(picture->laser()->isVideoPaused()); // the canvas has the pointer
     ASSERT_TRUE(waitVideo([&] { return canvas->width() > 200 && canvas->height() > 100; }));
-    const QPoint from(canvas->width() / 4, canvas->height() / 2), to(canvas->width() / 2, canvas->height() / 2);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    QTest::mouseMove(canvas, to);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    // Through the window, so the press lands on whatever lies on top there.
+    const QPoint from = canvas->mapTo(window, QPoint(canvas->width() / 4, canvas->height() / 2));
+    const QPoint to = canvas->mapTo(window, QPoint(canvas->width() / 2, canvas->height() / 2));
+    QWindow* handle = window->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, to);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
     const auto& all = manager->annotationManager().annotations();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->angleId, AnnotationSharedFields::playbookItemKey("c1"));
@@ -191,6 +195,10 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
     EXPECT_FALSE(canvas->isInteractive());
     EXPECT_FALSE(picture->toolbar()->isVisible());
     EXPECT_TRUE(picture->laser()->isVideoPaused()); // a paused picture takes laser strokes
+    bool tapped = false;
+    picture->laser()->setOnTap([&] { tapped = true; });
+    QTest::mouseClick(handle, Qt::LeftButton, {}, from);
+    EXPECT_TRUE(tapped);
     // The toolbar's close button ends drawing mode as well.
     content.toggleAnnotating();
     QTest::mouseClick(picture->toolbar()->closeButton(), Qt::LeftButton);
