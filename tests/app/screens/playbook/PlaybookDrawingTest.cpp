@@ -137,6 +137,27 @@ TEST_F(PlaybookDrawingTest, HoldsFollowTheStagesPlayerAndSlidesDetachThem) {
     content->seekStageToMs(500); // nothing on the stage: ignored
 }
 
+TEST_F(PlaybookDrawingTest, AHeldDrawingStopsThePlayingClipOnItsFrameAndPlaysOn) {
+    open(addPlaylist("Held", 1));
+    drawings().setCurrentTool(AnnotationToolType::arrow);
+    auto arrow = drawings().createAnnotation(AnnotationSharedFields::playbookItemKey("c0"), {100, 100}, {400, 300});
+    arrow->startTimeMs = 500;
+    arrow->holdMs = 800;
+    drawings().addAnnotation(arrow);
+    content->selectItem(0, true);
+    ASSERT_TRUE(landed());
+    AnnotationHoldRuntime& hold = content->holdRuntime();
+    ASSERT_TRUE(waitVideo([&] { return hold.hold->has_value(); }));
+    EXPECT_EQ(hold.hold.get()->frameMs, 500);
+    MediaPlayer* player = content->stage().currentPlayer();
+    EXPECT_TRUE(waitVideo([&] { return player->isPaused(); }));
+    EXPECT_TRUE(content->stage().isHeld() || hold.hold->has_value());
+    // The count runs out and the clip plays on past the drawing, though the exact seek showed the
+    // 25 fps footage's frame after 500 ms.
+    EXPECT_TRUE(waitVideo([&] { return !hold.hold->has_value() && !player->isPaused() && player->currentTime() > 0.6; }))
+        << hold.hold->has_value() << player->isPaused() << " " << player->currentTime();
+}
+
 // The window's stage: the layers over the player follow drawing mode, and a drag on the canvas
 // draws on the item on the stage.
 struct PlaybookStageWindowTest : PlaybookWindowFixture {
