@@ -110,6 +110,8 @@ void PlaybookContent::armHold(const Stage::Shown& shown) {
                                 const auto& on = self->stage_.shown();
                                 return on && on->key == self->currentItemKey() && !self->stage_.loadingKey();
                             });
+    // The item starts at its in marker, so a drawing on that first frame holds as well.
+    holdRuntime_->previousClockMs = std::llround(shown.window.start * 1000.0);
 }
 
 } // namespace vantorel

@@ -139,23 +139,26 @@ TEST_F(PlaybookDrawingTest, HoldsFollowTheStagesPlayerAndSlidesDetachThem) {
 
 TEST_F(PlaybookDrawingTest, AHeldDrawingStopsThePlayingClipOnItsFrameAndPlaysOn) {
     open(addPlaylist("Held", 1));
-    drawings().setCurrentTool(AnnotationToolType::arrow);
-    auto arrow = drawings().createAnnotation(AnnotationSharedFields::playbookItemKey("c0"), {100, 100}, {400, 300});
-    arrow->startTimeMs = 500;
-    arrow->holdMs = 800;
-    drawings().addAnnotation(arrow);
-    content->selectItem(0, true);
-    ASSERT_TRUE(landed());
-    AnnotationHoldRuntime& hold = content->holdRuntime();
-    ASSERT_TRUE(waitVideo([&] { return hold.hold->has_value(); }));
-    EXPECT_EQ(hold.hold.get()->frameMs, 500);
-    MediaPlayer* player = content->stage().currentPlayer();
-    EXPECT_TRUE(waitVideo([&] { return player->isPaused(); }));
-    EXPECT_TRUE(content->stage().isHeld() || hold.hold->has_value());
-    // The count runs out and the clip plays on past the drawing, though the exact seek showed the
-    // 25 fps footage's frame after 500 ms.
-    EXPECT_TRUE(waitVideo([&] { return !hold.hold->has_value() && !player->isPaused() && player->currentTime() > 0.6; }))
-        << hold.hold->has_value() << player->isPaused() << " " << player->currentTime();
+    // At 500 ms the exact seek shows the 25 fps footage's next frame; at 0 the clip starts on it.
+    for (const int64_t at : {500, 0}) {
+        drawings().setCurrentTool(AnnotationToolType::arrow);
+        auto arrow = drawings().createAnnotation(AnnotationSharedFields::playbookItemKey("c0"), {100, 100}, {400, 300});
+        arrow->startTimeMs = at;
+        arrow->holdMs = 800;
+        drawings().addAnnotation(arrow);
+        content->selectItem(0, true);
+        ASSERT_TRUE(landed()) << at;
+        AnnotationHoldRuntime& hold = content->holdRuntime();
+        ASSERT_TRUE(waitVideo([&] { return hold.hold->has_value(); })) << at;
+        EXPECT_EQ(hold.hold.get()->frameMs, at);
+        MediaPlayer* player = content->stage().currentPlayer();
+        EXPECT_TRUE(waitVideo([&] { return player->isPaused(); })) << at;
+        // The count runs out and the clip plays on past the drawing.
+        EXPECT_TRUE(waitVideo([&] {
+            return !hold.hold->has_value() && !player->isPaused() && player->currentTime() > at / 1000.0 + 0.1;
+        })) << at << " " << hold.hold->has_value() << player->isPaused() << " " << player->currentTime();
+        drawings().deleteAnnotation(*arrow);
+    }
 }
 
 // The window's stage: the layers over the player follow drawing mode, and a drag on the canvas
