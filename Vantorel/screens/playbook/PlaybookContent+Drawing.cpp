@@ -2,9 +2,16 @@
 
 #include <cmath>
 
+#include <QPainter>
+
 #include "engines/annotation/AnnotationHoldTransport.h"
 #include "engines/annotation/AnnotationManager.h"
+#include "engines/annotation/DrawingFrame.h"
+#include "engines/annotation/DrawingSources.h"
+#include "engines/annotation/PlaylistDrawingBurnIn.h"
 #include "records/AnnotationKeys.h"
+#include "screens/presentation/AudiencePicture.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "state/AnnotationHoldRuntime.h"
 
 namespace vantorel {
@@ -95,6 +102,52 @@ bool PlaybookContent::deleteSelectedDrawing() {
     if (!selected || selected->angleId != drawingKey()) return false;
     drawings.deleteAnnotation(*selected);
     return true;
+}
+
+void PlaybookContent::refreshProjectedOverlay() {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (!display.isPresenting(presentationOwner_)) return;
+    AudienceOverlayHost* host = display.momentOverlayHostingView();
+    if (!host) return;
+    const auto key = drawingKey();
+    if (!key || !stage_.currentPlayer()) {
+        host->setRoot(nullptr);
+        return;
+    }
+    // The audience sees the stage's drawings as the canvas draws them, at the clock and holds of
+    // the stage's runtime, scaled from the drawing space onto its picture.
+    QPointer<AnnotationManager> drawings(&manager_.annotationManager());
+    QPointer<AnnotationHoldRuntime> hold(holdRuntime_);
+    host->setRoot([drawings, hold, angle = *key](QPainter& painter, const QRectF& picture) {
+        if (!drawings || picture.isEmpty()) return;
+        DrawingFrame frame;
+        frame.clockMs = drawings->currentTimeMs();
+        frame.date = Date::now();
+        frame.animateKeyframes = drawings->animateKeyframes;
+        std::optional<HoldCutoutSource> cutouts;
+        if (hold) {
+            cutouts.emplace(*hold);
+            const double clock = static_cast<double>(frame.clockMs), at = hold->now();
+            frame.drawTime = [hold, clock, at](const Annotation& a) { return hold ? hold->drawTime(a, clock, at) : clock; };
+        }
+        constexpr double kWidth = 1920, kHeight = 1080;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(picture.topLeft());
+        painter.scale(picture.width() / kWidth, picture.height() / kHeight);
+        for (const auto& drawing : drawings->visibleAnnotations(angle, std::nullopt, frame.clockMs)) {
+            painter.save();
+            PlaylistDrawingBurnIn::draw(*drawing, painter, frame, cutouts ? &*cutouts : nullptr, nullptr,
+                                        QSizeF(kWidth, kHeight));
+            painter.restore();
+        }
+        painter.restore();
+    });
+}
+
+void PlaybookContent::repaintAudienceDrawings() {
+    if (AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView(); host && host->hasRoot())
+        host->update();
 }
 
 void PlaybookContent::armHold(const Stage::Shown& shown) {

@@ -47,6 +47,9 @@ PlaybookContent::PlaybookContent(PlaybookManager& manager, WindowKeyRouter* keyR
     connect(&manager_, &SessionObject::changed, this, &PlaybookContent::managerChanged);
     connect(&stage_, &video::FootageStageBase::changed, this, &PlaybookContent::publish);
     connect(&slideTimer_, &SessionObject::changed, this, &PlaybookContent::publish);
+    connect(holdRuntime_, &SessionObject::changed, this, [this] {
+        if (isPresenting()) repaintAudienceDrawings();
+    });
     stage_.onEnds([this](const PlaybookItemKey& key) {
         if (endAdvance_) endAdvance_->itemEnded(key);
     });
@@ -506,6 +509,7 @@ void PlaybookContent::projectCurrentItem() {
     MediaPlayer* player = stage_.currentPlayer();
     const auto content = audienceContent(player).value_or(ProjectedContent::player(player));
     if (content.kind != ProjectedContent::Kind::player || player) display.show(content);
+    refreshProjectedOverlay();
     const auto bounds = presentationClipBounds();
     display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
                              bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
@@ -640,6 +644,7 @@ void PlaybookContent::stageTick(double seconds) {
     } else if (duration_ > 0 && currentTime_ >= stageBounds().second - kNearEndSeconds) {
         isAtEnd_ = true;
     }
+    if (isPresenting()) repaintAudienceDrawings();
     publish();
 }
 

@@ -117,6 +117,8 @@ public:
     void beginAnnotating(MediaPlayer* player);
     // The drawing canvas's exact seek, in milliseconds of the stage's player.
     void seekStageToMs(double ms);
+    // Lays the stage's drawings over the audience picture while this window presents.
+    void refreshProjectedOverlay();
     // The Delete keys in drawing mode: the selected drawing of the item on the stage goes.
     bool deleteSelectedDrawing();
 
@@ -356,6 +358,8 @@ private:
     void publish() { emit changed(); }
     // The hold runtime follows the player of each item that lands on the stage.
     void armHold(const Stage::Shown& shown);
+    // The audience's drawings follow the stage's clock: drawn again on each tick and hold step.
+    void repaintAudienceDrawings();
 
     PlaybookManager& manager_;
     WindowKeyRouter* keyRouter_;

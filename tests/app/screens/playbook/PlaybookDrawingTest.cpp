@@ -25,6 +25,8 @@
 #include "screens/playbook/PlaybookStagePicture.h"
 #include "screens/playbook/PlaybookVideoPlayerView.h"
 #include "screens/playbook/PlaybookWindow.h"
+#include "screens/presentation/AudiencePicture.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/presentation/SlideStageView.h"
 #include "services/AppLanguage.h"
 #include "state/AnnotationHoldRuntime.h"
@@ -159,6 +161,31 @@ TEST_F(PlaybookDrawingTest, AHeldDrawingStopsThePlayingClipOnItsFrameAndPlaysOn)
         })) << at << " " << hold.hold->has_value() << player->isPaused() << " " << player->currentTime();
         drawings().deleteAnnotation(*arrow);
     }
+}
+
+TEST_F(PlaybookDrawingTest, PresentingLaysTheStagesDrawingsAndLaserOverTheAudience) {
+    open(addPlaylist("Shown", 1, {slide("S", 15)})); // c0 S
+    drawings().setCurrentTool(AnnotationToolType::arrow);
+    auto arrow = drawings().createAnnotation(AnnotationSharedFields::playbookItemKey("c0"), {200, 540}, {1700, 540});
+    arrow->strokeWidth = 40;
+    drawings().addAnnotation(arrow);
+    content->selectItem(0, false);
+    ASSERT_TRUE(landed());
+    content->presentPlaylist();
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    ASSERT_TRUE(content->isPresenting());
+    EXPECT_EQ(display.sharedLaserState(), &content->laserState());
+    AudienceOverlayHost* host = display.momentOverlayHostingView();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(waitVideo([&] { return host->hasRoot(); }));
+    // The arrow crosses the middle of the audience picture.
+    const QImage seen = host->grab().toImage();
+    const QPoint middle(seen.width() / 2, seen.height() / 2);
+    EXPECT_GT(qAlpha(seen.pixel(middle)), 0);
+
+    content->selectItem(1, false); // a slide has no drawings over it
+    EXPECT_FALSE(host->hasRoot());
+    display.stopPresenting();
 }
 
 // The window's stage: the layers over the player follow drawing mode, and a drag on the canvas
