@@ -236,6 +236,7 @@ TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves)
     const auto& all = manager->annotationManager().annotations();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]->angleId, AnnotationSharedFields::playbookItemKey("c1"));
+    EXPECT_FALSE(manager->annotationManager().isDragging); // a hold would never count down
     // Delete takes the selected drawing away while drawing.
     ASSERT_TRUE(manager->annotationManager().selectedAnnotationId());
     QTest::keyClick(canvas, Qt::Key_Delete);
