@@ -73,8 +73,9 @@ void PlaybookContent::beginAnnotating(MediaPlayer* player) {
     AnnotationManager& drawings = manager_.annotationManager();
     drawings.setSelectedAnnotationId(std::nullopt);
     if (drawings.currentTool() == AnnotationToolType::select) drawings.chooseTool(AnnotationToolType::arrow, false);
-    // A clip given its id just now holds its drawings under that id from here on.
-    if (const auto& shown = stage_.shown()) armHold(*shown);
+    // A clip given its id just now holds its drawings under that id from here on. An unchanged
+    // attachment stays, so the runtime sees the jump back to the start and re-arms its stops.
+    if (const auto& shown = stage_.shown(); shown && drawingSurface() != holdRuntime_->surface()) armHold(*shown);
     isAnnotating_ = true;
     publish();
 }

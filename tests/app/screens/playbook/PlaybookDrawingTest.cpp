@@ -159,6 +159,12 @@ TEST_F(PlaybookDrawingTest, AHeldDrawingStopsThePlayingClipOnItsFrameAndPlaysOn)
         EXPECT_TRUE(waitVideo([&] {
             return !hold.hold->has_value() && !player->isPaused() && player->currentTime() > at / 1000.0 + 0.1;
         })) << at << " " << hold.hold->has_value() << player->isPaused() << " " << player->currentTime();
+        // Drawing mode takes the clip back to its start: played again, the drawing stops again.
+        content->toggleAnnotating();
+        content->toggleAnnotating();
+        ASSERT_TRUE(waitVideo([&] { return player->isPaused() && player->currentTime() < 0.05; })) << at;
+        content->togglePlayback();
+        EXPECT_TRUE(waitVideo([&] { return hold.hold->has_value(); })) << at;
         drawings().deleteAnnotation(*arrow);
     }
 }
