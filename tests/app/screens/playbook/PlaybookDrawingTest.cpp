@@ -159,7 +159,9 @@ TEST_F(PlaybookDrawingTest, AHeldDrawingStopsThePlayingClipOnItsFrameAndPlaysOn)
         EXPECT_TRUE(waitVideo([&] {
             return !hold.hold->has_value() && !player->isPaused() && player->currentTime() > at / 1000.0 + 0.1;
         })) << at << " " << hold.hold->has_value() << player->isPaused() << " " << player->currentTime();
-        // Drawing mode takes the clip back to its start: played again, the drawing stops again.
+        // Drawing mode takes the clip back to its start, from its end too: played again, the
+        // drawing stops again.
+        if (at == 0) ASSERT_TRUE(waitVideo([&] { return content->isAtEnd(); }));
         content->toggleAnnotating();
         content->toggleAnnotating();
         ASSERT_TRUE(waitVideo([&] { return player->isPaused() && player->currentTime() < 0.05; })) << at;
