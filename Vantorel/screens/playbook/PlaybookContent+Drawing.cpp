@@ -73,9 +73,12 @@ void PlaybookContent::beginAnnotating(MediaPlayer* player) {
     AnnotationManager& drawings = manager_.annotationManager();
     drawings.setSelectedAnnotationId(std::nullopt);
     if (drawings.currentTool() == AnnotationToolType::select) drawings.chooseTool(AnnotationToolType::arrow, false);
-    // A clip given its id just now holds its drawings under that id from here on. An unchanged
-    // attachment stays, so the runtime sees the jump back to the start and re-arms its stops.
+    // A clip given its id just now holds its drawings under that id from here on.
     if (const auto& shown = stage_.shown(); shown && drawingSurface() != holdRuntime_->surface()) armHold(*shown);
+    // Back at the start every drawing stops again, one on the first frame too, however soon
+    // playback resumes.
+    if (!holdRuntime_->alreadyStopped->empty()) holdRuntime_->alreadyStopped = {};
+    holdRuntime_->previousClockMs = std::llround(start * 1000.0);
     isAnnotating_ = true;
     publish();
 }
