@@ -15,7 +15,6 @@
 #include "testing/TempDir.h"
 #include "engines/annotation/Annotation.h"
 #include "engines/annotation/AnnotationManager.h"
-#include "keys/KeyDispatcher.h"
 #include "records/AnnotationKeys.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/toolbars/AnnotationToolbarPanel.h"
@@ -198,22 +197,7 @@ TEST_F(PlaybookDrawingTest, PresentingLaysTheStagesDrawingsAndLaserOverTheAudien
 
 // The window's stage: the layers over the player follow drawing mode, and a drag on the canvas
 // draws on the item on the stage.
-struct PlaybookStageWindowTest : PlaybookWindowFixture {
-    QPointer<PlaybookWindow> window;
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        KeyDispatcher::install(*qApp); // as the application has it
-        controller->installSceneOpener([this](const QUuid& id) {
-            window = new PlaybookWindow(*controller->entry(id), *controller);
-            window->resize(1400, 900);
-            window->show();
-        });
-    }
-    void TearDown() override {
-        delete window.data();
-        PlaybookWindowFixture::TearDown();
-    }
-};
+struct PlaybookStageWindowTest : PlaybookOpenWindowFixture {};
 
 TEST_F(PlaybookStageWindowTest, ADragInDrawingModeDrawsOnTheClipAndEscapeLeaves) {
     open(addPlaylist("Draw", 2, {slide("S", 15)}));

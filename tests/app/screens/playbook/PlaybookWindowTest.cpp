@@ -23,21 +23,7 @@ using namespace vantorel::test;
 
 namespace {
 
-struct PlaybookWindowTest : PlaybookWindowFixture {
-    QPointer<PlaybookWindow> window;
-
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        controller->installSceneOpener([this](const QUuid& id) {
-            window = new PlaybookWindow(*controller->entry(id), *controller);
-            window->resize(1400, 900);
-            window->show();
-        });
-    }
-    void TearDown() override {
-        delete window.data();
-        PlaybookWindowFixture::TearDown();
-    }
+struct PlaybookWindowTest : PlaybookOpenWindowFixture {
     static void click(QListWidget* list, int row) {
         ASSERT_LT(row, list->count());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
