@@ -151,6 +151,10 @@ AnnotationHoldTransport AnnotationHoldTransport::overPlayer(MediaPlayer& player,
         const std::filesystem::path file(weak->loadedUrl().toStdString());
         grabExactFrame(weak.data(), file, static_cast<double>(std::max<int64_t>(ms - o, 0)) / 1000.0, std::move(done));
     };
+    // An exact seek shows the first frame at or after the time asked and reports that frame's
+    // time, up to one frame later: a hold landing there has not been moved away.
+    if (const double rate = player.frameRate(); rate > 0 && std::isfinite(rate))
+        t.seekToleranceMs = static_cast<int64_t>(std::ceil(1000.0 / rate));
     t.servesEveryAngle = false;
     t.target = Target{&player, o, player.loadGeneration()};
     return t;

@@ -16,7 +16,9 @@
 #include "screens/presentation/ExternalDisplayController.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/KeyBundles.h"
+#include "state/LaserPointerState.h"
 #include "ui/GlobalToast.h"
 #include "ui/SlideTextImage.h"
 
@@ -38,7 +40,8 @@ std::optional<int64_t> relative(const std::optional<int64_t>& ms, int64_t origin
 } // namespace
 
 PlaybookContent::PlaybookContent(PlaybookManager& manager, WindowKeyRouter* keyRouter, QObject* parent)
-    : QObject(parent), manager_(manager), keyRouter_(keyRouter) {
+    : QObject(parent), manager_(manager), keyRouter_(keyRouter), holdRuntime_(new AnnotationHoldRuntime(this)),
+      laserState_(new LaserPointerState(this)) {
     const SettingsManager& settings = SettingsManager::shared();
     volume_ = settings.audioEnabled() ? static_cast<float>(settings.audioVolume()) : 0.0f;
     shownPlaylistId_ = manager_.selectedPlaylistId();
@@ -46,6 +49,9 @@ PlaybookContent::PlaybookContent(PlaybookManager& manager, WindowKeyRouter* keyR
     connect(&manager_, &SessionObject::changed, this, &PlaybookContent::managerChanged);
     connect(&stage_, &video::FootageStageBase::changed, this, &PlaybookContent::publish);
     connect(&slideTimer_, &SessionObject::changed, this, &PlaybookContent::publish);
+    connect(holdRuntime_, &SessionObject::changed, this, [this] {
+        if (isPresenting()) repaintAudienceDrawings();
+    });
     stage_.onEnds([this](const PlaybookItemKey& key) {
         if (endAdvance_) endAdvance_->itemEnded(key);
     });
@@ -149,6 +155,7 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
         selectedCustomItemKey_ = PlaybookItemKey::forRow(manager_.selectedPlaylistId(), manager_.rowIdentities(),
                                                          ItemKind::custom, static_cast<int64_t>(custom->index));
         if (isAnnotating_) endAnnotating();
+        manager_.annotationManager().chooseTool(AnnotationToolType::select, false);
         if (isPlayableVideo(custom->item)) loadVideoItem(custom->item, autoplay);
         else emptyStage();
     } else {
@@ -177,6 +184,7 @@ void PlaybookContent::loadClip(const PlaylistFileManifest::ClipInfo& clip, bool 
     }
     selectedCustomItemKey_.reset();
     if (isAnnotating_) endAnnotating();
+    manager_.annotationManager().chooseTool(AnnotationToolType::select, false);
     // The clip's file starts at the clip's start, so its trims are made relative to it.
     PlaybackCut cut;
     cut.trim = PlaybackCut::Trim{relative(clip.trimStartMs, clip.startTimeMs), relative(clip.trimEndMs, clip.startTimeMs),
@@ -193,6 +201,7 @@ void PlaybookContent::loadVideoItem(const PlaylistFileManifest::CustomItemInfo& 
 }
 
 void PlaybookContent::showOnStage(Stage::Request request, bool playOnArrival) {
+    holdRuntime_->reset();
     isAtEnd_ = false;
     Stage::Hooks hooks;
     QPointer<PlaybookContent> self(this);
@@ -223,6 +232,7 @@ void PlaybookContent::showOnStage(Stage::Request request, bool playOnArrival) {
 }
 
 void PlaybookContent::emptyStage() {
+    holdRuntime_->reset();
     stage_.unload();
     if (attachPicture) attachPicture(nullptr);
     isAtEnd_ = false;
@@ -259,11 +269,6 @@ void PlaybookContent::stepToPreviousItem() {
         return;
     }
     selectItem((position.value_or(1) - 1 + count) % count, true);
-}
-
-void PlaybookContent::endAnnotating() {
-    isAnnotating_ = false;
-    publish();
 }
 
 // ---- Slide timer ----
@@ -499,6 +504,7 @@ void PlaybookContent::projectCurrentItem() {
     MediaPlayer* player = stage_.currentPlayer();
     const auto content = audienceContent(player).value_or(ProjectedContent::player(player));
     if (content.kind != ProjectedContent::Kind::player || player) display.show(content);
+    refreshProjectedOverlay();
     const auto bounds = presentationClipBounds();
     display.updateClipBounds(bounds ? std::optional(bounds->first) : std::nullopt,
                              bounds ? std::optional(bounds->second) : std::nullopt, presentationOwner_);
@@ -508,8 +514,16 @@ void PlaybookContent::projectCurrentItem() {
 void PlaybookContent::refreshProjectedOverlay() {
     ExternalDisplayController& display = ExternalDisplayController::shared();
     if (!display.isPresenting(presentationOwner_)) return;
-    if (AudienceOverlayHost* host = display.momentOverlayHostingView())
-        host->setRoot(PlaybookProjectedOverlay::audiencePainter(currentMergedItem(), manager_.currentOverlayConfig.get()));
+    AudienceOverlayHost* host = display.momentOverlayHostingView();
+    if (!host) return;
+    // The drawings lie on the picture, the clip's facts over them.
+    auto drawings = audienceDrawings();
+    auto facts = PlaybookProjectedOverlay::audiencePainter(currentMergedItem(), manager_.currentOverlayConfig.get());
+    if (!drawings || !facts) return host->setRoot(drawings ? std::move(drawings) : std::move(facts));
+    host->setRoot([drawings = std::move(drawings), facts = std::move(facts)](QPainter& painter, const QRectF& picture) {
+        drawings(painter, picture);
+        facts(painter, picture);
+    });
 }
 
 void PlaybookContent::pushAudienceState() {
@@ -576,6 +590,7 @@ PresentationSession PlaybookContent::makePresentationSession() {
         if (self) self->stepBySeconds(seconds);
     };
     session.slideTimer = &slideTimer_;
+    session.laserState = laserState_;
     session.clipBounds = presentationClipBounds();
     endAdvance_ = std::make_unique<EndAdvance>(
         [self]() -> MediaPlayer* {
@@ -662,6 +677,7 @@ void PlaybookContent::stageTick(double seconds) {
     } else if (duration_ > 0 && currentTime_ >= stageBounds().second - kNearEndSeconds) {
         isAtEnd_ = true;
     }
+    if (isPresenting()) repaintAudienceDrawings();
     publish();
 }
 
@@ -670,6 +686,7 @@ void PlaybookContent::stageShown(const Stage::Shown& shown) {
     duration_ = std::isfinite(length) && length > 0 ? length : 0;
     currentTime_ = shown.window.start;
     isAtEnd_ = false;
+    armHold(shown);
     if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     publish();
 }
@@ -818,7 +835,7 @@ bool PlaybookContent::handleKey(const RoutedKey& key) {
     PlaybookKeys keys;
     keys.isDialogOpen = [this] { return keyRouter_ && !keyRouter_->openDialogs.isEmpty(); };
     keys.isAnnotating = [this] { return isAnnotating_; };
-    keys.deleteSelectedDrawing = [] { return false; };
+    keys.deleteSelectedDrawing = [this] { return deleteSelectedDrawing(); };
     keys.exitAnnotate = [this] {
         endAnnotating();
         return true;

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include "engines/annotation/DrawingPlace.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "playbook/PlaybookDragPayload.h"
 #include "playbook/PlaybookItemKey.h"
@@ -25,7 +26,9 @@
 
 namespace vantorel {
 
+class AnnotationHoldRuntime;
 class CompareHost;
+class LaserPointerState;
 struct RoutedKey;
 class CompareHost;
 class PlaybookVoiceNotes;
@@ -98,13 +101,28 @@ public:
     void stepToNextItem();
     void stepToPreviousItem();
     void endAnnotating();
+
+    // ---- Drawing (PlaybookContent+Drawing.cpp) ----
     bool isAnnotating() const { return isAnnotating_; }
-    // The annotate toggle: ends drawing, or starts it on the selected clip or video item, at once
-    // or as soon as the loading footage lands.
+    AnnotationHoldRuntime& holdRuntime() const { return *holdRuntime_; }
+    // The laser the stage draws into, shared with the audience display while presenting.
+    LaserPointerState& laserState() const { return *laserState_; }
+    // "item_playbook_" and the id of the selected item: the window's drawings are stored and held
+    // under it. None while the item has no id.
+    std::optional<std::string> drawingKey() const;
+    AnnotationSurface drawingSurface() const;
+    // Drawing mode, with the stage loading or showing the selected item.
+    bool canvasTakesInput() const;
+    // The annotate toggle: leaves drawing mode, or enters it on the selected clip or video item,
+    // at once or as soon as its loading footage lands.
     void toggleAnnotating();
     void startAnnotating();
-    // Enters drawing mode on the stage's player (none before any footage landed).
+    // Enters drawing mode on the item's first frame: ids stamped first, playback paused.
     void beginAnnotating(MediaPlayer* player);
+    // The drawing canvas's exact seek, in milliseconds of the stage's player.
+    void seekStageToMs(double ms);
+    // The Delete keys in drawing mode: the selected drawing of the item on the stage goes.
+    bool deleteSelectedDrawing();
 
     // ---- Transport ----
     void togglePlayback();
@@ -369,6 +387,12 @@ private:
     void publish() {
         if (!selecting_) emit changed();
     }
+    // The hold runtime follows the player of each item that lands on the stage.
+    void armHold(const Stage::Shown& shown);
+    // The audience's drawings follow the stage's clock: drawn again on each tick and hold step.
+    void repaintAudienceDrawings();
+    // The stage's drawings as the audience sees them; none without drawings to show.
+    std::function<void(QPainter&, const QRectF&)> audienceDrawings() const;
 
     PlaybookManager& manager_;
     WindowKeyRouter* keyRouter_;
@@ -376,6 +400,8 @@ private:
     SlidePresentationTimer slideTimer_;
     bool selecting_ = false; // inside selectItem
     const QUuid presentationOwner_ = QUuid::createUuid();
+    AnnotationHoldRuntime* holdRuntime_ = nullptr;
+    LaserPointerState* laserState_ = nullptr;
 
     bool isAtEnd_ = false;
     double currentTime_ = 0;

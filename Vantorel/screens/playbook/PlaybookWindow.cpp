@@ -31,7 +31,10 @@
 #include "screens/playbook/PlaybookOverlayPopover.h"
 #include "screens/playbook/PlaybookRowMenus.h"
 #include "screens/playbook/PlaybookSelectionBar.h"
+#include "screens/playbook/PlaybookSlideViewer.h"
+#include "screens/playbook/PlaybookStagePicture.h"
 #include "screens/playbook/PlaybookTransportBar.h"
+#include "screens/playbook/PlaybookVideoPlayerView.h"
 #include "screens/playbook/PlaybookWindow+Lists.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -57,29 +60,6 @@ constexpr const char* kPlaybookTint = "8b5fbf";
 constexpr int kHeaderHeight = 38;
 
 enum Page { kPlayerPage, kSlidePage, kEmptyPage };
-
-// A slide as the audience sees it: its picture, or its text drawn as a picture, fitted and centred.
-class SlidePicture final : public QWidget {
-public:
-    using QWidget::QWidget;
-    void setImage(QImage image) {
-        image_ = std::move(image);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (image_.isNull()) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF frame(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        painter.drawImage(frame, image_);
-    }
-
-private:
-    QImage image_;
-};
 
 QToolButton* symbolButton(const char* symbol, const QColor& color, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -191,7 +171,7 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     OpenDialogs::attach(this, &entry_.keyRouter.openDialogs);
     new WindowKeys(this, &entry_.keyRouter, [this](const RoutedKey& key) { return content_->handleKey(key); });
     content_->attachPicture = [this](MediaPlayer* player) {
-        if (video_) video_->setPlayer(player);
+        if (stagePicture_) stagePicture_->setPlayer(player);
     };
     connect(content_.get(), &PlaybookContent::changed, this, &PlaybookWindow::refresh);
     connect(&entry_.manager(), &SessionObject::changed, this, &PlaybookWindow::refresh);
@@ -343,14 +323,12 @@ QWidget* PlaybookWindow::makeStage() {
     column->addWidget(makeStageHeader());
     stagePages_ = new QStackedWidget(stage);
 
-    video_ = new VideoPlayerView(stagePages_);
-    video_->setBackground(colors.surfaceBackground);
-    stagePages_->addWidget(video_);
+    stagePicture_ = new PlaybookStagePicture(*content_, stagePages_);
+    video_ = stagePicture_->video();
+    stagePages_->addWidget(stagePicture_);
 
-    auto* slide = new SlidePicture(stagePages_);
-    slide->setObjectName(QStringLiteral("playbookSlidePicture"));
-    slidePicture_ = slide;
-    stagePages_->addWidget(slide);
+    slideViewer_ = new PlaybookSlideViewer(stagePages_);
+    stagePages_->addWidget(slideViewer_);
 
     auto* empty = new QWidget(stagePages_);
     auto* emptyColumn = new QVBoxLayout(empty);
@@ -596,28 +574,17 @@ void PlaybookWindow::refreshStage() {
     const PlaybookStageMode mode = content_->stageMode();
     transport_->setVisible(mode == PlaybookStageMode::player);
     playFirstClip_->setVisible(mode == PlaybookStageMode::clipsReady);
+    stagePicture_->refresh();
     if (mode == PlaybookStageMode::player) {
-        slideShown_.clear();
         stagePages_->setCurrentIndex(kPlayerPage);
         return;
     }
     if (mode == PlaybookStageMode::slide) {
-        // Drawn again only when the slide or what it shows changed, not on every refresh.
-        const auto item = content_->selectedCustomItem();
-        std::string key;
-        if (item)
-            key = item->id.value_or("") + '\x1f' + item->title + '\x1f' + item->notes.value_or("") + '\x1f' +
-                  item->mediaFilename.value_or("");
-        if (key != slideShown_) {
-            slideShown_ = key;
-            const auto shown = content_->audienceContent(nullptr);
-            static_cast<SlidePicture*>(slidePicture_)
-                ->setImage(shown && shown->kind == ProjectedContent::Kind::image ? shown->image : QImage());
-        }
+        if (const auto model = PlaybookSlideViewer::modelFor(*content_))
+            slideViewer_->show(*model, content_->stage().currentPlayer(), PlaybookSlideViewer::actionsFor(*content_));
         stagePages_->setCurrentIndex(kSlidePage);
         return;
     }
-    slideShown_.clear();
     stagePages_->setCurrentIndex(kEmptyPage);
     if (mode != PlaybookStageMode::preparing) showPreparingProgress(std::nullopt);
     const auto clips = static_cast<long long>(manager.currentClips->size());

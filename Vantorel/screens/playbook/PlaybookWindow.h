@@ -33,6 +33,8 @@ class CompareCover;
 class VoiceNoteTakeCover;
 class DismissableSheet;
 class PlaybookSelectionBar;
+class PlaybookSlideViewer;
+class PlaybookStagePicture;
 class PlaybookWindowEntry;
 class PoppedOutContentPusher;
 struct PlaybookBulkEdit;
@@ -81,6 +83,8 @@ public:
     QLabel* stageStats() const { return stageStats_; }
     VideoPlayerView* videoView() const { return video_; }
     QStackedWidget* stagePages() const { return stagePages_; }
+    PlaybookStagePicture* stagePicture() const { return stagePicture_; }
+    PlaybookSlideViewer* slideViewer() const { return slideViewer_; }
     QWidget* addMenu() const { return addMenu_; }
     // Opens the sheets as their buttons do.
     void openNewPlaylistSheet();
@@ -135,7 +139,6 @@ private:
     std::string playlistsShown_;
     std::string itemsShown_;
     std::map<std::string, int> rowHeights_; // by row form: clip with or without notes, custom item
-    std::string slideShown_;
     std::set<int> rowsPicked_;
     std::vector<PlaybookItemKind> rowsListed_; // the merged items the list shows
     std::optional<int> rowShown_;
@@ -148,7 +151,8 @@ private:
     QWidget* playlistsEmpty_ = nullptr;
     QStackedWidget* stagePages_ = nullptr;
     VideoPlayerView* video_ = nullptr;
-    QWidget* slidePicture_ = nullptr;
+    PlaybookStagePicture* stagePicture_ = nullptr;
+    PlaybookSlideViewer* slideViewer_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyLine_ = nullptr;
     QPushButton* playFirstClip_ = nullptr;

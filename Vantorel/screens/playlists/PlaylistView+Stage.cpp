@@ -36,6 +36,7 @@
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/PlaylistHeader.h"
+#include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/presentation/PresentationStatusBanner.h"

@@ -202,23 +202,7 @@ TEST_F(PlaybookArrangingTest, CopiedClipsArePastedAfterTheSelectedClipAndSelecte
     EXPECT_FALSE(nothing.pasteClips());
 }
 
-struct PlaybookWindowKeysTest : PlaybookWindowFixture {
-    QPointer<PlaybookWindow> window;
-
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        KeyDispatcher::install(*qApp); // as the application has it
-        controller->installSceneOpener([this](const QUuid& id) {
-            window = new PlaybookWindow(*controller->entry(id), *controller);
-            window->resize(1400, 900);
-            window->show();
-        });
-    }
-    void TearDown() override {
-        delete window.data();
-        PlaybookWindowFixture::TearDown();
-    }
-};
+struct PlaybookWindowKeysTest : PlaybookOpenWindowFixture {};
 
 // Restores the user's choice after a test changed it.
 struct AskBeforeDeleting {

@@ -7,6 +7,8 @@
 
 #include "app/engines/playbook/PlaybookFixture.h"
 #include "app/screens/video/VideoTestSupport.h"
+#include "keys/KeyDispatcher.h"
+#include "screens/playbook/PlaybookWindow.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/video/FootageStage.h"
 
@@ -76,6 +78,26 @@ struct PlaybookWindowFixture : PlaybookFixture {
     void open(const std::string& playlistId) {
         for (const auto& entry : manager->playlists.get())
             if (entry.id == playlistId) manager->loadPlaylistContent(entry);
+    }
+};
+
+// The fixture whose controller opens real windows, 1400 × 900, with the keys routed as the
+// application routes them.
+struct PlaybookOpenWindowFixture : PlaybookWindowFixture {
+    QPointer<PlaybookWindow> window;
+
+    void SetUp() override {
+        PlaybookWindowFixture::SetUp();
+        KeyDispatcher::install(*qApp); // as the application has it
+        controller->installSceneOpener([this](const QUuid& id) {
+            window = new PlaybookWindow(*controller->entry(id), *controller);
+            window->resize(1400, 900);
+            window->show();
+        });
+    }
+    void TearDown() override {
+        delete window.data();
+        PlaybookWindowFixture::TearDown();
     }
 };
 

@@ -28,21 +28,7 @@ using namespace vantorel::test;
 
 namespace {
 
-struct PlaybookWindowTest : PlaybookWindowFixture {
-    QPointer<PlaybookWindow> window;
-
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        controller->installSceneOpener([this](const QUuid& id) {
-            window = new PlaybookWindow(*controller->entry(id), *controller);
-            window->resize(1400, 900);
-            window->show();
-        });
-    }
-    void TearDown() override {
-        delete window.data();
-        PlaybookWindowFixture::TearDown();
-    }
+struct PlaybookWindowTest : PlaybookOpenWindowFixture {
     static void click(QListWidget* list, int row) {
         ASSERT_LT(row, list->count());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
@@ -80,13 +66,13 @@ TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
     EXPECT_TRUE(window->playFirstClipButton()->isVisible());
 
     QTest::mouseClick(window->playFirstClipButton(), Qt::LeftButton);
-    EXPECT_EQ(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
+    EXPECT_TRUE(window->stagePages()->currentWidget()->isAncestorOf(window->videoView()));
     EXPECT_TRUE(window->itemList()->item(0)->isSelected());
     ASSERT_TRUE(waitVideo([&] { return window->content().stage().isPlaying(); }));
     EXPECT_TRUE(waitVideo([&] { return window->transport()->scrubber()->elapsedText() != "0:00"; }));
 
     click(window->itemList(), 2);
-    EXPECT_NE(window->stagePages()->currentWidget(), static_cast<QWidget*>(window->videoView()));
+    EXPECT_FALSE(window->stagePages()->currentWidget()->isAncestorOf(window->videoView()));
     EXPECT_FALSE(window->content().stage().isBusy());
     EXPECT_TRUE(window->itemList()->item(2)->isSelected());
 }
