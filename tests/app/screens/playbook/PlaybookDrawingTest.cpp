@@ -190,8 +190,8 @@ TEST_F(PlaybookDrawingTest, PresentingLaysTheStagesDrawingsAndLaserOverTheAudien
     const QPoint middle(seen.width() / 2, seen.height() / 2);
     EXPECT_GT(qAlpha(seen.pixel(middle)), 0);
 
-    content->selectItem(1, false); // a slide has no drawings over it
-    EXPECT_FALSE(host->hasRoot());
+    content->selectItem(1, false);
+    EXPECT_EQ(qAlpha(host->grab().toImage().pixel(middle)), 0) << "a slide has no drawings over it";
     display.stopPresenting();
 }
 

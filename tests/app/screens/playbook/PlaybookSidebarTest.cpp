@@ -233,6 +233,8 @@ TEST_F(PlaybookSidebarTest, ASecondClickOnAClipTitleEditsItInPlaceAndStopsTheCli
     // is not renamed, yet the edit ends.
     window->content().beginTitleEdit(2);
     window->content().beginTitleEdit(1);
+    field = qobject_cast<InlineTitleField*>(clipRow(1)->titleEditor()); // rows lend their widgets
+    ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), "Horns");
     window->content().editingTitleText = "Gone";
     manager->deleteClips({1});
