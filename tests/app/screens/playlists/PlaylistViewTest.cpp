@@ -327,11 +327,15 @@ TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
 
 TEST_F(PlaylistScreen, TheLibraryBuildsItsRowsAgainOnlyWhenWhatTheyShowChanged) {
     created("Drills");
+    // The first item shows the item list, which narrows the library: rows in sight are laid out
+    // again at their new width.
+    ASSERT_TRUE(manager().addSlide("Intro", std::nullopt));
+    view->selectPlaylist(*manager().currentPlaylist.get());
     QApplication::processEvents();
     const QPointer<QWidget> row = view->library()->itemWidget(view->library()->item(0));
     ASSERT_TRUE(row);
     // A slide changes the items, not the library row (its count is of clips).
-    ASSERT_TRUE(manager().addSlide("Intro", std::nullopt));
+    ASSERT_TRUE(manager().addSlide("Outro", std::nullopt));
     view->selectPlaylist(*manager().currentPlaylist.get());
     QApplication::processEvents();
     EXPECT_EQ(view->library()->itemWidget(view->library()->item(0)), row.data());
