@@ -1,5 +1,7 @@
 #include "screens/playlists/CustomItemStage.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -43,7 +45,15 @@ CustomItemNotesOverlay::CustomItemNotesOverlay(const QString& notes, QWidget* pa
     bubble_->setTextFormat(Qt::PlainText);
     bubble_->setStyleSheet(
         QStringLiteral("color: white; background: rgba(0,0,0,0.6); border-radius: 8px; padding: 8px 12px;"));
-    row->addWidget(bubble_, 0, Qt::AlignVCenter);
+    // As wide as its longest line where there is room, wrapping only where there is not.
+    bubble_->ensurePolished(); // the style sheet's padding and font count
+    int widest = 0;
+    for (const QString& line : notes.split(u'\n'))
+        widest = std::max(widest, bubble_->fontMetrics().horizontalAdvance(line));
+    const QMargins frame = bubble_->contentsMargins();
+    bubble_->setMaximumWidth(widest + frame.left() + frame.right() + 2 * 12 + 4);
+    bubble_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(bubble_, 100, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
 }
