@@ -22,6 +22,7 @@
 #include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
+#include "screens/playlists/CustomItemStage.h"
 #include "screens/playlists/CustomVideoPlayerView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/voice/VoiceNoteButton.h"
@@ -56,7 +57,7 @@ namespace vantorel {
 namespace {
 
 // The stage pages, in the order the stack holds them.
-enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistSlidePage, playlistVideoPage };
+enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistCustomPage };
 
 constexpr double kPlaylistSkipSeconds = 5;
 std::string playlistScreenRateKey() { return std::string(toString(AppScreen::playlist)); }
@@ -219,35 +220,14 @@ QWidget* PlaylistView::buildStage() {
     clipColumn->addWidget(clipCard_);
     stages_->addWidget(clipBox);
 
-    auto* slideBox = new QWidget;
-    auto* slideColumn = new QVBoxLayout(slideBox);
-    auto* bar = new QHBoxLayout;
-    slideBadge_ = new QLabel(slideBox);
-    slideBadge_->setFont(scaledSystemFont(9, QFont::Bold));
-    slideTitle_ = new QLabel(slideBox);
-    slideTitle_->setObjectName(QStringLiteral("playlistSlideTitle"));
-    slideTitle_->setFont(scaledSystemFont(14, QFont::DemiBold));
-    slideTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    bar->addWidget(slideBadge_);
-    bar->addWidget(slideTitle_, 1);
-    slideColumn->addLayout(bar);
-    slidePicture_ = new QLabel(slideBox);
-    slidePicture_->setObjectName(QStringLiteral("playlistSlidePicture"));
-    slidePicture_->setAlignment(Qt::AlignCenter);
-    slidePicture_->setMinimumSize(160, 90);
-    slidePicture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    slidePicture_->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; color: %2;")
-                                     .arg(theme.primaryBackground.name(), theme.tertiaryText.name()));
-    slideColumn->addWidget(slidePicture_, 1);
-    stages_->addWidget(slideBox);
-
-    auto* videoPage = new QWidget;
-    auto* videoColumn = new QVBoxLayout(videoPage);
-    videoColumn->setContentsMargins(0, 0, 0, 0);
-    customPicture_ = new CustomVideoPlayerView(videoPage);
+    // The slide or video stage is rebuilt into this page; the imported video's picture outlives it.
+    customStageHost_ = new QWidget;
+    customStageHost_->setObjectName(QStringLiteral("playlistCustomStage"));
+    (new QVBoxLayout(customStageHost_))->setContentsMargins(0, 0, 0, 0);
+    customPicture_ = new CustomVideoPlayerView(customStageHost_);
     customPicture_->setObjectName(QStringLiteral("playlistCustomVideoPicture"));
-    videoColumn->addWidget(customPicture_, 1);
-    stages_->addWidget(videoPage);
+    customPicture_->hide();
+    stages_->addWidget(customStageHost_);
 
     column->addWidget(stages_, 1);
     // The played part of the staged clip or video; it reads its player ten times a second while shown.
@@ -374,36 +354,22 @@ void PlaylistView::refreshStage() {
             stageAction_->show();
             stages_->setCurrentIndex(playlistMessagePage);
         } else {
-            stages_->setCurrentIndex(playlistVideoPage);
+            showCustomItemStage(*manager_.selectedCustomItem.get());
         }
         break;
     case PlaylistScreenRules::Stage::presentingCustom:
     case PlaylistScreenRules::Stage::customItem: {
         const PlaylistCustomItem& item = *manager_.selectedCustomItem.get();
-        const bool video = item.itemType == PlaylistItemType::video;
-        if (video) {
+        // A video without its file offers to link one, unless the audience is watching: then the
+        // stage shows its card as the audience does.
+        if (stage == PlaylistScreenRules::Stage::customItem && item.itemType == PlaylistItemType::video) {
             stageMessage_->setText(localized("No video file linked"));
             stageAction_->setText(localized("Add Video File"));
             stageAction_->show();
             stages_->setCurrentIndex(playlistMessagePage);
             break;
         }
-        const QColor badge(0x9c, 0x27, 0xb0);
-        slideBadge_->setText(localized("SLIDE"));
-        slideBadge_->setStyleSheet(QStringLiteral("color: %1; background: rgba(156,39,176,0.15); border-radius: 4px; padding: 4px 8px;")
-                                       .arg(badge.name()));
-        slideTitle_->setText(item.title.empty() ? localized("Untitled Slide") : QString::fromStdString(item.title));
-        QPixmap picture;
-        if (mediaFileExists(item.mediaPath)) picture.load(QString::fromStdString(*item.mediaPath));
-        if (picture.isNull()) {
-            slidePicture_->setPixmap({});
-            slidePicture_->setText(item.notes ? QString::fromStdString(*item.notes) : localized("No picture"));
-        } else {
-            slidePicture_->setText({});
-            const QSize room = slidePicture_->size().expandedTo(QSize(320, 180));
-            slidePicture_->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-        stages_->setCurrentIndex(playlistSlidePage);
+        showCustomItemStage(item);
         break;
     }
     case PlaylistScreenRules::Stage::clip: {
@@ -423,6 +389,50 @@ void PlaylistView::refreshStage() {
         break;
     }
     }
+    if (stages_->currentIndex() != playlistCustomPage) dropCustomItemStage();
+}
+
+CustomItemStage* PlaylistView::shownCustomStage() const { return customStage_; }
+
+void PlaylistView::dropCustomItemStage() {
+    if (!customStage_) return;
+    // The video's picture stays with the screen; only the stage around it goes.
+    customPicture_->hide();
+    customPicture_->setParent(customStageHost_);
+    delete customStage_;
+    customStageKey_.clear();
+}
+
+void PlaylistView::showCustomItemStage(const PlaylistCustomItem& item) {
+    const bool notes = CustomItemNotesOverlay::shows(item.notes, session_.overlayConfig.get());
+    const std::string key = item.id + '\n' + toString(item.itemType) + '\n' + item.title + '\n' +
+                            item.notes.value_or("") + '\n' + item.mediaPath.value_or("") + '\n' +
+                            std::to_string(item.durationSeconds) + (notes ? "n" : "-") +
+                            (mediaFileExists(item.mediaPath) ? "m" : "-") +
+                            ThemeColors::current().primaryText.name().toStdString();
+    if (!customStage_ || key != customStageKey_) {
+        dropCustomItemStage();
+        customStage_ = customItemStage(item);
+        customStageHost_->layout()->addWidget(customStage_);
+        customStageKey_ = key;
+    }
+    customStage_->setVideoPlaying(importedVideo_.isPlaying());
+    stages_->setCurrentIndex(playlistCustomPage);
+}
+
+CustomItemStage* PlaylistView::customItemStage(const PlaylistCustomItem& item) {
+    QPointer<PlaylistView> self(this);
+    auto video = [self](const std::filesystem::path&, QWidget* parent) -> QWidget* {
+        return self ? self->stageVideo(parent) : nullptr;
+    };
+    return new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, customStageHost_);
+}
+
+QWidget* PlaylistView::stageVideo(QWidget* parent) {
+    // The imported-video stage's player, or nothing while the file is still loading.
+    customPicture_->setParent(parent);
+    customPicture_->show();
+    return customPicture_;
 }
 
 void PlaylistView::refreshHeaderTitle() {
@@ -501,6 +511,7 @@ void PlaylistView::refreshTransport() {
     auto& players = context_.playerManager();
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
+    if (customStage_) customStage_->setVideoPlaying(importedVideo_.isPlaying());
     const QString playSymbol = playing             ? QStringLiteral("pause.fill")
                                : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
                                                    : QStringLiteral("play.fill");

@@ -211,6 +211,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
         // The rows show whether they are ticked.
         if (itemList_) itemList_->syncRowWidgets();
         storeOverlayConfig(session_.overlayConfig.get());
+        // The slide or video stage shows its notes only while the overlay shows "notes".
+        if (shownCustomStage()) refreshStage();
     });
     installVoiceNotes();
     refresh();

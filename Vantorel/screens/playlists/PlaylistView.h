@@ -42,6 +42,7 @@ namespace vantorel {
 class AnnotationCanvas;
 class ClipDetailsCard;
 class CompareCover;
+class CustomItemStage;
 class PlaylistHeaderTitle;
 class CustomVideoTimeBar;
 class DockButton;
@@ -106,6 +107,8 @@ public:
     CustomVideoTimeBar* timeBar() const { return timeBar_; }
     const std::optional<std::string>& mediaImportError() const { return mediaImportError_; }
     Stage& importedVideo() { return importedVideo_; }
+    // The slide or video stage on show; null while another page shows.
+    CustomItemStage* shownCustomStage() const;
 
     // ---- Panel windows: the library and the item list pop out into windows and dock back ----
     enum class SidePanel { library, items };
@@ -342,6 +345,12 @@ private:
     void refreshLibrary();
     void refreshItems();
     void refreshStage();
+    // The stage of a slide or video, built anew when what it shows changes; the imported video's
+    // picture moves into it.
+    void showCustomItemStage(const PlaylistCustomItem& item);
+    CustomItemStage* customItemStage(const PlaylistCustomItem& item);
+    QWidget* stageVideo(QWidget* parent);
+    void dropCustomItemStage();
     void refreshTransport();
     // The ordered rows, read once while a refresh runs rather than once per reader (a copy of every
     // entry each time); outside a refresh, read afresh.
@@ -472,9 +481,9 @@ private:
     DrawingLayerPlacement* drawingLayer_ = nullptr;
     AnnotationCanvas* drawingCanvas_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;
-    QLabel* slidePicture_ = nullptr;
-    QLabel* slideTitle_ = nullptr;
-    QLabel* slideBadge_ = nullptr;
+    QWidget* customStageHost_ = nullptr;
+    QPointer<CustomItemStage> customStage_;
+    std::string customStageKey_; // what the shown stage was built from
     ClipDetailsCard* clipCard_ = nullptr;
     QWidget* transport_ = nullptr;
     QWidget* transportCard_ = nullptr;

@@ -45,6 +45,8 @@
 #include "ui/Alerts.h"
 #include "ui/StandardDialog.h"
 #include "ui/ValueSlider.h"
+#include "screens/laser/LaserPointerOverlayView.h"
+#include "screens/playlists/CustomItemStage.h"
 #include "window/PlaylistWindowServices.h"
 #include "../video/VideoTestSupport.h"
 
@@ -372,6 +374,79 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     view->showRow(1, true);
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customVideo);
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().shown().has_value(); }));
+    // The video plays inside its stage, and the laser there lets clicks through while it plays.
+    CustomItemStage* stage = view->shownCustomStage();
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->picture()->content()->objectName(), "playlistCustomVideoPicture");
+    EXPECT_EQ(stage->findChild<QLabel*>("customItemBadgeText")->text(), "VIDEO");
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().isPlaying(); }));
+    EXPECT_FALSE(stage->laser()->isVideoPaused());
+    view->showRow(0, false);
+    ASSERT_TRUE(view->shownCustomStage());
+    EXPECT_EQ(view->shownCustomStage()->kind(), PlaylistItemType::slide);
+}
+
+TEST(CustomItemStage, BadgeChipAndWhenNotesShow) {
+    QWidget host;
+    const std::pair<PlaylistItemType, const char*> badges[] = {{PlaylistItemType::slide, "SLIDE"},
+                                                               {PlaylistItemType::video, "VIDEO"}};
+    for (const auto& [kind, word] : badges) {
+        QWidget* badge = CustomItemStage::badge(kind, &host);
+        EXPECT_EQ(badge->findChild<QLabel*>("customItemBadgeText")->text(), word);
+    }
+    const std::pair<double, const char*> durations[] = {{125, "2:05"}, {3, "0:03"}, {59.9, "0:59"}, {600, "10:00"}};
+    for (const auto& [seconds, text] : durations) {
+        PlaylistCustomItem item;
+        item.durationSeconds = seconds;
+        QWidget* chip = CustomItemStage::durationChip(item, &host);
+        EXPECT_EQ(chip->findChild<QLabel*>("customItemDurationText")->text(), text) << seconds;
+    }
+    OverlayConfig withNotes, without;
+    withNotes.fields = {"notes", "playerNotes"};
+    without.fields = {"playerNotes"};
+    struct Case {
+        std::optional<std::string> notes;
+        const OverlayConfig& config;
+        bool shows;
+    };
+    const Case cases[] = {{"Box out", withNotes, true}, {"  ", withNotes, true},  {"", withNotes, false},
+                          {std::nullopt, withNotes, false}, {"Box out", without, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomItemNotesOverlay::shows(c.notes, c.config), c.shows) << c.notes.value_or("<none>");
+}
+
+TEST_F(PlaylistScreen, ASlideStagesItsPictureAndHeaderAndItsNotesOnlyWhileTheOverlayShowsThem) {
+    created("Drills");
+    ASSERT_TRUE(imported({picture("board.png")}));
+    const std::string id = manager().customItems->front().id;
+    manager().updateCustomItem(id, std::string(), std::string("Box out on the shot"), 125.0);
+    OverlayConfig plain;
+    plain.fields = {"playerNotes"};
+    view->session().overlayConfig = plain;
+    view->showRow(0, false);
+    QApplication::processEvents();
+    CustomItemStage* stage = view->shownCustomStage();
+    ASSERT_TRUE(stage);
+    EXPECT_FALSE(stage->picture()->image().isNull());
+    EXPECT_FALSE(stage->notes());
+    EXPECT_EQ(stage->findChild<QLabel*>("customItemTitle")->text(), "Untitled Slide");
+    EXPECT_EQ(stage->findChild<QLabel*>("customItemBadgeText")->text(), "SLIDE");
+    EXPECT_EQ(stage->findChild<QLabel*>("customItemDurationText")->text(), "2:05");
+    // The laser over a slide always draws, into the state the audience display draws too.
+    EXPECT_TRUE(stage->laser()->isVideoPaused());
+    EXPECT_EQ(&stage->laser()->state(), &view->session().laserState);
+
+    OverlayConfig notes = plain;
+    notes.fields.insert("notes");
+    view->session().overlayConfig = notes;
+    QApplication::processEvents();
+    stage = view->shownCustomStage();
+    ASSERT_TRUE(stage && stage->notes());
+    EXPECT_EQ(stage->notes()->bubble()->text(), "Box out on the shot");
+    view->session().overlayConfig = plain;
+    QApplication::processEvents();
+    ASSERT_TRUE(view->shownCustomStage());
+    EXPECT_FALSE(view->shownCustomStage()->notes());
 }
 
 TEST_F(PlaylistScreen, AnImportedPdfIsASlideOfItsFirstPageNamedAfterTheDocument) {
