@@ -206,6 +206,7 @@ const std::unordered_map<QString, QString>& table() {
         {"arrow.up.circle.fill", "go-up"},
         {"photo.stack", "insert-image"},
         {"clock", "clock"},
+        {"timer", "chronometer"},
         {"speaker.wave.2", "audio-volume-high"},
         // The analysis window's header actions.
         {"house", "go-home"},
