@@ -328,6 +328,9 @@ TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
 }
 
 TEST_F(PlaylistScreen, TheLibraryBuildsItsRowsAgainOnlyWhenWhatTheyShowChanged) {
+    // The project's first load of its playlists runs off the main thread; answered after the
+    // playlist below is made, it would empty the library for a turn and rebuild its row.
+    QTest::qWait(500);
     created("Drills");
     // The first item shows the item list, which narrows the library: rows in sight are laid out
     // again at their new width.
