@@ -152,7 +152,8 @@ public:
     // Brings the audience display in step with the stage after an update of the window: the
     // position, the clip's range and, once nothing is loading, the item. Only while presenting.
     void pushAudienceState();
-    // Puts the current item's clip facts or notes over the audience picture, as configured.
+    // Lays the stage's drawings, then the current item's clip facts or notes as configured, over
+    // the audience picture.
     void refreshProjectedOverlay();
     PresentationSession makePresentationSession();
     // Only when the footage on stage is cut: its range.

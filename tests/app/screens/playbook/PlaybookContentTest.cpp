@@ -14,23 +14,7 @@ using namespace vantorel::test;
 
 namespace {
 
-struct PlaybookContentTest : PlaybookWindowFixture {
-    WindowUndoStack undo;
-    std::unique_ptr<PlaybookContent> content;
-
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        manager->setUndoStack(&undo);
-        content = std::make_unique<PlaybookContent>(*manager);
-    }
-    void TearDown() override {
-        content.reset();
-        PlaybookWindowFixture::TearDown();
-    }
-    bool landed() {
-        return waitVideo([&] { return content->stage().shown().has_value() && !content->stage().loadingKey(); });
-    }
-};
+struct PlaybookContentTest : PlaybookContentFixture {};
 
 TEST_F(PlaybookContentTest, SelectingAClipPlaysItAndSelectingASlideEmptiesTheStage) {
     open(addPlaylist("Drills", 3, {slide("S", 15)})); // c0 c1 S c2

@@ -35,20 +35,7 @@ using namespace vantorel::test;
 
 namespace {
 
-struct PlaybookDrawingTest : PlaybookWindowFixture {
-    std::unique_ptr<PlaybookContent> content;
-
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        content = std::make_unique<PlaybookContent>(*manager);
-    }
-    void TearDown() override {
-        content.reset();
-        PlaybookWindowFixture::TearDown();
-    }
-    bool landed() {
-        return waitVideo([&] { return content->stage().shown().has_value() && !content->stage().loadingKey(); });
-    }
+struct PlaybookDrawingTest : PlaybookContentFixture {
     AnnotationManager& drawings() { return manager->annotationManager(); }
 };
 

@@ -8,9 +8,11 @@
 #include "app/engines/playbook/PlaybookFixture.h"
 #include "app/screens/video/VideoTestSupport.h"
 #include "keys/KeyDispatcher.h"
+#include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "screens/video/FootageStage.h"
+#include "services/WindowUndoStack.h"
 
 namespace vantorel::test {
 
@@ -98,6 +100,26 @@ struct PlaybookOpenWindowFixture : PlaybookWindowFixture {
     void TearDown() override {
         delete window.data();
         PlaybookWindowFixture::TearDown();
+    }
+};
+
+// A window's content over the fixture's manager, without a window; its steps go on `undo`.
+struct PlaybookContentFixture : PlaybookWindowFixture {
+    WindowUndoStack undo;
+    std::unique_ptr<PlaybookContent> content;
+
+    void SetUp() override {
+        PlaybookWindowFixture::SetUp();
+        manager->setUndoStack(&undo);
+        content = std::make_unique<PlaybookContent>(*manager);
+    }
+    void TearDown() override {
+        content.reset();
+        PlaybookWindowFixture::TearDown();
+    }
+    // The selected item's footage has landed on the stage.
+    bool landed() {
+        return waitVideo([&] { return content->stage().shown().has_value() && !content->stage().loadingKey(); });
     }
 };
 
