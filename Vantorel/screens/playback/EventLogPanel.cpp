@@ -261,6 +261,7 @@ EventLogPanel::EventLogPanel(PlaybackController& controller, QWidget* parent) : 
     search_->setPlaceholderText(AppLanguage::string("Search moments..."));
     search_->addAction(Symbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
+    search_->setFocusPolicy(Qt::ClickFocus); // as the header's search: out of the Tab chain
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         controller_.session().searchText = text.toStdString();
         controller_.applyFilters();

@@ -311,6 +311,9 @@ QWidget* PlaybackView::buildHeader() {
     search_->setPlaceholderText(localized("Search moments"));
     search_->setClearButtonEnabled(true);
     search_->setMaximumWidth(260);
+    // Tab steps through the moments here: a field in the focus chain would take the caret when
+    // the window comes to the front, and the screen's keys would type into it.
+    search_->setFocusPolicy(Qt::ClickFocus);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         controller_->session().searchText = text.toStdString();
         controller_->applyFilters();
