@@ -23,6 +23,7 @@
 #include "window/ProjectContext.h"
 #include "window/ProjectImportExport.h"
 #include "ui/Alerts.h"
+#include "ui/CleanButton.h"
 #include "services/AppLanguage.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/MpvAnglePlayer.h"
@@ -68,14 +69,49 @@ QPixmap roundedThumbnail(const QImage& image) {
 
 bool isValidProjectId(const std::string& id) { return !id.empty() && id != ProjectContext::lobbyId; }
 
-QToolButton* toolButton(const char* symbol, const char* tip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), ThemeColors::current().secondaryText));
-    button->setIconSize(QSize(18, 18));
+constexpr int kToolbarLabelSide = 20;
+
+// A toolbar label: the symbol at its point size centred in the 20-point frame, over a filled
+// circle of `circleSide` points when one is given.
+QIcon toolbarLabel(const QString& symbol, int points, const QColor& colour, const QColor& circle = {},
+                   int circleSide = kToolbarLabelSide) {
+    QPixmap frame(kToolbarLabelSide * 2, kToolbarLabelSide * 2);
+    frame.setDevicePixelRatio(2);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (circle.isValid()) {
+        const double inset = (kToolbarLabelSide - circleSide) / 2.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(circle);
+        painter.drawEllipse(QRectF(inset, inset, circleSide, circleSide));
+    }
+    const QPixmap glyph = Symbols::tinted(symbol, points, colour, 2);
+    const double offset = (kToolbarLabelSide - points) / 2.0;
+    painter.drawPixmap(QPointF(offset, offset), glyph);
+    return QIcon(frame);
+}
+
+// The import button's white arrow on an accent disc; the export button's filled circle with
+// its arrow cut out (the theme icons have no filled circle of their own).
+enum class ToolbarLabel { symbol, onAccentCircle, filledCircle };
+
+CleanButton* toolButton(const char* symbol, int points, const char* tip, QWidget* parent,
+                        ToolbarLabel look = ToolbarLabel::symbol) {
+    auto* button = new CleanButton(parent);
+    button->setIconSize(QSize(kToolbarLabelSide, kToolbarLabelSide));
     button->setToolTip(AppLanguage::string(tip));
     button->setAccessibleDescription(AppLanguage::string(tip));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+    followTheme(button, ThemeManager::shared(), [button, name = QString::fromLatin1(symbol), points, look] {
+        const ThemeColors colors = ThemeColors::current();
+        switch (look) {
+        case ToolbarLabel::symbol: button->setIcon(toolbarLabel(name, points, colors.secondaryText)); break;
+        case ToolbarLabel::onAccentCircle: button->setIcon(toolbarLabel(name, points, Qt::white, colors.accent)); break;
+        case ToolbarLabel::filledCircle:
+            button->setIcon(toolbarLabel(name, points * 3 / 5, colors.primaryBackground, colors.secondaryText, points));
+            break;
+        }
+    });
     return button;
 }
 
@@ -262,7 +298,7 @@ void ProjectWindow::buildToolbar() {
     logo->setFont(scaledSystemFont(12, QFont::Bold));
     toolbar_->addWidget(logo);
     toolbar_->addSeparator();
-    auto* home = toolButton("house", "Home", toolbar_);
+    auto* home = toolButton("house.fill", 13, "Home", toolbar_);
     home->setObjectName(QStringLiteral("homeButton"));
     connect(home, &QToolButton::clicked, this, [this] { content_->navigationState().navigate(AppScreen::home); });
     toolbar_->addWidget(home);
@@ -280,7 +316,7 @@ void ProjectWindow::buildToolbar() {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(spacer);
 
-    importButton_ = toolButton("square.and.arrow.down", "Import Analysis", toolbar_);
+    importButton_ = toolButton("arrow.down", 10, "Import Analysis", toolbar_, ToolbarLabel::onAccentCircle);
     importButton_->setObjectName(QStringLiteral("importAnalysisButton"));
     connect(importButton_, &QToolButton::clicked, this, [this] {
         content_->context().importExport().beginImport(ProjectImportExport::ImportRequest::analysisFile());
@@ -298,14 +334,14 @@ void ProjectWindow::buildToolbar() {
     toolbar_->addWidget(insightsButton_);
     connect(&content_->context(), &ProjectContext::databaseReleasing, insightsButton_,
             &AIInsightsButton::releaseDatabase);
-    exportButton_ = toolButton("square.and.arrow.up", "Export", toolbar_);
+    exportButton_ = toolButton("arrow.up", 14, "Export", toolbar_, ToolbarLabel::filledCircle);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     connect(exportButton_, &QToolButton::clicked, this, [this] {
         showExportSheet_ = true;
         exportSheet_->refresh();
     });
     toolbar_->addWidget(exportButton_);
-    settingsButton_ = toolButton("gearshape", "Settings", toolbar_);
+    settingsButton_ = toolButton("gearshape.fill", 14, "Settings", toolbar_);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     connect(settingsButton_, &QToolButton::clicked, this, [this] {
         if (showSettings) showSettings(this);

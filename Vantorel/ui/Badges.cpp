@@ -1,5 +1,6 @@
 #include "ui/Badges.h"
 
+#include <QDrag>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "ui/HexColor.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
+#include "ui/ThemeColors.h"
 #include "ui/ThemeManager.h"
 
 namespace vantorel {
@@ -217,6 +219,14 @@ QPixmap reorderDragPreview(const QString& label, const QColor& accent, qreal dev
     p.setFont(font);
     p.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter | Qt::TextSingleLine, label);
     return pixmap;
+}
+
+void showReorderDragPreview(QDrag& drag, const QString& label, const QWidget* source) {
+    const QPixmap preview =
+        reorderDragPreview(label, ThemeColors::current().accent, source ? source->devicePixelRatioF() : 1.0);
+    drag.setPixmap(preview);
+    drag.setHotSpot(QPoint(qRound(preview.deviceIndependentSize().width() / 2),
+                           qRound(preview.deviceIndependentSize().height() / 2)));
 }
 
 } // namespace vantorel

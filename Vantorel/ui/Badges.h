@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QDrag;
+
 namespace vantorel {
 
 class ThemeManager;
@@ -83,5 +85,7 @@ private:
 // The label carried under the pointer while a row is dragged: white 11-point text in an
 // accent capsule (a fixed size, not scaled).
 QPixmap reorderDragPreview(const QString& label, const QColor& accent, qreal devicePixelRatio = 1.0);
+// Gives a row's drag that preview, in the theme's accent, centred under the pointer.
+void showReorderDragPreview(QDrag& drag, const QString& label, const QWidget* source);
 
 } // namespace vantorel

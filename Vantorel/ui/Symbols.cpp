@@ -65,6 +65,8 @@ const std::unordered_map<QString, QString>& table() {
         {"rectangle.split.2x1", "view-split-left-right"},
         {"rectangle.split.1x2", "view-split-top-bottom"},
         {"chevron.down", "arrow-down"},
+        {"arrow.down", "arrow-down"},
+        {"arrow.up", "arrow-up"},
         {"chevron.up", "arrow-up"},
         {"note.text", "view-pim-notes"},
         {"chevron.right", "arrow-right"},
@@ -210,9 +212,11 @@ const std::unordered_map<QString, QString>& table() {
         {"speaker.wave.2", "audio-volume-high"},
         // The analysis window's header actions.
         {"house", "go-home"},
+        {"house.fill", "go-home"},
         {"square.and.arrow.down", "document-import"},
         {"square.and.arrow.up", "document-export"},
         {"gearshape", "configure"},
+        {"gearshape.fill", "configure"},
         // The settings window's tabs.
         {"paintpalette", "color-management"},
         {"speedometer", "speedometer"},

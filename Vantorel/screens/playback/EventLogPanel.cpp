@@ -1,6 +1,7 @@
 #include "screens/playback/EventLogPanel.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "screens/playback/PlaybackController.h"
 #include "services/AppLanguage.h"
 #include "state/MomentsTableData.h"
+#include "ui/Badges.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
 
@@ -131,12 +133,26 @@ protected:
             return;
         }
         setDragEnabled(index.isValid() && x < kPad + kNumberWidth + 4);
+        pressedRow_ = index.row();
         QListView::mousePressEvent(event);
+    }
+
+    // The moment's category under the pointer. The list's own drag would also try to take the
+    // moved row out of the model once the drop is done; the drop reorders it already.
+    void startDrag(Qt::DropActions actions) override {
+        const Moment* moment = model_.momentAt(pressedRow_);
+        QMimeData* mime = moment ? model_.mimeData({model_.index(pressedRow_)}) : nullptr;
+        if (!mime) return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        showReorderDragPreview(*drag, QString::fromStdString(moment->momentCategory), this);
+        drag->exec(actions, Qt::MoveAction);
     }
 
 private:
     PlaybackController& controller_;
     EventLogModel& model_;
+    int pressedRow_ = -1;
 };
 
 } // namespace

@@ -651,7 +651,7 @@ void PlaybookWindow::askToDeletePlaylist(const std::string& id) {
     if (entry == manager.playlists.get().end()) return;
     if (SettingsManager::shared().confirmBeforeDelete()) {
         Alert alert;
-        alert.title = AppLanguage::string("Delete Playlist");
+        alert.title = AppLanguage::string("Delete Playlist?");
         alert.text = AppLanguage::string("“%@” and its clips, slides and drawings will be removed from this playbook. "
                                          "This cannot be undone.", std::nullopt, {entry->name});
         alert.buttons = {AppLanguage::string("Delete"), AppLanguage::string("Cancel")};

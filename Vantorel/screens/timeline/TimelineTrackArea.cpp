@@ -16,6 +16,7 @@
 #include "screens/timeline/TimelineMenus.h"
 #include "screens/timeline/TimelineSession.h"
 #include "services/AppLanguage.h"
+#include "ui/Badges.h"
 #include "ui/HexColor.h"
 #include "ui/ThemeManager.h"
 #include "ui/TooltipPresenter.h"
@@ -406,6 +407,7 @@ void TimelineTrackArea::mouseMoveEvent(QMouseEvent* event) {
                               session_.timelineId().toString(QUuid::WithoutBraces).toUpper().toStdString(), row)));
             auto* drag = new QDrag(this);
             drag->setMimeData(mime);
+            showReorderDragPreview(*drag, QString::fromStdString(row), this);
             press_ = Press::none;
             drag->exec(Qt::MoveAction);
         }

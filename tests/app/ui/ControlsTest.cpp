@@ -2,12 +2,14 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
 #include "ui/Badges.h"
+#include "ui/CleanButton.h"
 #include "ui/ColorControls.h"
 #include "ui/CustomCheckbox.h"
 #include "ui/ElidedLabel.h"
@@ -259,6 +261,46 @@ TEST(HiddenFieldFocusRelease, ACoverTakesTheFocusFromAFieldItHides) {
     notes->show();
     notes->setFocus();
     EXPECT_TRUE(isEditingText(&window));
+}
+
+// The label alone, dimmed while held: the pressed picture is the released one at 0.7.
+TEST(CleanButton, TheLabelDimsWhileHeldAndComesBackOnRelease) {
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background: black;"));
+    auto* button = new CleanButton(&window);
+    button->setIcon(QIcon(red));
+    button->setIconSize(QSize(16, 16));
+    button->resize(button->sizeHint());
+    int clicks = 0;
+    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+    window.show();
+    const auto centreRed = [&] { return button->grab().toImage().pixelColor(8, 8).red(); };
+    const int released = centreRed();
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(button->labelOpacity(), CleanButton::kPressedOpacity);
+    EXPECT_NEAR(centreRed(), released * CleanButton::kPressedOpacity, 3);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(button->labelOpacity(), 1.0);
+    EXPECT_EQ(centreRed(), released);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A row's drag carries the accent capsule with its label, held at its centre.
+TEST(ReorderDragPreview, TheDragShowsTheLabelCentredUnderThePointer) {
+    QWidget source;
+    QDrag drag(&source);
+    showReorderDragPreview(drag, QStringLiteral("Drive"), &source);
+    const QPixmap shown = drag.pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), reorderDragPreview(QStringLiteral("Drive"), Qt::blue).size());
+    EXPECT_NEAR(drag.hotSpot().x(), shown.width() / 2, 1);
+    EXPECT_NEAR(drag.hotSpot().y(), shown.height() / 2, 1);
+    // Wider for a longer label: the text is not cut to a fixed width.
+    QDrag longer(&source);
+    showReorderDragPreview(longer, QStringLiteral("Transition Offense"), &source);
+    EXPECT_GT(longer.pixmap().width(), shown.width());
 }
 
 } // namespace

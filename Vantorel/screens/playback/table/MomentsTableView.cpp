@@ -36,6 +36,7 @@
 #include "state/PlaybackSelection.h"
 #include "state/TimelineStateManager.h"
 #include "state/PlaybackSession.h"
+#include "ui/Badges.h"
 #include "ui/ColorControls.h"
 #include "screens/playback/PlaybackControls.h"
 #include "ui/Symbols.h"
@@ -335,6 +336,7 @@ MomentsTableView::MomentsTableView(Kind kind, MomentsTableData& tableData, Playb
             auto* mime = new QMimeData;
             mime->setData(QString::fromLatin1(kMomentReorderType), QByteArray::fromStdString(data->moment.id));
             drag->setMimeData(mime);
+            showReorderDragPreview(*drag, QString::fromStdString(data->moment.momentCategory), this);
             drag->exec(Qt::MoveAction);
         };
     view_->viewport()->setAcceptDrops(kind == Kind::docked);
