@@ -1,6 +1,7 @@
 #include "ui/CleanButton.h"
 
 #include <QPainter>
+#include <QStyleOptionToolButton>
 
 namespace vantorel {
 
@@ -9,14 +10,19 @@ CleanButton::CleanButton(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize CleanButton::sizeHint() const { return iconSize(); }
+QSize CleanButton::sizeHint() const {
+    return toolButtonStyle() == Qt::ToolButtonIconOnly ? iconSize() : QToolButton::sizeHint();
+}
 
 void CleanButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(labelOpacity());
-    const QRect label(QPoint(0, 0), iconSize());
-    icon().paint(&painter, label.translated(rect().center() - label.center()), Qt::AlignCenter,
-                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The label alone, where it stands released: no bevel, no hover, no pressed shift.
+    option.state &= ~(QStyle::State_Sunken | QStyle::State_MouseOver | QStyle::State_On | QStyle::State_Raised);
+    option.rect = rect();
+    style()->drawControl(QStyle::CE_ToolButtonLabel, &option, &painter, this);
 }
 
 } // namespace vantorel

@@ -16,6 +16,7 @@
 #include "services/Tips.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "ui/CleanButton.h"
 #include "ui/DismissableSheet.h"
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
@@ -42,22 +43,19 @@ AIInsightsButton::AIInsightsButton(NavigationState& navigation, AIChatManager& c
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     const QString tip = AppLanguage::string("Vel AI");
-    icon_ = new QToolButton(this);
+    icon_ = new CleanButton(this);
     icon_->setObjectName(QStringLiteral("aiInsightsIcon"));
     icon_->setIcon(Symbols::tintedIcon(QStringLiteral("sparkles"), theme.secondaryText));
     icon_->setIconSize(QSize(14, 14));
     icon_->setFixedSize(20, 20);
-    icon_->setAutoRaise(true);
-    busy_ = new QToolButton(this);
+    busy_ = new CleanButton(this);
     busy_->setObjectName(QStringLiteral("aiInsightsBusy"));
     busy_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     busy_->setIcon(Symbols::tintedIcon(QStringLiteral("arrow.triangle.2.circlepath"), theme.tertiaryText));
     busy_->setIconSize(QSize(14, 14));
-    busy_->setAutoRaise(true);
     busy_->setFont(scaledSystemFont(10));
     busy_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     for (QToolButton* button : {icon_, busy_}) {
-        button->setCursor(Qt::PointingHandCursor);
         button->setToolTip(tip);
         button->setAccessibleDescription(tip);
         connect(button, &QToolButton::clicked, this, &AIInsightsButton::press);

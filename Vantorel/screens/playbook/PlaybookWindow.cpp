@@ -45,6 +45,7 @@
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
+#include "ui/CleanButton.h"
 #include "ui/Symbols.h"
 #include "ui/PoppedOutContentPusher.h"
 #include "ui/ResizableSidebarLayout.h"
@@ -62,9 +63,8 @@ constexpr int kHeaderHeight = 38;
 enum Page { kPlayerPage, kSlidePage, kEmptyPage };
 
 QToolButton* symbolButton(const char* symbol, const QColor& color, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    auto* button = new CleanButton(parent);
     button->setIcon(Symbols::tintedIcon(QString::fromLatin1(symbol), color));
-    button->setAutoRaise(true);
     button->setIconSize(QSize(18, 18));
     return button;
 }
