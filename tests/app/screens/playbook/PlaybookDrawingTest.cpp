@@ -94,7 +94,9 @@ TEST_F(PlaybookDrawingTest, TheToggleWaitsForLoadingFootageAndIgnoresAGoneRow) {
     ASSERT_TRUE(landed());
     EXPECT_TRUE(content->isAnnotating());
     EXPECT_EQ(content->drawingKey(), AnnotationSharedFields::playbookItemKey("c1"));
-    EXPECT_TRUE(content->stage().currentPlayer()->isPaused());
+    // The pause after the arrival's play: the player reports it once mpv has taken it.
+    MediaPlayer* drawnOn = content->stage().currentPlayer();
+    EXPECT_TRUE(waitVideo([&] { return drawnOn->isPaused(); }));
 
     // Another selection leaves drawing mode.
     content->selectItem(0, false);
