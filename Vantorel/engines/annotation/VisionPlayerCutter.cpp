@@ -265,7 +265,8 @@ std::vector<QPointF> VisionPlayerCutter::resampledOutline(const std::vector<QPoi
 FloorDepth VisionPlayerCutter::estimateFloorDepth(const QImage& frame) const {
     std::vector<FloorSamples::Sample> samples;
     // The detector measures people at every size from its own window up, so one search of the
-    // whole frame at twice its size finds whom six overlapping tiles would, in half the work.
+    // whole frame at twice its size finds whom six overlapping tiles would, for little over half
+    // the work.
     if (const QImage scaled = frame.isNull() ? QImage() : workingImage(frame, frame.rect()); !scaled.isNull())
         for (const QRectF& box : segmenter_->people(scaled))
             FloorSamples::addPerson(samples, {box.x() / kWorkingScale, box.y() / kWorkingScale,
