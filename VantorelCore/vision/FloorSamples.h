@@ -6,8 +6,8 @@
 
 namespace vantorel {
 
-// How tall standing players measure at each height of a frame, gathered from people found in
-// six overlapping tiles. Pure; any thread.
+// How tall standing players measure at each height of a frame, gathered from the people found
+// on it. Pure; any thread.
 namespace FloorSamples {
 
 static constexpr double kShortestBody = 10; // pixels: smaller finds are noise
@@ -20,9 +20,6 @@ struct Sample {
     bool operator==(const Sample&) const = default;
 };
 
-// Two rows (top, 0.4 · H) of three columns (0, 0.25 · W, 0.5 · W), each 0.5 · W × 0.6 · H rounded
-// outward to whole pixels; rows first.
-std::vector<GeoRect> tiles(int width, int height);
 // A person found as a box (frame pixels): feet at its bottom, its height the body's.
 void addPerson(std::vector<Sample>& samples, const GeoRect& box);
 // Samples in the reference space of the drawings (1080 high): (feet y, height) scaled by 1080 / H.

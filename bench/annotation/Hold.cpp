@@ -86,23 +86,46 @@ QImage courtFrame() {
     return frame;
 }
 
+// The baseline: the segmentation of the very picture the cut segments (the seed's window scaled
+// by 2), its people found and refined by GrabCut.
 void BM_SegmentSeedWindow(benchmark::State& state) {
     ensureGuiApplication();
     const QImage frame = courtFrame();
-    const QRect window = VisionPlayerCutter::seedWindow({565, 500}, frame.size());
-    const QImage working = frame.copy(window).scaled(window.size() * 2);
+    const QImage working = VisionPlayerCutter::workingImage(frame, VisionPlayerCutter::seedWindow({565, 500}, frame.size()));
     for (auto _ : state) benchmark::DoNotOptimize(PersonSegmenter::shared()->instances(working));
 }
 BENCHMARK(BM_SegmentSeedWindow)->Unit(benchmark::kMillisecond);
 
-void BM_SeedCut(benchmark::State& state) {
+// A window of a real game holds several people: the seed's own person is refined alone, not each
+// one found (four boxes side by side here; the baseline refines them all).
+void peopleMap(benchmark::State& state, bool aroundSeed) {
+    ensureGuiApplication();
+    const QImage frame = courtFrame();
+    const QRect window = VisionPlayerCutter::seedWindow({565, 500}, frame.size());
+    const QImage working = VisionPlayerCutter::workingImage(frame, window);
+    std::vector<QRect> boxes;
+    for (int i = 0; i < 4; ++i) boxes.emplace_back(20 + i * 230, 300, 200, 500);
+    const std::vector<QPoint> seed{QPoint(120, 550)};
+    for (auto _ : state) benchmark::DoNotOptimize(personMapFromBoxes(working, boxes, aroundSeed ? seed : std::vector<QPoint>{}));
+}
+void BM_PeopleMapOfFour(benchmark::State& state) { peopleMap(state, false); }
+void BM_PeopleMapAroundASeedAmongFour(benchmark::State& state) { peopleMap(state, true); }
+BENCHMARK(BM_PeopleMapOfFour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeopleMapAroundASeedAmongFour)->Unit(benchmark::kMillisecond);
+
+// A re-cut keeps the floor depth of the cut it replaces; the hold's cut-out cache measures it on
+// the frame.
+void seedCut(benchmark::State& state, std::optional<FloorDepth> depth) {
     ensureGuiApplication();
     const QImage frame = courtFrame();
     const VisionPlayerCutter cutter;
-    for (auto _ : state) benchmark::DoNotOptimize(cutter.cutAroundSeed({565, 500}, std::nullopt, FloorDepth{}, frame));
+    for (auto _ : state) benchmark::DoNotOptimize(cutter.cutAroundSeed({565, 500}, std::nullopt, depth, frame));
     goal(state, "goal_x_segmentation", 3);
 }
+void BM_SeedCut(benchmark::State& state) { seedCut(state, FloorDepth{}); }
+void BM_SeedCutMeasuringFloor(benchmark::State& state) { seedCut(state, std::nullopt); }
 BENCHMARK(BM_SeedCut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeedCutMeasuringFloor)->Unit(benchmark::kMillisecond);
 
 void BM_MagnifierLiveFrame(benchmark::State& state) {
     ensureGuiApplication();

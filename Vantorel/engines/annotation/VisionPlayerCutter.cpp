@@ -30,13 +30,6 @@ QPointF intoWindow(QPointF framePoint, const QRect& window, QSize size) {
             (framePoint.y() - window.y()) / window.height() * size.height()};
 }
 
-QImage workingImage(const QImage& frame, const QRect& window) {
-    const QImage crop = frame.copy(window);
-    if (crop.isNull()) return {};
-    return crop.scaled(crop.size() * kWorkingScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 std::vector<uint8_t> multiplied(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     std::vector<uint8_t> result(a.size());
     for (size_t i = 0; i < a.size(); ++i) result[i] = uint8_t((int(a[i]) * int(b[i]) + 127) / 255);
@@ -118,6 +111,13 @@ std::optional<Composed> compose(const QImage& working, const std::vector<uint8_t
 VisionPlayerCutter::VisionPlayerCutter(std::shared_ptr<const PersonSegmenter> segmenter)
     : segmenter_(segmenter ? std::move(segmenter) : PersonSegmenter::shared()) {}
 
+QImage VisionPlayerCutter::workingImage(const QImage& frame, const QRect& window) {
+    const QImage crop = frame.copy(window);
+    if (crop.isNull()) return {};
+    return crop.scaled(crop.size() * kWorkingScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 QRect VisionPlayerCutter::seedWindow(QPointF seed, QSize frame) {
     const QPointF q = toFrame(seed, frame);
     const int W = frame.width(), H = frame.height();
@@ -159,15 +159,16 @@ std::optional<PlayerCutout> VisionPlayerCutter::cutAroundSeed(QPointF seed, cons
     const QRect window = seedWindow(seed, frame.size());
     const QImage working = workingImage(frame, window);
     if (working.isNull()) return std::nullopt;
-    const auto map = segmenter_->instances(working);
+    const QPointF seedInFrame = toFrame(seed, frame.size());
+    // Only the people the seed can reach are segmented.
+    const auto map = segmenter_->instancesAround(working, intoWindow(seedInFrame, window, working.size()));
     if (!map || map->width <= 0 || map->height <= 0) return std::nullopt;
     // The person under the seed, else above, left, right or below it.
-    const QPointF m = intoWindow(toFrame(seed, frame.size()), window, QSize(map->width, map->height));
+    const QPointF m = intoWindow(seedInFrame, window, QSize(map->width, map->height));
     const int mx = int(m.x()), my = int(m.y());
     int person = 0;
-    static constexpr std::pair<int, int> kSeedNeighbours[] = {{0, 0}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}};
-    for (auto [dx, dy] : kSeedNeighbours) {
-        const int x = mx + dx, y = my + dy;
+    for (const QPoint& step : PersonSegmenter::kSeedSteps) {
+        const int x = mx + step.x(), y = my + step.y();
         if (x < 0 || y < 0 || x >= map->width || y >= map->height) continue;
         if (const int label = map->labels[size_t(y) * map->width + x]) {
             person = label;
@@ -263,15 +264,13 @@ std::vector<QPointF> VisionPlayerCutter::resampledOutline(const std::vector<QPoi
 
 FloorDepth VisionPlayerCutter::estimateFloorDepth(const QImage& frame) const {
     std::vector<FloorSamples::Sample> samples;
-    if (!frame.isNull())
-        for (const GeoRect& tile : FloorSamples::tiles(frame.width(), frame.height())) {
-            const QRect t = QRect(int(tile.x), int(tile.y), int(tile.width), int(tile.height)).intersected(frame.rect());
-            const QImage scaled = workingImage(frame, t);
-            if (scaled.isNull()) continue;
-            for (const QRectF& box : segmenter_->people(scaled))
-                FloorSamples::addPerson(samples, {t.x() + box.x() / kWorkingScale, t.y() + box.y() / kWorkingScale,
-                                                  box.width() / kWorkingScale, box.height() / kWorkingScale});
-        }
+    // The detector measures people at every size from its own window up, so one search of the
+    // whole frame at twice its size finds whom six overlapping tiles would, for little over half
+    // the work.
+    if (const QImage scaled = frame.isNull() ? QImage() : workingImage(frame, frame.rect()); !scaled.isNull())
+        for (const QRectF& box : segmenter_->people(scaled))
+            FloorSamples::addPerson(samples, {box.x() / kWorkingScale, box.y() / kWorkingScale,
+                                              box.width() / kWorkingScale, box.height() / kWorkingScale});
     std::vector<PlayerSighting> sightings;
     for (const auto& [feetY, height] : FloorSamples::inReferenceSpace(samples, frame.isNull() ? 1080 : frame.height()))
         sightings.push_back({feetY, height});

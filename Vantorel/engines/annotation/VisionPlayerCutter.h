@@ -44,6 +44,8 @@ public:
                                                  const QImage& frame) const;
     FloorDepth estimateFloorDepth(const QImage& frame) const;
 
+    // The part of the frame a cut looks at, scaled by 2: what segmentation sees.
+    static QImage workingImage(const QImage& frame, const QRect& window);
     // A quarter of the frame wide, half high, centred on the seed and kept inside the frame.
     static QRect seedWindow(QPointF seed, QSize frame);
     // The loop's box grown by half its size and 4 pixels each way, inside the frame; none below 2 × 2.

@@ -11,6 +11,7 @@ namespace vantorel {
 namespace {
 
 constexpr int kMostPeople = 8;
+constexpr int kMostPeopleInFrame = 6 * kMostPeople; // a whole frame is searched where six tiles were
 constexpr int kGrabCutRounds = 3;
 constexpr double kSoftEdgeSigma = 1.0;
 
@@ -22,46 +23,60 @@ cv::Mat bgrOf(const QImage& image) {
     return bgr;
 }
 
+std::optional<PersonInstanceMap> labelled(const cv::Mat& bgr, const std::vector<cv::Rect>& found,
+                                          const std::vector<QPoint>& focus) {
+    const cv::Rect frame(0, 0, bgr.cols, bgr.rows);
+    std::vector<cv::Rect> boxes; // a box's number is its place here, from 1
+    for (const cv::Rect& r : found)
+        if (const cv::Rect box = r & frame; box.width >= 4 && box.height >= 4) boxes.push_back(box);
+    if (boxes.empty()) return std::nullopt;
+    std::vector<bool> refined(boxes.size(), focus.empty());
+    if (!focus.empty()) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (const QPoint& p : focus)
+                if (boxes[i].contains(cv::Point(p.x(), p.y()))) refined[i] = true;
+        // A person's pixels are those no earlier box took, so earlier boxes over them count too.
+        const std::vector<bool> owners = refined;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = 0; owners[i] && j < i; ++j)
+                if ((boxes[j] & boxes[i]).area() > 0) refined[j] = true;
+    }
+    PersonInstanceMap map{bgr.cols, bgr.rows, std::vector<uint8_t>(size_t(bgr.cols) * bgr.rows, 0)};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (!refined[i]) continue;
+        const cv::Rect& box = boxes[i];
+        cv::Mat mask(bgr.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+        cv::Mat background, foreground;
+        cv::grabCut(bgr, mask, box, background, foreground, kGrabCutRounds, cv::GC_INIT_WITH_RECT);
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            const uchar* row = mask.ptr<uchar>(y);
+            uint8_t* labels = map.labels.data() + size_t(y) * map.width;
+            for (int x = box.x; x < box.x + box.width; ++x)
+                if ((row[x] == cv::GC_FGD || row[x] == cv::GC_PR_FGD) && !labels[x]) labels[x] = uint8_t(i + 1);
+        }
+    }
+    return map;
+}
+
 class OpenCvPersonSegmenter final : public PersonSegmenter {
 public:
     std::vector<QRectF> people(const QImage& image) const override {
         std::vector<QRectF> result;
         if (image.isNull()) return result;
         try {
-            for (const cv::Rect& r : detect(bgrOf(image))) result.emplace_back(r.x, r.y, r.width, r.height);
+            for (const cv::Rect& r : detect(bgrOf(image), kMostPeopleInFrame)) result.emplace_back(r.x, r.y, r.width, r.height);
         } catch (const cv::Exception&) {
         }
         return result;
     }
 
-    std::optional<PersonInstanceMap> instances(const QImage& image) const override {
-        if (image.isNull()) return std::nullopt;
-        try {
-            const cv::Mat bgr = bgrOf(image);
-            std::vector<cv::Rect> boxes = detect(bgr);
-            if (boxes.empty()) return std::nullopt;
-            PersonInstanceMap map{bgr.cols, bgr.rows, std::vector<uint8_t>(size_t(bgr.cols) * bgr.rows, 0)};
-            const cv::Rect frame(0, 0, bgr.cols, bgr.rows);
-            int label = 0;
-            for (const cv::Rect& found : boxes) {
-                const cv::Rect box = found & frame;
-                if (box.width < 4 || box.height < 4) continue;
-                ++label;
-                cv::Mat mask(bgr.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
-                cv::Mat background, foreground;
-                cv::grabCut(bgr, mask, box, background, foreground, kGrabCutRounds, cv::GC_INIT_WITH_RECT);
-                for (int y = box.y; y < box.y + box.height; ++y) {
-                    const uchar* row = mask.ptr<uchar>(y);
-                    for (int x = box.x; x < box.x + box.width; ++x)
-                        if ((row[x] == cv::GC_FGD || row[x] == cv::GC_PR_FGD) && !map.labels[size_t(y) * map.width + x])
-                            map.labels[size_t(y) * map.width + x] = uint8_t(label);
-                }
-            }
-            if (!label) return std::nullopt;
-            return map;
-        } catch (const cv::Exception&) {
-            return std::nullopt;
-        }
+    std::optional<PersonInstanceMap> instances(const QImage& image) const override { return around(image, {}); }
+
+    std::optional<PersonInstanceMap> instancesAround(const QImage& image, QPointF point) const override {
+        const QPoint m(int(point.x()), int(point.y()));
+        std::vector<QPoint> focus;
+        for (const QPoint& step : kSeedSteps) focus.push_back(m + step);
+        return around(image, focus);
     }
 
     std::optional<std::vector<uint8_t>> softMask(const QImage& image, const PersonInstanceMap& map,
@@ -82,7 +97,17 @@ public:
     }
 
 private:
-    std::vector<cv::Rect> detect(const cv::Mat& bgr) const {
+    std::optional<PersonInstanceMap> around(const QImage& image, const std::vector<QPoint>& focus) const {
+        if (image.isNull()) return std::nullopt;
+        try {
+            const cv::Mat bgr = bgrOf(image);
+            return labelled(bgr, detect(bgr, kMostPeople), focus);
+        } catch (const cv::Exception&) {
+            return std::nullopt;
+        }
+    }
+
+    static std::vector<cv::Rect> detect(const cv::Mat& bgr, int most) {
         // The detector's window is 64 × 128: smaller pictures hold no findable person.
         if (bgr.cols < 64 || bgr.rows < 128) return {};
         cv::HOGDescriptor hog;
@@ -96,7 +121,7 @@ private:
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
         std::vector<cv::Rect> result;
         for (size_t i : order) {
-            if (int(result.size()) == kMostPeople) break;
+            if (int(result.size()) == most) break;
             result.push_back(found[i]);
         }
         return result;
@@ -104,6 +129,18 @@ private:
 };
 
 } // namespace
+
+std::optional<PersonInstanceMap> personMapFromBoxes(const QImage& image, const std::vector<QRect>& boxes,
+                                                    const std::vector<QPoint>& focus) {
+    if (image.isNull()) return std::nullopt;
+    std::vector<cv::Rect> found;
+    for (const QRect& r : boxes) found.emplace_back(r.x(), r.y(), r.width(), r.height());
+    try {
+        return labelled(bgrOf(image), found, focus);
+    } catch (const cv::Exception&) {
+        return std::nullopt;
+    }
+}
 
 std::shared_ptr<const PersonSegmenter> PersonSegmenter::shared() {
     static const auto instance = std::make_shared<const OpenCvPersonSegmenter>();

@@ -101,14 +101,10 @@ TEST(Skeleton, PicksByClearOverlapAndByNearnessToTheSeed) {
     EXPECT_FALSE(mask[50 * 100 + 30]);
 }
 
-TEST(FloorSamples, SixTilesAndOneSampleAPlayer) {
-    const auto tiles = FloorSamples::tiles(1920, 1080);
-    ASSERT_EQ(tiles.size(), 6u);
-    EXPECT_EQ(tiles[1], (GeoRect{480, 0, 960, 648}));
-    EXPECT_EQ(tiles[3], (GeoRect{0, 432, 960, 648}));
+TEST(FloorSamples, OneSampleAPlayer) {
     std::vector<FloorSamples::Sample> samples;
     FloorSamples::addPerson(samples, {100, 100, 40, 120});
-    FloorSamples::addPerson(samples, {110, 110, 40, 120}); // the same player seen in another tile
+    FloorSamples::addPerson(samples, {110, 110, 40, 120}); // the same player found twice
     FloorSamples::addPerson(samples, {500, 100, 5, 10});   // 10 px tall: noise
     EXPECT_EQ(samples.size(), 1u);
     EXPECT_EQ(FloorSamples::inReferenceSpace(samples, 540), (std::vector<std::pair<double, double>>{{440, 240}}));

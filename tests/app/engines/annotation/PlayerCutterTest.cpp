@@ -37,7 +37,18 @@ public:
         for (size_t i = 0; i < m.size(); ++i) m[i] = chosen.contains(map.labels[i]) ? 255 : 0;
         return m;
     }
-    std::vector<QRectF> people(const QImage&) const override { return {}; }
+    // Standing people (frame pixels) for the floor depth, answered in the searched picture's pixels
+    // as if it showed the whole frame.
+    std::vector<QRect> standing;
+    QSize frameSize;
+    mutable QSize lastSearched;
+    std::vector<QRectF> people(const QImage& image) const override {
+        lastSearched = image.size();
+        std::vector<QRectF> boxes;
+        const double kx = double(image.width()) / frameSize.width(), ky = double(image.height()) / frameSize.height();
+        for (const QRect& r : standing) boxes.emplace_back(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky);
+        return boxes;
+    }
 };
 
 QImage cutterCourt(QSize size = QSize(1920, 1080)) {
@@ -98,6 +109,58 @@ TEST_F(PlayerCutterFixture, ALoopGivesThePersonsShapeOnlyWhenTheyFillAFifthOfIt)
     EXPECT_NEAR(big->rect.width(), 150, 2); // the person's shape
     // A loop enclosing no area gives no cut.
     EXPECT_FALSE(cutter.cutInsideOutline({{10, 10}, {10.5, 10.2}}, FloorDepth{}, frame));
+}
+
+TEST_F(PlayerCutterFixture, TheFloorDepthComesFromThePeopleOfTheWholeFrameAtTwiceItsSize) {
+    // Feet at 420, 700 and 1000, 120, 200 and 300 tall (reference units), the last found twice.
+    const std::vector<PlayerSighting> seen{{420, 120}, {700, 200}, {1000, 300}};
+    for (const QSize size : {QSize(1920, 1080), QSize(960, 540)}) {
+        const double k = size.height() / 1080.0;
+        people->frameSize = size;
+        people->standing.clear();
+        for (const double x : {200.0, 940.0, 1500.0, 1510.0}) {
+            const PlayerSighting s = seen[std::min<size_t>(people->standing.size(), 2)];
+            people->standing.push_back(QRectF(x * k, (s.feetY - s.height) * k, 40 * k, s.height * k).toRect());
+        }
+        EXPECT_EQ(cutter.estimateFloorDepth(cutterCourt(size)), FloorDepth::fit(seen, 1080)) << size.width();
+        EXPECT_EQ(people->lastSearched, size * 2);
+    }
+}
+
+TEST(PlayerCutter, SegmentingAroundASeedLabelsItsPeopleAsTheWholeMapDoes) {
+    // GrabCut for real. The first two boxes overlap on a blue stripe that both would take; the
+    // first box takes it. Around a seed on the second box's red stripe, the map must agree with the
+    // whole map on every pixel of that person, so the first box is refined too; the figure apart is
+    // not.
+    QImage image(240, 200, QImage::Format_RGB32);
+    image.fill(QColor(190, 140, 90));
+    QPainter painter(&image);
+    painter.fillRect(QRect(30, 40, 20, 120), QColor(200, 180, 20));
+    painter.fillRect(QRect(60, 50, 20, 120), QColor(30, 30, 120));
+    painter.fillRect(QRect(80, 50, 20, 120), QColor(150, 20, 20));
+    painter.fillRect(QRect(180, 40, 30, 120), QColor(20, 110, 40));
+    painter.end();
+    const std::vector<QRect> boxes{QRect(20, 30, 60, 140), QRect(50, 40, 60, 140), QRect(170, 30, 50, 140)};
+    const auto labelAt = [](const PersonInstanceMap& map, QPoint p) { return int(map.labels[size_t(p.y()) * map.width + p.x()]); };
+    const auto whole = personMapFromBoxes(image, boxes);
+    ASSERT_TRUE(whole);
+    const QPoint seed(90, 150);
+    ASSERT_EQ(labelAt(*whole, seed), 2);
+    const auto around = personMapFromBoxes(image, boxes, {seed});
+    ASSERT_TRUE(around);
+    EXPECT_EQ(labelAt(*whole, QPoint(70, 100)), 1);
+    EXPECT_EQ(labelAt(*around, QPoint(70, 100)), 1);
+    ASSERT_EQ(around->labels.size(), whole->labels.size());
+    int personPixels = 0, differing = 0, apart = 0;
+    for (size_t i = 0; i < whole->labels.size(); ++i) {
+        personPixels += whole->labels[i] == 2;
+        differing += (whole->labels[i] == 2) != (around->labels[i] == 2);
+        apart += around->labels[i] == 3;
+    }
+    EXPECT_GT(personPixels, 1000);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(apart, 0);
+    EXPECT_FALSE(personMapFromBoxes(image, {QRect(0, 0, 3, 50)})) << "no usable box";
 }
 
 TEST(PlayerCutter, SeedWindowsStayInsideTheFrame) {
