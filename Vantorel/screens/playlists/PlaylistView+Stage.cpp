@@ -21,6 +21,7 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
+#include "screens/video/StageReader.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/playlists/CustomItemStage.h"
 #include "screens/playlists/CustomVideoPlayerView.h"
@@ -429,10 +430,18 @@ CustomItemStage* PlaylistView::customItemStage(const PlaylistCustomItem& item) {
 }
 
 QWidget* PlaylistView::stageVideo(QWidget* parent) {
-    // The imported-video stage's player, or nothing while the file is still loading.
-    customPicture_->setParent(parent);
-    customPicture_->show();
-    return customPicture_;
+    // The picture follows the imported-video stage through its loads and landings; the screen's
+    // own stage is rebuilt only when the item or its overlay changes.
+    QPointer<PlaylistView> self(this);
+    return new video::StageReader<std::string>(
+        importedVideo_,
+        [self](Stage& stage, QWidget*) -> QWidget* {
+            if (!self) return nullptr;
+            // Loading footage is on the picture already: it took its player before the file opened.
+            if (!stage.loadingKey()) self->customPicture_->setPlayer(stage.currentPlayer());
+            return self->customPicture_;
+        },
+        parent);
 }
 
 void PlaylistView::refreshHeaderTitle() {
@@ -603,8 +612,11 @@ void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay
         const auto rate = players.playbackRateByScreen.find(playlistScreenRateKey());
         player->setRate(rate == players.playbackRateByScreen.end() ? 1.0 : std::clamp(rate->second, 0.25, 8.0));
     };
-    hooks.shown = [self](const Stage::Shown&) {
-        if (self) self->refreshTransport();
+    hooks.shown = [self, item](const Stage::Shown& shown) {
+        if (self) self->customVideoShown(shown, item);
+    };
+    hooks.remeasured = [self](const Stage::Shown& shown) {
+        if (self) self->updateAudienceClipBounds(shown);
     };
     hooks.end = [self, id = item.id] {
         if (self) self->customVideoEnded(id);

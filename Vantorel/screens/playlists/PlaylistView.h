@@ -15,6 +15,7 @@
 #include "playlist/PlaylistAddCounts.h"
 #include "playlist/PlaylistEntryInheritance.h"
 #include "records/CompareSource.h"
+#include "records/Note.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
 #include "screens/playlists/ClipItemRow.h"
@@ -48,6 +49,7 @@ class CustomVideoTimeBar;
 class DockButton;
 class PresentationStatusBanner;
 class ToolbarActionButton;
+struct VideoOverlayView;
 class CustomVolumeSlider;
 class DismissableSheet;
 class DrawingLayerPlacement;
@@ -173,6 +175,17 @@ public:
     bool isPresentedItemPlaying() const;
     void slideTimerCompleted();
     void customVideoEnded(const std::string& itemId);
+    // Puts the presented item's overlay (a clip's moment overlay, a slide's or video's notes)
+    // over the audience picture and keeps the position marker on it.
+    void renderAudienceOverlay();
+    // The overlay over a clip entry: its moment, the entry's fields and notes, its player notes.
+    VideoOverlayView clipOverlay(const PlaylistClipWithMetadata& entry) const;
+    std::vector<Note> playerNotes(const PlaylistClipWithMetadata& entry) const;
+    // The imported video landed on its stage, or its length came in late.
+    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item);
+    void updateAudienceClipBounds(const Stage::Shown& shown);
+    // With the stage idle and no presentation, the selected video item goes back on the stage.
+    void reloadSelectedCustomVideo(bool autoplay);
 
     // ---- Multi-selection and bulk actions ----
     // A row click: plain selects the row alone, Ctrl toggles it in the multi-selection, Shift adds
@@ -377,7 +390,6 @@ private:
     bool isProjecting() const;
     bool isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const;
     ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
-    void renderAudiencePosition();
     std::optional<std::pair<double, double>> presentedClipBounds() const;
     QToolButton* presentButton(QWidget* parent);
     std::vector<std::string> multiSelectedClipIds() const;
