@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "database/DatabaseManager.h"
+#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/ItemBulkActionBar.h"
@@ -878,6 +879,14 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     overlay.fields = {"moment", "notes"};
     session().overlayConfig = overlay;
     QApplication::processEvents();
+    EXPECT_TRUE(host->hasRoot());
+
+    // Back at the clip, the audience picture is the game's player again.
+    view->jumpToPresentedItem(0);
+    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(std::max(0, players().activePlayerIndex())));
+    ASSERT_TRUE(angle);
+    EXPECT_TRUE(test::waitVideo([&] { return ExternalDisplayController::shared().currentMediaPlayer() == &angle->media(); }));
+    QApplication::processEvents(); // the push of the move
     EXPECT_TRUE(host->hasRoot());
 
     // The video reaches the audience when it lands, with its playing window as the bounds.
