@@ -24,6 +24,8 @@
 #include "screens/video/StageReader.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/playlists/CustomItemStage.h"
+#include "screens/playlists/PlaylistAudienceOverlay.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/playlists/CustomVideoPlayerView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/voice/VoiceNoteButton.h"
@@ -210,6 +212,10 @@ QWidget* PlaylistView::buildStage() {
     drawingCanvas_->setHold(hold);
     new AnnotationHoldDriving(*hold, windowAnnotationManager(context_), context_.playerManager(), gamePicture_,
                               [this] { return stageShown() == PlaylistScreenRules::Stage::clip; });
+    // The clip's moment overlay, as the audience sees it, over the picture.
+    clipOverlay_ = new AudienceOverlayHost(pictureHost);
+    clipOverlay_->setObjectName(QStringLiteral("playlistClipOverlay"));
+    overlay->addWidget(clipOverlay_, 0, 0);
     auto* pillHost = new QWidget(pictureHost);
     pillHost->setAttribute(Qt::WA_TransparentForMouseEvents);
     new AnnotationHoldPill(*hold, nullptr, pillHost);
@@ -378,6 +384,7 @@ void PlaylistView::refreshStage() {
         // The picture attaches once its page shows; another screen may have held the player.
         attachGamePicture();
         const PlaylistClipWithMetadata* clip = stagedClip();
+        refreshClipOverlay(clip);
         if (!clip) break;
         ClipDetailsCard::Fields card;
         card.title = clip->displayTitle();
@@ -442,6 +449,17 @@ QWidget* PlaylistView::stageVideo(QWidget* parent) {
             return self->customPicture_;
         },
         parent);
+}
+
+void PlaylistView::refreshClipOverlay(const PlaylistClipWithMetadata* clip) {
+    if (!clip) return clipOverlay_->setRoot(nullptr);
+    // Laid on the picture as the drawings are, wherever the letterbox puts it.
+    QPointer<DrawingLayerPlacement> picture(drawingLayer_);
+    auto paint = PlaylistAudienceOverlay::clipPainter(clipOverlay(*clip));
+    clipOverlay_->setRoot([picture, paint](QPainter& painter, const QRectF& area) {
+        const QRectF shown = picture ? picture->contentRect() : QRectF();
+        paint(painter, shown.isEmpty() ? area : shown);
+    });
 }
 
 void PlaylistView::refreshHeaderTitle() {

@@ -41,6 +41,7 @@ class QToolButton;
 namespace vantorel {
 
 class AnnotationCanvas;
+class AudienceOverlayHost;
 class ClipDetailsCard;
 class CompareCover;
 class CustomItemStage;
@@ -362,6 +363,8 @@ private:
     // picture moves into it.
     void showCustomItemStage(const PlaylistCustomItem& item);
     CustomItemStage* customItemStage(const PlaylistCustomItem& item);
+    // The staged clip's moment overlay over its picture; none without a clip.
+    void refreshClipOverlay(const PlaylistClipWithMetadata* clip);
     QWidget* stageVideo(QWidget* parent);
     void dropCustomItemStage();
     void refreshTransport();
@@ -495,6 +498,7 @@ private:
     VideoPlayerView* customPicture_ = nullptr;
     QWidget* customStageHost_ = nullptr;
     QPointer<CustomItemStage> customStage_;
+    AudienceOverlayHost* clipOverlay_ = nullptr;
     std::string customStageKey_; // what the shown stage was built from
     ClipDetailsCard* clipCard_ = nullptr;
     QWidget* transport_ = nullptr;

@@ -852,6 +852,15 @@ TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOn
     ASSERT_TRUE(gameReady());
     view->loadItem(0, false, std::nullopt);
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    // The screen lays the same overlay over its own picture of the clip.
+    auto* own = view->findChild<AudienceOverlayHost*>("playlistClipOverlay");
+    ASSERT_TRUE(own && own->hasRoot());
+    QImage screen(own->size(), QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::transparent);
+    own->render(&screen, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_GT(paintedPixels(screen, QRect(0, 0, own->width(), own->height() / 3)), 1000);
+    EXPECT_EQ(paintedPixels(screen, QRect(0, own->height() * 2 / 3, own->width(), own->height() / 3)), 0);
+
     view->togglePresentation();
     ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
     QApplication::processEvents(); // the projector's first push
