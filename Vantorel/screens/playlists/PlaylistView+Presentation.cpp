@@ -44,6 +44,16 @@ std::vector<PresentationItemKind> playlistPresentationKinds(const std::vector<Pl
     return kinds;
 }
 
+PresentationPosition positionAt(int64_t row, const std::vector<PlaylistItemKind>& rows) {
+    return {static_cast<int>(row), playlistPresentationKinds(rows)};
+}
+
+// The position marker goes to `position` unless it stands there already.
+void movePositionMarker(const PresentationPosition& position, const QUuid& owner) {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (display.position() != position) display.updatePosition(position, owner);
+}
+
 void stopPlaylistSlideTimer(SlidePresentationTimer& timer) {
     timer.pause();
     timer.onComplete = nullptr;
@@ -120,8 +130,7 @@ void PlaylistView::beginPresentation() {
 void PlaylistView::startProjection(const ProjectedContent& first) {
     PresentationSession presentation;
     presentation.owner = session_.owner;
-    presentation.position = PresentationPosition{static_cast<int>(manager_.presentationMode->currentClipIndex),
-                                                 playlistPresentationKinds(manager_.orderedItems())};
+    presentation.position = positionAt(manager_.presentationMode->currentClipIndex, manager_.orderedItems());
     QPointer<PlaylistView> self(this);
     presentation.onJumpTo = [self](int index) {
         if (self) self->jumpToPresentedItem(index);
@@ -186,6 +195,7 @@ void PlaylistView::loadItem(int64_t row, bool autoplay, std::optional<Presentati
     const auto rows = manager_.orderedItems();
     if (row < 0 || row >= static_cast<int64_t>(rows.size())) return;
     const PlaylistItemKind& item = rows[static_cast<size_t>(row)];
+    if (isProjecting()) movePositionMarker(positionAt(row, rows), session_.owner);
     manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = row; });
     if (const auto* clip = item.clipRow()) {
         stopPlaylistSlideTimer(session_.slideTimer);
@@ -240,11 +250,7 @@ void PlaylistView::renderAudienceOverlay() {
     if (!isProjecting()) return;
     ExternalDisplayController& display = ExternalDisplayController::shared();
     const auto& mode = manager_.presentationMode.get();
-    if (mode.isEnabled) {
-        const PresentationPosition position{static_cast<int>(mode.currentClipIndex),
-                                            playlistPresentationKinds(manager_.orderedItems())};
-        if (display.position() != position) display.updatePosition(position, session_.owner);
-    }
+    if (mode.isEnabled) movePositionMarker(positionAt(mode.currentClipIndex, manager_.orderedItems()), session_.owner);
     const auto item = mode.isEnabled ? manager_.currentItem() : std::nullopt;
     AudienceOverlayHost::Painter overlay;
     switch (PlaylistAudienceOverlay::of(item, session_.overlayConfig.get())) {
@@ -429,8 +435,7 @@ void PlaylistView::refreshPresentationBanner() {
     const auto& mode = manager_.presentationMode.get();
     presentationBanner_->setVisible(mode.isEnabled && manager_.currentPlaylist->has_value());
     if (!mode.isEnabled) return;
-    presentationBanner_->setPosition(
-        PresentationPosition{static_cast<int>(mode.currentClipIndex), playlistPresentationKinds(manager_.orderedItems())});
+    presentationBanner_->setPosition(positionAt(mode.currentClipIndex, manager_.orderedItems()));
 }
 
 } // namespace vantorel
