@@ -251,22 +251,22 @@ void PlaylistView::renderAudienceOverlay() {
     ExternalDisplayController& display = ExternalDisplayController::shared();
     const auto& mode = manager_.presentationMode.get();
     if (mode.isEnabled) movePositionMarker(positionAt(mode.currentClipIndex, manager_.orderedItems()), session_.owner);
-    const auto item = mode.isEnabled ? manager_.currentItem() : std::nullopt;
-    AudienceOverlayHost::Painter overlay;
-    switch (PlaylistAudienceOverlay::of(item, session_.overlayConfig.get())) {
-    case PlaylistAudienceOverlay::Kind::none:
-        break;
-    case PlaylistAudienceOverlay::Kind::clip:
-        overlay = PlaylistAudienceOverlay::clipPainter(clipOverlay(*item->clipRow()));
-        break;
-    case PlaylistAudienceOverlay::Kind::notes:
-        overlay = PlaylistAudienceOverlay::notesPainter(*item->customItem()->notes);
-        break;
-    }
     // A video still loading keeps the previous overlay until it lands and pushes its own.
     if (mode.isEnabled && importedVideo_.loadingKey()) return;
-    if (!isProjecting()) return;
-    if (AudienceOverlayHost* host = display.momentOverlayHostingView()) host->setRoot(std::move(overlay));
+    AudienceOverlayHost* host = display.momentOverlayHostingView();
+    if (!host) return;
+    const auto item = mode.isEnabled ? manager_.currentItem() : std::nullopt;
+    switch (PlaylistAudienceOverlay::of(item, session_.overlayConfig.get())) {
+    case PlaylistAudienceOverlay::Kind::none:
+        host->setRoot(nullptr);
+        break;
+    case PlaylistAudienceOverlay::Kind::clip:
+        host->setRoot(PlaylistAudienceOverlay::clipPainter(clipOverlay(*item->clipRow())));
+        break;
+    case PlaylistAudienceOverlay::Kind::notes:
+        host->setRoot(PlaylistAudienceOverlay::notesPainter(*item->customItem()->notes));
+        break;
+    }
 }
 
 VideoOverlayView PlaylistView::clipOverlay(const PlaylistClipWithMetadata& entry) const {
