@@ -23,6 +23,7 @@
 #include "screens/video/PlayerPicture.h"
 #include "screens/video/StageReader.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
+#include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/playlists/CustomItemStage.h"
 #include "screens/playlists/PlaylistAudienceOverlay.h"
 #include "screens/presentation/AudiencePicture.h"
@@ -424,7 +425,6 @@ void PlaylistView::showCustomItemStage(const PlaylistCustomItem& item) {
         customStageHost_->layout()->addWidget(customStage_);
         customStageKey_ = key;
     }
-    customStage_->setVideoPlaying(importedVideo_.isPlaying());
     stages_->setCurrentIndex(playlistCustomPage);
 }
 
@@ -433,7 +433,19 @@ CustomItemStage* PlaylistView::customItemStage(const PlaylistCustomItem& item) {
     auto video = [self](const std::filesystem::path&, QWidget* parent) -> QWidget* {
         return self ? self->stageVideo(parent) : nullptr;
     };
-    return new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, customStageHost_);
+    const bool slide = item.itemType == PlaylistItemType::slide;
+    // The laser counts a video as paused unless its stage plays, following the stage itself.
+    auto laser = [self, slide](LaserPointerOverlayView* view, QWidget* parent) -> QWidget* {
+        if (!self) return view;
+        return new video::StageReader<std::string>(
+            self->importedVideo_,
+            [view, slide](Stage& stage, QWidget*) -> QWidget* {
+                view->setVideoPaused(slide || !stage.isPlaying());
+                return view;
+            },
+            parent);
+    };
+    return new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, laser, customStageHost_);
 }
 
 QWidget* PlaylistView::stageVideo(QWidget* parent) {
@@ -538,7 +550,6 @@ void PlaylistView::refreshTransport() {
     auto& players = context_.playerManager();
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
-    if (customStage_) customStage_->setVideoPlaying(importedVideo_.isPlaying());
     const QString playSymbol = playing             ? QStringLiteral("pause.fill")
                                : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
                                                    : QStringLiteral("play.fill");

@@ -388,6 +388,9 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     EXPECT_EQ(stage->findChild<QLabel*>("customItemBadgeText")->text(), "VIDEO");
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().isPlaying(); }));
     EXPECT_FALSE(stage->laser()->isVideoPaused());
+    // The laser reads the stage itself: a pause counts at once.
+    view->importedVideo().currentPlayer()->pause();
+    EXPECT_TRUE(test::waitVideo([&] { return stage->laser()->isVideoPaused(); }));
     view->showRow(0, false);
     ASSERT_TRUE(view->shownCustomStage());
     EXPECT_EQ(view->shownCustomStage()->kind(), PlaylistItemType::slide);
