@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "screens/playbook/PlaybookClipOverlay.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "ui/ScaledFont.h"
 #include "ui/SlideTextImage.h"
 
@@ -156,13 +157,8 @@ void PlaybookProjectedOverlay::paintEvent(QPaintEvent*) {
 std::function<void(QPainter&, const QRectF&)> PlaybookProjectedOverlay::audiencePainter(std::optional<PlaybookItemKind> item,
                                                                                       OverlayConfig config) {
     if (!item) return nullptr;
-    // Never shown: it only paints into the audience's overlay, at the picture's size.
-    auto overlay = std::make_shared<PlaybookProjectedOverlay>(std::move(item), std::move(config), std::nullopt);
-    overlay->setAttribute(Qt::WA_DontShowOnScreen);
-    return [overlay](QPainter& painter, const QRectF& area) {
-        overlay->resize(area.size().toSize());
-        overlay->render(&painter, area.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
-    };
+    return AudienceOverlayHost::painterOf(
+        std::make_shared<PlaybookProjectedOverlay>(std::move(item), std::move(config), std::nullopt));
 }
 
 } // namespace vantorel

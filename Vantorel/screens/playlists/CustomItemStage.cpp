@@ -119,7 +119,8 @@ QWidget* CustomItemStage::header(const PlaylistCustomItem& item, QWidget* parent
 }
 
 CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayConfig& overlay,
-                                 SlideStageView::VideoContent video, LaserPointerState* laser, QWidget* parent)
+                                 SlideStageView::VideoContent video, LaserPointerState* laser, LaserLayer layer,
+                                 QWidget* parent)
     : QWidget(parent), kind_(item.itemType) {
     setObjectName(QStringLiteral("customItemStage"));
     auto* column = new QVBoxLayout(this);
@@ -143,6 +144,7 @@ CustomItemStage::CustomItemStage(const PlaylistCustomItem& item, const OverlayCo
     // Strokes land on the picture as it is fitted, as they do on the audience's copy of it.
     laser_->videoSize = [this] { return picture_->image().isNull() ? QSize() : picture_->image().size(); };
     setVideoPlaying(false);
+    laserLayer_ = layer ? layer(laser_, this) : laser_;
 }
 
 void CustomItemStage::setVideoPlaying(bool playing) {
@@ -151,8 +153,8 @@ void CustomItemStage::setVideoPlaying(bool playing) {
 
 void CustomItemStage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    laser_->setGeometry(rect());
-    laser_->raise();
+    laserLayer_->setGeometry(rect());
+    laserLayer_->raise();
 }
 
 } // namespace vantorel

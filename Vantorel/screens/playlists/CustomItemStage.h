@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,8 +37,12 @@ private:
 class CustomItemStage final : public QWidget {
     Q_OBJECT
 public:
+    // Puts the laser into the layer that lies over the stage (a reader of the video's stage that
+    // keeps its paused flag current); none lays the laser itself over the stage.
+    using LaserLayer = std::function<QWidget*(LaserPointerOverlayView* laser, QWidget* parent)>;
+
     CustomItemStage(const PlaylistCustomItem& item, const OverlayConfig& overlay, SlideStageView::VideoContent video,
-                    LaserPointerState* laser, QWidget* parent = nullptr);
+                    LaserPointerState* laser, LaserLayer layer = nullptr, QWidget* parent = nullptr);
 
     static QWidget* badge(PlaylistItemType kind, QWidget* parent);
     static QWidget* durationChip(const PlaylistCustomItem& item, QWidget* parent);
@@ -58,6 +63,7 @@ private:
     SlideStageView* picture_ = nullptr;
     CustomItemNotesOverlay* notes_ = nullptr;
     LaserPointerOverlayView* laser_ = nullptr;
+    QWidget* laserLayer_ = nullptr;
 };
 
 } // namespace vantorel

@@ -8,10 +8,12 @@
 #include <QTimer>
 
 #include "engines/playback/AnglePlayer.h"
+#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/ProjectVideoSource.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/PlaylistClipTiming.h"
+#include "screens/presentation/ExternalDisplayController.h"
 #include "screens/voice/SyncedVoiceOver.h"
 #include "window/ProjectContext.h"
 
@@ -93,6 +95,9 @@ void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& c
         return;
     }
     attachGamePicture();
+    // A clip after a slide or video takes the audience picture back to the game's player.
+    if (auto* angle = qobject_cast<MpvAnglePlayer*>(active); angle && isProjecting())
+        ExternalDisplayController::shared().show(ProjectedContent::player(&angle->media()));
     const double start = static_cast<double>(clip.effectiveStartMs()) / 1000.0;
     const auto end = PlaylistClipTiming::clampedEnd(start, static_cast<double>(clip.effectiveEndMs()) / 1000.0,
                                                     active->duration());

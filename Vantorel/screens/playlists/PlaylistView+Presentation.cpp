@@ -7,18 +7,25 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "database/DatabaseManager.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "playlist/PlaylistEntryOverlay.h"
+#include "screens/notes/NoteBrowse.h"
 #include "screens/playlists/PlaylistAudienceCard.h"
+#include "screens/playlists/PlaylistAudienceOverlay.h"
 #include "screens/playlists/PlaylistClipTiming.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/presentation/PresentationStatusBanner.h"
+#include "screens/video/VideoOverlayView.h"
+#include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "state/AudienceProjector.h"
 #include "state/PlaylistSession.h"
-#include "screens/video/VideoPlayerView.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -35,6 +42,16 @@ std::vector<PresentationItemKind> playlistPresentationKinds(const std::vector<Pl
                                                                                  : PresentationItemKind::slide);
     }
     return kinds;
+}
+
+PresentationPosition positionAt(int64_t row, const std::vector<PlaylistItemKind>& rows) {
+    return {static_cast<int>(row), playlistPresentationKinds(rows)};
+}
+
+// The position marker goes to `position` unless it stands there already.
+void movePositionMarker(const PresentationPosition& position, const QUuid& owner) {
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    if (display.position() != position) display.updatePosition(position, owner);
 }
 
 void stopPlaylistSlideTimer(SlidePresentationTimer& timer) {
@@ -73,6 +90,8 @@ void PlaylistView::beginPresentation() {
     if (rows.empty()) return;
     importedVideo_.unload();
     customPicture_->setPlayer(nullptr);
+    // A drawing holding the clip would keep the first item frozen.
+    if (auto* hold = findChild<AnnotationHoldRuntime*>()) hold->reset();
     manager_.enterPresentationMode();
     const int64_t current = manager_.presentationMode->currentClipIndex;
     if (current < 0 || current >= static_cast<int64_t>(rows.size())) {
@@ -103,7 +122,7 @@ void PlaylistView::beginPresentation() {
     session_.projector->observe({&session_, &manager_});
     QPointer<PlaylistView> self(this);
     session_.projector->setRenderer([self] {
-        if (self) self->renderAudiencePosition();
+        if (self) self->renderAudienceOverlay();
     });
     refresh();
 }
@@ -111,8 +130,7 @@ void PlaylistView::beginPresentation() {
 void PlaylistView::startProjection(const ProjectedContent& first) {
     PresentationSession presentation;
     presentation.owner = session_.owner;
-    presentation.position = PresentationPosition{static_cast<int>(manager_.presentationMode->currentClipIndex),
-                                                 playlistPresentationKinds(manager_.orderedItems())};
+    presentation.position = positionAt(manager_.presentationMode->currentClipIndex, manager_.orderedItems());
     QPointer<PlaylistView> self(this);
     presentation.onJumpTo = [self](int index) {
         if (self) self->jumpToPresentedItem(index);
@@ -151,8 +169,17 @@ void PlaylistView::presentationEnded() {
     importedVideo_.unload();
     customPicture_->setPlayer(nullptr);
     stopPlaylistSlideTimer(session_.slideTimer);
+    if (session_.isScreenShowing) reloadSelectedCustomVideo(false);
     session_.projector->stop();
     refresh();
+}
+
+void PlaylistView::reloadSelectedCustomVideo(bool autoplay) {
+    if (importedVideo_.isBusy() || manager_.presentationMode->isEnabled) return;
+    const auto& selected = manager_.selectedCustomItem.get();
+    if (!selected || selected->itemType != PlaylistItemType::video || !selected->mediaPath || selected->mediaPath->empty())
+        return;
+    loadCustomVideo(PlaylistCustomItem(*selected), autoplay);
 }
 
 bool PlaylistView::isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const {
@@ -168,6 +195,7 @@ void PlaylistView::loadItem(int64_t row, bool autoplay, std::optional<Presentati
     const auto rows = manager_.orderedItems();
     if (row < 0 || row >= static_cast<int64_t>(rows.size())) return;
     const PlaylistItemKind& item = rows[static_cast<size_t>(row)];
+    if (isProjecting()) movePositionMarker(positionAt(row, rows), session_.owner);
     manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = row; });
     if (const auto* clip = item.clipRow()) {
         stopPlaylistSlideTimer(session_.slideTimer);
@@ -218,12 +246,64 @@ ProjectedContent PlaylistView::audienceContent(const PlaylistCustomItem& item) c
     return ProjectedContent::still(QImage(QString::fromStdString(*item.mediaPath)));
 }
 
-void PlaylistView::renderAudiencePosition() {
-    if (!isProjecting() || !manager_.presentationMode->isEnabled) return;
-    ExternalDisplayController::shared().updatePosition(
-        PresentationPosition{static_cast<int>(manager_.presentationMode->currentClipIndex),
-                             playlistPresentationKinds(manager_.orderedItems())},
-        session_.owner);
+void PlaylistView::renderAudienceOverlay() {
+    if (!isProjecting()) return;
+    ExternalDisplayController& display = ExternalDisplayController::shared();
+    const auto& mode = manager_.presentationMode.get();
+    if (mode.isEnabled) movePositionMarker(positionAt(mode.currentClipIndex, manager_.orderedItems()), session_.owner);
+    // A video still loading keeps the previous overlay until it lands and pushes its own.
+    if (mode.isEnabled && importedVideo_.loadingKey()) return;
+    AudienceOverlayHost* host = display.momentOverlayHostingView();
+    if (!host) return;
+    const auto item = mode.isEnabled ? manager_.currentItem() : std::nullopt;
+    switch (PlaylistAudienceOverlay::of(item, session_.overlayConfig.get())) {
+    case PlaylistAudienceOverlay::Kind::none:
+        host->setRoot(nullptr);
+        break;
+    case PlaylistAudienceOverlay::Kind::clip:
+        host->setRoot(PlaylistAudienceOverlay::clipPainter(clipOverlay(*item->clipRow())));
+        break;
+    case PlaylistAudienceOverlay::Kind::notes:
+        host->setRoot(PlaylistAudienceOverlay::notesPainter(*item->customItem()->notes));
+        break;
+    }
+}
+
+VideoOverlayView PlaylistView::clipOverlay(const PlaylistClipWithMetadata& entry) const {
+    auto [config, notes] = entryOverlay(entry, session_.overlayConfig.get());
+    VideoOverlayView overlay;
+    overlay.moment = PlaylistAudienceOverlay::overlayMoment(entry);
+    if (config.fields.contains("playerNotes")) overlay.notes = playerNotes(entry);
+    overlay.config = std::move(config);
+    if (entry.override) overlay.customTitle = entry.override->customTitle;
+    overlay.notesOverride = std::move(notes);
+    overlay.playerScoped = false;
+    return overlay;
+}
+
+std::vector<Note> PlaylistView::playerNotes(const PlaylistClipWithMetadata& entry) const {
+    if (!entry.moment) return {};
+    DatabaseManager& database = context_.database();
+    const std::vector<Note> notes = database.getNotes(entry.moment->id, entry.moment->gameId);
+    const auto players = database.getMomentPlayers(entry.moment->gameId);
+    const auto listed = players.find(entry.moment->id);
+    const std::vector<std::string> ids = listed == players.end() ? std::vector<std::string>{} : listed->second;
+    std::optional<std::string> focus;
+    if (entry.override && entry.override->playerId && !entry.override->playerId->empty()) focus = entry.override->playerId;
+    return NoteBrowse::playerNotes(notes, ids, focus);
+}
+
+void PlaylistView::customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item) {
+    refreshTransport();
+    updateAudienceClipBounds(shown);
+    if (isProjecting()) ExternalDisplayController::shared().show(audienceContent(item));
+    renderAudienceOverlay();
+}
+
+void PlaylistView::updateAudienceClipBounds(const Stage::Shown& shown) {
+    if (!isProjecting()) return;
+    const auto end = std::isfinite(shown.window.end) ? std::optional(shown.window.end) : std::nullopt;
+    ExternalDisplayController::shared().updateClipBounds(shown.window.start, end, session_.owner);
 }
 
 std::optional<std::pair<double, double>> PlaylistView::presentedClipBounds() const {
@@ -355,8 +435,7 @@ void PlaylistView::refreshPresentationBanner() {
     const auto& mode = manager_.presentationMode.get();
     presentationBanner_->setVisible(mode.isEnabled && manager_.currentPlaylist->has_value());
     if (!mode.isEnabled) return;
-    presentationBanner_->setPosition(
-        PresentationPosition{static_cast<int>(mode.currentClipIndex), playlistPresentationKinds(manager_.orderedItems())});
+    presentationBanner_->setPosition(positionAt(mode.currentClipIndex, manager_.orderedItems()));
 }
 
 } // namespace vantorel

@@ -21,8 +21,12 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "playlist/PlaylistRows.h"
 #include "screens/video/PlayerPicture.h"
+#include "screens/video/StageReader.h"
 #include "screens/video/VideoOverlayConfigPanel.h"
+#include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/playlists/CustomItemStage.h"
+#include "screens/playlists/PlaylistAudienceOverlay.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/playlists/CustomVideoPlayerView.h"
 #include "screens/video/VideoPlayerView.h"
 #include "screens/voice/VoiceNoteButton.h"
@@ -209,6 +213,10 @@ QWidget* PlaylistView::buildStage() {
     drawingCanvas_->setHold(hold);
     new AnnotationHoldDriving(*hold, windowAnnotationManager(context_), context_.playerManager(), gamePicture_,
                               [this] { return stageShown() == PlaylistScreenRules::Stage::clip; });
+    // The clip's moment overlay, as the audience sees it, over the picture.
+    clipOverlay_ = new AudienceOverlayHost(pictureHost);
+    clipOverlay_->setObjectName(QStringLiteral("playlistClipOverlay"));
+    overlay->addWidget(clipOverlay_, 0, 0);
     auto* pillHost = new QWidget(pictureHost);
     pillHost->setAttribute(Qt::WA_TransparentForMouseEvents);
     new AnnotationHoldPill(*hold, nullptr, pillHost);
@@ -377,6 +385,7 @@ void PlaylistView::refreshStage() {
         // The picture attaches once its page shows; another screen may have held the player.
         attachGamePicture();
         const PlaylistClipWithMetadata* clip = stagedClip();
+        refreshClipOverlay(clip);
         if (!clip) break;
         ClipDetailsCard::Fields card;
         card.title = clip->displayTitle();
@@ -416,7 +425,6 @@ void PlaylistView::showCustomItemStage(const PlaylistCustomItem& item) {
         customStageHost_->layout()->addWidget(customStage_);
         customStageKey_ = key;
     }
-    customStage_->setVideoPlaying(importedVideo_.isPlaying());
     stages_->setCurrentIndex(playlistCustomPage);
 }
 
@@ -425,14 +433,45 @@ CustomItemStage* PlaylistView::customItemStage(const PlaylistCustomItem& item) {
     auto video = [self](const std::filesystem::path&, QWidget* parent) -> QWidget* {
         return self ? self->stageVideo(parent) : nullptr;
     };
-    return new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, customStageHost_);
+    const bool slide = item.itemType == PlaylistItemType::slide;
+    // The laser counts a video as paused unless its stage plays, following the stage itself.
+    auto laser = [self, slide](LaserPointerOverlayView* view, QWidget* parent) -> QWidget* {
+        if (!self) return view;
+        return new video::StageReader<std::string>(
+            self->importedVideo_,
+            [view, slide](Stage& stage, QWidget*) -> QWidget* {
+                view->setVideoPaused(slide || !stage.isPlaying());
+                return view;
+            },
+            parent);
+    };
+    return new CustomItemStage(item, session_.overlayConfig.get(), video, &session_.laserState, laser, customStageHost_);
 }
 
 QWidget* PlaylistView::stageVideo(QWidget* parent) {
-    // The imported-video stage's player, or nothing while the file is still loading.
-    customPicture_->setParent(parent);
-    customPicture_->show();
-    return customPicture_;
+    // The picture follows the imported-video stage through its loads and landings; the screen's
+    // own stage is rebuilt only when the item or its overlay changes.
+    QPointer<PlaylistView> self(this);
+    return new video::StageReader<std::string>(
+        importedVideo_,
+        [self](Stage& stage, QWidget*) -> QWidget* {
+            if (!self) return nullptr;
+            // Loading footage is on the picture already: it took its player before the file opened.
+            if (!stage.loadingKey()) self->customPicture_->setPlayer(stage.currentPlayer());
+            return self->customPicture_;
+        },
+        parent);
+}
+
+void PlaylistView::refreshClipOverlay(const PlaylistClipWithMetadata* clip) {
+    if (!clip) return clipOverlay_->setRoot(nullptr);
+    // Laid on the picture as the drawings are, wherever the letterbox puts it.
+    QPointer<DrawingLayerPlacement> picture(drawingLayer_);
+    auto paint = PlaylistAudienceOverlay::clipPainter(clipOverlay(*clip));
+    clipOverlay_->setRoot([picture, paint](QPainter& painter, const QRectF& area) {
+        const QRectF shown = picture ? picture->contentRect() : QRectF();
+        paint(painter, shown.isEmpty() ? area : shown);
+    });
 }
 
 void PlaylistView::refreshHeaderTitle() {
@@ -511,7 +550,6 @@ void PlaylistView::refreshTransport() {
     auto& players = context_.playerManager();
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
-    if (customStage_) customStage_->setVideoPlaying(importedVideo_.isPlaying());
     const QString playSymbol = playing             ? QStringLiteral("pause.fill")
                                : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
                                                    : QStringLiteral("play.fill");
@@ -603,8 +641,11 @@ void PlaylistView::loadCustomVideo(const PlaylistCustomItem& item, bool autoplay
         const auto rate = players.playbackRateByScreen.find(playlistScreenRateKey());
         player->setRate(rate == players.playbackRateByScreen.end() ? 1.0 : std::clamp(rate->second, 0.25, 8.0));
     };
-    hooks.shown = [self](const Stage::Shown&) {
-        if (self) self->refreshTransport();
+    hooks.shown = [self, item](const Stage::Shown& shown) {
+        if (self) self->customVideoShown(shown, item);
+    };
+    hooks.remeasured = [self](const Stage::Shown& shown) {
+        if (self) self->updateAudienceClipBounds(shown);
     };
     hooks.end = [self, id = item.id] {
         if (self) self->customVideoEnded(id);

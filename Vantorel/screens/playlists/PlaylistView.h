@@ -15,6 +15,7 @@
 #include "playlist/PlaylistAddCounts.h"
 #include "playlist/PlaylistEntryInheritance.h"
 #include "records/CompareSource.h"
+#include "records/Note.h"
 #include "records/Playlist.h"
 #include "records/PlaylistCustomItem.h"
 #include "screens/playlists/ClipItemRow.h"
@@ -40,6 +41,7 @@ class QToolButton;
 namespace vantorel {
 
 class AnnotationCanvas;
+class AudienceOverlayHost;
 class ClipDetailsCard;
 class CompareCover;
 class CustomItemStage;
@@ -48,6 +50,7 @@ class CustomVideoTimeBar;
 class DockButton;
 class PresentationStatusBanner;
 class ToolbarActionButton;
+struct VideoOverlayView;
 class CustomVolumeSlider;
 class DismissableSheet;
 class DrawingLayerPlacement;
@@ -173,6 +176,17 @@ public:
     bool isPresentedItemPlaying() const;
     void slideTimerCompleted();
     void customVideoEnded(const std::string& itemId);
+    // Puts the presented item's overlay (a clip's moment overlay, a slide's or video's notes)
+    // over the audience picture and keeps the position marker on it.
+    void renderAudienceOverlay();
+    // The overlay over a clip entry: its moment, the entry's fields and notes, its player notes.
+    VideoOverlayView clipOverlay(const PlaylistClipWithMetadata& entry) const;
+    std::vector<Note> playerNotes(const PlaylistClipWithMetadata& entry) const;
+    // The imported video landed on its stage, or its length came in late.
+    void customVideoShown(const Stage::Shown& shown, const PlaylistCustomItem& item);
+    void updateAudienceClipBounds(const Stage::Shown& shown);
+    // With the stage idle and no presentation, the selected video item goes back on the stage.
+    void reloadSelectedCustomVideo(bool autoplay);
 
     // ---- Multi-selection and bulk actions ----
     // A row click: plain selects the row alone, Ctrl toggles it in the multi-selection, Shift adds
@@ -349,6 +363,8 @@ private:
     // picture moves into it.
     void showCustomItemStage(const PlaylistCustomItem& item);
     CustomItemStage* customItemStage(const PlaylistCustomItem& item);
+    // The staged clip's moment overlay over its picture; none without a clip.
+    void refreshClipOverlay(const PlaylistClipWithMetadata* clip);
     QWidget* stageVideo(QWidget* parent);
     void dropCustomItemStage();
     void refreshTransport();
@@ -377,7 +393,6 @@ private:
     bool isProjecting() const;
     bool isClipAlreadyLoaded(const PlaylistClipWithMetadata& clip) const;
     ProjectedContent audienceContent(const PlaylistCustomItem& item) const;
-    void renderAudiencePosition();
     std::optional<std::pair<double, double>> presentedClipBounds() const;
     QToolButton* presentButton(QWidget* parent);
     std::vector<std::string> multiSelectedClipIds() const;
@@ -483,6 +498,7 @@ private:
     VideoPlayerView* customPicture_ = nullptr;
     QWidget* customStageHost_ = nullptr;
     QPointer<CustomItemStage> customStage_;
+    AudienceOverlayHost* clipOverlay_ = nullptr;
     std::string customStageKey_; // what the shown stage was built from
     ClipDetailsCard* clipCard_ = nullptr;
     QWidget* transport_ = nullptr;

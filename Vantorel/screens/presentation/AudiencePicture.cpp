@@ -95,6 +95,17 @@ void AudienceOverlayHost::setRoot(Painter painter) {
     update();
 }
 
+AudienceOverlayHost::Painter AudienceOverlayHost::painterOf(std::shared_ptr<QWidget> view) {
+    if (!view) return nullptr;
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    return [view](QPainter& painter, const QRectF& area) {
+        view->resize(area.size().toSize());
+        // A view never shown lays out its children only when asked.
+        if (QLayout* layout = view->layout()) layout->activate();
+        view->render(&painter, area.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
+    };
+}
+
 void AudienceOverlayHost::setPictureRect(const QRectF& rect) {
     pictureRect_ = rect;
     update();

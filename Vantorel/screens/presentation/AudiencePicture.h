@@ -56,6 +56,8 @@ public:
     explicit AudienceOverlayHost(QWidget* parent = nullptr);
     // Replaces what is drawn; none draws nothing.
     void setRoot(Painter painter);
+    // Paints `view` (never shown itself) at the picture's size; none without a view.
+    static Painter painterOf(std::shared_ptr<QWidget> view);
     bool hasRoot() const { return static_cast<bool>(painter_); }
     // The picture's rectangle the overlay lies against.
     void setPictureRect(const QRectF& rect);

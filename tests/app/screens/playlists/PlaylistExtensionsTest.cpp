@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "database/DatabaseManager.h"
+#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/ItemBulkActionBar.h"
@@ -27,6 +28,7 @@
 #include "screens/playlists/PlaylistSheets.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
 #include "screens/playlists/PlaylistHeader.h"
+#include "screens/presentation/AudiencePicture.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/presentation/PresentationStatusBanner.h"
 #include "screens/shell/PoppedOutPanelWrapper.h"
@@ -816,6 +818,100 @@ TEST_F(PlaylistExtensions, ThePresentedPlaylistShowsItsBannerAndANarrowStageDrop
     view->resize(1600, 900);
     QCoreApplication::processEvents();
     EXPECT_EQ(labelled(), 2);
+}
+
+// What the audience's overlay host paints now, at its own size.
+QImage audienceOverlay() {
+    AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView();
+    QImage image(host ? host->size() : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (host) host->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+int paintedPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (qAlpha(image.pixel(x, y)) > 100) ++count;
+    return count;
+}
+
+TEST_F(PlaylistExtensions, TheAudienceSeesAClipsOverlayASlidesNotesAndTheVideoOnceItLands) {
+    const Playlist talk = playlistOf("Talk", {{1000, 3000}});
+    const auto slide = manager().addSlide("Press", std::string("Trap the ball handler"));
+    ASSERT_TRUE(slide);
+    manager().updateCustomItem(slide->id, std::nullopt, std::nullopt, 30.0);
+    ASSERT_TRUE(manager().addVideo("Film", std::nullopt, test::videoClip("audience_film.mp4", 3).string(), 3));
+    reopened(talk.id);
+    ASSERT_EQ(manager().orderedItems().size(), 3u);
+    OverlayConfig overlay;
+    overlay.fields = {"moment", "notes"};
+    overlay.position = OverlayConfig::OverlayPosition::top;
+    session().overlayConfig = overlay;
+    ASSERT_TRUE(gameReady());
+    view->loadItem(0, false, std::nullopt);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipEnd().has_value(); }));
+    // The screen lays the same overlay over its own picture of the clip.
+    auto* own = view->findChild<AudienceOverlayHost*>("playlistClipOverlay");
+    ASSERT_TRUE(own && own->hasRoot());
+    QImage screen(own->size(), QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::transparent);
+    own->render(&screen, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_GT(paintedPixels(screen, QRect(0, 0, own->width(), own->height() / 3)), 1000);
+    EXPECT_EQ(paintedPixels(screen, QRect(0, own->height() * 2 / 3, own->width(), own->height() / 3)), 0);
+
+    view->togglePresentation();
+    ASSERT_TRUE(ExternalDisplayController::shared().isPresenting(session().owner));
+    QApplication::processEvents(); // the projector's first push
+    AudienceOverlayHost* host = ExternalDisplayController::shared().momentOverlayHostingView();
+    ASSERT_TRUE(host && host->hasRoot());
+    const QRect top(0, 0, host->width(), host->height() / 4);
+    const QRect bottomLeft(0, host->height() * 3 / 4, host->width() / 2, host->height() / 4);
+    EXPECT_GT(paintedPixels(audienceOverlay(), top), 1000); // the moment's bar at the top
+    EXPECT_EQ(view->clipOverlay(manager().enrichedClips->front()).mainTexts(), std::vector<std::string>{"Offense"});
+
+    // The slide: its notes in the bubble, pushed with the move.
+    view->jumpToPresentedItem(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(host->hasRoot());
+    QImage painted = audienceOverlay();
+    EXPECT_GT(paintedPixels(painted, bottomLeft), 1000);
+    EXPECT_EQ(paintedPixels(painted, top), 0);
+    EXPECT_EQ(ExternalDisplayController::shared().position()->index, 1);
+
+    // Fields without notes: the next push takes the bubble away; with them again it is back.
+    overlay.fields = {"moment"};
+    session().overlayConfig = overlay;
+    QApplication::processEvents();
+    EXPECT_FALSE(host->hasRoot());
+    overlay.fields = {"moment", "notes"};
+    session().overlayConfig = overlay;
+    QApplication::processEvents();
+    EXPECT_TRUE(host->hasRoot());
+
+    // Back at the clip, the audience picture is the game's player again.
+    view->jumpToPresentedItem(0);
+    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(std::max(0, players().activePlayerIndex())));
+    ASSERT_TRUE(angle);
+    EXPECT_TRUE(test::waitVideo([&] { return ExternalDisplayController::shared().currentMediaPlayer() == &angle->media(); }));
+    QApplication::processEvents(); // the push of the move
+    EXPECT_TRUE(host->hasRoot());
+
+    // The video reaches the audience when it lands, with its playing window as the bounds.
+    view->jumpToPresentedItem(2);
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(ExternalDisplayController::shared().currentMediaPlayer(), view->importedVideo().currentPlayer());
+    ASSERT_TRUE(ExternalDisplayController::shared().clipBoundsSeconds());
+    EXPECT_NEAR(ExternalDisplayController::shared().clipBoundsSeconds()->second, 3, 0.2);
+    EXPECT_FALSE(host->hasRoot()); // a video without notes
+
+    view->togglePresentation();
+    EXPECT_FALSE(manager().presentationMode->isEnabled);
+    // Back on the screen the selected video is on its stage again, paused.
+    ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().currentPlayer() != nullptr; }));
+    EXPECT_FALSE(view->importedVideo().isPlaying());
 }
 
 TEST(NewCustomItemSheet, SavesATrimmedOrUntitledTitleAndTheShowingTime) {

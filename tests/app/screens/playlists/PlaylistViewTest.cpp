@@ -47,6 +47,7 @@
 #include "ui/ValueSlider.h"
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/playlists/CustomItemStage.h"
+#include "screens/video/StageReader.h"
 #include "window/PlaylistWindowServices.h"
 #include "../video/VideoTestSupport.h"
 
@@ -380,10 +381,16 @@ TEST_F(PlaylistScreen, DroppedFilesBecomeSlidesAndVideosInOrderAndAnUnsupportedO
     // The video plays inside its stage, and the laser there lets clicks through while it plays.
     CustomItemStage* stage = view->shownCustomStage();
     ASSERT_TRUE(stage);
-    EXPECT_EQ(stage->picture()->content()->objectName(), "playlistCustomVideoPicture");
+    // Through a reader of the stage, so the picture follows the video's loads and landings.
+    auto* reader = qobject_cast<video::StageReaderView*>(stage->picture()->content());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->content()->objectName(), "playlistCustomVideoPicture");
     EXPECT_EQ(stage->findChild<QLabel*>("customItemBadgeText")->text(), "VIDEO");
     ASSERT_TRUE(test::waitVideo([&] { return view->importedVideo().isPlaying(); }));
     EXPECT_FALSE(stage->laser()->isVideoPaused());
+    // The laser reads the stage itself: a pause counts at once.
+    view->importedVideo().currentPlayer()->pause();
+    EXPECT_TRUE(test::waitVideo([&] { return stage->laser()->isVideoPaused(); }));
     view->showRow(0, false);
     ASSERT_TRUE(view->shownCustomStage());
     EXPECT_EQ(view->shownCustomStage()->kind(), PlaylistItemType::slide);
