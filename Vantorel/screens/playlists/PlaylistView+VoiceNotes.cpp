@@ -39,7 +39,11 @@ void PlaylistView::attachVoiceNotes() {
 
 VoiceNoteActions PlaylistView::voiceNoteActions(const PlaylistClipWithMetadata& entry, int64_t row) {
     VoiceNoteActions actions;
-    actions.record = [this, entry] { startVoiceNoteTake(entry); };
+    // The take covers the staged clip's picture: the row it records over is staged first.
+    actions.record = [this, entry, row] {
+        focusRow(row);
+        startVoiceNoteTake(entry);
+    };
     actions.play = [this, row] { showRow(row, true); };
     actions.askToDelete = [this, id = entry.clip.id] { session_.voiceNoteToDelete = id; };
     return actions;

@@ -669,7 +669,7 @@ TEST_F(PlaylistExtensions, AddToPlaybookNamesTheOpenPlaybooksPlaylistsElseRecent
 }
 
 TEST_F(PlaylistExtensions, AVoiceNoteTakeCoversTheClipsPictureAndHoldsTheRestDimmed) {
-    playlistOf("Talk", {{1000, 2000}});
+    playlistOf("Talk", {{1000, 2000}, {3000, 4000}});
     auto* videoArea = view->findChild<QWidget*>("playlistClipVideoArea");
     ASSERT_NE(videoArea, nullptr);
     // The stage's magnifier samples the picture the clip plays in.
@@ -685,8 +685,15 @@ TEST_F(PlaylistExtensions, AVoiceNoteTakeCoversTheClipsPictureAndHoldsTheRestDim
     };
     QWidget* library = view->library()->parentWidget();
     QWidget* exporting = view->findChild<QWidget*>("exportPlaylistButton");
-    view->startVoiceNoteTake(manager().enrichedClips.get()[0]);
+    // Recording over another row from its menu stages that row under the cover.
+    {
+        QMenu menu;
+        view->fillClipMenu(menu, 1);
+        for (QAction* action : menu.actions())
+            if (action->text() == "Record Voice Note…") action->trigger();
+    }
     ASSERT_NE(session().voiceTake.get(), nullptr);
+    EXPECT_EQ(manager().selectedRowIndex(), 1);
     auto* cover = view->findChild<VoiceNoteTakeView*>();
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->parentWidget(), videoArea);
