@@ -82,6 +82,20 @@ QPushButton* playlistTransportButton(const char* symbol, const QString& tip, QWi
     return button;
 }
 
+// The empty playlist's two ways to add clips: filled for the first choice, outlined for the other.
+QPushButton* emptyHeaderButton(const char* symbol, const QString& text, bool primary, QWidget* parent) {
+    const ThemeColors theme = ThemeColors::current();
+    const QColor ink = primary ? QColor(Qt::white) : theme.primaryText;
+    auto* button = new QPushButton(Symbols::tintedIcon(QString::fromLatin1(symbol), ink), text, parent);
+    button->setFont(scaledSystemFont(11, QFont::Medium));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3; border-radius: 6px;"
+                                         " padding: 6px 10px; }")
+                              .arg(ink.name(), primary ? theme.accent.name() : theme.surfaceBackground.name(),
+                                   primary ? QStringLiteral("none") : "1px solid " + theme.primaryBorder.name()));
+    return button;
+}
+
 bool mediaFileExists(const std::optional<std::string>& path) {
     std::error_code ec;
     return path && !path->empty() && std::filesystem::is_regular_file(*path, ec);
@@ -112,7 +126,16 @@ QWidget* PlaylistView::buildStage() {
     tools->setSpacing(12);
     auto* browse = new ToolbarActionButton(QStringLiteral("film.stack"), localized("Browse Clips"), true,
                                            [this] { showClipBrowser(); }, headerTools_);
+    browse->setObjectName(QStringLiteral("browseClipsButton"));
     tools->addWidget(browse);
+    auto* emptyBrowse = emptyHeaderButton("film.stack", localized("Browse Clips"), true, headerTools_);
+    emptyBrowse->setObjectName(QStringLiteral("emptyHeaderBrowse"));
+    connect(emptyBrowse, &QPushButton::clicked, this, [this] { showClipBrowser(); });
+    tools->addWidget(emptyBrowse);
+    auto* emptyCopy = emptyHeaderButton("arrow.triangle.branch", localized("Copy from Playlist"), false, headerTools_);
+    emptyCopy->setObjectName(QStringLiteral("emptyHeaderCopy"));
+    connect(emptyCopy, &QPushButton::clicked, this, [this] { showClipPicker(); });
+    tools->addWidget(emptyCopy);
     auto* copy = new ToolbarActionButton(QStringLiteral("arrow.triangle.branch"), localized("Copy from Playlist"), true,
                                          [this] { showClipPicker(); }, headerTools_);
     headerCopy_ = copy;
@@ -360,11 +383,16 @@ void PlaylistView::refreshStage() {
     const bool empty = stage == PlaylistScreenRules::Stage::emptyPlaylist;
     const bool others = manager_.playlists->size() >= 2;
     headerCopy_->setEnabled(others);
-    headerCopy_->setVisible(!empty || others);
+    const auto showIn = [this](const char* name, bool shown) {
+        if (auto* w = headerTools_->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(shown);
+    };
+    showIn("emptyHeaderBrowse", empty);
+    showIn("emptyHeaderCopy", empty && others);
+    showIn("browseClipsButton", !empty);
+    headerCopy_->setVisible(!empty);
     headerExport_->setVisible(!empty);
     headerOverlay_->setVisible(!empty);
-    if (auto* present = headerTools_->findChild<QToolButton*>(QStringLiteral("presentPlaylistButton")))
-        present->setVisible(!empty);
+    showIn("presentPlaylistButton", !empty);
     refreshPresentationBanner();
     fitHeaderToolbar();
     stageAction_->hide();

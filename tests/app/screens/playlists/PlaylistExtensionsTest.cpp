@@ -540,13 +540,9 @@ TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedC
     EXPECT_FALSE(shown("exportPlaylistButton"));
     EXPECT_FALSE(shown("overlayConfigButton"));
     EXPECT_FALSE(shown("presentPlaylistButton"));
-    const auto copyButton = [&]() -> QAbstractButton* {
-        for (auto* button : view->findChildren<ToolbarActionButton*>())
-            if (button->text() == "Copy from Playlist") return button;
-        return nullptr;
-    };
-    ASSERT_NE(copyButton(), nullptr);
-    EXPECT_FALSE(copyButton()->isVisible()) << "nothing to copy from with one playlist";
+    EXPECT_TRUE(shown("emptyHeaderBrowse"));
+    EXPECT_FALSE(shown("browseClipsButton"));
+    EXPECT_FALSE(shown("emptyHeaderCopy")) << "nothing to copy from with one playlist";
 
     placeholder->restoreButton()->click();
     ASSERT_TRUE(view->isClipSheetOpen());
@@ -558,14 +554,15 @@ TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedC
     // With another playlist to copy from, the header offers it.
     view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
     EXPECT_EQ(view->stageShown(), PlaylistScreenRules::Stage::emptyPlaylist);
-    EXPECT_TRUE(copyButton()->isVisible());
-    EXPECT_TRUE(copyButton()->isEnabled());
+    EXPECT_TRUE(shown("emptyHeaderCopy"));
     // A playlist with clips has its whole toolbar back.
     manager().addMomentEntries({moment("b", 3000, 4000)}, drills.id, projectId, false);
     reopened(drills.id);
     EXPECT_EQ(view->stageShown(), PlaylistScreenRules::Stage::clip);
     EXPECT_TRUE(shown("exportPlaylistButton"));
     EXPECT_TRUE(shown("presentPlaylistButton"));
+    EXPECT_TRUE(shown("browseClipsButton"));
+    EXPECT_FALSE(shown("emptyHeaderBrowse"));
     EXPECT_FALSE(placeholder->isVisible());
 }
 
