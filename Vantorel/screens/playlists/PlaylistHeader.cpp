@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/ClipSheetStyle.h"
 #include "services/AppLanguage.h"
 #include "ui/HexColor.h"
@@ -165,6 +166,35 @@ QStringList PlaylistHeaderTitle::badgeLineTexts() const {
         if (!label->text().isEmpty()) texts << label->text();
     }
     return texts;
+}
+
+EmptyPlaylistPlaceholder::EmptyPlaylistPlaceholder(std::function<void()> onRestoreRemoved, QWidget* parent)
+    : QWidget(parent) {
+    const ThemeColors& theme = ThemeManager::shared().colors();
+    // Wide enough for the hint in two or three lines; the stage is never narrower.
+    setFixedWidth(380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(ClipSheetStyle::symbol(QStringLiteral("film.stack"), 40, theme.primaryBorder, this), 0,
+                      Qt::AlignHCenter);
+    auto* title = ClipSheetStyle::text(localized("No clips yet"), 15, QFont::Medium, theme.secondaryText, this);
+    title->setObjectName(QStringLiteral("emptyPlaylistTitle"));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    auto* hint = ClipSheetStyle::text(localized("Tap Browse Clips to pull in clips from any game, or Copy from Playlist "
+                                                "to combine clips from another playlist"),
+                                      12, QFont::Normal, theme.tertiaryText, this);
+    hint->setObjectName(QStringLiteral("emptyPlaylistHint"));
+    hint->setAlignment(Qt::AlignHCenter);
+    hint->setWordWrap(true);
+    // The stage centres the placeholder at its size hint, which alone would cut the wrapped lines.
+    hint->setMinimumHeight(hint->heightForWidth(width() - 48));
+    column->addWidget(hint);
+    column->addSpacing(4);
+    restore_ = new CardOutlineButton(QStringLiteral("arrow.uturn.backward"), localized("Restore Removed Clips…"),
+                                     std::move(onRestoreRemoved), this);
+    restore_->setObjectName(QStringLiteral("emptyPlaylistRestore"));
+    column->addWidget(restore_, 0, Qt::AlignHCenter);
 }
 
 } // namespace vantorel

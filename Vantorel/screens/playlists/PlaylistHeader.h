@@ -88,4 +88,16 @@ private:
     QWidget* badgeLine_;
 };
 
+// The stage of a playlist without clips: where clips come from, and a way back to the entries
+// taken out of it.
+class EmptyPlaylistPlaceholder final : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmptyPlaylistPlaceholder(std::function<void()> onRestoreRemoved, QWidget* parent = nullptr);
+    QAbstractButton* restoreButton() const { return restore_; }
+
+private:
+    QAbstractButton* restore_;
+};
+
 } // namespace vantorel

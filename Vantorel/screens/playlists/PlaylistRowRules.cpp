@@ -141,4 +141,12 @@ std::optional<std::string> edgeReveal(const std::string& target, const std::vect
     return std::nullopt;
 }
 
+const char* convertTypeMessage(PlaylistType to) {
+    return to == PlaylistType::standalone
+               ? "Standalone embeds every clip's video into this playlist so it no longer depends on the original "
+                 "game files. This can take a moment and uses extra disk space."
+               : "Reference switches clips back to linking their original source files. Playback will require the "
+                 "original game video to stay in place.";
+}
+
 } // namespace vantorel::PlaylistRowRules

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "records/Playlist.h"
 #include "records/PlaylistClipWithMetadata.h"
 #include "screens/timeline/DoubleClickWindow.h"
 
@@ -37,6 +38,9 @@ std::vector<RowMenuItem> standardItems(std::function<void()> play, std::function
                                        std::function<void()> remove);
 // Whether a divider goes before the entry at `position`: destructive entries are set apart.
 bool dividerBefore(const std::vector<RowMenuItem>& items, size_t position);
+
+// The "Convert Playlist Type" question's message for the type chosen (a localisation key).
+const char* convertTypeMessage(PlaylistType to);
 
 struct RowColor {
     const char* name; // shown unchanged

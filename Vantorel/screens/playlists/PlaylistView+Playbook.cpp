@@ -13,7 +13,9 @@
 #include "engines/playlist/PlaylistManager.h"
 #include "services/AppLanguage.h"
 #include "state/NavigationState.h"
+#include "ui/Symbols.h"
 #include "ui/ToastManager.h"
+#include "window/ProjectOpenRouter.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -47,9 +49,8 @@ bool PlaylistView::addClipToPlaybook(const PlaylistClipWithMetadata& entry, cons
 
 void PlaylistView::addClipToRecentPlaybook(const PlaylistClipWithMetadata& entry, const std::filesystem::path& url) {
     PlaybookManager& shared = playbooks();
-    const bool opened = shared.openPlaybook(url);
+    if (shared.openPlaybook(url) && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
     if (showPlaybookWindow) showPlaybookWindow();
-    if (opened && !shared.playlists->empty()) addClipToPlaybook(entry, shared.playlists->front());
 }
 
 void PlaylistView::addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager) {
@@ -70,12 +71,34 @@ void PlaylistView::addPlaybookMenu(QMenu& menu, int64_t row) {
     const auto index = PlaylistScreenRules::clipIndexForRow(manager_.orderedItems(), manager_.enrichedClips.get(), row);
     if (!index) return;
     const PlaylistClipWithMetadata entry = manager_.enrichedClips.get()[*index];
-    QMenu* into = menu.addMenu(localized("Add to Playbook"));
-    const auto& playlists = playbooks().playlists.get();
-    into->setEnabled(!playlists.empty() && navigation_.currentProject().has_value());
-    for (const PlaybookPlaylistEntry& playlist : playlists)
-        into->addAction(QString::fromStdString(playlist.name), this,
-                        [this, entry, playlist] { addClipToPlaybook(entry, playlist); });
+    const QIcon book = Symbols::icon(QStringLiteral("book"));
+    PlaybookManager& shared = playbooks();
+    const auto& recent = shared.recentPlaybooks.get();
+    // Without a playbook open or one to reopen, the item opens the playbook window instead.
+    if (!shared.currentPlaybook.get() && recent.empty()) {
+        menu.addAction(book, localized("Add to Playbook…"), this, [this] {
+            if (showPlaybookWindow) showPlaybookWindow();
+        });
+        return;
+    }
+    QMenu* into = menu.addMenu(book, localized("Add to Playbook"));
+    if (shared.currentPlaybook.get()) {
+        const auto& playlists = shared.playlists.get();
+        if (playlists.empty()) into->addAction(localized("No Playlists in Playbook"))->setEnabled(false);
+        for (const PlaybookPlaylistEntry& playlist : playlists)
+            into->addAction(QString::fromStdString(playlist.name), this,
+                            [this, entry, playlist] { addClipToPlaybook(entry, playlist); });
+        return;
+    }
+    for (const RecentPlaybook& playbook : recent)
+        into->addAction(QString::fromStdString(playbook.name), this,
+                        [this, entry, url = playbook.url] { addClipToRecentPlaybook(entry, url); });
+    into->addSeparator();
+    into->addAction(localized("Browse for Playbook…"), this, [] {
+        // Browsing only opens the playbook: which playlist takes the clip is the user's next choice.
+        if (!ProjectOpenRouter::openPlaybookPanel || !ProjectOpenRouter::openPlaybook) return;
+        if (const auto url = ProjectOpenRouter::openPlaybookPanel()) ProjectOpenRouter::openPlaybook(*url);
+    });
 }
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationHoldDriving.h"
 #include "screens/annotation/AnnotationHoldPill.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
 #include "state/AnnotationHoldRuntime.h"
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/ClipDetailsCard.h"
@@ -61,7 +63,7 @@ namespace vantorel {
 namespace {
 
 // The stage pages, in the order the stack holds them.
-enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistCustomPage };
+enum PlaylistStagePage { playlistMessagePage = 0, playlistClipPage, playlistCustomPage, playlistEmptyPage };
 
 constexpr double kPlaylistSkipSeconds = 5;
 std::string playlistScreenRateKey() { return std::string(toString(AppScreen::playlist)); }
@@ -81,6 +83,20 @@ QPushButton* playlistTransportButton(const char* symbol, const QString& tip, QWi
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumWidth(36);
+    return button;
+}
+
+// The empty playlist's two ways to add clips: filled for the first choice, outlined for the other.
+QPushButton* emptyHeaderButton(const char* symbol, const QString& text, bool primary, QWidget* parent) {
+    const ThemeColors theme = ThemeColors::current();
+    const QColor ink = primary ? QColor(Qt::white) : theme.primaryText;
+    auto* button = new QPushButton(Symbols::tintedIcon(QString::fromLatin1(symbol), ink), text, parent);
+    button->setFont(scaledSystemFont(11, QFont::Medium));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3; border-radius: 6px;"
+                                         " padding: 6px 10px; }")
+                              .arg(ink.name(), primary ? theme.accent.name() : theme.surfaceBackground.name(),
+                                   primary ? QStringLiteral("none") : "1px solid " + theme.primaryBorder.name()));
     return button;
 }
 
@@ -114,7 +130,16 @@ QWidget* PlaylistView::buildStage() {
     tools->setSpacing(12);
     auto* browse = new ToolbarActionButton(QStringLiteral("film.stack"), localized("Browse Clips"), true,
                                            [this] { showClipBrowser(); }, headerTools_);
+    browse->setObjectName(QStringLiteral("browseClipsButton"));
     tools->addWidget(browse);
+    auto* emptyBrowse = emptyHeaderButton("film.stack", localized("Browse Clips"), true, headerTools_);
+    emptyBrowse->setObjectName(QStringLiteral("emptyHeaderBrowse"));
+    connect(emptyBrowse, &QPushButton::clicked, this, [this] { showClipBrowser(); });
+    tools->addWidget(emptyBrowse);
+    auto* emptyCopy = emptyHeaderButton("arrow.triangle.branch", localized("Copy from Playlist"), false, headerTools_);
+    emptyCopy->setObjectName(QStringLiteral("emptyHeaderCopy"));
+    connect(emptyCopy, &QPushButton::clicked, this, [this] { showClipPicker(); });
+    tools->addWidget(emptyCopy);
     auto* copy = new ToolbarActionButton(QStringLiteral("arrow.triangle.branch"), localized("Copy from Playlist"), true,
                                          [this] { showClipPicker(); }, headerTools_);
     headerCopy_ = copy;
@@ -197,6 +222,7 @@ QWidget* PlaylistView::buildStage() {
     });
     // The clip's drawings over its picture, read only: clicks go through to the picture.
     auto* pictureHost = new QWidget(clipBox);
+    pictureHost->setObjectName(QStringLiteral("playlistClipVideoArea"));
     auto* overlay = new QGridLayout(pictureHost);
     overlay->setContentsMargins(0, 0, 0, 0);
     overlay->addWidget(gamePicture_, 0, 0);
@@ -207,6 +233,9 @@ QWidget* PlaylistView::buildStage() {
     drawingCanvas_->setObjectName(QStringLiteral("playlistCanvas"));
     drawingCanvas_->setInteractive(false);
     drawingLayer_->setContent(drawingCanvas_);
+    // Magnifier lenses show the staged clip's picture.
+    stageSampler_ = new MagnifierFrameSampler(drawingCanvas_);
+    drawingCanvas_->setMagnifierSampler(stageSampler_);
     overlay->addWidget(drawingLayer_, 0, 0);
     // A drawing that pauses the video holds the clip there, with its pill in the corner.
     auto* hold = new AnnotationHoldRuntime(this);
@@ -236,6 +265,22 @@ QWidget* PlaylistView::buildStage() {
     customPicture_->setObjectName(QStringLiteral("playlistCustomVideoPicture"));
     customPicture_->hide();
     stages_->addWidget(customStageHost_);
+
+    // A playlist without clips: under a divider, where clips come from.
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("playlistEmptyStage"));
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    auto* divider = new QFrame(empty);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.primaryBorder.name()));
+    emptyColumn->addWidget(divider);
+    emptyColumn->addStretch(1);
+    auto* placeholder = new EmptyPlaylistPlaceholder([this] { restoreRemovedFromPlaceholder(); }, empty);
+    placeholder->setObjectName(QStringLiteral("emptyPlaylistPlaceholder"));
+    emptyColumn->addWidget(placeholder, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    stages_->addWidget(empty);
 
     column->addWidget(stages_, 1);
     // The played part of the staged clip or video; it reads its player ten times a second while shown.
@@ -341,19 +386,31 @@ void PlaylistView::refreshStage() {
     refreshHeaderTitle();
     headerAdd_->setVisible(current.has_value());
     headerTools_->setVisible(current.has_value());
-    headerCopy_->setEnabled(manager_.playlists->size() >= 2);
+    const auto stage = stageShown();
+    // An empty playlist's header offers only ways to add: a copy needs another playlist to copy from.
+    const bool empty = stage == PlaylistScreenRules::Stage::emptyPlaylist;
+    const bool others = manager_.playlists->size() >= 2;
+    headerCopy_->setEnabled(others);
+    const auto showIn = [this](const char* name, bool shown) {
+        if (auto* w = headerTools_->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(shown);
+    };
+    showIn("emptyHeaderBrowse", empty);
+    showIn("emptyHeaderCopy", empty && others);
+    showIn("browseClipsButton", !empty);
+    headerCopy_->setVisible(!empty);
+    headerExport_->setVisible(!empty);
+    headerOverlay_->setVisible(!empty);
+    showIn("presentPlaylistButton", !empty);
     refreshPresentationBanner();
     fitHeaderToolbar();
     stageAction_->hide();
-    const auto stage = stageShown();
     switch (stage) {
     case PlaylistScreenRules::Stage::noPlaylist:
         stageMessage_->setText(localized("Create or select a playlist"));
         stages_->setCurrentIndex(playlistMessagePage);
         break;
     case PlaylistScreenRules::Stage::emptyPlaylist:
-        stageMessage_->setText(localized("This playlist is empty. Add moments from the playback screen, or a slide or video from the list's menu."));
-        stages_->setCurrentIndex(playlistMessagePage);
+        stages_->setCurrentIndex(playlistEmptyPage);
         break;
     case PlaylistScreenRules::Stage::customVideo:
         if (!mediaFileExists(manager_.selectedCustomItem.get()->mediaPath)) {
@@ -399,6 +456,11 @@ void PlaylistView::refreshStage() {
     }
     }
     if (stages_->currentIndex() != playlistCustomPage) dropCustomItemStage();
+}
+
+void PlaylistView::restoreRemovedFromPlaceholder() {
+    // A copy: the sheet may change the current playlist while it opens.
+    if (const std::optional<Playlist> current = manager_.currentPlaylist.get()) showRemovedClips(*current);
 }
 
 CustomItemStage* PlaylistView::shownCustomStage() const { return customStage_; }
@@ -483,15 +545,18 @@ void PlaylistView::refreshHeaderTitle() {
         const auto clips = static_cast<int64_t>(manager_.enrichedClips->size());
         std::optional<QString> description;
         if (current->description && !current->description->empty()) description = QString::fromStdString(*current->description);
+        // An empty playlist has no figures worth showing.
+        const bool empty = stageShown() == PlaylistScreenRules::Stage::emptyPlaylist;
         // The title block is rebuilt only when something it shows changed.
         key = current->id + "\n" + current->name + "\n" + description.value_or(QString()).toStdString() + "\n" +
-              (standalone ? "s" : "r") + std::to_string(clips) + total.toStdString();
+              (standalone ? "s" : "r") + (empty ? "e" : std::to_string(clips) + total.toStdString());
         if (key == headerTitleKey_) return;
         auto* title = new PlaylistHeaderTitle(
             QString::fromStdString(current->name),
             PlaylistHeaderTitle::TypeBadge{standalone ? QStringLiteral("tray.full.fill") : QStringLiteral("link"),
                                            QString::fromStdString(localizedName(current->playlistType)), standalone},
-            description, PlaylistHeaderTitle::Stats{clips, total}, nullptr, headerTitleSlot_);
+            description, empty ? std::nullopt : std::optional(PlaylistHeaderTitle::Stats{clips, total}), nullptr,
+            headerTitleSlot_);
         replaceHeaderTitle(title);
     } else if (!headerTitleKey_.empty()) {
         replaceHeaderTitle(nullptr);
@@ -668,6 +733,7 @@ void PlaylistView::attachGamePicture() {
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
     drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
+    stageSampler_->attach(angle ? &angle->media() : nullptr);
     // The drawings of the staged clip's game on the angle shown.
     std::optional<std::string> gameId = navigation_.currentGameId();
     if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;

@@ -18,8 +18,14 @@
 namespace vantorel {
 
 void PlaylistView::installVoiceNotes() {
-    voiceCover_ = new VoiceNoteTakeCover(session_, this, AppScreen::playlist, [this] { keepVoiceNoteTake(); },
+    // The take sits over the clip's picture; around it, everything but the stage's picture and the
+    // take's own controls waits dimmed until the take is kept or thrown away.
+    auto* videoArea = findChild<QWidget*>(QStringLiteral("playlistClipVideoArea"));
+    voiceCover_ = new VoiceNoteTakeCover(session_, videoArea, AppScreen::playlist, [this] { keepVoiceNoteTake(); },
                                          [this] { discardVoiceNoteTake(); });
+    for (QWidget* held : std::initializer_list<QWidget*>{libraryPanel_, itemsPanel_, headerTitleSlot_, headerTools_,
+                                                         presentationBanner_, timeBar_, transportCard_, clipCard_})
+        holdByVoiceNoteTake(session_, held);
     askBeforeDeletingVoiceNotes(session_, this, [this](const std::string& clipId) { deleteVoiceNote(clipId); });
 }
 
@@ -33,7 +39,11 @@ void PlaylistView::attachVoiceNotes() {
 
 VoiceNoteActions PlaylistView::voiceNoteActions(const PlaylistClipWithMetadata& entry, int64_t row) {
     VoiceNoteActions actions;
-    actions.record = [this, entry] { startVoiceNoteTake(entry); };
+    // The take covers the staged clip's picture: the row it records over is staged first.
+    actions.record = [this, entry, row] {
+        focusRow(row);
+        startVoiceNoteTake(entry);
+    };
     actions.play = [this, row] { showRow(row, true); };
     actions.askToDelete = [this, id = entry.clip.id] { session_.voiceNoteToDelete = id; };
     return actions;

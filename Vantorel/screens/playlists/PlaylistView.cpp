@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
+#include "screens/playlists/PlaylistRowRules.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -617,6 +619,32 @@ void PlaylistView::deletePlaylist(const Playlist& playlist) {
     refresh();
 }
 
+void PlaylistView::askToRenamePlaylist(const Playlist& playlist) {
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(localized("Rename Playlist"));
+    dialog->setLabelText(localized("Enter a new name for \"%@\"", {playlist.name}));
+    dialog->setTextValue(QString::fromStdString(playlist.name));
+    dialog->setOkButtonText(localized("Rename"));
+    if (auto* field = dialog->findChild<QLineEdit*>()) field->setPlaceholderText(localized("Playlist name"));
+    connect(dialog, &QInputDialog::textValueSelected, this, [this, playlist](const QString& text) {
+        const std::string name = PlaylistScreenRules::trimmed(text.toStdString());
+        if (!name.empty() && name != playlist.name) renamePlaylist(playlist, name);
+    });
+    dialog->open();
+}
+
+void PlaylistView::askToConvertPlaylist(const Playlist& playlist, PlaylistType to) {
+    if (playlist.playlistType == to) return;
+    Alert alert;
+    alert.title = localized("Convert Playlist Type");
+    alert.text = localized(PlaylistRowRules::convertTypeMessage(to));
+    alert.buttons = {localized("Convert"), localized("Cancel")};
+    alert.defaultButton = 1;
+    alert.parent = this;
+    if (Alerts::present(alert) == 0) convertPlaylist(playlist, to);
+}
+
 void PlaylistView::convertPlaylist(const Playlist& playlist, PlaylistType to) {
     if (playlist.playlistType == to) return;
     manager_.setPlaylistType(playlist, to);
@@ -666,18 +694,8 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
     if (!playlist) return;
     QMenu menu(this);
-    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename..."), this, [this, playlist] {
-        auto* dialog = new QInputDialog(this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(localized("Rename Playlist"));
-        dialog->setLabelText(localized("Playlist Name"));
-        dialog->setTextValue(QString::fromStdString(playlist->name));
-        connect(dialog, &QInputDialog::textValueSelected, this, [this, playlist](const QString& text) {
-            const std::string name = PlaylistScreenRules::trimmed(text.toStdString());
-            if (!name.empty() && name != playlist->name) renamePlaylist(*playlist, name);
-        });
-        dialog->open();
-    });
+    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename..."), this,
+                   [this, playlist] { askToRenamePlaylist(*playlist); });
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
                                           PlaylistPurpose::scouting, PlaylistPurpose::situational}) {
@@ -692,7 +710,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         if (!types) break;
         QAction* action = types->addAction(
             Symbols::icon(type == PlaylistType::reference ? QStringLiteral("link") : QStringLiteral("tray.full.fill")),
-            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { convertPlaylist(*playlist, type); });
+            QString::fromStdString(localizedName(type)), this, [this, playlist, type] { askToConvertPlaylist(*playlist, type); });
         action->setCheckable(true);
         action->setChecked(playlist->playlistType == type);
     }

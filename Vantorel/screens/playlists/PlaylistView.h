@@ -54,6 +54,7 @@ struct VideoOverlayView;
 class CustomVolumeSlider;
 class DismissableSheet;
 class DrawingLayerPlacement;
+class MagnifierFrameSampler;
 class HandlesKeys;
 class HostedSheet;
 class NavigationState;
@@ -130,6 +131,9 @@ public:
     void changePurpose(const Playlist& playlist, PlaylistPurpose purpose);
     void deletePlaylist(const Playlist& playlist);
     // No undo step: converting back is the row's own question.
+    void askToRenamePlaylist(const Playlist& playlist);
+    // Asks first: a conversion copies or lets go of every clip's video.
+    void askToConvertPlaylist(const Playlist& playlist, PlaylistType to);
     void convertPlaylist(const Playlist& playlist, PlaylistType to);
     // Selects it and opens the export sheet.
     void exportPlaylist(const Playlist& playlist);
@@ -217,6 +221,8 @@ public:
     void requestCustomItemRemoval(const PlaylistCustomItem& item);
     void deleteCustomItem(const std::string& id);
     void showRemovedClips(const Playlist& playlist);
+    // The empty stage's way back to the current playlist's removed entries; nothing without one.
+    void restoreRemovedFromPlaceholder();
     void restoreRemovedClips(const std::vector<std::string>& clipIds, const Playlist& playlist);
 
     // ---- Clipboard (the menu bar's copy, cut and paste are with the menu) ----
@@ -495,6 +501,7 @@ private:
     VideoPlayerView* gamePicture_ = nullptr;
     DrawingLayerPlacement* drawingLayer_ = nullptr;
     AnnotationCanvas* drawingCanvas_ = nullptr;
+    MagnifierFrameSampler* stageSampler_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;
     QWidget* customStageHost_ = nullptr;
     QPointer<CustomItemStage> customStage_;

@@ -7,6 +7,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSettings>
+#include <QLineEdit>
+#include <QLabel>
+#include <QInputDialog>
+#include <QGraphicsOpacityEffect>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -16,13 +21,21 @@
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "screens/voice/VoiceNoteTakeView.h"
+#include "screens/video/VideoPlayerView.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
+#include "screens/annotation/AnnotationCanvas.h"
+#include "engines/playbook/PlaybookStorage.h"
+#include "engines/playbook/PlaybookManager.h"
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistAudienceCard.h"
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/playlists/PlaylistItemSelection.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/playlists/RemovedClipsSheet.h"
+#include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/ClipItemRow.h"
+#include "screens/timeline/CustomVideoTimeBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistSheets.h"
@@ -509,6 +522,192 @@ TEST_F(PlaylistExtensions, AnEntryAlreadyShowingItsMomentsNoteIsToldSo) {
     view->useMomentNote(manager().enrichedClips.get()[0]);
     EXPECT_EQ(view->toasts().toastMessage(), "Already the moment's note.");
     EXPECT_FALSE(undo().canUndo() && undo().undoTitle() == "Use Moment's Note");
+}
+
+TEST_F(PlaylistExtensions, AnEmptyPlaylistsStageOffersWaysToAddAndBringsRemovedClipsBack) {
+    const Playlist drills = playlistOf("Drills", {{1000, 2000}});
+    view->removeClip(clipIds()[0]);
+    ASSERT_EQ(view->stageShown(), PlaylistScreenRules::Stage::emptyPlaylist);
+    auto* placeholder = view->findChild<EmptyPlaylistPlaceholder*>("emptyPlaylistPlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->findChild<QLabel*>("emptyPlaylistTitle")->text(), "No clips yet");
+    EXPECT_EQ(placeholder->findChild<QLabel*>("emptyPlaylistHint")->text(),
+              "Tap Browse Clips to pull in clips from any game, or Copy from Playlist to combine clips from another "
+              "playlist");
+    EXPECT_EQ(placeholder->restoreButton()->text(), "Restore Removed Clips…");
+    // The reduced header: the title without figures, and no export, overlay or present.
+    EXPECT_THAT(view->headerTitle()->badgeLineTexts(), ElementsAre("Reference"));
+    const auto shown = [&](const char* name) { return view->findChild<QWidget*>(name)->isVisible(); };
+    EXPECT_FALSE(shown("exportPlaylistButton"));
+    EXPECT_FALSE(shown("overlayConfigButton"));
+    EXPECT_FALSE(shown("presentPlaylistButton"));
+    EXPECT_TRUE(shown("emptyHeaderBrowse"));
+    EXPECT_FALSE(shown("browseClipsButton"));
+    EXPECT_FALSE(shown("emptyHeaderCopy")) << "nothing to copy from with one playlist";
+
+    placeholder->restoreButton()->click();
+    ASSERT_TRUE(view->isClipSheetOpen());
+    auto* sheet = qobject_cast<RemovedClipsSheet*>(view->clipSheetContent());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rows().size(), 1u);
+    view->closeClipSheet();
+
+    // With another playlist to copy from, the header offers it.
+    view->createPlaylist("Empty", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    EXPECT_EQ(view->stageShown(), PlaylistScreenRules::Stage::emptyPlaylist);
+    EXPECT_TRUE(shown("emptyHeaderCopy"));
+    // A playlist with clips has its whole toolbar back.
+    manager().addMomentEntries({moment("b", 3000, 4000)}, drills.id, projectId, false);
+    reopened(drills.id);
+    EXPECT_EQ(view->stageShown(), PlaylistScreenRules::Stage::clip);
+    EXPECT_TRUE(shown("exportPlaylistButton"));
+    EXPECT_TRUE(shown("presentPlaylistButton"));
+    EXPECT_TRUE(shown("browseClipsButton"));
+    EXPECT_FALSE(shown("emptyHeaderBrowse"));
+    EXPECT_FALSE(placeholder->isVisible());
+}
+
+TEST_F(PlaylistExtensions, ChangingAPlaylistsTypeAsksFirstAndCancelKeepsTheType) {
+    const Playlist drills = playlistOf("Drills", {{1000, 2000}});
+    const auto storedType = [&] {
+        for (const Playlist& p : manager().loadPlaylists(projectId))
+            if (p.id == drills.id) return p.playlistType;
+        return PlaylistType::reference;
+    };
+    std::vector<QString> messages;
+    Alerts::present = [&](const Alert& alert) {
+        asked.push_back(alert.title);
+        messages.push_back(alert.text);
+        return alert.buttons.indexOf("Cancel");
+    };
+    view->askToConvertPlaylist(drills, PlaylistType::standalone);
+    ASSERT_THAT(asked, ElementsAre("Convert Playlist Type"));
+    EXPECT_TRUE(messages[0].startsWith("Standalone embeds every clip's video into this playlist")) << messages[0].toStdString();
+    EXPECT_EQ(storedType(), PlaylistType::reference);
+    // The type it already has asks nothing.
+    view->askToConvertPlaylist(drills, PlaylistType::reference);
+    EXPECT_EQ(asked.size(), 1u);
+    Alerts::present = [&](const Alert& alert) {
+        messages.push_back(alert.text);
+        return alert.buttons.indexOf("Convert");
+    };
+    Playlist standalone = drills;
+    standalone.playlistType = PlaylistType::standalone;
+    view->askToConvertPlaylist(standalone, PlaylistType::reference);
+    EXPECT_TRUE(messages.back().startsWith("Reference switches clips back to linking their original source files"));
+
+    // The rename question names the playlist and hints at the field.
+    view->askToRenamePlaylist(drills);
+    auto* dialog = view->findChild<QInputDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->labelText(), "Enter a new name for \"Drills\"");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>()->placeholderText(), "Playlist name");
+    dialog->setTextValue(" Press Break \n");
+    dialog->accept();
+    EXPECT_EQ(manager().currentPlaylist.get()->name, "Press Break");
+}
+
+TEST_F(PlaylistExtensions, AddToPlaybookNamesTheOpenPlaybooksPlaylistsElseRecentOnesElseOpensTheWindow) {
+    playlistOf("Drills", {{1000, 2000}});
+    auto defaults = std::make_shared<QSettings>(QString::fromStdString((root / "defaults.ini").string()), QSettings::IniFormat);
+    PlaybookManager playbooks(PlaybookStorage::inFolder(root / "container", defaults));
+    view->playbooks = [&]() -> PlaybookManager& { return playbooks; };
+    int windowsShown = 0;
+    view->showPlaybookWindow = [&] { ++windowsShown; };
+    const auto item = [&](QMenu& menu) -> QAction* {
+        view->fillClipMenu(menu, 0);
+        for (QAction* action : menu.actions())
+            if (action->text().startsWith("Add to Playbook")) return action;
+        return nullptr;
+    };
+    const auto texts = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* action : menu->actions()) out << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        return out;
+    };
+    {
+        // Nothing open and nothing recent: one item that opens the playbook window.
+        QMenu menu;
+        QAction* add = item(menu);
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->text(), "Add to Playbook…");
+        EXPECT_EQ(add->menu(), nullptr);
+        add->trigger();
+        EXPECT_EQ(windowsShown, 1);
+    }
+    ASSERT_TRUE(playbooks.createDefaultPlaybook("Fall"));
+    {
+        // Open, but without playlists: it says so.
+        QMenu menu;
+        QAction* add = item(menu);
+        ASSERT_TRUE(add && add->menu());
+        EXPECT_THAT(texts(add->menu()), ElementsAre("No Playlists in Playbook"));
+        EXPECT_FALSE(add->menu()->actions()[0]->isEnabled());
+    }
+    playbooks.createEmptyPlaylist("Set Plays", "Teaching");
+    {
+        QMenu menu;
+        EXPECT_THAT(texts(item(menu)->menu()), ElementsAre("Set Plays"));
+    }
+    const auto url = *playbooks.currentPlaybookURL.get();
+    playbooks.closePlaybook();
+    playbooks.recentPlaybooks = std::vector<RecentPlaybook>{{"Fall", url}};
+    {
+        // Closed with a recent one: the recent playbooks, then browsing.
+        QMenu menu;
+        QAction* add = item(menu);
+        ASSERT_TRUE(add && add->menu());
+        EXPECT_EQ(add->text(), "Add to Playbook");
+        EXPECT_THAT(texts(add->menu()), ElementsAre("Fall", "—", "Browse for Playbook…"));
+        add->menu()->actions()[0]->trigger();
+        EXPECT_TRUE(playbooks.currentPlaybook.get().has_value());
+        EXPECT_EQ(view->toasts().toastMessage(), "Adding to “Set Plays”…");
+        EXPECT_EQ(windowsShown, 2);
+    }
+}
+
+TEST_F(PlaylistExtensions, AVoiceNoteTakeCoversTheClipsPictureAndHoldsTheRestDimmed) {
+    playlistOf("Talk", {{1000, 2000}, {3000, 4000}});
+    auto* videoArea = view->findChild<QWidget*>("playlistClipVideoArea");
+    ASSERT_NE(videoArea, nullptr);
+    // The stage's magnifier samples the picture the clip plays in.
+    auto* sampler = view->findChild<AnnotationCanvas*>("playlistCanvas")->findChild<MagnifierFrameSampler*>();
+    ASSERT_NE(sampler, nullptr);
+    ASSERT_TRUE(test::waitVideo([&] { return players().loadedGameId() == gameId && !players().isSettingUp(); }));
+    EXPECT_NE(sampler->player(), nullptr);
+    EXPECT_EQ(sampler->player(), view->findChild<VideoPlayerView*>("playlistClipPicture")->player());
+
+    const auto opacity = [](QWidget* w) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    QWidget* library = view->library()->parentWidget();
+    QWidget* exporting = view->findChild<QWidget*>("exportPlaylistButton");
+    // Recording over another row from its menu stages that row under the cover.
+    {
+        QMenu menu;
+        view->fillClipMenu(menu, 1);
+        for (QAction* action : menu.actions())
+            if (action->text() == "Record Voice Note…") action->trigger();
+    }
+    ASSERT_NE(session().voiceTake.get(), nullptr);
+    EXPECT_EQ(manager().selectedRowIndex(), 1);
+    auto* cover = view->findChild<VoiceNoteTakeView*>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->parentWidget(), videoArea);
+    EXPECT_EQ(cover->geometry(), videoArea->rect());
+    const std::vector<QWidget*> held{view->library(), view->itemList(), exporting, view->clipCard(), view->timeBar()};
+    for (QWidget* w : held) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(opacity(view->clipCard()), 0.45);
+    EXPECT_TRUE(videoArea->isEnabled());
+    EXPECT_TRUE(cover->isEnabled());
+
+    view->discardVoiceNoteTake();
+    EXPECT_EQ(session().voiceTake.get(), nullptr);
+    for (QWidget* w : held) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(opacity(view->clipCard()), 1.0);
+    EXPECT_DOUBLE_EQ(opacity(library), 1.0);
 }
 
 } // namespace
