@@ -83,7 +83,10 @@ public:
     const std::optional<ProjectBundle>& bundle() const { return bundle_; }
     void setBundle(std::optional<ProjectBundle> bundle) { bundle_ = std::move(bundle); }
     // The window changed its database (a manager keeps one at a time).
-    void setDatabase(DatabaseManager& database) { database_ = &database; }
+    void setDatabase(DatabaseManager& database) {
+        database_ = &database;
+        ++loadGeneration_;
+    }
 
     Published<std::vector<Playlist>> playlists{this};
     Published<std::optional<Playlist>> currentPlaylist{this};
@@ -266,6 +269,8 @@ private:
         std::shared_ptr<const std::vector<PlaylistItemKind>> rows;
     };
     mutable OrderedRows ordered_;
+    // Raised by a reset or a new database: lists read before it are not assigned.
+    uint64_t loadGeneration_ = 0;
 };
 
 } // namespace vantorel
