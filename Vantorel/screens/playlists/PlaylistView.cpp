@@ -541,7 +541,9 @@ void PlaylistView::selectPlaylist(const Playlist& playlist) {
     leaveCustomItem();
     manager_.loadPlaylist(playlist);
     overlayPlaylistId_ = playlist.id;
-    session_.overlayConfig = playlist.overlayConfig.value_or(OverlayConfig{});
+    // Announced only when it differs: each announcement lays out the regions and rows again.
+    if (const OverlayConfig config = playlist.overlayConfig.value_or(OverlayConfig{}); config != session_.overlayConfig.get())
+        session_.overlayConfig = config;
     manager_.selectedCustomItem = std::nullopt;
     const auto shared = manager_.orderedItemsShared();
     const auto& rows = *shared;
