@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardPaths>
 
 namespace vantorel {
@@ -258,6 +259,13 @@ QIcon Symbols::tintedIcon(const QString& symbol, const QColor& color) {
 }
 
 QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio) {
+    // Rows and buttons tint their symbols on every paint; the cache keeps that to a lookup.
+    const QString key = QStringLiteral("vantorel.tinted/%1/%2/%3/%4")
+                            .arg(symbol)
+                            .arg(pixels)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    if (QPixmap cached; QPixmapCache::find(key, &cached)) return cached;
     const QIcon source = icon(symbol);
     if (source.isNull()) return {};
     const int device = std::max(1, static_cast<int>(pixels * devicePixelRatio));
@@ -271,6 +279,7 @@ QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, 
         p.fillRect(out.rect(), color);
     }
     out.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, out);
     return out;
 }
 

@@ -128,7 +128,7 @@ void BM_PlaylistScreenBlockMoveBaselineApplyOrder(benchmark::State& state) {
     bool out = true;
     for (auto _ : state) {
         std::vector<std::string> ids;
-        const auto rows = manager.orderedItems();
+        const auto& rows = manager.orderedItems();
         for (const auto& row : rows) ids.push_back(row.id());
         const auto moved = PlaylistScreenRules::reorderedIds(ids, move.block, move.dragged, out ? move.there : move.back);
         std::vector<PlaylistItemKind> ordered;

@@ -8,8 +8,16 @@
 
 namespace vantorel {
 
-std::vector<PlaylistItemKind> PlaylistManager::orderedItems() const {
-    return orderedPlaylistItems(enrichedClips.get(), customItems.get(), true);
+std::shared_ptr<const std::vector<PlaylistItemKind>> PlaylistManager::orderedItemsShared() const {
+    // A screen asks several times a turn; merging copies every entry.
+    if (!ordered_.rows || ordered_.clipsRevision != enrichedClips.revision() ||
+        ordered_.customRevision != customItems.revision()) {
+        ordered_.rows = std::make_shared<const std::vector<PlaylistItemKind>>(
+            orderedPlaylistItems(enrichedClips.get(), customItems.get(), true));
+        ordered_.clipsRevision = enrichedClips.revision();
+        ordered_.customRevision = customItems.revision();
+    }
+    return ordered_.rows;
 }
 
 std::optional<int64_t> PlaylistManager::selectedRowIndex() const {
@@ -80,7 +88,8 @@ void PlaylistManager::previousItem() {
 }
 
 void PlaylistManager::syncSelectionToCurrentItem() {
-    const auto rows = orderedItems();
+    const auto shared = orderedItemsShared(); // kept through the selection's announcements
+    const auto& rows = *shared;
     const int64_t i = presentationMode->currentClipIndex;
     if (i < 0 || i >= static_cast<int64_t>(rows.size())) return;
     if (rows[static_cast<size_t>(i)].isClip()) {
@@ -93,10 +102,10 @@ void PlaylistManager::syncSelectionToCurrentItem() {
 }
 
 std::optional<PlaylistItemKind> PlaylistManager::currentItem() const {
-    auto rows = orderedItems();
+    const auto& rows = orderedItems();
     const int64_t i = presentationMode->currentClipIndex;
     if (i < 0 || i >= static_cast<int64_t>(rows.size())) return std::nullopt;
-    return std::move(rows[static_cast<size_t>(i)]);
+    return rows[static_cast<size_t>(i)];
 }
 
 } // namespace vantorel

@@ -32,6 +32,7 @@ PlaylistManager::PlaylistManager(DatabaseManager& database, QObject* parent)
 PlaylistManager::~PlaylistManager() = default;
 
 void PlaylistManager::reset() {
+    ++loadGeneration_;
     playlists = {};
     currentPlaylist = std::nullopt;
     enrichedClips = {};
@@ -44,7 +45,14 @@ void PlaylistManager::reset() {
 std::vector<Playlist> PlaylistManager::loadPlaylists(const std::string& projectId) {
     auto list = database_->getPlaylists(projectId);
     // Assigned a moment later, as the list views expect; a manager gone by then receives nothing.
-    QTimer::singleShot(kPlaylistsAssignDelayMs, this, [this, list] { playlists = list; });
+    // A list changed here meanwhile (a playlist made, renamed, moved or deleted) is newer than this
+    // answer, which would take the change back: the stored list, which holds it, is read again.
+    // An answer that a reset or another database overtook belongs to an analysis no longer open.
+    QTimer::singleShot(kPlaylistsAssignDelayMs, this,
+                       [this, list, projectId, readAt = playlists.revision(), generation = loadGeneration_] {
+                           if (generation != loadGeneration_) return;
+                           playlists = playlists.revision() == readAt ? list : database_->getPlaylists(projectId);
+                       });
     return list;
 }
 

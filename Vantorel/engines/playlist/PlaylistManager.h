@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,7 +83,10 @@ public:
     const std::optional<ProjectBundle>& bundle() const { return bundle_; }
     void setBundle(std::optional<ProjectBundle> bundle) { bundle_ = std::move(bundle); }
     // The window changed its database (a manager keeps one at a time).
-    void setDatabase(DatabaseManager& database) { database_ = &database; }
+    void setDatabase(DatabaseManager& database) {
+        database_ = &database;
+        ++loadGeneration_;
+    }
 
     Published<std::vector<Playlist>> playlists{this};
     Published<std::optional<Playlist>> currentPlaylist{this};
@@ -121,8 +125,11 @@ public:
     void removeClips(const std::set<int64_t>& atOffsets);
 
     // ---- Order and presentation ----
-    // The open playlist's clip entries and custom items as one sequence of rows.
-    std::vector<PlaylistItemKind> orderedItems() const;
+    // The open playlist's clip entries and custom items as one sequence of rows, merged again only
+    // after the entries or the custom items changed. The reference lasts until the next change;
+    // keep the shared list (or a copy) across one.
+    const std::vector<PlaylistItemKind>& orderedItems() const { return *orderedItemsShared(); }
+    std::shared_ptr<const std::vector<PlaylistItemKind>> orderedItemsShared() const;
     std::optional<int64_t> selectedRowIndex() const;
     // Renumbers every row of the open playlist when two rows share an order key.
     void repairAmbiguousDisplayOrders(const Playlist& playlist);
@@ -255,6 +262,15 @@ private:
 
     DatabaseManager* database_;
     std::optional<ProjectBundle> bundle_;
+    // The merged rows and the revisions of the two lists they were merged from.
+    struct OrderedRows {
+        uint64_t clipsRevision = 0;
+        uint64_t customRevision = 0;
+        std::shared_ptr<const std::vector<PlaylistItemKind>> rows;
+    };
+    mutable OrderedRows ordered_;
+    // Raised by a reset or a new database: lists read before it are not assigned.
+    uint64_t loadGeneration_ = 0;
 };
 
 } // namespace vantorel

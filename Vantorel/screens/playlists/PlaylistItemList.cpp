@@ -47,10 +47,11 @@ bool dragCarriesFiles(const QMimeData* data) {
 PlaylistItemListModel::PlaylistItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PlaylistItemListModel::setRows(Rows rows) {
+    if (!rows.items) rows.items = std::make_shared<const std::vector<PlaylistItemKind>>();
     // The same rows with another selection or text only repaint: a reset would drop the view's
     // press, so the second click of a double-click would go unseen.
-    const bool sameRows = std::ranges::equal(rows.items, rows_.items, sameRowId);
-    if (sameRows && !rows_.items.empty()) {
+    const bool sameRows = rows.items == rows_.items || std::ranges::equal(*rows.items, *rows_.items, sameRowId);
+    if (sameRows && !rows_.items->empty()) {
         rows_ = std::move(rows);
         emit dataChanged(index(0), index(rowCount() - 1));
         return;
@@ -61,12 +62,12 @@ void PlaylistItemListModel::setRows(Rows rows) {
 }
 
 int PlaylistItemListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.items.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.items->size());
 }
 
 QVariant PlaylistItemListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const PlaylistItemKind& item = rows_.items[static_cast<size_t>(index.row())];
+    const PlaylistItemKind& item = (*rows_.items)[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole: {
         if (const auto* custom = item.customItem(); custom && custom->title.empty())
@@ -129,12 +130,12 @@ bool PlaylistItemListModel::dropMimeData(const QMimeData* data, Qt::DropAction, 
         if (onFilesDropped) onFilesDropped(files);
         return false; // the rows change through the playlist, never by the view's own move
     }
-    if (!data || !data->hasText() || rows_.items.empty()) return false;
+    if (!data || !data->hasText() || rows_.items->empty()) return false;
     const std::string dragged = data->text().toStdString();
     // Onto a row: that row; between rows or past the end: the row above the gap.
     int target = parent.isValid() ? parent.row() : row < 0 ? rowCount() - 1 : std::max(0, row - 1);
     target = std::clamp(target, 0, rowCount() - 1);
-    const std::string targetId = rows_.items[static_cast<size_t>(target)].id();
+    const std::string targetId = (*rows_.items)[static_cast<size_t>(target)].id();
     if (onReorder && targetId != dragged) onReorder(dragged, targetId);
     return false;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,15 +37,16 @@ public:
 
     explicit PlaylistItemListModel(QObject* parent = nullptr);
 
-    // The rows with what the list shows beside them; resets the model.
+    // The rows with what the list shows beside them; resets the model. The rows are shared with
+    // the playlist's own list, which the manager replaces rather than changes.
     struct Rows {
-        std::vector<PlaylistItemKind> items;
+        std::shared_ptr<const std::vector<PlaylistItemKind>> items = std::make_shared<const std::vector<PlaylistItemKind>>();
         std::optional<int64_t> selectedRow;
         std::map<std::string, int64_t> momentNumbers;
         std::map<std::string, Game> games;
     };
     void setRows(Rows rows);
-    const std::vector<PlaylistItemKind>& items() const { return rows_.items; }
+    const std::vector<PlaylistItemKind>& items() const { return *rows_.items; }
 
     // A row was dropped onto another: dragged id, target id.
     std::function<void(const std::string&, const std::string&)> onReorder;

@@ -147,13 +147,14 @@ QToolButton* PlaylistView::addItemButton(QWidget* parent) {
 
 void PlaylistView::refreshItems() {
     PlaylistItemListModel::Rows rows;
-    rows.items = currentRows();
-    rows.selectedRow = selectedRowIndex(rows.items, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
-    if (!rows.selectedRow && !manager_.selectedCustomItem.get() && !rows.items.empty() && rows.items.front().isClip())
+    rows.items = manager_.orderedItemsShared();
+    const auto& items = *rows.items;
+    rows.selectedRow = selectedRowIndex(items, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
+    if (!rows.selectedRow && !manager_.selectedCustomItem.get() && !items.empty() && items.front().isClip())
         rows.selectedRow = 0;
     rows.momentNumbers = manager_.originalMomentNumbers.get();
     rows.games = manager_.gamesById.get();
-    const auto count = static_cast<long long>(rows.items.size());
+    const auto count = static_cast<long long>(items.size());
     const auto selected = rows.selectedRow;
     itemModel_->setRows(std::move(rows));
     itemsHeader_->setTotalCount(count);
@@ -166,7 +167,8 @@ void PlaylistView::refreshItems() {
 }
 
 void PlaylistView::reorderItem(const std::string& draggedId, const std::string& targetId) {
-    const auto rows = manager_.orderedItems();
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
     std::vector<std::string> ids;
     for (const auto& row : rows) ids.push_back(row.id());
     const auto& multi = session_.multiSelectedItemIds.get();
@@ -183,7 +185,8 @@ void PlaylistView::reorderItem(const std::string& draggedId, const std::string& 
         if (const auto it = std::ranges::find(rows, id, &PlaylistItemKind::id); it != rows.end()) ordered.push_back(*it);
     manager_.applyItemOrder(ordered);
 
-    const auto now = manager_.orderedItems();
+    const auto nowShared = manager_.orderedItemsShared();
+    const auto& now = *nowShared;
     const auto rowOf = [&](const std::string& id) -> std::optional<int64_t> {
         const auto it = std::ranges::find(now, id, &PlaylistItemKind::id);
         if (it == now.end()) return std::nullopt;

@@ -198,7 +198,8 @@ bool PlaylistView::applyCustomItemTrim(const PlaylistCustomItem& item, std::opti
             ExternalDisplayController::shared().updateClipBounds(window->start, window->end, session_.owner);
     } else if (importedVideo_.loadingKey() == item.id) {
         // Still arriving: load it again so the new window holds from its first frame.
-        const auto rows = manager_.orderedItems();
+        const auto rowsShared = manager_.orderedItemsShared();
+        const auto& rows = *rowsShared;
         const auto row = std::ranges::find(rows, "custom-" + item.id, &PlaylistItemKind::id);
         if (row != rows.end()) showRow(row - rows.begin(), false);
     }

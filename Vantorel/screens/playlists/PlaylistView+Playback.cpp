@@ -165,7 +165,8 @@ void PlaylistView::toggleClipPlayback(const PlaylistClipWithMetadata& clip) {
         players.play();
         return;
     }
-    const auto rows = manager_.orderedItems();
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
     const auto index = PlaylistScreenRules::clipIndexForRow(rows, manager_.enrichedClips.get(),
                                                             manager_.selectedClipIndex.get().value_or(0));
     loadClip(index.value_or(0), true);

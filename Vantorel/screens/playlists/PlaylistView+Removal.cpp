@@ -38,7 +38,8 @@ void PlaylistView::requestClipRemoval(int64_t row) {
 }
 
 void PlaylistView::removeClip(const std::string& clipId) {
-    const auto rows = manager_.orderedItems();
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
     const auto it = std::ranges::find(rows, "clip-" + clipId, &PlaylistItemKind::id);
     if (it == rows.end()) return;
     const int64_t row = it - rows.begin();
@@ -54,7 +55,8 @@ void PlaylistView::removeClip(const std::string& clipId) {
     if (selected && *selected == row) {
         tearDownPlaybackObservers();
         const int64_t next = std::max<int64_t>(0, row - 1);
-        const auto now = manager_.orderedItems();
+        const auto nowShared = manager_.orderedItemsShared();
+        const auto& now = *nowShared;
         if (next < static_cast<int64_t>(now.size()) && now[static_cast<size_t>(next)].isClip())
             manager_.selectedClipIndex = next;
         else

@@ -26,7 +26,8 @@ std::vector<std::string> playlistRowKeys(const std::vector<PlaylistItemKind>& ro
 } // namespace
 
 void PlaylistView::handleItemClick(int64_t row, PlaylistItemSelection::ClickMode mode) {
-    const auto rows = manager_.orderedItems();
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
     if (row < 0 || row >= static_cast<int64_t>(rows.size())) return;
     const PlaylistItemSelection::State before{session_.multiSelectedItemIds.get(),
                                               session_.multiSelectAnchorIndex.get()};
@@ -172,7 +173,8 @@ void PlaylistView::renameClips(const std::vector<PlaylistClipWithMetadata>& entr
 }
 
 void PlaylistView::removeClips(const std::set<std::string>& clipIds) {
-    const auto rows = manager_.orderedItems();
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
     std::set<int64_t> removedRows;
     for (size_t row = 0; row < rows.size(); ++row)
         if (const auto* clip = rows[row].clipRow(); clip && clipIds.contains(clip->clip.id))
@@ -209,7 +211,8 @@ std::optional<std::string> PlaylistView::selectedClipId() const {
 }
 
 void PlaylistView::reselectClip(const std::string& clipId) {
-    const auto rows = manager_.orderedItems();
+    const auto rowsShared = manager_.orderedItemsShared();
+    const auto& rows = *rowsShared;
     const auto it = std::ranges::find(rows, "clip-" + clipId, &PlaylistItemKind::id);
     if (it == rows.end()) return;
     const int64_t row = it - rows.begin();

@@ -646,7 +646,7 @@ void PlaylistView::refreshTransport() {
 CustomVolumeSlider* PlaylistView::volumeSlider() const { return volume_->slider(); }
 
 std::optional<PlaylistItemKind> PlaylistView::orderedItem(int64_t row) const {
-    const auto rows = manager_.orderedItems();
+    const auto& rows = manager_.orderedItems();
     if (row < 0 || row >= static_cast<int64_t>(rows.size())) return std::nullopt;
     return rows[static_cast<size_t>(row)];
 }

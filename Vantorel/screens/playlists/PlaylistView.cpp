@@ -312,7 +312,8 @@ void PlaylistView::refresh() {
 }
 
 const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
-    if (rowsScope_ == 0 || !rowsCache_) rowsCache_ = manager_.orderedItems();
+    if (rowsScope_ == 0) return manager_.orderedItems();
+    if (!rowsCache_) rowsCache_ = manager_.orderedItemsShared();
     return *rowsCache_;
 }
 
@@ -542,9 +543,12 @@ void PlaylistView::selectPlaylist(const Playlist& playlist) {
     leaveCustomItem();
     manager_.loadPlaylist(playlist);
     overlayPlaylistId_ = playlist.id;
-    session_.overlayConfig = playlist.overlayConfig.value_or(OverlayConfig{});
+    // Announced only when it differs: each announcement lays out the regions and rows again.
+    if (const OverlayConfig config = playlist.overlayConfig.value_or(OverlayConfig{}); config != session_.overlayConfig.get())
+        session_.overlayConfig = config;
     manager_.selectedCustomItem = std::nullopt;
-    const auto rows = manager_.orderedItems();
+    const auto shared = manager_.orderedItemsShared();
+    const auto& rows = *shared;
     for (size_t row = 0; row < rows.size(); ++row) {
         if (!rows[row].isClip()) continue;
         if (const auto index = PlaylistScreenRules::clipIndexForRow(rows, manager_.enrichedClips.get(),

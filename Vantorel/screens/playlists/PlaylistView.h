@@ -540,7 +540,8 @@ private:
     bool refreshing_ = false;
     bool refreshQueued_ = false; // a refresh is posted for changes no refresh has shown yet
     int rowsScope_ = 0;
-    mutable std::optional<std::vector<PlaylistItemKind>> rowsCache_;
+    // The rows a refresh started from, kept whole while it runs even if the manager changes them.
+    mutable std::shared_ptr<const std::vector<PlaylistItemKind>> rowsCache_;
     std::optional<PlaylistClipWithMetadata> editingClipForNotes_;
     VoiceNoteTakeCover* voiceCover_ = nullptr;
     VoiceNoteButton* voiceButton_ = nullptr;

@@ -1,5 +1,8 @@
 #include "screens/playlists/RowFrameParts.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -117,6 +120,11 @@ RowIndexBadge::RowIndexBadge(int side, double radius, double fontSize, QWidget* 
 
 void RowIndexBadge::setLook(const QString& number, const QColor& text, const QColor& fill) {
     setText(number);
+    // Square for one or two digits (their ink may reach a pixel past its edges, as it always has);
+    // a longer number widens it into a pill around the number.
+    const int ink = QFontMetrics(font()).tightBoundingRect(number).width();
+    const int width = ink <= side_ + 1 ? side_ : ink + 6;
+    if (width != this->width()) setFixedSize(width, side_);
     text_ = text;
     fill_ = fill;
     update();

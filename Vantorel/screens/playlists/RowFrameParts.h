@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include <QAbstractButton>
@@ -64,7 +65,7 @@ class RowIndexBadge final : public QAbstractButton {
 public:
     RowIndexBadge(int side, double radius, double fontSize, QWidget* parent = nullptr);
     void setLook(const QString& number, const QColor& text, const QColor& fill);
-    QSize sizeHint() const override { return {side_, side_}; }
+    QSize sizeHint() const override { return {std::max(side_, width()), side_}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -342,6 +343,43 @@ TEST_F(PlaylistManagerTest, CreatingOpensAndAnnouncesThePlaylistWhileTheListArri
     timer.start();
     while (manager->playlists->size() != 2 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(manager->playlists->size(), 2u);
+}
+
+// A list read before a local change is older than what the manager holds: assigned as read, it
+// would take the change back (a playlist made meanwhile left the library until the next load).
+TEST_F(PlaylistManagerTest, AListReadBeforeALocalChangeNeverTakesThatChangeBack) {
+    const auto waitOut = [] {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    playlist("Old");
+    manager->playlists = manager->loadPlaylists(bundle.projectId); // as the playlist screen shows it
+    const auto made = manager->createPlaylist(bundle.projectId, "New", PlaylistPurpose::scouting,
+                                              PlaylistType::reference, std::nullopt, std::nullopt);
+    ASSERT_TRUE(made);
+    // Another writer's playlist, stored after the read: the list read again brings it too.
+    playlist("Elsewhere");
+    size_t fewest = manager->playlists->size();
+    QObject watching;
+    QObject::connect(manager.get(), &SessionObject::changed, &watching,
+                     [&] { fewest = std::min(fewest, manager->playlists->size()); });
+    waitOut();
+    EXPECT_EQ(fewest, 2u); // never without "New"
+    std::set<std::string> names;
+    for (const Playlist& p : manager->playlists.get()) names.insert(p.name);
+    EXPECT_EQ(names, (std::set<std::string>{"New", "Elsewhere", "Old"}));
+
+    // Read, then the window leaves the analysis: the answer belongs to it and is dropped.
+    manager->loadPlaylists(bundle.projectId);
+    manager->reset();
+    waitOut();
+    EXPECT_TRUE(manager->playlists->empty());
+
+    // Unchanged meanwhile, the list arrives as read.
+    manager->loadPlaylists(bundle.projectId);
+    waitOut();
+    EXPECT_EQ(manager->playlists->size(), 3u);
 }
 
 TEST_F(PlaylistManagerTest, QuickEditPlaylistIsMadeOnceThenReusedAsStandalone) {

@@ -202,6 +202,8 @@ TEST_F(MediaSection, TheEditorsSectionRemovesAndReplacesItsMediaAndPastesOnlyInt
     child<QPushButton>(sheet, "removeMediaButton")->click();
     EXPECT_EQ(media.body(), Body::dropZone);
     QTest::keySequence(&sheet, QKeySequence::Paste);
+    // The sequence leaves Ctrl held for the application; later tests' clicks would read it.
+    QTest::keyRelease(&sheet, Qt::Key_Control);
     ASSERT_TRUE(sheet.mediaPipeline()->isResolving());
     EXPECT_EQ(media.body(), Body::importing);
     QPushButton* saveButton = sheet.findChild<StandardDialog*>()->footer()->confirmButton();

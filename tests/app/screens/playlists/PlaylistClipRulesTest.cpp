@@ -549,8 +549,10 @@ namespace {
 
 TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReorder) {
     PlaylistItemListModel model;
+    std::vector<PlaylistItemKind> items;
+    for (const char* id : {"a", "b", "c"}) items.emplace_back(entry(id, id, 0, 1000));
     PlaylistItemListModel::Rows rows;
-    for (const char* id : {"a", "b", "c"}) rows.items.emplace_back(entry(id, id, 0, 1000));
+    rows.items = std::make_shared<const std::vector<PlaylistItemKind>>(std::move(items));
     model.setRows(rows);
     std::vector<std::pair<std::string, std::string>> reorders;
     model.onReorder = [&](const std::string& dragged, const std::string& target) { reorders.emplace_back(dragged, target); };
@@ -589,8 +591,10 @@ TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReord
 
 TEST(PlaylistItemListDrag, TheEndZoneMovesARowDragToTheEndAndImportsEverythingElse) {
     PlaylistItemListModel model;
+    std::vector<PlaylistItemKind> items;
+    for (const char* id : {"a", "b", "c"}) items.emplace_back(entry(id, id, 0, 1000));
     PlaylistItemListModel::Rows rows;
-    for (const char* id : {"a", "b", "c"}) rows.items.emplace_back(entry(id, id, 0, 1000));
+    rows.items = std::make_shared<const std::vector<PlaylistItemKind>>(std::move(items));
     model.setRows(rows);
     std::vector<std::pair<std::string, std::string>> reorders;
     model.onReorder = [&](const std::string& dragged, const std::string& target) { reorders.emplace_back(dragged, target); };

@@ -512,6 +512,30 @@ TEST_F(ClipRowTest, RealClicksReachTheRowAndTheTitleTargets) {
     EXPECT_THAT(log.calls, ElementsAre("select", "edit", "select", "play", "select", "select"));
 }
 
+// The index badge is a square for one and two digits; a longer number widens it to its text.
+TEST_F(ClipRowTest, TheIndexBadgeWidensForLongNumbersAndStaysSquareForShortOnes) {
+    ClipRowModel m = model();
+    ClipItemRow row(m, actions());
+    CustomItemRow custom(CustomItemRowModel{}, CustomItemRowActions{});
+    for (const int64_t index : {7, 42, 100, 1999, 12}) {
+        m.index = index;
+        row.update(m, actions());
+        CustomItemRowModel c;
+        c.index = index;
+        custom.update(c, CustomItemRowActions{});
+        for (RowIndexBadge* badge : {row.indexBadge(), custom.indexBadge()}) {
+            const int side = badge == row.indexBadge() ? 16 : 28;
+            const int ink = QFontMetrics(badge->font()).tightBoundingRect(QString::number(index)).width();
+            EXPECT_EQ(badge->height(), side) << index;
+            if (index < 100) EXPECT_EQ(badge->width(), side) << index;
+            else EXPECT_GE(badge->width(), ink + 4) << index;
+        }
+    }
+    m.index = 1999;
+    row.update(m, actions());
+    EXPECT_GT(row.indexBadge()->width(), 16) << "a four-digit number is drawn whole";
+}
+
 TEST_F(ClipRowTest, TheStarAndNotesFocusAnUnselectedRowFirst) {
     ClipRowModel m = model();
     ClipItemRow row(m, actions());

@@ -1,5 +1,7 @@
 // The playlist screen over a real analysis with a real video: its rules as tables, then the screen
 // itself offscreen (regions, creating, selecting, media, reordering, undo).
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -329,10 +331,17 @@ TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
 }
 
 TEST_F(PlaylistScreen, TheLibraryBuildsItsRowsAgainOnlyWhenWhatTheyShowChanged) {
-    // The project's first load of its playlists runs off the main thread; answered after the
-    // playlist below is made, it would empty the library for a turn and rebuild its row.
-    QTest::qWait(500);
+    // The project's first load of its playlists is assigned a moment later: answered after the
+    // playlist below is made, it must not empty the library for a turn and rebuild its row.
     created("Drills");
+    size_t fewest = manager().playlists->size();
+    {
+        QObject watching;
+        QObject::connect(&manager(), &SessionObject::changed, &watching,
+                         [&] { fewest = std::min(fewest, manager().playlists->size()); });
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(fewest, 1u);
     // The first item shows the item list, which narrows the library: rows in sight are laid out
     // again at their new width.
     ASSERT_TRUE(manager().addSlide("Intro", std::nullopt));
