@@ -698,7 +698,7 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     const auto playlist = storedPlaylist(item->data(Qt::UserRole).toString().toStdString());
     if (!playlist) return;
     QMenu menu(this);
-    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename..."), this,
+    menu.addAction(Symbols::icon(QStringLiteral("pencil")), localized("Rename"), this,
                    [this, playlist] { askToRenamePlaylist(*playlist); });
     QMenu* purposes = menu.addMenu(localized("Purpose"));
     for (const PlaylistPurpose purpose : {PlaylistPurpose::teaching, PlaylistPurpose::development,
@@ -738,16 +738,16 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
         });
     playbook->setEnabled(!playbook->isEmpty());
     menu.addSeparator();
-    menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export..."), this,
+    menu.addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), localized("Export"), this,
                    [this, playlist] { exportPlaylist(*playlist); });
     menu.addAction(Symbols::icon(QStringLiteral("doc.on.doc")), localized("Duplicate"), this, [this, playlist] {
         if (const auto project = projectId()) manager_.duplicatePlaylist(*playlist, *project);
         refresh();
     });
-    menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips..."), this,
+    menu.addAction(Symbols::icon(QStringLiteral("arrow.uturn.backward")), localized("Restore Removed Clips…"), this,
                    [this, playlist] { showRemovedClips(*playlist); });
     menu.addSeparator();
-    menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete Playlist..."), this,
+    menu.addAction(Symbols::icon(QStringLiteral("trash")), localized("Delete"), this,
                    [this, playlist] { deletePlaylist(*playlist); });
     menu.exec(library_->viewport()->mapToGlobal(at));
 }
