@@ -329,6 +329,12 @@ void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush)
     fillPlain(painter, *image, path, brush.color());
 }
 
+// How far a pen's outline reaches past its path.
+double reach(const QPen& pen) {
+    const double half = pen.widthF() / 2;
+    return pen.joinStyle() == Qt::MiterJoin ? half * std::max(1.0, pen.miterLimit()) : half * std::sqrt(2.0);
+}
+
 // Pens at most a pixel wide the painter draws as hairlines, by another rule.
 bool wideEnough(const QPainter& painter, const QPen& pen) {
     return pen.widthF() * std::sqrt(std::abs(painter.combinedTransform().determinant())) > 1;
@@ -340,7 +346,7 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
     const bool dashed = pen.style() != Qt::SolidLine;
     QImage* image = pen.style() != Qt::NoPen && !pen.isCosmetic() && wideEnough(painter, pen) &&
                             pen.brush().style() == Qt::SolidPattern
-                        ? plainTarget(painter, path, pen.widthF() * std::max(1.0, pen.miterLimit()), dashed)
+                        ? plainTarget(painter, path, reach(pen), dashed)
                         : nullptr;
     if (!image) return painter.strokePath(path, pen);
     fillPlain(painter, *image, strokeOutline(painter, path, pen), pen.color());
@@ -355,23 +361,36 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         !painter.testRenderHint(QPainter::Antialiasing) || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
         !wideEnough(painter, pen) || pen.brush().style() != Qt::SolidPattern)
         return false;
-    // The clip's coverage, a byte a pixel over the window it lies in.
-    const QRect window = painter.combinedTransform()
-                             .mapRect(within.controlPointRect())
-                             .toAlignedRect()
-                             .adjusted(-1, -1, 1, 1)
-                             .intersected(image->rect());
+    // The clip's coverage, a byte a pixel over the window it lies in; a marker's rim is cut twice
+    // within one ring, so the last one is kept.
+    struct Clip {
+        QPainterPath path;
+        QTransform transform;
+        QRect window;
+        std::vector<uchar> inside;
+        bool any = false;
+    };
+    thread_local Clip clip;
+    const QTransform transform = painter.combinedTransform();
+    const QRect window =
+        transform.mapRect(within.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image->rect());
     if (window.isEmpty()) return true;
-    thread_local std::vector<uchar> inside;
-    inside.assign(size_t(window.width()) * window.height(), 0);
-    const auto clipAt = [&](int y, int x) { return inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left()); };
-    if (!rasterise(painter, *image, within, [&](int y, int from, int to, uint c) {
+    const auto clipAt = [&](int y, int x) {
+        return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
+    };
+    if (clip.window != window || clip.transform != transform || clip.path != within) {
+        clip.path = within;
+        clip.transform = transform;
+        clip.window = window;
+        clip.inside.assign(size_t(window.width()) * window.height(), 0);
+        clip.any = rasterise(painter, *image, within, [&](int y, int from, int to, uint c) {
             if (y < window.top() || y > window.bottom()) return;
             from = std::max(from, window.left());
             to = std::min(to, window.right() + 1);
             if (from < to) std::fill(clipAt(y, from), clipAt(y, to), uchar(c));
-        }))
-        return true;
+        });
+    }
+    if (!clip.any) return true;
     uint* pixels = pixelsOf(*image);
     const qsizetype line = image->bytesPerLine() / 4;
     const uint solid = solidColour(pen.color(), painter.opacity());
@@ -380,9 +399,9 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
-        const uchar* clip = clipAt(y, from);
-        for (int x = from; x < to; ++x, ++clip) {
-            const uint c = (coverage * *clip + 127) / 255;
+        const uchar* inside = clipAt(y, from);
+        for (int x = from; x < to; ++x, ++inside) {
+            const uint c = (coverage * *inside + 127) / 255;
             if (c == 0) continue;
             if (clear) {
                 target[x] = byteMul(target[x], 255 - c);

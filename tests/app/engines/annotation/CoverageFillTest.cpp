@@ -147,6 +147,32 @@ TEST(CoverageFill, ShapesLookAsThePainterDrawsThemBarEdgeRounding) {
     }
 }
 
+// The clip a rim is cut within is kept from one stroke to the next: a ring moved by a fraction of
+// a pixel, turned or drawn through another transform must not be cut within the last one.
+TEST(CoverageFill, ACutWithinARingNeverUsesTheRingBefore) {
+    const QPen band(Qt::white, 14, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const QPen cut(Qt::black, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const auto rims = [&](QPainter& p, bool ours) {
+        const auto within = [&](const QPainterPath& ring, const QPen& pen, bool clear) {
+            if (ours && strokeWithin(p, ring, pen, ring, clear)) return;
+            p.save();
+            p.setClipPath(ring, Qt::IntersectClip);
+            if (clear) p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.strokePath(ring, pen);
+            p.restore();
+        };
+        const QPainterPath first = ellipseIn({60, 60, 260, 120});
+        within(first, band, false);
+        within(first, cut, true);
+        within(ellipseIn({60.3, 60.2, 259.4, 119.6}), cut, true); // a little smaller, in the same pixels
+        p.translate(0.3, 40);
+        within(first, cut, true); // the same ring, placed otherwise
+    };
+    const Difference d = compare(picture(rims, false), picture(rims, true));
+    EXPECT_LE(d.worst, 24);
+    EXPECT_LE(d.over3, 30);
+}
+
 TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
     const QPen pen(QColor(220, 40, 40, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPen dashed = pen;
