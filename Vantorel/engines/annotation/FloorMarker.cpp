@@ -239,7 +239,7 @@ void drawFloorMarker(QPainter& layer, const FloorMarkerLayout& layout, FloorMark
                      const QColor& color, double phase) {
     const bool dashed = shape == FloorMarkerShape::ring && animated;
     strokeShape(layer, floorMarkerPath(shape, layout.baseRect, phase),
-                       markerPen(FamilyStroke::black(kShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
+                markerPen(FamilyStroke::black(kShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
     const QPainterPath ring = floorMarkerPath(shape, layout.ringRect, phase);
     const QPen white = FamilyStroke::pen(Qt::white, 2 * (layout.whiteBand + layout.depth) + layout.bandWidth, Qt::FlatCap,
                                          Qt::MiterJoin);

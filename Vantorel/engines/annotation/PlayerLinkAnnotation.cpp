@@ -89,8 +89,8 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
         const double r = (1 + kFlourishGrowth * c) * iconSize / 2;
         const QRectF ring(p[0].x() - r, p[0].y() - kMarkerHeight * r, 2 * r, 2 * kMarkerHeight * r);
         strokeShape(painter, floorMarkerPath(markerShape_, ring, s),
-                             FamilyStroke::pen(FamilyStroke::faded(color, (1 - c) * opacity), std::max(w, 2.0), Qt::FlatCap,
-                                               Qt::MiterJoin));
+                    FamilyStroke::pen(FamilyStroke::faded(color, (1 - c) * opacity), std::max(w, 2.0), Qt::FlatCap,
+                                      Qt::MiterJoin));
     }
 }
 
