@@ -222,6 +222,17 @@ QList<QPolygonF> flattened(const QPainterPath& path, const QTransform& transform
     return polygons;
 }
 
+// The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
+// to whole pixels, so that a shape placed far off the picture cannot overflow.
+QRect pixelsUnder(const QRectF& r, const QRect& picture, int margin) {
+    const auto clamped = [](double v, int low, int high) { return std::isfinite(v) ? std::clamp(v, double(low), double(high)) : double(low); };
+    const int left = static_cast<int>(clamped(std::floor(r.left()) - margin, picture.left(), picture.right() + 1));
+    const int top = static_cast<int>(clamped(std::floor(r.top()) - margin, picture.top(), picture.bottom() + 1));
+    const int right = static_cast<int>(clamped(std::ceil(r.right()) + margin, picture.left(), picture.right() + 1));
+    const int bottom = static_cast<int>(clamped(std::ceil(r.bottom()) + margin, picture.top(), picture.bottom() + 1));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 uint* pixelsOf(QImage& image) {
     // The raster engine writes into the picture's pixels as it paints; so does this.
     return reinterpret_cast<uint*>(const_cast<uchar*>(image.constBits()));
@@ -234,11 +245,10 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
     const QList<QPolygonF> polygons = flattened(path, painter.combinedTransform());
     QRectF bounds;
     for (const QPolygonF& polygon : polygons) bounds = bounds.united(polygon.boundingRect());
-    const int left = std::max(0, static_cast<int>(std::floor(bounds.left())));
-    const int top = std::max(0, static_cast<int>(std::floor(bounds.top())));
-    const int right = std::min(image.width(), static_cast<int>(std::ceil(bounds.right())) + 1);
-    const int bottom = std::min(image.height(), static_cast<int>(std::ceil(bounds.bottom())));
-    if (left >= right || top >= bottom || !bounds.isValid()) return false;
+    if (!bounds.isValid()) return false;
+    const QRect window = pixelsUnder(bounds, image.rect(), 1);
+    if (window.isEmpty()) return false;
+    const int left = window.left(), top = window.top(), right = window.right() + 1, bottom = window.bottom() + 1;
     thread_local Coverage coverage;
     coverage.reset(right - left, bottom - top);
     const QPointF origin(left, top);
@@ -286,7 +296,7 @@ QPainterPath strokeOutline(const QPainter& painter, const QPainterPath& path, co
 // A gradient: the brush is painted over the shape's window, then put down through the coverage,
 // as the painter blends a gradient's pixels at each span's coverage.
 void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
-    const QRect window = painter.combinedTransform().mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image.rect());
+    const QRect window = pixelsUnder(painter.combinedTransform().mapRect(path.controlPointRect()), image.rect(), 1);
     if (window.isEmpty()) return;
     thread_local QImage shade;
     if (shade.width() < window.width() || shade.height() < window.height())
@@ -372,8 +382,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     };
     thread_local Clip clip;
     const QTransform transform = painter.combinedTransform();
-    const QRect window =
-        transform.mapRect(within.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(image->rect());
+    const QRect window = pixelsUnder(transform.mapRect(within.controlPointRect()), image->rect(), 1);
     if (window.isEmpty()) return true;
     const auto clipAt = [&](int y, int x) {
         return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());

@@ -189,6 +189,11 @@ TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
              p.setCompositionMode(QPainter::CompositionMode_Clear);
              stroke(p, ours, tall, pen);
          }},
+        {"shape placed far off the picture", [&](QPainter& p, bool ours) {
+             p.translate(4e9, -3e9);
+             stroke(p, ours, tall, pen);
+             fill(p, ours, tall, Qt::red);
+         }},
         {"gradient over the shape's box", [&](QPainter& p, bool ours) {
              QLinearGradient boxed(0, 0, 1, 0);
              boxed.setCoordinateMode(QGradient::ObjectBoundingMode);
