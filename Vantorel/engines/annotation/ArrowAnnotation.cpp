@@ -1,5 +1,6 @@
 #include "engines/annotation/ArrowAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <cmath>
@@ -37,8 +38,8 @@ void ArrowAnnotation::draw(QPainter& painter, double) const {
     painter.setBrush(Qt::NoBrush);
     QPainterPath shaft(startPoint);
     shaft.lineTo(endPoint);
-    painter.strokePath(shaft, FamilyStroke::forStyle(strokeStyle, main, w, cap));
-    painter.strokePath(shaft, FamilyStroke::pen(shine, shineWidth, Qt::FlatCap, Qt::MiterJoin));
+    strokeShape(painter, shaft, FamilyStroke::forStyle(strokeStyle, main, w, cap));
+    strokeShape(painter, shaft, FamilyStroke::pen(shine, shineWidth, Qt::FlatCap, Qt::MiterJoin));
 
     const double arm = kHeadArmPerWidth * w;
     const double theta = std::atan2(endPoint.y() - startPoint.y(), endPoint.x() - startPoint.x());
@@ -48,8 +49,8 @@ void ArrowAnnotation::draw(QPainter& painter, double) const {
     head.lineTo(p1);
     head.moveTo(endPoint);
     head.lineTo(p2);
-    painter.strokePath(head, FamilyStroke::pen(main, w, cap, Qt::MiterJoin));
-    painter.strokePath(head, FamilyStroke::pen(shine, shineWidth, cap, Qt::MiterJoin));
+    strokeShape(painter, head, FamilyStroke::pen(main, w, cap, Qt::MiterJoin));
+    strokeShape(painter, head, FamilyStroke::pen(shine, shineWidth, cap, Qt::MiterJoin));
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include "engines/annotation/CurveAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <algorithm>
@@ -86,9 +87,9 @@ void CurveAnnotation::draw(QPainter& painter, double atMs) const {
     const double p = drawOnProgress(atMs);
     const QPainterPath line = path(p);
     const double w = strokeWidth;
-    painter.strokePath(line, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
-    painter.strokePath(line, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                               FamilyStroke::kHighlightWidth * w, Qt::RoundCap, Qt::RoundJoin));
+    strokeShape(painter, line, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
+    strokeShape(painter, line, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                 FamilyStroke::kHighlightWidth * w, Qt::RoundCap, Qt::RoundJoin));
     if (p < 1) return;
     if (hasEndArrow) drawArrowhead(painter, endPoint, endTangentAngle(), kArmPerWidth * w);
     if (hasStartArrow) drawArrowhead(painter, startPoint, startTangentAngle() + std::numbers::pi, kArmPerWidth * w);
@@ -101,9 +102,9 @@ void CurveAnnotation::drawArrowhead(QPainter& painter, QPointF tip, double a, do
     head.lineTo(left);
     head.moveTo(tip);
     head.lineTo(right);
-    painter.strokePath(head, FamilyStroke::pen(FamilyStroke::faded(color, opacity), strokeWidth, Qt::RoundCap, Qt::MiterJoin));
-    painter.strokePath(head, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                               FamilyStroke::kHighlightWidth * strokeWidth, Qt::RoundCap, Qt::MiterJoin));
+    strokeShape(painter, head, FamilyStroke::pen(FamilyStroke::faded(color, opacity), strokeWidth, Qt::RoundCap, Qt::MiterJoin));
+    strokeShape(painter, head, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                 FamilyStroke::kHighlightWidth * strokeWidth, Qt::RoundCap, Qt::MiterJoin));
 }
 
 } // namespace vantorel

@@ -1,5 +1,7 @@
 #include "engines/annotation/FamilyStroke.h"
 
+#include "engines/annotation/CoverageFill.h"
+
 #include <algorithm>
 
 #include <QPainter>
@@ -46,11 +48,11 @@ void FamilyStroke::drawClosedShape(QPainter& painter, QPainterPath shape, Annota
     constexpr double kShadedFillOpacity = 0.35;
     if (style == AnnotationStrokeStyle::shaded) {
         shape.setFillRule(Qt::WindingFill);
-        painter.fillPath(shape, faded(color, kShadedFillOpacity * opacity));
+        fillShape(painter, shape, faded(color, kShadedFillOpacity * opacity));
         return;
     }
-    painter.strokePath(shape, forStyle(style, faded(color, opacity), width));
-    painter.strokePath(shape, forStyle(style, white(kHighlightOpacity * opacity), kHighlightWidth * width));
+    strokeShape(painter, shape, forStyle(style, faded(color, opacity), width));
+    strokeShape(painter, shape, forStyle(style, white(kHighlightOpacity * opacity), kHighlightWidth * width));
 }
 
 QColor FamilyStroke::faded(QColor color, double opacity) {

@@ -1,6 +1,7 @@
 #include "engines/annotation/FloorMarker.h"
 
 #include "engines/annotation/Annotation.h"
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <algorithm>
@@ -237,19 +238,23 @@ QPainterPath floorMarkerPath(FloorMarkerShape shape, const QRectF& rect, double 
 void drawFloorMarker(QPainter& layer, const FloorMarkerLayout& layout, FloorMarkerShape shape, bool animated,
                      const QColor& color, double phase) {
     const bool dashed = shape == FloorMarkerShape::ring && animated;
-    layer.strokePath(floorMarkerPath(shape, layout.baseRect, phase),
-                     markerPen(FamilyStroke::black(kShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
+    strokeShape(layer, floorMarkerPath(shape, layout.baseRect, phase),
+                markerPen(FamilyStroke::black(kShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
     const QPainterPath ring = floorMarkerPath(shape, layout.ringRect, phase);
-    layer.save();
-    layer.setClipPath(ring, Qt::IntersectClip);
-    if (layout.whiteBand > 0)
-        layer.strokePath(ring, FamilyStroke::pen(Qt::white, 2 * (layout.whiteBand + layout.depth) + layout.bandWidth,
-                                                 Qt::FlatCap, Qt::MiterJoin));
+    const QPen white = FamilyStroke::pen(Qt::white, 2 * (layout.whiteBand + layout.depth) + layout.bandWidth, Qt::FlatCap,
+                                         Qt::MiterJoin);
     // Clears the shadow and white band within the rim's depth, so the shadow shows below only.
-    layer.setCompositionMode(QPainter::CompositionMode_Clear);
-    layer.strokePath(ring, FamilyStroke::pen(Qt::black, 2 * layout.depth + layout.bandWidth, Qt::FlatCap, Qt::MiterJoin));
-    layer.restore();
-    layer.strokePath(ring, markerPen(color, layout.bandWidth, layout.ringRect, dashed, phase));
+    const QPen cut = FamilyStroke::pen(Qt::black, 2 * layout.depth + layout.bandWidth, Qt::FlatCap, Qt::MiterJoin);
+    const bool whiteDrawn = layout.whiteBand <= 0 || strokeWithin(layer, ring, white, ring, false);
+    if (!whiteDrawn || !strokeWithin(layer, ring, cut, ring, true)) {
+        layer.save();
+        layer.setClipPath(ring, Qt::IntersectClip);
+        if (!whiteDrawn) strokeShape(layer, ring, white);
+        layer.setCompositionMode(QPainter::CompositionMode_Clear);
+        strokeShape(layer, ring, cut);
+        layer.restore();
+    }
+    strokeShape(layer, ring, markerPen(color, layout.bandWidth, layout.ringRect, dashed, phase));
 }
 
 void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWidth, FloorMarkerShape shape,
@@ -282,9 +287,8 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         {
             QPainter layer(&layerImage);
             layer.setRenderHints(painter.renderHints());
-            layer.setClipRect(QRect(QPoint(0, 0), device.size()));
+            // Nothing the marker draws reaches past its margin: the layer needs no clip.
             layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-            layer.setClipRect(clip, Qt::IntersectClip);
             drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, phase);
         }
         image = animated ? &layerImage : cache.keep(key, std::move(fresh));

@@ -1,5 +1,6 @@
 #include "engines/annotation/FreehandAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <QPainter>
@@ -15,9 +16,9 @@ void FreehandAnnotation::draw(QPainter& painter, double) const {
     QPainterPath stroke(points.front());
     for (size_t i = 1; i < points.size(); ++i) stroke.lineTo(points[i]);
     const double w = strokeWidth;
-    painter.strokePath(stroke, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
-    painter.strokePath(stroke, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                                 FamilyStroke::kHighlightWidth * w, Qt::RoundCap, Qt::RoundJoin));
+    strokeShape(painter, stroke, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
+    strokeShape(painter, stroke, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                   FamilyStroke::kHighlightWidth * w, Qt::RoundCap, Qt::RoundJoin));
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include "engines/annotation/GridAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/FamilyStroke.h"
 
@@ -43,8 +44,8 @@ void GridAnnotation::draw(QPainter& painter, double) const {
     const QPen shine = FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
                                          FamilyStroke::kHighlightWidth * w, Qt::FlatCap, Qt::MiterJoin);
     const auto stroke = [&](const QPainterPath& path) {
-        painter.strokePath(path, main);
-        painter.strokePath(path, shine);
+        strokeShape(painter, path, main);
+        strokeShape(painter, path, shine);
     };
     QPainterPath outline(corners[0]);
     for (size_t i = 1; i < 4; ++i) outline.lineTo(corners[i]);

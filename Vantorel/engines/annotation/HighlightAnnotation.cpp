@@ -1,5 +1,6 @@
 #include "engines/annotation/HighlightAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <QLinearGradient>
@@ -33,12 +34,12 @@ void HighlightAnnotation::draw(QPainter& painter, double) const {
     shade.setColorAt(0, FamilyStroke::faded(color, 0));
     shade.setColorAt(0.5, FamilyStroke::faded(color, 0.3 * o));
     shade.setColorAt(1, FamilyStroke::faded(color, 0.5 * o));
-    painter.fillPath(beam, shade);
+    fillShape(painter, beam, shade);
 
     QPainterPath floor;
     floor.addEllipse(QRectF(x - r, y - kFloorFlatten * r, 2 * r, 2 * kFloorFlatten * r));
-    painter.fillPath(floor, FamilyStroke::faded(color, kFloorFill * o));
-    painter.strokePath(floor, FamilyStroke::pen(FamilyStroke::faded(color, kFloorRim * o), strokeWidth, Qt::FlatCap, Qt::MiterJoin));
+    fillShape(painter, floor, FamilyStroke::faded(color, kFloorFill * o));
+    strokeShape(painter, floor, FamilyStroke::pen(FamilyStroke::faded(color, kFloorRim * o), strokeWidth, Qt::FlatCap, Qt::MiterJoin));
 }
 
 } // namespace vantorel

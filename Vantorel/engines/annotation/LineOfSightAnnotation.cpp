@@ -1,5 +1,6 @@
 #include "engines/annotation/LineOfSightAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <cmath>
@@ -37,18 +38,18 @@ void LineOfSightAnnotation::draw(QPainter& painter, double) const {
     cone.arcTo(QRectF(origin.x() - r, origin.y() - r, 2 * r, 2 * r), -degrees(a0), -degrees(spreadAngle));
     cone.closeSubpath();
     cone.setFillRule(Qt::WindingFill);
-    painter.fillPath(cone, FamilyStroke::faded(color, kConeFill * opacity));
-    painter.strokePath(cone, FamilyStroke::forStyle(strokeStyle, FamilyStroke::faded(color, opacity), strokeWidth));
-    painter.strokePath(cone, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                               FamilyStroke::kHighlightWidth * strokeWidth, Qt::FlatCap, Qt::MiterJoin));
+    fillShape(painter, cone, FamilyStroke::faded(color, kConeFill * opacity));
+    strokeShape(painter, cone, FamilyStroke::forStyle(strokeStyle, FamilyStroke::faded(color, opacity), strokeWidth));
+    strokeShape(painter, cone, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                 FamilyStroke::kHighlightWidth * strokeWidth, Qt::FlatCap, Qt::MiterJoin));
 
     QPainterPath centre(origin);
     centre.lineTo(target);
-    painter.strokePath(centre, FamilyStroke::pen(FamilyStroke::faded(color, 0.5 * opacity), 0.5 * strokeWidth,
-                                                 Qt::FlatCap, Qt::MiterJoin, {6, 4}));
+    strokeShape(painter, centre, FamilyStroke::pen(FamilyStroke::faded(color, 0.5 * opacity), 0.5 * strokeWidth,
+                                                   Qt::FlatCap, Qt::MiterJoin, {6, 4}));
     QPainterPath dot;
     dot.addEllipse(origin, kDotDiameter / 2, kDotDiameter / 2);
-    painter.fillPath(dot, FamilyStroke::faded(color, opacity));
+    fillShape(painter, dot, FamilyStroke::faded(color, opacity));
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include "engines/annotation/MagnifierAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/FamilyStroke.h"
 
@@ -49,18 +50,18 @@ void MagnifierAnnotation::draw(QPainter& painter, double) const {
     const QRectF square = lensSquare();
     QPainterPath outer;
     outer.addEllipse(square);
-    painter.strokePath(outer, FamilyStroke::pen(FamilyStroke::faded(color, opacity), kOuterRing * w, Qt::FlatCap, Qt::MiterJoin));
+    strokeShape(painter, outer, FamilyStroke::pen(FamilyStroke::faded(color, opacity), kOuterRing * w, Qt::FlatCap, Qt::MiterJoin));
     QPainterPath inner;
     const double inset = kInnerInset * w;
     inner.addEllipse(square.adjusted(inset, inset, -inset, -inset));
-    painter.strokePath(inner, FamilyStroke::pen(FamilyStroke::faded(color, 0.3 * opacity), kInnerRing * w, Qt::FlatCap, Qt::MiterJoin));
+    strokeShape(painter, inner, FamilyStroke::pen(FamilyStroke::faded(color, 0.3 * opacity), kInnerRing * w, Qt::FlatCap, Qt::MiterJoin));
     const QPointF c = lensCenter();
     const double arm = kCrosshairArm * lensRadius();
     QPainterPath cross(QPointF(c.x() - arm, c.y()));
     cross.lineTo(c.x() + arm, c.y());
     cross.moveTo(c.x(), c.y() - arm);
     cross.lineTo(c.x(), c.y() + arm);
-    painter.strokePath(cross, FamilyStroke::pen(FamilyStroke::faded(color, 0.5 * opacity), kInnerRing * w, Qt::FlatCap, Qt::MiterJoin));
+    strokeShape(painter, cross, FamilyStroke::pen(FamilyStroke::faded(color, 0.5 * opacity), kInnerRing * w, Qt::FlatCap, Qt::MiterJoin));
 }
 
 } // namespace vantorel

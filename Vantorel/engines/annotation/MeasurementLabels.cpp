@@ -1,5 +1,6 @@
 #include "engines/annotation/MeasurementLabels.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingText.h"
 #include "engines/annotation/FamilyStroke.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
@@ -89,7 +90,7 @@ void drawMeasurementLabel(const std::vector<MeasurementLabel>& labels, QPainter&
                            size.height() + 8);
         QPainterPath shape;
         shape.addRoundedRect(badge, kBadgeRadius, kBadgeRadius);
-        painter.fillPath(shape, FamilyStroke::black(kBadgeOpacity));
+        fillShape(painter, shape, FamilyStroke::black(kBadgeOpacity));
         DrawingText::draw(painter, text, kBadgeTextSize, Qt::white,
                           QRectF(badge.center().x() - size.width() / 2, badge.center().y() - size.height() / 2,
                                  size.width() + 1, size.height()),

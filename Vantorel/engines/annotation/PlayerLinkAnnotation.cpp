@@ -1,5 +1,6 @@
 #include "engines/annotation/PlayerLinkAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/FamilyStroke.h"
 #include "engines/annotation/PlayerIconAnnotation.h"
@@ -66,7 +67,7 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
         for (size_t i = 1; i < n; ++i) tint.lineTo(p[i]);
         tint.closeSubpath();
         tint.setFillRule(Qt::WindingFill);
-        painter.fillPath(tint, FamilyStroke::faded(color, fillOpacity * opacity * c));
+        fillShape(painter, tint, FamilyStroke::faded(color, fillOpacity * opacity * c));
     }
 
     QPainterPath links;
@@ -79,7 +80,7 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
             links.moveTo(closing->first);
             links.lineTo(closing->first + c * (closing->second - closing->first));
         }
-    painter.strokePath(links, pen);
+    strokeShape(painter, links, pen);
 
     for (size_t i = 0; i < n; ++i)
         if (part == Part::whole || i != lead) drawNode(painter, i, p[i], s, u, i == lead);
@@ -87,9 +88,9 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
     if (closedShape && c < 1) {
         const double r = (1 + kFlourishGrowth * c) * iconSize / 2;
         const QRectF ring(p[0].x() - r, p[0].y() - kMarkerHeight * r, 2 * r, 2 * kMarkerHeight * r);
-        painter.strokePath(floorMarkerPath(markerShape_, ring, s),
-                           FamilyStroke::pen(FamilyStroke::faded(color, (1 - c) * opacity), std::max(w, 2.0), Qt::FlatCap,
-                                             Qt::MiterJoin));
+        strokeShape(painter, floorMarkerPath(markerShape_, ring, s),
+                    FamilyStroke::pen(FamilyStroke::faded(color, (1 - c) * opacity), std::max(w, 2.0), Qt::FlatCap,
+                                      Qt::MiterJoin));
     }
 }
 

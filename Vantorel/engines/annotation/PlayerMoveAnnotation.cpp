@@ -1,4 +1,6 @@
 #include "engines/annotation/PlayerMoveAnnotation.h"
+
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingGeometry.h"
 
 #include "engines/annotation/FamilyStroke.h"
@@ -96,9 +98,9 @@ void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, 
         for (size_t i = 1; i < route->travelled.size(); ++i) travelled.lineTo(route->travelled[i]);
         // The shadow keeps the dash lengths of the line itself.
         QVector<qreal> shadowDashes = dashes;
-        painter.strokePath(travelled, FamilyStroke::pen(FamilyStroke::black(kShadowOpacity * opacity), w + 2, Qt::RoundCap,
-                                                        Qt::RoundJoin, shadowDashes));
-        painter.strokePath(travelled, FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::RoundJoin, dashes));
+        strokeShape(painter, travelled, FamilyStroke::pen(FamilyStroke::black(kShadowOpacity * opacity), w + 2, Qt::RoundCap,
+                                                          Qt::RoundJoin, shadowDashes));
+        strokeShape(painter, travelled, FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::RoundJoin, dashes));
         const double h = std::max(kHeadPerWidth * w, kMinHead);
         const double theta = route->heading;
         const QPointF c = route->current;
@@ -106,7 +108,7 @@ void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, 
         head.lineTo(c - h * QPointF(std::cos(theta - std::numbers::pi / 6), std::sin(theta - std::numbers::pi / 6)));
         head.lineTo(c - h * QPointF(std::cos(theta + std::numbers::pi / 6), std::sin(theta + std::numbers::pi / 6)));
         head.closeSubpath();
-        painter.fillPath(head, FamilyStroke::faded(color, opacity));
+        fillShape(painter, head, FamilyStroke::faded(color, opacity));
     }
 
     if (picture) {

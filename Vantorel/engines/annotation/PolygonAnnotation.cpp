@@ -1,5 +1,6 @@
 #include "engines/annotation/PolygonAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <QPainter>
@@ -22,18 +23,18 @@ void PolygonAnnotation::draw(QPainter& painter, double) const {
     if (closed) {
         outline.closeSubpath();
         outline.setFillRule(Qt::WindingFill);
-        painter.fillPath(outline, FamilyStroke::faded(color, fillOpacity * opacity));
+        fillShape(painter, outline, FamilyStroke::faded(color, fillOpacity * opacity));
     }
     const double w = strokeWidth;
     const QColor main = FamilyStroke::faded(color, opacity);
     if (strokeStyle == AnnotationStrokeStyle::shaded) {
-        if (!closed) painter.strokePath(outline, FamilyStroke::pen(main, w, Qt::RoundCap, Qt::RoundJoin));
+        if (!closed) strokeShape(painter, outline, FamilyStroke::pen(main, w, Qt::RoundCap, Qt::RoundJoin));
         return;
     }
-    painter.strokePath(outline, FamilyStroke::roundForStyle(strokeStyle, main, w));
+    strokeShape(painter, outline, FamilyStroke::roundForStyle(strokeStyle, main, w));
     // The highlight keeps a dash rhythm of its own width.
-    painter.strokePath(outline, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                                            FamilyStroke::kHighlightWidth * w));
+    strokeShape(painter, outline, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                              FamilyStroke::kHighlightWidth * w));
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include "engines/annotation/RulerAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <cmath>
@@ -26,9 +27,9 @@ void RulerAnnotation::draw(QPainter& painter, double) const {
     const QColor main = FamilyStroke::faded(color, opacity);
     QPainterPath line(startPoint);
     line.lineTo(endPoint);
-    painter.strokePath(line, FamilyStroke::forStyle(strokeStyle, main, strokeWidth));
-    painter.strokePath(line, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
-                                               FamilyStroke::kHighlightWidth * strokeWidth, Qt::FlatCap, Qt::MiterJoin));
+    strokeShape(painter, line, FamilyStroke::forStyle(strokeStyle, main, strokeWidth));
+    strokeShape(painter, line, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),
+                                                 FamilyStroke::kHighlightWidth * strokeWidth, Qt::FlatCap, Qt::MiterJoin));
 
     const QPointF d = endPoint - startPoint;
     const double length = std::hypot(d.x(), d.y());
@@ -46,7 +47,7 @@ void RulerAnnotation::draw(QPainter& painter, double) const {
         ticks.moveTo(p + h * across);
         ticks.lineTo(p - h * across);
     }
-    painter.strokePath(ticks, tickPen);
+    strokeShape(painter, ticks, tickPen);
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include "engines/annotation/SpotlightAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <QPainter>
@@ -24,7 +25,7 @@ QPainterPath SpotlightAnnotation::dimmingCutout() const {
 
 void SpotlightAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible) return;
-    painter.strokePath(dimmingCutout(), FamilyStroke::pen(FamilyStroke::white(kRingOpacity), kRingWidth, Qt::FlatCap, Qt::MiterJoin));
+    strokeShape(painter, dimmingCutout(), FamilyStroke::pen(FamilyStroke::white(kRingOpacity), kRingWidth, Qt::FlatCap, Qt::MiterJoin));
 }
 
 } // namespace vantorel

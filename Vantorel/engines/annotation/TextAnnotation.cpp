@@ -1,5 +1,6 @@
 #include "engines/annotation/TextAnnotation.h"
 
+#include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingText.h"
 #include "engines/annotation/FamilyStroke.h"
 
@@ -37,7 +38,7 @@ void TextAnnotation::draw(QPainter& painter, double) const {
     box.addRoundedRect(QRectF(position.x() - kPadding, position.y() - kPadding, size.width() + 2 * kPadding,
                               size.height() + 2 * kPadding),
                        kCornerRadius, kCornerRadius);
-    painter.fillPath(box, FamilyStroke::black(kBoxOpacity * opacity));
+    fillShape(painter, box, FamilyStroke::black(kBoxOpacity * opacity));
     DrawingText::draw(painter, QString::fromStdString(text), fontSize, color, QRectF(position, size), false);
 }
 

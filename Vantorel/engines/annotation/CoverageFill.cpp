@@ -1,0 +1,426 @@
+#include "engines/annotation/CoverageFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+namespace vantorel {
+namespace {
+
+// How much finer than QPainterPath's own flattening curves are flattened.
+constexpr double kFlattening = 2;
+
+// The picture a painter draws into when the plain case holds. With `inside`, only for a shape
+// that lies, `reach` round its outline, wholly within the picture.
+QImage* plainTarget(QPainter& painter, const QPainterPath& path, double reach = 0, bool inside = false) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1) return nullptr;
+    if (painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !painter.testRenderHint(QPainter::Antialiasing))
+        return nullptr;
+    if (inside && !QRectF(image->rect()).contains(painter.combinedTransform().mapRect(
+                      path.controlPointRect().adjusted(-reach, -reach, reach, reach))))
+        return nullptr;
+    return image;
+}
+
+// The brush's colour at the painter's opacity, premultiplied, as the raster engine makes it.
+uint solidColour(const QColor& colour, double opacity) {
+    QRgba64 c = colour.rgba64();
+    const uint alpha256 = static_cast<uint>(std::lround(opacity * 256));
+    c.setAlpha(static_cast<quint16>((uint(c.alpha()) * alpha256) >> 8));
+    return c.premultiplied().toArgb32();
+}
+
+uint byteMul(uint x, uint a) {
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return uint(t) | uint(t >> 24);
+}
+
+// target = s + target × keep / 255 over a run, rounded as byteMul rounds.
+void blendRun(uint* target, int count, uint s, uint keep) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(keep)),
+                  half = _mm_set1_epi16(0x80), source = _mm_set1_epi32(static_cast<int>(s));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), source));
+    }
+#endif
+    for (; i < count; ++i) target[i] = s + byteMul(target[i], keep);
+}
+
+// The first cell from `from` on that holds cover, or `end`.
+int nextHeld(const float* row, int from, int end) {
+    int x = from;
+#ifdef __SSE2__
+    const __m128 zero = _mm_setzero_ps();
+    for (; x + 4 <= end; x += 4)
+        if (const int held = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(row + x), zero))) return x + __builtin_ctz(held);
+#endif
+    while (x < end && row[x] == 0) ++x;
+    return x;
+}
+
+// Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
+// two spare columns on the right; each row keeps the columns it touched.
+class Coverage {
+public:
+    void reset(int width, int height) {
+        width_ = width;
+        stride_ = width + 2;
+        height_ = height;
+        const size_t cells = size_t(stride_) * height_;
+        if (cells_.size() < cells) cells_.assign(cells, 0.f);
+        first_.assign(height, std::numeric_limits<int>::max());
+        last_.assign(height, -1);
+    }
+
+    // An edge in window coordinates. Parts left of the window pass their cover to its first
+    // column, parts right of it to the spare one.
+    void edge(QPointF a, QPointF b) {
+        if (a.y() == b.y()) return;
+        const double w = width_;
+        // Where the edge crosses the window's sides, in order along it.
+        double cuts[4] = {0, 0, 0, 0};
+        int n = 1;
+        for (const double at : {0.0, w})
+            if ((a.x() - at) * (b.x() - at) < 0) cuts[n++] = (at - a.x()) / (b.x() - a.x());
+        if (n == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
+        cuts[n++] = 1;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (cuts[i + 1] <= cuts[i]) continue;
+            QPointF p = a + cuts[i] * (b - a), q = a + cuts[i + 1] * (b - a);
+            p.setX(std::clamp(p.x(), 0.0, w));
+            q.setX(std::clamp(q.x(), 0.0, w));
+            line(p.x(), p.y(), q.x(), q.y());
+        }
+    }
+
+    // Calls run(y, from, to, coverage) for each stretch of a row at one coverage (window
+    // coordinates, coverage 1…255), and clears the buffer for the next shape.
+    template <class Run>
+    void sweep(bool winding, const Run& run) {
+        const auto coverageOf = [winding](float sum) {
+            float c = std::fabs(sum);
+            if (winding) {
+                c = std::min(c, 1.f);
+            } else {
+                c = std::fmod(c, 2.f);
+                if (c > 1) c = 2 - c;
+            }
+            return static_cast<uint>(c * 255 + 0.5f);
+        };
+        for (int y = 0; y < height_; ++y) {
+            if (first_[y] > last_[y]) continue;
+            float* row = cells_.data() + size_t(y) * stride_;
+            const int end = std::min(last_[y] + 1, width_);
+            float sum = 0;
+            int x = first_[y];
+            while (x < end) {
+                sum += row[x];
+                row[x] = 0;
+                // The cells after this one that hold nothing keep its coverage: one run.
+                const int runEnd = nextHeld(row, x + 1, end);
+                if (const uint coverage = coverageOf(sum)) run(y, x, runEnd, coverage);
+                x = runEnd;
+            }
+            std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
+        }
+    }
+
+private:
+    void touch(int y, int from, int to) {
+        first_[y] = std::min(first_[y], from);
+        last_[y] = std::max(last_[y], to);
+    }
+
+    void line(double x0, double y0, double x1, double y1) {
+        if (y0 == y1) return;
+        double dir = 1;
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dir = -1;
+        }
+        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height_));
+        if (top >= bottom) return;
+        const double dxdy = (x1 - x0) / (y1 - y0);
+        double x = x0 + (top - y0) * dxdy;
+        for (int y = static_cast<int>(top); y < bottom; ++y) {
+            float* row = cells_.data() + size_t(y) * stride_;
+            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+            const double next = x + dxdy * dy;
+            const double d = dy * dir;
+            const double a = std::clamp(std::min(x, next), 0.0, double(width_));
+            const double b = std::clamp(std::max(x, next), 0.0, double(width_));
+            const double aFloor = std::floor(a), bCeil = std::ceil(b);
+            const int ai = static_cast<int>(aFloor), bi = static_cast<int>(bCeil);
+            if (bi <= ai + 1) {
+                const double mid = 0.5 * (a + b) - aFloor;
+                row[ai] += static_cast<float>(d - d * mid);
+                row[ai + 1] += static_cast<float>(d * mid);
+                touch(y, ai, ai + 1);
+            } else {
+                const double s = 1 / (b - a);
+                const double aFrac = a - aFloor;
+                const double first = 0.5 * s * (1 - aFrac) * (1 - aFrac);
+                const double bFrac = b - bCeil + 1;
+                const double lastPart = 0.5 * s * bFrac * bFrac;
+                row[ai] += static_cast<float>(d * first);
+                if (bi == ai + 2) {
+                    row[ai + 1] += static_cast<float>(d * (1 - first - lastPart));
+                } else {
+                    const double second = s * (1.5 - aFrac);
+                    row[ai + 1] += static_cast<float>(d * (second - first));
+                    const auto step = static_cast<float>(d * s);
+                    for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += step;
+                    const double upTo = second + (bi - ai - 3) * s;
+                    row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
+                }
+                row[bi] += static_cast<float>(d * lastPart);
+                touch(y, ai, bi);
+            }
+            x = next;
+        }
+    }
+
+    int width_ = 0, stride_ = 0, height_ = 0;
+    std::vector<float> cells_;
+    std::vector<int> first_, last_;
+};
+
+// The path's outlines in picture pixels, curves flattened as finely as the painter flattens
+// them (QPainterPath flattens to half a pixel, the painter to about a quarter).
+QList<QPolygonF> flattened(const QPainterPath& path, const QTransform& transform) {
+    if (path.elementCount() == 0) return {};
+    bool curved = false;
+    for (int i = 0, n = path.elementCount(); i < n && !curved; ++i) curved = path.elementAt(i).isCurveTo();
+    if (!curved) return path.toSubpathPolygons(transform);
+    QList<QPolygonF> polygons = path.toSubpathPolygons(transform * QTransform::fromScale(kFlattening, kFlattening));
+    const QTransform back = QTransform::fromScale(1 / kFlattening, 1 / kFlattening);
+    for (QPolygonF& polygon : polygons) polygon = back.map(polygon);
+    return polygons;
+}
+
+// The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
+// to whole pixels, so that a shape placed far off the picture cannot overflow.
+QRect pixelsUnder(const QRectF& r, const QRect& picture, int margin) {
+    const auto clamped = [](double v, int low, int high) { return std::isfinite(v) ? std::clamp(v, double(low), double(high)) : double(low); };
+    const int left = static_cast<int>(clamped(std::floor(r.left()) - margin, picture.left(), picture.right() + 1));
+    const int top = static_cast<int>(clamped(std::floor(r.top()) - margin, picture.top(), picture.bottom() + 1));
+    const int right = static_cast<int>(clamped(std::ceil(r.right()) + margin, picture.left(), picture.right() + 1));
+    const int bottom = static_cast<int>(clamped(std::ceil(r.bottom()) + margin, picture.top(), picture.bottom() + 1));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+uint* pixelsOf(QImage& image) {
+    // The raster engine writes into the picture's pixels as it paints; so does this.
+    return reinterpret_cast<uint*>(const_cast<uchar*>(image.constBits()));
+}
+
+// Rasterises the path as the painter would place it on the picture and calls
+// run(pixel row, x from, x to, coverage) in picture coordinates; false when it covers nothing.
+template <class Run>
+bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const Run& run) {
+    const QList<QPolygonF> polygons = flattened(path, painter.combinedTransform());
+    QRectF bounds;
+    for (const QPolygonF& polygon : polygons) bounds = bounds.united(polygon.boundingRect());
+    if (!bounds.isValid()) return false;
+    const QRect window = pixelsUnder(bounds, image.rect(), 1);
+    if (window.isEmpty()) return false;
+    const int left = window.left(), top = window.top(), right = window.right() + 1, bottom = window.bottom() + 1;
+    thread_local Coverage coverage;
+    coverage.reset(right - left, bottom - top);
+    const QPointF origin(left, top);
+    for (const QPolygonF& polygon : polygons)
+        for (qsizetype i = 0, n = polygon.size(); i < n; ++i)
+            coverage.edge(polygon[i] - origin, polygon[(i + 1) % n] - origin);
+    coverage.sweep(path.fillRule() == Qt::WindingFill,
+                   [&](int y, int from, int to, uint c) { run(top + y, left + from, left + to, c); });
+    return true;
+}
+
+void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QColor& colour) {
+    const uint solid = solidColour(colour, painter.opacity());
+    if (qAlpha(solid) == 0) return;
+    uint* pixels = pixelsOf(image);
+    const qsizetype line = image.bytesPerLine() / 4;
+    rasterise(painter, image, path, [&](int y, int from, int to, uint coverage) {
+        uint* target = pixels + y * line;
+        if (coverage == 255 && qAlpha(solid) == 255) {
+            std::fill(target + from, target + to, solid);
+        } else {
+            const uint s = coverage == 255 ? solid : byteMul(solid, coverage);
+            blendRun(target + from, to - from, s, qAlpha(~s));
+        }
+    });
+}
+
+QPainterPath strokeOutline(const QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    QPainterPathStroker stroker(pen);
+    // The painter offsets curves this closely, whatever the scale; otherwise a wide stroke's
+    // inner edge on a tight curve moves by up to a pixel.
+    stroker.setCurveThreshold(1 / pen.widthF());
+    const double scale = std::sqrt(std::abs(painter.combinedTransform().determinant()));
+    if (!(scale > 0)) return stroker.createStroke(path);
+    if (pen.style() == Qt::SolidLine) return stroker.createStroke(path);
+    // The painter's dasher measures curves flattened as finely as the picture needs: flattened
+    // alike here, the dashes fall where the painter puts them.
+    QPainterPath flat;
+    const QTransform there = QTransform::fromScale(scale, scale), back = QTransform::fromScale(1 / scale, 1 / scale);
+    for (const QPolygonF& polygon : path.toSubpathPolygons(there)) flat.addPolygon(back.map(polygon));
+    return stroker.createStroke(flat);
+}
+
+
+// A gradient: the brush is painted over the shape's window, then put down through the coverage,
+// as the painter blends a gradient's pixels at each span's coverage.
+void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
+    const QRect window = pixelsUnder(painter.combinedTransform().mapRect(path.controlPointRect()), image.rect(), 1);
+    if (window.isEmpty()) return;
+    thread_local QImage shade;
+    if (shade.width() < window.width() || shade.height() < window.height())
+        shade = QImage(window.size().expandedTo(shade.size()), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&shade);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setOpacity(painter.opacity()); // the painter folds its opacity into the gradient's colours
+        QBrush placed = brush;
+        placed.setTransform(brush.transform() * painter.combinedTransform() *
+                            QTransform::fromTranslate(-window.left(), -window.top()));
+        p.fillRect(QRect(QPoint(0, 0), window.size()), placed);
+    }
+    uint* pixels = pixelsOf(image);
+    const qsizetype line = image.bytesPerLine() / 4;
+    rasterise(painter, image, path, [&](int y, int from, int to, uint coverage) {
+        if (y < window.top() || y > window.bottom()) return;
+        from = std::max(from, window.left());
+        to = std::min(to, window.right() + 1);
+        uint* target = pixels + y * line;
+        const uint* source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top()));
+        for (int x = from; x < to; ++x) {
+            const uint paint = source[x - window.left()];
+            const uint s = coverage == 255 ? paint : byteMul(paint, coverage);
+            target[x] = s + byteMul(target[x], qAlpha(~s));
+        }
+    });
+}
+
+} // namespace
+
+void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
+    const Qt::BrushStyle style = brush.style();
+    const bool gradient = (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern ||
+                           style == Qt::ConicalGradientPattern) &&
+                          brush.gradient()->coordinateMode() == QGradient::LogicalMode;
+    QImage* image = style == Qt::SolidPattern || gradient ? plainTarget(painter, path) : nullptr;
+    if (!image) return painter.fillPath(path, brush);
+    if (gradient) return fillGradient(painter, *image, path, brush);
+    fillPlain(painter, *image, path, brush.color());
+}
+
+// How far a pen's outline reaches past its path.
+double reach(const QPen& pen) {
+    const double half = pen.widthF() / 2;
+    return pen.joinStyle() == Qt::MiterJoin ? half * std::max(1.0, pen.miterLimit()) : half * std::sqrt(2.0);
+}
+
+// Pens at most a pixel wide the painter draws as hairlines, by another rule.
+bool wideEnough(const QPainter& painter, const QPen& pen) {
+    return pen.widthF() * std::sqrt(std::abs(painter.combinedTransform().determinant())) > 1;
+}
+
+void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+    // Dashes are drawn here only within the picture: the painter skips the dashes it would clip
+    // away, which moves the others by a fraction of a pixel.
+    const bool dashed = pen.style() != Qt::SolidLine;
+    QImage* image = pen.style() != Qt::NoPen && !pen.isCosmetic() && wideEnough(painter, pen) &&
+                            pen.brush().style() == Qt::SolidPattern
+                        ? plainTarget(painter, path, reach(pen), dashed)
+                        : nullptr;
+    if (!image) return painter.strokePath(path, pen);
+    fillPlain(painter, *image, strokeOutline(painter, path, pen), pen.color());
+}
+
+bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within,
+                  bool clear) {
+    QImage* image = painter.device() && painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device())
+                                                                                         : nullptr;
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1 ||
+        painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !painter.testRenderHint(QPainter::Antialiasing) || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
+        !wideEnough(painter, pen) || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    // The clip's coverage, a byte a pixel over the window it lies in; a marker's rim is cut twice
+    // within one ring, so the last one is kept.
+    struct Clip {
+        QPainterPath path;
+        QTransform transform;
+        QRect window;
+        std::vector<uchar> inside;
+        bool any = false;
+    };
+    thread_local Clip clip;
+    const QTransform transform = painter.combinedTransform();
+    const QRect window = pixelsUnder(transform.mapRect(within.controlPointRect()), image->rect(), 1);
+    if (window.isEmpty()) return true;
+    const auto clipAt = [&](int y, int x) {
+        return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
+    };
+    if (clip.window != window || clip.transform != transform || clip.path != within) {
+        clip.path = within;
+        clip.transform = transform;
+        clip.window = window;
+        clip.inside.assign(size_t(window.width()) * window.height(), 0);
+        clip.any = rasterise(painter, *image, within, [&](int y, int from, int to, uint c) {
+            if (y < window.top() || y > window.bottom()) return;
+            from = std::max(from, window.left());
+            to = std::min(to, window.right() + 1);
+            if (from < to) std::fill(clipAt(y, from), clipAt(y, to), uchar(c));
+        });
+    }
+    if (!clip.any) return true;
+    uint* pixels = pixelsOf(*image);
+    const qsizetype line = image->bytesPerLine() / 4;
+    const uint solid = solidColour(pen.color(), painter.opacity());
+    rasterise(painter, *image, strokeOutline(painter, path, pen), [&](int y, int from, int to, uint coverage) {
+        uint* target = pixels + y * line;
+        if (y < window.top() || y > window.bottom()) return;
+        from = std::max(from, window.left());
+        to = std::min(to, window.right() + 1);
+        const uchar* inside = clipAt(y, from);
+        for (int x = from; x < to; ++x, ++inside) {
+            const uint c = (coverage * *inside + 127) / 255;
+            if (c == 0) continue;
+            if (clear) {
+                target[x] = byteMul(target[x], 255 - c);
+            } else {
+                const uint s = byteMul(solid, c);
+                target[x] = s + byteMul(target[x], qAlpha(~s));
+            }
+        }
+    });
+    return true;
+}
+
+} // namespace vantorel

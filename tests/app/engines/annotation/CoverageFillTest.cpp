@@ -1,0 +1,209 @@
+// The drawings' own fills and strokes against the painter's, pixel by pixel: the same picture but
+// for the rounding of edge coverage, and exactly the painter's where it is left to the painter.
+#include "engines/annotation/CoverageFill.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+struct Difference {
+    int worst = 0;
+    int over3 = 0;
+};
+
+Difference compare(const QImage& a, const QImage& b) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int c = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            d.worst = std::max(d.worst, c);
+            if (c > 3) ++d.over3;
+        }
+    return d;
+}
+
+using Draw = std::function<void(QPainter&, bool ours)>;
+
+QImage picture(const Draw& draw, bool ours) {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(70, 110, 60, 160)); // half transparent: blending onto what is there shows
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter, ours);
+    return image;
+}
+
+void stroke(QPainter& p, bool ours, const QPainterPath& path, const QPen& pen) {
+    ours ? strokeShape(p, path, pen) : p.strokePath(path, pen);
+}
+void fill(QPainter& p, bool ours, const QPainterPath& path, const QColor& colour) {
+    ours ? fillShape(p, path, colour) : p.fillPath(path, colour);
+}
+
+QPainterPath rect(QRectF r) {
+    QPainterPath path;
+    path.addRect(r);
+    return path;
+}
+
+QPainterPath ellipseIn(QRectF r) {
+    QPainterPath path;
+    path.addEllipse(r);
+    return path;
+}
+
+TEST(CoverageFill, ShapesLookAsThePainterDrawsThemBarEdgeRounding) {
+    const QPen round(QColor(220, 40, 40, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen flat(QColor(255, 255, 255, 90), 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPainterPath twoSquares = rect({60, 40, 200, 200});
+    twoSquares.addRect(QRectF(120, 100, 200, 170)); // overlapping, drawn the same way round
+    QPainterPath curve(QPointF(-30, 250));
+    curve.cubicTo(100, -80, 260, 420, 430, 60); // leaves the picture on both sides
+    const QPainterPath ellipse = ellipseIn({150, -60, 120, 420}); // past the top and bottom
+
+    const std::vector<std::pair<std::string, Draw>> cases = {
+        {"turned and grown rectangle",
+         [&](QPainter& p, bool ours) {
+             p.translate(200, 150);
+             p.rotate(12);
+             p.scale(1.15, 1.15);
+             p.translate(-200, -150);
+             stroke(p, ours, rect({90, 60, 220, 180}), round);
+         }},
+        {"upright rectangle at half size", [&](QPainter& p, bool ours) {
+             p.scale(0.5, 0.5);
+             stroke(p, ours, rect({100, 80, 600, 400}), flat);
+         }},
+        {"tall ellipse at the painter's opacity", [&](QPainter& p, bool ours) {
+             p.setOpacity(0.55);
+             fill(p, ours, ellipse, QColor(30, 200, 90, 180));
+         }},
+        {"curve leaving the picture", [&](QPainter& p, bool ours) { stroke(p, ours, curve, round); }},
+        {"overlap, odd-even leaves a hole", [&](QPainter& p, bool ours) { fill(p, ours, twoSquares, QColor(240, 200, 0)); }},
+        {"overlap, winding fills it", [&](QPainter& p, bool ours) {
+             QPainterPath winding = twoSquares;
+             winding.setFillRule(Qt::WindingFill);
+             fill(p, ours, winding, QColor(240, 200, 0, 200));
+         }},
+        {"dashed ring within the picture", [&](QPainter& p, bool ours) {
+             QPen dashed(QColor(200, 50, 50), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+             dashed.setDashPattern({5, 3});
+             dashed.setDashOffset(1.3);
+             p.rotate(4);
+             stroke(p, ours, ellipseIn({80, 60, 260, 110}), dashed);
+         }},
+        {"wide band within a ring", [&](QPainter& p, bool ours) {
+             const QPainterPath ring = ellipseIn({60, 80, 280, 110});
+             const QPen band(Qt::white, 22, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+             if (ours && strokeWithin(p, ring, band, ring, false)) return;
+             p.setClipPath(ring, Qt::IntersectClip);
+             p.strokePath(ring, band);
+         }},
+        {"clearing within a turned ring", [&](QPainter& p, bool ours) {
+             p.rotate(6);
+             const QPainterPath ring = ellipseIn({60, 60, 280, 110});
+             const QPen cut(Qt::black, 12, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+             if (ours && strokeWithin(p, ring, cut, ring, true)) return;
+             p.setClipPath(ring, Qt::IntersectClip);
+             p.setCompositionMode(QPainter::CompositionMode_Clear);
+             p.strokePath(ring, cut);
+         }},
+        {"fading beam, turned, at the painter's opacity", [&](QPainter& p, bool ours) {
+             p.rotate(-8);
+             p.setOpacity(0.7);
+             QLinearGradient shade(QPointF(200, 0), QPointF(200, 260));
+             shade.setColorAt(0, QColor(250, 200, 20, 0));
+             shade.setColorAt(0.5, QColor(250, 200, 20, 80));
+             shade.setColorAt(1, QColor(250, 200, 20, 130));
+             QPainterPath beam(QPointF(170, 0));
+             beam.lineTo(230, 0);
+             beam.lineTo(300, 260);
+             beam.lineTo(100, 260);
+             beam.closeSubpath();
+             ours ? fillShape(p, beam, shade) : p.fillPath(beam, shade);
+         }},
+        {"opaque fill", [&](QPainter& p, bool ours) {
+             p.rotate(-20);
+             fill(p, ours, rect({-40, 120, 260, 200}), QColor(10, 20, 250));
+         }},
+    };
+    for (const auto& [what, draw] : cases) {
+        const QImage painter = picture(draw, false), ours = picture(draw, true);
+        ASSERT_NE(painter, picture([](QPainter&, bool) {}, false)) << what << " draws something";
+        const Difference d = compare(painter, ours);
+        EXPECT_LE(d.worst, 24) << what; // a tight curve turned may round a tenth of a pixel apart
+        EXPECT_LE(d.over3, 30) << what << ": pixels differing by more than rounding";
+    }
+}
+
+// The clip a rim is cut within is kept from one stroke to the next: a ring moved by a fraction of
+// a pixel, turned or drawn through another transform must not be cut within the last one.
+TEST(CoverageFill, ACutWithinARingNeverUsesTheRingBefore) {
+    const QPen band(Qt::white, 14, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const QPen cut(Qt::black, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const auto rims = [&](QPainter& p, bool ours) {
+        const auto within = [&](const QPainterPath& ring, const QPen& pen, bool clear) {
+            if (ours && strokeWithin(p, ring, pen, ring, clear)) return;
+            p.save();
+            p.setClipPath(ring, Qt::IntersectClip);
+            if (clear) p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.strokePath(ring, pen);
+            p.restore();
+        };
+        const QPainterPath first = ellipseIn({60, 60, 260, 120});
+        within(first, band, false);
+        within(first, cut, true);
+        within(ellipseIn({60.3, 60.2, 259.4, 119.6}), cut, true); // a little smaller, in the same pixels
+        p.translate(0.3, 40);
+        within(first, cut, true); // the same ring, placed otherwise
+    };
+    const Difference d = compare(picture(rims, false), picture(rims, true));
+    EXPECT_LE(d.worst, 24);
+    EXPECT_LE(d.over3, 30);
+}
+
+TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
+    const QPen pen(QColor(220, 40, 40, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed = pen;
+    dashed.setDashPattern({2.5, 1.8});
+    const QPainterPath tall = rect({100, 20, 200, 260});
+
+    const std::vector<std::pair<std::string, Draw>> cases = {
+        {"dashed pen leaving the picture", [&](QPainter& p, bool ours) { stroke(p, ours, rect({100, 20, 200, 300}), dashed); }},
+        {"clipped painter", [&](QPainter& p, bool ours) {
+             p.setClipRect(QRect(0, 0, 200, 300));
+             stroke(p, ours, tall, pen);
+         }},
+        {"clearing", [&](QPainter& p, bool ours) {
+             p.setCompositionMode(QPainter::CompositionMode_Clear);
+             stroke(p, ours, tall, pen);
+         }},
+        {"shape placed far off the picture", [&](QPainter& p, bool ours) {
+             p.translate(4e9, -3e9);
+             stroke(p, ours, tall, pen);
+             fill(p, ours, tall, Qt::red);
+         }},
+        {"gradient over the shape's box", [&](QPainter& p, bool ours) {
+             QLinearGradient boxed(0, 0, 1, 0);
+             boxed.setCoordinateMode(QGradient::ObjectBoundingMode);
+             boxed.setColorAt(0, Qt::red);
+             boxed.setColorAt(1, Qt::blue);
+             ours ? fillShape(p, tall, boxed) : p.fillPath(tall, boxed);
+         }},
+    };
+    for (const auto& [what, draw] : cases) EXPECT_EQ(picture(draw, true), picture(draw, false)) << what;
+}
+
+} // namespace
+} // namespace vantorel
