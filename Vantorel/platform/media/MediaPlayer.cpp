@@ -38,11 +38,16 @@ void setOption(mpv_handle* handle, const char* name, const char* value) {
         qCWarning(lcMedia) << "mpv option" << name << "refused:" << mpv_error_string(rc);
 }
 
+// Made by the first player, so it outlives every player, a static one's too, and is joined last.
+SerialQueue& teardownQueue() {
+    static SerialQueue queue("mpv-teardown");
+    return queue;
+}
+
 } // namespace
 
 void tearDownMpvLater(std::function<void()> work) {
-    static SerialQueue queue("mpv-teardown");
-    queue.async(std::move(work));
+    teardownQueue().async(std::move(work));
 }
 
 void MediaPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
@@ -53,6 +58,7 @@ void MediaPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
 MediaPlayer::MediaPlayer(QObject* parent) : MediaPlayer(Options{}, parent) {}
 
 MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(parent) {
+    teardownQueue();
     // mpv parses numbers with the C locale and refuses to start under any other.
     std::setlocale(LC_NUMERIC, "C");
     handle_.reset(mpv_create());
