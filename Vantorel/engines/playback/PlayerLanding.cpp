@@ -1,16 +1,14 @@
 #include "engines/playback/PlayerLanding.h"
 
 #include <QDeadlineTimer>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <memory>
 
 #include "engines/playback/PlayerWaits.h"
 #include "platform/media/MediaPlayer.h"
-#include "movie/MediaProbe.h"
 
 namespace vantorel {
 
@@ -38,40 +36,47 @@ void landPlayers(QObject* context, const std::vector<AnglePlayer*>& players, dou
 
 void PlainPlayerLanding::land(MediaPlayer* player, const std::filesystem::path& file, const PlaybackCut& cut,
                               std::optional<double> timeout, std::function<void(Landed)> done) {
-    const double limit = timeout.value_or(kDefaultTimeout);
-    const auto deadline = std::make_shared<QDeadlineTimer>(static_cast<qint64>(limit * 1000));
+    // The file opens at once on the window its stored length gives; the player's own reading of
+    // the file is the measurement, and only a window it changes opens the file a second time.
+    struct Landing {
+        CutWindow opened;
+        bool reopened = false;
+        QMetaObject::Connection loaded, failed;
+    };
+    auto landing = std::make_shared<Landing>();
+    landing->opened = applyCut(cut, std::nullopt);
     QPointer<MediaPlayer> target(player);
-    auto open = callOnce<std::optional<double>>(
-        std::function<void(std::optional<double>)>([target, file, cut, deadline, done](std::optional<double> measured) {
-            if (!target) return;
-            Landed landed{applyCut(cut, measured), measured.has_value()};
-            target->setMuted(true);
-            MediaPlayer::LoadOptions options;
-            if (landed.window.start > 0) options.start = landed.window.start;
-            options.end = landed.window.forwardEnd;
-            auto finish = callOnce<>(std::function<void()>([landed, done] { done(landed); }));
-            QObject::connect(target, &MediaPlayer::loaded, target, finish, Qt::SingleShotConnection);
-            QObject::connect(target, &MediaPlayer::loadFailed, target, finish, Qt::SingleShotConnection);
-            QTimer::singleShot(static_cast<int>(std::max<qint64>(0, deadline->remainingTime())), target, finish);
-            target->load(QString::fromStdString(file.string()), options);
-        }));
-    if (!cut.trim) {
-        open(std::nullopt);
-        return;
-    }
-    // The file's own length, if it comes within the time left; the stored one otherwise.
-    auto* watcher = new QFutureWatcher<std::optional<double>>(player);
-    QObject::connect(watcher, &QFutureWatcher<std::optional<double>>::finished, watcher, [watcher, open] {
-        open(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run([file]() -> std::optional<double> {
-        const auto info = probeMedia(file);
-        if (!info || !(info->durationSeconds > 0)) return std::nullopt;
-        return info->durationSeconds;
+    const QString path = QString::fromStdString(file.string());
+    const auto open = [target, path, landing](const CutWindow& window) {
+        landing->opened = window;
+        MediaPlayer::LoadOptions options;
+        if (window.start > 0) options.start = window.start;
+        options.end = window.forwardEnd;
+        target->load(path, options);
+    };
+    auto finish = callOnce<Landed>(std::function<void(Landed)>([landing, done](Landed landed) {
+        QObject::disconnect(landing->loaded);
+        QObject::disconnect(landing->failed);
+        done(landed);
     }));
-    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, deadline->remainingTime() / 2)), player,
-                       [open] { open(std::nullopt); });
+    landing->loaded = QObject::connect(player, &MediaPlayer::loaded, player, [target, cut, landing, open, finish] {
+        const double length = target->duration();
+        const std::optional<double> measured =
+            cut.trim && std::isfinite(length) && length > 0 ? std::optional(length) : std::nullopt;
+        const CutWindow window = applyCut(cut, measured);
+        if (!landing->reopened && (window.start != landing->opened.start || window.forwardEnd != landing->opened.forwardEnd)) {
+            landing->reopened = true;
+            open(window);
+            return;
+        }
+        finish({window, measured.has_value()});
+    });
+    landing->failed = QObject::connect(player, &MediaPlayer::loadFailed, player,
+                                       [landing, finish] { finish({landing->opened, false}); });
+    QTimer::singleShot(static_cast<int>(timeout.value_or(kDefaultTimeout) * 1000), player,
+                       [landing, finish] { finish({landing->opened, false}); });
+    player->setMuted(true);
+    open(landing->opened);
 }
 
 void setPlayerRate(double rate, MediaPlayer& player) {

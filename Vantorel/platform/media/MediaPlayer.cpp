@@ -8,8 +8,11 @@
 #include <clocale>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include <mpv/client.h>
+
+#include "support/SerialQueue.h"
 
 namespace vantorel {
 
@@ -17,8 +20,11 @@ Q_LOGGING_CATEGORY(lcMedia, "vantorel.media")
 
 namespace {
 
-// Command replies carry their purpose in the top bit: seeks are numbered from 1, loads tagged.
+// Command replies carry their purpose in the top bits: seeks are numbered from 1, loads tagged,
+// and so are the reads that finish a load, each with its load's generation.
 constexpr uint64_t kLoadReplyTag = uint64_t{1} << 63;
+constexpr uint64_t kLoadReadTag = uint64_t{1} << 62;
+constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag;
 
 enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight };
 
@@ -32,16 +38,27 @@ void setOption(mpv_handle* handle, const char* name, const char* value) {
         qCWarning(lcMedia) << "mpv option" << name << "refused:" << mpv_error_string(rc);
 }
 
+// Made by the first player, so it outlives every player, a static one's too, and is joined last.
+SerialQueue& teardownQueue() {
+    static SerialQueue queue("mpv-teardown");
+    return queue;
+}
+
 } // namespace
+
+void tearDownMpvLater(std::function<void()> work) {
+    teardownQueue().async(std::move(work));
+}
 
 void MediaPlayer::HandleDeleter::operator()(mpv_handle* handle) const {
     mpv_set_wakeup_callback(handle, nullptr, nullptr);
-    mpv_terminate_destroy(handle);
+    tearDownMpvLater([handle] { mpv_terminate_destroy(handle); });
 }
 
 MediaPlayer::MediaPlayer(QObject* parent) : MediaPlayer(Options{}, parent) {}
 
 MediaPlayer::MediaPlayer(const Options& options, QObject* parent) : QObject(parent) {
+    teardownQueue();
     // mpv parses numbers with the C locale and refuses to start under any other.
     std::setlocale(LC_NUMERIC, "C");
     handle_.reset(mpv_create());
@@ -125,6 +142,8 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     time_ = options.start.value_or(0);
     pendingTarget_ = time_;
     duration_ = 0;
+    containerFrameRate_ = 0;
+    pendingLoadReads_ = 0;
     ++loadGeneration_;
     loadedUrl_ = url;
     setStatus(Status::loading);
@@ -238,7 +257,7 @@ double MediaPlayer::currentTime() const {
 
 double MediaPlayer::frameRate() const {
     if (frameRate_ > 0) return frameRate_;
-    return loaded_ ? readDouble("container-fps", 0) : 0;
+    return loaded_ ? containerFrameRate_ : 0;
 }
 
 double MediaPlayer::readDouble(const char* property, double fallback) const {
@@ -265,15 +284,9 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
         }
         break;
     case MPV_EVENT_FILE_LOADED:
-        if (loading_ && currentEntry_ >= 0) {
-            loading_ = false;
-            loaded_ = true;
-            duration_ = readDouble("duration", 0);
-            time_ = readDouble("time-pos", time_);
-            setStatus(Status::ready);
-            emit loaded();
-        }
+        if (loading_ && currentEntry_ >= 0) readLoadedFile();
         break;
+    case MPV_EVENT_GET_PROPERTY_REPLY: handleLoadRead(event); break;
     case MPV_EVENT_END_FILE: handleEndFile(event); break;
     case MPV_EVENT_PLAYBACK_RESTART:
         if (lastFinishedSeek_ < lastAcceptedSeek_) {
@@ -288,6 +301,37 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
     }
     default: break;
     }
+}
+
+void MediaPlayer::readLoadedFile() {
+    // Asked without waiting: mpv's player thread may be setting up the picture, which waits for a
+    // renderer on this thread, so a read that waits here stalls both until mpv gives up (200 ms).
+    pendingLoadReads_ = 0;
+    for (const char* property : {"duration", "time-pos", "container-fps"})
+        if (mpv_get_property_async(handle_.get(), kLoadReadTag | loadGeneration_, property, MPV_FORMAT_DOUBLE) >= 0)
+            ++pendingLoadReads_;
+    if (pendingLoadReads_ == 0) finishLoad();
+}
+
+void MediaPlayer::handleLoadRead(const mpv_event& event) {
+    const uint64_t tag = event.reply_userdata;
+    if (!(tag & kLoadReadTag) || (tag & ~kTagBits) != loadGeneration_ || !loading_ || pendingLoadReads_ <= 0) return;
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    if (event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data) {
+        const double value = *static_cast<const double*>(property->data);
+        const std::string_view name(property->name);
+        if (name == "duration") duration_ = value;
+        else if (name == "time-pos") time_ = value;
+        else containerFrameRate_ = value;
+    }
+    if (--pendingLoadReads_ == 0) finishLoad();
+}
+
+void MediaPlayer::finishLoad() {
+    loading_ = false;
+    loaded_ = true;
+    setStatus(Status::ready);
+    emit loaded();
 }
 
 void MediaPlayer::handlePropertyChange(const mpv_event& event) {
@@ -342,7 +386,7 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
 void MediaPlayer::handleCommandReply(const mpv_event& event) {
     const uint64_t tag = event.reply_userdata;
     if (tag & kLoadReplyTag) {
-        if ((tag & ~kLoadReplyTag) != loadGeneration_ || !loading_) return;
+        if ((tag & ~kTagBits) != loadGeneration_ || !loading_) return;
         if (event.error < 0) failPendingLoad(event.error);
         else awaitingStart_ = true;
         return;

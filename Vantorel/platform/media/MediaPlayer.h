@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +14,11 @@ struct mpv_handle;
 struct mpv_event;
 
 namespace vantorel {
+
+// Runs mpv teardown (a render context, then its core) on one background thread, in the order
+// queued. Freeing either waits for mpv's own threads, and those may be waiting for a renderer on
+// the main thread: done there, both stall until mpv gives up after 200 ms.
+void tearDownMpvLater(std::function<void()> work);
 
 // One libmpv player: loads one file, plays, pauses, seeks exactly and reports time, end and
 // failure as signals. Lives on the main thread; mpv's events are read there through its wakeup
@@ -134,6 +140,9 @@ private:
     void handlePropertyChange(const mpv_event& event);
     void handleCommandReply(const mpv_event& event);
     void handleEndFile(const mpv_event& event);
+    void readLoadedFile();
+    void handleLoadRead(const mpv_event& event);
+    void finishLoad();
     void finishSeeksThrough(uint64_t id, bool ok);
     void failPendingLoad(int error);
     void startLoad(const QByteArray& url, const LoadOptions& options);
@@ -153,6 +162,8 @@ private:
     double time_ = 0;
     double duration_ = 0;
     double frameRate_ = 0;
+    double containerFrameRate_ = 0; // read when the file opened
+    int pendingLoadReads_ = 0;      // reads the latest load still waits for
     QSize displaySize_{0, 0};
     double speed_ = 1.0;
     bool muted_ = false;

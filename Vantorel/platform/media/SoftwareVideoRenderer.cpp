@@ -6,6 +6,7 @@
 #include <map>
 
 #include <stdexcept>
+#include <utility>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -57,21 +58,45 @@ SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* paren
     mpv_render_context_set_update_callback(context_, onSoftwareFrameUpdate, this);
     renderers()[player] = this;
     // The context must be gone before the player's handle is.
-    connect(player, &MediaPlayer::closing, this, &SoftwareVideoRenderer::release, Qt::DirectConnection);
+    connect(player, &MediaPlayer::closing, this, [this] { release(true); }, Qt::DirectConnection);
 }
 
 SoftwareVideoRenderer::~SoftwareVideoRenderer() {
-    release();
+    release(false);
 }
 
-void SoftwareVideoRenderer::release() {
+void SoftwareVideoRenderer::release(bool playerClosing) {
     if (!context_) return;
     if (const auto it = std::find_if(renderers().begin(), renderers().end(), [this](const auto& entry) { return entry.second == this; });
         it != renderers().end())
         renderers().erase(it);
-    mpv_render_context_set_update_callback(context_, nullptr, nullptr);
-    mpv_render_context_free(context_);
-    context_ = nullptr;
+    mpv_render_context* context = std::exchange(context_, nullptr);
+    mpv_render_context_set_update_callback(context, nullptr, nullptr);
+    drawWaitingFrame(context);
+    // A closing player goes with its context; a player that stays may soon take a new renderer,
+    // which mpv refuses while this one exists.
+    if (playerClosing) tearDownMpvLater([context] { mpv_render_context_free(context); });
+    else mpv_render_context_free(context);
+}
+
+void SoftwareVideoRenderer::drawWaitingFrame(mpv_render_context* context) {
+    // mpv's video thread waits up to 200 ms for a frame it handed over to be drawn, and freeing
+    // the context waits for that thread: draw a waiting frame first, anywhere.
+    if (!(mpv_render_context_update(context) & MPV_RENDER_UPDATE_FRAME)) return;
+    alignas(64) uint32_t pixels[16 * 16];
+    int surfaceSize[2] = {16, 16};
+    char format[] = "rgb0";
+    size_t stride = 16 * sizeof(uint32_t);
+    int blockForTargetTime = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(context, params);
 }
 
 void SoftwareVideoRenderer::update() {

@@ -42,7 +42,8 @@ private:
     Q_INVOKABLE void update();
     void render();
     QSize renderSize() const;
-    void release();
+    void release(bool playerClosing);
+    static void drawWaitingFrame(mpv_render_context* context);
 
     QPointer<MediaPlayer> player_;
     mpv_render_context* context_ = nullptr;

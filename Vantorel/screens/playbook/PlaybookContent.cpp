@@ -167,7 +167,8 @@ void PlaybookContent::selectItem(int mergedIndex, bool autoplay) {
     }
     armSlideTimer(autoplay);
     if (isPresenting()) {
-        ExternalDisplayController::shared().updatePosition(presentationPosition(), presentationOwner_);
+        ExternalDisplayController::shared().updatePosition(presentationPosition(currentMergedPosition(), items),
+                                                           presentationOwner_);
         // Footage still loading is projected once it lands.
         if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
     }
@@ -638,11 +639,19 @@ std::optional<ProjectedContent> PlaybookContent::audienceContent(MediaPlayer* pl
 }
 
 std::optional<PlaybookItemKind> PlaybookContent::currentMergedItem() const {
-    const auto position = currentMergedPosition();
-    if (!position) return std::nullopt;
-    auto items = manager_.mergedItems();
-    if (*position < 0 || *position >= static_cast<int>(items.size())) return std::nullopt;
-    return std::move(items[static_cast<size_t>(*position)]);
+    // The selected row's own record: copying every item to take one costs a long playlist several
+    // times per selection while presenting.
+    if (!currentMergedPosition()) return std::nullopt;
+    if (const auto row = selectedCustomRow()) {
+        const auto& custom = manager_.currentCustomItems.get();
+        const auto index = static_cast<size_t>(*row);
+        if (index >= custom.size()) return std::nullopt;
+        return PlaybookItemKind{PlaybookItemKind::Custom{index, custom[index]}};
+    }
+    const auto& clips = manager_.currentClips.get();
+    const auto index = static_cast<size_t>(selectedClipRow().value_or(-1));
+    if (index >= clips.size()) return std::nullopt;
+    return PlaybookItemKind{PlaybookItemKind::Clip{index, clips[index]}};
 }
 
 std::optional<QImage> PlaybookContent::missingVideoPicture() const {

@@ -121,6 +121,34 @@ TEST(PlainPlayerLanding, OpensOnTheCutAndStopsAtItsEnd) {
     EXPECT_NEAR(player.readTimeNow(), 3.0, 0.05);
 }
 
+// The stored length only guesses the file's: where the file's own length moves the window, the
+// landing stands on the window the file has, and playback ends there.
+TEST(PlainPlayerLanding, TakesTheWindowOfTheFilesOwnLengthOverTheStoredOne) {
+    struct Case {
+        PlaybackCut::Trim trim;
+        double start, end;
+    };
+    const auto file = test::playbackClip("angle-a-20s.mp4", 20);
+    for (const Case& c : std::vector<Case>{
+             {{25'000, std::nullopt, 30.0}, 0.0, 20.0},  // stored longer: the start lay past the real end
+             {{14'000, 15'000, 10.0}, 14.0, 15.0},       // stored shorter: the cut lay past the stored end
+         }) {
+        MediaPlayer player(kQuiet);
+        std::optional<PlainPlayerLanding::Landed> landed;
+        PlainPlayerLanding::land(&player, file, {c.trim, {}}, std::nullopt,
+                                 [&](PlainPlayerLanding::Landed l) { landed = l; });
+        ASSERT_TRUE(waitUntil([&] { return landed.has_value(); })) << c.start;
+        EXPECT_TRUE(landed->measured);
+        EXPECT_DOUBLE_EQ(landed->window.start, c.start);
+        EXPECT_DOUBLE_EQ(landed->window.end, c.end);
+        EXPECT_NEAR(player.readTimeNow(), c.start, 0.001);
+        if (!c.trim.endMs) continue;
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return player.isAtEnd(); })) << c.start;
+        EXPECT_NEAR(player.readTimeNow(), c.end, 0.05);
+    }
+}
+
 TEST(PlayerRate, ClampsAndSilencesAboveTwoAndAHalf) {
     MediaPlayer player(kQuiet);
     struct Case {

@@ -107,6 +107,20 @@ struct PlaybookPresentingTest : PlaybookWindowFixture {
     }
 };
 
+// What the audience is shown of the item: the selected row's own record, wherever the clips and
+// slides interleave.
+TEST_F(PlaybookPresentingTest, TheProjectedItemIsTheSelectedRowsOwn) {
+    open(addPlaylist("Mixed", 3, {slide("S", 5), slide("T", 25)})); // c0 S c1 c2 T
+    const auto merged = manager->mergedItems();
+    ASSERT_EQ(merged.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        content->selectItem(i, false);
+        const auto item = content->currentMergedItem();
+        ASSERT_TRUE(item) << i;
+        EXPECT_EQ(item->id(), merged[static_cast<size_t>(i)].id()) << i;
+    }
+}
+
 TEST_F(PlaybookPresentingTest, PresentingStartsAtTheFirstItemAndStepsWithoutWrapping) {
     open(addPlaylist("Presented", 2, {slide("S", 15)})); // c0 c1 S
     content->presentPlaylist();
