@@ -66,16 +66,23 @@ std::string momentDurationText(const Moment& moment) {
 }
 
 void appendXmlEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+    // Runs between the special characters are appended whole: most texts are one run.
+    size_t from = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char* entity = nullptr;
+        switch (text[at]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\'': entity = "&apos;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(text.data() + from, at - from);
+        out += entity;
+        from = at + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 std::string xmlEscaped(std::string_view text) {
