@@ -65,24 +65,27 @@ std::string momentDurationText(const Moment& moment) {
     return minutesSecondsText(std::max<int64_t>(0, *moment.endTimestampMs - moment.startTimestampMs) / 1000);
 }
 
-void appendXmlEscaped(std::string& out, std::string_view text) {
-    // Runs between the special characters are appended whole: most texts are one run.
-    size_t from = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        const char* entity = nullptr;
-        switch (text[at]) {
+char* writeXmlEscaped(char* to, std::string_view text) {
+    for (const char c : text) {
+        std::string_view entity;
+        switch (c) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '\'': entity = "&apos;"; break;
         case '"': entity = "&quot;"; break;
-        default: continue;
+        default: *to++ = c; continue;
         }
-        out.append(text.data() + from, at - from);
-        out += entity;
-        from = at + 1;
+        to = std::copy(entity.begin(), entity.end(), to);
     }
-    out.append(text.data() + from, text.size() - from);
+    return to;
+}
+
+void appendXmlEscaped(std::string& out, std::string_view text) {
+    const size_t used = out.size();
+    out.resize_and_overwrite(used + 6 * text.size(), [&](char* data, size_t) {
+        return static_cast<size_t>(writeXmlEscaped(data + used, text) - data);
+    });
 }
 
 std::string xmlEscaped(std::string_view text) {

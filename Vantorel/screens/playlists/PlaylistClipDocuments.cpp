@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -20,25 +21,40 @@ namespace {
 using DataExportText::xmlEscaped;
 using namespace std::string_view_literals;
 
-// A CSV field appended in place, by the rule of DataExportText::csvQuoted.
-void appendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    if (text.find('"') == std::string_view::npos) {
-        out += text;
-    } else {
-        for (const char c : text) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-    }
-    out += '"';
-}
+// Writes through a plain pointer into room made beforehand: the bookkeeping of std::string on
+// each of a line's many small appends was most of a document's time.
+struct Cursor {
+    static constexpr size_t kNumberRoom = 20; // "-9223372036854775808"
 
-// A decimal integer appended in place, without a text of its own.
-void appendNumber(std::string& out, int64_t value) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, static_cast<size_t>(end - digits));
+    char* at;
+
+    void text(std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    }
+    void number(int64_t value) { at = std::to_chars(at, at + kNumberRoom, value).ptr; }
+    // By the rule of DataExportText::csvQuoted; room for two bytes a character and the quotes.
+    void quoted(std::string_view text) {
+        *at++ = '"';
+        for (const char c : text) {
+            if (c == '"') *at++ = '"';
+            *at++ = c;
+        }
+        *at++ = '"';
+    }
+    // Room for six bytes a character.
+    void escaped(std::string_view text) { at = DataExportText::writeXmlEscaped(at, text); }
+};
+
+// Appends to `out` what `write` writes through a cursor, in at most `room` bytes.
+template <class Write>
+void appendWritten(std::string& out, size_t room, const Write& write) {
+    const size_t used = out.size();
+    out.resize_and_overwrite(used + room, [&](char* data, size_t) {
+        Cursor cursor{data + used};
+        write(cursor);
+        return static_cast<size_t>(cursor.at - data);
+    });
 }
 
 constexpr const char* kNoClipDataKey =
@@ -215,19 +231,6 @@ const std::vector<PlaylistClipWithMetadata>& requireClips(const Source& source) 
     return *source.entries;
 }
 
-// One element's line: the start tag with its indent, the text, the end tag with the line feed.
-void element(std::string& out, std::string_view start, std::string_view text, std::string_view end) {
-    out += start;
-    DataExportText::appendXmlEscaped(out, text);
-    out += end;
-}
-
-void element(std::string& out, std::string_view start, int64_t value, std::string_view end) {
-    out += start;
-    appendNumber(out, value);
-    out += end;
-}
-
 } // namespace
 
 NoClipData::NoClipData() : LocalizedFailure(kNoClipDataKey) {}
@@ -248,23 +251,37 @@ std::string xml(const Source& source) {
     out += "<playlist name=\"" + xmlEscaped(named ? (*source.playlist)->name : std::string("Untitled")) + "\">\n";
     for (size_t i = 0; i < entries.size(); ++i) {
         const ClipDataRow row = clipDataRow(i, entries[i], source, lookups);
-        out += "  <clip index=\""sv;
-        appendNumber(out, static_cast<int64_t>(i + 1));
-        out += "\">\n"sv;
-        element(out, "    <title>"sv, row.title, "</title>\n"sv);
-        element(out, "    <game>"sv, row.game, "</game>\n"sv);
-        out += "    <originalMomentNumber>"sv;
-        if (row.momentCategory) {
-            DataExportText::appendXmlEscaped(out, *row.momentCategory);
-            out += ' ';
-            appendNumber(out, row.momentNumber);
-        }
-        out += "</originalMomentNumber>\n"sv;
-        element(out, "    <start>"sv, row.start, "</start>\n"sv);
-        element(out, "    <end>"sv, row.end, "</end>\n"sv);
-        element(out, "    <duration>"sv, row.duration, "</duration>\n"sv);
-        if (!row.notes.empty()) element(out, "    <notes>"sv, row.notes, "</notes>\n"sv);
-        out += "  </clip>\n"sv;
+        const std::string_view category = row.momentCategory ? *row.momentCategory : std::string_view();
+        // The tags, six numbers' room and six bytes a character of the texts.
+        const size_t room = 320 + 6 * Cursor::kNumberRoom +
+                            6 * (row.title.size() + row.game.size() + category.size() + row.notes.size());
+        appendWritten(out, room, [&](Cursor& c) {
+            c.text("  <clip index=\""sv);
+            c.number(static_cast<int64_t>(i + 1));
+            c.text("\">\n    <title>"sv);
+            c.escaped(row.title);
+            c.text("</title>\n    <game>"sv);
+            c.escaped(row.game);
+            c.text("</game>\n    <originalMomentNumber>"sv);
+            if (row.momentCategory) {
+                c.escaped(category);
+                c.text(" "sv);
+                c.number(row.momentNumber);
+            }
+            c.text("</originalMomentNumber>\n    <start>"sv);
+            c.number(row.start);
+            c.text("</start>\n    <end>"sv);
+            c.number(row.end);
+            c.text("</end>\n    <duration>"sv);
+            c.number(row.duration);
+            c.text("</duration>\n"sv);
+            if (!row.notes.empty()) {
+                c.text("    <notes>"sv);
+                c.escaped(row.notes);
+                c.text("</notes>\n"sv);
+            }
+            c.text("  </clip>\n"sv);
+        });
     }
     out += "</playlist>\n";
     return out;
@@ -277,30 +294,34 @@ std::string csv(const Source& source) {
     out.reserve(entries.size() * 256);
     for (size_t i = 0; i < entries.size(); ++i) {
         const ClipDataRow row = clipDataRow(i, entries[i], source, lookups);
-        appendNumber(out, static_cast<int64_t>(i + 1));
-        out += ',';
-        appendQuoted(out, row.title);
-        out += ',';
-        appendQuoted(out, row.game);
-        out += ',';
-        if (row.momentCategory) {
+        const std::string_view category = row.momentCategory ? *row.momentCategory : std::string_view();
+        // Separators and quotes, five numbers' room and two bytes a character of the texts.
+        const size_t room = 32 + 5 * Cursor::kNumberRoom +
+                            2 * (row.title.size() + row.game.size() + category.size() + row.notes.size());
+        appendWritten(out, room, [&](Cursor& c) {
+            c.number(static_cast<int64_t>(i + 1));
+            c.text(","sv);
+            c.quoted(row.title);
+            c.text(","sv);
+            c.quoted(row.game);
+            c.text(","sv);
             // MomentNumbering::label written in place: the category, a space, the number.
-            appendQuoted(out, *row.momentCategory);
-            out.back() = ' ';
-            appendNumber(out, row.momentNumber);
-            out += '"';
-        } else {
-            out += "\"\""sv;
-        }
-        out += ',';
-        appendNumber(out, row.start);
-        out += ',';
-        appendNumber(out, row.end);
-        out += ',';
-        appendNumber(out, row.duration);
-        out += ',';
-        appendQuoted(out, row.notes);
-        out += '\n';
+            c.quoted(category);
+            if (row.momentCategory) {
+                c.at[-1] = ' ';
+                c.number(row.momentNumber);
+                c.text("\""sv);
+            }
+            c.text(","sv);
+            c.number(row.start);
+            c.text(","sv);
+            c.number(row.end);
+            c.text(","sv);
+            c.number(row.duration);
+            c.text(","sv);
+            c.quoted(row.notes);
+            c.text("\n"sv);
+        });
     }
     return out;
 }
