@@ -65,9 +65,12 @@ constexpr const char* kCsvHeader = "Index,Title,Game,Original Moment #,Start (ms
 // Views into the entry and the lookups: nothing is copied per entry.
 struct ClipDataRow {
     std::string_view title, game, notes;
-    const std::string* momentCategory = nullptr; // with `momentNumber`; none: no number
+    bool numbered = false; // `momentCategory` and `momentNumber` make the number; else none
+    std::string_view momentCategory;
     int64_t momentNumber = 0;
     int64_t start = 0, end = 0, duration = 0;
+
+    size_t textSize() const { return title.size() + game.size() + momentCategory.size() + notes.size(); }
 };
 
 // An entry's moment number: that of its clip's first entry's moment ("Shot 3" once written), or
@@ -211,7 +214,8 @@ ClipDataRow clipDataRow(size_t index, const PlaylistClipWithMetadata& entry, con
     row.title = entry.override && entry.override->customTitle ? *entry.override->customTitle : entry.clip.title;
     row.game = lookups.gameOf(entry, *source.games);
     const NumberLabel& label = lookups.numbers.of(index);
-    row.momentCategory = label.category;
+    row.numbered = label.category != nullptr;
+    if (row.numbered) row.momentCategory = *label.category;
     row.momentNumber = label.number;
     row.start = entry.effectiveStartMs();
     row.end = entry.effectiveEndMs();
@@ -251,10 +255,8 @@ std::string xml(const Source& source) {
     out += "<playlist name=\"" + xmlEscaped(named ? (*source.playlist)->name : std::string("Untitled")) + "\">\n";
     for (size_t i = 0; i < entries.size(); ++i) {
         const ClipDataRow row = clipDataRow(i, entries[i], source, lookups);
-        const std::string_view category = row.momentCategory ? *row.momentCategory : std::string_view();
         // The tags, six numbers' room and six bytes a character of the texts.
-        const size_t room = 320 + 6 * Cursor::kNumberRoom +
-                            6 * (row.title.size() + row.game.size() + category.size() + row.notes.size());
+        const size_t room = 320 + 6 * Cursor::kNumberRoom + 6 * row.textSize();
         appendWritten(out, room, [&](Cursor& c) {
             c.text("  <clip index=\""sv);
             c.number(static_cast<int64_t>(i + 1));
@@ -263,8 +265,8 @@ std::string xml(const Source& source) {
             c.text("</title>\n    <game>"sv);
             c.escaped(row.game);
             c.text("</game>\n    <originalMomentNumber>"sv);
-            if (row.momentCategory) {
-                c.escaped(category);
+            if (row.numbered) {
+                c.escaped(row.momentCategory);
                 c.text(" "sv);
                 c.number(row.momentNumber);
             }
@@ -294,10 +296,8 @@ std::string csv(const Source& source) {
     out.reserve(entries.size() * 256);
     for (size_t i = 0; i < entries.size(); ++i) {
         const ClipDataRow row = clipDataRow(i, entries[i], source, lookups);
-        const std::string_view category = row.momentCategory ? *row.momentCategory : std::string_view();
         // Separators and quotes, five numbers' room and two bytes a character of the texts.
-        const size_t room = 32 + 5 * Cursor::kNumberRoom +
-                            2 * (row.title.size() + row.game.size() + category.size() + row.notes.size());
+        const size_t room = 32 + 5 * Cursor::kNumberRoom + 2 * row.textSize();
         appendWritten(out, room, [&](Cursor& c) {
             c.number(static_cast<int64_t>(i + 1));
             c.text(","sv);
@@ -306,8 +306,8 @@ std::string csv(const Source& source) {
             c.quoted(row.game);
             c.text(","sv);
             // MomentNumbering::label written in place: the category, a space, the number.
-            c.quoted(category);
-            if (row.momentCategory) {
+            c.quoted(row.momentCategory);
+            if (row.numbered) {
                 c.at[-1] = ' ';
                 c.number(row.momentNumber);
                 c.text("\""sv);
