@@ -65,17 +65,27 @@ std::string momentDurationText(const Moment& moment) {
     return minutesSecondsText(std::max<int64_t>(0, *moment.endTimestampMs - moment.startTimestampMs) / 1000);
 }
 
-void appendXmlEscaped(std::string& out, std::string_view text) {
+char* writeXmlEscaped(char* to, std::string_view text) {
     for (const char c : text) {
+        std::string_view entity;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\'': entity = "&apos;"; break;
+        case '"': entity = "&quot;"; break;
+        default: *to++ = c; continue;
         }
+        to = std::copy(entity.begin(), entity.end(), to);
     }
+    return to;
+}
+
+void appendXmlEscaped(std::string& out, std::string_view text) {
+    const size_t used = out.size();
+    out.resize_and_overwrite(used + 6 * text.size(), [&](char* data, size_t) {
+        return static_cast<size_t>(writeXmlEscaped(data + used, text) - data);
+    });
 }
 
 std::string xmlEscaped(std::string_view text) {

@@ -39,6 +39,8 @@ nlohmann::json jsonObject(const Clip& clip);
 std::string xmlEscaped(std::string_view text);
 // The same, appended to `out` in place.
 void appendXmlEscaped(std::string& out, std::string_view text);
+// The same, written at `to`, which has room for six bytes a character of `text`; returns the end.
+char* writeXmlEscaped(char* to, std::string_view text);
 // Between double quotes, each double quote inside doubled.
 std::string csvQuoted(std::string_view text);
 

@@ -114,6 +114,120 @@ TEST_F(ClipData, XmlEscapesAndLeavesEmptyNotesOut) {
     EXPECT_THAT(PlaylistClipDocuments::xml(source()), ::testing::HasSubstr("<playlist name=\"Untitled\">"));
 }
 
+// Each case: its entries and the lines both documents give for them, CSV header and XML root aside.
+struct ClipDataCase {
+    const char* what;
+    std::vector<PlaylistClipWithMetadata> entries;
+    std::string csvLines;
+    std::string xmlClips;
+};
+
+TEST_F(ClipData, TrickyTextsEmptyFieldsAndRepeatsComeOutByteForByte) {
+    Game odd;
+    odd.name = "R&D \"<Gym>\"";
+    games["G&"] = odd;
+    Game accented;
+    accented.name = "Équipe";
+    games["GU"] = accented;
+    numbers = {{"m1", 3}, {"m2", 7}, {"mq", 4}, {"mu", 12}};
+
+    auto special = entry("s", "<a href='x'>&\"", 0, 10, "G&");
+    special.moment = momentOf("mq", "O'Neil <\"&\">");
+    special.clip.notes = "1 > 0 & 'q'";
+    auto escapedAlready = entry("e", "&amp;", 0, 10, "G1");
+    auto breaks = entry("b", "t", 0, 10, "G1");
+    breaks.clip.notes = "a,b\nc \"d\"\r\n";
+    auto empty = entry("z", "", 0, 0, "");
+    auto overridden = entry("o", "Clip's", 0, 10, "G1");
+    overridden.clip.notes = "clip notes";
+    overridden.override = PlaylistClipOverride{};
+    overridden.override->notesOverride = "";
+    overridden.override->customTitle = "Mine";
+    overridden.override->trimEndMs = 4;
+    auto momentNotes = entry("n", "t", 0, 10, "G1");
+    momentNotes.moment = momentOf("mx", "Shot"); // not numbered
+    momentNotes.moment->notes = "from the moment";
+    auto firstBare = entry("d1", "t", 0, 10, "G1");
+    auto secondNumbered = firstBare;
+    secondNumbered.moment = momentOf("m1", "Shot");
+    auto numbered = entry("d2", "t", 0, 10, "G1");
+    numbered.moment = momentOf("m1", "Shot");
+    auto renumbered = numbered;
+    renumbered.moment = momentOf("m2", "Rebound");
+    auto unicode = entry("u", "Café – 速攻 🏀", 9007199254740993, 9007199254740000, "GU");
+    unicode.moment = momentOf("mu", "Tir à 3");
+    unicode.clip.notes = "naïve";
+
+    const std::vector<ClipDataCase> cases = {
+        {"every XML special character in every text", {special},
+         "1,\"<a href='x'>&\"\"\",\"R&D \"\"<Gym>\"\"\",\"O'Neil <\"\"&\"\"> 4\",0,10,10,\"1 > 0 & 'q'\"\n",
+         "  <clip index=\"1\">\n"
+         "    <title>&lt;a href=&apos;x&apos;&gt;&amp;&quot;</title>\n"
+         "    <game>R&amp;D &quot;&lt;Gym&gt;&quot;</game>\n"
+         "    <originalMomentNumber>O&apos;Neil &lt;&quot;&amp;&quot;&gt; 4</originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n"
+         "    <notes>1 &gt; 0 &amp; &apos;q&apos;</notes>\n"
+         "  </clip>\n"},
+        {"escaped text escaped again; commas and line breaks as they are", {escapedAlready, breaks},
+         "1,\"&amp;\",\"Lakers\",\"\",0,10,10,\"\"\n"
+         "2,\"t\",\"Lakers\",\"\",0,10,10,\"a,b\nc \"\"d\"\"\r\n\"\n",
+         "  <clip index=\"1\">\n    <title>&amp;amp;</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n  </clip>\n"
+         "  <clip index=\"2\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n"
+         "    <notes>a,b\nc &quot;d&quot;\r\n</notes>\n  </clip>\n"},
+        {"empty fields; an empty override beats the clip; the moment's notes last", {empty, overridden, momentNotes},
+         "1,\"\",\"\",\"\",0,0,0,\"\"\n"
+         "2,\"Mine\",\"Lakers\",\"\",0,4,4,\"\"\n"
+         "3,\"t\",\"Lakers\",\"\",0,10,10,\"from the moment\"\n",
+         "  <clip index=\"1\">\n    <title></title>\n    <game></game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>0</end>\n    <duration>0</duration>\n  </clip>\n"
+         "  <clip index=\"2\">\n    <title>Mine</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>4</end>\n    <duration>4</duration>\n  </clip>\n"
+         "  <clip index=\"3\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n"
+         "    <notes>from the moment</notes>\n  </clip>\n"},
+        {"a repeated clip takes its first entry's number, none included", {firstBare, numbered, secondNumbered, renumbered},
+         "1,\"t\",\"Lakers\",\"\",0,10,10,\"\"\n"
+         "2,\"t\",\"Lakers\",\"Shot 3\",0,10,10,\"\"\n"
+         "3,\"t\",\"Lakers\",\"\",0,10,10,\"\"\n"
+         "4,\"t\",\"Lakers\",\"Shot 3\",0,10,10,\"\"\n",
+         "  <clip index=\"1\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n  </clip>\n"
+         "  <clip index=\"2\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber>Shot 3</originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n  </clip>\n"
+         "  <clip index=\"3\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber></originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n  </clip>\n"
+         "  <clip index=\"4\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+         "    <originalMomentNumber>Shot 3</originalMomentNumber>\n"
+         "    <start>0</start>\n    <end>10</end>\n    <duration>10</duration>\n  </clip>\n"},
+        {"unicode passes untouched; 64-bit times and a negative length", {unicode},
+         "1,\"Café – 速攻 🏀\",\"Équipe\",\"Tir à 3 12\",9007199254740993,9007199254740000,-993,\"naïve\"\n",
+         "  <clip index=\"1\">\n    <title>Café – 速攻 🏀</title>\n    <game>Équipe</game>\n"
+         "    <originalMomentNumber>Tir à 3 12</originalMomentNumber>\n"
+         "    <start>9007199254740993</start>\n    <end>9007199254740000</end>\n    <duration>-993</duration>\n"
+         "    <notes>naïve</notes>\n  </clip>\n"},
+    };
+    playlist->name = "It's \"<B&A>\"";
+    const std::string header = "Index,Title,Game,Original Moment #,Start (ms),End (ms),Duration (ms),Notes\n";
+    const std::string root = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<playlist name=\"It&apos;s &quot;&lt;B&amp;A&gt;&quot;\">\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entries = c.entries;
+        EXPECT_EQ(PlaylistClipDocuments::csv(source()), header + c.csvLines);
+        EXPECT_EQ(PlaylistClipDocuments::xml(source()), root + c.xmlClips + "</playlist>\n");
+    }
+}
+
 TEST_F(ClipData, APlaylistWithoutClipsIsRefusedAndNothingIsWritten) {
     entries.clear();
     TempDir dir;
