@@ -33,6 +33,7 @@
 #include "screens/annotation/AnnotationCanvas.h"
 #include "screens/annotation/AnnotationHoldDriving.h"
 #include "screens/annotation/AnnotationHoldPill.h"
+#include "screens/laser/LaserPointerOverlayView.h"
 #include "state/AnnotationHoldRuntime.h"
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/ClipDetailsCard.h"
@@ -196,6 +197,12 @@ QWidget* PlaylistView::buildStage() {
     auto* overlay = new QGridLayout(pictureHost);
     overlay->setContentsMargins(0, 0, 0, 0);
     overlay->addWidget(gamePicture_, 0, 0);
+    // The presenter's laser over the paused clip, shared with the audience display.
+    clipLaser_ = new LaserPointerOverlayView(pictureHost);
+    clipLaser_->setObjectName(QStringLiteral("playlistClipLaser"));
+    clipLaser_->setSharedState(&session_.laserState);
+    clipLaser_->setYieldsToTheScreen(false);
+    overlay->addWidget(clipLaser_, 0, 0);
     drawingLayer_ = new DrawingLayerPlacement(pictureHost);
     drawingLayer_->setObjectName(QStringLiteral("playlistDrawingLayer"));
     drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -512,6 +519,7 @@ void PlaylistView::refreshTransport() {
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
     if (customStage_) customStage_->setVideoPlaying(importedVideo_.isPlaying());
+    clipLaser_->setVideoPaused(!players.isPlaying());
     const QString playSymbol = playing             ? QStringLiteral("pause.fill")
                                : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
                                                    : QStringLiteral("play.fill");
@@ -627,6 +635,7 @@ void PlaylistView::attachGamePicture() {
     auto* angle = qobject_cast<MpvAnglePlayer*>(players.player(index));
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
     drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
+    clipLaser_->setPlayer(angle ? &angle->media() : nullptr);
     // The drawings of the staged clip's game on the angle shown.
     std::optional<std::string> gameId = navigation_.currentGameId();
     if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;

@@ -51,6 +51,7 @@ class ToolbarActionButton;
 class CustomVolumeSlider;
 class DismissableSheet;
 class DrawingLayerPlacement;
+class LaserPointerOverlayView;
 class HandlesKeys;
 class HostedSheet;
 class NavigationState;
@@ -479,6 +480,7 @@ private:
     QPushButton* stageAction_ = nullptr;
     VideoPlayerView* gamePicture_ = nullptr;
     DrawingLayerPlacement* drawingLayer_ = nullptr;
+    LaserPointerOverlayView* clipLaser_ = nullptr;
     AnnotationCanvas* drawingCanvas_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;
     QWidget* customStageHost_ = nullptr;
