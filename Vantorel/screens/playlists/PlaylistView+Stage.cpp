@@ -502,7 +502,8 @@ void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
 }
 
 void PlaylistView::refreshTransport() {
-    ++rowsScope_;
+    // Rows read outside a pass are not this pass's rows.
+    if (rowsScope_++ == 0) rowsCache_.reset();
     refreshVoiceNoteButton();
     const auto& rows = currentRows();
     const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());

@@ -31,6 +31,7 @@
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
@@ -342,6 +343,41 @@ TEST_F(PlaylistScreen, AStagedClipIsDrawnOnWithTheLaserWhilePausedAndPlayingWipe
     EXPECT_FALSE(laser->isVideoPaused());
     EXPECT_TRUE(view->session().laserState.fadingStrokes->empty());
     EXPECT_FALSE(view->session().laserState.activeStroke.get());
+}
+
+// "Add Video" from the item list's menu: with or without a file the video joins the playlist and
+// its row shows at once, also after the staged clip's footage has arrived.
+TEST_F(PlaylistScreen, AVideoAddedFromTheSheetShowsInTheListWithOrWithoutAFile) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == drills.id) view->selectPlaylist(p);
+    auto& players = context->playerManager();
+    ASSERT_TRUE(test::waitVideo([&] { return players.loadedGameId() == gameId && !players.isSettingUp(); }));
+    // A click on the clip's row reads the rows between two refreshes.
+    QWidget* clipRow = view->itemList()->indexWidget(view->itemList()->model()->index(0, 0));
+    ASSERT_TRUE(clipRow);
+    QTest::mouseClick(clipRow, Qt::LeftButton, {}, QPoint(40, clipRow->height() / 2));
+    QApplication::processEvents();
+    const auto add = [&](const std::string& title, std::optional<fs::path> file) {
+        view->showNewItemSheet(PlaylistItemType::video);
+        QApplication::processEvents();
+        auto* sheet = view->window()->findChild<NewCustomItemSheet*>();
+        ASSERT_TRUE(sheet);
+        if (file) {
+            sheet->setMediaPath(file->string());
+            ASSERT_TRUE(test::waitVideo([&] { return !sheet->mediaPipeline()->isResolving(); }));
+        }
+        sheet->titleField()->setText(QString::fromStdString(title));
+        sheet->save();
+        QApplication::processEvents();
+    };
+    add("Baseline", test::videoClip("sheet_added.mp4", 2));
+    add("To link later", std::nullopt);
+    ASSERT_EQ(manager().customItems->size(), 2u);
+    EXPECT_FALSE(manager().customItems->back().mediaPath) << "no file: no media path";
+    EXPECT_EQ(view->itemList()->model()->rowCount(), 3);
+    EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
 }
 
 TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {
