@@ -36,7 +36,9 @@ std::optional<PlaylistCustomItem> PlaylistManager::addVideo(const std::string& t
                                                             const std::string& mediaPath, double duration) {
     if (!currentPlaylist.get()) return std::nullopt;
     const std::string playlistId = currentPlaylist.get()->id;
-    auto added = database_->addPlaylistCustomItem(playlistId, PlaylistItemType::video, title, notes, mediaPath,
+    // A video without its file yet stores no path: an empty one is no path inside the bundle.
+    const auto media = mediaPath.empty() ? std::nullopt : std::optional<std::string>(mediaPath);
+    auto added = database_->addPlaylistCustomItem(playlistId, PlaylistItemType::video, title, notes, media,
                                                   std::nullopt, duration > 0 ? duration : kVideoFallbackSeconds,
                                                   database_->nextPlaylistItemDisplayOrder(playlistId), std::nullopt,
                                                   std::nullopt);

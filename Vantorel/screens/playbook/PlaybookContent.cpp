@@ -112,6 +112,8 @@ std::optional<std::string> PlaybookContent::selectedItemID() const {
 }
 
 PlaybookStageMode PlaybookContent::stageMode() const {
+    // The take's cover lies over the picture, whatever is selected.
+    if (voiceNotes && voiceNotes->hasTake()) return PlaybookStageMode::player;
     const bool hasPlaylist = manager_.selectedPlaylistId().has_value();
     const auto& clips = manager_.currentClips.get();
     const auto& custom = manager_.currentCustomItems.get();

@@ -144,13 +144,16 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     content_->voiceNotes = &entry_.voiceNotes;
     compareCover_ = new CompareCover(entry_.compare, this, std::nullopt);
     compareCover_->attach(nullptr, &entry_.keyRouter);
+    // A take covers the picture only; the headers above it stay in view, held.
     voiceCover_ = new VoiceNoteTakeCover(
-        entry_.voiceNotes, this, std::nullopt,
+        entry_.voiceNotes, stagePicture_, std::nullopt,
         [this] {
             if (const auto report = entry_.voiceNotes.keepTake(entry_.manager())) report->show(*toasts_);
         },
         [this] { entry_.voiceNotes.discardTake(); });
     voiceCover_->attach(nullptr, &entry_.keyRouter);
+    holdByVoiceNoteTake(entry_.voiceNotes, header_);
+    holdByVoiceNoteTake(entry_.voiceNotes, stageHeader_);
     askBeforeDeletingVoiceNotes(entry_.voiceNotes, this,
                                 [this](const std::string& clipId) { content_->deleteVoiceNote(clipId); });
     renameSheet_ = new DismissableSheet(
@@ -175,10 +178,11 @@ PlaybookWindow::PlaybookWindow(PlaybookWindowEntry& entry, PlaybookController& c
     };
     connect(content_.get(), &PlaybookContent::changed, this, &PlaybookWindow::refresh);
     connect(&entry_.manager(), &SessionObject::changed, this, &PlaybookWindow::refresh);
-    // A take opened, kept or dropped: both side columns show it.
+    // A take opened, kept or dropped: both side columns show it, and the stage shows its picture.
     connect(&entry_.voiceNotes, &SessionObject::changed, this, [this] {
         refreshPlaylists();
         refreshItems();
+        refreshStage();
     });
     refresh();
 }

@@ -39,6 +39,7 @@
 #include "screens/annotation/AnnotationHoldDriving.h"
 #include "screens/annotation/AnnotationHoldPill.h"
 #include "screens/annotation/MagnifierFrameSampler.h"
+#include "screens/laser/LaserPointerOverlayView.h"
 #include "state/AnnotationHoldRuntime.h"
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/ClipDetailsCard.h"
@@ -226,6 +227,12 @@ QWidget* PlaylistView::buildStage() {
     auto* overlay = new QGridLayout(pictureHost);
     overlay->setContentsMargins(0, 0, 0, 0);
     overlay->addWidget(gamePicture_, 0, 0);
+    // The presenter's laser over the paused clip, shared with the audience display.
+    clipLaser_ = new LaserPointerOverlayView(pictureHost);
+    clipLaser_->setObjectName(QStringLiteral("playlistClipLaser"));
+    clipLaser_->setSharedState(&session_.laserState);
+    clipLaser_->setYieldsToTheScreen(false);
+    overlay->addWidget(clipLaser_, 0, 0);
     drawingLayer_ = new DrawingLayerPlacement(pictureHost);
     drawingLayer_->setObjectName(QStringLiteral("playlistDrawingLayer"));
     drawingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -599,7 +606,8 @@ void PlaylistView::refreshTimeBar(PlaylistScreenRules::Stage stage) {
 }
 
 void PlaylistView::refreshTransport() {
-    ++rowsScope_;
+    // Rows read outside a pass are not this pass's rows.
+    if (rowsScope_++ == 0) rowsCache_.reset();
     refreshVoiceNoteButton();
     const auto& rows = currentRows();
     const auto selected = selectedRowIndex(rows, manager_.selectedCustomItem.get(), manager_.selectedClipIndex.get());
@@ -615,6 +623,7 @@ void PlaylistView::refreshTransport() {
     auto& players = context_.playerManager();
     bool playing = players.isPlaying() || players.stoppedBySwitch();
     if (stage == PlaylistScreenRules::Stage::customVideo) playing = importedVideo_.isPlaying();
+    clipLaser_->setVideoPaused(!players.isPlaying());
     const QString playSymbol = playing             ? QStringLiteral("pause.fill")
                                : players.isAtEnd() ? QStringLiteral("arrow.counterclockwise")
                                                    : QStringLiteral("play.fill");
@@ -734,6 +743,7 @@ void PlaylistView::attachGamePicture() {
     gamePicture_->setPlayer(angle ? &angle->media() : nullptr);
     drawingLayer_->setPlayer(angle ? &angle->media() : nullptr);
     stageSampler_->attach(angle ? &angle->media() : nullptr);
+    clipLaser_->setPlayer(angle ? &angle->media() : nullptr);
     // The drawings of the staged clip's game on the angle shown.
     std::optional<std::string> gameId = navigation_.currentGameId();
     if (const PlaylistClipWithMetadata* clip = stagedClip()) gameId = clip->clip.gameId;

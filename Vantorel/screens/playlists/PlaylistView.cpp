@@ -301,7 +301,8 @@ std::optional<Playlist> PlaylistView::storedPlaylist(const std::string& id) cons
 void PlaylistView::refresh() {
     refreshQueued_ = false;
     refreshing_ = true;
-    ++rowsScope_;
+    // Rows read outside a pass are not this pass's rows.
+    if (rowsScope_++ == 0) rowsCache_.reset();
     refreshLibrary();
     refreshItems();
     refreshStage();

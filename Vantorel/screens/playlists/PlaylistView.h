@@ -55,6 +55,7 @@ class CustomVolumeSlider;
 class DismissableSheet;
 class DrawingLayerPlacement;
 class MagnifierFrameSampler;
+class LaserPointerOverlayView;
 class HandlesKeys;
 class HostedSheet;
 class NavigationState;
@@ -500,6 +501,7 @@ private:
     QPushButton* stageAction_ = nullptr;
     VideoPlayerView* gamePicture_ = nullptr;
     DrawingLayerPlacement* drawingLayer_ = nullptr;
+    LaserPointerOverlayView* clipLaser_ = nullptr;
     AnnotationCanvas* drawingCanvas_ = nullptr;
     MagnifierFrameSampler* stageSampler_ = nullptr;
     VideoPlayerView* customPicture_ = nullptr;

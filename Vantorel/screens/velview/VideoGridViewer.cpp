@@ -14,6 +14,7 @@
 #include "support/DiagnosticEvent.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingLayerPlacement.h"
+#include "screens/annotation/MagnifierFrameSampler.h"
 #include "engines/playback/GameAngle.h"
 #include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/PlaybackTime.h"
@@ -121,6 +122,8 @@ VideoGridViewer::VideoGridViewer(ProjectContext& context, NavigationState& navig
     canvas_ = new AnnotationCanvas(annotations, DrawingHost::velView);
     canvas_->setObjectName(QStringLiteral("velViewCanvas"));
     drawingLayer_->setContent(canvas_);
+    sampler_ = new MagnifierFrameSampler(this);
+    canvas_->setMagnifierSampler(sampler_);
     canvas_->onSeekToTimeMs = [this](double ms) {
         players().pause();
         players().seek(std::max(0.0, ms) / 1000.0, true);
@@ -531,6 +534,7 @@ void VideoGridViewer::placeDrawingLayer() {
         holdPillHost_->raise();
         drawingLayer_->setGeometry(cell->geometry());
         drawingLayer_->setPlayer(playerAt(active));
+        sampler_->attach(playerAt(active));
         canvas_->setSurface({"angle_" + std::to_string(std::max(0, active)), gameId()});
         const bool drawing = annotating && players().loadedGameId() == gameId();
         canvas_->setInteractive(drawing);
@@ -539,12 +543,49 @@ void VideoGridViewer::placeDrawingLayer() {
         drawingLayer_->raise();
         holdPillHost_->raise();
     }
+    placeCellDrawings(!annotating && annotationsVisible_, active);
     floatingToolbar_->setVisible(annotating && !videoAngles_.empty());
     if (annotating) {
         floatingToolbar_->adjustSize();
         floatingToolbar_->move(12, std::max(0, (content_->height() - floatingToolbar_->height()) / 2));
         floatingToolbar_->raise();
     }
+}
+
+void VideoGridViewer::placeCellDrawings(bool gridShown, int active) {
+    cellDrawings_.resize(kMaxCells);
+    for (int i = 0; i < kMaxCells; ++i) {
+        CellDrawings& cell = cellDrawings_[static_cast<size_t>(i)];
+        VideoPanel* shownCell = panel(i);
+        const bool shown = gridShown && i != active && shownCell && shownCell->isVisible();
+        if (!shown) {
+            if (cell.layer) cell.layer->hide();
+            continue;
+        }
+        if (!cell.layer) {
+            cell.layer = new DrawingLayerPlacement(content_);
+            cell.layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+            cell.canvas = new AnnotationCanvas(drawing_->manager(), DrawingHost::velView);
+            cell.canvas->setInteractive(false);
+            cell.canvas->setHold(holdRuntime_);
+            cell.sampler = new MagnifierFrameSampler(cell.layer);
+            cell.canvas->setMagnifierSampler(cell.sampler);
+            cell.layer->setContent(cell.canvas);
+        }
+        MediaPlayer* player = playerAt(i);
+        cell.layer->setGeometry(shownCell->geometry());
+        cell.layer->setPlayer(player);
+        cell.sampler->attach(player);
+        cell.canvas->setSurface({"angle_" + std::to_string(i), gameId()});
+        cell.layer->show();
+        cell.layer->raise();
+    }
+}
+
+AnnotationCanvas* VideoGridViewer::cellCanvas(int index) const {
+    if (index < 0 || index >= static_cast<int>(cellDrawings_.size())) return nullptr;
+    const CellDrawings& cell = cellDrawings_[static_cast<size_t>(index)];
+    return cell.layer && cell.layer->isVisible() ? cell.canvas : nullptr;
 }
 
 void VideoGridViewer::openFullAnnotationEditor() {

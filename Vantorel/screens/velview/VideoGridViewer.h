@@ -27,6 +27,7 @@ class QPushButton;
 namespace vantorel {
 
 class AnnotationCanvas;
+class MagnifierFrameSampler;
 class AnnotationHoldDriving;
 class AnnotationHoldRuntime;
 class DrawingLayerPlacement;
@@ -87,6 +88,8 @@ public:
     // Drawing on the active angle while the session's drawing mode is on.
     ManagerVelViewDrawing& drawing() const { return *drawing_; }
     AnnotationCanvas* canvas() const { return canvas_; }
+    // The display-only drawings of the other cells ("angle_<i>"); none for the active one.
+    AnnotationCanvas* cellCanvas(int index) const;
     AnnotationHoldRuntime& holdRuntime() { return *holdRuntime_; }
     FloatingAnnotationToolbar* floatingToolbar() const { return floatingToolbar_; }
     // Leaves drawing here for the annotation screen, taking clicks still pending along.
@@ -161,6 +164,15 @@ private:
     QPushButton* windowButton_ = nullptr;
     DrawingLayerPlacement* drawingLayer_ = nullptr;
     AnnotationCanvas* canvas_ = nullptr;
+    MagnifierFrameSampler* sampler_ = nullptr;
+    // Each other shown cell's drawings, over its own player's picture, made on first need.
+    struct CellDrawings {
+        DrawingLayerPlacement* layer = nullptr;
+        AnnotationCanvas* canvas = nullptr;
+        MagnifierFrameSampler* sampler = nullptr;
+    };
+    std::vector<CellDrawings> cellDrawings_;
+    void placeCellDrawings(bool gridShown, int active);
     FloatingAnnotationToolbar* floatingToolbar_ = nullptr;
     // Freeze-frame holds at the drawings while the grid plays, with their pill over the active angle.
     AnnotationHoldRuntime* holdRuntime_ = nullptr;

@@ -186,7 +186,11 @@ TEST(LaserPointerOverlayView, AStrokeKeptBetweenPaintsLooksDrawnWhole) {
         laser.beginStroke({0.1, row});
         for (int i = 1; i < kPoints; ++i) {
             laser.continueStroke({0.1 + 0.013 * i, row + 0.15 * std::sin(i / 6.0)});
-            paint(laser, &layers);
+            const QImage kept = paint(laser, &layers);
+            if (i <= 4) {
+                // The first stretch, too, shows its colour and glow, not the white core alone.
+                EXPECT_EQ(test::pixelsDifferingBy(kept, paint(laser, nullptr), 96), 0) << row << " after " << i;
+            }
         }
         const QImage kept = paint(laser, &layers), whole = paint(laser, nullptr);
         // Drawn whole, the stroke leaves out points within a quarter pixel of its line; edge pixels

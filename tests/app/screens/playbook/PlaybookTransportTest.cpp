@@ -2,8 +2,10 @@
 // its counter, trim and fullscreen pills, and the details card of the selected item.
 #include <cmath>
 
+#include <QGraphicsOpacityEffect>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +16,7 @@
 #include "screens/playback/PlaybackControls.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "screens/playbook/PlaybookDetailsRow.h"
+#include "screens/playbook/PlaybookStagePicture.h"
 #include "screens/playbook/PlaybookTransportBar.h"
 #include "screens/playbook/PlaybookWindow.h"
 #include "screens/playbook/PlaybookWindowVoiceNotes.h"
@@ -23,6 +26,7 @@
 #include "screens/timeline/SpeedPickerPopover.h"
 #include "screens/timeline/TransportSpeedControls.h"
 #include "screens/voice/VoiceNoteButton.h"
+#include "screens/voice/VoiceNoteTakeView.h"
 #include "services/AppLanguage.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ValueSlider.h"
@@ -305,6 +309,38 @@ TEST_F(PlaybookTransportTest, TheAnnotateToggleWaitsForLoadingFootageAndIgnoresA
     manager->removeClip(0, *manager->selectedPlaylistId());
     content().startAnnotating();
     EXPECT_FALSE(content().isAnnotating());
+}
+
+TEST_F(PlaybookTransportTest, AVoiceNoteTakeCoversThePictureAndHoldsBothHeaders) {
+    openWindow(addPlaylist("Sets", 2));
+    QWidget* windowHeader = window->playbookName()->parentWidget();
+    QWidget* playlistHeader = window->stageStats()->parentWidget();
+    ASSERT_NE(window->stagePages()->currentWidget(), window->stagePicture()) << "no clip picked: an empty state";
+
+    // Opened from a row while no clip is on the stage: the picture is shown for the take to cover.
+    content().startVoiceNoteTake(manager->currentClips->front());
+    ASSERT_TRUE(entry->voiceNotes.hasTake());
+    EXPECT_EQ(window->stagePages()->currentWidget(), window->stagePicture());
+    auto* cover = window->stagePicture()->findChild<VoiceNoteTakeView*>();
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_EQ(cover->geometry(), window->stagePicture()->rect());
+    for (QWidget* held : {windowHeader, playlistHeader, static_cast<QWidget*>(&bar())}) {
+        EXPECT_FALSE(held->isEnabled());
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(held->graphicsEffect());
+        ASSERT_TRUE(dim);
+        EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
+    }
+    EXPECT_TRUE(window->itemList()->isEnabled()) << "the item list is not held";
+
+    entry->voiceNotes.discardTake();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window->stagePicture()->findChild<VoiceNoteTakeView*>());
+    for (QWidget* freed : {windowHeader, playlistHeader}) {
+        EXPECT_TRUE(freed->isEnabled());
+        EXPECT_FALSE(freed->graphicsEffect());
+    }
+    EXPECT_NE(window->stagePages()->currentWidget(), window->stagePicture());
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "screens/playlists/PlaylistSheets.h"
+#include "screens/playlists/MediaImportPipeline.h"
 #include "screens/playlists/PlaylistView.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
@@ -47,6 +48,7 @@
 #include "ui/Alerts.h"
 #include "ui/StandardDialog.h"
 #include "ui/ValueSlider.h"
+#include "screens/laser/DragTrackingView.h"
 #include "screens/laser/LaserPointerOverlayView.h"
 #include "screens/playlists/CustomItemStage.h"
 #include "screens/video/StageReader.h"
@@ -307,6 +309,78 @@ TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItTo
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
     view->showRow(7, false); // past the end: nothing changes
     EXPECT_EQ(view->stageShown(), screenRules::Stage::customItem);
+}
+
+// The staged clip carries the presenter's laser: drawn on while paused, into the state the
+// audience display draws, above the picture and beneath the read-only drawings; playing wipes it.
+TEST_F(PlaylistScreen, AStagedClipIsDrawnOnWithTheLaserWhilePausedAndPlayingWipesIt) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000), moment("b", 3000, 4000)}, drills.id, projectId, false);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == drills.id) view->selectPlaylist(p);
+    auto& players = context->playerManager();
+    ASSERT_TRUE(test::waitVideo([&] { return players.loadedGameId() == gameId && !players.isSettingUp(); }));
+    ASSERT_EQ(view->stageShown(), screenRules::Stage::clip);
+    auto* laser = view->findChild<LaserPointerOverlayView*>("playlistClipLaser");
+    ASSERT_TRUE(laser);
+    ASSERT_TRUE(laser->isVisible());
+    EXPECT_EQ(&laser->state(), &view->session().laserState);
+    ASSERT_TRUE(laser->isVideoPaused());
+    QWidget* host = laser->parentWidget();
+    EXPECT_EQ(host->childAt(host->rect().center()), laser->tracker()) << "the drawings above let the pointer through";
+
+    const QPoint from = laser->tracker()->rect().center();
+    QTest::mousePress(laser->tracker(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 3; ++step) {
+        const QPoint at = from + QPoint(20 * step, 0);
+        QMouseEvent move(QEvent::MouseMove, at, laser->tracker()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(laser->tracker(), &move);
+    }
+    ASSERT_TRUE(view->session().laserState.activeStroke.get());
+    EXPECT_GE(view->session().laserState.activeStroke.get()->points.size(), 2u);
+    QTest::mouseRelease(laser->tracker(), Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_EQ(view->session().laserState.fadingStrokes->size(), 1u);
+
+    view->showRow(1, true);
+    ASSERT_TRUE(test::waitVideo([&] { return players.isPlaying(); }));
+    EXPECT_FALSE(laser->isVideoPaused());
+    EXPECT_TRUE(view->session().laserState.fadingStrokes->empty());
+    EXPECT_FALSE(view->session().laserState.activeStroke.get());
+}
+
+// "Add Video" from the item list's menu: with or without a file the video joins the playlist and
+// its row shows at once, also after the staged clip's footage has arrived.
+TEST_F(PlaylistScreen, AVideoAddedFromTheSheetShowsInTheListWithOrWithoutAFile) {
+    const Playlist drills = created("Drills");
+    manager().addMomentEntries({moment("a", 1000, 2000)}, drills.id, projectId, false);
+    for (const Playlist& p : manager().loadPlaylists(projectId))
+        if (p.id == drills.id) view->selectPlaylist(p);
+    auto& players = context->playerManager();
+    ASSERT_TRUE(test::waitVideo([&] { return players.loadedGameId() == gameId && !players.isSettingUp(); }));
+    // A click on the clip's row reads the rows between two refreshes.
+    QWidget* clipRow = view->itemList()->indexWidget(view->itemList()->model()->index(0, 0));
+    ASSERT_TRUE(clipRow);
+    QTest::mouseClick(clipRow, Qt::LeftButton, {}, QPoint(40, clipRow->height() / 2));
+    QApplication::processEvents();
+    const auto add = [&](const std::string& title, std::optional<fs::path> file) {
+        view->showNewItemSheet(PlaylistItemType::video);
+        QApplication::processEvents();
+        auto* sheet = view->window()->findChild<NewCustomItemSheet*>();
+        ASSERT_TRUE(sheet);
+        if (file) {
+            sheet->setMediaPath(file->string());
+            ASSERT_TRUE(test::waitVideo([&] { return !sheet->mediaPipeline()->isResolving(); }));
+        }
+        sheet->titleField()->setText(QString::fromStdString(title));
+        sheet->save();
+        QApplication::processEvents();
+    };
+    add("Baseline", test::videoClip("sheet_added.mp4", 2));
+    add("To link later", std::nullopt);
+    ASSERT_EQ(manager().customItems->size(), 2u);
+    EXPECT_FALSE(manager().customItems->back().mediaPath) << "no file: no media path";
+    EXPECT_EQ(view->itemList()->model()->rowCount(), 3);
+    EXPECT_EQ(manager().loadPlaylists(projectId).size(), 1u);
 }
 
 TEST_F(PlaylistScreen, RenamingIsUndoneAndRedoneOnTheWindowsStack) {

@@ -442,3 +442,34 @@ TEST_F(GridFixture, TheAnnotationWindowShowsTheAnglesPictureWhileTheGridKeepsIts
 
 } // namespace
 } // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// Each other cell shows its own angle's drawings, display-only, laid over its own picture; while
+// drawing, only the active angle's surface is there.
+TEST_F(GridFixture, EveryOtherCellShowsItsOwnAnglesDrawings) {
+    open(2);
+    auto view = screen();
+    auto& grid = view->grid();
+    ASSERT_TRUE(playersLoaded(2));
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.cellCanvas(0)) << "the active angle has the grid's canvas";
+    AnnotationCanvas* other = grid.cellCanvas(1);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->surface().angleId, "angle_1");
+    EXPECT_EQ(other->surface().gameId, gameId);
+    EXPECT_FALSE(other->isInteractive());
+    VideoPanel* cell = grid.panel(1);
+    EXPECT_EQ(other->parentWidget()->geometry(), cell->geometry());
+    QWidget* host = cell->parentWidget();
+    QWidget* under = host->childAt(cell->geometry().center());
+    EXPECT_TRUE(under == cell || cell->isAncestorOf(under)) << "the drawings let the cell take its clicks";
+
+    view->annotationTools()->toolPill(0)->click(); // drawing mode: the active angle alone
+    ASSERT_TRUE(waitVideo([&] { return grid.canvas()->isInteractive(); }));
+    EXPECT_FALSE(grid.cellCanvas(1));
+}
+
+} // namespace
+} // namespace vantorel
