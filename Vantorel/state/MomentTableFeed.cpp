@@ -91,6 +91,11 @@ void MomentTableFeed::followMoment(size_t index, const Rows& moments, const Note
     indexedFrom_ = stamp(&moments, {moments.revision(), identity(&notes), notes.revision()});
 }
 
+void MomentTableFeed::keepSearchTexts(const Rows& moments, const Notes& notes, Revisions before) {
+    if (indexedFrom_ != stamp(&moments, {before.first, identity(&notes), before.second})) return;
+    indexedFrom_ = stamp(&moments, {moments.revision(), identity(&notes), notes.revision()});
+}
+
 void MomentTableFeed::adoptSearchIndex(PlaybackSearchIndex index, const Rows& moments, const Notes& notes) {
     if (index.size() != moments->size()) return;
     searchIndex_ = std::move(index);

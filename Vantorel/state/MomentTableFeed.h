@@ -40,6 +40,9 @@ public:
     // The moment at `index` (or its notes) changed in place since `before`: the search texts
     // follow that row alone when they were current then.
     void followMoment(size_t index, const Rows& moments, const Notes& notes, Revisions before);
+    // The moments changed since `before` in nothing the search reads (their stars): the search
+    // texts stay when they were current then.
+    void keepSearchTexts(const Rows& moments, const Notes& notes, Revisions before);
     // Copies of the moments as they now stand, made on a worker, for the event log's and the
     // table's rows to take instead of copying every moment on the main thread; used only while
     // the moments stay as they are.

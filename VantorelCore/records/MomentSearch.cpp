@@ -128,9 +128,11 @@ bool loweredContains(std::string_view text, std::string_view needle) {
 void MomentSearch::Prepared::add(std::string_view field) {
     if (field.empty()) return; // an empty field matches nothing
     const bool ascii = isAscii(field);
-    if (byteSearchSuffices(field)) {
-        for (char c : field) ascii_.push_back(asciiLower(c));
-        ascii_.push_back('\0');
+    if (ascii || byteSearchSuffices(field)) {
+        const size_t at = ascii_.size();
+        ascii_.resize(at + field.size() + 1);
+        std::transform(field.begin(), field.end(), ascii_.begin() + static_cast<std::ptrdiff_t>(at), asciiLower);
+        ascii_.back() = '\0';
         if (ascii) return;
         foldedNonAscii_ += folded(field, false);
         foldedNonAscii_.push_back(u'\0');

@@ -25,6 +25,7 @@ struct MomentSearch {
     public:
         void add(std::string_view field);
         void clear();
+        void reserve(size_t length) { ascii_.reserve(length); }
 
     private:
         friend class Query;

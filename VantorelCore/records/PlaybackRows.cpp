@@ -261,22 +261,33 @@ void PlaybackChipCounts::replaceMoment(const Moment& before, bool beforeCounted,
 
 namespace {
 
-// Each text a moment is searched in, in playbackSearchTexts' order.
+// The moment's cached notes, if any.
+const std::vector<Note>* cachedNotes(const Moment& moment, const NotesByMoment& notes) {
+    const auto cached = notes.find(moment.id);
+    return cached == notes.end() ? nullptr : &cached->second;
+}
+
+// Each text a moment is searched in, in playbackSearchTexts' order, viewed in place.
 template <class Visit>
-void visitSearchTexts(const Moment& moment, const NotesByMoment& notes, Visit visit) {
-    visit(moment.momentCategory);
-    if (moment.notes) visit(*moment.notes);
+void visitSearchTexts(const Moment& moment, const std::vector<Note>* cached, Visit visit) {
+    visit(std::string_view(moment.momentCategory));
+    if (moment.notes) visit(std::string_view(*moment.notes));
     for (const Layer& layer : moment.layers) {
-        visit(layerGroupName(layer));
-        visit(layerDisplayName(layer));
+        const bool valued = layer.value && !layer.value->empty();
+        visit(valued ? std::string_view(layer.layerType) : kLayerUngroupedName); // its group
+        visit(valued ? std::string_view(*layer.value) : std::string_view(layer.layerType)); // its name
     }
-    if (const auto cached = notes.find(moment.id); cached != notes.end())
-        for (const Note& note : cached->second) visit(note.content);
+    if (cached)
+        for (const Note& note : *cached) visit(std::string_view(note.content));
 }
 
 MomentSearch::Prepared preparedSearchTexts(const Moment& moment, const NotesByMoment& notes) {
+    const std::vector<Note>* cached = cachedNotes(moment, notes);
+    size_t length = 0;
+    visitSearchTexts(moment, cached, [&](std::string_view text) { length += text.size() + 1; });
     MomentSearch::Prepared texts;
-    visitSearchTexts(moment, notes, [&](const std::string& text) { texts.add(text); });
+    texts.reserve(length);
+    visitSearchTexts(moment, cached, [&](std::string_view text) { texts.add(text); });
     return texts;
 }
 
@@ -296,7 +307,8 @@ void PlaybackSearchIndex::replace(size_t index, const Moment& moment, const Note
 MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes) {
     MomentSearch::Fields fields;
     fields.reserve(2 + moment.layers.size() * 2);
-    visitSearchTexts(moment, notes, [&](const std::string& text) { fields.emplace_back(text); });
+    visitSearchTexts(moment, cachedNotes(moment, notes),
+                     [&](std::string_view text) { fields.emplace_back(std::string(text)); });
     return fields;
 }
 

@@ -158,6 +158,15 @@ TEST(MomentTableFeed, EveryPassGivesWhatAPassFromNothingGives) {
         EXPECT_THAT(ids(screen.data.tableRows), ElementsAre("5")) << value;
         screen.expectAsAFreshFeedGives(false);
     }
+    // A star set with the search texts kept: the rows carry it, the search reads the same.
+    const auto before = MomentTableFeed::revisions(screen.session.allMoments, screen.data.momentNotesCache);
+    screen.session.allMoments.modify([](std::vector<Moment>& all) { all[4].isStarred = true; });
+    screen.feed.keepSearchTexts(screen.session.allMoments, screen.data.momentNotesCache, before);
+    screen.feed.filter(screen.session, screen.data, "en");
+    screen.feed.keepRecordedOrder(screen.session, screen.data);
+    ASSERT_THAT(ids(screen.data.tableRows), ElementsAre("5"));
+    EXPECT_TRUE(screen.data.tableRows->front().isStarred);
+    screen.expectAsAFreshFeedGives(false);
 }
 
 // Work done on a worker for a read is taken only while what it was done for still stands.
