@@ -60,23 +60,24 @@ MomentFilterModel::IdSet MomentFilterModel::momentIds(const FilterKey& key, cons
     return ids;
 }
 
-void MomentFilterModel::apply(const std::vector<Moment>& moments) {
+MomentFilterModel::Applied MomentFilterModel::work(const std::set<FilterKey>& reference,
+                                                   const std::set<FilterKey>& union_,
+                                                   const std::vector<Moment>& moments) {
     // The same set algebra as intersecting each reference chip's moments and the union of the union
     // chips' moments, decided per moment in one pass: no per-chip id sets are built.
-    const size_t chipCount = reference->size() + union_->size();
+    const size_t chipCount = reference.size() + union_.size();
     TextSlots categoryChip(chipCount), valueChip(chipCount);
     std::vector<bool> isReference;
-    for (const auto* keys : {&reference.get(), &union_.get()})
+    for (const auto* keys : {&reference, &union_})
         for (const FilterKey& key : *keys) {
             const int index = static_cast<int>(isReference.size());
-            isReference.push_back(keys == &reference.get());
+            isReference.push_back(keys == &reference);
             (key.kind == FilterKey::Kind::category ? categoryChip : valueChip).insert(key.value, index);
         }
-    const int references = static_cast<int>(reference->size());
-    const bool unions = !union_->empty();
+    const int references = static_cast<int>(reference.size());
+    const bool unions = !union_.empty();
 
-    std::vector<char> kept(moments.size(), 0);
-    size_t keptCount = 0;
+    Applied applied{reference, union_, std::vector<char>(moments.size(), 0), {}, {}};
     std::vector<size_t> seenBy(isReference.size(), SIZE_MAX); // the moment that last matched each chip
     for (size_t m = 0; m < moments.size(); ++m) {
         const Moment& moment = moments[m];
@@ -91,26 +92,37 @@ void MomentFilterModel::apply(const std::vector<Moment>& moments) {
         if (!categoryChip.empty()) matched(categoryChip.find(moment.momentCategory));
         if (!valueChip.empty())
             for (const Layer& layer : moment.layers) matched(valueChip.find(shownLayerValue(layer)));
-        if (referencesMatched == references && (!unions || unionMatched)) {
-            kept[m] = 1;
-            ++keptCount;
-        }
+        if (referencesMatched == references && (!unions || unionMatched)) applied.mask[m] = 1;
     }
+    return applied;
+}
+
+void MomentFilterModel::Applied::buildSets(const std::vector<Moment>& moments) {
+    working.reserve(static_cast<size_t>(std::ranges::count(mask, 1)));
+    ids.reserve(moments.size());
+    for (size_t m = 0; m < moments.size(); ++m) {
+        if (mask[m]) working.insert(moments[m].id);
+        ids.push_back(moments[m].id);
+    }
+    setsBuilt = true;
+}
+
+void MomentFilterModel::apply(const std::vector<Moment>& moments) {
+    adopt(work(reference, union_, moments), moments);
+}
+
+bool MomentFilterModel::adopt(Applied applied, const std::vector<Moment>& moments) {
+    if (applied.reference != reference.get() || applied.union_ != union_.get() || applied.mask.size() != moments.size())
+        return false;
     // The same moments kept as by the last apply: the set is not built again (a search keystroke
     // applies the chips of a large game anew).
     const bool sameMoments = std::ranges::equal(moments, appliedIds_, {}, &Moment::id);
-    if (sameMoments && kept == workingSetMask_) return;
-    IdSet working;
-    working.reserve(keptCount);
-    for (size_t m = 0; m < moments.size(); ++m)
-        if (kept[m]) working.insert(moments[m].id);
-    if (!sameMoments) {
-        appliedIds_.clear();
-        appliedIds_.reserve(moments.size());
-        for (const Moment& moment : moments) appliedIds_.push_back(moment.id);
-    }
-    workingSetMask_ = std::move(kept);
-    workingSetIds = std::move(working);
+    if (sameMoments && applied.mask == workingSetMask_) return true;
+    if (!applied.setsBuilt) applied.buildSets(moments);
+    appliedIds_ = std::move(applied.ids);
+    workingSetMask_ = std::move(applied.mask);
+    workingSetIds = std::move(applied.working);
+    return true;
 }
 
 std::vector<Moment> PlaybackFilterInputs::filter(const std::vector<Moment>& moments,

@@ -62,6 +62,22 @@ public:
 
     static IdSet momentIds(const FilterKey& key, const std::vector<Moment>& moments);
 
+    // A working set worked out apart from the model (on a worker) for the chip sets it names.
+    struct Applied {
+        std::set<FilterKey> reference, union_;
+        std::vector<char> mask; // by position in the moments
+        IdSet working;
+        std::vector<std::string> ids; // the moments' ids, in order
+        bool setsBuilt = false;       // `working` and `ids` filled
+
+        void buildSets(const std::vector<Moment>& moments);
+    };
+    static Applied work(const std::set<FilterKey>& reference, const std::set<FilterKey>& union_,
+                        const std::vector<Moment>& moments);
+    // Takes a working set worked out for these moments, as apply would; false, taking nothing,
+    // when the chips are no longer those it was worked out for.
+    bool adopt(Applied applied, const std::vector<Moment>& moments);
+
 private:
     std::vector<char> workingSetMask_;
     std::vector<std::string> appliedIds_; // the ids of the moments last applied, in order

@@ -46,6 +46,15 @@ const std::vector<bool>& foldsIntoAscii() {
     return table;
 }
 
+// Whether an occurrence ending before `after` ends a character: no mark attaches there.
+bool endsCharacter(std::string_view text, size_t after) {
+    if (after >= text.size() || static_cast<unsigned char>(text[after]) < 0x80) return true;
+    int32_t at = static_cast<int32_t>(after);
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), at, static_cast<int32_t>(text.size()), c);
+    return !isAttachingMark(c);
+}
+
 // Case-insensitive search of a lower-cased ASCII needle, where the text's other characters
 // neither fold nor normalise into ASCII: an occurrence counts unless a mark attaches to its end.
 bool asciiContains(std::string_view text, std::string_view needle) {
@@ -57,12 +66,7 @@ bool asciiContains(std::string_view text, std::string_view needle) {
         size_t k = 1;
         while (k < needle.size() && asciiLower(text[i + k]) == needle[k]) ++k;
         if (k != needle.size()) continue;
-        const size_t after = i + k;
-        if (after >= text.size() || static_cast<unsigned char>(text[after]) < 0x80) return true;
-        int32_t at = static_cast<int32_t>(after);
-        UChar32 c = 0;
-        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), at, static_cast<int32_t>(text.size()), c);
-        if (!isAttachingMark(c)) return true;
+        if (endsCharacter(text, i + k)) return true;
     }
     return false;
 }
@@ -111,7 +115,48 @@ bool foldedContains(std::u16string_view text, std::u16string_view needle) {
     return false;
 }
 
+// asciiContains over lower-cased text whose fields end in a NUL: the byte search finds each
+// candidate, a mark attaching to its end rejects it as there.
+bool loweredContains(std::string_view text, std::string_view needle) {
+    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1))
+        if (endsCharacter(text, at + needle.size())) return true;
+    return false;
+}
+
 } // namespace
+
+void MomentSearch::Prepared::add(std::string_view field) {
+    if (field.empty()) return; // an empty field matches nothing
+    const bool ascii = isAscii(field);
+    if (ascii || byteSearchSuffices(field)) {
+        const size_t at = ascii_.size();
+        ascii_.resize(at + field.size() + 1);
+        std::transform(field.begin(), field.end(), ascii_.begin() + static_cast<std::ptrdiff_t>(at), asciiLower);
+        ascii_.back() = '\0';
+        if (ascii) return;
+        foldedNonAscii_ += folded(field, false);
+        foldedNonAscii_.push_back(u'\0');
+        return;
+    }
+    folded_ += folded(field, false);
+    folded_.push_back(u'\0');
+}
+
+void MomentSearch::Prepared::clear() {
+    ascii_.clear();
+    folded_.clear();
+    foldedNonAscii_.clear();
+}
+
+bool MomentSearch::Query::matches(const Prepared& texts) const {
+    if (empty_) return true;
+    if (asciiFastPath_) {
+        if (loweredContains(texts.ascii_, asciiFolded_)) return true;
+    } else if (foldedContains(texts.foldedNonAscii_, folded_)) {
+        return true;
+    }
+    return foldedContains(texts.folded_, folded_);
+}
 
 std::string_view MomentSearch::trimmed(std::string_view query) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(query.data());
@@ -142,6 +187,7 @@ MomentSearch::Query::Query(std::string_view query, std::string_view locale, Trim
     const auto language = Localized::languageCode(locale);
     foldSpecialI_ = language == "tr" || language == "az";
     folded_ = folded(text, foldSpecialI_);
+    preparable_ = !foldSpecialI_ && folded_.find(u'\0') == std::u16string::npos;
     const bool foldedIsAscii = std::all_of(folded_.begin(), folded_.end(), [](char16_t c) { return c < 0x80; });
     if (foldedIsAscii && !foldSpecialI_) {
         asciiFastPath_ = true;

@@ -259,17 +259,56 @@ void PlaybackChipCounts::replaceMoment(const Moment& before, bool beforeCounted,
             else labels.erase(label);
 }
 
+namespace {
+
+// The moment's cached notes, if any.
+const std::vector<Note>* cachedNotes(const Moment& moment, const NotesByMoment& notes) {
+    const auto cached = notes.find(moment.id);
+    return cached == notes.end() ? nullptr : &cached->second;
+}
+
+// Each text a moment is searched in, in playbackSearchTexts' order, viewed in place.
+template <class Visit>
+void visitSearchTexts(const Moment& moment, const std::vector<Note>* cached, Visit visit) {
+    visit(std::string_view(moment.momentCategory));
+    if (moment.notes) visit(std::string_view(*moment.notes));
+    for (const Layer& layer : moment.layers) {
+        const bool valued = layer.value && !layer.value->empty();
+        visit(valued ? std::string_view(layer.layerType) : kLayerUngroupedName); // its group
+        visit(valued ? std::string_view(*layer.value) : std::string_view(layer.layerType)); // its name
+    }
+    if (cached)
+        for (const Note& note : *cached) visit(std::string_view(note.content));
+}
+
+MomentSearch::Prepared preparedSearchTexts(const Moment& moment, const NotesByMoment& notes) {
+    const std::vector<Note>* cached = cachedNotes(moment, notes);
+    size_t length = 0;
+    visitSearchTexts(moment, cached, [&](std::string_view text) { length += text.size() + 1; });
+    MomentSearch::Prepared texts;
+    texts.reserve(length);
+    visitSearchTexts(moment, cached, [&](std::string_view text) { texts.add(text); });
+    return texts;
+}
+
+} // namespace
+
+PlaybackSearchIndex PlaybackSearchIndex::build(const std::vector<Moment>& moments, const NotesByMoment& notes) {
+    PlaybackSearchIndex index;
+    index.rows_.reserve(moments.size());
+    for (const Moment& moment : moments) index.rows_.push_back(preparedSearchTexts(moment, notes));
+    return index;
+}
+
+void PlaybackSearchIndex::replace(size_t index, const Moment& moment, const NotesByMoment& notes) {
+    if (index < rows_.size()) rows_[index] = preparedSearchTexts(moment, notes);
+}
+
 MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes) {
     MomentSearch::Fields fields;
     fields.reserve(2 + moment.layers.size() * 2);
-    fields.emplace_back(moment.momentCategory);
-    if (moment.notes) fields.emplace_back(*moment.notes);
-    for (const Layer& layer : moment.layers) {
-        fields.emplace_back(layerGroupName(layer));
-        fields.emplace_back(layerDisplayName(layer));
-    }
-    if (const auto cached = notes.find(moment.id); cached != notes.end())
-        for (const Note& note : cached->second) fields.emplace_back(note.content);
+    visitSearchTexts(moment, cachedNotes(moment, notes),
+                     [&](std::string_view text) { fields.emplace_back(std::string(text)); });
     return fields;
 }
 
@@ -342,7 +381,11 @@ std::vector<size_t> filterPlaybackRowIndices(const std::vector<Moment>& moments,
         if (filter.starredOnly && !moment.isStarred) continue;
         kept.push_back(i);
     }
-    if (!query.isEmpty()) keepSearchMatches(kept, moments, query, notes);
+    if (query.isEmpty()) return kept;
+    if (filter.searchIndex && filter.searchIndex->size() == moments.size() && query.canMatchPrepared())
+        std::erase_if(kept, [&](size_t i) { return !query.matches(filter.searchIndex->at(i)); });
+    else
+        keepSearchMatches(kept, moments, query, notes);
     return kept;
 }
 
@@ -369,12 +412,87 @@ bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& sourc
     return true;
 }
 
-void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order) {
+namespace {
+
+constexpr size_t kCopy = static_cast<size_t>(-1);
+
+// Lays `rows` out as `from` says: place j takes the row at from[j], a permutation. Cycle by cycle
+// in place, so that a large table is not laid out in fresh memory.
+void permuteInPlace(std::vector<Moment>& rows, const std::vector<size_t>& from) {
+    std::vector<bool> placed(rows.size(), false);
+    for (size_t j = 0; j < rows.size(); ++j) {
+        if (placed[j] || from[j] == j) continue;
+        Moment first = std::move(rows[j]);
+        size_t k = j;
+        for (; from[k] != j; k = from[k]) {
+            rows[k] = std::move(rows[from[k]]);
+            placed[k] = true;
+        }
+        rows[k] = std::move(first);
+        placed[k] = true;
+    }
+}
+
+// Makes `rows` the moments at `order` of `source`, where `from` names for each place the row of
+// `held` that already holds it, or kCopy: a copy taken from the spares where they hold it.
+void placeRows(std::vector<Moment>& rows, std::vector<Moment>& held, const std::vector<Moment>& source,
+               const std::vector<size_t>& order, const std::vector<size_t>& from, SpareRows* spares) {
+    if (order.size() == held.size() && std::ranges::find(from, kCopy) == from.end()) {
+        permuteInPlace(held, from); // the same rows in a new order (a sort)
+        rows = std::move(held);
+        return;
+    }
+    // Every row new and all of the spares wanted (a game's first load): they become the rows.
+    if (spares && std::ranges::count(from, kCopy) == static_cast<std::ptrdiff_t>(from.size()))
+        if (const auto taken = spares->takeAll(source, order)) {
+            permuteInPlace(spares->rows, *taken);
+            rows = std::move(spares->rows);
+            spares->rows.clear();
+            return;
+        }
+    std::vector<Moment> next;
+    next.reserve(order.size());
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (from[j] != kCopy) next.push_back(std::move(held[from[j]]));
+        else if (Moment* spare = spares ? spares->take(order[j], source[order[j]]) : nullptr) next.push_back(std::move(*spare));
+        else next.push_back(source[order[j]]);
+    }
+    rows = std::move(next);
+}
+
+} // namespace
+
+Moment* SpareRows::take(size_t position, const Moment& wanted) {
+    const size_t at = positions ? (position < positions->size() ? (*positions)[position] : kCopy) : position;
+    if (at >= rows.size() || taken.size() != rows.size() || taken[at] || rows[at].id != wanted.id) return nullptr;
+    taken[at] = true;
+    return &rows[at];
+}
+
+std::optional<std::vector<size_t>> SpareRows::takeAll(const std::vector<Moment>& source,
+                                                     const std::vector<size_t>& order) {
+    if (order.size() != rows.size() || taken.size() != rows.size()) return std::nullopt;
+    std::vector<size_t> at(order.size());
+    std::vector<bool> seen(rows.size(), false);
+    for (size_t j = 0; j < order.size(); ++j) {
+        const size_t position = order[j];
+        const size_t spare = positions ? (position < positions->size() ? (*positions)[position] : kCopy) : position;
+        if (position >= source.size() || spare >= rows.size() || seen[spare] || taken[spare] ||
+            rows[spare].id != source[position].id)
+            return std::nullopt;
+        seen[spare] = true;
+        at[j] = spare;
+    }
+    taken.assign(rows.size(), true);
+    return at;
+}
+
+void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order,
+              SpareRows* spares) {
     std::vector<Moment> held = std::move(rows);
     TextSlots heldAt(held.size());
     for (size_t i = 0; i < held.size(); ++i) heldAt.insert(held[i].id, static_cast<int>(i));
     // Matched first, moved after: the keys look into the held rows' ids.
-    constexpr size_t kCopy = static_cast<size_t>(-1);
     std::vector<bool> taken(held.size(), false);
     std::vector<size_t> from(order.size(), kCopy);
     for (size_t j = 0; j < order.size(); ++j) {
@@ -387,31 +505,26 @@ void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, cons
             from[j] = i;
         }
     }
-    if (order.size() == held.size() && std::ranges::find(from, kCopy) == from.end()) {
-        // The same rows in a new order (a sort): permuted in place, cycle by cycle, so that a large
-        // table is not laid out in fresh memory.
-        std::vector<bool> placed(held.size(), false);
-        for (size_t j = 0; j < held.size(); ++j) {
-            if (placed[j] || from[j] == j) continue;
-            Moment first = std::move(held[j]);
-            size_t k = j;
-            for (; from[k] != j; k = from[k]) {
-                held[k] = std::move(held[from[k]]);
-                placed[k] = true;
-            }
-            held[k] = std::move(first);
-            placed[k] = true;
-        }
-        rows = std::move(held);
-        return;
+    placeRows(rows, held, source, order, from, spares);
+}
+
+bool syncRowsAt(std::vector<Moment>& rows, const std::vector<size_t>& heldPositions, const std::vector<Moment>& source,
+                const std::vector<size_t>& order, SpareRows* spares) {
+    if (rows.size() != heldPositions.size()) return false;
+    std::vector<size_t> heldAt(source.size(), kCopy);
+    for (size_t i = 0; i < heldPositions.size(); ++i) {
+        const size_t position = heldPositions[i];
+        if (position >= source.size() || heldAt[position] != kCopy) return false;
+        heldAt[position] = i;
     }
-    std::vector<Moment> next;
-    next.reserve(order.size());
+    std::vector<size_t> from(order.size(), kCopy);
     for (size_t j = 0; j < order.size(); ++j) {
-        if (from[j] == kCopy) next.push_back(source[order[j]]);
-        else next.push_back(std::move(held[from[j]]));
+        if (order[j] >= source.size()) return false;
+        from[j] = std::exchange(heldAt[order[j]], kCopy); // a position asked twice is copied the second time
     }
-    rows = std::move(next);
+    std::vector<Moment> held = std::move(rows);
+    placeRows(rows, held, source, order, from, spares);
+    return true;
 }
 
 std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector<Moment>& rows) {

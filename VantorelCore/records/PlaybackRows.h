@@ -82,6 +82,20 @@ std::unordered_map<std::string, int> originalMomentNumbers(const std::vector<Mom
 // the cached notes of the moment; empty texts included.
 MomentSearch::Fields playbackSearchTexts(const Moment& moment, const NotesByMoment& notes);
 
+// The texts playbackSearchTexts gives each moment, prepared once by position in the moments they
+// were built from: a search keystroke over a large game then folds nothing and looks no note up.
+class PlaybackSearchIndex {
+public:
+    static PlaybackSearchIndex build(const std::vector<Moment>& moments, const NotesByMoment& notes);
+    // The moment at `index` as it is now, with its cached notes.
+    void replace(size_t index, const Moment& moment, const NotesByMoment& notes);
+    size_t size() const { return rows_.size(); }
+    const MomentSearch::Prepared& at(size_t index) const { return rows_[index]; }
+
+private:
+    std::vector<MomentSearch::Prepared> rows_;
+};
+
 // Every filter but the chips' own sets, which arrive as their working set.
 struct PlaybackRowFilter {
     bool chipsActive = false;
@@ -93,6 +107,9 @@ struct PlaybackRowFilter {
     std::string category = std::string(kAllCategoriesName);
     bool starredOnly = false;
     std::string search; // matched as typed, not trimmed
+    // The moments' search texts, read instead of the moments and notes when it covers them; its
+    // holder keeps it built from the moments and notes filtered.
+    const PlaybackSearchIndex* searchIndex = nullptr;
 
     bool isActive() const;
 };
@@ -114,7 +131,26 @@ std::vector<size_t> rowIndicesInRecordedOrder(const std::vector<Moment>& moments
 bool rowsMatch(const std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order);
 // Makes `rows` the moments at `order` in `source`, moving the rows it already holds unchanged
 // instead of copying them again.
-void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order);
+// Copies of a source's moments made ahead, off the main thread, for a sync to move into its rows
+// instead of copying: `rows[positions[i]]` (or `rows[i]`) holds the source's moment at i. Each is
+// taken once; one that does not hold the moment wanted is not taken.
+struct SpareRows {
+    std::vector<Moment> rows;
+    const std::vector<size_t>* positions = nullptr;
+    std::vector<bool> taken; // as many as rows
+    std::vector<std::vector<Moment>> leftOver; // rows replaced, for the holder to free
+
+    Moment* take(size_t position, const Moment& wanted);
+    // Where each moment at `order` of `source` is among the spares, all of them taken, when the
+    // order wants every spare and none was taken before.
+    std::optional<std::vector<size_t>> takeAll(const std::vector<Moment>& source, const std::vector<size_t>& order);
+};
+void syncRows(std::vector<Moment>& rows, const std::vector<Moment>& source, const std::vector<size_t>& order,
+              SpareRows* spares = nullptr);
+// The same when `rows` are known to hold the moments at `heldPositions` of `source`: nothing is
+// compared. False, with `rows` untouched, when the positions cannot be those of `rows`.
+bool syncRowsAt(std::vector<Moment>& rows, const std::vector<size_t>& heldPositions, const std::vector<Moment>& source,
+                const std::vector<size_t>& order, SpareRows* spares = nullptr);
 // Makes `held` equal to `rows` of the same size by copying only the rows that differ; the first
 // and last place copied, both -1 when none was.
 std::pair<int, int> copyChangedRows(std::vector<Moment>& held, const std::vector<Moment>& rows);

@@ -11,6 +11,7 @@
 
 #include "../BenchGoal.h"
 #include "records/PlaybackRows.h"
+#include "state/MomentTableFeed.h"
 #include "state/MomentsTableData.h"
 #include "state/PlaybackSession.h"
 
@@ -90,15 +91,6 @@ std::vector<Moment> filtered(MomentFilterModel& chips, const std::vector<Moment>
     return filterPlaybackRows(moments, rowFilter(chips, moments, search), notes, "en");
 }
 
-// The controller's pass for one change of a filter: rows as positions, then the chip counts.
-size_t filterPass(MomentFilterModel& chips, const std::vector<Moment>& moments, const NotesByMoment& notes,
-                  const std::string& search, const std::vector<std::string>& categories,
-                  const std::vector<std::string>& labels) {
-    const auto rows = filterPlaybackRowIndices(moments, rowFilter(chips, moments, search), notes, "en");
-    const auto counts = playbackChipCounts(moments, chips.workingSetMask(), categories, labels);
-    return rows.size() + counts.categories.size();
-}
-
 void ChipFilteringWithSearch(benchmark::State& state) {
     const Game& g = game();
     MomentFilterModel chips;
@@ -109,55 +101,75 @@ void ChipFilteringWithSearch(benchmark::State& state) {
 }
 BENCHMARK(ChipFilteringWithSearch)->Unit(benchmark::kMillisecond);
 
-// A keystroke in the search field with no chip on: every moment is searched, rows and counts
-// recomputed as the controller does.
-void SearchKeystroke(benchmark::State& state) {
-    const Game& g = game();
-    const auto caches = PlaybackFilterCaches::build(g.moments, {}, {});
-    MomentFilterModel chips;
+// A screen holding the game as a reload leaves it: the moments, their notes and the chip caches,
+// the search texts built beside the read.
+struct Screen {
+    PlaybackSession session;
+    MomentsTableData data;
+    MomentTableFeed feed;
+
+    Screen() {
+        const Game& g = game();
+        session.allMoments = g.moments;
+        data.momentNotesCache = g.notes;
+        auto caches = PlaybackFilterCaches::build(g.moments, {}, {});
+        data.cachedAvailableCategories = std::move(caches.categories);
+        data.cachedAvailableLayerValues = std::move(caches.layerLabels);
+        data.originalMomentNumbers = std::move(caches.originalNumbers);
+        feed.adoptSearchIndex(PlaybackSearchIndex::build(g.moments, g.notes), session.allMoments,
+                              data.momentNotesCache);
+        feed.filter(session, data, "en");
+        feed.sort(session, data);
+    }
+};
+
+// A keystroke in the search field with no chip on, through the controller's filter pass: every
+// moment is searched, the rows, the chip counts and the event log's rows brought up to date.
+// `sorted`: the table's sort after it as well, the whole of the keystroke.
+void searchKeystroke(benchmark::State& state, bool sorted) {
+    Screen screen;
     const char* queries[] = {"s", "sp", "spa", "spac", "spaci", "spacin", "spacing"};
     size_t typed = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            filterPass(chips, g.moments, g.notes, queries[typed++ % 7], caches.categories, caches.layerLabels));
-    bench::goal(state, "goal_ms", 16);
-}
-BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
-
-// A click on a chip with a search in the field.
-void ChipClickWithSearch(benchmark::State& state) {
-    const Game& g = game();
-    const auto caches = PlaybackFilterCaches::build(g.moments, {}, {});
-    MomentFilterModel chips;
-    setChips(chips);
     for (auto _ : state) {
-        chips.toggleUnion(FilterKey::category("Category 7"));
-        benchmark::DoNotOptimize(filterPass(chips, g.moments, g.notes, "spacing", caches.categories, caches.layerLabels));
+        screen.session.searchText = std::string(queries[typed++ % 7]);
+        screen.feed.filter(screen.session, screen.data, "en");
+        if (sorted) screen.feed.sort(screen.session, screen.data);
+        benchmark::DoNotOptimize(screen.data.eventLogRows->size());
+    }
+    state.counters["rows"] = static_cast<double>(screen.data.eventLogRows->size());
+    bench::goal(state, "goal_ms", sorted ? 100 : 16);
+}
+void SearchKeystroke(benchmark::State& state) { searchKeystroke(state, false); }
+void SearchKeystrokeWithSort(benchmark::State& state) { searchKeystroke(state, true); }
+BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchKeystrokeWithSort)->Unit(benchmark::kMillisecond);
+
+// A click on a chip with a search in the field, through the controller's filter pass.
+void ChipClickWithSearch(benchmark::State& state) {
+    Screen screen;
+    setChips(screen.session.filterModel);
+    screen.session.searchText = std::string("spacing");
+    for (auto _ : state) {
+        screen.session.filterModel.toggleUnion(FilterKey::category("Category 7"));
+        screen.feed.filter(screen.session, screen.data, "en");
+        benchmark::DoNotOptimize(screen.data.eventLogRows->size());
     }
     bench::goal(state, "goal_ms", 16);
 }
 BENCHMARK(ChipClickWithSearch)->Unit(benchmark::kMillisecond);
 
+// A click on the original number's header over every moment, as the controller sorts: positions,
+// then the rows the table holds moved into their new places; each round turns the direction. The
+// original numbers are read from the caches a reload builds on its worker (OriginalNumbering).
 void SortingWithOriginalNumbering(benchmark::State& state) {
-    const Game& g = game();
-    PlaybackSortSettings settings;
-    settings.stack = {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::originalMomentNum), false},
-                      {PlaybackTableColumn::of(PlaybackTableColumn::Kind::momentName), true}};
-    // As the controller sorts: positions, then the rows it holds moved into their new places; each
-    // round turns the direction, as a click on the header does. The original numbers are read
-    // from the caches a reload builds on its worker (OriginalNumbering).
-    std::vector<Moment> held = g.moments;
-    const auto numbers = originalMomentNumbers(g.moments);
-    settings.originalNumbers = &numbers;
+    Screen screen;
     bool ascending = false;
     for (auto _ : state) {
-        settings.stack.front().second = ascending = !ascending;
-        const auto positions = sortPlaybackRowIndices(g.moments, settings);
-        std::vector<std::string> order;
-        order.reserve(positions.size());
-        for (size_t i : positions) order.push_back(g.moments[i].id);
-        if (!rowsMatch(held, g.moments, positions)) syncRows(held, g.moments, positions);
-        benchmark::DoNotOptimize(order);
+        ascending = !ascending;
+        screen.data.sortStack = {{PlaybackTableColumn::of(PlaybackTableColumn::Kind::originalMomentNum), ascending},
+                                 {PlaybackTableColumn::of(PlaybackTableColumn::Kind::momentName), true}};
+        screen.feed.sort(screen.session, screen.data);
+        benchmark::DoNotOptimize(screen.data.tableRows->size());
     }
     bench::goal(state, "goal_ms", 100); // on the main thread
 }
@@ -170,68 +182,72 @@ void OriginalNumbering(benchmark::State& state) {
 }
 BENCHMARK(OriginalNumbering)->Unit(benchmark::kMillisecond);
 
-// The main thread's part of a full reload, as the controller runs it: the read and the chip
-// caches come built from the worker, the rows replaced go to a worker to be freed.
+// The search texts of every moment, built on a reload's worker, and again on the main thread by
+// the first search after moments or notes changed.
+void SearchTextsBuilt(benchmark::State& state) {
+    const Game& g = game();
+    for (auto _ : state) benchmark::DoNotOptimize(PlaybackSearchIndex::build(g.moments, g.notes));
+}
+BENCHMARK(SearchTextsBuilt)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of a full reload, as the controller runs it: the read, the chip caches,
+// the search texts and, for a game not on screen yet, the copies its rows take come built from
+// the worker; the rows replaced go to a worker to be freed.
 // `again`: the game is on screen already, as on a reload after an edit elsewhere.
 void reloadOnMainThread(benchmark::State& state, bool filtered, bool again = false) {
     const Game& g = game();
     size_t shown = 0;
     std::unique_ptr<PlaybackSession> session;
     std::unique_ptr<MomentsTableData> table;
+    std::unique_ptr<MomentTableFeed> feed;
     for (auto _ : state) {
         state.PauseTiming();
         if (!again || !session) {
             session = std::make_unique<PlaybackSession>();
             table = std::make_unique<MomentsTableData>();
+            feed = std::make_unique<MomentTableFeed>();
         }
         session->allMoments.modify([](std::vector<Moment>& held) { std::vector<Moment>().swap(held); });
         std::vector<Moment> read = g.moments;
         NotesByMoment notes = g.notes;
         auto links = g.links;
         auto caches = PlaybackFilterCaches::build(read, {}, {});
+        auto searchIndex = PlaybackSearchIndex::build(read, notes);
+        // A game not on screen yet comes with the copies its rows will take.
+        const bool newGame = !session->momentsLoadedForGameId->has_value();
+        std::vector<Moment> eventLogSpares, tableSpares;
+        if (newGame) eventLogSpares = tableSpares = read;
+        if (filtered && !session->filterModel.isActive()) {
+            setChips(session->filterModel);
+            session->searchText = std::string("spacing");
+        }
+        auto chips = MomentFilterModel::work(session->filterModel.reference, session->filterModel.union_, read);
+        chips.buildSets(read);
         state.ResumeTiming();
 
-        session->allMoments = std::move(read);
         table->momentNotesCache = std::move(notes);
         table->momentPlayerIds = std::move(links);
+        session->allMoments = std::move(read);
+        feed->adoptSearchIndex(std::move(searchIndex), session->allMoments, table->momentNotesCache);
+        feed->adoptSpareRows(std::move(eventLogSpares), std::move(tableSpares), session->allMoments);
+        feed->adoptAppliedChips(std::move(chips), session->filterModel, session->allMoments);
         table->allPlayers = g.players;
         table->rebuildPlayersById();
         table->cachedAvailableCategories = std::move(caches.categories);
         table->cachedAvailableLayerTypes = std::move(caches.layerGroups);
         table->cachedAvailableLayerValues = std::move(caches.layerLabels);
         table->originalMomentNumbers = std::move(caches.originalNumbers);
-        if (filtered && !session->filterModel.isActive()) {
-            setChips(session->filterModel);
-            session->searchText = std::string("spacing");
-        }
-        const auto& all = session->allMoments.get();
-        auto& chips = session->filterModel;
-        const auto rows = filterPlaybackRowIndices(all, rowFilter(chips, all, session->searchText),
-                                                   table->momentNotesCache, "en");
-        auto counts = playbackChipCounts(all, chips.workingSetMask(), table->cachedAvailableCategories,
-                                         table->cachedAvailableLayerValues);
-        table->cachedCategoryCounts = std::move(counts.categories);
-        table->cachedLayerValueCounts = std::move(counts.labels);
-        if (!rowsMatch(table->eventLogRows, all, rows))
-            table->eventLogRows.modify([&](std::vector<Moment>& held) { syncRows(held, all, rows); });
-        PlaybackSortSettings settings;
-        settings.stack = table->sortStack.get();
-        settings.originalNumbers = &table->originalMomentNumbers.get();
-        settings.notes = &table->momentNotesCache.get();
-        const auto& logRows = table->eventLogRows.get();
-        const auto sorted = sortPlaybackRowIndices(logRows, settings);
-        std::vector<std::string> order;
-        order.reserve(sorted.size());
-        for (size_t i : sorted) order.push_back(logRows[i].id);
-        if (!rowsMatch(table->tableRows, logRows, sorted))
-            table->tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, logRows, sorted); });
-        session->sortedOrderSnapshot = std::move(order);
+        feed->filter(*session, *table, "en");
+        feed->sort(*session, *table);
+        auto leftOver = feed->takeSpareRows(); // freed on a worker
         session->momentsLoadedForGameId = std::string("G");
         benchmark::DoNotOptimize(table->tableRows.get());
 
         state.PauseTiming();
+        leftOver.clear();
         shown = table->tableRows->size();
         if (!again) {
+            feed.reset();
             table.reset();
             session.reset();
         }

@@ -47,18 +47,21 @@ void PlaybackController::toggleStar(const Moment& given) {
             AppLanguage::string("Star"), [self, id, was, colour] { if (self) self->setStarred(id, was, colour); },
             [self, id, was, colour] { if (self) self->setStarred(id, !was, colour); });
     }
+    const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
     session().allMoments.modify([&](std::vector<Moment>& all) {
         if (Moment* held = findMoment(all, moment.id)) {
             held->isStarred = !was;
             if (was) held->starColor.reset();
         }
     });
+    feed_.keepSearchTexts(session().allMoments, tableData().momentNotesCache, revisions); // stars are not searched
     applyFilters();
 }
 
 void PlaybackController::toggleStarForMoments(const std::vector<Moment>& moments) {
     if (!moments.empty() && db() != nullptr) {
         const bool target = std::ranges::any_of(moments, [](const Moment& m) { return !m.isStarred; });
+        const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
         session().allMoments.modify([&](std::vector<Moment>& all) {
             for (const Moment& moment : moments) {
                 if (!db()->setMomentStarred(moment.id, target)) continue;
@@ -68,6 +71,7 @@ void PlaybackController::toggleStarForMoments(const std::vector<Moment>& moments
                 }
             }
         });
+        feed_.keepSearchTexts(session().allMoments, tableData().momentNotesCache, revisions);
     }
     applyFilters();
 }
@@ -80,6 +84,7 @@ void PlaybackController::unstarAllMoments() {
         if (moment.isStarred) starred.push_back(moment.id);
     if (starred.empty()) return;
     size_t cleared = 0;
+    const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
     session().allMoments.modify([&](std::vector<Moment>& all) {
         for (const std::string& id : starred) {
             if (!db()->setMomentStarred(id, false)) continue;
@@ -90,6 +95,7 @@ void PlaybackController::unstarAllMoments() {
             }
         }
     });
+    feed_.keepSearchTexts(session().allMoments, tableData().momentNotesCache, revisions);
     applyFilters();
     toast(ToastText::key("Unstarred %lld moments", {static_cast<long long>(cleared)}), QStringLiteral("star.slash"));
     if (cleared < starred.size())

@@ -97,25 +97,7 @@ std::vector<std::string> PlaybackController::colourSources(const std::vector<Lay
 
 void PlaybackController::sortTableRows() {
     auto& data = tableData();
-    PlaybackSortSettings settings;
-    settings.stack = data.sortStack;
-    const auto modes = session().columnSortModes.get();
-    settings.isFrequency = [modes](const std::string& key) {
-        const auto it = modes.find(key);
-        return it != modes.end() && it->second == ColumnSortMode::frequency;
-    };
-    settings.starredFirst = session().sortStarredFirst;
-    settings.originalNumbers = &data.originalMomentNumbers.get();
-    settings.notes = &data.momentNotesCache.get();
-    // The rows already held move into their new places; only rows the table lacks are copied.
-    const auto& source = data.eventLogRows.get();
-    const auto positions = sortPlaybackRowIndices(source, settings);
-    std::vector<std::string> order;
-    order.reserve(positions.size());
-    for (size_t i : positions) order.push_back(source[i].id);
-    if (!rowsMatch(data.tableRows, source, positions))
-        data.tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, source, positions); });
-    session().sortedOrderSnapshot = std::move(order);
+    feed_.sort(session(), data);
     const int starred = starredMomentCount();
     if (data.starredCount != starred) data.starredCount = starred;
     if (data.activeFilterCount != activeFilterCount()) data.activeFilterCount = activeFilterCount();
@@ -127,12 +109,7 @@ void PlaybackController::applyRowOrder() {
         sortTableRows();
         return;
     }
-    const auto& rows = data.eventLogRows.get();
-    std::vector<size_t> positions(rows.size());
-    std::iota(positions.begin(), positions.end(), size_t{0});
-    const auto ordered = rowIndicesInRecordedOrder(rows, positions, session().sortedOrderSnapshot);
-    if (!rowsMatch(data.tableRows, rows, ordered))
-        data.tableRows.modify([&](std::vector<Moment>& held) { syncRows(held, rows, ordered); });
+    feed_.keepRecordedOrder(session(), data);
     const int starred = starredMomentCount();
     if (data.starredCount != starred) data.starredCount = starred;
     if (data.activeFilterCount != activeFilterCount()) data.activeFilterCount = activeFilterCount();

@@ -20,7 +20,9 @@ void PlaybackController::refreshMoment(const std::string& momentId) {
     }
     const Moment before = *it;
     const auto index = static_cast<size_t>(it - held.begin());
+    const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
     session().allMoments.modify([&](std::vector<Moment>& all) { all[index] = *stored; });
+    feed_.followMoment(index, session().allMoments, tableData().momentNotesCache, revisions);
     if (const auto& selected = selection().selectedMoment.get(); selected && selected->id == momentId)
         selection().selectedMoment = *stored;
     const auto& all = session().allMoments.get();
@@ -62,10 +64,15 @@ void PlaybackController::refreshMomentNotes(const std::string& momentId, const s
     {
         // The moment's refresh tells the panels once.
         const QSignalBlocker quiet(&tableData());
+        const auto revisions = MomentTableFeed::revisions(session().allMoments, tableData().momentNotesCache);
         tableData().momentNotesCache.modify([&](auto& cache) {
             if (notes.empty()) cache.erase(momentId);
             else cache[momentId] = std::move(notes);
         });
+        const auto& all = session().allMoments.get();
+        if (const auto it = std::ranges::find(all, momentId, &Moment::id); it != all.end())
+            feed_.followMoment(static_cast<size_t>(it - all.begin()), session().allMoments,
+                               tableData().momentNotesCache, revisions);
     }
     refreshMoment(momentId);
 }

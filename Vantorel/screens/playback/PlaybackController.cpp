@@ -124,9 +124,12 @@ void PlaybackController::reloadData() {
     QPointer<PlaybackController> self(this);
     const std::string game = *gameId;
     // The read leaves the main thread through an instance of its own, so it never outlives the
-    // window's; the chip caches of a large game are built beside it. Only the newest reload is
-    // applied.
-    (void)QtConcurrent::run([self, path, game, generation, buttons = blueprintButtons()] {
+    // window's; the chip caches of a large game are built beside it, and for a game not on screen
+    // yet the copies its rows will hold. Only the newest reload is applied.
+    const bool newGame = session().momentsLoadedForGameId.get() != gameId;
+    const auto& chips = session().filterModel;
+    (void)QtConcurrent::run([self, path, game, generation, newGame, buttons = blueprintButtons(),
+                             reference = chips.reference.get(), union_ = chips.union_.get()] {
         DatabaseManager database(path);
         LoadedGame loaded;
         loaded.moments = database.getMoments(game);
@@ -136,6 +139,10 @@ void PlaybackController::reloadData() {
             if (!note.momentId.empty()) loaded.notes[note.momentId].push_back(std::move(note));
         loaded.players = database.getMomentPlayers(game);
         loaded.caches = PlaybackFilterCaches::build(loaded.moments, buttons, loaded.customColumns);
+        loaded.searchIndex = PlaybackSearchIndex::build(loaded.moments, loaded.notes);
+        if (newGame) loaded.eventLogSpares = loaded.tableSpares = loaded.moments;
+        loaded.chips = MomentFilterModel::work(reference, union_, loaded.moments);
+        loaded.chips.buildSets(loaded.moments);
         loaded.cacheSources = colourSources(buttons, loaded.customColumns);
         QMetaObject::invokeMethod(
             qApp,
@@ -175,6 +182,9 @@ void PlaybackController::applyReload(uint64_t generation, const std::string& gam
         held = std::move(loaded.moments);
     });
     releaseOffMainThread(std::move(oldMoments));
+    feed_.adoptSearchIndex(std::move(loaded.searchIndex), session().allMoments, tableData().momentNotesCache);
+    feed_.adoptSpareRows(std::move(loaded.eventLogSpares), std::move(loaded.tableSpares), session().allMoments);
+    feed_.adoptAppliedChips(std::move(loaded.chips), session().filterModel, session().allMoments);
     reloadRoster();
     // A selected moment follows its stored form; a deleted one leaves the selection.
     if (const auto& selected = selection().selectedMoment.get()) {
@@ -197,6 +207,7 @@ void PlaybackController::applyReload(uint64_t generation, const std::string& gam
     else
         refreshFilterCaches();
     applyFilters();
+    releaseOffMainThread(feed_.takeSpareRows());
     syncColumns();
     if (!selection().selectedMoment.get() && !session().allMoments->empty()) {
         selectMoment(session().allMoments->front());
@@ -207,30 +218,7 @@ void PlaybackController::applyReload(uint64_t generation, const std::string& gam
 }
 
 void PlaybackController::applyFilters() {
-    auto& data = tableData();
-    auto& model = session().filterModel;
-    model.apply(session().allMoments);
-    const auto& working = model.workingSetIds.get();
-    PlaybackRowFilter filter;
-    filter.chipsActive = model.isActive();
-    filter.workingSet = &working;
-    filter.workingMask = &model.workingSetMask();
-    const auto& playerIds = session().playerFilterMomentIds.get();
-    filter.playerMomentIds = playerIds ? &*playerIds : nullptr;
-    filter.category = session().filterCategory;
-    filter.starredOnly = data.showOnlyStarred;
-    filter.search = session().searchText;
-    // Rows travel as positions; only rows that changed are copied into the state, and a state
-    // field that stays the same is not announced again.
-    const auto& all = session().allMoments.get();
-    auto rows = filterPlaybackRowIndices(all, filter, data.momentNotesCache, Localized::currentLocale());
-    auto counts =
-        playbackChipCounts(all, model.workingSetMask(), data.cachedAvailableCategories, data.cachedAvailableLayerValues);
-    if (data.cachedCategoryCounts.get() != counts.categories) data.cachedCategoryCounts = std::move(counts.categories);
-    if (data.cachedLayerValueCounts.get() != counts.labels) data.cachedLayerValueCounts = std::move(counts.labels);
-    if (session().sortStarredFirst) putStarredFirst(rows, all);
-    if (!rowsMatch(data.eventLogRows, all, rows))
-        data.eventLogRows.modify([&](std::vector<Moment>& held) { syncRows(held, all, rows); });
+    feed_.filter(session(), tableData(), Localized::currentLocale());
     applyRowOrder();
 }
 

@@ -26,6 +26,7 @@
 #include "records/Note.h"
 #include "records/PlaybackRows.h"
 #include "screens/playback/PlaybackRules.h"
+#include "state/MomentTableFeed.h"
 #include "state/PlaybackSelection.h"
 #include "state/PlaybackSession.h"
 #include "state/TrimTarget.h"
@@ -334,6 +335,10 @@ private:
         std::vector<CustomColumn> customColumns;
         PlaybackFilterCaches caches;
         std::vector<std::string> cacheSources; // the colour sources the caches were built from
+        PlaybackSearchIndex searchIndex;
+        // For a game not on screen yet: copies of the moments for the event log and the table.
+        std::vector<Moment> eventLogSpares, tableSpares;
+        MomentFilterModel::Applied chips; // for the chips as they were when the read began
     };
     void applyReload(uint64_t generation, const std::string& gameId, LoadedGame game);
     void refreshAfterChange(); // reload and tell the others
@@ -354,6 +359,7 @@ private:
     // sources they were built from, which a change of sends them back to a rebuild.
     PlaybackFilterCaches filterCaches_;
     std::vector<std::string> filterCacheSources_;
+    MomentTableFeed feed_;
     std::vector<std::string> filterColourSources() const;
     static std::vector<std::string> colourSources(const std::vector<LayerButton>& buttons,
                                                   const std::vector<CustomColumn>& customColumns);

@@ -60,7 +60,33 @@ TEST(MomentSearch, MatchesOneContiguousPieceFoldingOnlyCase) {
         {"a", {"a\u0308 la"}, true},
         {"ss", {"Stra\u00dfe"}, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(MomentSearch::matches(c.query, c.fields, "en"), c.matches) << c.query;
+    for (const auto& c : cases) {
+        EXPECT_EQ(MomentSearch::matches(c.query, c.fields, "en"), c.matches) << c.query;
+        // The same fields prepared once answer the same.
+        const MomentSearch::Query query(c.query, "en");
+        MomentSearch::Prepared prepared;
+        for (const auto& field : c.fields)
+            if (field) prepared.add(*field);
+        ASSERT_TRUE(query.canMatchPrepared());
+        EXPECT_EQ(query.matches(prepared), c.matches) << c.query;
+    }
+}
+
+// Prepared fields stay apart: a query never spans two, and a mark opening the next field does
+// not attach to the last one.
+TEST(MomentSearch, PreparedFieldsMatchOneByOne) {
+    const auto prepared = [](std::vector<std::string> fields) {
+        MomentSearch::Prepared texts;
+        for (const auto& field : fields) texts.add(field);
+        return texts;
+    };
+    EXPECT_FALSE(MomentSearch::Query("ab", "en").matches(prepared({"a", "b"})));
+    EXPECT_FALSE(MomentSearch::Query("\u00e9a", "en").matches(prepared({"caf\u00e9", "au"})));
+    EXPECT_TRUE(MomentSearch::Query("a", "en").matches(prepared({"a", "\u0308la"})));
+    EXPECT_TRUE(MomentSearch::Query("\u00e9", "en").matches(prepared({"x", "E\u0301"})));
+    EXPECT_FALSE(MomentSearch::Query("x", "en").matches(prepared({"", "y"})));
+    // The Turkish rules fold ASCII letters apart: such a query matches the fields themselves.
+    EXPECT_FALSE(MomentSearch::Query("ISTANBUL", "tr_TR").canMatchPrepared());
 }
 
 TEST(MomentSearch, TurkishFoldsDottedAndDotlessI) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 using namespace vantorel;
 
 namespace {
@@ -149,10 +152,18 @@ TEST(PlaybackRowFilter, SearchFoldsCaseAndKeepsTheQueryAsTyped) {
         moment("category", "Unmade", 3), moment("other", "Rebound", 4, {layer("Fast break")}),
         moment("spaced", "Tip in", 5),
     };
+    const auto index = PlaybackSearchIndex::build(moments, notes);
     const auto search = [&](std::string query) {
         PlaybackRowFilter filter;
         filter.search = std::move(query);
-        return ids(filterPlaybackRows(moments, filter, notes, "en"));
+        const auto found = ids(filterPlaybackRows(moments, filter, notes, "en"));
+        // The prepared texts give the same rows; an index of other moments is not read.
+        filter.searchIndex = &index;
+        EXPECT_EQ(ids(filterPlaybackRows(moments, filter, notes, "en")), found) << filter.search;
+        const auto fewer = PlaybackSearchIndex::build({moments[0]}, notes);
+        filter.searchIndex = &fewer;
+        EXPECT_EQ(ids(filterPlaybackRows(moments, filter, notes, "en")), found) << filter.search;
+        return found;
     };
     EXPECT_EQ(search("made"), (std::vector<std::string>{"layer", "note", "category"}));
     EXPECT_EQ(search(" "), (std::vector<std::string>{"note", "other", "spaced"}));
@@ -314,6 +325,61 @@ TEST(PlaybackRowOrder, SyncedRowsAreExactlyTheWantedMoments) {
         EXPECT_EQ(rows, wanted);
         EXPECT_TRUE(rowsMatch(rows, source, c.order));
     }
+}
+
+// Rows known to hold given positions of the source move by position; copies made ahead are
+// moved in where a row is new, each once, and only where they hold the moment wanted.
+TEST(PlaybackRowOrder, RowsSyncedByPositionOrFromSparesAreTheWantedMoments) {
+    const std::vector<Moment> source = {moment("A", "X", 1), moment("B", "X", 2), moment("C", "X", 3),
+                                        moment("D", "X", 4)};
+    const auto at = [&](const std::vector<size_t>& order) {
+        std::vector<Moment> rows;
+        for (size_t i : order) rows.push_back(source[i]);
+        return rows;
+    };
+    struct Case {
+        std::vector<size_t> held, order;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 3}, {3, 2, 1, 0}}, // sorted anew
+        {{0, 1, 2, 3}, {1, 3}},       // narrowed
+        {{2}, {0, 1, 2, 3}},          // widened
+        {{}, {0, 1, 2, 3}},           // nothing held
+        {{0, 1}, {0, 0, 1}},          // a position twice: the second a copy
+        {{3, 1}, {3, 1}},             // as held
+    };
+    for (const Case& c : cases) {
+        std::vector<Moment> rows = at(c.held);
+        ASSERT_TRUE(syncRowsAt(rows, c.held, source, c.order));
+        EXPECT_EQ(rows, at(c.order));
+
+        // The same with every row new and copies of the whole source ahead.
+        SpareRows spares{source, nullptr, std::vector<bool>(source.size(), false), {}};
+        std::vector<Moment> fresh;
+        syncRows(fresh, source, c.order, &spares);
+        EXPECT_EQ(fresh, at(c.order));
+        // All wanted: the spares become the rows; otherwise only the ones wanted are taken.
+        if (c.order.size() == source.size()) EXPECT_TRUE(spares.rows.empty());
+        else EXPECT_EQ(std::ranges::count(spares.taken, true), static_cast<long>(std::set(c.order.begin(), c.order.end()).size()));
+    }
+
+    // Positions that cannot be the rows' leave them untouched.
+    std::vector<Moment> rows = at({0, 1});
+    EXPECT_FALSE(syncRowsAt(rows, {0}, source, {1, 0}));
+    EXPECT_FALSE(syncRowsAt(rows, {0, 7}, source, {1, 0}));
+    EXPECT_FALSE(syncRowsAt(rows, {1, 1}, source, {1, 0}));
+    EXPECT_EQ(rows, at({0, 1}));
+
+    // Spares of a subset's moments through positions; one holding another moment is not taken.
+    const std::vector<Moment> subset = at({1, 3});
+    std::vector<Moment> copies = source;
+    copies[3] = moment("E", "X", 5);
+    const std::vector<size_t> inSpares = {1, 3};
+    SpareRows spares{copies, &inSpares, std::vector<bool>(copies.size(), false), {}};
+    std::vector<Moment> table;
+    syncRows(table, subset, {1, 0}, &spares);
+    EXPECT_EQ(table, (std::vector<Moment>{source[3], source[1]}));
+    EXPECT_EQ(spares.taken, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST(PlaybackRowOrder, OnlyChangedRowsAreCopiedAndTheirSpanTold) {

@@ -115,6 +115,24 @@ TEST_F(PanelsGame, ChipColoursFollowABlueprintChangedWhileTheGameWasRead) {
     EXPECT_EQ(table.cachedAvailableLayerValues.get(), std::vector<std::string>{"Made"});
 }
 
+// The chips' working set is worked out beside the read for the chips as they were; a chip
+// clicked before the read lands shapes the rows it brings.
+TEST_F(PanelsGame, AChipClickedWhileTheGameWasReadShapesTheRowsItBrings) {
+    addMoment("A", 1000, 2000);
+    addMoment("B", 2000, 3000);
+    reload();
+    ASSERT_EQ(ids(table.tableRows), (std::vector<std::string>{"A", "B"}));
+    addMoment("A", 3000, 4000);
+
+    const int before = reloads;
+    controller->reloadData();
+    controller->handleFilterChipClick(FilterKey::category("A"), Qt::NoModifier); // lands first
+    ASSERT_TRUE(waitFor([&] { return reloads > before; }));
+    EXPECT_EQ(ids(table.tableRows), (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(session.filterModel.workingSetIds->size(), 2u);
+    EXPECT_EQ(table.cachedCategoryCounts->at("B"), 0);
+}
+
 TEST_F(PanelsGame, ChipsPlayersSearchAndManualOrderShapeTheRows) {
     const Moment a = addMoment("A", 1000, 2000), b = addMoment("B", 2000, 3000), c = addMoment("C", 3000, 4000),
                  d = addMoment("D", 4000, 5000);
