@@ -194,7 +194,9 @@ struct AngleWatch : ::testing::Test {
 
 TEST_F(AngleWatch, AFailedFileToastsOnceByNameAndAJoinedFailureGetsItsOwnText) {
     const auto file = corrupt("3F2504E0-4F89-11D3-9A0C-0305E82C3301-baseline.mp4");
-    MediaPlayer single, joined, playable;
+    // The playable file is decoded without a picture: with no renderer attached, mpv would end it
+    // for want of a video output before the load's reads come back, and count it as failed.
+    MediaPlayer single, joined, playable(MediaPlayer::Options{MediaPlayer::VideoOutput::discard});
     session.watchForFailure(&single, file, nullptr);
     session.watchForFailure(&joined, std::nullopt, nullptr);
     session.watchForFailure(&playable, test::TestMedia::standardClip(), nullptr);
