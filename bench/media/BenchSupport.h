@@ -43,6 +43,14 @@ inline std::filesystem::path fullHdMinute() {
                                  "-c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p -c:a aac -shortest");
 }
 
+// A 60-minute 1080p30 game, made once per build folder; a low bitrate keeps the hour near 1 GB
+// (at the default quality it passes 10 GB).
+inline std::filesystem::path hourGame() {
+    return test::TestMedia::make("bench-1080p30-3600s.mp4",
+                                 "-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=3600 "
+                                 "-c:v libx264 -preset ultrafast -b:v 2M -g 30 -pix_fmt yuv420p");
+}
+
 // The same minute with each frame's index stamped across the top, so that the frame a picture
 // shows can be read back from it.
 inline std::filesystem::path fullHdMinuteStamped() {

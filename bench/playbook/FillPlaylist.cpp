@@ -27,14 +27,6 @@ namespace {
 constexpr int kFillClips = 50;
 constexpr int64_t kFillClipMs = 4'000;
 
-// Made once per build folder; a low bitrate keeps the hour near 1 GB (at the default quality it
-// passes 10 GB).
-std::filesystem::path hourGame() {
-    return test::TestMedia::make("bench-1080p30-3600s.mp4",
-                                 "-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=3600 "
-                                 "-c:v libx264 -preset ultrafast -b:v 2M -g 30 -pix_fmt yuv420p");
-}
-
 int64_t clipStart(int i) { return int64_t{i} * 70'000 + 3'000; } // spread over the hour
 
 void BM_PlaybookFillBaselineFfmpegThreeAtATime(benchmark::State& state) {

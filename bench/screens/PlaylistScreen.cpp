@@ -10,65 +10,18 @@
 
 #include "../BenchApplication.h"
 #include "../BenchGoal.h"
-#include "../database/BenchSupport.h"
+#include "PlaylistScreenFixture.h"
 #include "engines/playlist/PlaylistManager.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistScreenRules.h"
-#include "screens/playlists/PlaylistView.h"
-#include "services/AppLanguage.h"
-#include "state/NavigationState.h"
 #include "state/PlaylistSession.h"
-#include "testing/WindowContext.h"
-#include "window/PlaylistWindowServices.h"
 
 using namespace vantorel;
 using namespace vantorel::bench;
 
 namespace {
 
-constexpr int kScreenEntries = 2000;
 constexpr int kMovedBlock = 20;
-
-struct ScreenFixture {
-    test::TempDir dir;
-    std::filesystem::path bundle = dir / "Bench.vantorel";
-    std::filesystem::path file = bundle / "project.db";
-    std::unique_ptr<ProjectContext> context;
-    std::unique_ptr<PlaylistView> view;
-    Playlist playlist;
-
-    ScreenFixture() {
-        ensureGuiApplication();
-        AppLanguage::holdForThisRun(); // as the application does when it starts
-        benchContainer();
-        QuietStdout quiet;
-        std::filesystem::create_directories(bundle);
-        openOnQueue(file, DatabaseManager::OpenMode::create);
-        std::vector<std::string> ids;
-        for (int i = 0; i < kScreenEntries; ++i) ids.push_back("C" + std::to_string(i));
-        seedClipsAndPlaylists(file, kScreenEntries, 1, ids);
-        context = test::openedWindowContext("P", "Bench", bundle, std::make_unique<PlaylistWindowServices>());
-        NavigationState* navigation = NavigationState::of(context->navigationState());
-        navigation->navigate(AppScreen::playlist);
-        view = std::make_unique<PlaylistView>(*context, *navigation);
-        view->resize(1400, 900);
-        view->show();
-        settle();
-        playlist = context->database().getPlaylists("P").front();
-        atShutdown([this] {
-            view.reset();
-            context.reset();
-            closeOnQueue(file);
-        });
-    }
-    void settle() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-    // One frame after a change, as the event loop gives it: what the change left queued (refreshes,
-    // row widgets, deferred deletes) runs and the whole screen, list and stage, is painted once.
-    void paint() {
-        view->update();
-        QCoreApplication::processEvents();
-    }
-};
 
 ScreenFixture& screenFixture() {
     static ScreenFixture* fixture = new ScreenFixture; // released by the shutdown step
