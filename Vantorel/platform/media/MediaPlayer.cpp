@@ -94,6 +94,11 @@ void MediaPlayer::configure(const Options& options) {
     // Nothing from the user's own mpv set-up, and nothing that reaches out of the file.
     setOption(h, "config", "no");
     setOption(h, "load-scripts", "no");
+    // mpv's built-in Lua scripts (statistics, console, profile switching) cost each player a thread
+    // and a Lua start-up; nothing here shows them.
+    setOption(h, "load-stats-overlay", "no");
+    setOption(h, "load-osd-console", "no");
+    setOption(h, "load-auto-profiles", "no");
     setOption(h, "ytdl", "no");
     setOption(h, "input-default-bindings", "no");
     setOption(h, "input-vo-keyboard", "no");
