@@ -32,19 +32,7 @@ namespace {
 using Mode = PlaybookContent::ClickMode;
 using ArrangingKind = PlaybookItemID::Kind;
 
-struct PlaybookArrangingTest : PlaybookWindowFixture {
-    WindowUndoStack undo;
-    std::unique_ptr<PlaybookContent> content;
-
-    void SetUp() override {
-        PlaybookWindowFixture::SetUp();
-        manager->setUndoStack(&undo);
-        content = std::make_unique<PlaybookContent>(*manager);
-    }
-    void TearDown() override {
-        content.reset();
-        PlaybookWindowFixture::TearDown();
-    }
+struct PlaybookArrangingTest : PlaybookContentFixture {
     std::vector<std::string> shownIds() const {
         std::vector<std::string> ids;
         for (const auto& item : manager->mergedItems()) ids.push_back(item.id());
