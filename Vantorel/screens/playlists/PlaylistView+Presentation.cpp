@@ -415,8 +415,11 @@ void PlaylistView::customVideoEnded(const std::string& itemId) {
 
 void PlaylistView::advancePresentation(double delay, int64_t fromRow) {
     QPointer<PlaylistView> self(this);
-    const auto advance = [self, fromRow, delay] {
-        if (!self) return;
+    // A newer end replaces this one's rest: a clip replayed during the rest and ended again
+    // rests afresh from its new end.
+    const uint64_t rest = ++presentationRest_;
+    const auto advance = [self, fromRow, delay, rest] {
+        if (!self || rest != self->presentationRest_) return;
         // Something the presenter started during the pause keeps the item on show.
         if (delay > 0 && self->isPresentedItemPlaying()) return;
         const auto& mode = self->manager_.presentationMode.get();

@@ -533,6 +533,7 @@ private:
     std::optional<std::string> observedClipId_;
     std::optional<double> lastClipPick_;
     uint64_t clipPick_ = 0;
+    uint64_t presentationRest_ = 0; // the newest rest before an advance; older ones advance nothing
     int clipLoads_ = 0;
     std::optional<Playlist> removedClipsPlaylist_;
     QPointer<CompareCover> compareCover_;
