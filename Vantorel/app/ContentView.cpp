@@ -8,7 +8,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/MomentNoteSheet.h"
-#include "app/ScreenPlaceholder.h"
 #include "screens/roster/RosterManagementView.h"
 #include "screens/livecapture/LiveCaptureView.h"
 #include "screens/notes/NotesView.h"
@@ -324,7 +323,8 @@ QWidget* ContentView::buildView(const Slot& slot) {
     if (screen == AppScreen::liveCapture) return LiveCaptureView::forWindow(*context_, *navigation_, this);
     if (screen == AppScreen::notes) return new NotesView(*context_, *navigation_, this);
     if (screen == AppScreen::sorter) return new SorterView(*context_, *navigation_, this);
-    return new ScreenPlaceholder(screen, *navigation_, this);
+    // Every screen has its view above; an empty page keeps the navigation usable for one added later.
+    return new QWidget(this);
 }
 
 void ContentView::openBoundProject() {

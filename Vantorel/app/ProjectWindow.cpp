@@ -115,8 +115,6 @@ CleanButton* toolButton(const char* symbol, int points, const char* tip, QWidget
     return button;
 }
 
-void notAvailable(const char* what, QWidget* window) { ShellMenuActions::tellNotAvailable(what, window); }
-
 } // namespace
 
 const QUuid& ProjectWindow::menuPresentationOwner() {
@@ -140,10 +138,9 @@ void ProjectWindow::presentFromMenu(ContentView& content) {
     display.startPresenting(ProjectedContent::player(&angle->media()), session, nullptr, nullptr, &players);
 }
 
-std::function<void(QWidget*)> ProjectWindow::showSettings = [](QWidget* window) { notAvailable("Settings", window); };
-std::function<void(ContentView&)> ProjectWindow::showConfiguration = [](ContentView& content) {
-    notAvailable("Edit Project Configuration...", content.window());
-};
+// The application installs the settings window and the configuration sheet at start.
+std::function<void(QWidget*)> ProjectWindow::showSettings = [](QWidget*) {};
+std::function<void(ContentView&)> ProjectWindow::showConfiguration = [](ContentView&) {};
 
 ProjectWindow::ProjectWindow(std::optional<std::string> projectId, QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -244,10 +244,4 @@ void ShellMenuActions::importPlaylistFile(ProjectContext* context) {
     });
 }
 
-void ShellMenuActions::tellNotAvailable(const char* what, QWidget* window) {
-    Alerts::tell(AppLanguage::string(what),
-                 AppLanguage::string("“%@” is not available in this version yet.", std::nullopt, {AppLanguage::lookup(what)}),
-                 Alert::Style::informational, window);
-}
-
 } // namespace vantorel

@@ -43,10 +43,8 @@ struct ShellMenuActions {
     static void importStandalonePlaylist();
     // Asks for a playlist file and imports it as a new playlist of the window's analysis.
     static void importPlaylistFile(ProjectContext* context);
-    // Tells the user `what` (an English menu title) is not in this version yet.
     // Asks for a playbook bundle and shows it in a playbook window.
     static void openPlaybook();
-    static void tellNotAvailable(const char* what, QWidget* window);
 };
 
 } // namespace vantorel

@@ -44,7 +44,6 @@ QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 ClipPlayerPopup::AddToPlaylist ClipPlayerPopup::addToPlaylist =
     [](QWidget*, const std::vector<Clip>&, const std::string&, const std::optional<std::string>&, PlaylistAdded,
        std::function<void()> closed) {
-        postGlobalToast(ToastText::key("Adding to a playlist is not available yet."), DiagnosticSeverity::info);
         if (closed) closed();
     };
 

@@ -66,7 +66,7 @@ public:
     using AddToPlaylist = std::function<void(QWidget* host, const std::vector<Clip>& clips, const std::string& projectId,
                                              const std::optional<std::string>& rosterPlayerId, PlaylistAdded added,
                                              std::function<void()> closed)>;
-    // Until the window's playlist manager is wired in, a toast says adding isn't available yet.
+    // The application installs the modal at start; the stand-in only closes.
     static AddToPlaylist addToPlaylist;
 
     explicit ClipPlayerPopup(Inputs inputs, QWidget* parent = nullptr);

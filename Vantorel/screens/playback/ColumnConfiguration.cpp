@@ -152,15 +152,12 @@ void ColumnConfigurationDialog::refresh() {
         if (custom) {
             for (const auto& [symbol, tip, hook] :
                  {std::tuple{"pencil", "Rename Column", editing_.rename}, std::tuple{"trash", "Delete Column", editing_.remove}}) {
+                if (!hook) continue;
                 auto* button = new QToolButton(layerRows_);
                 button->setIcon(Symbols::icon(QString::fromUtf8(symbol)));
                 button->setToolTip(localized(tip));
                 button->setAutoRaise(true);
-                connect(button, &QToolButton::clicked, this, [this, hook, name] {
-                    if (hook) hook(name);
-                    else emit controller_.session().toastRequested(ToastText::key("Not available yet"),
-                                                                   QStringLiteral("info.circle.fill"), QStringLiteral("2979ff"));
-                });
+                connect(button, &QToolButton::clicked, this, [hook, name] { hook(name); });
                 line->addWidget(button);
             }
         }

@@ -13,8 +13,8 @@ namespace vantorel {
 class PlaybackController;
 
 // Renaming and deleting a custom column, with their confirmations, carried colours and undo,
-// are the moments table's; the sheet reaches them through these hooks. Until they are set the
-// sheet says the action is not available yet.
+// are the moments table's; the sheet reaches them through these hooks and shows a custom column's
+// buttons only for the hooks it was given.
 struct ColumnEditing {
     std::function<void(const std::string& columnName)> rename;
     std::function<void(const std::string& columnName)> remove;

@@ -35,12 +35,6 @@ constexpr int kExportSheetWidth = 480;
 constexpr int kExportSheetHeight = 560;
 const QColor kExportErrorRed(QStringLiteral("#ff5252"));
 
-// The video exporter of playlists is not part of this build yet.
-class VideoExportUnavailable final : public LocalizedFailure {
-public:
-    VideoExportUnavailable() : LocalizedFailure("Exporting a playlist as a video is not available yet.") {}
-};
-
 } // namespace
 
 PlaylistExportSheet::PlaylistExportSheet(DatabaseManager& database, Inputs inputs, QWidget* parent)
@@ -151,7 +145,7 @@ void PlaylistExportSheet::runExport(const fs::path& destination) {
             return;
         }
         case VideoExportFormat::playlistFile: exportAsPlaylistFile(destination); return;
-        default: throw VideoExportUnavailable();
+        default: return; // the movie export runs through its own panel and progress window
         }
     } catch (const std::exception& error) {
         failExport(error);
@@ -318,10 +312,6 @@ void PlaylistExportSheet::build() {
         cards_.push_back(card);
     }
     body->addLayout(cards);
-    videoNote_ = style::text(localized("Exporting a playlist as a video is not available yet."), 11, QFont::Normal,
-                             theme.tertiaryText, this);
-    videoNote_->setObjectName(QStringLiteral("videoUnavailable"));
-    body->addWidget(videoNote_);
     body->addStretch();
     column->addLayout(body, 1);
     column->addWidget(style::rule(theme.primaryBorder, this));
@@ -351,7 +341,6 @@ void PlaylistExportSheet::build() {
 void PlaylistExportSheet::refresh() {
     const ThemeColors theme = ThemeColors::current();
     for (FormatOptionCard* card : cards_) card->setSelected(card->format() == exportFormat_);
-    videoNote_->setVisible(exportFormat_ == VideoExportFormat::video && !inputs_.exportVideo);
     phase_->setVisible(isExporting_);
     progress_->setVisible(isExporting_);
     phase_->setText(exportPhase_ + QStringLiteral("  ") + QString::number(static_cast<int>(exportProgress_ * 100)) +

@@ -40,7 +40,7 @@ public:
         std::map<std::string, Game> gamesById;
         std::optional<ProjectBundle> projectBundle;
         std::function<void()> onDismiss;
-        // Runs the movie export (it asks where and shows its own progress); absent, Video is offered but refused.
+        // Runs the movie export (it asks where and shows its own progress); absent, Video cannot export.
         std::function<void()> exportVideo;
     };
     PlaylistExportSheet(DatabaseManager& database, Inputs inputs, QWidget* parent = nullptr);
@@ -88,7 +88,6 @@ private:
     QLabel* phase_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* error_ = nullptr;
-    QWidget* videoNote_ = nullptr;
     std::vector<FormatOptionCard*> cards_;
     QPushButton* exportButton_ = nullptr;
 };

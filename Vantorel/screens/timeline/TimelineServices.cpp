@@ -5,21 +5,13 @@
 
 #include "screens/clipplayer/ClipPlayerManager.h"
 #include "services/AppLanguage.h"
-#include "ui/GlobalToast.h"
 
 namespace vantorel {
 
-namespace {
-void notYet(const char* key) { postGlobalToast(ToastText::key(key), DiagnosticSeverity::info); }
-} // namespace
-
 TimelineServices TimelineServices::standIns() {
     TimelineServices services;
-    services.openClipsForMoments = [](const std::vector<std::string>&, const std::string&, NavigationState&) {
-        notYet("The clip player is not available yet.");
-    };
+    services.openClipsForMoments = [](const std::vector<std::string>&, const std::string&, NavigationState&) {};
     services.addToPlaylist = [](const Clip&, const std::string&, std::function<void()> finished) {
-        notYet("Adding to a playlist is not available yet.");
         if (finished) finished();
     };
     // The blueprints' layer menu replaces this once the application starts.

@@ -14,8 +14,8 @@ namespace vantorel {
 class DatabaseManager;
 class NavigationState;
 
-// What the timeline asks of subsystems that come later. Each hook has a stand-in that tells the
-// user the action is not available yet; the application replaces them as those parts land.
+// What the timeline asks of subsystems above it. The application installs the real hooks at start;
+// the stand-ins do nothing, for timelines made without the application (tests, benchmarks).
 struct TimelineServices {
     // Opens the clip player on the moments' clips, positioned on `startId`.
     std::function<void(const std::vector<std::string>& momentIds, const std::string& startId, NavigationState&)>

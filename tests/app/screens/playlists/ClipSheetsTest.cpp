@@ -206,7 +206,7 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     PlaylistExportSheet sheet(*database, inputsFor(stored(p.id)));
     EXPECT_EQ(sheet.totalDurationText(), "61:05");
     EXPECT_EQ(sheet.exportFormat(), VideoExportFormat::video);
-    EXPECT_FALSE(sheet.canExport()); // the movie export comes later
+    EXPECT_FALSE(sheet.canExport()); // no movie export was handed in
 
     sheet.selectFormat(VideoExportFormat::xml);
     EXPECT_EQ(sheet.proposedFileName(), "Scout & Plan.xml");
@@ -227,6 +227,17 @@ TEST_F(ExportSheetTest, ClipDataIsWrittenRevealedAndASlideOnlyPlaylistIsRefused)
     PlaylistExportSheet slides(*database, inputsFor(playlist("Slides")));
     slides.startExport();
     EXPECT_EQ(slides.exportError(), "Nothing to export");
+
+    // The movie export asks where and shows its own progress: the sheet steps aside for it.
+    int movies = 0;
+    PlaylistExportSheet::Inputs withMovie = inputsFor(stored(p.id));
+    withMovie.exportVideo = [&movies] { ++movies; };
+    PlaylistExportSheet movie(*database, std::move(withMovie));
+    EXPECT_TRUE(movie.canExport());
+    movie.startExport();
+    EXPECT_EQ(movies, 1);
+    EXPECT_EQ(dismissed, 2);
+    EXPECT_FALSE(movie.isExporting());
 }
 
 TEST_F(ExportSheetTest, AStandalonePlaylistWithoutFootageIsWrittenAndTheMissingClipsAreCounted) {
