@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,6 +27,7 @@
 #include "screens/velview/VelViewScreen.h"
 #include "screens/velview/VideoGridViewer.h"
 #include "screens/video/PlayerPicture.h"
+#include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/video/VideoPanel.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -327,15 +329,55 @@ TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
     EXPECT_TRUE(grid.clipTitle.isEmpty());
 }
 
-TEST_F(GridFixture, OverlayConfigurationIsKeptPerGame) {
+// One overlay configuration for the whole analysis: every game shows it, a change is stored
+// under the analysis alone, and nothing readable stored leaves the shown one as it is.
+TEST_F(GridFixture, OverlayConfigurationIsKeptPerAnalysis) {
     open(1, false);
-    OverlayConfig config;
-    config.fields = {"moment", "notes"};
-    config.position = OverlayConfig::OverlayPosition::top;
-    VelViewScreen::storeOverlay(gameId, config);
+    const std::string second =
+        context->database().createGame(projectId, "Second", 1, Date::now(), GameVideoMode::angles).value();
+    const QString analysisKey = QString::fromLatin1(VelViewScreen::kOverlayKeyPrefix) + QString::fromStdString(projectId);
+    const auto gameKey = [](const std::string& game) {
+        return QString::fromLatin1(VelViewScreen::kOverlayKeyPrefix) + QString::fromStdString(game);
+    };
+    struct Cleanup {
+        std::vector<QString> keys;
+        ~Cleanup() {
+            for (const QString& key : keys) QSettings().remove(key);
+        }
+    } cleanup{{analysisKey, gameKey(gameId), gameKey(second)}};
+
+    OverlayConfig stored;
+    stored.fields = {"moment", "notes"};
+    stored.position = OverlayConfig::OverlayPosition::top;
+    VelViewScreen::storeOverlay(projectId, stored);
+    navigation->loadGamesForCurrentProject();
+    ASSERT_EQ(navigation->currentGame()->id, gameId);
     auto view = screen();
-    EXPECT_EQ(view->grid().overlayConfig(), config);
-    EXPECT_EQ(VelViewScreen::storedOverlay("another-game"), OverlayConfig{});
+    EXPECT_EQ(view->grid().overlayConfig(), stored);
+    EXPECT_EQ(view->session().overlayConfig.get(), stored);
+    navigation->selectGame(second);
+    EXPECT_EQ(view->grid().overlayConfig(), stored) << "every game of the analysis shows it";
+
+    view->grid().toggleOverlayConfig();
+    auto* panel = view->grid().findChild<VideoOverlayConfigPanel*>();
+    ASSERT_NE(panel, nullptr);
+    panel->setField("notes", false);
+    OverlayConfig changed = stored;
+    changed.fields = {"moment"};
+    EXPECT_EQ(view->grid().overlayConfig(), changed);
+    EXPECT_EQ(view->session().overlayConfig.get(), changed);
+    EXPECT_EQ(VelViewScreen::storedOverlay(projectId), changed);
+    EXPECT_FALSE(QSettings().contains(gameKey(gameId)));
+    EXPECT_FALSE(QSettings().contains(gameKey(second)));
+    navigation->selectGame(gameId);
+    EXPECT_EQ(view->grid().overlayConfig(), changed);
+
+    for (const QByteArray& unreadable : {QByteArray("not json"), QByteArray("{\"fields\": 7}")}) {
+        QSettings().setValue(analysisKey, unreadable);
+        EXPECT_EQ(VelViewScreen::storedOverlay(projectId), std::nullopt) << unreadable.constData();
+        navigation->selectGame(navigation->currentGame()->id == gameId ? second : gameId);
+        EXPECT_EQ(view->grid().overlayConfig(), changed) << "kept, not the defaults: " << unreadable.constData();
+    }
 }
 
 // "Add Video" copies the chosen files into the window's current game, and with no current game
