@@ -382,13 +382,13 @@ void VelViewScreen::panelWindowClosed(Panel panel) {
 }
 
 void VelViewScreen::importVideosToProject() {
-    // Only the window's current game: the project's first game would be a guess the user never made.
+    // Without a current game, the game the window opens on.
     const auto& project = navigation_.currentProject();
-    const auto& game = navigation_.currentGame();
+    const auto game = navigation_.currentGameId();
     if (!project || !game) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                         std::string("importVideosToProject: project=") + (project ? "true" : "false") +
-                            " game=" + (game ? game->id : "nil"));
+                            " game=" + game.value_or("nil"));
         postGlobalToast(ToastText::key("Couldn't add a video \u2014 open an analysis and select a game first."),
                         DiagnosticSeverity::error);
         return;
@@ -396,7 +396,7 @@ void VelViewScreen::importVideosToProject() {
     const auto bundle = requireProjectBundle([this] { return context_.projectBundle(); }, BundleAction::addVideo);
     if (!bundle) return;
     // The grid reloads the game's videos on this notification.
-    chooseAndAdd(game->id, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(),
+    chooseAndAdd(*game, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(),
                  true, [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
 }
 

@@ -55,8 +55,8 @@ public:
     PanelResizeHandle* timelineHandle() const { return handle_; }
     VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
 
-    // "Add Video": files chosen in a panel are copied into the current game. Without a current
-    // game it refuses: a window that shows no game must not add to one the user did not pick.
+    // "Add Video": files chosen in a panel are copied into the current game, or without one into
+    // the game the window opens on; an analysis without games refuses.
     void importVideosToProject();
 
     // The panel windows: a new window at its computed frame every time; closing it by any means
