@@ -75,11 +75,8 @@ DatabaseManager& NavigationState::gamesDatabase() const {
 std::optional<std::string> NavigationState::currentGameId() const {
     if (currentGame_) return currentGame_->id;
     if (!currentProject_) return std::nullopt;
-    // The game the window would settle on, never an unordered pick.
-    if (!projectGames_.empty()) return projectGames_.front().id;
-    const auto games = gamesDatabase().getGames(currentProject_->id);
-    if (!games || games->empty()) return std::nullopt;
-    return games->front().id;
+    // Read afresh: the games last loaded may have lost the one they begin with.
+    return gamesDatabase().getFirstGameId(currentProject_->id);
 }
 
 std::optional<std::string> NavigationState::footageGameId() const {

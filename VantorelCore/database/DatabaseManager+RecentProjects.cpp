@@ -278,7 +278,11 @@ std::optional<std::string> DatabaseManager::getFirstGameId(const std::string& pr
     return queue().sync([&]() -> std::optional<std::string> {
         sqlite3* db = connection();
         if (db == nullptr) return std::nullopt;
-        return queryString(db, "SELECT g.game_id FROM games g WHERE g.project_id = ?1 LIMIT 1", projectId);
+        // The game the window opens on, in the order the games are listed.
+        return queryString(db,
+                           "SELECT g.game_id FROM games g WHERE g.project_id = ?1 "
+                           "ORDER BY g.display_order ASC, g.game_date ASC LIMIT 1",
+                           projectId);
     });
 }
 

@@ -607,7 +607,9 @@ void PlaybackView::refreshGameMenu() {
     QMenu* menu = gameMenu_->menu();
     const std::vector<Game> none;
     const auto& games = navigation_ ? navigation_->projectGames() : none;
-    const auto current = navigation_ ? navigation_->currentGameId() : std::nullopt;
+    // The game on show: while none is, no item is checked and the label asks for one.
+    const auto current = navigation_ && navigation_->currentGame() ? std::optional(navigation_->currentGame()->id)
+                                                                    : std::nullopt;
     // Rebuilt only when the games change: choosing one must not delete the item being chosen.
     QStringList ids, listed;
     for (const Game& game : games) ids << QString::fromStdString(game.id);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "engines/playback/AnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "state/NavigationState.h"
 #include "screens/presentation/AudiencePicture.h"
@@ -70,14 +71,7 @@ void ExternalDisplayController::presentOnSingleDisplay(const ProjectedContent& c
     auto* layout = new QVBoxLayout(overlay);
     layout->setContentsMargins(0, 0, 0, 0);
     overlayWindow_ = overlay;
-    if (overlayHasManagerControls()) {
-        QPointer<ExternalDisplayController> self(this);
-        layout->addWidget(new FullscreenManagerControls(makeManagerTransport(*controlsManager_, navigation_), [self] {
-            if (self) self->stopPresenting();
-        }));
-    } else {
-        rebuildOverlayControls(content);
-    }
+    rebuildOverlayControls(content);
     const QRect frame = main->geometry();
     const int height = overlayHeight();
     overlay->setGeometry(frame.x() + kOverlayInset, frame.y() + frame.height() - kOverlayBottomGap - height,
@@ -96,9 +90,13 @@ int ExternalDisplayController::overlayHeight() const {
 void ExternalDisplayController::rebuildOverlayControls(const ProjectedContent& content) {
     if (!overlayWindow_) return;
     // The same player within the same bounds keeps its bar, with its scrub and observer; a still
-    // after a still keeps its bar too, which shows the session's timer whatever the picture.
+    // after a still keeps its bar too, which shows the session's timer whatever the picture. The
+    // multi-angle transport stays from one of its angles to another: it drives them all.
+    const bool managerAngle = showsManagerAngle(content);
     QString identity;
-    if (content.kind == ProjectedContent::Kind::player)
+    if (managerAngle)
+        identity = QStringLiteral("manager");
+    else if (content.kind == ProjectedContent::Kind::player)
         identity = FullscreenVideoOverlay::identity(content.mediaPlayer, clipStart(), clipEnd());
     else if (content.kind == ProjectedContent::Kind::image)
         identity = QStringLiteral("still");
@@ -111,11 +109,30 @@ void ExternalDisplayController::rebuildOverlayControls(const ProjectedContent& c
         else if (widget) widget->setParent(nullptr);
         delete item;
     }
+    if (managerAngle) {
+        QPointer<ExternalDisplayController> self(this);
+        layout->addWidget(new FullscreenManagerControls(makeManagerTransport(*controlsManager_, navigation_), [self] {
+            if (self) self->stopPresenting();
+        }));
+        return;
+    }
     layout->addWidget(overlayControls(content));
 }
 
 bool ExternalDisplayController::overlayHasManagerControls() const {
     return controlsManager_ && navigation_ && makeManagerTransport;
+}
+
+bool ExternalDisplayController::showsManagerAngle(const ProjectedContent& content) const {
+    if (!overlayHasManagerControls() || content.kind != ProjectedContent::Kind::player || !content.mediaPlayer)
+        return false;
+    // A camera angle's player owns its media player; a slide's picture or an imported video's
+    // player is nobody's angle, and the transport would seek the game under it.
+    const auto* angle = qobject_cast<const AnglePlayer*>(content.mediaPlayer->parent());
+    if (!angle) return false;
+    for (int i = 0; i < controlsManager_->playerCount(); ++i)
+        if (controlsManager_->player(i) == angle) return true;
+    return false;
 }
 
 std::optional<double> ExternalDisplayController::clipStart() const {

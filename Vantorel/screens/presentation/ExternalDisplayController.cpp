@@ -191,7 +191,7 @@ void ExternalDisplayController::show(const ProjectedContent& content) {
     if (!isActive_) return;
     if (content.kind == ProjectedContent::Kind::player && currentPlayer_ && currentPlayer_ == content.mediaPlayer) return;
     applyContent(content);
-    if (overlayWindow_ && !overlayHasManagerControls()) rebuildOverlayControls(content);
+    if (overlayWindow_) rebuildOverlayControls(content);
 }
 
 void ExternalDisplayController::applyContent(const ProjectedContent& content) {
@@ -232,9 +232,8 @@ void ExternalDisplayController::updateClipBounds(std::optional<double> start, st
     if (start && end) bounds = std::pair{*start, *end};
     if (bounds == clipBoundsSeconds_) return;
     clipBoundsSeconds_ = bounds;
-    // The single-display scrubber takes the new range.
-    if (isActive_ && overlayWindow_ && !overlayHasManagerControls() && currentPlayer_)
-        rebuildOverlayControls(ProjectedContent::player(currentPlayer_));
+    // The single-display scrubber takes the new range; the multi-angle transport keeps its own.
+    if (isActive_ && overlayWindow_ && currentPlayer_) rebuildOverlayControls(ProjectedContent::player(currentPlayer_));
 }
 
 void ExternalDisplayController::handleScreenChange() {

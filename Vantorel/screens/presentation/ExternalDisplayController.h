@@ -88,8 +88,9 @@ public:
     using RoomFollowing = std::function<std::unique_ptr<QObject>(
         SyncedVideoPlayerManager& room, std::function<MediaPlayer*()> showing, std::function<void(MediaPlayer*)> onMove)>;
     static RoomFollowing followRoom;
-    // The multi-angle transport of the single-display controls: made by the application, which
-    // knows the playback screens' controls; without it those controls show the plain bar.
+    // The multi-angle transport of the single-display controls, shown while one of its manager's
+    // angles is on show: made by the application, which knows the playback screens' controls;
+    // without it those controls show the plain bar.
     using ManagerTransport = std::function<QWidget*(SyncedVideoPlayerManager& manager, NavigationState* navigation)>;
     static ManagerTransport makeManagerTransport;
 
@@ -115,6 +116,8 @@ private:
     int overlayHeight() const;
     std::optional<double> clipStart() const;
     bool overlayHasManagerControls() const;
+    // Whether `content` is one of the controls manager's angles, which its transport drives.
+    bool showsManagerAngle(const ProjectedContent& content) const;
     std::optional<double> clipEnd() const;
     void startMouseTracking();
     void togglePlayback();

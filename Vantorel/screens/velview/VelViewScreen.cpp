@@ -134,7 +134,8 @@ VelViewScreen::VelViewScreen(ProjectContext& context, NavigationState& navigatio
     });
     connect(&NotificationCenter::shared(), &NotificationCenter::posted, this, &VelViewScreen::notificationPosted);
     grid_->onOverlayConfigChanged = [this](const OverlayConfig& config) {
-        if (const auto game = navigation_.currentGameId()) storeOverlay(*game, config);
+        session_.overlayConfig = config;
+        if (const auto& project = navigation_.currentProject()) storeOverlay(project->id, config);
     };
     connect(&navigation_, &NavigationState::currentGameChanged, this, &VelViewScreen::loadOverlay);
     loadOverlay();
@@ -381,13 +382,13 @@ void VelViewScreen::panelWindowClosed(Panel panel) {
 }
 
 void VelViewScreen::importVideosToProject() {
-    // Only the window's current game: the project's first game would be a guess the user never made.
+    // Without a current game, the game the window opens on.
     const auto& project = navigation_.currentProject();
-    const auto& game = navigation_.currentGame();
+    const auto game = navigation_.currentGameId();
     if (!project || !game) {
         ProjectLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::app,
                         std::string("importVideosToProject: project=") + (project ? "true" : "false") +
-                            " game=" + (game ? game->id : "nil"));
+                            " game=" + game.value_or("nil"));
         postGlobalToast(ToastText::key("Couldn't add a video \u2014 open an analysis and select a game first."),
                         DiagnosticSeverity::error);
         return;
@@ -395,7 +396,7 @@ void VelViewScreen::importVideosToProject() {
     const auto bundle = requireProjectBundle([this] { return context_.projectBundle(); }, BundleAction::addVideo);
     if (!bundle) return;
     // The grid reloads the game's videos on this notification.
-    chooseAndAdd(game->id, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(),
+    chooseAndAdd(*game, AppLanguage::string("Select video files to add to your analysis"), *bundle, context_.database(),
                  true, [] { NotificationCenter::shared().post("RefreshVideoGrid"); });
 }
 
@@ -407,24 +408,34 @@ void VelViewScreen::loadOverlay() {
             for (const Layer& layer : moment.layers) types.insert(layer.layerType);
         overlayLayerTypes_.assign(types.begin(), types.end());
     }
-    grid_->setOverlay(game ? storedOverlay(*game) : OverlayConfig{}, overlayMoment_, overlayLayerTypes_);
+    // Nothing readable stored keeps what is shown.
+    if (const auto& project = navigation_.currentProject())
+        if (auto stored = storedOverlay(project->id)) session_.overlayConfig = std::move(*stored);
+    grid_->setOverlay(session_.overlayConfig.get(), overlayMoment_, overlayLayerTypes_);
 }
 
-OverlayConfig VelViewScreen::storedOverlay(const std::string& gameId) {
-    const QString text = QSettings().value(QString::fromLatin1(kOverlayKeyPrefix) + QString::fromStdString(gameId)).toString();
-    if (text.isEmpty()) return {};
+namespace {
+
+QString overlayKey(const std::string& projectId) {
+    return QString::fromLatin1(VelViewScreen::kOverlayKeyPrefix) + QString::fromStdString(projectId);
+}
+
+} // namespace
+
+std::optional<OverlayConfig> VelViewScreen::storedOverlay(const std::string& projectId) {
+    const QByteArray data = QSettings().value(overlayKey(projectId)).toByteArray();
+    if (data.isEmpty()) return std::nullopt;
     try {
-        return nlohmann::json::parse(text.toStdString()).get<OverlayConfig>();
+        return nlohmann::json::parse(data.toStdString()).get<OverlayConfig>();
     } catch (const std::exception& error) {
         CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
-                                std::string("VelView: unreadable overlay settings, using the defaults: ") + error.what());
-        return {};
+                                std::string("VelView: unreadable overlay settings, keeping those shown: ") + error.what());
+        return std::nullopt;
     }
 }
 
-void VelViewScreen::storeOverlay(const std::string& gameId, const OverlayConfig& config) {
-    QSettings().setValue(QString::fromLatin1(kOverlayKeyPrefix) + QString::fromStdString(gameId),
-                         QString::fromStdString(nlohmann::json(config).dump()));
+void VelViewScreen::storeOverlay(const std::string& projectId, const OverlayConfig& config) {
+    QSettings().setValue(overlayKey(projectId), QByteArray::fromStdString(nlohmann::json(config).dump()));
 }
 
 } // namespace vantorel

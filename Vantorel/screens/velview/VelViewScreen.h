@@ -33,8 +33,8 @@ class VideoGridViewer;
 
 // The VelView workspace: the navigator on the left, the video grid of the current game above the
 // moments timeline, and the details panel on the right; each panel collapses, resizes and floats
-// in a window of its own. The overlay configuration is kept per game under
-// "velviewOverlayConfig_" + the game's id.
+// in a window of its own. The overlay configuration is kept per analysis, shared by its games,
+// under "velviewOverlayConfig_" + the analysis's id.
 class VelViewScreen : public QWidget {
     Q_OBJECT
 public:
@@ -55,8 +55,8 @@ public:
     PanelResizeHandle* timelineHandle() const { return handle_; }
     VelViewAnnotationToolsPanel* annotationTools() const { return tools_; }
 
-    // "Add Video": files chosen in a panel are copied into the current game. Without a current
-    // game it refuses: a window that shows no game must not add to one the user did not pick.
+    // "Add Video": files chosen in a panel are copied into the current game, or without one into
+    // the game the window opens on; an analysis without games refuses.
     void importVideosToProject();
 
     // The panel windows: a new window at its computed frame every time; closing it by any means
@@ -69,8 +69,9 @@ public:
     // Lays the panels out from the session again.
     void applyLayout();
 
-    static OverlayConfig storedOverlay(const std::string& gameId);
-    static void storeOverlay(const std::string& gameId, const OverlayConfig& config);
+    // The analysis's stored overlay configuration; none when nothing readable is stored.
+    static std::optional<OverlayConfig> storedOverlay(const std::string& projectId);
+    static void storeOverlay(const std::string& projectId, const OverlayConfig& config);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,26 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     std::ranges::sort(files);
     return files;
 }
+
+// TMPDIR pointed at a fresh folder while it lives, then restored; the folder goes with it.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder() : previous_(qgetenv("TMPDIR")), hadPrevious_(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", folder_.path().toLocal8Bit());
+    }
+    ~OwnTemporaryFolder() {
+        if (hadPrevious_) qputenv("TMPDIR", previous_);
+        else qunsetenv("TMPDIR");
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+    fs::path path() const { return folder_.path().toStdString(); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray previous_;
+    bool hadPrevious_;
+};
 
 // An analysis whose games have the player's moments; a manager and a save panel of the test's own.
 struct PlayerClips : test::VideoImportFixture {
@@ -146,6 +167,9 @@ TEST_F(PlayerClips, AnArchiveHoldsOneFolderPerGameAndSkipsWhatHasNoVideo) {
     moment(home, "Not theirs", 0, 500, "player-9");
     std::ofstream(root / "Out" / "clips.zip") << "an older archive";
 
+    // A temporary folder of this test's own: another run of it may leave a work folder in the
+    // shared one for a moment.
+    const OwnTemporaryFolder temporary;
     ASSERT_FALSE(run(options(false)));
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0].proposedName, "A_B_C_Clips.zip");
@@ -158,11 +182,9 @@ TEST_F(PlayerClips, AnArchiveHoldsOneFolderPerGameAndSkipsWhatHasNoVideo) {
     EXPECT_EQ(DecodedMovie::of(out / "Away/001_Steal_00m00s.mp4").shownFrames(), indexRange(3, 8));
     EXPECT_EQ(exports->progress().currentPhase, "Creating ZIP archive (1 games skipped — video missing)");
     EXPECT_EQ(exports->skippedClips(), std::vector<std::string>{"Late 0:02"});
-    // The work folder is gone.
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("PlayerExport_") &&
-                     fs::last_write_time(entry.path()) > fs::file_time_type::clock::now() - std::chrono::minutes(1))
-            << entry.path();
+    // The work folder is gone from the test's own temporary folder.
+    for (const auto& entry : fs::directory_iterator(temporary.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("PlayerExport_")) << entry.path();
 }
 
 TEST_F(PlayerClips, OneGamePutsItsClipsAtTheRootAndOddNamesStayInside) {

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "app/AudienceDisplaySetup.h"
+#include "engines/playback/MpvAnglePlayer.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/SoftwareVideoRenderer.h"
@@ -19,6 +20,7 @@
 #include "screens/timeline/PlaybackControls.h"
 #include "state/NavigationState.h"
 #include "state/SlidePresentationTimer.h"
+#include "testing/TempDir.h"
 #include "testing/TestMedia.h"
 
 namespace vantorel {
@@ -237,22 +239,73 @@ TEST_F(FullscreenOverlays, TheItemStripShowsFromTwoItemsAndJumpsWhereClicked) {
     EXPECT_EQ(jumps, std::vector<int>{2});
 }
 
-TEST_F(FullscreenOverlays, AMultiAngleHostGetsItsOwnTransportWhenItsNavigationIsGiven) {
+// A presenter driving a multi-angle player from one screen: its transport moves that player, so it
+// shows over the player's angles only; a slide gets the slide bar and an imported video a bar of
+// its own player, and the next clip brings the transport back. The band keeps the transport's height.
+TEST_F(FullscreenVideo, TheMultiAngleTransportShowsOverItsOwnAnglesOnly) {
     installAudienceDisplay();
-    SyncedVideoPlayerManager manager;
+    test::TempDir bundle;
+    SyncedVideoPlayerManager manager{[] {
+        return std::make_unique<MpvAnglePlayer>(MediaPlayer::Options{MediaPlayer::VideoOutput::discard, "null"});
+    }};
+    FootageVideo angle;
+    angle.videoId = "angle";
+    angle.filePath = test::TestMedia::standardClip().string();
+    bool loaded = false;
+    manager.ensureGameLoaded(
+        "game", [&](const std::string&) { return std::vector<FootageVideo>{angle}; }, bundle.path(), 0,
+        [&] { loaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30'000));
+    auto* clipAngle = qobject_cast<MpvAnglePlayer*>(manager.player(0));
+    ASSERT_NE(clipAngle, nullptr);
+
     NavigationState navigation;
+    SlidePresentationTimer timer;
     bool ended = false;
     auto s = session();
+    s.slideTimer = &timer;
+    s.onTogglePlayPause = [] {};
     s.onSessionEnded = [&] { ended = true; };
     ASSERT_EQ(AudienceDisplay::audienceScreen(QGuiApplication::primaryScreen()), nullptr) << "needs one screen";
-    display.startPresenting(ProjectedContent::still(QImage(64, 36, QImage::Format_RGB32)), s, &navigation, &manager);
-    auto* controls = shown<FullscreenManagerControls>();
-    ASSERT_NE(controls, nullptr);
-    EXPECT_NE(qobject_cast<PlaybackControls*>(controls->transport()), nullptr);
-    EXPECT_EQ(shown<FullscreenImageOverlay>(), nullptr);
-    // Another still keeps the multi-angle transport.
-    display.show(ProjectedContent::still(QImage(32, 18, QImage::Format_RGB32)));
-    EXPECT_EQ(shown<FullscreenManagerControls>(), controls);
+    display.startPresenting(ProjectedContent::player(&clipAngle->media()), s, &navigation, &manager);
+    ASSERT_NE(display.overlayWindow(), nullptr);
+    const int band = display.overlayWindow()->height();
+    EXPECT_EQ(band, 150);
+    const auto transportShown = [&] {
+        auto* controls = shown<FullscreenManagerControls>();
+        return controls && qobject_cast<PlaybackControls*>(controls->transport()) && !shown<FullscreenVideoOverlay>() &&
+               !shown<FullscreenImageOverlay>();
+    };
+    // Deleted bars go on the next turn; only what stays counts.
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    EXPECT_TRUE(transportShown()) << "a clip";
+
+    display.show(ProjectedContent::player(&player));
+    settle();
+    auto* imported = shown<FullscreenVideoOverlay>();
+    ASSERT_NE(imported, nullptr) << "an imported video";
+    EXPECT_EQ(shown<FullscreenManagerControls>(), nullptr);
+    player.seek(2.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(imported->currentTime() - 2.0) < 0.05; }, 5000))
+        << "its own player's time, not the game's at " << manager.currentTime();
+
+    display.show(ProjectedContent::still(QImage(64, 36, QImage::Format_RGB32)));
+    settle();
+    auto* slide = shown<FullscreenImageOverlay>();
+    ASSERT_NE(slide, nullptr) << "a card or slide";
+    EXPECT_NE(slide->track(), nullptr) << "with the slide timer";
+    EXPECT_EQ(shown<FullscreenManagerControls>(), nullptr);
+    EXPECT_EQ(shown<FullscreenVideoOverlay>(), nullptr);
+
+    display.show(ProjectedContent::player(&clipAngle->media()));
+    settle();
+    EXPECT_TRUE(transportShown()) << "the next clip";
+    auto* transport = shown<FullscreenManagerControls>();
+    display.updateClipBounds(0.5, 3.0, owner);
+    settle();
+    EXPECT_EQ(shown<FullscreenManagerControls>(), transport) << "new bounds keep the transport";
+    EXPECT_EQ(display.overlayWindow()->height(), band);
+
     shown<QToolButton>("audienceClose")->click();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(display.isActive());

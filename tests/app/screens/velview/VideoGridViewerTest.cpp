@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,6 +27,7 @@
 #include "screens/velview/VelViewScreen.h"
 #include "screens/velview/VideoGridViewer.h"
 #include "screens/video/PlayerPicture.h"
+#include "screens/video/VideoOverlayConfigPanel.h"
 #include "screens/video/VideoPanel.h"
 #include "screens/video/VideoPlayerView.h"
 #include "services/AppLanguage.h"
@@ -327,21 +329,66 @@ TEST_F(GridFixture, TheCreateClipFormStoresATitledClip) {
     EXPECT_TRUE(grid.clipTitle.isEmpty());
 }
 
-TEST_F(GridFixture, OverlayConfigurationIsKeptPerGame) {
+// One overlay configuration for the whole analysis: every game shows it, a change is stored
+// under the analysis alone, and nothing readable stored leaves the shown one as it is.
+TEST_F(GridFixture, OverlayConfigurationIsKeptPerAnalysis) {
     open(1, false);
-    OverlayConfig config;
-    config.fields = {"moment", "notes"};
-    config.position = OverlayConfig::OverlayPosition::top;
-    VelViewScreen::storeOverlay(gameId, config);
+    const std::string second =
+        context->database().createGame(projectId, "Second", 1, Date::now(), GameVideoMode::angles).value();
+    const QString analysisKey = QString::fromLatin1(VelViewScreen::kOverlayKeyPrefix) + QString::fromStdString(projectId);
+    const auto gameKey = [](const std::string& game) {
+        return QString::fromLatin1(VelViewScreen::kOverlayKeyPrefix) + QString::fromStdString(game);
+    };
+    struct Cleanup {
+        std::vector<QString> keys;
+        ~Cleanup() {
+            for (const QString& key : keys) QSettings().remove(key);
+        }
+    } cleanup{{analysisKey, gameKey(gameId), gameKey(second)}};
+
+    OverlayConfig stored;
+    stored.fields = {"moment", "notes"};
+    stored.position = OverlayConfig::OverlayPosition::top;
+    VelViewScreen::storeOverlay(projectId, stored);
+    navigation->loadGamesForCurrentProject();
+    ASSERT_EQ(navigation->currentGame()->id, gameId);
     auto view = screen();
-    EXPECT_EQ(view->grid().overlayConfig(), config);
-    EXPECT_EQ(VelViewScreen::storedOverlay("another-game"), OverlayConfig{});
+    EXPECT_EQ(view->grid().overlayConfig(), stored);
+    EXPECT_EQ(view->session().overlayConfig.get(), stored);
+    navigation->selectGame(second);
+    EXPECT_EQ(view->grid().overlayConfig(), stored) << "every game of the analysis shows it";
+
+    view->grid().toggleOverlayConfig();
+    auto* panel = view->grid().findChild<VideoOverlayConfigPanel*>();
+    ASSERT_NE(panel, nullptr);
+    panel->setField("notes", false);
+    OverlayConfig changed = stored;
+    changed.fields = {"moment"};
+    EXPECT_EQ(view->grid().overlayConfig(), changed);
+    EXPECT_EQ(view->session().overlayConfig.get(), changed);
+    EXPECT_EQ(VelViewScreen::storedOverlay(projectId), changed);
+    EXPECT_FALSE(QSettings().contains(gameKey(gameId)));
+    EXPECT_FALSE(QSettings().contains(gameKey(second)));
+    navigation->selectGame(gameId);
+    EXPECT_EQ(view->grid().overlayConfig(), changed);
+
+    for (const QByteArray& unreadable : {QByteArray("not json"), QByteArray("{\"fields\": 7}")}) {
+        QSettings().setValue(analysisKey, unreadable);
+        EXPECT_EQ(VelViewScreen::storedOverlay(projectId), std::nullopt) << unreadable.constData();
+        navigation->selectGame(navigation->currentGame()->id == gameId ? second : gameId);
+        EXPECT_EQ(view->grid().overlayConfig(), changed) << "kept, not the defaults: " << unreadable.constData();
+    }
 }
 
-// "Add Video" copies the chosen files into the window's current game, and with no current game
-// refuses rather than adding to whichever game the analysis lists first.
-TEST_F(GridFixture, AddVideoAddsToTheCurrentGameAndRefusesWithoutOne) {
+// "Add Video" copies the chosen files into the window's current game; with none current, into
+// the game the window opens on (first by display order, then date); an analysis without games
+// refuses.
+TEST_F(GridFixture, AddVideoGoesToTheCurrentOrFirstGameAndRefusesWithoutAny) {
     open(1);
+    // Made after the fixture's game, but listed before it: same order, an earlier date.
+    const std::string opening = context->database()
+                                    .createGame(projectId, "Opening", 0, Date::fromReferenceSeconds(0), GameVideoMode::angles)
+                                    .value();
     test::AnsweredFilePanels panels;
     test::CapturedLog log;
     std::vector<QString> toasts;
@@ -352,30 +399,59 @@ TEST_F(GridFixture, AddVideoAddsToTheCurrentGameAndRefusesWithoutOne) {
         if (name == QLatin1String(kGlobalToastNotification)) toasts.push_back(info.value("message").toString());
         if (name == QLatin1String("RefreshVideoGrid")) ++refreshes;
     });
+    const auto videosOf = [&](const std::string& game) { return context->database().getVideosForGame(game).value().size(); };
+    const auto added = [&](int refreshesBefore) {
+        return waitVideo([&] { return refreshes > refreshesBefore; }, 30'000);
+    };
+
     // Before it is shown: once shown, its timeline loads the games and picks the first.
     auto view = std::make_unique<VelViewScreen>(*context, *navigation);
     ASSERT_FALSE(navigation->currentGame());
+    panels.answers = {test::videoClip("grid_added.mp4", 2)};
     view->importVideosToProject();
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_EQ(panels.asked.front().message, AppLanguage::string("Select video files to add to your analysis"));
+    ASSERT_TRUE(added(0));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panels.asked.empty());
-    EXPECT_EQ(toasts, std::vector<QString>{AppLanguage::string(
-                          "Couldn't add a video \u2014 open an analysis and select a game first.")});
-    EXPECT_TRUE(log.has("importVideosToProject: project=true game=nil"));
+    EXPECT_EQ(toasts, std::vector<QString>{"Added 1 videos"});
+    EXPECT_EQ(videosOf(opening), 1u);
+    EXPECT_EQ(videosOf(gameId), 1u);
 
     toasts.clear();
     view->resize(1100, 760);
     view->show();
     navigation->selectGame(context->database().getGame(gameId).value());
-    ASSERT_TRUE(navigation->currentGame());
     ASSERT_TRUE(view->addVideoButton()->isVisible());
     panels.answers = {test::videoClip("grid_added.mp4", 2)};
     QTest::mouseClick(view->addVideoButton(), Qt::LeftButton);
-    ASSERT_EQ(panels.asked.size(), 1u);
-    EXPECT_EQ(panels.asked.front().message, AppLanguage::string("Select video files to add to your analysis"));
-    ASSERT_TRUE(waitVideo([&] { return refreshes > 0; }, 30'000));
+    ASSERT_EQ(panels.asked.size(), 2u);
+    ASSERT_TRUE(added(1));
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts, std::vector<QString>{"Added 1 videos"});
-    EXPECT_EQ(context->database().getVideosForGame(gameId).value().size(), 2u);
+    EXPECT_EQ(videosOf(gameId), 2u);
+    EXPECT_EQ(videosOf(opening), 1u);
+    view.reset();
+
+    // An analysis of no games: nothing to add to.
+    toasts.clear();
+    const auto emptyBundle = root / "Empty.vantorel";
+    std::filesystem::create_directories(emptyBundle);
+    test::makeAnalysisDatabase(emptyBundle / "project.db");
+    const std::string emptyId = DatabaseManager::leasing((emptyBundle / "project.db").string())
+                                    .value()
+                                    .createProject("Empty", "Basketball", std::nullopt)
+                                    .value();
+    auto empty = test::openedWindowContext(emptyId, "Empty", emptyBundle, std::make_unique<PlaylistWindowServices>());
+    NavigationState* emptyNavigation = NavigationState::of(empty->navigationState());
+    {
+        VelViewScreen emptyView(*empty, *emptyNavigation);
+        emptyView.importVideosToProject();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(panels.asked.size(), 2u) << "no panel";
+    EXPECT_EQ(toasts, std::vector<QString>{AppLanguage::string(
+                          "Couldn't add a video \u2014 open an analysis and select a game first.")});
+    EXPECT_TRUE(log.has("importVideosToProject: project=true game=nil"));
     QObject::disconnect(watching);
 }
 
