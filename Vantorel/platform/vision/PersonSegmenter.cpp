@@ -15,10 +15,32 @@ constexpr int kMostPeopleInFrame = 6 * kMostPeople; // a whole frame is searched
 constexpr int kGrabCutRounds = 3;
 constexpr double kSoftEdgeSigma = 1.0;
 
+// Every pixel of a 32-bit image opaque: its bytes are then blue, green, red and 255 in memory.
+bool opaqueBgra(const QImage& image) {
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) return false;
+    if (image.format() == QImage::Format_RGB32) return true;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    QRgb all = 0xffffffff;
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) all &= row[x];
+    }
+    return qAlpha(all) == 255;
+}
+
+// The picture in OpenCV's channel order. An opaque 32-bit picture drops its alpha in one step
+// (a working image is one, as large as four frames); others are converted by Qt.
 cv::Mat bgrOf(const QImage& image) {
+    cv::Mat bgr;
+    if (opaqueBgra(image)) {
+        const cv::Mat view(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
+                           size_t(image.bytesPerLine()));
+        cv::cvtColor(view, bgr, cv::COLOR_BGRA2BGR);
+        return bgr;
+    }
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
-    cv::Mat bgr;
     cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
     return bgr;
 }
