@@ -6,6 +6,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include "platform/vision/MatBufferReuse.h"
+
 namespace vantorel {
 
 namespace {
@@ -82,6 +84,8 @@ std::optional<PersonInstanceMap> labelled(const cv::Mat& bgr, const std::vector<
 
 class OpenCvPersonSegmenter final : public PersonSegmenter {
 public:
+    OpenCvPersonSegmenter() { MatBufferReuse::install(); }
+
     std::vector<QRectF> people(const QImage& image) const override {
         std::vector<QRectF> result;
         if (image.isNull()) return result;
@@ -132,6 +136,7 @@ private:
     static std::vector<cv::Rect> detect(const cv::Mat& bgr, int most) {
         // The detector's window is 64 × 128: smaller pictures hold no findable person.
         if (bgr.cols < 64 || bgr.rows < 128) return {};
+        const MatBufferReuse::Scope reuse;
         cv::HOGDescriptor hog;
         hog.setSVMDetector(cv::HOGDescriptor::getDefaultPeopleDetector());
         std::vector<cv::Rect> found;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QPainter>
 
 #include "engines/annotation/PlayerOutlineEdit.h"
@@ -216,13 +218,18 @@ void drawFigure(QPainter& painter, QPointF at, double height) {
     painter.drawRect(QRectF(at.x() + 30 * k, at.y() + 146 * k, 15 * k, 80 * k));
 }
 
-TEST(PlayerCutter, FiguresShorterThanTheDetectorsWindowGiveTheFloorDepth) {
-    // Five players of 90 to 105 pixels, taller the lower they stand: under the detector's 128-pixel
-    // window, so only the search at twice the frame's size finds them.
+// Five players of 90 to 105 pixels on a 640 × 360 frame, taller the lower they stand: under the
+// detector's 128-pixel window, so only a search at twice the frame's size finds them.
+QImage shortPlayers() {
     QImage frame = cutterCourt(QSize(640, 360));
     QPainter painter(&frame);
     for (int i = 0; i < 5; ++i) drawFigure(painter, QPointF(30 + 120 * i, 20 + 50 * i), 90 + 5 * std::max(0, i - 1));
     painter.end();
+    return frame;
+}
+
+TEST(PlayerCutter, FiguresShorterThanTheDetectorsWindowGiveTheFloorDepth) {
+    const QImage frame = shortPlayers();
     ASSERT_TRUE(PersonSegmenter::shared()->people(frame).empty()) << "the figures must be shorter than the window";
     const FloorDepth depth = VisionPlayerCutter().estimateFloorDepth(frame);
     // A line rising with the feet, not the fallback of a frame where nobody was found; a player's
@@ -231,6 +238,20 @@ TEST(PlayerCutter, FiguresShorterThanTheDetectorsWindowGiveTheFloorDepth) {
     EXPECT_GT(depth.intercept, 0);
     for (const double feet : {125.0, 180.0, 230.0, 280.0})
         EXPECT_NEAR(depth.size(3 * feet), 3 * 1.3 * 95, 3 * 15) << feet;
+}
+
+TEST(PlayerCutter, SearchesOnSeveralThreadsAtOnceFindWhatOneFindsAlone) {
+    // Searches share the buffers kept between the levels of their pyramids.
+    const QImage frame = shortPlayers();
+    const QImage scaled = VisionPlayerCutter::workingImage(frame, frame.rect());
+    const auto segmenter = PersonSegmenter::shared();
+    const std::vector<QRectF> alone = segmenter->people(scaled);
+    ASSERT_GE(alone.size(), 3u);
+    std::vector<std::vector<QRectF>> together(4);
+    std::vector<std::thread> threads;
+    for (auto& found : together) threads.emplace_back([&] { found = segmenter->people(scaled); });
+    for (auto& t : threads) t.join();
+    for (const auto& found : together) EXPECT_EQ(found, alone);
 }
 
 // ---- Outline editing ----
