@@ -1,6 +1,7 @@
 #include "platform/vision/PersonSegmenter.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -142,10 +143,16 @@ private:
         std::vector<cv::Rect> found;
         std::vector<double> weights;
         hog.detectMultiScale(bgr, found, weights, 0, cv::Size(8, 8), cv::Size(16, 16), 1.05, 2);
-        // Strongest first, a few at most.
+        // Strongest first, a few at most. The levels are searched in parallel and come back in any
+        // order, so equally strong people are ordered by place: the same picture always gives the
+        // same people in the same order.
         std::vector<size_t> order(found.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (weights[a] != weights[b]) return weights[a] > weights[b];
+            const cv::Rect &p = found[a], &q = found[b];
+            return std::tie(p.y, p.x, p.height, p.width) < std::tie(q.y, q.x, q.height, q.width);
+        });
         std::vector<cv::Rect> result;
         for (size_t i : order) {
             if (int(result.size()) == most) break;
