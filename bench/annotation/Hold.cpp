@@ -127,6 +127,17 @@ void BM_SeedCutMeasuringFloor(benchmark::State& state) { seedCut(state, std::nul
 BENCHMARK(BM_SeedCut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedCutMeasuringFloor)->Unit(benchmark::kMillisecond);
 
+// A click on the empty floor below the players: nobody is found there, so no floor is measured
+// and the answer comes after the window's search alone.
+void BM_SeedCutMeasuringFloorFindingNobody(benchmark::State& state) {
+    ensureGuiApplication();
+    const QImage frame = courtFrame();
+    const VisionPlayerCutter cutter;
+    for (auto _ : state)
+        if (cutter.cutAroundSeed({565, 950}, std::nullopt, std::nullopt, frame)) state.SkipWithError("someone was found");
+}
+BENCHMARK(BM_SeedCutMeasuringFloorFindingNobody)->Unit(benchmark::kMillisecond);
+
 void BM_MagnifierLiveFrame(benchmark::State& state) {
     ensureGuiApplication();
     MagnifierFrameSampler sampler;

@@ -112,7 +112,7 @@ VisionPlayerCutter::VisionPlayerCutter(std::shared_ptr<const PersonSegmenter> se
     : segmenter_(segmenter ? std::move(segmenter) : PersonSegmenter::shared()) {}
 
 QImage VisionPlayerCutter::workingImage(const QImage& frame, const QRect& window) {
-    const QImage crop = frame.copy(window);
+    const QImage crop = window == frame.rect() ? frame : frame.copy(window);
     if (crop.isNull()) return {};
     return crop.scaled(crop.size() * kWorkingScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -1,10 +1,13 @@
 #include "platform/vision/PersonSegmenter.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
+
+#include "platform/vision/MatBufferReuse.h"
 
 namespace vantorel {
 
@@ -15,10 +18,32 @@ constexpr int kMostPeopleInFrame = 6 * kMostPeople; // a whole frame is searched
 constexpr int kGrabCutRounds = 3;
 constexpr double kSoftEdgeSigma = 1.0;
 
+// Every pixel of a 32-bit image opaque: its bytes are then blue, green, red and 255 in memory.
+bool opaqueBgra(const QImage& image) {
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) return false;
+    if (image.format() == QImage::Format_RGB32) return true;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    QRgb all = 0xffffffff;
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) all &= row[x];
+    }
+    return qAlpha(all) == 255;
+}
+
+// The picture in OpenCV's channel order. An opaque 32-bit picture drops its alpha in one step
+// (a working image is one, as large as four frames); others are converted by Qt.
 cv::Mat bgrOf(const QImage& image) {
+    cv::Mat bgr;
+    if (opaqueBgra(image)) {
+        const cv::Mat view(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
+                           size_t(image.bytesPerLine()));
+        cv::cvtColor(view, bgr, cv::COLOR_BGRA2BGR);
+        return bgr;
+    }
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
-    cv::Mat bgr;
     cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
     return bgr;
 }
@@ -60,6 +85,8 @@ std::optional<PersonInstanceMap> labelled(const cv::Mat& bgr, const std::vector<
 
 class OpenCvPersonSegmenter final : public PersonSegmenter {
 public:
+    OpenCvPersonSegmenter() { MatBufferReuse::install(); }
+
     std::vector<QRectF> people(const QImage& image) const override {
         std::vector<QRectF> result;
         if (image.isNull()) return result;
@@ -110,15 +137,22 @@ private:
     static std::vector<cv::Rect> detect(const cv::Mat& bgr, int most) {
         // The detector's window is 64 × 128: smaller pictures hold no findable person.
         if (bgr.cols < 64 || bgr.rows < 128) return {};
+        const MatBufferReuse::Scope reuse;
         cv::HOGDescriptor hog;
         hog.setSVMDetector(cv::HOGDescriptor::getDefaultPeopleDetector());
         std::vector<cv::Rect> found;
         std::vector<double> weights;
         hog.detectMultiScale(bgr, found, weights, 0, cv::Size(8, 8), cv::Size(16, 16), 1.05, 2);
-        // Strongest first, a few at most.
+        // Strongest first, a few at most. The levels are searched in parallel and come back in any
+        // order, so equally strong people are ordered by place: the same picture always gives the
+        // same people in the same order.
         std::vector<size_t> order(found.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (weights[a] != weights[b]) return weights[a] > weights[b];
+            const cv::Rect &p = found[a], &q = found[b];
+            return std::tie(p.y, p.x, p.height, p.width) < std::tie(q.y, q.x, q.height, q.width);
+        });
         std::vector<cv::Rect> result;
         for (size_t i : order) {
             if (int(result.size()) == most) break;

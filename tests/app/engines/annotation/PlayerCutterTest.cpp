@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QPainter>
 
 #include "engines/annotation/PlayerOutlineEdit.h"
@@ -203,6 +205,53 @@ TEST(PlayerCutter, TheRealSegmenterCutsInsideALoopAroundADrawnFigure) {
     EXPECT_EQ(soft->size(), 64u);
     EXPECT_GT((*soft)[3 * 8 + 3], 128);
     EXPECT_LT((*soft)[0], 64);
+}
+
+// A figure the people detector takes for a person, `height` pixels tall with its head's top at (x, y).
+void drawFigure(QPainter& painter, QPointF at, double height) {
+    const double k = height / 226;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 30, 120));
+    painter.drawEllipse(QRectF(at.x() + 10 * k, at.y(), 30 * k, 34 * k));
+    painter.drawRoundedRect(QRectF(at.x(), at.y() + 36 * k, 50 * k, 110 * k), 10 * k, 10 * k);
+    painter.drawRect(QRectF(at.x() + 5 * k, at.y() + 146 * k, 15 * k, 80 * k));
+    painter.drawRect(QRectF(at.x() + 30 * k, at.y() + 146 * k, 15 * k, 80 * k));
+}
+
+// Five players of 90 to 105 pixels on a 640 × 360 frame, taller the lower they stand: under the
+// detector's 128-pixel window, so only a search at twice the frame's size finds them.
+QImage shortPlayers() {
+    QImage frame = cutterCourt(QSize(640, 360));
+    QPainter painter(&frame);
+    for (int i = 0; i < 5; ++i) drawFigure(painter, QPointF(30 + 120 * i, 20 + 50 * i), 90 + 5 * std::max(0, i - 1));
+    painter.end();
+    return frame;
+}
+
+TEST(PlayerCutter, FiguresShorterThanTheDetectorsWindowGiveTheFloorDepth) {
+    const QImage frame = shortPlayers();
+    ASSERT_TRUE(PersonSegmenter::shared()->people(frame).empty()) << "the figures must be shorter than the window";
+    const FloorDepth depth = VisionPlayerCutter().estimateFloorDepth(frame);
+    // A line rising with the feet, not the fallback of a frame where nobody was found; a player's
+    // detected box is about 1.3 times the figure (reference units: three times frame pixels).
+    EXPECT_GT(depth.slope, 0);
+    EXPECT_GT(depth.intercept, 0);
+    for (const double feet : {125.0, 180.0, 230.0, 280.0})
+        EXPECT_NEAR(depth.size(3 * feet), 3 * 1.3 * 95, 3 * 15) << feet;
+}
+
+TEST(PlayerCutter, SearchesOnSeveralThreadsAtOnceFindWhatOneFindsAlone) {
+    // Searches share the buffers kept between the levels of their pyramids.
+    const QImage frame = shortPlayers();
+    const QImage scaled = VisionPlayerCutter::workingImage(frame, frame.rect());
+    const auto segmenter = PersonSegmenter::shared();
+    const std::vector<QRectF> alone = segmenter->people(scaled);
+    ASSERT_GE(alone.size(), 3u);
+    std::vector<std::vector<QRectF>> together(4);
+    std::vector<std::thread> threads;
+    for (auto& found : together) threads.emplace_back([&] { found = segmenter->people(scaled); });
+    for (auto& t : threads) t.join();
+    for (const auto& found : together) EXPECT_EQ(found, alone);
 }
 
 // ---- Outline editing ----
