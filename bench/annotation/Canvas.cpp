@@ -2,17 +2,21 @@
 // renderer drawing the same drawings into a picture (measured here too) and within one frame
 // (16 ms); an animated frame with 20 player links within a quarter frame (4 ms); a select drag
 // step (pick, move, repaint) and a pen move on a 2 000-point stroke within one frame. The times
-// are the process's CPU time: the surface paints on a pool thread.
+// are the process's CPU time: the surface paints on a pool thread. An animated frame repaints
+// what the animation timer asks for, after the links' markers have turned through every look
+// they have; the first round, where each marker picture is new, is timed apart.
 #include "../BenchApplication.h"
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingFrame.h"
 #include "engines/annotation/DrawingGeometry.h"
+#include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlaylistDrawingBurnIn.h"
 #include "screens/annotation/AnnotationCanvas.h"
 #include "services/SettingsManager.h"
 #include "testing/TempDir.h"
 
+#include <chrono>
 #include <random>
 
 #include <QMouseEvent>
@@ -72,7 +76,22 @@ struct Surface {
         target.fill(Qt::transparent);
         canvas->render(&target);
     }
+    // One frame of the animation timer: the part of the canvas it repaints, over a cleared
+    // background as the window's would be.
+    void paintAnimationFrame() {
+        const QRegion region = canvas->animationRegion();
+        {
+            QPainter clear(&target);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : region) clear.fillRect(r, Qt::transparent);
+        }
+        canvas->render(&target, region.boundingRect().topLeft(), region);
+    }
 };
+
+// Long enough for a link's pulsing marker to show each of its looks (it looks alike again after
+// an eighth of a turn, half a second).
+constexpr auto kAnimationWarmUp = std::chrono::seconds(3);
 
 // The baseline: the renderer alone drawing the same drawings into a picture.
 void CanvasRendererBaseline(benchmark::State& state) {
@@ -104,13 +123,30 @@ void CanvasStaticRepaint(benchmark::State& state) {
 }
 BENCHMARK(CanvasStaticRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-// An animated frame: the still picture is reused, the 20 links are drawn.
+// An animated frame: the still picture is reused, the 20 links are drawn where they stand.
 void CanvasAnimatedFrame(benchmark::State& state) {
     Surface s(20);
     s.paint();
-    for (auto _ : state) s.paint();
+    for (const auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kAnimationWarmUp;)
+        s.paintAnimationFrame();
+    for (auto _ : state) s.paintAnimationFrame();
 }
 BENCHMARK(CanvasAnimatedFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// An animated frame where every marker picture is new, as in the first half second of the
+// links' pulse.
+void CanvasAnimatedFrameFirstRound(benchmark::State& state) {
+    Surface s(20);
+    s.paint();
+    for (int i = 0; i < 10; ++i) s.paintAnimationFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FloorMarkerPictures::forget();
+        state.ResumeTiming();
+        s.paintAnimationFrame();
+    }
+}
+BENCHMARK(CanvasAnimatedFrameFirstRound)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // One select drag step: the pointer moves the selected drawing and the surface repaints.
 void CanvasSelectDragStep(benchmark::State& state) {

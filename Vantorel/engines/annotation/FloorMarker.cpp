@@ -2,11 +2,13 @@
 
 #include "engines/annotation/Annotation.h"
 #include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/DrawingText.h"
 #include "engines/annotation/FamilyStroke.h"
 
 #include <algorithm>
 #include <cmath>
-#include <list>
+#include <chrono>
+#include <mutex>
 #include <numbers>
 #include <unordered_map>
 
@@ -21,8 +23,10 @@ constexpr double kHexagonFactor = 0.8660254037844387; // √3 / 2
 constexpr double kMarkerHeight = 0.4;                  // of the icon size
 constexpr double kShadowOpacity = 0.45;
 constexpr int kDashesAround = 8;
+constexpr int kHexagonCorners = 6;
 constexpr double kDashOn = 0.62;
 constexpr double kLayerMargin = 2;
+constexpr double kMinLabelSize = 10;
 
 double frac(double x) { return x - std::floor(x); }
 
@@ -37,7 +41,7 @@ QPen markerPen(const QColor& color, double width, const QRectF& rect, bool dashe
     return FamilyStroke::pen(color, width, Qt::RoundCap, Qt::RoundJoin, {kDashOn * piece, (1 - kDashOn) * piece}, offset);
 }
 
-// What a marker's layer depends on: a marker drawn again with all of it the same gives the
+// What a marker's picture depends on: a marker drawn again with all of it the same gives the
 // same pixels.
 struct MarkerLayerKey {
     FloorMarkerShape shape;
@@ -70,53 +74,88 @@ struct MarkerLayerKeyHash {
     }
 };
 
-// The layers of the still markers lately drawn, the least lately used going first. One per
-// thread: the screen and an export may draw at once.
-class MarkerLayerCache {
+// The pictures of the markers lately drawn, still or turning (a turning marker shows each of its
+// few looks again and again). One store for every drawing thread: the screen paints on pool
+// threads that change from frame to frame, and an export may draw at the same time. A full
+// store keeps what it has and new pictures are drawn each time: a scene with more looks than
+// room would otherwise push out, every frame, the pictures the next frame needs. Pictures
+// unused for a while go.
+class MarkerPictureStore {
 public:
-    static constexpr size_t kLayers = 512;
+    using Clock = std::chrono::steady_clock;
     static constexpr qsizetype kBytes = 32 * 1024 * 1024;
+    static constexpr auto kUnusedFor = std::chrono::seconds(2);
+    static constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
-    const QImage* find(const MarkerLayerKey& key) {
-        const auto it = index_.find(key);
-        if (it == index_.end()) return nullptr;
-        order_.splice(order_.begin(), order_, it->second);
-        return &it->second->second;
+    std::optional<QImage> find(const MarkerLayerKey& key) {
+        const Clock::time_point now = Clock::now();
+        const std::lock_guard lock(mutex_);
+        sweep(now);
+        const auto it = pictures_.find(key);
+        if (it == pictures_.end()) return std::nullopt;
+        it->second.lastUse = now;
+        return it->second.image;
     }
 
-    const QImage* keep(const MarkerLayerKey& key, QImage image) {
-        bytes_ += image.sizeInBytes();
-        order_.emplace_front(key, std::move(image));
-        index_[key] = order_.begin();
-        while (order_.size() > kLayers || (bytes_ > kBytes && order_.size() > 1)) {
-            bytes_ -= order_.back().second.sizeInBytes();
-            index_.erase(order_.back().first);
-            order_.pop_back();
-        }
-        return &order_.front().second;
+    void keep(const MarkerLayerKey& key, const QImage& image) {
+        const std::lock_guard lock(mutex_);
+        if (bytes_ + image.sizeInBytes() > kBytes) return;
+        if (pictures_.try_emplace(key, Picture{image, Clock::now()}).second) bytes_ += image.sizeInBytes();
     }
 
-    // A picture of at least `pixels` at `ratio`, reused from one turning marker to the next.
-    QImage& scratch(QSize pixels, qreal ratio) {
-        if (scratch_.width() < pixels.width() || scratch_.height() < pixels.height() ||
-            scratch_.devicePixelRatio() != ratio) {
-            scratch_ = QImage(pixels.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
-            scratch_.setDevicePixelRatio(ratio);
-        }
-        return scratch_;
+    size_t count() {
+        const std::lock_guard lock(mutex_);
+        sweep(Clock::now());
+        return pictures_.size();
+    }
+
+    qsizetype bytes() {
+        const std::lock_guard lock(mutex_);
+        sweep(Clock::now());
+        return bytes_;
+    }
+
+    void clear() {
+        const std::lock_guard lock(mutex_);
+        pictures_.clear();
+        bytes_ = 0;
     }
 
 private:
-    using Entry = std::pair<MarkerLayerKey, QImage>;
-    QImage scratch_;
-    std::list<Entry> order_;
-    std::unordered_map<MarkerLayerKey, std::list<Entry>::iterator, MarkerLayerKeyHash> index_;
+    struct Picture {
+        QImage image;
+        Clock::time_point lastUse;
+    };
+
+    void sweep(Clock::time_point now) {
+        if (now - lastSweep_ < kSweepEvery) return;
+        lastSweep_ = now;
+        std::erase_if(pictures_, [&](const auto& entry) {
+            if (now - entry.second.lastUse <= kUnusedFor) return false;
+            bytes_ -= entry.second.image.sizeInBytes();
+            return true;
+        });
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<MarkerLayerKey, Picture, MarkerLayerKeyHash> pictures_;
     qsizetype bytes_ = 0;
+    Clock::time_point lastSweep_;
 };
 
-MarkerLayerCache& markerLayerCache() {
-    thread_local MarkerLayerCache cache;
-    return cache;
+MarkerPictureStore& markerPictures() {
+    static MarkerPictureStore store;
+    return store;
+}
+
+// A picture of at least `pixels` at `ratio` for the markers this thread draws.
+QImage& scratchLayer(QSize pixels, qreal ratio) {
+    thread_local QImage scratch;
+    if (scratch.width() < pixels.width() || scratch.height() < pixels.height() || scratch.devicePixelRatio() != ratio) {
+        scratch = QImage(pixels.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(ratio);
+    }
+    return scratch;
 }
 
 } // namespace
@@ -257,6 +296,25 @@ void drawFloorMarker(QPainter& layer, const FloorMarkerLayout& layout, FloorMark
     strokeShape(layer, ring, markerPen(color, layout.bandWidth, layout.ringRect, dashed, phase));
 }
 
+double markerLabelSize(const QRectF& ringRect) {
+    return std::max(kMinLabelSize, std::min(ringRect.width(), ringRect.height()) / 2);
+}
+
+QRectF markerLabelRect(const std::string& label, const QRectF& ringRect) {
+    constexpr double kRoom = 10000;
+    const QSizeF measured = DrawingText::measure(QString::fromStdString(label), markerLabelSize(ringRect), kRoom, kRoom);
+    const QPointF c = ringRect.center();
+    return {c.x() - measured.width() / 2, c.y() - measured.height() / 2, measured.width() + 1, measured.height()};
+}
+
+double shownMarkerPhase(FloorMarkerShape shape, bool animated, double phase) {
+    if (shape == FloorMarkerShape::ring && !animated) return 0;
+    const double step = std::round(frac(phase) * kFloorMarkerPhaseSteps);
+    if (!std::isfinite(step)) return 0;
+    const int alike = kFloorMarkerPhaseSteps / (shape == FloorMarkerShape::ring ? kDashesAround : kHexagonCorners);
+    return static_cast<double>(static_cast<int>(step) % alike) / kFloorMarkerPhaseSteps;
+}
+
 void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWidth, FloorMarkerShape shape,
                           bool animated, const QColor& color, double phase, double opacity) {
     const QRectF clip = box.adjusted(-kLayerMargin, -kLayerMargin, kLayerMargin, kLayerMargin);
@@ -265,23 +323,19 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     if (device.isEmpty() || opacity <= 0) return;
 
     // Pixels the marker clears must not clear the picture beneath: it draws on its own layer,
-    // at the device's own pixel density. A still marker's layer is kept and drawn again while
-    // nothing about it changes.
+    // at the device's own pixel density. The layer is kept and drawn again while nothing about
+    // it changes; a turning marker has only a few looks, one per shown phase.
+    const double shown = shownMarkerPhase(shape, animated, phase);
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const MarkerLayerKey key{shape,  box,   strokeWidth, color.rgba64(), phase, animated, world,
+    const MarkerLayerKey key{shape,  box,   strokeWidth, color.rgba64(), shown, animated, world,
                              static_cast<int>(painter.renderHints()), ratio, device};
-    MarkerLayerCache& cache = markerLayerCache();
+    MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
-    const QImage* image = animated ? nullptr : cache.find(key);
+    std::optional<QImage> image = store.find(key);
     if (!image) {
-        // A turning marker changes every frame: it is drawn into the top left of a picture kept
-        // for the purpose, which spares making a picture and its paint engine each time.
-        QImage fresh;
-        QImage& layerImage = animated ? cache.scratch(pixels, ratio) : fresh;
-        if (!animated) {
-            fresh = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            fresh.setDevicePixelRatio(ratio);
-        }
+        // Drawn into the top left of a picture kept for the purpose, which spares making a
+        // picture and its paint engine each time, and copied out.
+        QImage& layerImage = scratchLayer(pixels, ratio);
         for (int y = 0; y < pixels.height(); ++y)
             std::fill_n(reinterpret_cast<QRgb*>(layerImage.scanLine(y)), pixels.width(), QRgb(0));
         {
@@ -289,9 +343,10 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
             layer.setRenderHints(painter.renderHints());
             // Nothing the marker draws reaches past its margin: the layer needs no clip.
             layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-            drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, phase);
+            drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, shown);
         }
-        image = animated ? &layerImage : cache.keep(key, std::move(fresh));
+        image = layerImage.copy(QRect(QPoint(0, 0), pixels));
+        store.keep(key, *image);
     }
     painter.save();
     painter.resetTransform();
@@ -299,5 +354,9 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     painter.drawImage(QRectF(device), *image, QRectF(QPointF(0, 0), QSizeF(pixels)));
     painter.restore();
 }
+
+size_t FloorMarkerPictures::count() { return markerPictures().count(); }
+qsizetype FloorMarkerPictures::bytes() { return markerPictures().bytes(); }
+void FloorMarkerPictures::forget() { markerPictures().clear(); }
 
 } // namespace vantorel

@@ -83,8 +83,30 @@ QPainterPath floorMarkerPath(FloorMarkerShape shape, const QRectF& rect, double 
 void drawFloorMarker(QPainter& layer, const FloorMarkerLayout& layout, FloorMarkerShape shape, bool animated,
                      const QColor& color, double phase);
 // The callers' calling order: lays out a marker in `box`, draws it on a layer clipped to the box
-// grown by 2, and composites the layer at `opacity` (times the painter's own).
+// grown by 2, and composites the layer at `opacity` (times the painter's own). The marker is drawn
+// at its shown phase (below), from a kept picture where one was drawn before.
 void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWidth, FloorMarkerShape shape,
                           bool animated, const QColor& color, double phase, double opacity);
+
+// A marker's label: its text size (bold, at least 10 units) and the rectangle it is drawn in,
+// centred in the marker's ring.
+double markerLabelSize(const QRectF& ringRect);
+QRectF markerLabelRect(const std::string& label, const QRectF& ringRect);
+
+// A turning marker shows its phase to the nearest 1/480 of a turn: off by 2 ms of the clock at the
+// fastest spin and 4 ms at a link's pulse, a third of a unit at the rim of a 150-wide ring.
+constexpr int kFloorMarkerPhaseSteps = 480;
+// The phase a marker is drawn at: to the nearest step, taken within the part of a turn after which
+// the marker looks alike again (1/8 for a dashed ring's eight dashes, 1/6 for a hexagon); 0 for a
+// ring without dashes, which looks alike at every phase.
+double shownMarkerPhase(FloorMarkerShape shape, bool animated, double phase);
+
+// The markers' kept pictures, shared by every drawing thread: at most 32 MB (a full store keeps
+// what it has), a picture unused for 2 s goes.
+struct FloorMarkerPictures {
+    static size_t count();
+    static qsizetype bytes();
+    static void forget(); // for tests and benchmarks that must draw every picture anew
+};
 
 } // namespace vantorel

@@ -10,12 +10,6 @@
 
 namespace vantorel {
 
-namespace {
-
-constexpr double kMinLabelSize = 10;
-
-} // namespace
-
 PlayerIconAnnotation::PlayerIconAnnotation(AnnotationCommon common, std::vector<QPointF> c, std::string number,
                                            FloorMarkerShape shape, FloorMarkerSpin spin)
     : Annotation(std::move(common)), corners(std::move(c)), playerNumber(std::move(number)), markerShape_(shape),
@@ -38,14 +32,8 @@ void PlayerIconAnnotation::drawFloorMarked(QPainter& painter, double, double spi
 }
 
 void drawMarkerLabel(QPainter& painter, const std::string& label, const QRectF& ringRect, const QColor& color) {
-    const double size = std::max(kMinLabelSize, std::min(ringRect.width(), ringRect.height()) / 2);
-    const QString text = QString::fromStdString(label);
-    constexpr double kRoom = 10000;
-    const QSizeF measured = DrawingText::measure(text, size, kRoom, kRoom);
-    const QPointF c = ringRect.center();
-    DrawingText::draw(painter, text, size, color,
-                      QRectF(c.x() - measured.width() / 2, c.y() - measured.height() / 2, measured.width() + 1, measured.height()),
-                      true);
+    DrawingText::draw(painter, QString::fromStdString(label), markerLabelSize(ringRect), color,
+                      markerLabelRect(label, ringRect), true);
 }
 
 } // namespace vantorel

@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kMarkerHeight = 0.4;
 constexpr double kFlourishGrowth = 0.6;
+constexpr double kMarkerLayerReach = 2;
+constexpr double kLabelOverhang = 0.25; // of the label's text size
 
 double dot(QPointF a, QPointF b) { return a.x() * b.x() + a.y() * b.y(); }
 
@@ -107,6 +109,26 @@ void PlayerLinkAnnotation::drawNode(QPainter& painter, size_t i, QPointF at, dou
 QRectF PlayerLinkAnnotation::boundingRect() const {
     if (nodes.empty()) return {};
     return nodeMarkerBounds(nodePoints(false, 0), iconSize);
+}
+
+QRectF PlayerLinkAnnotation::drawnBounds(const std::vector<QPointF>& p, bool closing) const {
+    if (!isVisible || p.size() < 2 || p.size() != nodes.size()) return {};
+    // A marker's layer reaches 2 past its box; a link's round cap half its width past the rim.
+    const double reach = std::max(kMarkerLayerReach, strokeWidth / 2);
+    QRectF bounds = nodeMarkerBounds(p, iconSize).adjusted(-reach, -reach, reach, reach);
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (nodes[i].label.empty()) continue;
+        const QRectF ring = floorMarkerLayout(markerShape_, floorMarkerBox(p[i], iconSize), strokeWidth).ringRect;
+        // Bold glyphs may reach a little past the measured text.
+        const double overhang = kLabelOverhang * markerLabelSize(ring);
+        bounds |= markerLabelRect(nodes[i].label, ring).adjusted(-overhang, -overhang, overhang, overhang);
+    }
+    if (closing && isClosed && p.size() != 2) {
+        const double r = (1 + kFlourishGrowth) * iconSize / 2, line = std::max(strokeWidth, 2.0);
+        bounds |= QRectF(p[0].x() - r, p[0].y() - kMarkerHeight * r, 2 * r, 2 * kMarkerHeight * r)
+                      .adjusted(-line, -line, line, line);
+    }
+    return bounds;
 }
 
 QPointF PlayerLinkAnnotation::ellipseEdgePoint(const QRectF& rect, QPointF toward) {

@@ -55,6 +55,10 @@ public:
     bool leadDrawnLast() const { return !isClosed || nodes.size() == 2; }
     // The markers' bounds at the stored positions; the zero rectangle without nodes.
     QRectF boundingRect() const;
+    // All that a draw at `nodePoints` may cover: the markers' layers, the links' stroke, the labels
+    // and, while `closing`, the flourish's ring at its widest. The null rectangle when it draws
+    // nothing.
+    QRectF drawnBounds(const std::vector<QPointF>& nodePoints, bool closing = false) const;
 
     static QPointF ellipseEdgePoint(const QRectF& rect, QPointF toward);
     static std::optional<Segment> linkSegment(QPointF from, QPointF to, double iconSize);

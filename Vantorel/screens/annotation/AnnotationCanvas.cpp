@@ -81,7 +81,7 @@ AnnotationCanvas::AnnotationCanvas(AnnotationManager& manager, DrawingHost host,
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     animation_.setInterval(16);
-    connect(&animation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&animation_, &QTimer::timeout, this, [this] { update(animationRegion()); });
     const auto repaint = [this] { changed(); };
     connect(&manager_, &AnnotationManager::annotationsChanged, this, repaint);
     connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, repaint);
@@ -224,7 +224,7 @@ private:
 
 void AnnotationCanvas::paintDrawings(QImage& layer, const std::vector<AnnotationPtr>& visible,
                                      const std::vector<std::string>& animated, bool animatedPass,
-                                     DrawingSpriteCache* sprites) {
+                                     DrawingSpriteCache* sprites, const QRegion* only, const LinkAreas* areas) {
     const ThemeColors theme = ThemeColors::current();
     DrawingFrame frame = canvasFrame(manager_);
     std::optional<AnsweredCutouts> cutouts;
@@ -247,11 +247,20 @@ void AnnotationCanvas::paintDrawings(QImage& layer, const std::vector<Annotation
     MagnifierFrameSampler* lens = sampler_.data();
     paintInline([&] {
         QPainter painter(&layer);
+        if (only) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : *only) painter.fillRect(r, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(scale);
         for (const auto& a : visible) {
             const bool isAnimated = std::find(animated.begin(), animated.end(), a->id()) != animated.end();
             if (isAnimated != animatedPass) continue;
+            if (only && areas) {
+                const auto area = areas->find(a->id());
+                if (area != areas->end() && !only->intersects(area->second)) continue;
+            }
             painter.save();
             const QTransform keyframe =
                 PlaylistDrawingBurnIn::draw(*a, painter, frame, cutouts ? &*cutouts : nullptr, lens, viewSize, sprites);
@@ -377,40 +386,100 @@ void AnnotationCanvas::paintPending(QPainter& painter) {
     PendingPlacement::draw(painter, manager_, hold_.data(), place(), nodes, outlineEdit_, interactive_, Date::now());
 }
 
-void AnnotationCanvas::paintEvent(QPaintEvent*) {
-    if (width() <= 0 || height() <= 0) return;
-    const auto visible = visibleDrawings();
-    if (sampler_)
-        sampler_->setActive(std::any_of(visible.begin(), visible.end(),
-                                        [](const AnnotationPtr& a) { return a->kind() == AnnotationKind::magnifier; }));
-    const auto animated = animatedIds(visible);
+AnnotationCanvas::Scene AnnotationCanvas::scene() const {
+    Scene now;
+    now.visible = visibleDrawings();
+    now.animated = animatedIds(now.visible);
     std::optional<int64_t> holdElapsed;
     if (hold_ && hold_->hold.get()) holdElapsed = hold_->hold.get()->elapsedMs;
-    const std::string identity = CanvasRules::staticIdentity(
-        manager_.redrawTrigger(), manager_.annotations().size(), visible.size(), manager_.selectedAnnotationId(),
-        manager_.currentTimeMs(), holdElapsed, QSizeF(size())) +
-        (interactive_ && manager_.currentTool() == AnnotationToolType::select ? "_s" : "_d") +
-        std::to_string(animated.size());
+    now.identity = CanvasRules::staticIdentity(manager_.redrawTrigger(), manager_.annotations().size(),
+                                               now.visible.size(), manager_.selectedAnnotationId(),
+                                               manager_.currentTimeMs(), holdElapsed, QSizeF(size())) +
+                   (interactive_ && manager_.currentTool() == AnnotationToolType::select ? "_s" : "_d") +
+                   std::to_string(now.animated.size());
+    return now;
+}
+
+std::optional<AnnotationCanvas::LinkAreas> AnnotationCanvas::linkAreas(const Scene& now) const {
+    // Pending clicks and picks are drawn anew over the whole canvas every frame.
+    if (manager_.movePick(place()) || (interactive_ && !manager_.pendingNodes(place()).empty())) return std::nullopt;
+    LinkAreas areas;
+    if (now.animated.empty()) return areas;
+    const bool marks = interactive_ && manager_.currentTool() == AnnotationToolType::select;
+    const auto& selected = manager_.selectedAnnotationId();
+    const DrawingFrame frame = canvasFrame(manager_);
+    const QTransform toView = QTransform::fromScale(width() / CanvasRules::kSpaceWidth, height() / CanvasRules::kSpaceHeight);
+    for (const auto& a : now.visible) {
+        if (std::find(now.animated.begin(), now.animated.end(), a->id()) == now.animated.end()) continue;
+        // Selection marks and distance badges reach past the link's own drawing.
+        if (a->kind() != AnnotationKind::playerLink || (marks && selected == a->id())) return std::nullopt;
+        const auto& link = static_cast<const PlayerLinkAnnotation&>(*a);
+        if (link.calibration()) return std::nullopt;
+        const bool closing = frame.closing && frame.closing->linkId == a->id();
+        QRectF bounds = link.drawnBounds(link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs)), closing);
+        if (bounds.isNull()) continue;
+        if (const auto keyframed = PlaylistDrawingBurnIn::keyframeTransform(*a, frame)) bounds = keyframed->first.mapRect(bounds);
+        // Anti-aliased edges bleed into the pixel beyond.
+        areas[a->id()] = toView.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    return areas;
+}
+
+QRegion AnnotationCanvas::animationRegion() const {
+    const QRegion whole(rect());
+    if (!linksAloneShown_ || staticLayer_.isNull()) return whole;
+    const Scene now = scene();
+    if (now.identity != staticIdentity_) return whole;
+    const auto areas = linkAreas(now);
+    if (!areas) return whole;
+    QRegion region = shownLinkArea_;
+    for (const auto& [id, area] : *areas) region += area;
+    return region & whole;
+}
+
+void AnnotationCanvas::paintEvent(QPaintEvent* event) {
+    if (width() <= 0 || height() <= 0) return;
+    const Scene now = scene();
+    if (sampler_)
+        sampler_->setActive(std::any_of(now.visible.begin(), now.visible.end(),
+                                        [](const AnnotationPtr& a) { return a->kind() == AnnotationKind::magnifier; }));
+    const QRegion region = event->region() & rect();
+    const bool whole = (QRegion(rect()) - region).isEmpty();
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const auto freshLayer = [&](QImage& layer) {
-        if (layer.size() != pixels || layer.devicePixelRatio() != dpr) {
-            layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            layer.setDevicePixelRatio(dpr);
-        }
-        layer.fill(Qt::transparent);
+    const auto sized = [&](QImage& layer) {
+        if (layer.size() == pixels && layer.devicePixelRatio() == dpr) return false;
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        return true;
     };
-    if (identity != staticIdentity_ || staticLayer_.isNull()) {
-        staticIdentity_ = identity;
-        freshLayer(staticLayer_);
-        paintDrawings(staticLayer_, visible, animated, false, &sprites_);
+    if (now.identity != staticIdentity_ || staticLayer_.isNull()) {
+        staticIdentity_ = now.identity;
+        sized(staticLayer_);
+        staticLayer_.fill(Qt::transparent);
+        paintDrawings(staticLayer_, now.visible, now.animated, false, &sprites_);
+        // The rest of the canvas still shows the old picture.
+        if (!whole) update();
     }
+    const auto areas = linkAreas(now);
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), staticLayer_);
-    if (!animated.empty()) {
-        freshLayer(animatedLayer_);
-        paintDrawings(animatedLayer_, visible, animated, true, &animatedSprites_);
+    if (!now.animated.empty()) {
+        // The moving drawings are drawn anew only where this paint shows them: the layer is put
+        // down there alone, so what they draw beyond it is never seen.
+        if (sized(animatedLayer_) || whole) animatedLayer_.fill(Qt::transparent);
+        paintDrawings(animatedLayer_, now.visible, now.animated, true, &animatedSprites_, whole ? nullptr : &region,
+                      areas ? &*areas : nullptr);
         painter.drawImage(QPointF(0, 0), animatedLayer_);
+    }
+    if (areas) {
+        QRegion links;
+        for (const auto& [id, area] : *areas) links += area;
+        shownLinkArea_ = (shownLinkArea_ - region) + (links & region);
+        linksAloneShown_ = true;
+    } else {
+        shownLinkArea_ = QRegion();
+        linksAloneShown_ = false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(QTransform::fromScale(width() / CanvasRules::kSpaceWidth, height() / CanvasRules::kSpaceHeight));

@@ -3,11 +3,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QDateTime>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +50,9 @@ public:
     std::vector<AnnotationPtr> visibleDrawings() const;
     std::vector<std::string> animatedIds(const std::vector<AnnotationPtr>& visible) const;
     bool isAnimating() const { return animation_.isActive(); }
+    // What the next animation frame repaints (view pixels): where the links of the moving set were
+    // and are, while links alone move and the still picture holds; the whole canvas otherwise.
+    QRegion animationRegion() const;
     bool isPropertiesOpen() const;
     AnnotationPropertiesPopover* propertiesPopover() const;
     // Ends a gesture the platform cancelled: no open edit, no half-drawn stroke.
@@ -86,9 +91,24 @@ private:
     void endPress();
     void updatePointer(std::optional<QPointF> hover);
     void holdStillCheck(qint64 stamp);
-    // Paints one pass of the drawings into `layer`, off the main thread (see paintInline).
+    // What a paint shows: the drawings, those of them the animated pass draws, and the name of the
+    // still picture.
+    struct Scene {
+        std::vector<AnnotationPtr> visible;
+        std::vector<std::string> animated;
+        std::string identity;
+    };
+    Scene scene() const;
+    // Where each drawing of the animated set covers now (view pixels), when they are all links
+    // whose every frame stays within those areas; none when anything else moves.
+    using LinkAreas = std::unordered_map<std::string, QRect>;
+    std::optional<LinkAreas> linkAreas(const Scene& scene) const;
+    // Paints one pass of the drawings into `layer`, off the main thread (see paintInline). With
+    // `only`, the picture is right there alone: the layer is cleared there first, and drawings
+    // whose `areas` miss it are left out.
     void paintDrawings(QImage& layer, const std::vector<AnnotationPtr>& visible, const std::vector<std::string>& animated,
-                       bool animatedPass, DrawingSpriteCache* sprites);
+                       bool animatedPass, DrawingSpriteCache* sprites, const QRegion* only = nullptr,
+                       const LinkAreas* areas = nullptr);
     void paintGesture(QPainter& painter);
     void paintPenStroke(QPainter& painter, const QColor& colour);
     void paintPending(QPainter& painter);
@@ -132,6 +152,10 @@ private:
     DrawingSpriteCache sprites_;
     QImage animatedLayer_;
     DrawingSpriteCache animatedSprites_; // the still parts of moving drawings
+    // Where the links of the animated pass stand on screen, as the paints so far left it: a paint
+    // of part of the canvas leaves the links elsewhere where they were.
+    QRegion shownLinkArea_;
+    bool linksAloneShown_ = false; // the last paint's moving drawings were links alone
     // The pen stroke being drawn, in one opaque colour: each move adds its new piece only, and
     // the picture goes down at the colour's opacity.
     struct PenLayer {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/FreehandAnnotation.h"
+#include "engines/annotation/PlayerIconAnnotation.h"
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 #include "engines/annotation/PolygonAnnotation.h"
@@ -203,6 +205,169 @@ TEST_F(AnnotationCanvasTest, APenStrokeDrawnPieceByPieceLooksDrawnWhole) {
     }
     QTest::mouseRelease(canvas_.get(), Qt::LeftButton, {}, route.back());
     QTest::mouseRelease(&whole, Qt::LeftButton, {}, route.back());
+}
+
+// Player links for the animation frames: an open ring link with a label and a closed hexagon
+// link, over a still arrow, on a canvas laid over a picture as the screens lay it over the video.
+class AnnotationCanvasLinksTest : public AnnotationCanvasTest {
+protected:
+    static constexpr QRgb kPicture = 0xff466e3c;
+    void SetUp() override {
+        AnnotationCanvasTest::SetUp();
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(kPicture));
+        picture_.setPalette(palette);
+        picture_.setAutoFillBackground(true);
+        picture_.resize(canvas_->size());
+        canvas_->setParent(&picture_);
+        canvas_->move(0, 0);
+        picture_.show();
+        canvas_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picture_));
+        draw(AnnotationToolType::arrow, {1300, 800}, {1800, 1000});
+        open_ = link({{{300, 300}, "7"}, {{620, 420}, ""}}, false, FloorMarkerShape::ring);
+        closed_ = link({{{1200, 200}, ""}, {{1560, 260}, "3"}, {{1380, 470}, ""}}, true, FloorMarkerShape::hexagon);
+        m().setCurrentTool(AnnotationToolType::select);
+        m().setSelectedAnnotationId(std::nullopt);
+    }
+    std::shared_ptr<PlayerLinkAnnotation> link(std::vector<PlayerLinkAnnotation::LinkNode> nodes, bool closed,
+                                               FloorMarkerShape shape) {
+        AnnotationCommon look{"00000000-0000-4000-8000-0000000001" + std::to_string(10 + links_++), "Link", "angle_0",
+                              QColor(240, 200, 30), 4, 1, 0, 0};
+        auto made = std::make_shared<PlayerLinkAnnotation>(look, std::move(nodes), 150, closed, 0.2, shape,
+                                                           FloorMarkerSpin::off);
+        m().addAnnotation(made);
+        return made;
+    }
+    // Where the lead markers pulse (view pixels): their look changes from frame to frame.
+    QRegion pulsing() const {
+        QRegion region;
+        for (const auto* l : {open_.get(), closed_.get()}) {
+            const QPointF lead = l->leadDrawnLast() ? l->nodes.back().position : l->nodes.front().position;
+            const QRectF box = floorMarkerBox(lead, l->iconSize).adjusted(-4, -4, 4, 4);
+            region += QRectF(box.topLeft() / 2, box.size() / 2).toAlignedRect();
+        }
+        return region;
+    }
+    void TearDown() override {
+        canvas_.reset(); // before the picture it lies on
+        AnnotationCanvasTest::TearDown();
+    }
+    // What the window shows: its paints so far, as they were left in its store.
+    QImage onScreen() const {
+        return picture_.screen()->grabWindow(picture_.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // The canvas drawn whole and anew over the picture.
+    QImage drawnWhole(AnnotationCanvas& canvas) const {
+        QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(kPicture);
+        canvas.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    }
+    QWidget picture_;
+    std::shared_ptr<PlayerLinkAnnotation> open_, closed_;
+    int links_ = 0;
+};
+
+int pixelsDifferingOutside(const QImage& a, const QImage& b, const QRegion& mask, int by) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (mask.contains(QPoint(x, y))) continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                          std::abs(qAlpha(p) - qAlpha(q))}) > by)
+                ++count;
+        }
+    return count;
+}
+
+// The regions of a widget's paints, as they happen.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// While links alone move, an animation frame repaints around them only; a link that moved since
+// leaves no copy where it stood, also when a paint of an unrelated corner came between.
+TEST_F(AnnotationCanvasLinksTest, AnimationFramesRepaintWhereTheLinksWereAndAre) {
+    AnnotationCanvas whole(m(), DrawingHost::annotationTab);
+    whole.setSurface({"angle_0", std::nullopt});
+    whole.resize(canvas_->size());
+    whole.show();
+    QTest::qWait(100);
+    PaintRegions frames(canvas_.get());
+    QTest::qWait(100);
+    ASSERT_FALSE(frames.regions.empty()) << "the links animate";
+    for (const QRegion& region : frames.regions) {
+        EXPECT_FALSE((QRegion(canvas_->rect()) - region).isEmpty()) << "a frame repaints around the links alone";
+        EXPECT_TRUE((pulsing() - region).isEmpty()) << "and there all that pulses";
+    }
+    EXPECT_EQ(pixelsDifferingOutside(onScreen(), drawnWhole(whole), pulsing(), 8), 0);
+
+    for (const bool cornerBetween : {false, true}) {
+        // Moved without a word to the canvas: only the frames can find it out.
+        for (auto& node : open_->nodes) node.position += cornerBetween ? QPointF(-150, 300) : QPointF(500, 250);
+        if (cornerBetween) canvas_->repaint(0, 0, 60, 40);
+        QTest::qWait(80);
+        EXPECT_EQ(pixelsDifferingOutside(onScreen(), drawnWhole(whole), pulsing(), 8), 0)
+            << (cornerBetween ? "after a paint of a corner" : "moved between frames");
+    }
+}
+
+// A frame repaints the whole canvas when anything else moves, when a selected link shows its
+// marks, or when the still picture is out of date.
+TEST_F(AnnotationCanvasLinksTest, AnimationFramesRepaintTheWholeCanvasWhenMoreThanLinksMove) {
+    const QRegion all(canvas_->rect());
+    CourtCalibration measured;
+    measured.frameStartMs = 0;
+    measured.frameMs = 1e9;
+    measured.matrix = {0.05, 0, 0, 0, 0.05, 0, 0, 0, 1};
+    AnnotationPtr icon;
+    struct Case {
+        const char* what;
+        std::function<void()> make, undo;
+        bool paintFirst = true; // the paint after the change sets the canvas to it
+    };
+    const std::vector<Case> cases = {
+        {"a selected link", [&] { m().setSelectedAnnotationId(open_->id()); },
+         [&] { m().setSelectedAnnotationId(std::nullopt); }},
+        {"a turning player icon",
+         [&] {
+             icon = std::make_shared<PlayerIconAnnotation>(AnnotationCommon{"00000000-0000-4000-8000-000000000199", "Icon",
+                                                                            "angle_0", Qt::cyan, 4, 1, 0, 0},
+                                                           QPointF(900, 700), 120, "5", FloorMarkerShape::ring,
+                                                           FloorMarkerSpin::slow);
+             m().addAnnotation(icon);
+         },
+         [&] { m().deleteAnnotation(*icon); }},
+        {"a measured link", [&] { open_->setCalibration(measured); }, [&] { open_->setCalibration(std::nullopt); }},
+        {"pending link clicks",
+         [&] {
+             m().setCurrentTool(AnnotationToolType::playerLink);
+             m().addLinkNode({800, 600}, canvas_->place());
+         },
+         [&] {
+             m().finishPendingClicks(false, DrawingHost::annotationTab);
+             m().setCurrentTool(AnnotationToolType::select);
+         }},
+        {"a new still picture", [&] { m().setCurrentTimeMs(100); }, [&] { m().setCurrentTimeMs(0); }, false},
+    };
+    canvas_->repaint();
+    ASSERT_FALSE(canvas_->animationRegion() == all) << "links alone move";
+    for (const Case& c : cases) {
+        c.make();
+        if (c.paintFirst) canvas_->repaint();
+        EXPECT_TRUE(canvas_->animationRegion() == all) << c.what;
+        c.undo();
+        canvas_->repaint();
+        EXPECT_FALSE(canvas_->animationRegion() == all) << "after " << c.what;
+    }
 }
 
 TEST_F(AnnotationCanvasTest, SelectDragsPastThreeMoveTheWholeDistanceAsOneUndoStep) {

@@ -1,0 +1,162 @@
+// The pictures of floor markers kept for drawing again: a turning marker keeps one per look it
+// shows, and a kept picture is what drawing the marker anew at its phase gives.
+#include "engines/annotation/FloorMarker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+constexpr QSize kPicture(200, 100);
+const QRectF kBox(20, 20, 150, 60);
+constexpr double kStroke = 4;
+const QColor kColour(230, 180, 20);
+constexpr double kStep = 1.0 / kFloorMarkerPhaseSteps;
+
+QImage blank(QSize size = kPicture) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Through the callers' way, from a kept picture where there is one.
+QImage layered(FloorMarkerShape shape, double phase, bool animated = true) {
+    QImage picture = blank();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawFloorMarkerLayer(painter, kBox, kStroke, shape, animated, kColour, phase, 1);
+    return picture;
+}
+
+// The marker drawn anew at exactly `phase`, on a layer of its own put down over the picture.
+QImage drawnAnew(FloorMarkerShape shape, double phase) {
+    QImage layer = blank();
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawFloorMarker(painter, floorMarkerLayout(shape, kBox, kStroke), shape, true, kColour, phase);
+    }
+    QImage picture = blank();
+    QPainter(&picture).drawImage(0, 0, layer);
+    return picture;
+}
+
+int worstDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+// Drawing the same shapes at phases a whole look apart rounds a coverage level differently here
+// and there, nothing more.
+constexpr int kRounding = 3;
+
+struct Look {
+    FloorMarkerShape shape;
+    int alike; // steps after which the marker looks alike again
+};
+const Look kLooks[] = {{FloorMarkerShape::ring, kFloorMarkerPhaseSteps / 8},
+                       {FloorMarkerShape::hexagon, kFloorMarkerPhaseSteps / 6}};
+
+// A picture kept for one phase stands for every phase that rounds to the same step or lies whole
+// looks away: each time it shows what drawing the marker anew at that phase shows.
+TEST(FloorMarkerLayers, AKeptPictureShowsWhatDrawingAnewAtItsPhaseShows) {
+    for (const Look& look : kLooks)
+        for (const int step : {0, 7, 61, 133, 250, 401, 479}) {
+            FloorMarkerPictures::forget();
+            layered(look.shape, (step % look.alike) * kStep); // kept for the first look of the step
+            ASSERT_EQ(FloorMarkerPictures::count(), 1u);
+            const QImage kept = layered(look.shape, (step + 0.3) * kStep);
+            EXPECT_EQ(FloorMarkerPictures::count(), 1u) << "step " << step << " draws the kept picture";
+            EXPECT_LE(worstDifference(kept, drawnAnew(look.shape, step * kStep)), kRounding)
+                << toString(look.shape) << ", step " << step;
+        }
+}
+
+// Each step shows: the picture of one step is never that of the next, nor of a step half a look
+// away.
+TEST(FloorMarkerLayers, NeighbouringStepsShowApart) {
+    FloorMarkerPictures::forget();
+    for (const Look& look : kLooks)
+        for (const int step : {0, 13, look.alike - 1}) {
+            const QImage here = layered(look.shape, step * kStep);
+            EXPECT_NE(here, layered(look.shape, (step + 1) * kStep)) << toString(look.shape) << ", step " << step;
+            EXPECT_GT(worstDifference(here, layered(look.shape, (step + look.alike / 2) * kStep)), 40)
+                << toString(look.shape) << ", step " << step;
+        }
+}
+
+// A whole turn keeps one picture per look: 60 for a dashed ring, 80 for a hexagon, one for a
+// ring without dashes, which looks alike at every phase.
+TEST(FloorMarkerLayers, AWholeTurnKeepsOnePicturePerLook) {
+    const auto turn = [](FloorMarkerShape shape, bool animated) {
+        FloorMarkerPictures::forget();
+        for (int i = 0; i < 3 * kFloorMarkerPhaseSteps; ++i) layered(shape, i * kStep / 3, animated);
+        return FloorMarkerPictures::count();
+    };
+    EXPECT_EQ(turn(FloorMarkerShape::ring, true), 60u);
+    EXPECT_EQ(turn(FloorMarkerShape::hexagon, true), 80u);
+    EXPECT_EQ(turn(FloorMarkerShape::ring, false), 1u);
+}
+
+// Pictures of markers drawn on several threads at once are those drawn on one.
+TEST(FloorMarkerLayers, ThreadsDrawingAtOnceShareTheKeptPictures) {
+    std::vector<QImage> expected;
+    for (int step = 0; step < 40; ++step) expected.push_back(layered(FloorMarkerShape::hexagon, step * 2 * kStep));
+    FloorMarkerPictures::forget();
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < wrong.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int step = 0; step < 40; ++step)
+                    if (layered(FloorMarkerShape::hexagon, step * 2 * kStep) != expected[step]) ++wrong[t];
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    EXPECT_EQ(FloorMarkerPictures::count(), 40u);
+}
+
+// A full store keeps the pictures it has and draws the rest anew each time; pictures unused for
+// two seconds go, those in use stay.
+TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
+    FloorMarkerPictures::forget();
+    const QSize big(1700, 720);
+    const QRectF box(10, 10, 1650, 680); // 4.5 MB a picture: 7 fit in 32 MB
+    const auto draw = [&](int step) {
+        QImage picture = blank(big);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawFloorMarkerLayer(painter, box, kStroke, FloorMarkerShape::ring, true, kColour, step * kStep, 1);
+        return picture;
+    };
+    std::vector<QImage> first;
+    for (int step = 0; step < 9; ++step) first.push_back(draw(step));
+    const size_t kept = FloorMarkerPictures::count();
+    EXPECT_EQ(kept, 7u);
+    EXPECT_LE(FloorMarkerPictures::bytes(), 32 * 1024 * 1024);
+    for (int step = 0; step < 9; ++step) EXPECT_EQ(draw(step), first[step]) << "step " << step;
+    EXPECT_EQ(FloorMarkerPictures::count(), kept) << "the first pictures stay, the later ones are drawn anew";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    draw(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(FloorMarkerPictures::count(), 1u) << "only the picture used a second ago stays";
+    FloorMarkerPictures::forget();
+}
+
+} // namespace
+} // namespace vantorel
