@@ -192,7 +192,7 @@ void SyncedVideoPlayerManager::installPlayers(std::vector<std::unique_ptr<AngleP
     setMutes();
     applyClipSound();
     if (activePlayer()) attachTimeFeed(activePlayerIndex_);
-    if (auto* active = activePlayer()) publishTime(active->currentTime());
+    if (auto* active = activePlayer()) publishTime(active->reportedTime()); // where its file opened
     updateDurationFromAllPlayers();
     updateVideoInfo();
     loadedGameId_ = gameId;

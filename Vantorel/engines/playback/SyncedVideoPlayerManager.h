@@ -101,7 +101,9 @@ public:
     void releasePicture();
     void setVoiceDuck(bool audible);
     void applyClipSound(std::optional<ClipSoundUnderVoice> level = std::nullopt);
-    void resyncVoiceOver();
+    // Places a playing voice-over at the active angle's time; `landed`: as the seek that just landed
+    // told it, without asking the player.
+    void resyncVoiceOver(bool landed = false);
 
     void releasePlayers();
     void shutDown();
