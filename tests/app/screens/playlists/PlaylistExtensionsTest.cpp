@@ -287,6 +287,58 @@ TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtIts
     EXPECT_FALSE(manager().presentationMode->isEnabled); // no advance outside a presentation
 }
 
+TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestPick) {
+    const std::string other =
+        context->database().createGame(projectId, "Other", 1, Date::now(), GameVideoMode::angles).value();
+    const fs::path otherFile = test::videoClip("playlist_extensions_other.mp4", 20, "smptebars");
+    ASSERT_TRUE(context->database().saveVideo(other, otherFile.string(), "baseline", 20000, 25, 320, 180, "h264",
+                                              std::nullopt, std::nullopt));
+    view->createPlaylist("Two games", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    const Playlist made = *manager().currentPlaylist.get();
+    const Moment first = moment("first", 1000, 2000);
+    const Moment newest = context->database().createTag("newest", other, "Offense", 6000, 8000, std::nullopt, std::nullopt).value();
+    manager().addMomentEntries({first, newest}, made.id, projectId, false);
+    reopened(made.id);
+    ASSERT_TRUE(gameReady());
+    const auto indexOf = [&](const std::string& game) {
+        const auto& clips = manager().enrichedClips.get();
+        for (size_t i = 0; i < clips.size(); ++i)
+            if (clips[i].clip.gameId == game) return static_cast<int64_t>(i);
+        return int64_t{-1};
+    };
+    ASSERT_GE(indexOf(gameId), 0);
+    ASSERT_GE(indexOf(other), 0);
+    // Every opening of a file by the window's players, by file.
+    std::map<std::string, int> opens;
+    players().preparePlayer = [&](int, AnglePlayer* player) {
+        MediaPlayer* media = &static_cast<MpvAnglePlayer*>(player)->media();
+        QObject::connect(media, &MediaPlayer::statusChanged, view.get(), [&opens, media](MediaPlayer::Status status) {
+            if (status == MediaPlayer::Status::loading) ++opens[media->loadedUrl().toStdString()];
+        });
+    };
+    players().releasePlayers(); // cold: the first pick loads its game at once
+    players().forgetBuiltFootage();
+    QTest::qWait(300);
+    view->loadClip(indexOf(gameId), false);
+    view->loadClip(indexOf(other), false); // waits out the debounce while the first still loads
+    const std::string newestClip = manager().enrichedClips.get()[static_cast<size_t>(indexOf(other))].clip.id;
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == newestClip; }));
+    // Past the retry of a failed opening and the picture's swap fallback, nothing moves it on.
+    QTest::qWait(2000);
+    EXPECT_EQ(view->watchedClipId(), newestClip);
+    EXPECT_EQ(players().loadedGameId(), other);
+    auto* active = qobject_cast<MpvAnglePlayer*>(players().player(players().activePlayerIndex()));
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->media().loadedUrl().toStdString(), fs::absolute(otherFile).string());
+    EXPECT_NEAR(active->media().currentTime(), 6.0, 0.05) << "the player rests on the newest pick's start";
+    EXPECT_EQ(opens[fs::absolute(otherFile).string()], 1) << "the newest pick's file opened more than once";
+    auto* picture = view->findChild<VideoPlayerView*>(QStringLiteral("playlistClipPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->picture().currentPlayer(), &active->media());
+    EXPECT_FALSE(picture->picture().image().isNull());
+    players().preparePlayer = nullptr;
+}
+
 TEST_F(PlaylistExtensions, AnEntryTrimmedAtItsEndAndOneRunningPastTheFootageEndInside) {
     const Playlist drills = playlistOf("Drills", {{2000, 6000}, {18000, 25000}});
     ASSERT_TRUE(context->database().upsertPlaylistClipOverride(drills.id, clipIds()[0], 0, std::nullopt, std::nullopt,
