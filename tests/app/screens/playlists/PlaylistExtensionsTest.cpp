@@ -53,7 +53,9 @@
 #include "state/PlaylistSession.h"
 #include "state/ScreenCompanions.h"
 #include "state/WindowState.h"
+#include "platform/media/SoftwareVideoRenderer.h"
 #include "testing/AnalysisDatabase.h"
+#include "testing/RenderedFrame.h"
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
@@ -300,14 +302,14 @@ TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestP
     manager().addMomentEntries({first, newest}, made.id, projectId, false);
     reopened(made.id);
     ASSERT_TRUE(gameReady());
-    const auto indexOf = [&](const std::string& game) {
-        const auto& clips = manager().enrichedClips.get();
-        for (size_t i = 0; i < clips.size(); ++i)
-            if (clips[i].clip.gameId == game) return static_cast<int64_t>(i);
+    const auto rowOf = [&](const std::string& game) {
+        const auto rows = manager().orderedItems();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].clipRow() && rows[i].clipRow()->clip.gameId == game) return static_cast<int64_t>(i);
         return int64_t{-1};
     };
-    ASSERT_GE(indexOf(gameId), 0);
-    ASSERT_GE(indexOf(other), 0);
+    ASSERT_GE(rowOf(gameId), 0);
+    ASSERT_GE(rowOf(other), 0);
     // Every opening of a file by the window's players, by file.
     std::map<std::string, int> opens;
     players().preparePlayer = [&](int, AnglePlayer* player) {
@@ -319,9 +321,9 @@ TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestP
     players().releasePlayers(); // cold: the first pick loads its game at once
     players().forgetBuiltFootage();
     QTest::qWait(300);
-    view->loadClip(indexOf(gameId), false);
-    view->loadClip(indexOf(other), false); // waits out the debounce while the first still loads
-    const std::string newestClip = manager().enrichedClips.get()[static_cast<size_t>(indexOf(other))].clip.id;
+    view->showRow(rowOf(gameId), false);
+    view->showRow(rowOf(other), false); // waits out the debounce while the first still loads
+    const std::string newestClip = clipAt(rowOf(other));
     ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == newestClip; }));
     // Past the retry of a failed opening and the picture's swap fallback, nothing moves it on.
     QTest::qWait(2000);
@@ -335,7 +337,10 @@ TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestP
     auto* picture = view->findChild<VideoPlayerView*>(QStringLiteral("playlistClipPicture"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->picture().currentPlayer(), &active->media());
-    EXPECT_FALSE(picture->picture().image().isNull());
+    const auto shownFrame = [&] {
+        return test::frameIndexOf(pictureInside(picture->picture().image(), active->media().displaySize()), 640);
+    };
+    EXPECT_TRUE(test::waitVideo([&] { return shownFrame() == 150; }, 5000)) << "shows frame " << shownFrame();
     players().preparePlayer = nullptr;
 }
 
