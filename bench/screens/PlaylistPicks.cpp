@@ -2,7 +2,8 @@
 // 1080p30 footage: the screen loads only the last, and the time from that pick to its entry's
 // first frame on screen (median and worst) is set against the engine loading the same entry once,
 // to its first frame, in the same run (goal: median within 1.2×): from cold, and with the game
-// already loaded.
+// already loaded. Beside it, the longest the event loop stood still during a burst: a pick held
+// up past the 0.15 s debounce loads at once instead of waiting for the burst's end.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -62,13 +64,38 @@ struct Drawn {
     }
 };
 
-// A frame drawn since `before` shows the active angle at `seconds` (within half a frame).
+// A frame drawn since `before` shows the active angle at `seconds` (within half a frame), as the
+// engine published its landing: asking the player would itself wait on the picture.
 bool showsFrameAt(const SyncedVideoPlayerManager& players, double seconds, const Drawn& before) {
     const auto* renderer = activeRenderer(players);
     if (!renderer || renderer->frameCount() == 0) return false;
     if (renderer == before.renderer && renderer->frameCount() <= before.frames) return false;
-    return std::abs(activeAngle(players)->currentTime() - seconds) < 0.5 / 30;
+    return !players.pendingSeek() && std::abs(players.currentTime() - seconds) < 0.5 / 30;
 }
+
+// The longest the event loop went without running a 1 ms timer while it watched.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double now = elapsedMs();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    double longestMs() const { return std::max(longest_, elapsedMs() - last_); }
+
+private:
+    double elapsedMs() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
+    QElapsedTimer clock_;
+    QTimer timer_;
+    double last_ = 0;
+    double longest_ = 0;
+};
 
 void unload(SyncedVideoPlayerManager& players) {
     players.releasePlayers();
@@ -100,8 +127,9 @@ double singleLoad(ScreenFixture& f, SyncedVideoPlayerManager& engine, double sta
 }
 
 // Picks 20 rows 0.1 s apart on the screen; the time from the last pick to its entry's frame.
-double burst(ScreenFixture& f, const std::vector<int64_t>& rows, double lastStart) {
+double burst(ScreenFixture& f, const std::vector<int64_t>& rows, double lastStart, double* longestStallMs = nullptr) {
     auto& players = f.context->playerManager();
+    StallWatch stalls;
     QElapsedTimer clock, sinceLast;
     clock.start();
     Drawn before;
@@ -115,7 +143,9 @@ double burst(ScreenFixture& f, const std::vector<int64_t>& rows, double lastStar
     }
     if (!runUntil([&] { return showsFrameAt(players, lastStart, before); }, kFrameWaitMs))
         fail("the burst never showed its last entry's first frame");
-    return elapsedMs(sinceLast);
+    const double ms = elapsedMs(sinceLast);
+    if (longestStallMs) *longestStallMs = stalls.longestMs();
+    return ms;
 }
 
 std::vector<int64_t> burstRows(int64_t iteration) {
@@ -147,7 +177,7 @@ void BM_PlaylistScreenPickBurst(benchmark::State& state) {
         singleLoad(f, engine, entryStart(1));
         burst(f, burstRows(100), entryStart(burstRows(100).back()));
     }
-    std::vector<double> picks, loads, burstLoads;
+    std::vector<double> picks, loads, burstLoads, stalls;
     int64_t iteration = 0;
     for (auto _ : state) {
         const auto rows = burstRows(iteration++);
@@ -157,7 +187,9 @@ void BM_PlaylistScreenPickBurst(benchmark::State& state) {
         if (cold) unload(players);
         runUntil([] { return false; }, 300); // the screen's last pick lies well behind
         const int loadsBefore = f.view->clipLoadCount();
-        const double ms = burst(f, rows, start);
+        double stall = 0;
+        const double ms = burst(f, rows, start, &stall);
+        stalls.push_back(stall);
         burstLoads.push_back(f.view->clipLoadCount() - loadsBefore);
         picks.push_back(ms);
         state.SetIterationTime(ms / 1000);
@@ -174,6 +206,8 @@ void BM_PlaylistScreenPickBurst(benchmark::State& state) {
     // a player opening its file) loads at once.
     state.counters["burst_loads_median"] = median(burstLoads);
     state.counters["burst_loads_worst"] = *std::ranges::max_element(burstLoads);
+    state.counters["stall_median_ms"] = median(stalls);
+    state.counters["stall_worst_ms"] = *std::ranges::max_element(stalls);
 }
 
 } // namespace

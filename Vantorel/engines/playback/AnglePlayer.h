@@ -26,6 +26,10 @@ public:
     virtual int errorCode() const = 0;
 
     virtual double currentTime() const = 0;
+    // The time the player last told without being asked: where a seek or load landed (a pending
+    // seek's target until it does), or its last time event. Read where a seek or load lands,
+    // when asking the player could wait for the picture it is handing over.
+    virtual double reportedTime() const { return currentTime(); }
     // The position of the player's running clock this instant, for comparing angles: finer than
     // the time of the frame shown where the player knows it.
     virtual double clockTime() const { return currentTime(); }

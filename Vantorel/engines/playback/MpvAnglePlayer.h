@@ -22,6 +22,7 @@ public:
     int errorCode() const override { return media_->lastError(); }
 
     double currentTime() const override { return media_->readTimeNow(); }
+    double reportedTime() const override { return media_->currentTime(); }
     double clockTime() const override { return media_->readClockNow(); }
     double duration() const override { return media_->duration(); }
     double frameRate() const override { return media_->frameRate(); }

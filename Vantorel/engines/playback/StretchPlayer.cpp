@@ -89,7 +89,9 @@ void StretchPlayer::measured(uint64_t token, AngleAssetPtr asset, std::optional<
         if (!loads_.isCurrent(token)) return;
         if (player_->status() != MediaPlayer::Status::ready) return fail(Problem::unreadable);
         installObservers();
-        setTime(player_->readTimeNow());
+        // Where the file opened, as the player read it: asking mpv now could wait for the picture
+        // it is handing over.
+        setTime(player_->currentTime());
         isLoading_ = false;
         emit stateChanged();
     }));
@@ -110,7 +112,7 @@ void StretchPlayer::installObservers() {
     tick_ = connect(player_, &MediaPlayer::timeChanged, this, [this](double seconds) { setTime(seconds); });
     end_ = connect(player_, &MediaPlayer::endReached, this, [this] {
         player_->pause();
-        setTime(player_->readTimeNow());
+        setTime(player_->currentTime()); // the last frame's time, told just before the end
     });
 }
 
@@ -148,7 +150,7 @@ bool StretchPlayer::standsAtEnd() const {
 
 void StretchPlayer::play() {
     if (isLoading_ || problem_) return;
-    const double now = player_->readTimeNow();
+    const double now = player_->currentTime();
     if (player_->isAtEnd() || now >= range_.second - kEndMargin) seek(range_.first);
     player_->play();
 }
@@ -169,7 +171,7 @@ void StretchPlayer::seekExactly(double seconds, std::function<void()> done) {
     *connection = connect(player_, &MediaPlayer::seekFinished, this, [self, id, connection, done](quint64 finished, bool) {
         if (finished < id) return;
         QObject::disconnect(*connection);
-        if (self) self->setTime(self->player_->readTimeNow());
+        if (self) self->setTime(self->player_->currentTime()); // where it landed, as read then
         if (done) done();
     });
 }

@@ -77,8 +77,9 @@ void SyncedVideoPlayerManager::startTogether(double rate, bool placeVoice) {
     if (targets.empty()) return;
     startPending_ = true;
     for (AnglePlayer* p : targets) p->pause();
+    // From where the active angle last landed: asking it now could wait on its picture.
     AnglePlayer* active = activePlayer();
-    const double time = active ? active->currentTime() : currentTime_;
+    const double time = active ? active->reportedTime() : currentTime_;
     auto remaining = std::make_shared<size_t>(targets.size());
     QPointer<SyncedVideoPlayerManager> self(this);
     auto start = callOnce<>(std::function<void()>([self, generation, rate, placeVoice] {
@@ -88,7 +89,7 @@ void SyncedVideoPlayerManager::startTogether(double rate, bool placeVoice) {
         bool holdsPicture = false;
         if (self->voiceOver_ && placeVoice) {
             if (self->playbackRate_ != 1.0) self->voiceOver_->stop();
-            else holdsPicture = self->voiceOver_->syncToClipTime(self->activePlayer() ? self->activePlayer()->currentTime() : 0);
+            else holdsPicture = self->voiceOver_->syncToClipTime(self->activePlayer() ? self->activePlayer()->reportedTime() : 0);
         }
         if (holdsPicture) return;
         for (AnglePlayer* p : self->startTargets()) p->play(rate);
@@ -395,9 +396,10 @@ void SyncedVideoPlayerManager::releasePicture() {
     startTogether(playbackRate_, false);
 }
 
-void SyncedVideoPlayerManager::resyncVoiceOver() {
-    if (!voiceOver_ || !activePlayer()) return;
-    if (isPlaying_ && playbackRate_ == 1.0) voiceOver_->syncToClipTime(activePlayer()->currentTime());
+void SyncedVideoPlayerManager::resyncVoiceOver(bool landed) {
+    AnglePlayer* active = activePlayer();
+    if (!voiceOver_ || !active) return;
+    if (isPlaying_ && playbackRate_ == 1.0) voiceOver_->syncToClipTime(landed ? active->reportedTime() : active->currentTime());
     else voiceOver_->stop();
 }
 

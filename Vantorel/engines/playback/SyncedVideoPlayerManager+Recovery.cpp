@@ -46,7 +46,9 @@ void SyncedVideoPlayerManager::attemptRetryForPlayer(int index, int errorCode) {
 }
 
 void SyncedVideoPlayerManager::reloadPlayer(int index, AnglePlayer* target, std::filesystem::path file) {
-    if (player(index) != target || !target->hasItem()) return;
+    // A player opened again since it failed (a picture that attached late reopens it) is working
+    // or on its way: reloading it would drop the seek it is landing.
+    if (player(index) != target || !target->hasItem() || target->status() != AnglePlayer::Status::failed) return;
     const double savedTime = currentTime_;
     auto asset = std::make_shared<AngleAsset>(*target->asset()); // a fresh item of the same file
     disconnect(retryObservers_[index]);

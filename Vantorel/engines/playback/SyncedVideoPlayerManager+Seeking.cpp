@@ -12,7 +12,7 @@ void SyncedVideoPlayerManager::seek(double seconds, bool exact, SeekCompletion c
     // Whatever happens to this seek, its completion runs once: landed, or not.
     QPointer<SyncedVideoPlayerManager> self(this);
     SeekCompletion wrapped = callOnce<bool>(SeekCompletion([self, completion = std::move(completion)](bool landed) {
-        if (self) self->resyncVoiceOver();
+        if (self) self->resyncVoiceOver(true);
         if (completion) completion(landed);
     }));
     debouncedSeek_.stop();
@@ -97,7 +97,7 @@ void SyncedVideoPlayerManager::performSeek(double seconds, bool exact, bool wait
                 self->pendingSeek_ = false;
                 self->seekTimeout_.stop();
                 self->onSeekTimeout_ = nullptr;
-                if (auto* active = self->activePlayer()) self->publishTime(active->currentTime());
+                if (auto* active = self->activePlayer()) self->publishTime(active->reportedTime());
             }
             completion(!outcome->interrupted);
         });

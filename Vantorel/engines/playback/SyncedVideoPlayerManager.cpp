@@ -80,8 +80,8 @@ SyncedVideoPlayerManager::~SyncedVideoPlayerManager() {
 
 void SyncedVideoPlayerManager::ensureGameLoaded(const std::string& gameId, const GameVideoSource& source,
                                                 const std::filesystem::path& bundle, double opening,
-                                                std::function<void()> done) {
-    loads_.push_back({gameId, source, bundle, opening, std::move(done)});
+                                                std::function<void()> done, ActivePreparation prepare) {
+    loads_.push_back({gameId, source, bundle, opening, std::move(done), std::move(prepare)});
     if (!loadRunning_) runNextLoad();
 }
 
@@ -101,7 +101,8 @@ void SyncedVideoPlayerManager::runNextLoad() {
     QPointer<SyncedVideoPlayerManager> self(this);
     const std::string gameId = load.gameId;
     const double opening = load.opening;
-    builtFootage_->angles(gameId, load.source, load.bundle, [self, gameId, opening](BuiltGameFootage::AngleAssets assets) {
+    builtFootage_->angles(gameId, load.source, load.bundle,
+                          [self, gameId, opening, prepare = load.prepare](BuiltGameFootage::AngleAssets assets) {
         if (!self) return;
         if (self->isShutDown_) {
             self->finishLoad();
@@ -119,9 +120,12 @@ void SyncedVideoPlayerManager::runNextLoad() {
         std::set<int> unplayable;
         for (size_t i = 0; i < assets.size(); ++i)
             if (assets[i]->isPlaceholder) unplayable.insert(static_cast<int>(i));
-        self->setupPlayers(std::move(assets), std::move(unplayable), gameId, opening, [self] {
-            if (self) self->finishLoad();
-        });
+        self->setupPlayers(
+            std::move(assets), std::move(unplayable), gameId, opening,
+            [self] {
+                if (self) self->finishLoad();
+            },
+            prepare);
     });
 }
 
@@ -135,7 +139,8 @@ void SyncedVideoPlayerManager::finishLoad() {
 }
 
 void SyncedVideoPlayerManager::setupPlayers(std::vector<AngleAssetPtr> assets, std::set<int> unplayable,
-                                            const std::string& gameId, double opening, std::function<void()> done) {
+                                            const std::string& gameId, double opening, std::function<void()> done,
+                                            ActivePreparation prepare) {
     if (isSettingUp_) {
         if (done) done();
         return;
@@ -150,12 +155,16 @@ void SyncedVideoPlayerManager::setupPlayers(std::vector<AngleAssetPtr> assets, s
     const uint64_t generation = ++setupGeneration_;
     auto fresh = std::make_shared<std::vector<std::unique_ptr<AnglePlayer>>>();
     std::vector<AnglePlayer*> waiting;
-    for (size_t i = 0; i < assets.size(); ++i) {
+    // The angle installPlayers will make active.
+    const int count = static_cast<int>(assets.size());
+    const int active = playableAngleIndex(activePlayerIndex_, count, unplayable).value_or(activePlayerIndex_);
+    for (int i = 0; i < count; ++i) {
         auto player = factory_();
         player->setMuted(true);
-        if (preparePlayer) preparePlayer(static_cast<int>(i), player.get());
+        if (preparePlayer) preparePlayer(i, player.get());
+        if (prepare && i == active) prepare(player.get());
         // Every angle gets its footage, also in single-angle mode: only the active one starts.
-        player->setAsset(assets[i], opening > 0 ? opening : 0);
+        player->setAsset(assets[static_cast<size_t>(i)], opening > 0 ? opening : 0);
         waiting.push_back(player.get());
         fresh->push_back(std::move(player));
     }
@@ -192,7 +201,7 @@ void SyncedVideoPlayerManager::installPlayers(std::vector<std::unique_ptr<AngleP
     setMutes();
     applyClipSound();
     if (activePlayer()) attachTimeFeed(activePlayerIndex_);
-    if (auto* active = activePlayer()) publishTime(active->currentTime());
+    if (auto* active = activePlayer()) publishTime(active->reportedTime()); // where its file opened
     updateDurationFromAllPlayers();
     updateVideoInfo();
     loadedGameId_ = gameId;

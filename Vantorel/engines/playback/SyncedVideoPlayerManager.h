@@ -35,6 +35,8 @@ class SyncedVideoPlayerManager : public QObject {
 public:
     using PlayerFactory = std::function<std::unique_ptr<AnglePlayer>()>;
     using SeekCompletion = std::function<void(bool landed)>;
+    // Told of a load's new player of the angle that will be active, before it opens its footage.
+    using ActivePreparation = std::function<void(AnglePlayer* player)>;
 
     using Settings = PlaybackSettings;
 
@@ -66,10 +68,12 @@ public:
     std::function<void(int index, AnglePlayer* player)> preparePlayer;
 
     // Loads run one after another; `done` runs once the game is in place (or the load ended).
+    // `prepare`, where this load makes new players, lets the caller's picture take the active
+    // one before its file opens: a picture attached later makes mpv open the file again.
     void ensureGameLoaded(const std::string& gameId, const GameVideoSource& source, const std::filesystem::path& bundle,
-                          double opening = 0, std::function<void()> done = {});
+                          double opening = 0, std::function<void()> done = {}, ActivePreparation prepare = {});
     void setupPlayers(std::vector<AngleAssetPtr> assets, std::set<int> unplayable, const std::string& gameId,
-                      double opening, std::function<void()> done = {});
+                      double opening, std::function<void()> done = {}, ActivePreparation prepare = {});
     void forgetBuiltFootage();
     void setSingleAngleMode(bool on);
     bool switchToAngle(int index);
@@ -101,7 +105,9 @@ public:
     void releasePicture();
     void setVoiceDuck(bool audible);
     void applyClipSound(std::optional<ClipSoundUnderVoice> level = std::nullopt);
-    void resyncVoiceOver();
+    // Places a playing voice-over at the active angle's time; `landed`: as the seek that just landed
+    // told it, without asking the player.
+    void resyncVoiceOver(bool landed = false);
 
     void releasePlayers();
     void shutDown();
@@ -146,6 +152,7 @@ private:
         std::filesystem::path bundle;
         double opening = 0;
         std::function<void()> done;
+        ActivePreparation prepare;
     };
 
     void runNextLoad();

@@ -180,16 +180,30 @@ double VoiceNoteTake::voiceTime() const {
     return recorder_->currentTime();
 }
 
+int64_t VoiceNoteTake::clipMsAt(double pictureSeconds) const {
+    return roundedMilliseconds((std::isfinite(pictureSeconds) ? pictureSeconds : source_.range.first) - source_.range.first);
+}
+
 void VoiceNoteTake::toggleHold() {
     if (phase_.is(Stage::recording)) {
         if (!canHold()) return;
-        picture_->player().pause();
-        double now = picture_->player().readTimeNow();
-        if (!std::isfinite(now)) now = source_.range.first;
-        const int64_t frame = roundedMilliseconds(now - source_.range.first);
-        if (!pauses_.isOpen()) pauses_.open(frame, voiceTime());
+        MediaPlayer& player = picture_->player();
+        player.pause();
+        // The hold opens now on the frame last shown; the picture then tells, without waiting on
+        // mpv, the frame its pause stopped on, which the hold takes while still open.
+        if (!pauses_.isOpen()) {
+            pauses_.open(clipMsAt(player.currentTime()), voiceTime());
+            const uint64_t hold = ++holdRun_;
+            QPointer<VoiceNoteTake> self(this);
+            player.askTime([self, hold](double stoppedAt) {
+                if (!self || hold != self->holdRun_ || !self->pauses_.isOpen()) return;
+                self->pauses_.openAtMs = self->clipMsAt(stoppedAt);
+                emit self->changed();
+            });
+        }
         setPhase(Phase::of(Stage::holding));
     } else if (phase_.is(Stage::holding)) {
+        ++holdRun_;
         pauses_.close(voiceTime());
         picture_->play();
         setPhase(Phase::of(Stage::recording));
@@ -229,6 +243,7 @@ void VoiceNoteTake::close() {
     if (isClosed_) return;
     isClosed_ = true;
     ++countdownRun_;
+    ++holdRun_;
     for (const auto& connection : watch_) disconnect(connection);
     watch_.clear();
     recorder_->discard();

@@ -147,6 +147,7 @@ private:
     void preparedBoth();
     void countdownStep(uint64_t run, int next);
     double voiceTime() const;
+    int64_t clipMsAt(double pictureSeconds) const;
 
     VoiceNoteTarget target_;
     VoiceNotePicture source_;
@@ -165,6 +166,7 @@ private:
     bool recorderReady_ = false;
     VoiceNotePauses pauses_;
     uint64_t countdownRun_ = 0; // a newer run or a close cancels the older
+    uint64_t holdRun_ = 0;      // the hold whose frame the picture is still telling
     std::vector<QMetaObject::Connection> watch_;
 };
 

@@ -21,10 +21,13 @@ Q_LOGGING_CATEGORY(lcMedia, "vantorel.media")
 namespace {
 
 // Command replies carry their purpose in the top bits: seeks are numbered from 1, loads tagged,
-// and so are the reads that finish a load, each with its load's generation.
+// and so are the reads that finish a load, each with its load's generation, and the read of a
+// landed seek's time, with that seek's id.
 constexpr uint64_t kLoadReplyTag = uint64_t{1} << 63;
 constexpr uint64_t kLoadReadTag = uint64_t{1} << 62;
-constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag;
+constexpr uint64_t kLandingReadTag = uint64_t{1} << 61;
+constexpr uint64_t kTimeAskTag = uint64_t{1} << 60;
+constexpr uint64_t kTagBits = kLoadReplyTag | kLoadReadTag | kLandingReadTag | kTimeAskTag;
 
 enum PropertyId : uint64_t { kTimePos = 1, kDuration, kPause, kEofReached, kDisplayWidth, kDisplayHeight };
 
@@ -185,6 +188,26 @@ double MediaPlayer::readTimeNow() const {
     return readDouble("time-pos", time_);
 }
 
+void MediaPlayer::askTime(std::function<void(double seconds)> answer) {
+    const uint64_t ask = ++lastTimeAsk_;
+    timeAsks_[ask] = std::move(answer);
+    if (mpv_get_property_async(handle_.get(), kTimeAskTag | ask, "time-pos", MPV_FORMAT_DOUBLE) >= 0) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ask] {
+            if (auto node = timeAsks_.extract(ask); !node.empty()) node.mapped()(time_);
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaPlayer::handleTimeAnswer(const mpv_event& event) {
+    auto node = timeAsks_.extract(event.reply_userdata & ~kTagBits);
+    if (node.empty()) return;
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    const bool told = event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data;
+    node.mapped()(told ? *static_cast<const double*>(property->data) : time_);
+}
+
 double MediaPlayer::readClockNow() const {
     double value = 0;
     if (mpv_get_property(handle_.get(), "audio-pts", MPV_FORMAT_DOUBLE, &value) >= 0) return value;
@@ -291,13 +314,14 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
     case MPV_EVENT_FILE_LOADED:
         if (loading_ && currentEntry_ >= 0) readLoadedFile();
         break;
-    case MPV_EVENT_GET_PROPERTY_REPLY: handleLoadRead(event); break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        if (event.reply_userdata & kLandingReadTag) handleLandingRead(event);
+        else if (event.reply_userdata & kTimeAskTag) handleTimeAnswer(event);
+        else handleLoadRead(event);
+        break;
     case MPV_EVENT_END_FILE: handleEndFile(event); break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (lastFinishedSeek_ < lastAcceptedSeek_) {
-            time_ = readDouble("time-pos", time_);
-            finishSeeksThrough(lastAcceptedSeek_, true);
-        }
+        if (lastFinishedSeek_ < lastAcceptedSeek_) readLandedTime(lastAcceptedSeek_);
         break;
     case MPV_EVENT_LOG_MESSAGE: {
         const auto* message = static_cast<const mpv_event_log_message*>(event.data);
@@ -316,6 +340,25 @@ void MediaPlayer::readLoadedFile() {
         if (mpv_get_property_async(handle_.get(), kLoadReadTag | loadGeneration_, property, MPV_FORMAT_DOUBLE) >= 0)
             ++pendingLoadReads_;
     if (pendingLoadReads_ == 0) finishLoad();
+}
+
+void MediaPlayer::readLandedTime(uint64_t id) {
+    // Asked without waiting, as a load's reads are: at a seek's landing mpv's video thread may be
+    // waiting for this thread to draw the frame it handed over.
+    if (id <= landingRead_) return;
+    landingRead_ = id;
+    if (mpv_get_property_async(handle_.get(), kLandingReadTag | id, "time-pos", MPV_FORMAT_DOUBLE) < 0)
+        finishSeeksThrough(id, true);
+}
+
+void MediaPlayer::handleLandingRead(const mpv_event& event) {
+    // A load or unload in between has already ended the seek; a newer seek stays pending.
+    const uint64_t id = event.reply_userdata & ~kTagBits;
+    if (id <= lastFinishedSeek_) return;
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    if (event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data)
+        time_ = *static_cast<const double*>(property->data);
+    finishSeeksThrough(id, true);
 }
 
 void MediaPlayer::handleLoadRead(const mpv_event& event) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,11 +98,19 @@ public:
 
     bool isLoaded() const { return loaded_; }
     bool isAtEnd() const { return atEnd_; }
-    double currentTime() const; // seconds; a pending seek's target while one runs
+    // Seconds, without asking mpv: a pending seek's target while one runs, else where the latest
+    // load or seek landed or the last time event.
+    double currentTime() const;
     // Frames the decoder and the output dropped to keep time since the file loaded.
     int64_t droppedFrames() const;
-    // The position this instant, asked of mpv rather than taken from the last time event.
+    // The position this instant, asked of mpv rather than taken from the last time event. It
+    // waits for mpv's player thread, which at a load's or a seek's landing may wait for a renderer
+    // on this thread (both stall until mpv gives up, 200 ms): there take currentTime().
     double readTimeNow() const;
+    // The position once mpv has run every command issued before this one (a pause just asked:
+    // the frame it stops on), read without waiting: `answer` runs on a later turn, with the last
+    // time known where mpv cannot tell; never once the player is gone.
+    void askTime(std::function<void(double seconds)> answer);
     // The playback clock this instant: the sound's position where the file has sound (the
     // picture keeps to it, and it runs smoothly between frames), else the shown frame's time.
     double readClockNow() const;
@@ -142,6 +151,9 @@ private:
     void handleEndFile(const mpv_event& event);
     void readLoadedFile();
     void handleLoadRead(const mpv_event& event);
+    void readLandedTime(uint64_t id);
+    void handleLandingRead(const mpv_event& event);
+    void handleTimeAnswer(const mpv_event& event);
     void finishLoad();
     void finishSeeksThrough(uint64_t id, bool ok);
     void failPendingLoad(int error);
@@ -172,6 +184,9 @@ private:
     uint64_t lastIssuedSeek_ = 0;
     uint64_t lastAcceptedSeek_ = 0; // mpv has queued seeks up to this id
     uint64_t lastFinishedSeek_ = 0;
+    uint64_t landingRead_ = 0; // the latest seek whose landed time is being read
+    uint64_t lastTimeAsk_ = 0;
+    std::map<uint64_t, std::function<void(double)>> timeAsks_;
     uint64_t loadGeneration_ = 0;
 };
 

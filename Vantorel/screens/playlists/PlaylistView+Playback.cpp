@@ -68,15 +68,20 @@ void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& cl
         return;
     }
     QPointer<PlaylistView> self(this);
-    players.ensureGameLoaded(clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
-                             [self, pick, clip, autoplay, step] {
-                                 if (!self || pick != self->clipPick_) return;
-                                 auto& p = self->context_.playerManager();
-                                 p.setSingleAngleMode(true);
-                                 p.waitUntilActiveItemReady(4, [self, pick, clip, autoplay, step] {
-                                     if (self) self->arriveAtClip(pick, clip, autoplay, step);
-                                 });
-                             });
+    players.ensureGameLoaded(
+        clip.clip.gameId, projectVideoSource(context_.database()), bundle->bundlePath, start,
+        [self, pick, clip, autoplay, step] {
+            if (!self || pick != self->clipPick_) return;
+            auto& p = self->context_.playerManager();
+            p.setSingleAngleMode(true);
+            p.waitUntilActiveItemReady(4, [self, pick, clip, autoplay, step] {
+                if (self) self->arriveAtClip(pick, clip, autoplay, step);
+            });
+        },
+        // Also for a pick replaced meanwhile: its players are installed all the same.
+        [self](AnglePlayer* player) {
+            if (self) self->takeIncomingGamePlayer(player);
+        });
 }
 
 void PlaylistView::arriveAtClip(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,

@@ -750,6 +750,10 @@ void PlaylistView::attachGamePicture() {
     drawingCanvas_->setSurface({"angle_" + std::to_string(index), gameId});
 }
 
+void PlaylistView::takeIncomingGamePlayer(AnglePlayer* player) {
+    if (auto* angle = qobject_cast<MpvAnglePlayer*>(player)) gamePicture_->setPlayer(&angle->media());
+}
+
 void PlaylistView::previousItem() {
     const int64_t row = manager_.selectedRowIndex().value_or(0) - 1;
     if (row >= 0) showRow(row, true);

@@ -40,6 +40,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class AnglePlayer;
 class AnnotationCanvas;
 class AudienceOverlayHost;
 class ClipDetailsCard;
@@ -387,6 +388,8 @@ private:
     void leaveCustomItem();
     void loadCustomVideo(const PlaylistCustomItem& item, bool autoplay);
     void attachGamePicture();
+    // The clip picture takes a load's new player before it opens its file, so mpv opens it once.
+    void takeIncomingGamePlayer(AnglePlayer* player);
     void stageOnArrival();
     void followClipEnd(double seconds);
     void runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& clip, bool autoplay,

@@ -247,3 +247,33 @@ TEST(SyncedVideoPlayerManagerWithMpv, AShutDownDuringALoadPublishesNoPlayers) {
     EXPECT_TRUE(rig.load("g")); // ends at once, still without players
     EXPECT_EQ(rig.manager.playerCount(), 0);
 }
+
+TEST(SyncedVideoPlayerManagerWithMpv, AFailedAngleOpenedAgainIsNotReloadedByItsRetry) {
+    // The angle's first opening fails and schedules a retry; before it is due the angle opens
+    // again by other hands (a picture that attached late does so) and works, and a seek lands.
+    int opens = 0; // outlives the rig, whose players tell their last status as they go
+    MpvRig rig;
+    const auto file = rig.bundle / "angle.mp4";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919) % 251));
+    }
+    rig.games["g"] = {videoRow("a", file)};
+    ASSERT_TRUE(rig.load("g"));
+    auto* angle = static_cast<MpvAnglePlayer*>(rig.manager.player(0));
+    ASSERT_NE(angle, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return angle->status() == AnglePlayer::Status::failed; }));
+    std::filesystem::copy_file(test::playbackClip("angle-a-20s.mp4", 20), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    QObject::connect(&angle->media(), &MediaPlayer::statusChanged, [&](MediaPlayer::Status status) {
+        if (status == MediaPlayer::Status::loading) ++opens;
+    });
+    angle->setAsset(angle->asset(), 0);
+    ASSERT_TRUE(waitUntil([&] { return angle->status() == AnglePlayer::Status::ready; }));
+    ASSERT_TRUE(rig.seek(5.0));
+    settle(static_cast<int>(SyncedVideoPlayerManager::kRetryDelay * 1000) + 500);
+    EXPECT_EQ(opens, 1) << "the retry reloaded a working player";
+    EXPECT_EQ(angle->status(), AnglePlayer::Status::ready);
+    EXPECT_NEAR(angle->currentTime(), 5.0, 0.001);
+    EXPECT_TRUE(rig.toasts.empty());
+}

@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -204,4 +206,25 @@ TEST(MediaPlayer, SoundPlaysThroughASystemOutputOrSilenceNeverSdl) {
     const QStringList allowed = QString::fromLatin1(MediaPlayer::kSystemAudioOutputs).split(',');
     EXPECT_TRUE(allowed.contains(player.audioOutputInUse())) << player.audioOutputInUse().toStdString();
     EXPECT_TRUE(waitUntil([&] { return player.readTimeNow() > 0.3; }));
+}
+
+TEST(MediaPlayer, TimeAskedAfterAPauseIsWhereThePlayerStops) {
+    PlayerUnderTest t;
+    std::optional<double> told;
+    t.player.askTime([&](double seconds) { told = seconds; }); // nothing loaded: the last time known
+    EXPECT_FALSE(told.has_value()) << "answered on a later turn, never inside the call";
+    ASSERT_TRUE(waitUntil([&] { return told.has_value(); }));
+    EXPECT_EQ(*told, 0.0);
+
+    ASSERT_TRUE(t.loadStandardClip());
+    t.player.play();
+    ASSERT_TRUE(waitUntil([&] { return t.player.currentTime() > 1.0; }));
+    t.player.pause();
+    told.reset();
+    t.player.askTime([&](double seconds) { told = seconds; });
+    ASSERT_TRUE(waitUntil([&] { return told.has_value() && t.player.isPaused(); }));
+    waitUntil([] { return false; }, 200); // a frame shown after the answer would move the time here
+    EXPECT_NEAR(*told, t.player.readTimeNow(), 1e-6);
+    const int frame = static_cast<int>(std::lround(*told * 30));
+    EXPECT_EQ(t.shownFrame(frame), frame);
 }

@@ -67,18 +67,19 @@ TEST_F(VoiceNoteTaking, HoldsArePlacedOnTheClipAndTheKeptRecordingIsHandedOverWi
     recording->toggleHold();
     ASSERT_EQ(recording->phase(), VoiceNoteTake::Phase::of(Stage::holding));
     ASSERT_TRUE(recording->pauses().openAtMs.has_value());
+    const double held = recording->recorder().currentTime();
+    ASSERT_TRUE(waitFor([&] { return recording->recorder().currentTime() > held + 0.3; }));
+    // The hold is on the frame the picture stopped on, to the millisecond.
     const int64_t heldAt = *recording->pauses().openAtMs;
     EXPECT_GE(heldAt, 450);
     EXPECT_LT(heldAt, 1500);
-    const double held = recording->recorder().currentTime();
-    ASSERT_TRUE(waitFor([&] { return recording->recorder().currentTime() > held + 0.3; }));
     const double frozen = recording->picture().player().readTimeNow();
+    EXPECT_NEAR(frozen - 2.0, heldAt / 1000.0, 0.001) << "the picture stood on the held frame";
     recording->toggleHold(); // Play On
     EXPECT_EQ(recording->phase(), VoiceNoteTake::Phase::of(Stage::recording));
     ASSERT_EQ(recording->pauses().holds.size(), 1u);
     EXPECT_EQ(recording->pauses().holds[0].atMs, heldAt);
     EXPECT_GE(recording->pauses().holds[0].durMs, 300);
-    EXPECT_NEAR(frozen - 2.0, heldAt / 1000.0, 0.05) << "the picture stood on the held frame";
 
     ASSERT_TRUE(waitFor([&] { return recording->isPastTheEnd(); }));
     EXPECT_FALSE(recording->canHold());

@@ -53,7 +53,9 @@
 #include "state/PlaylistSession.h"
 #include "state/ScreenCompanions.h"
 #include "state/WindowState.h"
+#include "platform/media/SoftwareVideoRenderer.h"
 #include "testing/AnalysisDatabase.h"
+#include "testing/RenderedFrame.h"
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
 #include "ui/Alerts.h"
@@ -285,6 +287,61 @@ TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtIts
     ASSERT_TRUE(test::waitVideo([&] { return !players().isPlaying() && players().currentTime() >= 5.9; }));
     EXPECT_LT(players().currentTime(), 6.2);
     EXPECT_FALSE(manager().presentationMode->isEnabled); // no advance outside a presentation
+}
+
+TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestPick) {
+    const std::string other =
+        context->database().createGame(projectId, "Other", 1, Date::now(), GameVideoMode::angles).value();
+    const fs::path otherFile = test::videoClip("playlist_extensions_other.mp4", 20, "smptebars");
+    ASSERT_TRUE(context->database().saveVideo(other, otherFile.string(), "baseline", 20000, 25, 320, 180, "h264",
+                                              std::nullopt, std::nullopt));
+    view->createPlaylist("Two games", PlaylistPurpose::teaching, PlaylistType::reference, std::nullopt);
+    const Playlist made = *manager().currentPlaylist.get();
+    const Moment first = moment("first", 1000, 2000);
+    const Moment newest = context->database().createTag("newest", other, "Offense", 6000, 8000, std::nullopt, std::nullopt).value();
+    manager().addMomentEntries({first, newest}, made.id, projectId, false);
+    reopened(made.id);
+    ASSERT_TRUE(gameReady());
+    const auto rowOf = [&](const std::string& game) {
+        const auto rows = manager().orderedItems();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].clipRow() && rows[i].clipRow()->clip.gameId == game) return static_cast<int64_t>(i);
+        return int64_t{-1};
+    };
+    ASSERT_GE(rowOf(gameId), 0);
+    ASSERT_GE(rowOf(other), 0);
+    // Every opening of a file by the window's players, by file.
+    std::map<std::string, int> opens;
+    players().preparePlayer = [&](int, AnglePlayer* player) {
+        MediaPlayer* media = &static_cast<MpvAnglePlayer*>(player)->media();
+        QObject::connect(media, &MediaPlayer::statusChanged, view.get(), [&opens, media](MediaPlayer::Status status) {
+            if (status == MediaPlayer::Status::loading) ++opens[media->loadedUrl().toStdString()];
+        });
+    };
+    players().releasePlayers(); // cold: the first pick loads its game at once
+    players().forgetBuiltFootage();
+    QTest::qWait(300);
+    view->showRow(rowOf(gameId), false);
+    view->showRow(rowOf(other), false); // waits out the debounce while the first still loads
+    const std::string newestClip = clipAt(rowOf(other));
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == newestClip; }));
+    // Past the retry of a failed opening and the picture's swap fallback, nothing moves it on.
+    QTest::qWait(2000);
+    EXPECT_EQ(view->watchedClipId(), newestClip);
+    EXPECT_EQ(players().loadedGameId(), other);
+    auto* active = qobject_cast<MpvAnglePlayer*>(players().player(players().activePlayerIndex()));
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->media().loadedUrl().toStdString(), fs::absolute(otherFile).string());
+    EXPECT_NEAR(active->media().currentTime(), 6.0, 0.05) << "the player rests on the newest pick's start";
+    EXPECT_EQ(opens[fs::absolute(otherFile).string()], 1) << "the newest pick's file opened more than once";
+    auto* picture = view->findChild<VideoPlayerView*>(QStringLiteral("playlistClipPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->picture().currentPlayer(), &active->media());
+    const auto shownFrame = [&] {
+        return test::frameIndexOf(pictureInside(picture->picture().image(), active->media().displaySize()), 640);
+    };
+    EXPECT_TRUE(test::waitVideo([&] { return shownFrame() == 150; }, 5000)) << "shows frame " << shownFrame();
+    players().preparePlayer = nullptr;
 }
 
 TEST_F(PlaylistExtensions, AnEntryTrimmedAtItsEndAndOneRunningPastTheFootageEndInside) {
