@@ -105,7 +105,7 @@ std::vector<Note> DatabaseManager::getAllNotesForProject(const std::string& proj
         }
         Statement st(db, "SELECT n.note_id, n.moment_id, n.game_id, n.content, n.attached_to, n.player_id, "
                          "n.created_at, n.modified_at FROM notes n INNER JOIN games g ON n.game_id = g.game_id "
-                         "WHERE g.project_id = ? ORDER BY n.created_at DESC");
+                         "WHERE g.project_id = ? ORDER BY n.created_at DESC, n.rowid DESC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getAllNotesForProject: Prepare failed: " + Connection::errorMessage(db));
             return {};
@@ -128,7 +128,7 @@ std::vector<Note> DatabaseManager::getAllNotes(const std::string& gameId) {
         printConsoleLine("📍 DatabaseManager.getAllNotes: Using " + DatabaseDiagnostics::logName(databasePath()));
         printConsoleLine("   🔍 Querying for gameId: " + gameId);
         Statement st(db,
-                     "SELECT " + std::string(kNoteColumns) + " FROM notes WHERE game_id = ? ORDER BY created_at DESC");
+                     "SELECT " + std::string(kNoteColumns) + " FROM notes WHERE game_id = ? ORDER BY created_at DESC, rowid DESC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getAllNotes: Prepare failed: " + Connection::errorMessage(db));
             return {};
@@ -149,7 +149,7 @@ std::vector<Note> DatabaseManager::getNotes(const std::string& momentId, const s
             return {};
         }
         Statement st(db, "SELECT " + std::string(kNoteColumns) +
-                             " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC");
+                             " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC, rowid DESC");
         if (!st.ok()) {
             logStorageError("DatabaseManager.getNotes: Prepare failed: " + Connection::errorMessage(db));
             return {};
@@ -240,7 +240,7 @@ std::expected<int, DatabaseError> changedByNoteWrite(sqlite3* db, Statement& st,
 std::expected<std::vector<Note>, DatabaseError> DatabaseManager::readMomentNotes(sqlite3* db, const std::string& momentId,
                                                                                  const std::string& gameId) {
     Statement st(db, "SELECT " + std::string(kNoteColumns) +
-                         " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC");
+                         " FROM notes WHERE moment_id = ? AND game_id = ? ORDER BY created_at DESC, rowid DESC");
     if (!st.ok()) return std::unexpected(prepareFailedOn(db));
     st.bindText(1, momentId);
     st.bindText(2, gameId);

@@ -61,6 +61,23 @@ TEST_F(NoteStorage, UndecodableAttachmentsReadAsNoneAndZeroModifiedAsAbsent) {
     }
 }
 
+TEST_F(NoteStorage, NotesOfOneInstantComeNewestWrittenFirstEverywhere) {
+    insertMoment("M", "G1", 0, 1);
+    // Ids that sort against the order written: a tie left to the table's index would read them back reversed.
+    execute(file_, "INSERT INTO notes (note_id, moment_id, game_id, content, attached_to, created_at) VALUES "
+                   "('z', 'M', 'G1', 'first', '[]', 5), ('a', 'M', 'G1', 'second', '[]', 5), "
+                   "('m', 'M', 'G1', 'older', '[]', 4)");
+    const auto ids = [](const std::vector<Note>& notes) {
+        std::vector<std::string> out;
+        for (const Note& n : notes) out.push_back(n.id);
+        return out;
+    };
+    const std::vector<std::string> expected{"a", "z", "m"};
+    EXPECT_EQ(ids(db().getNotes("M", "G1")), expected);
+    EXPECT_EQ(ids(quiet([&] { return db().getAllNotes("G1"); })), expected);
+    EXPECT_EQ(ids(quiet([&] { return db().getAllNotesForProject("P"); })), expected);
+}
+
 TEST_F(NoteStorage, UpsertKeepsEqualContentAndUpdatesTheNoteOfItsAttachment) {
     insertMoment("M", "G1", 0, 1);
     const NoteAttachment layer{NoteAttachmentType::layer, "L1"};
