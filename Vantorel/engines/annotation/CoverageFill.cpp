@@ -1,5 +1,7 @@
 #include "engines/annotation/CoverageFill.h"
 
+#include "engines/annotation/FlatOutlines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,13 +14,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 
 namespace vantorel {
 namespace {
-
-// How much finer than QPainterPath's own flattening curves are flattened.
-constexpr double kFlattening = 2;
 
 // The picture a painter draws into when the plain case holds. With `inside`, only for a shape
 // that lies, `reach` round its outline, wholly within the picture.
@@ -209,19 +207,6 @@ private:
     std::vector<int> first_, last_;
 };
 
-// The path's outlines in picture pixels, curves flattened as finely as the painter flattens
-// them (QPainterPath flattens to half a pixel, the painter to about a quarter).
-QList<QPolygonF> flattened(const QPainterPath& path, const QTransform& transform) {
-    if (path.elementCount() == 0) return {};
-    bool curved = false;
-    for (int i = 0, n = path.elementCount(); i < n && !curved; ++i) curved = path.elementAt(i).isCurveTo();
-    if (!curved) return path.toSubpathPolygons(transform);
-    QList<QPolygonF> polygons = path.toSubpathPolygons(transform * QTransform::fromScale(kFlattening, kFlattening));
-    const QTransform back = QTransform::fromScale(1 / kFlattening, 1 / kFlattening);
-    for (QPolygonF& polygon : polygons) polygon = back.map(polygon);
-    return polygons;
-}
-
 // The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
 // to whole pixels, so that a shape placed far off the picture cannot overflow.
 QRect pixelsUnder(const QRectF& r, const QRect& picture, int margin) {
@@ -238,34 +223,51 @@ uint* pixelsOf(QImage& image) {
     return reinterpret_cast<uint*>(const_cast<uchar*>(image.constBits()));
 }
 
-// Rasterises the path as the painter would place it on the picture and calls
-// run(pixel row, x from, x to, coverage) in picture coordinates; false when it covers nothing.
+// Rasterises the path (its stroke with `pen` where one is given) as the painter would place it on
+// the picture and calls run(pixel row, x from, x to, coverage) in picture coordinates; false when
+// it covers nothing.
 template <class Run>
-bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const Run& run) {
-    const QList<QPolygonF> polygons = flattened(path, painter.combinedTransform());
-    QRectF bounds;
-    for (const QPolygonF& polygon : polygons) bounds = bounds.united(polygon.boundingRect());
-    if (!bounds.isValid()) return false;
-    const QRect window = pixelsUnder(bounds, image.rect(), 1);
+bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, const Run& run) {
+    const QTransform transform = painter.combinedTransform();
+    const FlatOutline& outline = flatOutline(path, pen, std::sqrt(std::abs(transform.determinant())));
+    if (outline.points.empty()) return false;
+    // The outline's points placed on the picture.
+    thread_local std::vector<QPointF> placed;
+    placed.resize(outline.points.size());
+    const double m11 = transform.m11(), m12 = transform.m12(), m21 = transform.m21(), m22 = transform.m22(),
+                 dx = transform.dx(), dy = transform.dy();
+    const bool projective = transform.type() == QTransform::TxProject;
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const QPointF p = outline.points[i];
+        const QPointF q = projective ? transform.map(p) : QPointF(m11 * p.x() + m21 * p.y() + dx, m12 * p.x() + m22 * p.y() + dy);
+        placed[i] = q;
+        left = std::min(left, q.x());
+        right = std::max(right, q.x());
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+    }
+    if (!(left <= right && top <= bottom)) return false;
+    const QRect window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
     if (window.isEmpty()) return false;
-    const int left = window.left(), top = window.top(), right = window.right() + 1, bottom = window.bottom() + 1;
     thread_local Coverage coverage;
-    coverage.reset(right - left, bottom - top);
-    const QPointF origin(left, top);
-    for (const QPolygonF& polygon : polygons)
-        for (qsizetype i = 0, n = polygon.size(); i < n; ++i)
-            coverage.edge(polygon[i] - origin, polygon[(i + 1) % n] - origin);
-    coverage.sweep(path.fillRule() == Qt::WindingFill,
-                   [&](int y, int from, int to, uint c) { run(top + y, left + from, left + to, c); });
+    coverage.reset(window.width(), window.height());
+    const QPointF origin(window.left(), window.top());
+    int from = 0;
+    for (const int end : outline.ends) {
+        for (int i = from; i < end; ++i) coverage.edge(placed[i] - origin, placed[i + 1 < end ? i + 1 : from] - origin);
+        from = end;
+    }
+    coverage.sweep(outline.winding, [&](int y, int x0, int x1, uint c) { run(window.top() + y, window.left() + x0, window.left() + x1, c); });
     return true;
 }
 
-void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QColor& colour) {
+void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QPen* pen, const QColor& colour) {
     const uint solid = solidColour(colour, painter.opacity());
     if (qAlpha(solid) == 0) return;
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    rasterise(painter, image, path, [&](int y, int from, int to, uint coverage) {
+    rasterise(painter, image, path, pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (coverage == 255 && qAlpha(solid) == 255) {
             std::fill(target + from, target + to, solid);
@@ -275,23 +277,6 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
         }
     });
 }
-
-QPainterPath strokeOutline(const QPainter& painter, const QPainterPath& path, const QPen& pen) {
-    QPainterPathStroker stroker(pen);
-    // The painter offsets curves this closely, whatever the scale; otherwise a wide stroke's
-    // inner edge on a tight curve moves by up to a pixel.
-    stroker.setCurveThreshold(1 / pen.widthF());
-    const double scale = std::sqrt(std::abs(painter.combinedTransform().determinant()));
-    if (!(scale > 0)) return stroker.createStroke(path);
-    if (pen.style() == Qt::SolidLine) return stroker.createStroke(path);
-    // The painter's dasher measures curves flattened as finely as the picture needs: flattened
-    // alike here, the dashes fall where the painter puts them.
-    QPainterPath flat;
-    const QTransform there = QTransform::fromScale(scale, scale), back = QTransform::fromScale(1 / scale, 1 / scale);
-    for (const QPolygonF& polygon : path.toSubpathPolygons(there)) flat.addPolygon(back.map(polygon));
-    return stroker.createStroke(flat);
-}
-
 
 // A gradient: the brush is painted over the shape's window, then put down through the coverage,
 // as the painter blends a gradient's pixels at each span's coverage.
@@ -312,7 +297,7 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     }
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    rasterise(painter, image, path, [&](int y, int from, int to, uint coverage) {
+    rasterise(painter, image, path, nullptr, [&](int y, int from, int to, uint coverage) {
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
@@ -336,7 +321,7 @@ void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush)
     QImage* image = style == Qt::SolidPattern || gradient ? plainTarget(painter, path) : nullptr;
     if (!image) return painter.fillPath(path, brush);
     if (gradient) return fillGradient(painter, *image, path, brush);
-    fillPlain(painter, *image, path, brush.color());
+    fillPlain(painter, *image, path, nullptr, brush.color());
 }
 
 // How far a pen's outline reaches past its path.
@@ -359,7 +344,7 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
                         ? plainTarget(painter, path, reach(pen), dashed)
                         : nullptr;
     if (!image) return painter.strokePath(path, pen);
-    fillPlain(painter, *image, strokeOutline(painter, path, pen), pen.color());
+    fillPlain(painter, *image, path, &pen, pen.color());
 }
 
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within,
@@ -392,7 +377,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         clip.transform = transform;
         clip.window = window;
         clip.inside.assign(size_t(window.width()) * window.height(), 0);
-        clip.any = rasterise(painter, *image, within, [&](int y, int from, int to, uint c) {
+        clip.any = rasterise(painter, *image, within, nullptr, [&](int y, int from, int to, uint c) {
             if (y < window.top() || y > window.bottom()) return;
             from = std::max(from, window.left());
             to = std::min(to, window.right() + 1);
@@ -403,7 +388,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     uint* pixels = pixelsOf(*image);
     const qsizetype line = image->bytesPerLine() / 4;
     const uint solid = solidColour(pen.color(), painter.opacity());
-    rasterise(painter, *image, strokeOutline(painter, path, pen), [&](int y, int from, int to, uint coverage) {
+    rasterise(painter, *image, path, &pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
