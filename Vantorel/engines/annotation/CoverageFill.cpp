@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -67,28 +68,21 @@ void blendRun(uint* target, int count, uint s, uint keep) {
     for (; i < count; ++i) target[i] = s + byteMul(target[i], keep);
 }
 
-// The first cell from `from` on that holds cover, or `end`.
-int nextHeld(const float* row, int from, int end) {
-    int x = from;
-#ifdef __SSE2__
-    const __m128 zero = _mm_setzero_ps();
-    for (; x + 4 <= end; x += 4)
-        if (const int held = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(row + x), zero))) return x + __builtin_ctz(held);
-#endif
-    while (x < end && row[x] == 0) ++x;
-    return x;
-}
-
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
-// two spare columns on the right; each row keeps the columns it touched.
+// two spare columns on the right; each row keeps the columns it touched, and a bit for each
+// cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
+// reading the cells between.
 class Coverage {
 public:
     void reset(int width, int height) {
         width_ = width;
         stride_ = width + 2;
+        words_ = (stride_ + 63) / 64;
         height_ = height;
         const size_t cells = size_t(stride_) * height_;
         if (cells_.size() < cells) cells_.assign(cells, 0.f);
+        const size_t words = size_t(words_) * height_;
+        if (touched_.size() < words) touched_.assign(words, 0);
         first_.assign(height, std::numeric_limits<int>::max());
         last_.assign(height, -1);
     }
@@ -131,25 +125,48 @@ public:
         for (int y = 0; y < height_; ++y) {
             if (first_[y] > last_[y]) continue;
             float* row = cells_.data() + size_t(y) * stride_;
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
             const int end = std::min(last_[y] + 1, width_);
             float sum = 0;
             int x = first_[y];
             while (x < end) {
                 sum += row[x];
                 row[x] = 0;
-                // The cells after this one that hold nothing keep its coverage: one run.
-                const int runEnd = nextHeld(row, x + 1, end);
+                // The cells up to the next one an edge touched keep this one's coverage: one run.
+                const int runEnd = nextTouched(bits, x + 1, end);
                 if (const uint coverage = coverageOf(sum)) run(y, x, runEnd, coverage);
                 x = runEnd;
             }
             std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
+            std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
         }
     }
 
 private:
+    static int nextTouched(const uint64_t* bits, int from, int end) {
+        if (from >= end) return end;
+        int k = from >> 6;
+        uint64_t word = bits[k] & (~uint64_t(0) << (from & 63));
+        while (!word) {
+            if (++k * 64 >= end) return end;
+            word = bits[k];
+        }
+        return std::min(k * 64 + __builtin_ctzll(word), end);
+    }
+
     void touch(int y, int from, int to) {
         first_[y] = std::min(first_[y], from);
         last_[y] = std::max(last_[y], to);
+        uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int a = from >> 6, b = to >> 6;
+        const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
+        if (a == b) {
+            bits[a] |= head & tail;
+            return;
+        }
+        bits[a] |= head;
+        for (int k = a + 1; k < b; ++k) bits[k] = ~uint64_t(0);
+        bits[b] |= tail;
     }
 
     void line(double x0, double y0, double x1, double y1) {
@@ -162,6 +179,7 @@ private:
         }
         const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height_));
         if (top >= bottom) return;
+        if (x0 == x1) return upright(x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
         for (int y = static_cast<int>(top); y < bottom; ++y) {
@@ -202,8 +220,33 @@ private:
         }
     }
 
-    int width_ = 0, stride_ = 0, height_ = 0;
+    // An upright edge covers the same two cells of each row it crosses, by the same amounts in
+    // every whole row: what line() works out for it, without working it out again each row.
+    void upright(double x, double top, double bottom, double dir) {
+        const double a = std::clamp(x, 0.0, double(width_));
+        const double aFloor = std::floor(a);
+        const int ai = static_cast<int>(aFloor);
+        const double mid = a - aFloor;
+        const auto left = static_cast<float>(dir - dir * mid), right = static_cast<float>(dir * mid);
+        const int firstRow = static_cast<int>(top);
+        for (int y = firstRow; y < bottom; ++y) {
+            float* row = cells_.data() + size_t(y) * stride_;
+            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+            if (dy == 1) {
+                row[ai] += left;
+                row[ai + 1] += right;
+            } else {
+                const double d = dy * dir;
+                row[ai] += static_cast<float>(d - d * mid);
+                row[ai + 1] += static_cast<float>(d * mid);
+            }
+            touch(y, ai, ai + 1);
+        }
+    }
+
+    int width_ = 0, stride_ = 0, words_ = 0, height_ = 0;
     std::vector<float> cells_;
+    std::vector<uint64_t> touched_;
     std::vector<int> first_, last_;
 };
 
