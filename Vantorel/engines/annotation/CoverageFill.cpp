@@ -68,6 +68,29 @@ void blendRun(uint* target, int count, uint s, uint keep) {
     for (; i < count; ++i) target[i] = s + byteMul(target[i], keep);
 }
 
+} // namespace
+
+void blendPixels(uint* target, const uint* source, int count) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep, keep));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep, keep));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), s));
+    }
+#endif
+    for (; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
+}
+
+namespace {
+
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // two spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of

@@ -23,4 +23,8 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // where the painter must draw it.
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within, bool clear);
 
+// Puts premultiplied pixels over a row of a premultiplied picture, source over, with the pixels
+// the painter gives a picture drawn at a whole pixel.
+void blendPixels(unsigned int* target, const unsigned int* source, int count);
+
 } // namespace vantorel

@@ -205,5 +205,26 @@ TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
     for (const auto& [what, draw] : cases) EXPECT_EQ(picture(draw, true), picture(draw, false)) << what;
 }
 
+// Kept pictures are put down by blendPixels: the pixels must be those of the painter drawing the
+// picture at a whole pixel, over a picture that is itself half clear.
+TEST(CoverageFill, PixelsPutDownAsThePainterPutsAPicture) {
+    QImage source(203, 7, QImage::Format_ARGB32_Premultiplied);
+    uint seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0xff; };
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const int alpha = y == 0 ? 255 : y == 1 ? 0 : static_cast<int>(next());
+            source.setPixel(x, y, qPremultiply(qRgba(next(), next(), next(), alpha)));
+        }
+    QImage expected(220, 20, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(QColor(70, 110, 60, 160));
+    QImage ours = expected;
+    QPainter(&expected).drawImage(QPoint(9, 5), source);
+    for (int y = 0; y < source.height(); ++y)
+        blendPixels(reinterpret_cast<uint*>(ours.scanLine(y + 5)) + 9, reinterpret_cast<const uint*>(source.constScanLine(y)),
+                    source.width());
+    EXPECT_TRUE(ours == expected);
+}
+
 } // namespace
 } // namespace vantorel
