@@ -115,6 +115,7 @@ public:
     void edge(QPointF a, QPointF b) {
         if (a.y() == b.y()) return;
         const double w = width_;
+        if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(a.x(), a.y(), b.x(), b.y());
         // Where the edge crosses the window's sides, in order along it.
         double cuts[4] = {0, 0, 0, 0};
         int n = 1;
@@ -140,7 +141,7 @@ public:
             if (winding) {
                 c = std::min(c, 1.f);
             } else {
-                c = std::fmod(c, 2.f);
+                if (c >= 2) c = std::fmod(c, 2.f); // the same below two, without the division
                 if (c > 1) c = 2 - c;
             }
             return static_cast<uint>(c * 255 + 0.5f);
@@ -337,10 +338,12 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
         uint* target = pixels + y * line;
         if (coverage == 255 && qAlpha(solid) == 255) {
             std::fill(target + from, target + to, solid);
-        } else {
-            const uint s = coverage == 255 ? solid : byteMul(solid, coverage);
-            blendRun(target + from, to - from, s, qAlpha(~s));
+            return;
         }
+        const uint s = coverage == 255 ? solid : byteMul(solid, coverage);
+        // Most runs are a single pixel an edge crosses.
+        if (to - from == 1) target[from] = s + byteMul(target[from], qAlpha(~s));
+        else blendRun(target + from, to - from, s, qAlpha(~s));
     });
 }
 
@@ -369,9 +372,10 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
         to = std::min(to, window.right() + 1);
         uint* target = pixels + y * line;
         const uint* source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top()));
+        if (from >= to) return;
+        if (coverage == 255) return blendPixels(target + from, source + (from - window.left()), to - from);
         for (int x = from; x < to; ++x) {
-            const uint paint = source[x - window.left()];
-            const uint s = coverage == 255 ? paint : byteMul(paint, coverage);
+            const uint s = byteMul(source[x - window.left()], coverage);
             target[x] = s + byteMul(target[x], qAlpha(~s));
         }
     });
