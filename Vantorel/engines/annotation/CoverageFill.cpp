@@ -91,6 +91,118 @@ void blendPixels(uint* target, const uint* source, int count) {
 
 namespace {
 
+// The raster engine's gradient arithmetic: a colour table of this many entries, positions in
+// fixed point of this many bits while they stay below the limit.
+constexpr int kStopTable = 1024;
+constexpr int kFixedBits = 8;
+constexpr int kFixedSize = 1 << kFixedBits;
+constexpr int kFixedMax = std::numeric_limits<int>::max() >> (kFixedBits + 1);
+// The raster engine fetches a row's pixels this many at a time, starting its stepping afresh.
+constexpr int kRowBuffer = 1024;
+
+int tableIndex(int fixed) { return std::clamp((fixed + kFixedSize / 2) >> kFixedBits, 0, kStopTable - 1); }
+
+} // namespace
+
+void LinearGradientShade::place(const QLinearGradient& linear, const QTransform& placement, const QSize& size) {
+    // As the raster engine places a brush: a 65536th of a pixel over, then inverted.
+    const QTransform inverse = (QTransform::fromTranslate(1.0 / 65536, 1.0 / 65536) * placement).inverted();
+    m11_ = inverse.m11();
+    m12_ = inverse.m12();
+    m21_ = inverse.m21();
+    m22_ = inverse.m22();
+    dx_ = inverse.dx();
+    dy_ = inverse.dy();
+    ldx_ = linear.finalStop().x() - linear.start().x();
+    ldy_ = linear.finalStop().y() - linear.start().y();
+    const double l = ldx_ * ldx_ + ldy_ * ldy_;
+    flat_ = l == 0;
+    off_ = 0;
+    if (!flat_) {
+        ldx_ /= l;
+        ldy_ /= l;
+        off_ = -ldx_ * linear.start().x() - ldy_ * linear.start().y();
+    }
+    width_ = size.width();
+    vertical_ = !flat_ && inverse.type() <= QTransform::TxScale && linear.finalStop().x() == linear.start().x();
+    if (vertical_) {
+        const double rows = (ldy_ * m22_ * (kStopTable - 1)) * kFixedSize;
+        const double offset = ((ldy_ * (m22_ * qreal(0.5) + dy_) + off_) * (kStopTable - 1)) * kFixedSize;
+        rowsFit_ = std::abs(rows) < kFixedMax && std::abs(offset) < kFixedMax &&
+                   std::abs(rows * size.height() + offset) < kFixedMax;
+        rowStep_ = rowsFit_ ? int(rows) : 0;
+        rowOffset_ = rowsFit_ ? int(offset) : 0;
+    }
+}
+
+std::pair<int, int> LinearGradientShade::stepping(int y) const {
+    // The raster engine works the row out from its first pixel and steps along it.
+    double t = m21_ * (y + qreal(0.5)) + m11_ * (0 + qreal(0.5)) + dx_;
+    const double ry = m22_ * (y + qreal(0.5)) + m12_ * (0 + qreal(0.5)) + dy_;
+    t = ldx_ * t + ldy_ * ry + off_;
+    double inc = ldx_ * m11_ + ldy_ * m12_;
+    t *= (kStopTable - 1);
+    inc *= (kStopTable - 1);
+    if (inc > qreal(-1e-5) && inc < qreal(1e-5)) return {int(t * kFixedSize), 0};
+    return {int(t * kFixedSize), int(inc * kFixedSize)};
+}
+
+bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement, double opacity, const QSize& size) {
+    if (brush.style() != Qt::LinearGradientPattern || brush.gradient()->spread() != QGradient::PadSpread ||
+        placement.type() == QTransform::TxProject || size.width() > kRowBuffer || size.isEmpty())
+        return false;
+    const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
+    // The painter's own colour table, read off a row it paints: a gradient a little shorter than
+    // the table steps one entry a pixel.
+    {
+        QLinearGradient along = linear;
+        along.setStart(0.5, 0);
+        along.setFinalStop(0.5 + kStopTable - 1.01, 0);
+        QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&strip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setOpacity(opacity);
+            p.fillRect(strip.rect(), QBrush(along));
+        }
+        const uint* painted = reinterpret_cast<const uint*>(strip.constScanLine(0));
+        std::copy_n(painted, kStopTable, table_.begin());
+        LinearGradientShade check;
+        check.place(along, QTransform(), QSize(kStopTable, 1));
+        if (check.flat_ || check.vertical_) return false;
+        const auto [start, step] = check.stepping(0);
+        for (int i = 0; i < kStopTable; ++i)
+            if (tableIndex(start + i * step) != i) return false;
+    }
+    place(linear, brush.transform() * placement, size);
+    if (vertical_) return rowsFit_;
+    // Positions past the fixed-point range take the raster engine's other arithmetic.
+    for (const int y : {0, size.height() - 1}) {
+        const double rx = m21_ * (y + 0.5) + m11_ * 0.5 + dx_, ry = m22_ * (y + 0.5) + m12_ * 0.5 + dy_;
+        const double t = (ldx_ * rx + ldy_ * ry + off_) * (kStopTable - 1);
+        const double inc = (ldx_ * m11_ + ldy_ * m12_) * (kStopTable - 1);
+        if (!flat_ && !(std::abs(t) < kFixedMax / 2 && std::abs(inc) < kFixedMax / 2 && std::abs(t + inc * width_) < kFixedMax / 2))
+            return false;
+    }
+    return true;
+}
+
+void LinearGradientShade::row(uint* out, int x, int y, int count) const {
+    if (flat_) {
+        std::fill_n(out, count, table_[tableIndex(0)]);
+        return;
+    }
+    if (vertical_) { // the raster engine's own way with upright gradients: one colour a row
+        std::fill_n(out, count, table_[tableIndex(rowStep_ * y + rowOffset_)]);
+        return;
+    }
+    const auto [start, step] = stepping(y);
+    int fixed = start + x * step;
+    for (int i = 0; i < count; ++i, fixed += step) out[i] = table_[tableIndex(fixed)];
+}
+
+namespace {
+
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // two spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
@@ -347,21 +459,27 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     });
 }
 
-// A gradient: the brush is painted over the shape's window, then put down through the coverage,
-// as the painter blends a gradient's pixels at each span's coverage.
+// A gradient: the brush's pixels are worked out where the shape covers them, then put down
+// through the coverage, as the painter blends a gradient's pixels at each span's coverage.
 void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
     const QRect window = pixelsUnder(painter.combinedTransform().mapRect(path.controlPointRect()), image.rect(), 1);
     if (window.isEmpty()) return;
+    const QTransform placement = painter.combinedTransform() * QTransform::fromTranslate(-window.left(), -window.top());
+    thread_local LinearGradientShade linear;
+    thread_local std::vector<uint> worked;
+    const bool workedOut = linear.setUp(brush, placement, painter.opacity(), window.size());
     thread_local QImage shade;
-    if (shade.width() < window.width() || shade.height() < window.height())
-        shade = QImage(window.size().expandedTo(shade.size()), QImage::Format_ARGB32_Premultiplied);
-    {
+    if (workedOut) {
+        worked.resize(size_t(window.width()));
+    } else {
+        // Only the painter knows this brush's pixels: it paints them over the whole window.
+        if (shade.width() < window.width() || shade.height() < window.height())
+            shade = QImage(window.size().expandedTo(shade.size()), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&shade);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setOpacity(painter.opacity()); // the painter folds its opacity into the gradient's colours
         QBrush placed = brush;
-        placed.setTransform(brush.transform() * painter.combinedTransform() *
-                            QTransform::fromTranslate(-window.left(), -window.top()));
+        placed.setTransform(brush.transform() * placement);
         p.fillRect(QRect(QPoint(0, 0), window.size()), placed);
     }
     uint* pixels = pixelsOf(image);
@@ -370,12 +488,18 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
-        uint* target = pixels + y * line;
-        const uint* source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top()));
         if (from >= to) return;
-        if (coverage == 255) return blendPixels(target + from, source + (from - window.left()), to - from);
+        uint* target = pixels + y * line;
+        const uint* source; // the brush's pixels from `from` on
+        if (workedOut) {
+            linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
+            source = worked.data();
+        } else {
+            source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top())) + (from - window.left());
+        }
+        if (coverage == 255) return blendPixels(target + from, source, to - from);
         for (int x = from; x < to; ++x) {
-            const uint s = byteMul(source[x - window.left()], coverage);
+            const uint s = byteMul(source[x - from], coverage);
             target[x] = s + byteMul(target[x], qAlpha(~s));
         }
     });
