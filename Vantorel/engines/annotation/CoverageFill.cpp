@@ -3,6 +3,7 @@
 #include "engines/annotation/FlatOutlines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -198,7 +199,15 @@ void LinearGradientShade::row(uint* out, int x, int y, int count) const {
     }
     const auto [start, step] = stepping(y);
     int fixed = start + x * step;
-    for (int i = 0; i < count; ++i, fixed += step) out[i] = table_[tableIndex(fixed)];
+    int i = 0;
+    // Within the table's ends no position needs holding to them.
+    const int low = -kFixedSize / 2, high = kStopTable * kFixedSize - kFixedSize / 2;
+    if (step > 0)
+        for (; i < count && fixed < low; ++i, fixed += step) out[i] = table_[0];
+    else if (step < 0)
+        for (; i < count && fixed >= high; ++i, fixed += step) out[i] = table_[kStopTable - 1];
+    for (; i < count && fixed >= low && fixed < high; ++i, fixed += step) out[i] = table_[(fixed + kFixedSize / 2) >> kFixedBits];
+    for (; i < count; ++i, fixed += step) out[i] = table_[tableIndex(fixed)];
 }
 
 namespace {
@@ -446,13 +455,17 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     if (qAlpha(solid) == 0) return;
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
+    // The colour at each coverage, worked out as the edges first need it.
+    std::array<uint, 256> atCoverage{};
+    atCoverage[255] = solid;
     rasterise(painter, image, path, pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (coverage == 255 && qAlpha(solid) == 255) {
             std::fill(target + from, target + to, solid);
             return;
         }
-        const uint s = coverage == 255 ? solid : byteMul(solid, coverage);
+        uint& s = atCoverage[coverage];
+        if (s == 0) s = byteMul(solid, coverage);
         // Most runs are a single pixel an edge crosses.
         if (to - from == 1) target[from] = s + byteMul(target[from], qAlpha(~s));
         else blendRun(target + from, to - from, s, qAlpha(~s));
