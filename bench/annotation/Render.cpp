@@ -136,6 +136,11 @@ void FiveHundredDrawingsFullHD(benchmark::State& state) {
 }
 BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Fixed frame counts, for instruction counts under callgrind (load-independent): the difference
+// between the two over twenty frames is what a frame costs once the pictures are kept.
+BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(23);
+
 void FiveHundredDrawingsFullHDDirect(benchmark::State& state) {
     static const Scene drawings = scene(500, 50, 2, 2);
     renderFrames(state, drawings, {1920, 1080}, Path::direct);
@@ -147,6 +152,9 @@ void TwoHundredDrawingsHalfSize(benchmark::State& state) {
     renderFrames(state, drawings, {960, 540}, Path::surface, 8);
 }
 BENCHMARK(TwoHundredDrawingsHalfSize)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(TwoHundredDrawingsHalfSize)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TwoHundredDrawingsHalfSize)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(23);
 
 void TwoHundredDrawingsHalfSizeDirect(benchmark::State& state) {
     static const Scene drawings = scene(200, 20, 1, 1);

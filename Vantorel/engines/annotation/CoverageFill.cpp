@@ -1,7 +1,11 @@
 #include "engines/annotation/CoverageFill.h"
 
+#include "engines/annotation/FlatOutlines.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -12,13 +16,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 
 namespace vantorel {
 namespace {
-
-// How much finer than QPainterPath's own flattening curves are flattened.
-constexpr double kFlattening = 2;
 
 // The picture a painter draws into when the plain case holds. With `inside`, only for a shape
 // that lies, `reach` round its outline, wholly within the picture.
@@ -69,28 +69,164 @@ void blendRun(uint* target, int count, uint s, uint keep) {
     for (; i < count; ++i) target[i] = s + byteMul(target[i], keep);
 }
 
-// The first cell from `from` on that holds cover, or `end`.
-int nextHeld(const float* row, int from, int end) {
-    int x = from;
+} // namespace
+
+void blendPixels(uint* target, const uint* source, int count) {
+    int i = 0;
 #ifdef __SSE2__
-    const __m128 zero = _mm_setzero_ps();
-    for (; x + 4 <= end; x += 4)
-        if (const int held = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(row + x), zero))) return x + __builtin_ctz(held);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep, keep));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep, keep));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), s));
+    }
 #endif
-    while (x < end && row[x] == 0) ++x;
-    return x;
+    for (; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
 }
 
+namespace {
+
+// The raster engine's gradient arithmetic: a colour table of this many entries, positions in
+// fixed point of this many bits while they stay below the limit.
+constexpr int kStopTable = 1024;
+constexpr int kFixedBits = 8;
+constexpr int kFixedSize = 1 << kFixedBits;
+constexpr int kFixedMax = std::numeric_limits<int>::max() >> (kFixedBits + 1);
+// The raster engine fetches a row's pixels this many at a time, starting its stepping afresh.
+constexpr int kRowBuffer = 1024;
+
+int tableIndex(int fixed) { return std::clamp((fixed + kFixedSize / 2) >> kFixedBits, 0, kStopTable - 1); }
+
+} // namespace
+
+void LinearGradientShade::place(const QLinearGradient& linear, const QTransform& placement, const QSize& size) {
+    // As the raster engine places a brush: a 65536th of a pixel over, then inverted.
+    const QTransform inverse = (QTransform::fromTranslate(1.0 / 65536, 1.0 / 65536) * placement).inverted();
+    m11_ = inverse.m11();
+    m12_ = inverse.m12();
+    m21_ = inverse.m21();
+    m22_ = inverse.m22();
+    dx_ = inverse.dx();
+    dy_ = inverse.dy();
+    ldx_ = linear.finalStop().x() - linear.start().x();
+    ldy_ = linear.finalStop().y() - linear.start().y();
+    const double l = ldx_ * ldx_ + ldy_ * ldy_;
+    flat_ = l == 0;
+    off_ = 0;
+    if (!flat_) {
+        ldx_ /= l;
+        ldy_ /= l;
+        off_ = -ldx_ * linear.start().x() - ldy_ * linear.start().y();
+    }
+    width_ = size.width();
+    vertical_ = !flat_ && inverse.type() <= QTransform::TxScale && linear.finalStop().x() == linear.start().x();
+    if (vertical_) {
+        const double rows = (ldy_ * m22_ * (kStopTable - 1)) * kFixedSize;
+        const double offset = ((ldy_ * (m22_ * qreal(0.5) + dy_) + off_) * (kStopTable - 1)) * kFixedSize;
+        rowsFit_ = std::abs(rows) < kFixedMax && std::abs(offset) < kFixedMax &&
+                   std::abs(rows * size.height() + offset) < kFixedMax;
+        rowStep_ = rowsFit_ ? int(rows) : 0;
+        rowOffset_ = rowsFit_ ? int(offset) : 0;
+    }
+}
+
+std::pair<int, int> LinearGradientShade::stepping(int y) const {
+    // The raster engine works the row out from its first pixel and steps along it.
+    double t = m21_ * (y + qreal(0.5)) + m11_ * (0 + qreal(0.5)) + dx_;
+    const double ry = m22_ * (y + qreal(0.5)) + m12_ * (0 + qreal(0.5)) + dy_;
+    t = ldx_ * t + ldy_ * ry + off_;
+    double inc = ldx_ * m11_ + ldy_ * m12_;
+    t *= (kStopTable - 1);
+    inc *= (kStopTable - 1);
+    if (inc > qreal(-1e-5) && inc < qreal(1e-5)) return {int(t * kFixedSize), 0};
+    return {int(t * kFixedSize), int(inc * kFixedSize)};
+}
+
+bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement, double opacity, const QSize& size) {
+    if (brush.style() != Qt::LinearGradientPattern || brush.gradient()->spread() != QGradient::PadSpread ||
+        placement.type() == QTransform::TxProject || size.width() > kRowBuffer || size.isEmpty())
+        return false;
+    const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
+    // The painter's own colour table, read off a row it paints: a gradient a little shorter than
+    // the table steps one entry a pixel.
+    {
+        QLinearGradient along = linear;
+        along.setStart(0.5, 0);
+        along.setFinalStop(0.5 + kStopTable - 1.01, 0);
+        QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&strip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setOpacity(opacity);
+            p.fillRect(strip.rect(), QBrush(along));
+        }
+        const uint* painted = reinterpret_cast<const uint*>(strip.constScanLine(0));
+        std::copy_n(painted, kStopTable, table_.begin());
+        LinearGradientShade check;
+        check.place(along, QTransform(), QSize(kStopTable, 1));
+        if (check.flat_ || check.vertical_) return false;
+        const auto [start, step] = check.stepping(0);
+        for (int i = 0; i < kStopTable; ++i)
+            if (tableIndex(start + i * step) != i) return false;
+    }
+    place(linear, brush.transform() * placement, size);
+    if (vertical_) return rowsFit_;
+    // Positions past the fixed-point range take the raster engine's other arithmetic.
+    for (const int y : {0, size.height() - 1}) {
+        const double rx = m21_ * (y + 0.5) + m11_ * 0.5 + dx_, ry = m22_ * (y + 0.5) + m12_ * 0.5 + dy_;
+        const double t = (ldx_ * rx + ldy_ * ry + off_) * (kStopTable - 1);
+        const double inc = (ldx_ * m11_ + ldy_ * m12_) * (kStopTable - 1);
+        if (!flat_ && !(std::abs(t) < kFixedMax / 2 && std::abs(inc) < kFixedMax / 2 && std::abs(t + inc * width_) < kFixedMax / 2))
+            return false;
+    }
+    return true;
+}
+
+void LinearGradientShade::row(uint* out, int x, int y, int count) const {
+    if (flat_) {
+        std::fill_n(out, count, table_[tableIndex(0)]);
+        return;
+    }
+    if (vertical_) { // the raster engine's own way with upright gradients: one colour a row
+        std::fill_n(out, count, table_[tableIndex(rowStep_ * y + rowOffset_)]);
+        return;
+    }
+    const auto [start, step] = stepping(y);
+    int fixed = start + x * step;
+    int i = 0;
+    // Within the table's ends no position needs holding to them.
+    const int low = -kFixedSize / 2, high = kStopTable * kFixedSize - kFixedSize / 2;
+    if (step > 0)
+        for (; i < count && fixed < low; ++i, fixed += step) out[i] = table_[0];
+    else if (step < 0)
+        for (; i < count && fixed >= high; ++i, fixed += step) out[i] = table_[kStopTable - 1];
+    for (; i < count && fixed >= low && fixed < high; ++i, fixed += step) out[i] = table_[(fixed + kFixedSize / 2) >> kFixedBits];
+    for (; i < count; ++i, fixed += step) out[i] = table_[tableIndex(fixed)];
+}
+
+namespace {
+
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
-// two spare columns on the right; each row keeps the columns it touched.
+// two spare columns on the right; each row keeps the columns it touched, and a bit for each
+// cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
+// reading the cells between.
 class Coverage {
 public:
     void reset(int width, int height) {
         width_ = width;
         stride_ = width + 2;
+        words_ = (stride_ + 63) / 64;
         height_ = height;
         const size_t cells = size_t(stride_) * height_;
         if (cells_.size() < cells) cells_.assign(cells, 0.f);
+        const size_t words = size_t(words_) * height_;
+        if (touched_.size() < words) touched_.assign(words, 0);
         first_.assign(height, std::numeric_limits<int>::max());
         last_.assign(height, -1);
     }
@@ -100,6 +236,7 @@ public:
     void edge(QPointF a, QPointF b) {
         if (a.y() == b.y()) return;
         const double w = width_;
+        if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(a.x(), a.y(), b.x(), b.y());
         // Where the edge crosses the window's sides, in order along it.
         double cuts[4] = {0, 0, 0, 0};
         int n = 1;
@@ -125,7 +262,7 @@ public:
             if (winding) {
                 c = std::min(c, 1.f);
             } else {
-                c = std::fmod(c, 2.f);
+                if (c >= 2) c = std::fmod(c, 2.f); // the same below two, without the division
                 if (c > 1) c = 2 - c;
             }
             return static_cast<uint>(c * 255 + 0.5f);
@@ -133,25 +270,48 @@ public:
         for (int y = 0; y < height_; ++y) {
             if (first_[y] > last_[y]) continue;
             float* row = cells_.data() + size_t(y) * stride_;
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
             const int end = std::min(last_[y] + 1, width_);
             float sum = 0;
             int x = first_[y];
             while (x < end) {
                 sum += row[x];
                 row[x] = 0;
-                // The cells after this one that hold nothing keep its coverage: one run.
-                const int runEnd = nextHeld(row, x + 1, end);
+                // The cells up to the next one an edge touched keep this one's coverage: one run.
+                const int runEnd = nextTouched(bits, x + 1, end);
                 if (const uint coverage = coverageOf(sum)) run(y, x, runEnd, coverage);
                 x = runEnd;
             }
             std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
+            std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
         }
     }
 
 private:
+    static int nextTouched(const uint64_t* bits, int from, int end) {
+        if (from >= end) return end;
+        int k = from >> 6;
+        uint64_t word = bits[k] & (~uint64_t(0) << (from & 63));
+        while (!word) {
+            if (++k * 64 >= end) return end;
+            word = bits[k];
+        }
+        return std::min(k * 64 + __builtin_ctzll(word), end);
+    }
+
     void touch(int y, int from, int to) {
         first_[y] = std::min(first_[y], from);
         last_[y] = std::max(last_[y], to);
+        uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int a = from >> 6, b = to >> 6;
+        const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
+        if (a == b) {
+            bits[a] |= head & tail;
+            return;
+        }
+        bits[a] |= head;
+        for (int k = a + 1; k < b; ++k) bits[k] = ~uint64_t(0);
+        bits[b] |= tail;
     }
 
     void line(double x0, double y0, double x1, double y1) {
@@ -164,6 +324,7 @@ private:
         }
         const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height_));
         if (top >= bottom) return;
+        if (x0 == x1) return upright(x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
         for (int y = static_cast<int>(top); y < bottom; ++y) {
@@ -204,23 +365,35 @@ private:
         }
     }
 
-    int width_ = 0, stride_ = 0, height_ = 0;
+    // An upright edge covers the same two cells of each row it crosses, by the same amounts in
+    // every whole row: what line() works out for it, without working it out again each row.
+    void upright(double x, double top, double bottom, double dir) {
+        const double a = std::clamp(x, 0.0, double(width_));
+        const double aFloor = std::floor(a);
+        const int ai = static_cast<int>(aFloor);
+        const double mid = a - aFloor;
+        const auto left = static_cast<float>(dir - dir * mid), right = static_cast<float>(dir * mid);
+        const int firstRow = static_cast<int>(top);
+        for (int y = firstRow; y < bottom; ++y) {
+            float* row = cells_.data() + size_t(y) * stride_;
+            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+            if (dy == 1) {
+                row[ai] += left;
+                row[ai + 1] += right;
+            } else {
+                const double d = dy * dir;
+                row[ai] += static_cast<float>(d - d * mid);
+                row[ai + 1] += static_cast<float>(d * mid);
+            }
+            touch(y, ai, ai + 1);
+        }
+    }
+
+    int width_ = 0, stride_ = 0, words_ = 0, height_ = 0;
     std::vector<float> cells_;
+    std::vector<uint64_t> touched_;
     std::vector<int> first_, last_;
 };
-
-// The path's outlines in picture pixels, curves flattened as finely as the painter flattens
-// them (QPainterPath flattens to half a pixel, the painter to about a quarter).
-QList<QPolygonF> flattened(const QPainterPath& path, const QTransform& transform) {
-    if (path.elementCount() == 0) return {};
-    bool curved = false;
-    for (int i = 0, n = path.elementCount(); i < n && !curved; ++i) curved = path.elementAt(i).isCurveTo();
-    if (!curved) return path.toSubpathPolygons(transform);
-    QList<QPolygonF> polygons = path.toSubpathPolygons(transform * QTransform::fromScale(kFlattening, kFlattening));
-    const QTransform back = QTransform::fromScale(1 / kFlattening, 1 / kFlattening);
-    for (QPolygonF& polygon : polygons) polygon = back.map(polygon);
-    return polygons;
-}
 
 // The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
 // to whole pixels, so that a shape placed far off the picture cannot overflow.
@@ -238,89 +411,108 @@ uint* pixelsOf(QImage& image) {
     return reinterpret_cast<uint*>(const_cast<uchar*>(image.constBits()));
 }
 
-// Rasterises the path as the painter would place it on the picture and calls
-// run(pixel row, x from, x to, coverage) in picture coordinates; false when it covers nothing.
+// Rasterises the path (its stroke with `pen` where one is given) as the painter would place it on
+// the picture and calls run(pixel row, x from, x to, coverage) in picture coordinates; false when
+// it covers nothing.
 template <class Run>
-bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const Run& run) {
-    const QList<QPolygonF> polygons = flattened(path, painter.combinedTransform());
-    QRectF bounds;
-    for (const QPolygonF& polygon : polygons) bounds = bounds.united(polygon.boundingRect());
-    if (!bounds.isValid()) return false;
-    const QRect window = pixelsUnder(bounds, image.rect(), 1);
+bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, const Run& run) {
+    const QTransform transform = painter.combinedTransform();
+    const FlatOutline& outline = flatOutline(path, pen, std::sqrt(std::abs(transform.determinant())));
+    if (outline.points.empty()) return false;
+    // The outline's points placed on the picture.
+    thread_local std::vector<QPointF> placed;
+    placed.resize(outline.points.size());
+    const double m11 = transform.m11(), m12 = transform.m12(), m21 = transform.m21(), m22 = transform.m22(),
+                 dx = transform.dx(), dy = transform.dy();
+    const bool projective = transform.type() == QTransform::TxProject;
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const QPointF p = outline.points[i];
+        const QPointF q = projective ? transform.map(p) : QPointF(m11 * p.x() + m21 * p.y() + dx, m12 * p.x() + m22 * p.y() + dy);
+        placed[i] = q;
+        left = std::min(left, q.x());
+        right = std::max(right, q.x());
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+    }
+    if (!(left <= right && top <= bottom)) return false;
+    const QRect window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
     if (window.isEmpty()) return false;
-    const int left = window.left(), top = window.top(), right = window.right() + 1, bottom = window.bottom() + 1;
     thread_local Coverage coverage;
-    coverage.reset(right - left, bottom - top);
-    const QPointF origin(left, top);
-    for (const QPolygonF& polygon : polygons)
-        for (qsizetype i = 0, n = polygon.size(); i < n; ++i)
-            coverage.edge(polygon[i] - origin, polygon[(i + 1) % n] - origin);
-    coverage.sweep(path.fillRule() == Qt::WindingFill,
-                   [&](int y, int from, int to, uint c) { run(top + y, left + from, left + to, c); });
+    coverage.reset(window.width(), window.height());
+    const QPointF origin(window.left(), window.top());
+    int from = 0;
+    for (const int end : outline.ends) {
+        for (int i = from; i < end; ++i) coverage.edge(placed[i] - origin, placed[i + 1 < end ? i + 1 : from] - origin);
+        from = end;
+    }
+    coverage.sweep(outline.winding, [&](int y, int x0, int x1, uint c) { run(window.top() + y, window.left() + x0, window.left() + x1, c); });
     return true;
 }
 
-void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QColor& colour) {
+void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QPen* pen, const QColor& colour) {
     const uint solid = solidColour(colour, painter.opacity());
     if (qAlpha(solid) == 0) return;
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    rasterise(painter, image, path, [&](int y, int from, int to, uint coverage) {
+    // The colour at each coverage, worked out as the edges first need it.
+    std::array<uint, 256> atCoverage{};
+    atCoverage[255] = solid;
+    rasterise(painter, image, path, pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (coverage == 255 && qAlpha(solid) == 255) {
             std::fill(target + from, target + to, solid);
-        } else {
-            const uint s = coverage == 255 ? solid : byteMul(solid, coverage);
-            blendRun(target + from, to - from, s, qAlpha(~s));
+            return;
         }
+        uint& s = atCoverage[coverage];
+        if (s == 0) s = byteMul(solid, coverage);
+        // Most runs are a single pixel an edge crosses.
+        if (to - from == 1) target[from] = s + byteMul(target[from], qAlpha(~s));
+        else blendRun(target + from, to - from, s, qAlpha(~s));
     });
 }
 
-QPainterPath strokeOutline(const QPainter& painter, const QPainterPath& path, const QPen& pen) {
-    QPainterPathStroker stroker(pen);
-    // The painter offsets curves this closely, whatever the scale; otherwise a wide stroke's
-    // inner edge on a tight curve moves by up to a pixel.
-    stroker.setCurveThreshold(1 / pen.widthF());
-    const double scale = std::sqrt(std::abs(painter.combinedTransform().determinant()));
-    if (!(scale > 0)) return stroker.createStroke(path);
-    if (pen.style() == Qt::SolidLine) return stroker.createStroke(path);
-    // The painter's dasher measures curves flattened as finely as the picture needs: flattened
-    // alike here, the dashes fall where the painter puts them.
-    QPainterPath flat;
-    const QTransform there = QTransform::fromScale(scale, scale), back = QTransform::fromScale(1 / scale, 1 / scale);
-    for (const QPolygonF& polygon : path.toSubpathPolygons(there)) flat.addPolygon(back.map(polygon));
-    return stroker.createStroke(flat);
-}
-
-
-// A gradient: the brush is painted over the shape's window, then put down through the coverage,
-// as the painter blends a gradient's pixels at each span's coverage.
+// A gradient: the brush's pixels are worked out where the shape covers them, then put down
+// through the coverage, as the painter blends a gradient's pixels at each span's coverage.
 void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
     const QRect window = pixelsUnder(painter.combinedTransform().mapRect(path.controlPointRect()), image.rect(), 1);
     if (window.isEmpty()) return;
+    const QTransform placement = painter.combinedTransform() * QTransform::fromTranslate(-window.left(), -window.top());
+    thread_local LinearGradientShade linear;
+    thread_local std::vector<uint> worked;
+    const bool workedOut = linear.setUp(brush, placement, painter.opacity(), window.size());
     thread_local QImage shade;
-    if (shade.width() < window.width() || shade.height() < window.height())
-        shade = QImage(window.size().expandedTo(shade.size()), QImage::Format_ARGB32_Premultiplied);
-    {
+    if (workedOut) {
+        worked.resize(size_t(window.width()));
+    } else {
+        // Only the painter knows this brush's pixels: it paints them over the whole window.
+        if (shade.width() < window.width() || shade.height() < window.height())
+            shade = QImage(window.size().expandedTo(shade.size()), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&shade);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setOpacity(painter.opacity()); // the painter folds its opacity into the gradient's colours
         QBrush placed = brush;
-        placed.setTransform(brush.transform() * painter.combinedTransform() *
-                            QTransform::fromTranslate(-window.left(), -window.top()));
+        placed.setTransform(brush.transform() * placement);
         p.fillRect(QRect(QPoint(0, 0), window.size()), placed);
     }
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    rasterise(painter, image, path, [&](int y, int from, int to, uint coverage) {
+    rasterise(painter, image, path, nullptr, [&](int y, int from, int to, uint coverage) {
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
+        if (from >= to) return;
         uint* target = pixels + y * line;
-        const uint* source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top()));
+        const uint* source; // the brush's pixels from `from` on
+        if (workedOut) {
+            linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
+            source = worked.data();
+        } else {
+            source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top())) + (from - window.left());
+        }
+        if (coverage == 255) return blendPixels(target + from, source, to - from);
         for (int x = from; x < to; ++x) {
-            const uint paint = source[x - window.left()];
-            const uint s = coverage == 255 ? paint : byteMul(paint, coverage);
+            const uint s = byteMul(source[x - from], coverage);
             target[x] = s + byteMul(target[x], qAlpha(~s));
         }
     });
@@ -336,7 +528,7 @@ void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush)
     QImage* image = style == Qt::SolidPattern || gradient ? plainTarget(painter, path) : nullptr;
     if (!image) return painter.fillPath(path, brush);
     if (gradient) return fillGradient(painter, *image, path, brush);
-    fillPlain(painter, *image, path, brush.color());
+    fillPlain(painter, *image, path, nullptr, brush.color());
 }
 
 // How far a pen's outline reaches past its path.
@@ -359,7 +551,7 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
                         ? plainTarget(painter, path, reach(pen), dashed)
                         : nullptr;
     if (!image) return painter.strokePath(path, pen);
-    fillPlain(painter, *image, strokeOutline(painter, path, pen), pen.color());
+    fillPlain(painter, *image, path, &pen, pen.color());
 }
 
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within,
@@ -392,7 +584,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         clip.transform = transform;
         clip.window = window;
         clip.inside.assign(size_t(window.width()) * window.height(), 0);
-        clip.any = rasterise(painter, *image, within, [&](int y, int from, int to, uint c) {
+        clip.any = rasterise(painter, *image, within, nullptr, [&](int y, int from, int to, uint c) {
             if (y < window.top() || y > window.bottom()) return;
             from = std::max(from, window.left());
             to = std::min(to, window.right() + 1);
@@ -403,7 +595,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     uint* pixels = pixelsOf(*image);
     const qsizetype line = image->bytesPerLine() / 4;
     const uint solid = solidColour(pen.color(), painter.opacity());
-    rasterise(painter, *image, strokeOutline(painter, path, pen), [&](int y, int from, int to, uint coverage) {
+    rasterise(painter, *image, path, &pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());

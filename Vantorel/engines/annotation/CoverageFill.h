@@ -1,6 +1,13 @@
 #pragma once
 
+#include <array>
+#include <utility>
+
+#include <QTransform>
+
 class QBrush;
+class QLinearGradient;
+class QSize;
 class QPainter;
 class QPainterPath;
 class QPen;
@@ -22,5 +29,34 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // clip; with `clear`, the stroke clears the picture instead of painting. False (nothing drawn)
 // where the painter must draw it.
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within, bool clear);
+
+// The pixels the painter gives a linear gradient that fills a picture of a size with `brush`
+// placed by `placement` at `opacity` (as CompositionMode_Source writes them), worked out for
+// the pixels wanted only.
+class LinearGradientShade {
+public:
+    // False where only the painter knows them: another kind of gradient or spread, a projective
+    // placement, a picture wider than the painter's row buffer.
+    bool setUp(const QBrush& brush, const QTransform& placement, double opacity, const QSize& size);
+    // Pixels x … x + count - 1 of row y.
+    void row(unsigned int* out, int x, int y, int count) const;
+
+private:
+    // As the raster engine places the gradient over the picture's pixels.
+    void place(const QLinearGradient& linear, const QTransform& placement, const QSize& size);
+    // Row y's place in the colour table at its first pixel and per pixel, in fixed point.
+    std::pair<int, int> stepping(int y) const;
+
+    std::array<unsigned int, 1024> table_{};
+    double m11_ = 1, m12_ = 0, m21_ = 0, m22_ = 1, dx_ = 0, dy_ = 0; // picture to gradient
+    double ldx_ = 0, ldy_ = 0, off_ = 0;                             // the gradient's direction over its length
+    bool flat_ = false, vertical_ = false, rowsFit_ = false;
+    int rowStep_ = 0, rowOffset_ = 0; // upright: the colour's place in fixed point at row 0 and per row
+    int width_ = 0;
+};
+
+// Puts premultiplied pixels over a row of a premultiplied picture, source over, with the pixels
+// the painter gives a picture drawn at a whole pixel.
+void blendPixels(unsigned int* target, const unsigned int* source, int count);
 
 } // namespace vantorel

@@ -1,5 +1,7 @@
 #include "engines/annotation/DrawingSpriteCache.h"
 
+#include "engines/annotation/CoverageFill.h"
+
 #include <algorithm>
 
 #include <QPaintDevice>
@@ -42,6 +44,8 @@ void DrawingSpriteCache::clear() {
     order_.clear();
     index_.clear();
     lastKey_.clear();
+    lastPlace_.clear();
+    refused_.clear();
     bytes_ = 0;
 }
 
@@ -54,13 +58,7 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return paint(painter);
 
-    const auto blit = [&painter](const Sprite& sprite) {
-        painter.save();
-        painter.resetTransform();
-        painter.setOpacity(1); // the picture holds the painter's opacity already
-        painter.drawImage(sprite.origin, sprite.image);
-        painter.restore();
-    };
+    const auto blit = [&painter](const Sprite& sprite) { putDown(painter, sprite); };
     ++uses_;
     if (const auto it = index_.find(key); it != index_.end()) {
         it->second->lastUse = uses_;
@@ -74,14 +72,18 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         last = key;
         return paint(painter);
     }
-    // Room for at least the first size tried; a picture that grows may overrun the budget until
-    // the next one is made.
-    const QRect first =
-        firstRect(painter.worldTransform(), bounds, QRect(0, 0, painter.device()->width(), painter.device()->height()));
-    Sprite sprite{key, {}, {}, uses_};
-    if (first.isEmpty() || !makeRoom(qsizetype(first.width()) * first.height() * 4) || !render(painter, bounds, paint, sprite))
-        return paint(painter);
+    // A picture the cache had no room for is not made again until room is made.
+    if (refused_.contains(key)) return paint(painter);
+    Sprite sprite;
+    sprite.key = key;
+    sprite.lastUse = uses_;
+    if (!render(painter, bounds, paint, sprite)) return paint(painter);
     blit(sprite);
+    if (!makeRoom(sprite.bytes())) {
+        if (refused_.size() > kRememberedDrawings) refused_.clear();
+        refused_.insert(key);
+        return;
+    }
     keep(std::move(sprite));
 }
 
@@ -109,11 +111,74 @@ bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const s
             paint(p);
         }
         if (rect == device || !rimTouched(image, rect, device)) {
-            sprite.image = std::move(image);
+            keepLit(image, sprite);
             sprite.origin = rect.topLeft();
+            sprite.size = rect.size();
             return true;
         }
     }
+    return false;
+}
+
+void DrawingSpriteCache::keepLit(const QImage& image, Sprite& sprite) {
+    sprite.runs.clear();
+    sprite.pixels.clear();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0, w = image.width(); x < w;) {
+            while (x < w && row[x] == 0) ++x;
+            const int from = x;
+            while (x < w && row[x] != 0) ++x;
+            if (x == from) continue;
+            sprite.runs.push_back({from, y, x - from});
+            sprite.pixels.insert(sprite.pixels.end(), row + from, row + x);
+        }
+    }
+    sprite.runs.shrink_to_fit();
+    sprite.pixels.shrink_to_fit();
+}
+
+void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
+    QPaintDevice* device = painter.device();
+    auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied) {
+        // Another kind of picture: the painter puts the picture down whole.
+        QImage whole(sprite.size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        const QRgb* from = sprite.pixels.data();
+        for (const Run& run : sprite.runs) {
+            std::copy_n(from, run.length, reinterpret_cast<QRgb*>(whole.scanLine(run.y)) + run.x);
+            from += run.length;
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(1); // the picture holds the painter's opacity already
+        painter.drawImage(sprite.origin, whole);
+        painter.restore();
+        return;
+    }
+    // The raster engine writes into the picture's pixels as it paints; so does this.
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
+    const qsizetype line = image->bytesPerLine() / 4;
+    const int width = image->width(), height = image->height();
+    const QRgb* from = sprite.pixels.data();
+    for (const Run& run : sprite.runs) {
+        const int y = sprite.origin.y() + run.y;
+        int x = sprite.origin.x() + run.x, length = run.length, skip = 0;
+        if (x < 0) skip = -x;
+        if (x + length > width) length = width - x;
+        if (y >= 0 && y < height && length > skip)
+            blendPixels(pixels + y * line + x + skip, from + skip, length - skip);
+        from += run.length;
+    }
+}
+
+bool DrawingSpriteCache::placedAsBefore(const std::string& drawingId, const QTransform& place) {
+    if (lastPlace_.size() > kRememberedDrawings) lastPlace_.clear();
+    const auto [it, first] = lastPlace_.try_emplace(drawingId, place);
+    if (first || it->second == place) return true;
+    it->second = place;
+    lastKey_.erase(drawingId); // moving: its next key starts the count of frames alike afresh
     return false;
 }
 
@@ -123,16 +188,17 @@ bool DrawingSpriteCache::makeRoom(qsizetype bytes) {
     const uint64_t recent = 2 * static_cast<uint64_t>(std::max(order_.size(), lastKey_.size())) + 2;
     while (!order_.empty() && bytes_ + bytes > budget_) {
         if (uses_ - order_.back().lastUse < recent) return false;
-        bytes_ -= order_.back().image.sizeInBytes();
+        bytes_ -= order_.back().bytes();
         index_.erase(order_.back().key);
         order_.pop_back();
+        refused_.clear();
     }
     return bytes_ + bytes <= budget_;
 }
 
 void DrawingSpriteCache::keep(Sprite sprite) {
     ++made_;
-    bytes_ += sprite.image.sizeInBytes();
+    bytes_ += sprite.bytes();
     order_.push_front(std::move(sprite));
     index_[order_.front().key] = order_.begin();
 }

@@ -5,10 +5,13 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
 #include <QRectF>
+#include <QTransform>
 
 class QPainter;
 
@@ -22,7 +25,8 @@ namespace vantorel {
 // playing, a run, a turning marker) is drawn directly and costs no picture. Past a byte budget the
 // least lately used pictures go first, but never one put down since the frame before: a scene
 // whose still drawings outgrow the budget draws the rest directly instead of making pictures that
-// push each other out every frame. One per surface; not for two threads at once.
+// push each other out every frame. Pictures are kept without their clear pixels and put down
+// with the pixels the painter gives them. One per surface; not for two threads at once.
 class DrawingSpriteCache {
 public:
     static constexpr qsizetype kDefaultBudgetBytes = 96 * 1024 * 1024;
@@ -34,6 +38,9 @@ public:
     // drawing's successive keys apart.
     void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const QRectF& bounds,
               const std::function<void(QPainter&)>& paint);
+    // Whether the drawing is put where it was put the frame before (`place`, its painter's
+    // transform). One placed otherwise is moving: it is drawn directly and needs no key.
+    bool placedAsBefore(const std::string& drawingId, const QTransform& place);
 
     size_t pictureCount() const { return order_.size(); }
     qsizetype bytes() const { return bytes_; }
@@ -42,13 +49,25 @@ public:
     void clear();
 
 private:
+    // A picture without its clear pixels: the runs of lit pixels of each row, their pixels one
+    // after another.
+    struct Run {
+        int x, y, length; // from the picture's top left
+    };
     struct Sprite {
         std::string key;
-        QImage image;
         QPoint origin; // device pixel of the picture's top left
+        QSize size;
+        std::vector<Run> runs;
+        std::vector<QRgb> pixels;
         uint64_t lastUse = 0;
+        qsizetype bytes() const {
+            return qsizetype(runs.capacity() * sizeof(Run) + pixels.capacity() * sizeof(QRgb) + key.capacity());
+        }
     };
+    static void putDown(QPainter& painter, const Sprite& sprite);
     bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
+    static void keepLit(const QImage& image, Sprite& sprite);
     bool makeRoom(qsizetype bytes);
     void keep(Sprite sprite);
 
@@ -59,6 +78,9 @@ private:
     std::list<Sprite> order_;
     std::unordered_map<std::string, std::list<Sprite>::iterator> index_;
     std::unordered_map<std::string, std::string> lastKey_; // per drawing, the key it was last drawn with
+    std::unordered_map<std::string, QTransform> lastPlace_;
+    std::unordered_set<std::string> refused_; // keys of pictures made when there was no room
+
 };
 
 } // namespace vantorel

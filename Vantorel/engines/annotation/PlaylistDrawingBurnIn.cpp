@@ -121,7 +121,9 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
                                      : nullptr;
     const auto* link = a.kind() == AnnotationKind::playerLink ? static_cast<const PlayerLinkAnnotation*>(&a) : nullptr;
     const bool closing = frame.closing && frame.closing->linkId == a.id();
-    if (sprites && link && link->leadDrawnLast() && link->spin() == FloorMarkerSpin::off && !closing) {
+    // A drawing placed otherwise than the frame before is moving: drawn directly, it needs no key.
+    const bool still = sprites && sprites->placedAsBefore(a.id(), painter.worldTransform());
+    if (still && link && link->leadDrawnLast() && link->spin() == FloorMarkerSpin::off && !closing) {
         // A still open link keeps its picture but for the pulsing lead node, drawn over it anew.
         const auto nodes = link->nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
         const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
@@ -135,7 +137,7 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
                                      PlayerLinkAnnotation::Part::allButLead);
                       });
         link->draw(painter, nodes, phases.spin, phases.pulse, phases.closing, PlayerLinkAnnotation::Part::lead);
-    } else if (sprites && !cutout && !needsContinuousRedraw(a, frame.closing)) {
+    } else if (still && !cutout && !needsContinuousRedraw(a, frame.closing)) {
         // Turning markers, links and cut-outs change every frame: they are always drawn anew.
         const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
         sprites->draw(painter, a.id(), spriteKey(a, painter, t),

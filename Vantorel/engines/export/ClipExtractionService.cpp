@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kSourceNotFound = "Source video not found for game";
 constexpr const char* kNoOutputFolder = "Could not create output directory";
 
-void logError(std::string message) { DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::exporting, std::move(message)); }
+void logExtractionError(std::string message) { DiagnosticLog::log(DiagnosticSeverity::error, DiagnosticSubsystem::exporting, std::move(message)); }
 
 // The error's domain and code, never its text.
 std::string logDescription(const std::exception& error) {
@@ -80,7 +80,7 @@ std::optional<ClipExtractionService::MediaLocation> installLegacyCopy(const Play
         try {
             installCopy(*legacy, location->url);
         } catch (const std::exception& error) {
-            logError("ClipExtractionService: Legacy clip migration failed: " + logDescription(error));
+            logExtractionError("ClipExtractionService: Legacy clip migration failed: " + logDescription(error));
             return std::nullopt;
         }
     }
@@ -92,7 +92,7 @@ std::optional<ClipExtractionService::MediaLocation> installLegacyCopy(const Play
 bool recordLegacyMove(const PlaylistClipOverride& entry, const ClipExtractionService::MediaLocation& location,
                       const std::string& playlistId, const std::string& projectId, DatabaseManager* database) {
     if (!storeMediaPath(database, playlistId, projectId, entry.clipId, location.relativePath)) {
-        logError("ClipExtractionService: Legacy clip migration failed: the playlist entry could not be updated");
+        logExtractionError("ClipExtractionService: Legacy clip migration failed: the playlist entry could not be updated");
         return false;
     }
     // Older versions kept these copies in the application's own folder; a path anywhere else is
@@ -223,18 +223,18 @@ std::optional<ClipExtractionService::MediaLocation> ClipExtractionService::embed
     const std::string& playlistId, const std::string& clipId, const std::string& extension,
     const std::optional<ProjectBundle>& bundle) {
     if (!bundle) {
-        logError("ClipExtractionService: No active project bundle for extraction");
+        logExtractionError("ClipExtractionService: No active project bundle for extraction");
         return std::nullopt;
     }
     if (!isPlainName(playlistId) || !isPlainName(clipId) || !isPlainName(extension)) {
-        logError("ClipExtractionService: Failed to create dir: a playlist or clip id is not a plain name");
+        logExtractionError("ClipExtractionService: Failed to create dir: a playlist or clip id is not a plain name");
         return std::nullopt;
     }
     const fs::path folder = bundle->bundlePath / kEmbeddedFolder / playlistId;
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
-        logError("ClipExtractionService: Failed to create dir: " + logSafeDescription(error));
+        logExtractionError("ClipExtractionService: Failed to create dir: " + logSafeDescription(error));
         return std::nullopt;
     }
     const std::string name = clipId + "." + extension;
@@ -248,7 +248,7 @@ std::optional<std::string> ClipExtractionService::copyEmbeddedMedia(const std::o
     const auto source = confinedMediaURL(fromPath, bundle);
     if (!source) {
         if (existingMediaURL(fromPath, bundle))
-            logError("ClipExtractionService: Refused to copy embedded media from outside the bundle for clip " + clipId);
+            logExtractionError("ClipExtractionService: Refused to copy embedded media from outside the bundle for clip " + clipId);
         return std::nullopt;
     }
     std::string extension = source->extension().string();
@@ -269,7 +269,7 @@ std::optional<std::string> ClipExtractionService::copyEmbeddedMedia(const std::o
     }
     if (error) {
         fs::remove(temporary, ignored);
-        logError("ClipExtractionService: Couldn't copy embedded media for clip " + clipId + " — " +
+        logExtractionError("ClipExtractionService: Couldn't copy embedded media for clip " + clipId + " — " +
                  logSafeDescription(error));
         return std::nullopt;
     }
@@ -368,7 +368,7 @@ std::optional<ClipExtractionService::Settled> ClipExtractionService::performExtr
             &cancellation);
     } catch (const std::exception& error) {
         post([this, clipId = clip.id, message = AppLanguage::message(error)] { recordFailure(clipId, message); });
-        logError("ClipExtractionService: Extraction failed for a clip: " + logDescription(error));
+        logExtractionError("ClipExtractionService: Extraction failed for a clip: " + logDescription(error));
         if (cancellation.isCancelled()) return std::nullopt;
         if (dynamic_cast<const ClipFootageError*>(&error)) return Settled::unextractable();
         return std::nullopt;

@@ -205,5 +205,75 @@ TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
     for (const auto& [what, draw] : cases) EXPECT_EQ(picture(draw, true), picture(draw, false)) << what;
 }
 
+// A gradient's pixels are worked out only where a shape covers them: each must be the one the
+// painter gives when it fills the whole picture with the brush, however the brush is placed.
+TEST(CoverageFill, AGradientsPixelsAreThePaintersWhereverTheyAreWorkedOut) {
+    QLinearGradient beam(QPointF(200, 0), QPointF(200, 260));
+    beam.setColorAt(0, QColor(250, 200, 20, 0));
+    beam.setColorAt(0.5, QColor(250, 200, 20, 80));
+    beam.setColorAt(1, QColor(30, 90, 250, 230));
+    QLinearGradient slanted(QPointF(-30, 40), QPointF(310, 170));
+    slanted.setColorAt(0, Qt::red);
+    slanted.setColorAt(0.4, QColor(0, 255, 0, 128));
+    slanted.setColorAt(1, Qt::blue);
+    struct Case {
+        const char* what;
+        QLinearGradient gradient;
+        QTransform placement;
+        double opacity;
+    };
+    const std::vector<Case> cases = {
+        {"upright", beam, QTransform::fromTranslate(-13, -7), 1},
+        {"upright at half size", beam, QTransform().scale(0.5, 0.5).translate(-31.7, 9.2), 0.7},
+        {"turned and grown", beam, QTransform().translate(120, 60).rotate(9.5).scale(1.1, 1.1).translate(-150, -80), 0.8},
+        {"halved and turned back", beam, QTransform().scale(0.5, 0.5).rotate(-6).translate(-40.3, 12.7), 0.55},
+        {"slanted", slanted, QTransform().rotate(31).translate(10, -90), 1},
+    };
+    const QSize size(230, 190);
+    for (const Case& c : cases) {
+        QBrush brush(c.gradient);
+        brush.setTransform(c.placement);
+        QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&painted);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setOpacity(c.opacity);
+            p.fillRect(QRect(QPoint(0, 0), size), brush);
+        }
+        LinearGradientShade shade;
+        ASSERT_TRUE(shade.setUp(QBrush(c.gradient), c.placement, c.opacity, size)) << c.what;
+        int differing = 0;
+        std::vector<uint> row(size.width());
+        for (int y = 0; y < size.height(); ++y) {
+            const int from = (y * 37) % 50; // from somewhere within the row, as a shape's run starts
+            shade.row(row.data(), from, y, size.width() - from);
+            for (int x = from; x < size.width(); ++x)
+                differing += row[x - from] != reinterpret_cast<const uint*>(painted.constScanLine(y))[x];
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
+// Kept pictures are put down by blendPixels: the pixels must be those of the painter drawing the
+// picture at a whole pixel, over a picture that is itself half clear.
+TEST(CoverageFill, PixelsPutDownAsThePainterPutsAPicture) {
+    QImage source(203, 7, QImage::Format_ARGB32_Premultiplied);
+    uint seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0xff; };
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const int alpha = y == 0 ? 255 : y == 1 ? 0 : static_cast<int>(next());
+            source.setPixel(x, y, qPremultiply(qRgba(next(), next(), next(), alpha)));
+        }
+    QImage expected(220, 20, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(QColor(70, 110, 60, 160));
+    QImage ours = expected;
+    QPainter(&expected).drawImage(QPoint(9, 5), source);
+    for (int y = 0; y < source.height(); ++y)
+        blendPixels(reinterpret_cast<uint*>(ours.scanLine(y + 5)) + 9, reinterpret_cast<const uint*>(source.constScanLine(y)),
+                    source.width());
+    EXPECT_TRUE(ours == expected);
+}
+
 } // namespace
 } // namespace vantorel

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <QDir>
 #include <QPainter>
@@ -411,6 +412,70 @@ TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLay
     icon.corners = RectangleAnnotation::cornersFrom({100, 100}, {260, 164});
     scale = 0.5;
     EXPECT_EQ(draw(), first);
+}
+
+// Outlines are kept from frame to frame in the drawing's own coordinates: a drawing edited, or
+// moved, turned and grown by its keyframes, shows what a thread that kept nothing draws.
+TEST(RendererReferenceOutlines, AnEditedOrMovedDrawingNeverShowsAnOutlineKeptBefore) {
+    auto arrow = std::make_unique<ArrowAnnotation>(look(1), QPointF(40, 60), QPointF(300, 200), EndCapStyle::rounded);
+    auto rectangle = std::make_unique<RectangleAnnotation>(look(2), RectangleAnnotation::cornersFrom({360, 40}, {560, 160}));
+    auto curve = std::make_unique<CurveAnnotation>(look(3), QPointF(60, 250), QPointF(330, 330),
+                                                   CurveAnnotation::defaultControlPoint({60, 250}, {330, 330}),
+                                                   std::nullopt, true, true);
+    auto polygon = std::make_unique<PolygonAnnotation>(
+        look(4), std::vector<QPointF>{{380, 220}, {600, 240}, {520, 340}}, true, 0.25);
+    keyframe(*polygon);
+    ArrowAnnotation& a = *arrow;
+    RectangleAnnotation& r = *rectangle;
+    CurveAnnotation& c = *curve;
+    PolygonAnnotation& p = *polygon;
+    Drawings drawings;
+    drawings.push_back(std::move(arrow));
+    drawings.push_back(std::move(rectangle));
+    drawings.push_back(std::move(curve));
+    drawings.push_back(std::move(polygon));
+
+    double clock = kClockMs;
+    const auto frame = [&] {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(0.5, 0.5);
+        const DrawingFrame at{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true,
+                              std::nullopt, {}};
+        for (const auto& drawing : drawings)
+            PlaylistDrawingBurnIn::draw(*drawing, painter, at, nullptr, nullptr, QSizeF(1920, 1080));
+        painter.end();
+        return picture;
+    };
+    const auto onAFreshThread = [&] {
+        QImage picture;
+        std::thread([&] { picture = frame(); }).join();
+        return picture;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"end point", [&] { a.endPoint = QPointF(310, 140); }},
+        {"corner", [&] { r.corners[2] += QPointF(25, 30); }},
+        {"width", [&] { c.strokeWidth = 9; }},
+        {"style", [&] { c.strokeStyle = AnnotationStrokeStyle::dashed; }},
+        {"vertex", [&] { p.vertices[1] = QPointF(590, 300); }},
+        {"keyframe moved", [&] { p.keyframes[1].properties.position += QPointF(17.3, -9.1); }},
+        {"keyframe turned and grown", [&] {
+             p.keyframes[1].properties.rotation = 35;
+             p.keyframes[1].properties.scale = 1.4;
+         }},
+        {"retimed", [&] { clock = 1100; }},
+    };
+    QImage previous = frame();
+    for (const auto& [what, change] : changes) {
+        change();
+        const QImage kept = frame();
+        EXPECT_TRUE(kept != previous) << what << " shows";
+        EXPECT_TRUE(kept == onAFreshThread()) << what << " looks as drawn with nothing kept";
+        previous = kept;
+    }
 }
 
 } // namespace reference_renders
