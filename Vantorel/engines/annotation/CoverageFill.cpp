@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -610,6 +611,11 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
             const uchar here = inside[x];
             if (here == 0 || here == 255) {
                 int end = x + 1;
+                const uint64_t alike = here ? ~uint64_t(0) : 0;
+                for (uint64_t word; end + 8 <= to; end += 8) {
+                    std::memcpy(&word, inside + end, sizeof word);
+                    if (word != alike) break;
+                }
                 while (end < to && inside[end] == here) ++end;
                 if (here == 255) blendRun(target + x, end - x, s, keep);
                 x = end;
