@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -600,16 +601,36 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
-        const uchar* inside = clipAt(y, from);
-        for (int x = from; x < to; ++x, ++inside) {
-            const uint c = (coverage * *inside + 127) / 255;
-            if (c == 0) continue;
-            if (clear) {
-                target[x] = byteMul(target[x], 255 - c);
-            } else {
-                const uint s = byteMul(solid, c);
-                target[x] = s + byteMul(target[x], qAlpha(~s));
+        const uchar* inside = clipAt(y, from) - from;
+        // Most of a stroke lies wholly within the shape or wholly outside it: whole runs of
+        // either are put down at the stroke's own coverage, or skipped.
+        const uint s = clear ? 0 : byteMul(solid, coverage);
+        const uint keep = clear ? 255 - coverage : qAlpha(~s);
+        int x = from;
+        while (x < to) {
+            const uchar here = inside[x];
+            if (here == 0 || here == 255) {
+                int end = x + 1;
+                const uint64_t alike = here ? ~uint64_t(0) : 0;
+                for (uint64_t word; end + 8 <= to; end += 8) {
+                    std::memcpy(&word, inside + end, sizeof word);
+                    if (word != alike) break;
+                }
+                while (end < to && inside[end] == here) ++end;
+                if (here == 255) blendRun(target + x, end - x, s, keep);
+                x = end;
+                continue;
             }
+            const uint c = (coverage * here + 127) / 255;
+            if (c != 0) {
+                if (clear) {
+                    target[x] = byteMul(target[x], 255 - c);
+                } else {
+                    const uint sc = byteMul(solid, c);
+                    target[x] = sc + byteMul(target[x], qAlpha(~sc));
+                }
+            }
+            ++x;
         }
     });
     return true;

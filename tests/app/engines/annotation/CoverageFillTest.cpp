@@ -254,6 +254,45 @@ TEST(CoverageFill, AGradientsPixelsAreThePaintersWhereverTheyAreWorkedOut) {
     }
 }
 
+// Where the shape a stroke is drawn within covers the whole stroke, the stroke's pixels are the
+// plain stroke's, bit for bit; a clearing stroke takes off what the same stroke in opaque black
+// darkens, and leaves the picture clearer by its coverage.
+TEST(CoverageFill, AStrokeWithinAShapeCoveringItIsThePlainStroke) {
+    const QPainterPath everywhere = rect({-50, -50, 500, 400});
+    const QPainterPath ring = ellipseIn({60.3, 70.6, 270, 120});
+    struct Case {
+        const char* what;
+        QPen pen;
+        QTransform placement;
+    };
+    const std::vector<Case> cases = {
+        {"opaque band", QPen(Qt::white, 22, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin), QTransform()},
+        {"translucent band, turned", QPen(QColor(200, 40, 30, 150), 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin),
+         QTransform().rotate(7).translate(3.4, -8.1)},
+        {"thin rim at half size", QPen(QColor(20, 90, 230, 240), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+         QTransform().scale(0.5, 0.5).translate(150.2, 90.7)},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](bool within, bool clear) {
+            return picture([&](QPainter& p, bool) {
+                p.setTransform(c.placement);
+                if (within) ASSERT_TRUE(strokeWithin(p, ring, c.pen, everywhere, clear));
+                else strokeShape(p, ring, clear ? QPen(Qt::black, c.pen.widthF(), Qt::SolidLine, c.pen.capStyle(), c.pen.joinStyle()) : c.pen);
+            }, true);
+        };
+        EXPECT_TRUE(draw(true, false) == draw(false, false)) << c.what;
+        const QImage cleared = draw(true, true), darkened = draw(false, true);
+        int differing = 0;
+        for (int y = 0; y < cleared.height(); ++y)
+            for (int x = 0; x < cleared.width(); ++x) {
+                const QRgb a = cleared.pixel(x, y), b = darkened.pixel(x, y);
+                differing += qRed(a) != qRed(b) || qGreen(a) != qGreen(b) || qBlue(a) != qBlue(b) || qAlpha(a) > qAlpha(b);
+            }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_FALSE(cleared == draw(false, false)) << c.what << " clears something";
+    }
+}
+
 // Kept pictures are put down by blendPixels: the pixels must be those of the painter drawing the
 // picture at a whole pixel, over a picture that is itself half clear.
 TEST(CoverageFill, PixelsPutDownAsThePainterPutsAPicture) {
