@@ -43,6 +43,9 @@ void appendXmlEscaped(std::string& out, std::string_view text);
 char* writeXmlEscaped(char* to, std::string_view text);
 // Between double quotes, each double quote inside doubled.
 std::string csvQuoted(std::string_view text);
+// The same, written at `to`, which has room for two bytes a character of `text` and the two
+// quotes; returns the end.
+char* writeCsvQuoted(char* to, std::string_view text);
 
 } // namespace DataExportText
 } // namespace vantorel
