@@ -52,11 +52,12 @@ constexpr uint64_t bytesEqual(uint64_t word, unsigned char c) {
 }
 
 // & < > ' " (0x26 0x3C 0x3E 0x27 0x22): setting the lowest bit folds & into ', the next one < into >.
-constexpr uint64_t xmlSpecials(uint64_t word) {
+// Function objects rather than functions, so that each search is compiled with its own marks.
+constexpr auto xmlSpecials = [](uint64_t word) {
     return bytesEqual(word | kLowBits, '\'') | bytesEqual(word | (2 * kLowBits), '>') | bytesEqual(word, '"');
-}
+};
 
-constexpr uint64_t doubleQuotes(uint64_t word) { return bytesEqual(word, '"'); }
+constexpr auto doubleQuotes = [](uint64_t word) { return bytesEqual(word, '"'); };
 
 // Eight bytes of text, the first in the lowest byte, so that the marks' exact end is the first.
 uint64_t wordAt(const char* from, size_t size = 8) {
