@@ -59,22 +59,38 @@ constexpr auto xmlSpecials = [](uint64_t word) {
 
 constexpr auto doubleQuotes = [](uint64_t word) { return bytesEqual(word, '"'); };
 
-// Eight bytes of text, the first in the lowest byte, so that the marks' exact end is the first.
-uint64_t wordAt(const char* from, size_t size = 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, from, size);
-    if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+static_assert(std::endian::native == std::endian::little, "the searches take a text's first byte as a word's lowest");
+
+uint64_t load64(const char* from) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
     return word;
 }
 
+uint64_t load32(const char* from) {
+    uint32_t word;
+    std::memcpy(&word, from, 4);
+    return word;
+}
+
+// The `size` (below eight) bytes at `from` in their places, the rest zero: in two or three loads,
+// none past the end, instead of a loop over the bytes.
+uint64_t shortWordAt(const char* from, size_t size) {
+    if (size >= 4) return load32(from) | load32(from + size - 4) << (8 * (size - 4));
+    if (size == 0) return 0;
+    const auto byte = [from](size_t at) { return uint64_t{static_cast<unsigned char>(from[at])} << (8 * at); };
+    return byte(0) | byte(size / 2) | byte(size - 1);
+}
+
 // Copies the bytes from `from` up to the first that `marks` marks or `end`; returns where the copy
-// and the reading stopped. Reads nothing past `end`; writes up to eight bytes past the copy's end
-// while eight or more remain, which the callers' room for the rest of the text holds.
+// and the reading stopped. Reads nothing past `end`, but copies a word at a time: up to eight
+// bytes past what the rest of the text needs are overwritten.
 template <class Marks>
 std::pair<char*, const char*> copyPlain(char* to, const char* from, const char* end, const Marks& marks) {
     while (end - from >= 8) {
-        std::memcpy(to, from, 8);
-        if (const uint64_t found = marks(wordAt(from))) {
+        const uint64_t word = load64(from);
+        std::memcpy(to, &word, 8);
+        if (const uint64_t found = marks(word)) {
             const auto plain = static_cast<size_t>(std::countr_zero(found)) / 8;
             return {to + plain, from + plain};
         }
@@ -83,10 +99,10 @@ std::pair<char*, const char*> copyPlain(char* to, const char* from, const char* 
     }
     // The tail, padded with zero bytes, which are never marked.
     const auto left = static_cast<size_t>(end - from);
-    if (left == 0) return {to, from};
-    const uint64_t found = marks(wordAt(from, left));
+    const uint64_t word = shortWordAt(from, left);
+    std::memcpy(to, &word, 8);
+    const uint64_t found = marks(word);
     const size_t plain = found ? static_cast<size_t>(std::countr_zero(found)) / 8 : left;
-    std::memcpy(to, from, plain);
     return {to + plain, from + plain};
 }
 
@@ -144,7 +160,7 @@ char* writeXmlEscaped(char* to, std::string_view text) {
 
 void appendXmlEscaped(std::string& out, std::string_view text) {
     const size_t used = out.size();
-    out.resize_and_overwrite(used + 6 * text.size(), [&](char* data, size_t) {
+    out.resize_and_overwrite(used + 6 * text.size() + 8, [&](char* data, size_t) {
         return static_cast<size_t>(writeXmlEscaped(data + used, text) - data);
     });
 }
@@ -172,7 +188,7 @@ char* writeCsvQuoted(char* to, std::string_view text) {
 
 std::string csvQuoted(std::string_view text) {
     std::string out;
-    out.resize_and_overwrite(2 * text.size() + 2, [&](char* data, size_t) {
+    out.resize_and_overwrite(2 * text.size() + 2 + 8, [&](char* data, size_t) {
         return static_cast<size_t>(writeCsvQuoted(data, text) - data);
     });
     return out;

@@ -54,6 +54,9 @@ unsigned decimalDigits(uint64_t value) {
     return guess + 1 - ((value | 1) < kPowers[guess]);
 }
 
+void writePair(char* to, uint64_t pair) { std::memcpy(to, kDigitPairs + 2 * pair, 2); }
+
+// Four digits at a time, each four's two pairs apart from each other: a shorter chain of divisions.
 char* writeDecimal(char* to, int64_t value) {
     auto rest = static_cast<uint64_t>(value);
     if (value < 0) {
@@ -62,13 +65,19 @@ char* writeDecimal(char* to, int64_t value) {
     }
     char* const end = to + decimalDigits(rest);
     char* at = end;
-    while (rest >= 100) {
+    for (; rest >= 10'000; rest /= 10'000) {
+        const auto four = static_cast<uint32_t>(rest % 10'000);
+        at -= 4;
+        writePair(at, four / 100);
+        writePair(at + 2, four % 100);
+    }
+    if (rest >= 100) {
         at -= 2;
-        std::memcpy(at, kDigitPairs + 2 * (rest % 100), 2);
+        writePair(at, rest % 100);
         rest /= 100;
     }
     if (rest >= 10)
-        std::memcpy(at - 2, kDigitPairs + 2 * rest, 2);
+        writePair(at - 2, rest);
     else
         at[-1] = static_cast<char>('0' + rest);
     return end;
@@ -86,9 +95,9 @@ struct Cursor {
         at += text.size();
     }
     void number(int64_t value) { at = writeDecimal(at, value); }
-    // Room for two bytes a character and the quotes.
+    // Room for two bytes a character, the quotes and a word's spill (eight bytes).
     void quoted(std::string_view text) { at = DataExportText::writeCsvQuoted(at, text); }
-    // Room for six bytes a character.
+    // Room for six bytes a character and a word's spill.
     void escaped(std::string_view text) { at = DataExportText::writeXmlEscaped(at, text); }
 };
 
@@ -116,19 +125,29 @@ struct NumberLabel {
 };
 
 // A hash of a short id, made inline: the library's, a call per id, was a good part of the lookups.
+// Whole words, then the last bytes in one or two loads that overlap what came before.
 uint64_t idHash(std::string_view id) {
-    uint64_t hash = 0x9E3779B97F4A7C15u ^ id.size();
-    const char* at = id.data();
-    size_t left = id.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
+    const auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return uint64_t{word};
+    };
+    const auto mix = [](uint64_t hash, uint64_t word) {
         hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
-        hash ^= hash >> 29;
+        return hash ^ (hash >> 29);
+    };
+    const char* at = id.data();
+    const size_t size = id.size();
+    uint64_t hash = 0x9E3779B97F4A7C15u ^ size;
+    if (size >= 8) {
+        for (const char* last = at + size - 8; at < last; at += 8) hash = mix(hash, load(at, uint64_t{}));
+        hash = mix(hash, load(id.data() + size - 8, uint64_t{}));
+    } else if (size >= 4) {
+        hash = mix(hash, load(at, uint32_t{}) | load(at + size - 4, uint32_t{}) << 32);
+    } else if (size > 0) {
+        const auto byte = [at](size_t i) { return uint64_t{static_cast<unsigned char>(at[i])}; };
+        hash = mix(hash, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
     }
-    uint64_t word = 0;
-    if (left > 0) std::memcpy(&word, at, left);
-    hash = (hash ^ word) * 0x94D049BB133111EBu;
+    hash *= 0x94D049BB133111EBu;
     return hash ^ (hash >> 32);
 }
 
@@ -360,7 +379,7 @@ std::string xml(const Source& source) {
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<playlist name=\"" + xmlEscaped(named ? (*source.playlist)->name : std::string("Untitled")) + "\">\n";
     forEachRow(source, [&](size_t i, const ClipDataRow& row) {
-        // The tags, six numbers' room and six bytes a character of the texts.
+        // The tags and a word's spill, six numbers' room and six bytes a character of the texts.
         const size_t room = 320 + 6 * Cursor::kNumberRoom + 6 * row.textSize();
         appendWritten(out, room, [&](Cursor& c) {
             c.text("  <clip index=\""sv);
@@ -399,7 +418,8 @@ std::string csv(const Source& source) {
     std::string out = kCsvHeader;
     out.reserve(entries.size() * 256);
     forEachRow(source, [&](size_t i, const ClipDataRow& row) {
-        // Separators and quotes, five numbers' room and two bytes a character of the texts.
+        // Separators, quotes and a word's spill, five numbers' room and two bytes a character of
+        // the texts.
         const size_t room = 32 + 5 * Cursor::kNumberRoom + 2 * row.textSize();
         appendWritten(out, room, [&](Cursor& c) {
             c.number(static_cast<int64_t>(i + 1));

@@ -211,8 +211,8 @@ TEST(DataExportText, EscapesFindASpecialCharacterAtEveryPlaceOfALongText) {
     };
     const auto check = [&](const std::string& text) {
         SCOPED_TRACE(::testing::PrintToString(text));
-        EXPECT_EQ(written(text, 6 * text.size(), DataExportText::writeXmlEscaped), expected(text, true));
-        EXPECT_EQ(written(text, 2 * text.size() + 2, DataExportText::writeCsvQuoted), expected(text, false));
+        EXPECT_EQ(written(text, 6 * text.size() + 8, DataExportText::writeXmlEscaped), expected(text, true));
+        EXPECT_EQ(written(text, 2 * text.size() + 2 + 8, DataExportText::writeCsvQuoted), expected(text, false));
         EXPECT_EQ(DataExportText::xmlEscaped(text), expected(text, true));
         EXPECT_EQ(DataExportText::csvQuoted(text), expected(text, false));
     };
