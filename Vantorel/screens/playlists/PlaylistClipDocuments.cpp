@@ -27,31 +27,15 @@ constexpr char kDigitPairs[] = "000102030405060708091011121314151617181920212223
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
-// 1 to 20.
+// 1 to 20. By comparisons rather than arithmetic: a column's numbers are mostly of one length, so
+// the branches are foreseen and the writes after the number need not wait for its count.
 unsigned decimalDigits(uint64_t value) {
-    static constexpr uint64_t kPowers[] = {1,
-                                           10,
-                                           100,
-                                           1'000,
-                                           10'000,
-                                           100'000,
-                                           1'000'000,
-                                           10'000'000,
-                                           100'000'000,
-                                           1'000'000'000,
-                                           10'000'000'000,
-                                           100'000'000'000,
-                                           1'000'000'000'000,
-                                           10'000'000'000'000,
-                                           100'000'000'000'000,
-                                           1'000'000'000'000'000,
-                                           10'000'000'000'000'000,
-                                           100'000'000'000'000'000,
-                                           1'000'000'000'000'000'000,
-                                           10'000'000'000'000'000'000u};
-    // The bits times log10(2): the count of digits, or one less.
-    const unsigned guess = (static_cast<unsigned>(std::bit_width(value | 1)) * 1233) >> 12;
-    return guess + 1 - ((value | 1) < kPowers[guess]);
+    for (unsigned digits = 0;; digits += 4, value /= 10'000) {
+        if (value < 10) return digits + 1;
+        if (value < 100) return digits + 2;
+        if (value < 1'000) return digits + 3;
+        if (value < 10'000) return digits + 4;
+    }
 }
 
 void writePair(char* to, uint64_t pair) { std::memcpy(to, kDigitPairs + 2 * pair, 2); }
@@ -344,15 +328,42 @@ ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const NumberLabel
     return row;
 }
 
+// Entries are a kilobyte each, of which the documents read a few scattered lines: too far apart
+// for the processor to guess, so each is asked for two batches before its row (the texts held
+// apart from the entry, one batch before, once the entry's own lines have come).
+constexpr size_t kLinesAhead = 2 * NumberLabels::kBatch;
+constexpr size_t kTextsAhead = NumberLabels::kBatch;
+
+void prefetchLines(const PlaylistClipWithMetadata& entry) {
+    __builtin_prefetch(&entry.clip.id);
+    __builtin_prefetch(&entry.clip.title);
+    __builtin_prefetch(&entry.clip.notes);
+    __builtin_prefetch(&entry.moment);
+    // Whether an optional holds a value is told at its end.
+    __builtin_prefetch(reinterpret_cast<const char*>(&entry.moment + 1) - 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&entry.override + 1) - 1);
+}
+
+void prefetchTexts(const PlaylistClipWithMetadata& entry) {
+    __builtin_prefetch(entry.clip.title.data());
+    __builtin_prefetch(entry.clip.notes.data());
+}
+
 // Calls `write` with each entry's position and values, in list order.
 template <class Write>
 void forEachRow(const Source& source, const Write& write) {
     const auto& entries = *source.entries;
+    const size_t count = entries.size();
+    for (size_t i = 0; i < std::min(count, kLinesAhead); ++i) prefetchLines(entries[i]);
     DocumentLookups lookups(source);
-    for (size_t from = 0; from < entries.size(); from += NumberLabels::kBatch) {
+    for (size_t from = 0; from < count; from += NumberLabels::kBatch) {
         lookups.numbers.labelBatch(from);
-        const size_t to = std::min(entries.size(), from + NumberLabels::kBatch);
-        for (size_t i = from; i < to; ++i) write(i, clipDataRow(entries[i], lookups.numbers.of(i), source, lookups));
+        const size_t to = std::min(count, from + NumberLabels::kBatch);
+        for (size_t i = from; i < to; ++i) {
+            if (i + kLinesAhead < count) prefetchLines(entries[i + kLinesAhead]);
+            if (i + kTextsAhead < count) prefetchTexts(entries[i + kTextsAhead]);
+            write(i, clipDataRow(entries[i], lookups.numbers.of(i), source, lookups));
+        }
     }
 }
 
