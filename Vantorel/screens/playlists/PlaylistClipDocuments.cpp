@@ -21,8 +21,8 @@ namespace {
 using DataExportText::xmlEscaped;
 using namespace std::string_view_literals;
 
-// Decimal digits two at a time, from the end; the count is known first. On a document of a
-// thousand entries per number column this was a good part of the build.
+// Numbers are written from their last digit back, two digits a table look-up, once their count
+// has placed the end: five of them an entry.
 constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
@@ -40,7 +40,8 @@ unsigned decimalDigits(uint64_t value) {
 
 void writePair(char* to, uint64_t pair) { std::memcpy(to, kDigitPairs + 2 * pair, 2); }
 
-// Four digits at a time, each four's two pairs apart from each other: a shorter chain of divisions.
+// One division of the whole number per four digits, the two pairs of each four split apart from
+// it: a quarter of the dependent divisions of one a digit.
 char* writeDecimal(char* to, int64_t value) {
     auto rest = static_cast<uint64_t>(value);
     if (value < 0) {
