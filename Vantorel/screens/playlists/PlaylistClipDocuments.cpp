@@ -329,42 +329,16 @@ ClipDataRow clipDataRow(const PlaylistClipWithMetadata& entry, const NumberLabel
     return row;
 }
 
-// Entries are a kilobyte each, of which the documents read a few scattered lines: too far apart
-// for the processor to guess, so each is asked for two batches before its row (the texts held
-// apart from the entry, one batch before, once the entry's own lines have come).
-constexpr size_t kLinesAhead = 2 * NumberLabels::kBatch;
-constexpr size_t kTextsAhead = NumberLabels::kBatch;
-
-void prefetchLines(const PlaylistClipWithMetadata& entry) {
-    __builtin_prefetch(&entry.clip.id);
-    __builtin_prefetch(&entry.clip.title);
-    __builtin_prefetch(&entry.clip.notes);
-    __builtin_prefetch(&entry.moment);
-    // Whether an optional holds a value is told at its end.
-    __builtin_prefetch(reinterpret_cast<const char*>(&entry.moment + 1) - 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(&entry.override + 1) - 1);
-}
-
-void prefetchTexts(const PlaylistClipWithMetadata& entry) {
-    __builtin_prefetch(entry.clip.title.data());
-    __builtin_prefetch(entry.clip.notes.data());
-}
-
 // Calls `write` with each entry's position and values, in list order.
 template <class Write>
 void forEachRow(const Source& source, const Write& write) {
     const auto& entries = *source.entries;
     const size_t count = entries.size();
-    for (size_t i = 0; i < std::min(count, kLinesAhead); ++i) prefetchLines(entries[i]);
     DocumentLookups lookups(source);
     for (size_t from = 0; from < count; from += NumberLabels::kBatch) {
         lookups.numbers.labelBatch(from);
         const size_t to = std::min(count, from + NumberLabels::kBatch);
-        for (size_t i = from; i < to; ++i) {
-            if (i + kLinesAhead < count) prefetchLines(entries[i + kLinesAhead]);
-            if (i + kTextsAhead < count) prefetchTexts(entries[i + kTextsAhead]);
-            write(i, clipDataRow(entries[i], lookups.numbers.of(i), source, lookups));
-        }
+        for (size_t i = from; i < to; ++i) write(i, clipDataRow(entries[i], lookups.numbers.of(i), source, lookups));
     }
 }
 
