@@ -40,7 +40,7 @@ void line(std::string& out, int spaces, std::string_view before, std::string_vie
 std::string quotedAttribute(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
 // Escaping and quoting look at eight bytes at a time and stop only at a byte they replace:
-// texts are mostly plain, and a byte-by-byte copy was most of a clip data document's time.
+// texts are mostly plain, and copying them byte by byte was a large part of a document's build.
 constexpr uint64_t kLowBits = 0x0101010101010101;
 constexpr uint64_t kHighBits = 0x8080808080808080;
 
