@@ -1,6 +1,10 @@
 #include "export/DataExportText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +39,79 @@ void line(std::string& out, int spaces, std::string_view before, std::string_vie
 
 std::string quotedAttribute(std::string_view value) { return "\"" + std::string(value) + "\""; }
 
+// Escaping and quoting look at eight bytes at a time and stop only at a byte they replace:
+// texts are mostly plain, and copying them byte by byte was a large part of a document's build.
+constexpr uint64_t kLowBits = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of `word` equal to `c`. Exact up to the lowest such byte; bytes above
+// it may be marked too, which a search for the first never looks at.
+constexpr uint64_t bytesEqual(uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (kLowBits * c);
+    return (x - kLowBits) & ~x & kHighBits;
+}
+
+// & < > ' " (0x26 0x3C 0x3E 0x27 0x22): setting the lowest bit folds & into ', the next one < into >.
+// Function objects rather than functions, so that each search is compiled with its own marks.
+constexpr auto xmlSpecials = [](uint64_t word) {
+    return bytesEqual(word | kLowBits, '\'') | bytesEqual(word | (2 * kLowBits), '>') | bytesEqual(word, '"');
+};
+
+constexpr auto doubleQuotes = [](uint64_t word) { return bytesEqual(word, '"'); };
+
+static_assert(std::endian::native == std::endian::little, "the searches take a text's first byte as a word's lowest");
+
+uint64_t load64(const char* from) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    return word;
+}
+
+uint64_t load32(const char* from) {
+    uint32_t word;
+    std::memcpy(&word, from, 4);
+    return word;
+}
+
+// The `size` (below eight) bytes at `from` in their places, the rest zero: in two or three loads,
+// none past the end, instead of a loop over the bytes.
+uint64_t shortWordAt(const char* from, size_t size) {
+    if (size >= 4) return load32(from) | load32(from + size - 4) << (8 * (size - 4));
+    if (size == 0) return 0;
+    const auto byte = [from](size_t at) { return uint64_t{static_cast<unsigned char>(from[at])} << (8 * at); };
+    return byte(0) | byte(size / 2) | byte(size - 1);
+}
+
+// Copies the bytes from `from` up to the first that `marks` marks or `end`; returns where the copy
+// and the reading stopped. Reads nothing past `end`, but copies a word at a time: up to eight
+// bytes past what the rest of the text needs are overwritten.
+template <class Marks>
+std::pair<char*, const char*> copyPlain(char* to, const char* from, const char* end, const Marks& marks) {
+    while (end - from >= 8) {
+        const uint64_t word = load64(from);
+        std::memcpy(to, &word, 8);
+        if (const uint64_t found = marks(word)) {
+            const auto plain = static_cast<size_t>(std::countr_zero(found)) / 8;
+            return {to + plain, from + plain};
+        }
+        to += 8;
+        from += 8;
+    }
+    // The tail, padded with zero bytes, which are never marked.
+    const auto left = static_cast<size_t>(end - from);
+    const uint64_t word = shortWordAt(from, left);
+    std::memcpy(to, &word, 8);
+    const uint64_t found = marks(word);
+    const size_t plain = found ? static_cast<size_t>(std::countr_zero(found)) / 8 : left;
+    return {to + plain, from + plain};
+}
+
+template <size_t N>
+char* put(char* to, const char (&text)[N]) {
+    std::memcpy(to, text, N - 1);
+    return to + N - 1;
+}
+
 // Every label group of the moments, in the order they first appear.
 std::vector<std::string> labelGroupsOf(const std::vector<Moment>& moments) {
     std::vector<std::string> groups;
@@ -66,24 +143,24 @@ std::string momentDurationText(const Moment& moment) {
 }
 
 char* writeXmlEscaped(char* to, std::string_view text) {
-    for (const char c : text) {
-        std::string_view entity;
-        switch (c) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '\'': entity = "&apos;"; break;
-        case '"': entity = "&quot;"; break;
-        default: *to++ = c; continue;
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    for (;;) {
+        std::tie(to, from) = copyPlain(to, from, end, xmlSpecials);
+        if (from == end) return to;
+        switch (*from++) {
+        case '&': to = put(to, "&amp;"); break;
+        case '<': to = put(to, "&lt;"); break;
+        case '>': to = put(to, "&gt;"); break;
+        case '\'': to = put(to, "&apos;"); break;
+        default: to = put(to, "&quot;"); break;
         }
-        to = std::copy(entity.begin(), entity.end(), to);
     }
-    return to;
 }
 
 void appendXmlEscaped(std::string& out, std::string_view text) {
     const size_t used = out.size();
-    out.resize_and_overwrite(used + 6 * text.size(), [&](char* data, size_t) {
+    out.resize_and_overwrite(used + 6 * text.size() + 8, [&](char* data, size_t) {
         return static_cast<size_t>(writeXmlEscaped(data + used, text) - data);
     });
 }
@@ -95,13 +172,25 @@ std::string xmlEscaped(std::string_view text) {
     return out;
 }
 
-std::string csvQuoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
+char* writeCsvQuoted(char* to, std::string_view text) {
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    *to++ = '"';
+    for (;;) {
+        std::tie(to, from) = copyPlain(to, from, end, doubleQuotes);
+        if (from == end) break;
+        *to++ = '"';
+        *to++ = *from++;
     }
-    out += '"';
+    *to++ = '"';
+    return to;
+}
+
+std::string csvQuoted(std::string_view text) {
+    std::string out;
+    out.resize_and_overwrite(2 * text.size() + 2 + 8, [&](char* data, size_t) {
+        return static_cast<size_t>(writeCsvQuoted(data, text) - data);
+    });
     return out;
 }
 

@@ -39,10 +39,14 @@ nlohmann::json jsonObject(const Clip& clip);
 std::string xmlEscaped(std::string_view text);
 // The same, appended to `out` in place.
 void appendXmlEscaped(std::string& out, std::string_view text);
-// The same, written at `to`, which has room for six bytes a character of `text`; returns the end.
+// The same, written at `to`, which has room for six bytes a character of `text` and eight more
+// (a word's copy may spill past the end); returns the end.
 char* writeXmlEscaped(char* to, std::string_view text);
 // Between double quotes, each double quote inside doubled.
 std::string csvQuoted(std::string_view text);
+// The same, written at `to`, which has room for two bytes a character of `text`, the two quotes
+// and eight more (a word's copy may spill past the end); returns the end.
+char* writeCsvQuoted(char* to, std::string_view text);
 
 } // namespace DataExportText
 } // namespace vantorel

@@ -90,11 +90,12 @@ std::optional<Moment> PlaylistClipWithMetadata::resolvedMoment() const {
     return clip.syntheticMoment(override ? override->customTitle : std::nullopt);
 }
 
-std::string PlaylistClipWithMetadata::resolvedNotes() const {
+const std::string& PlaylistClipWithMetadata::resolvedNotes() const {
+    static const std::string none;
     if (override && override->notesOverride) return *override->notesOverride;
     if (!clip.notes.empty()) return clip.notes;
     if (moment && moment->notes) return *moment->notes;
-    return {};
+    return none;
 }
 
 std::optional<std::string> PlaylistClipWithMetadata::outcomeOf(const std::vector<Layer>& layers) {

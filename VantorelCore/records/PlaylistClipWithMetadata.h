@@ -43,7 +43,9 @@ struct PlaylistClipWithMetadata {
     std::string playersLabel() const;
     std::string quarterLabel() const; // "Q2" or "—"
     std::optional<Moment> resolvedMoment() const;
-    std::string resolvedNotes() const;
+    // The override's notes when set, even empty; else the clip's when not empty; else the
+    // moment's; else the empty text. Lives as long as the row.
+    const std::string& resolvedNotes() const;
 
     // The result a row shows: the first layer that is "Made", "Missed" or "Turnover". A layer
     // button stores that label as the layer's value and its group as the type, a custom or

@@ -190,6 +190,27 @@ void BM_ClipDataXml(benchmark::State& state) {
     goal(state, "goal_x_plain", 2);
 }
 
+// The document alone, without its write: with the caches as the last build left them (argument
+// 0), or emptied first (1), as a write and its fsync leave them; where a change of the build
+// shows without the write's noise.
+void clipDataBuild(PlaylistClipDocuments::Kind kind, benchmark::State& state) {
+    const auto& f = documentFixture();
+    std::vector<char> sweep(state.range(0) ? 64 << 20 : 0);
+    for (auto _ : state) {
+        if (!sweep.empty()) {
+            state.PauseTiming();
+            for (size_t at = 0; at < sweep.size(); at += 64) sweep[at] = static_cast<char>(sweep[at] + 1);
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(kind == PlaylistClipDocuments::Kind::csv ? PlaylistClipDocuments::csv(f.source())
+                                                                          : PlaylistClipDocuments::xml(f.source()));
+    }
+}
+
+void BM_ClipDataCsvBuild(benchmark::State& state) { clipDataBuild(PlaylistClipDocuments::Kind::csv, state); }
+void BM_ClipDataXmlBuild(benchmark::State& state) { clipDataBuild(PlaylistClipDocuments::Kind::xml, state); }
+
 } // namespace
 
 BENCHMARK(BM_BrowseClipsBaselineReads)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -199,3 +220,5 @@ BENCHMARK(BM_ClipDataCsvBaselinePlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipDataCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipDataXmlBaselinePlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipDataXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipDataCsvBuild)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_ClipDataXmlBuild)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -180,6 +182,54 @@ TEST(DataExportText, OwnXmlEscapesTextsAndLaysOutEveryElementOnItsLine) {
     const auto empty = DataExportText::xmlText("P", {}, {});
     EXPECT_NE(empty.find("        <clips count=\"0\">\n        </clips>\n"), std::string::npos);
     EXPECT_NE(empty.find("        <moments count=\"0\">\n        </moments>\n"), std::string::npos);
+}
+
+TEST(DataExportText, EscapesFindASpecialCharacterAtEveryPlaceOfALongText) {
+    // Bytes beside the replaced ones, and UTF-8 bytes whose low seven bits are theirs: a search
+    // a word at a time must take none of them for a replaced one.
+    const std::string plain = "ab!#%(;=?\x7f\xa2\xa6\xa7\xbc\xbe"
+                              "cdefghijklmnopqrstuvwxyz0123456789";
+    ASSERT_GE(plain.size(), 40u);
+    const std::map<char, std::pair<std::string, std::string>> replaced = {
+        {'&', {"&amp;", "&"}}, {'<', {"&lt;", "<"}}, {'>', {"&gt;", ">"}}, {'\'', {"&apos;", "'"}}, {'"', {"&quot;", "\"\""}}};
+    const auto expected = [&](std::string_view text, bool xml) {
+        std::string out = xml ? "" : "\"";
+        for (const char c : text) {
+            const auto found = replaced.find(c);
+            out += found == replaced.end() ? std::string(1, c) : xml ? found->second.first : found->second.second;
+        }
+        return xml ? out : out + "\"";
+    };
+    // Read from and written into buffers of exactly the size and room the contracts name, so that
+    // the sanitizer build sees a read past the text or a write past the room.
+    const auto written = [](std::string_view text, size_t room, char* (*write)(char*, std::string_view)) {
+        const auto input = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), input.get());
+        const auto output = std::make_unique<char[]>(room);
+        const char* end = write(output.get(), std::string_view(input.get(), text.size()));
+        return std::string(output.get(), static_cast<size_t>(end - output.get()));
+    };
+    const auto check = [&](const std::string& text) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        EXPECT_EQ(written(text, 6 * text.size() + 8, DataExportText::writeXmlEscaped), expected(text, true));
+        EXPECT_EQ(written(text, 2 * text.size() + 2 + 8, DataExportText::writeCsvQuoted), expected(text, false));
+        EXPECT_EQ(DataExportText::xmlEscaped(text), expected(text, true));
+        EXPECT_EQ(DataExportText::csvQuoted(text), expected(text, false));
+    };
+    for (size_t size = 0; size <= 40; ++size) {
+        const std::string text = plain.substr(0, size);
+        check(text);
+        for (const auto& [special, replacements] : replaced) {
+            for (size_t at = 0; at < size; ++at) {
+                // One at `at`, and one more at the end: the search goes on after a stop.
+                std::string withSpecial = text;
+                withSpecial[at] = special;
+                withSpecial.back() = special;
+                check(withSpecial);
+            }
+            check(std::string(size, special));
+        }
+    }
 }
 
 TEST(DataExportText, JsonHoldsTheProjectTheDateAndEveryMember) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -226,6 +227,42 @@ TEST_F(ClipData, TrickyTextsEmptyFieldsAndRepeatsComeOutByteForByte) {
         EXPECT_EQ(PlaylistClipDocuments::csv(source()), header + c.csvLines);
         EXPECT_EQ(PlaylistClipDocuments::xml(source()), root + c.xmlClips + "</playlist>\n");
     }
+}
+
+TEST_F(ClipData, NumbersOfEveryLengthAreWrittenInFull) {
+    // Every count of digits, each at its ends, with and without a minus sign, as the index, the
+    // times, the duration and the moment number.
+    std::vector<int64_t> values = {0, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    for (int64_t power = 1;; power *= 10) {
+        values.insert(values.end(), {power, -power, power - 1, 1 - power});
+        if (power > std::numeric_limits<int64_t>::max() / 10) break;
+    }
+    entries.clear();
+    numbers.clear();
+    // Past 100 entries, so that the index has three digits too.
+    for (size_t i = 0; i < 2 * values.size() + 60; ++i) {
+        auto e = entry("c" + std::to_string(i), "t", values[i % values.size()], values[(i / 2) % values.size()]);
+        e.moment = momentOf("m" + std::to_string(i), "Shot");
+        numbers[e.moment->id] = values[(i + 1) % values.size()];
+        entries.push_back(e);
+    }
+    ASSERT_GT(entries.size(), 100u);
+    std::string csv = "Index,Title,Game,Original Moment #,Start (ms),End (ms),Duration (ms),Notes\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist name=\"A &amp; B\">\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        const std::string index = std::to_string(i + 1), number = std::to_string(numbers[e.moment->id]);
+        const std::string start = std::to_string(e.clip.startTimeMs), end = std::to_string(e.clip.endTimeMs);
+        const std::string duration = std::to_string(e.effectiveDurationMs());
+        csv += index + ",\"t\",\"Lakers\",\"Shot " + number + "\"," + start + "," + end + "," + duration + ",\"\"\n";
+        xml += "  <clip index=\"" + index + "\">\n    <title>t</title>\n    <game>Lakers</game>\n"
+               "    <originalMomentNumber>Shot " + number + "</originalMomentNumber>\n"
+               "    <start>" + start + "</start>\n    <end>" + end + "</end>\n"
+               "    <duration>" + duration + "</duration>\n  </clip>\n";
+    }
+    xml += "</playlist>\n";
+    EXPECT_EQ(PlaylistClipDocuments::csv(source()), csv);
+    EXPECT_EQ(PlaylistClipDocuments::xml(source()), xml);
 }
 
 TEST_F(ClipData, APlaylistWithoutClipsIsRefusedAndNothingIsWritten) {
