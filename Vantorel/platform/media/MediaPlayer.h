@@ -96,6 +96,8 @@ public:
     void setVolume(double percent); // 0 to 100
 
     bool isLoaded() const { return loaded_; }
+    // mpv has opened the current load's file: frames drawn before are the previous load's.
+    bool hasOpenedFile() const { return opened_; }
     bool isAtEnd() const { return atEnd_; }
     double currentTime() const; // seconds; a pending seek's target while one runs
     // Frames the decoder and the output dropped to keep time since the file loaded.
@@ -155,6 +157,7 @@ private:
     int lastError_ = 0;
     bool loaded_ = false;
     bool loading_ = false;
+    bool opened_ = false; // mpv opened the latest load's file
     bool awaitingStart_ = false; // the latest load is queued; its file starts next
     int64_t currentEntry_ = -1;  // mpv's playlist entry of the latest load
     bool atEnd_ = false;

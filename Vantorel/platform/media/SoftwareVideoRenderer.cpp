@@ -99,19 +99,40 @@ void SoftwareVideoRenderer::drawWaitingFrame(mpv_render_context* context) {
     mpv_render_context_render(context, params);
 }
 
+const QImage& SoftwareVideoRenderer::image() const {
+    static const QImage none;
+    return showsCurrentLoad() ? image_ : none;
+}
+
+bool SoftwareVideoRenderer::showsCurrentLoad() const {
+    return !player_ || (!image_.isNull() && imageLoad_ == player_->loadGeneration());
+}
+
 void SoftwareVideoRenderer::update() {
     if (!context_) return;
     const bool newFrame = mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
-    // When this thread answers late, mpv stops waiting, makes the new frame its current one and
-    // clears the flag: only a redraw then shows it. Before the first frame a redraw would only
-    // draw black.
-    if (newFrame || frameCount_ > 0) render();
+    if (showsCurrentLoad()) {
+        // When this thread answers late, mpv stops waiting, makes the new frame its current one
+        // and clears the flag: only a redraw then shows it.
+        render(true);
+        return;
+    }
+    // Before the load's first frame a redraw would draw black or the previous load's last frame,
+    // and mpv hands that frame over once more as the next file opens, as a redraw or before the
+    // file has opened. Such a frame is drawn (mpv waits for it) but not shown.
+    if (newFrame) render(player_ && player_->hasOpenedFile() && !isRedraw(context_));
+}
+
+bool SoftwareVideoRenderer::isRedraw(mpv_render_context* context) {
+    mpv_render_frame_info info{};
+    mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    return mpv_render_context_get_info(context, param) >= 0 && (info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
 }
 
 void SoftwareVideoRenderer::setTargetSize(QSize size) {
     if (size == targetSize_) return;
     targetSize_ = size;
-    if (frameCount_ > 0) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+    if (showsCurrentLoad()) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
 }
 
 QSize SoftwareVideoRenderer::renderSize() const {
@@ -121,7 +142,7 @@ QSize SoftwareVideoRenderer::renderSize() const {
             static_cast<int>(readInt(player_->handle(), "dheight"))};
 }
 
-void SoftwareVideoRenderer::render() {
+void SoftwareVideoRenderer::render(bool shown) {
     const QSize size = renderSize();
     if (size.isEmpty()) return;
     if (image_.size() != size) image_ = QImage(size, QImage::Format_RGBX8888);
@@ -138,7 +159,10 @@ void SoftwareVideoRenderer::render() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(context_, params) < 0) return;
+    // A frame not shown is drawn into the hidden image all the same: the same size keeps mpv's
+    // scaler for the frames that follow.
+    if (mpv_render_context_render(context_, params) < 0 || !shown) return;
+    if (player_) imageLoad_ = player_->loadGeneration();
     ++frameCount_;
     emit frameReady();
 }

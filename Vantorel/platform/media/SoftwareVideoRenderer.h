@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <cstdint>
+
 struct mpv_render_context;
 
 namespace vantorel {
@@ -26,9 +28,10 @@ public:
     // redraws the current frame, so a paused picture takes the new shape too.
     void setTargetSize(QSize size);
 
-    // The last frame drawn; null until the first.
-    const QImage& image() const { return image_; }
-    // Frames drawn so far.
+    // The last frame drawn of the player's current load; null until its first.
+    const QImage& image() const;
+    // Frames shown so far. mpv may hand over a previous load's last frame, or a black one, as
+    // the next file opens: those are drawn, as mpv waits for it, but never shown or counted.
     quint64 frameCount() const { return frameCount_; }
 
     // The renderer drawing `player`, or null: mpv gives a player one renderer only, so a second
@@ -40,7 +43,9 @@ signals:
 
 private:
     Q_INVOKABLE void update();
-    void render();
+    void render(bool shown);
+    bool showsCurrentLoad() const;
+    static bool isRedraw(mpv_render_context* context);
     QSize renderSize() const;
     void release(bool playerClosing);
     static void drawWaitingFrame(mpv_render_context* context);
@@ -49,6 +54,7 @@ private:
     mpv_render_context* context_ = nullptr;
     QSize targetSize_;
     QImage image_;
+    uint64_t imageLoad_ = 0; // the player's load generation image_ was drawn from
     quint64 frameCount_ = 0;
 };
 
