@@ -34,6 +34,12 @@ std::map<const MediaPlayer*, SoftwareVideoRenderer*>& renderers() {
     return map;
 }
 
+// Oldest first.
+std::vector<std::unique_ptr<SoftwareVideoRenderer>>& keptRenderers() {
+    static std::vector<std::unique_ptr<SoftwareVideoRenderer>> kept;
+    return kept;
+}
+
 } // namespace
 
 QImage pictureInside(const QImage& frame, QSize video) {
@@ -47,6 +53,53 @@ QImage pictureInside(const QImage& frame, QSize video) {
 SoftwareVideoRenderer* SoftwareVideoRenderer::drawing(const MediaPlayer* player) {
     const auto it = renderers().find(player);
     return it != renderers().end() ? it->second : nullptr;
+}
+
+void SoftwareVideoRenderer::keepForNextPicture(std::unique_ptr<SoftwareVideoRenderer> renderer) {
+    MediaPlayer* player = renderer ? renderer->player_.data() : nullptr;
+    if (!player || !renderer->context_) return;
+    // A playing player's renderer would draw every frame for no one.
+    if (!player->isPaused() && player->status() != MediaPlayer::Status::idle) return;
+    SoftwareVideoRenderer* raw = renderer.get();
+    raw->keptWatch_ = {
+        connect(player, &MediaPlayer::pausedChanged, raw, [raw](bool paused) {
+            if (!paused) freeKept(raw);
+        }),
+        // A file opened without a picture to take the renderer up: mpv sets that file's picture
+        // up for a renderer that shows it nowhere.
+        connect(player, &MediaPlayer::statusChanged, raw, [raw](MediaPlayer::Status status) {
+            if (status == MediaPlayer::Status::loading) freeKept(raw);
+        }),
+        // Its context went with the player's closing.
+        connect(player, &QObject::destroyed, raw, [raw] { freeKept(raw); }),
+    };
+    auto& kept = keptRenderers();
+    kept.push_back(std::move(renderer));
+    if (kept.size() > kKeptRenderers) freeKept(kept.front().get());
+}
+
+std::unique_ptr<SoftwareVideoRenderer> SoftwareVideoRenderer::takeKept(const MediaPlayer* player) {
+    auto& kept = keptRenderers();
+    const auto it = std::find_if(kept.begin(), kept.end(), [player](const auto& each) { return each->player_ == player; });
+    if (it == kept.end() || !player) return nullptr;
+    auto renderer = std::move(*it);
+    kept.erase(it);
+    for (const auto& connection : renderer->keptWatch_) disconnect(connection);
+    renderer->keptWatch_.clear();
+    return renderer;
+}
+
+void SoftwareVideoRenderer::freeKept(SoftwareVideoRenderer* renderer) {
+    auto& kept = keptRenderers();
+    const auto it = std::find_if(kept.begin(), kept.end(), [renderer](const auto& each) { return each.get() == renderer; });
+    if (it == kept.end()) return;
+    std::unique_ptr<SoftwareVideoRenderer> owned = std::move(*it);
+    kept.erase(it);
+    for (const auto& connection : owned->keptWatch_) disconnect(connection);
+    // The context goes now, so the player may take a new renderer at once; the object once the
+    // signal that freed it has returned.
+    owned->release(false);
+    owned.release()->deleteLater();
 }
 
 SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* parent)

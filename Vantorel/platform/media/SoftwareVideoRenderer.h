@@ -6,6 +6,8 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 struct mpv_render_context;
 
@@ -38,6 +40,15 @@ public:
     // picture of the same player shows this one's frames.
     static SoftwareVideoRenderer* drawing(const MediaPlayer* player);
 
+    // Keeps a renderer a picture lets go of for its player's next picture, which takes it up with
+    // takeKept(): mpv keeps the player's picture set up, and the next file's first frame comes in
+    // a quarter of a new renderer's time. Only a paused or emptied player's renderer is kept, at
+    // most kKeptRenderers of them (the oldest goes first); one is freed when its player plays,
+    // opens a file before a picture took it up, or goes.
+    static constexpr size_t kKeptRenderers = 3;
+    static void keepForNextPicture(std::unique_ptr<SoftwareVideoRenderer> renderer);
+    static std::unique_ptr<SoftwareVideoRenderer> takeKept(const MediaPlayer* player);
+
 signals:
     void frameReady();
 
@@ -49,6 +60,7 @@ private:
     QSize renderSize() const;
     void release(bool playerClosing);
     static void drawWaitingFrame(mpv_render_context* context);
+    static void freeKept(SoftwareVideoRenderer* renderer);
 
     QPointer<MediaPlayer> player_;
     mpv_render_context* context_ = nullptr;
@@ -56,6 +68,7 @@ private:
     QImage image_;
     uint64_t imageLoad_ = 0; // the player's load generation image_ was drawn from
     quint64 frameCount_ = 0;
+    std::vector<QMetaObject::Connection> keptWatch_; // while kept: what frees it
 };
 
 } // namespace vantorel
