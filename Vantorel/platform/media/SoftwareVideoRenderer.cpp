@@ -167,13 +167,15 @@ void SoftwareVideoRenderer::update() {
     if (showsCurrentLoad()) {
         // When this thread answers late, mpv stops waiting, makes the new frame its current one
         // and clears the flag: only a redraw then shows it.
-        render(true);
+        render();
         return;
     }
     // Before the load's first frame a redraw would draw black or the previous load's last frame,
     // and mpv hands that frame over once more as the next file opens, as a redraw or before the
-    // file has opened. Such a frame is drawn (mpv waits for it) but not shown.
-    if (newFrame) render(player_ && player_->hasOpenedFile() && !isRedraw(context_));
+    // file has opened. Such a frame counts as drawn (mpv waits for it) but is never drawn or shown.
+    if (!newFrame) return;
+    if (player_ && player_->hasOpenedFile() && !isRedraw(context_)) render();
+    else skipFrame();
 }
 
 bool SoftwareVideoRenderer::isRedraw(mpv_render_context* context) {
@@ -195,7 +197,13 @@ QSize SoftwareVideoRenderer::renderSize() const {
             static_cast<int>(readInt(player_->handle(), "dheight"))};
 }
 
-void SoftwareVideoRenderer::render(bool shown) {
+void SoftwareVideoRenderer::skipFrame() {
+    int skip = 1;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(context_, params);
+}
+
+void SoftwareVideoRenderer::render() {
     const QSize size = renderSize();
     if (size.isEmpty()) return;
     if (image_.size() != size) image_ = QImage(size, QImage::Format_RGBX8888);
@@ -212,9 +220,7 @@ void SoftwareVideoRenderer::render(bool shown) {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    // A frame not shown is drawn into the hidden image all the same: the same size keeps mpv's
-    // scaler for the frames that follow.
-    if (mpv_render_context_render(context_, params) < 0 || !shown) return;
+    if (mpv_render_context_render(context_, params) < 0) return;
     if (player_) imageLoad_ = player_->loadGeneration();
     ++frameCount_;
     emit frameReady();

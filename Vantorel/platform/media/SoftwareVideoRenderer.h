@@ -33,7 +33,8 @@ public:
     // The last frame drawn of the player's current load; null until its first.
     const QImage& image() const;
     // Frames shown so far. mpv may hand over a previous load's last frame, or a black one, as
-    // the next file opens: those are drawn, as mpv waits for it, but never shown or counted.
+    // the next file opens: those count as drawn for mpv, which waits for it, but are never drawn,
+    // shown or counted here.
     quint64 frameCount() const { return frameCount_; }
 
     // The renderer drawing `player`, or null: mpv gives a player one renderer only, so a second
@@ -54,7 +55,8 @@ signals:
 
 private:
     Q_INVOKABLE void update();
-    void render(bool shown);
+    void render();
+    void skipFrame();
     bool showsCurrentLoad() const;
     static bool isRedraw(mpv_render_context* context);
     QSize renderSize() const;
