@@ -1,5 +1,6 @@
 #include "platform/media/SoftwareVideoRenderer.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -58,17 +59,18 @@ SoftwareVideoRenderer* SoftwareVideoRenderer::drawing(const MediaPlayer* player)
 void SoftwareVideoRenderer::keepForNextPicture(std::unique_ptr<SoftwareVideoRenderer> renderer) {
     MediaPlayer* player = renderer ? renderer->player_.data() : nullptr;
     if (!player || !renderer->context_) return;
-    // A playing player's renderer would draw every frame for no one.
-    if (!player->isPaused() && player->status() != MediaPlayer::Status::idle) return;
+    // A playing player's renderer would draw every frame for no one, unless another picture
+    // still shows its frames.
+    if (!player->isPaused() && player->status() != MediaPlayer::Status::idle && !renderer->isWatched()) return;
     SoftwareVideoRenderer* raw = renderer.get();
     raw->keptWatch_ = {
         connect(player, &MediaPlayer::pausedChanged, raw, [raw](bool paused) {
-            if (!paused) freeKept(raw);
+            if (!paused && !raw->isWatched()) freeKept(raw);
         }),
-        // A file opened without a picture to take the renderer up: mpv sets that file's picture
-        // up for a renderer that shows it nowhere.
+        // A file opened with no picture to show it: mpv sets that file's picture up for a
+        // renderer that draws it for no one.
         connect(player, &MediaPlayer::statusChanged, raw, [raw](MediaPlayer::Status status) {
-            if (status == MediaPlayer::Status::loading) freeKept(raw);
+            if (status == MediaPlayer::Status::loading && !raw->isWatched()) freeKept(raw);
         }),
         // Its context went with the player's closing.
         connect(player, &QObject::destroyed, raw, [raw] { freeKept(raw); }),
@@ -76,6 +78,11 @@ void SoftwareVideoRenderer::keepForNextPicture(std::unique_ptr<SoftwareVideoRend
     auto& kept = keptRenderers();
     kept.push_back(std::move(renderer));
     if (kept.size() > kKeptRenderers) freeKept(kept.front().get());
+}
+
+bool SoftwareVideoRenderer::isWatched() const {
+    // Another picture showing this renderer's frames (a window over the same video) listens to them.
+    return isSignalConnected(QMetaMethod::fromSignal(&SoftwareVideoRenderer::frameReady));
 }
 
 std::unique_ptr<SoftwareVideoRenderer> SoftwareVideoRenderer::takeKept(const MediaPlayer* player) {

@@ -45,7 +45,8 @@ public:
     // takeKept(): mpv keeps the player's picture set up, and the next file's first frame comes in
     // a quarter of a new renderer's time. Only a paused or emptied player's renderer is kept, at
     // most kKeptRenderers of them (the oldest goes first); one is freed when its player plays,
-    // opens a file before a picture took it up, or goes.
+    // opens a file before a picture took it up, or goes. One whose frames another picture still
+    // shows stays drawing for that picture, playing or not.
     static constexpr size_t kKeptRenderers = 3;
     static void keepForNextPicture(std::unique_ptr<SoftwareVideoRenderer> renderer);
     static std::unique_ptr<SoftwareVideoRenderer> takeKept(const MediaPlayer* player);
@@ -63,6 +64,7 @@ private:
     void release(bool playerClosing);
     static void drawWaitingFrame(mpv_render_context* context);
     static void freeKept(SoftwareVideoRenderer* renderer);
+    bool isWatched() const;
 
     QPointer<MediaPlayer> player_;
     mpv_render_context* context_ = nullptr;

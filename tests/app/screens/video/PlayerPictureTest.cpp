@@ -139,7 +139,7 @@ TEST(PlayerPicture, ARendererLetGoIsTakenUpByThePlayersNextPictureAndFreedWhenIt
         stage.show(&player, false);
         player.load(QString::fromStdString(clip.string()));
         ASSERT_TRUE(waitVideo([&] { return !stage.image().isNull(); }));
-        const int shownFrame = test::frameIndexOf(stage.image(), 320);
+        const int shownFrame = test::frameIndexOf(stage.image());
         stage.show(&other, false); // lets the paused player go
         EXPECT_NE(SoftwareVideoRenderer::drawing(&player), nullptr) << "kept";
 
@@ -149,7 +149,7 @@ TEST(PlayerPicture, ARendererLetGoIsTakenUpByThePlayersNextPictureAndFreedWhenIt
         QObject::connect(&audience, &PlayerPicture::attachedLate, [&](MediaPlayer*) { ++late; });
         audience.show(&player, false);
         EXPECT_FALSE(audience.isMirroring());
-        EXPECT_EQ(test::frameIndexOf(audience.image(), 320), shownFrame);
+        EXPECT_EQ(test::frameIndexOf(audience.image()), shownFrame);
         EXPECT_EQ(late, 0);
 
         audience.show(&other, false);
@@ -157,6 +157,26 @@ TEST(PlayerPicture, ARendererLetGoIsTakenUpByThePlayersNextPictureAndFreedWhenIt
         c.frees(player);
         EXPECT_TRUE(waitVideo([&] { return SoftwareVideoRenderer::drawing(&player) == nullptr; }, 3000));
     }
+}
+
+TEST(PlayerPicture, ARendererLetGoWhileAnotherPictureShowsItKeepsDrawingForItAsThePlayerPlays) {
+    const auto clip = test::videoClip("picture_a.mp4", 2);
+    MediaPlayer player(silentPicture()), other(silentPicture());
+    PlayerPicture grid;
+    grid.setTargetSize({320, 180});
+    grid.show(&player, false);
+    player.load(QString::fromStdString(clip.string()));
+    ASSERT_TRUE(waitVideo([&] { return !grid.image().isNull(); }));
+    PlayerPicture window; // over the same video
+    int late = 0;
+    QObject::connect(&window, &PlayerPicture::attachedLate, [&](MediaPlayer*) { ++late; });
+    window.show(&player, false);
+    ASSERT_TRUE(window.isMirroring());
+
+    grid.show(&other, false); // the grid moves on while the window still shows the player
+    player.play();
+    EXPECT_TRUE(waitVideo([&] { return test::frameIndexOf(window.image()) > 10; }, 5000));
+    EXPECT_EQ(late, 0) << "no reload while it plays";
 }
 
 TEST(PlayerPicture, AtMostThreeRenderersAreKeptTheOldestGoingFirst) {
