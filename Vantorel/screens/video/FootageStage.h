@@ -105,9 +105,10 @@ private:
     std::map<const MediaPlayer*, MediaPlayer::Options> madeWith_;
 };
 
-// Shows one footage at a time for a screen: a requested file lands on a fresh player in the
-// background while the previous footage stays (paused, muted); a newer request or an unload makes
-// older landings stale, and a stale landing empties its player. Generic over its key.
+// Shows one footage at a time for a screen: a requested file lands on a fresh or spare player in
+// the background while the previous footage stays (paused, muted); a newer request or an unload
+// makes older landings stale, and a stale landing empties its player into the spares. Generic
+// over its key.
 template <typename Key>
 class FootageStage : public FootageStageBase {
 public:
