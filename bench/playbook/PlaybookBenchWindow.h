@@ -14,7 +14,8 @@
 namespace vantorel::bench {
 
 // A playbook window over `manager`, opened by a controller of its own as the primary window,
-// with the manager's first playlist open.
+// with the manager's first playlist open. The window goes with it: left behind, it outlived its
+// controller's state and the next fixture's events painted it.
 struct PlaybookBenchWindow {
     std::unique_ptr<PlaybookController> controller = std::make_unique<PlaybookController>();
     QPointer<PlaybookWindow> window;
@@ -31,6 +32,14 @@ struct PlaybookBenchWindow {
         if (!window) std::abort();
         window->content().selectPlaylist(manager.playlists->front().id);
         QApplication::processEvents();
+    }
+
+    PlaybookBenchWindow(const PlaybookBenchWindow&) = delete;
+    PlaybookBenchWindow& operator=(const PlaybookBenchWindow&) = delete;
+
+    // One kept to the process's exit is left to it: the application is gone by then.
+    ~PlaybookBenchWindow() {
+        if (QCoreApplication::instance()) delete window.data();
     }
 };
 

@@ -142,6 +142,7 @@ void MediaPlayer::loadJoined(const std::vector<JoinedPart>& parts, const LoadOpt
 void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     finishSeeksThrough(lastIssuedSeek_, false);
     loaded_ = false;
+    opened_ = false;
     atEnd_ = false;
     loading_ = true;
     awaitingStart_ = false;
@@ -218,6 +219,7 @@ void MediaPlayer::unload() {
     finishSeeksThrough(lastIssuedSeek_, false);
     loading_ = false;
     loaded_ = false;
+    opened_ = false;
     atEnd_ = false;
     setStatus(Status::idle);
     ++loadGeneration_;
@@ -312,6 +314,8 @@ void MediaPlayer::handleEvent(const mpv_event& event) {
         }
         break;
     case MPV_EVENT_FILE_LOADED:
+        // The entry of the latest load has started, so this is its file.
+        if (currentEntry_ >= 0) opened_ = true;
         if (loading_ && currentEntry_ >= 0) readLoadedFile();
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY:

@@ -97,6 +97,8 @@ public:
     void setVolume(double percent); // 0 to 100
 
     bool isLoaded() const { return loaded_; }
+    // mpv has opened the current load's file: frames drawn before are the previous load's.
+    bool hasOpenedFile() const { return opened_; }
     bool isAtEnd() const { return atEnd_; }
     // Seconds, without asking mpv: a pending seek's target while one runs, else where the latest
     // load or seek landed or the last time event.
@@ -167,6 +169,7 @@ private:
     int lastError_ = 0;
     bool loaded_ = false;
     bool loading_ = false;
+    bool opened_ = false; // mpv opened the latest load's file
     bool awaitingStart_ = false; // the latest load is queued; its file starts next
     int64_t currentEntry_ = -1;  // mpv's playlist entry of the latest load
     bool atEnd_ = false;

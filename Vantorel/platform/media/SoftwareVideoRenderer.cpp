@@ -1,5 +1,6 @@
 #include "platform/media/SoftwareVideoRenderer.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -34,6 +35,12 @@ std::map<const MediaPlayer*, SoftwareVideoRenderer*>& renderers() {
     return map;
 }
 
+// Oldest first.
+std::vector<std::unique_ptr<SoftwareVideoRenderer>>& keptRenderers() {
+    static std::vector<std::unique_ptr<SoftwareVideoRenderer>> kept;
+    return kept;
+}
+
 } // namespace
 
 QImage pictureInside(const QImage& frame, QSize video) {
@@ -47,6 +54,59 @@ QImage pictureInside(const QImage& frame, QSize video) {
 SoftwareVideoRenderer* SoftwareVideoRenderer::drawing(const MediaPlayer* player) {
     const auto it = renderers().find(player);
     return it != renderers().end() ? it->second : nullptr;
+}
+
+void SoftwareVideoRenderer::keepForNextPicture(std::unique_ptr<SoftwareVideoRenderer> renderer) {
+    MediaPlayer* player = renderer ? renderer->player_.data() : nullptr;
+    if (!player || !renderer->context_) return;
+    // A playing player's renderer would draw every frame for no one, unless another picture
+    // still shows its frames.
+    if (!player->isPaused() && player->status() != MediaPlayer::Status::idle && !renderer->isWatched()) return;
+    SoftwareVideoRenderer* raw = renderer.get();
+    raw->keptWatch_ = {
+        connect(player, &MediaPlayer::pausedChanged, raw, [raw](bool paused) {
+            if (!paused && !raw->isWatched()) freeKept(raw);
+        }),
+        // A file opened with no picture to show it: mpv sets that file's picture up for a
+        // renderer that draws it for no one.
+        connect(player, &MediaPlayer::statusChanged, raw, [raw](MediaPlayer::Status status) {
+            if (status == MediaPlayer::Status::loading && !raw->isWatched()) freeKept(raw);
+        }),
+        // Its context went with the player's closing.
+        connect(player, &QObject::destroyed, raw, [raw] { freeKept(raw); }),
+    };
+    auto& kept = keptRenderers();
+    kept.push_back(std::move(renderer));
+    if (kept.size() > kKeptRenderers) freeKept(kept.front().get());
+}
+
+bool SoftwareVideoRenderer::isWatched() const {
+    // Another picture showing this renderer's frames (a window over the same video) listens to them.
+    return isSignalConnected(QMetaMethod::fromSignal(&SoftwareVideoRenderer::frameReady));
+}
+
+std::unique_ptr<SoftwareVideoRenderer> SoftwareVideoRenderer::takeKept(const MediaPlayer* player) {
+    auto& kept = keptRenderers();
+    const auto it = std::find_if(kept.begin(), kept.end(), [player](const auto& each) { return each->player_ == player; });
+    if (it == kept.end() || !player) return nullptr;
+    auto renderer = std::move(*it);
+    kept.erase(it);
+    for (const auto& connection : renderer->keptWatch_) disconnect(connection);
+    renderer->keptWatch_.clear();
+    return renderer;
+}
+
+void SoftwareVideoRenderer::freeKept(SoftwareVideoRenderer* renderer) {
+    auto& kept = keptRenderers();
+    const auto it = std::find_if(kept.begin(), kept.end(), [renderer](const auto& each) { return each.get() == renderer; });
+    if (it == kept.end()) return;
+    std::unique_ptr<SoftwareVideoRenderer> owned = std::move(*it);
+    kept.erase(it);
+    for (const auto& connection : owned->keptWatch_) disconnect(connection);
+    // The context goes now, so the player may take a new renderer at once; the object once the
+    // signal that freed it has returned.
+    owned->release(false);
+    owned.release()->deleteLater();
 }
 
 SoftwareVideoRenderer::SoftwareVideoRenderer(MediaPlayer* player, QObject* parent)
@@ -99,19 +159,42 @@ void SoftwareVideoRenderer::drawWaitingFrame(mpv_render_context* context) {
     mpv_render_context_render(context, params);
 }
 
+const QImage& SoftwareVideoRenderer::image() const {
+    static const QImage none;
+    return showsCurrentLoad() ? image_ : none;
+}
+
+bool SoftwareVideoRenderer::showsCurrentLoad() const {
+    return !player_ || (!image_.isNull() && imageLoad_ == player_->loadGeneration());
+}
+
 void SoftwareVideoRenderer::update() {
     if (!context_) return;
     const bool newFrame = mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
-    // When this thread answers late, mpv stops waiting, makes the new frame its current one and
-    // clears the flag: only a redraw then shows it. Before the first frame a redraw would only
-    // draw black.
-    if (newFrame || frameCount_ > 0) render();
+    if (showsCurrentLoad()) {
+        // When this thread answers late, mpv stops waiting, makes the new frame its current one
+        // and clears the flag: only a redraw then shows it.
+        render();
+        return;
+    }
+    // Before the load's first frame a redraw would draw black or the previous load's last frame,
+    // and mpv hands that frame over once more as the next file opens, as a redraw or before the
+    // file has opened. Such a frame counts as drawn (mpv waits for it) but is never drawn or shown.
+    if (!newFrame) return;
+    if (player_ && player_->hasOpenedFile() && !isRedraw(context_)) render();
+    else skipFrame();
+}
+
+bool SoftwareVideoRenderer::isRedraw(mpv_render_context* context) {
+    mpv_render_frame_info info{};
+    mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    return mpv_render_context_get_info(context, param) >= 0 && (info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
 }
 
 void SoftwareVideoRenderer::setTargetSize(QSize size) {
     if (size == targetSize_) return;
     targetSize_ = size;
-    if (frameCount_ > 0) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+    if (showsCurrentLoad()) QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
 }
 
 QSize SoftwareVideoRenderer::renderSize() const {
@@ -119,6 +202,12 @@ QSize SoftwareVideoRenderer::renderSize() const {
     if (!player_) return {};
     return {static_cast<int>(readInt(player_->handle(), "dwidth")),
             static_cast<int>(readInt(player_->handle(), "dheight"))};
+}
+
+void SoftwareVideoRenderer::skipFrame() {
+    int skip = 1;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(context_, params);
 }
 
 void SoftwareVideoRenderer::render() {
@@ -139,6 +228,7 @@ void SoftwareVideoRenderer::render() {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(context_, params) < 0) return;
+    if (player_) imageLoad_ = player_->loadGeneration();
     ++frameCount_;
     emit frameReady();
 }

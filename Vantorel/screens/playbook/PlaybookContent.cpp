@@ -699,7 +699,7 @@ void PlaybookContent::stageShown(const Stage::Shown& shown) {
     isAtEnd_ = false;
     armHold(shown);
     if (isPresenting() && !stage_.loadingKey()) projectCurrentItem();
-    publish();
+    // The stage announces the landing itself once its hooks have run: the window redraws once.
 }
 
 void PlaybookContent::stageEnded() {

@@ -1,5 +1,7 @@
 #include "screens/video/FootageStage.h"
 
+#include <algorithm>
+
 #include "support/DiagnosticEvent.h"
 #include "records/TimeMath.h"
 #include "services/SettingsManager.h"
@@ -30,6 +32,51 @@ FootageStageBase::FootageStageBase(QObject* parent) : QObject(parent) {
         return clipSoundUnderVoiceFromString(SettingsManager::shared().clipSoundUnderVoice().toStdString())
             .value_or(ClipSoundUnderVoice::silent);
     };
+}
+
+namespace {
+
+bool sameOptions(const MediaPlayer::Options& a, const MediaPlayer::Options& b) {
+    return a.video == b.video && a.audioOutput == b.audioOutput;
+}
+
+} // namespace
+
+std::unique_ptr<MediaPlayer> FootageStageBase::makePlayer() {
+    const MediaPlayer::Options options = playerOptions();
+    const auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const auto& each) {
+        return sameOptions(madeWith_.at(each.get()), options);
+    });
+    if (spare == spares_.end()) {
+        auto player = std::make_unique<MediaPlayer>(options);
+        madeWith_.emplace(player.get(), options);
+        return player;
+    }
+    std::unique_ptr<MediaPlayer> player = std::move(*spare);
+    spares_.erase(spare);
+    // What the last clip's screen attached: the stage's own watches and what it tied to the player.
+    disconnect(player.get(), nullptr, this, nullptr);
+    disconnect(player.get(), nullptr, player.get(), nullptr);
+    player->pause();
+    player->setRate(1);
+    player->setFrameRate(0);
+    player->setVolume(100);
+    player->setSoundSilenced(false);
+    player->setMuted(false);
+    return player;
+}
+
+void FootageStageBase::discard(std::unique_ptr<MediaPlayer> player) {
+    if (!player) return;
+    // A player whose file failed may be left in any state; it goes.
+    const bool reusable = player->status() != MediaPlayer::Status::failed && madeWith_.contains(player.get());
+    player->unload();
+    if (reusable && spares_.size() < kSparePlayers) {
+        spares_.push_back(std::move(player));
+        return;
+    }
+    madeWith_.erase(player.get());
+    player.release()->deleteLater();
 }
 
 void FootageStageBase::setPlaying(bool playing) {

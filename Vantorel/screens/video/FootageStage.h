@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -72,6 +73,16 @@ signals:
     void changed();
 
 protected:
+    // Emptied players kept for later requests: making an mpv player and its picture anew costs
+    // the main thread about 10 ms before the file even starts loading.
+    static constexpr size_t kSparePlayers = 2;
+    // The player for a new request: a spare, reset as a new player starts (paused, speed 1,
+    // volume 100, sound on, its last clip's connections cut), else a new one.
+    std::unique_ptr<MediaPlayer> makePlayer();
+    // Empties a player and keeps it as a spare, or lets it go once the event it may be reporting
+    // has returned.
+    void discard(std::unique_ptr<MediaPlayer> player);
+
     void armVoice(std::optional<StageVoiceArm> arm, MediaPlayer* player, std::function<float()> level);
     void silenceVoice();
     void rateChanged(MediaPlayer* player, double rate, bool nearEnd);
@@ -87,11 +98,17 @@ protected:
     std::function<float()> voiceLevel_ = [] { return 1.0f; };
     double footageVolume_ = 1.0;
     QMetaObject::Connection jumpWatch_;
+
+private:
+    std::vector<std::unique_ptr<MediaPlayer>> spares_;
+    // What each player of the stage was made with: a spare serves only requests made alike.
+    std::map<const MediaPlayer*, MediaPlayer::Options> madeWith_;
 };
 
-// Shows one footage at a time for a screen: a requested file lands on a fresh player in the
-// background while the previous footage stays (paused, muted); a newer request or an unload makes
-// older landings stale, and a stale landing empties its player. Generic over its key.
+// Shows one footage at a time for a screen: a requested file lands on a fresh or spare player in
+// the background while the previous footage stays (paused, muted); a newer request or an unload
+// makes older landings stale, and a stale landing empties its player into the spares. Generic
+// over its key.
 template <typename Key>
 class FootageStage : public FootageStageBase {
 public:
@@ -150,7 +167,7 @@ public:
         arrival = nullptr;
         loadingKey_ = request.key;
         playOnArrival_ = playOnArrival;
-        auto player = std::make_unique<MediaPlayer>(playerOptions());
+        auto player = makePlayer();
         MediaPlayer* raw = player.get();
         pending_.push_back(std::move(player));
         if (hooks.prepare) hooks.prepare(raw);
@@ -223,12 +240,6 @@ private:
     }
 
     void reportUnreadable(const std::filesystem::path& file);
-    // Empties a player and lets it go once the event it may be reporting has returned.
-    static void discard(std::unique_ptr<MediaPlayer> player) {
-        if (!player) return;
-        player->unload();
-        player.release()->deleteLater();
-    }
 
     void arrive(std::unique_ptr<MediaPlayer> owned, Shown next, const Hooks& hooks) {
         MediaPlayer* player = next.player;

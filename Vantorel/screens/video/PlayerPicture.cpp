@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 #include "support/DiagnosticEvent.h"
 #include "platform/media/MediaPlayer.h"
@@ -37,6 +38,12 @@ std::unique_ptr<PlayerPicture::Layer> PlayerPicture::makeLayer(MediaPlayer* play
     auto layer = std::make_unique<Layer>();
     layer->player = player;
     if (!player) return layer;
+    if (auto kept = SoftwareVideoRenderer::takeKept(player)) {
+        adoptRenderer(*layer, std::move(kept));
+        // Its image is of the player's current load only: the frame to show, or none yet.
+        layer->frame = layer->renderer->image();
+        return layer;
+    }
     const bool drawnElsewhere = SoftwareVideoRenderer::drawing(player) != nullptr;
     if (!(drawnElsewhere ? mirrorRenderer(*layer) : attachRenderer(*layer, true))) {
         // Nothing draws it and it cannot be drawn yet: ask again for a while, then say on
@@ -103,19 +110,31 @@ void PlayerPicture::scheduleRetry(Layer* layer) {
 bool PlayerPicture::attachRenderer(Layer& layer, bool first) {
     MediaPlayer* player = layer.player;
     const bool late = player->status() != MediaPlayer::Status::idle;
+    std::unique_ptr<SoftwareVideoRenderer> renderer;
     try {
-        layer.renderer = std::make_unique<SoftwareVideoRenderer>(player);
+        renderer = std::make_unique<SoftwareVideoRenderer>(player);
     } catch (const std::runtime_error& error) {
         if (first)
             CoreDiagnostics::report(DiagnosticSeverity::warning, DiagnosticSubsystem::video,
                                     std::string("PlayerPicture: no picture for this player: ") + error.what());
         return false;
     }
-    Layer* raw = &layer;
-    layer.renderer->setTargetSize(targetSize_);
-    connect(layer.renderer.get(), &SoftwareVideoRenderer::frameReady, this, [this, raw] { takeFrame(raw, raw->renderer->image()); });
+    adoptRenderer(layer, std::move(renderer));
     if (late) emit attachedLate(player);
     return true;
+}
+
+void PlayerPicture::adoptRenderer(Layer& layer, std::unique_ptr<SoftwareVideoRenderer> renderer) {
+    Layer* raw = &layer;
+    layer.renderer = std::move(renderer);
+    layer.renderer->setTargetSize(targetSize_);
+    connect(layer.renderer.get(), &SoftwareVideoRenderer::frameReady, this, [this, raw] { takeFrame(raw, raw->renderer->image()); });
+}
+
+void PlayerPicture::letGo(std::unique_ptr<Layer> layer) {
+    if (!layer || !layer->renderer) return;
+    disconnect(layer->renderer.get(), nullptr, this, nullptr);
+    SoftwareVideoRenderer::keepForNextPicture(std::move(layer->renderer));
 }
 
 bool PlayerPicture::hasNoPicture() const { return current_->hasNoPicture; }
@@ -144,21 +163,20 @@ void PlayerPicture::show(MediaPlayer* player, bool smoothly) {
         if (incoming_ && !incoming_->frame.isNull()) promoteIncoming(generation);
         return;
     }
-    current_ = makeLayer(player);
+    letGo(std::exchange(current_, makeLayer(player)));
     emit changed();
 }
 
 void PlayerPicture::promoteIncoming(uint64_t generation) {
     if (!incoming_ || generation != incomingGeneration_) return;
-    // The old layer goes with its renderer and its player's picture.
-    current_ = std::move(incoming_);
+    letGo(std::exchange(current_, std::move(incoming_)));
     emit changed();
 }
 
-void PlayerPicture::dropIncoming() { incoming_.reset(); }
+void PlayerPicture::dropIncoming() { letGo(std::move(incoming_)); }
 
 void PlayerPicture::clearCurrent() {
-    current_ = std::make_unique<Layer>();
+    letGo(std::exchange(current_, std::make_unique<Layer>()));
     emit changed();
 }
 

@@ -19,7 +19,9 @@ class SoftwareVideoRenderer;
 // file opens, so a player whose renderer came after its file opened reports `attachedLate` and
 // must open its file again to be seen. mpv gives a player one renderer: while another picture
 // draws the player (a grid behind a window over the same video), this one shows that picture's
-// frames, and draws the player itself once the other lets go.
+// frames, and draws the player itself once the other lets go. A picture letting go of a paused
+// or emptied player keeps its renderer for that player's next picture (SoftwareVideoRenderer::
+// keepForNextPicture), so a player that comes back, as a stage's spare does, is drawn at once.
 class PlayerPicture : public QObject {
     Q_OBJECT
 public:
@@ -72,7 +74,9 @@ private:
     };
 
     std::unique_ptr<Layer> makeLayer(MediaPlayer* player);
+    void adoptRenderer(Layer& layer, std::unique_ptr<SoftwareVideoRenderer> renderer);
     bool attachRenderer(Layer& layer, bool first);
+    void letGo(std::unique_ptr<Layer> layer);
     bool mirrorRenderer(Layer& layer);
     void takeFrame(Layer* layer, QImage frame);
     void scheduleRetry(Layer* layer);

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -227,4 +228,50 @@ TEST(MediaPlayer, TimeAskedAfterAPauseIsWhereThePlayerStops) {
     EXPECT_NEAR(*told, t.player.readTimeNow(), 1e-6);
     const int frame = static_cast<int>(std::lround(*told * 30));
     EXPECT_EQ(t.shownFrame(frame), frame);
+}
+
+// mpv hands a renderer that stays with its player the last file's frame, or a black one, as the
+// next file opens (a new picture size redraws it): the next file's picture starts with its own
+// first frame, and until then there is none.
+TEST(MediaPlayer, ARendererKeptForTheNextLoadShowsNothingOfTheLast) {
+    const auto isBlack = [](const QImage& image) {
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8)
+                if (qGray(image.pixel(x, y)) > 24) return false;
+        return true;
+    };
+    enum class Before { emptied, paused, playing };
+    // The frame comes over at varying moments: a few rounds of each.
+    for (int round = 0; round < 3; ++round)
+        for (const Before before : {Before::emptied, Before::paused, Before::playing}) {
+            SCOPED_TRACE(before == Before::emptied ? "emptied first" : before == Before::paused ? "paused" : "playing");
+            PlayerUnderTest t;
+            ASSERT_TRUE(t.loadStandardClip());
+            ASSERT_TRUE(t.seekFinished(t.player.seek(2.5)));
+            ASSERT_EQ(t.shownFrame(75), 75);
+            if (before == Before::emptied) {
+                t.player.unload();
+                waitUntil([] { return false; }, 100);
+                EXPECT_FALSE(t.player.hasOpenedFile());
+            }
+            if (before == Before::playing) {
+                t.player.play();
+                ASSERT_TRUE(waitUntil([&] { return test::frameIndexOf(t.renderer.image()) > 80; }));
+            }
+            std::vector<QImage> shown;
+            QObject::connect(&t.renderer, &SoftwareVideoRenderer::frameReady, [&] { shown.push_back(t.renderer.image()); });
+            t.player.load(QString::fromStdString(TestMedia::standardClip().string()));
+            t.player.pause();
+            t.renderer.setTargetSize({320, 180});
+            EXPECT_FALSE(t.player.hasOpenedFile());
+            EXPECT_TRUE(t.renderer.image().isNull());
+            ASSERT_TRUE(waitUntil([&] { return !shown.empty(); }));
+            waitUntil([] { return false; }, 200);
+            EXPECT_TRUE(t.player.hasOpenedFile());
+            // The next file opens on its first frame; a frame or two may play before the pause lands.
+            for (const QImage& frame : shown) {
+                EXPECT_LT(test::frameIndexOf(frame), 5);
+                EXPECT_FALSE(isBlack(frame));
+            }
+        }
 }

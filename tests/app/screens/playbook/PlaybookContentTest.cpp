@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QTimer>
+
 #include "PlaybookWindowFixture.h"
 #include "screens/playbook/PlaybookContent.h"
 #include "services/SettingsManager.h"
@@ -39,6 +41,29 @@ TEST_F(PlaybookContentTest, SelectingAClipPlaysItAndSelectingASlideEmptiesTheSta
     content->selectItem(4, true); // beyond the items: ignored
     content->selectItem(-1, true);
     EXPECT_EQ(content->selectedItemID(), "custom:S");
+}
+
+// Each announcement redraws the whole window: a clip landing is announced once, with the
+// transport already showing where it stands.
+TEST_F(PlaybookContentTest, AClipLandingIsAnnouncedOnce) {
+    open(addPlaylist("Drills", 2));
+    for (const int item : {0, 1}) {
+        SCOPED_TRACE(item);
+        int announced = 0;
+        bool counting = true;
+        const auto connection = QObject::connect(content.get(), &PlaybookContent::changed, [&] {
+            if (!counting || !content->stage().currentPlayer()) return;
+            ++announced;
+            EXPECT_GT(content->duration(), 1.5);
+        });
+        content->selectItem(item, false);
+        // The landing's own turn ends the count; the player's time reports follow later.
+        content->stage().arrival = [&](MediaPlayer*) { QTimer::singleShot(0, [&] { counting = false; }); };
+        ASSERT_TRUE(landed());
+        ASSERT_TRUE(waitVideo([&] { return !counting; }));
+        QObject::disconnect(connection);
+        EXPECT_EQ(announced, 1);
+    }
 }
 
 TEST_F(PlaybookContentTest, TrimsAreCutRelativeToTheClipsOwnFootage) {

@@ -1,6 +1,10 @@
-// The footage stage lands only the latest request, ducks the footage under a voice and waits for
-// the voice before it reports the end.
+// The footage stage lands only the latest request, ducks the footage under a voice, waits for
+// the voice before it reports the end, and serves later requests from the players it emptied.
 #include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <mpv/client.h>
 
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "screens/video/FootageStage.h"
@@ -116,6 +120,55 @@ TEST_F(FootageStageTest, AMissingVoiceFilePlaysTheFootageWithoutVoice) {
     ASSERT_TRUE(waitVideo([&] { return stage.shown().has_value(); }));
     EXPECT_FALSE(built);
     EXPECT_EQ(stage.voiceOver(), nullptr);
+}
+
+TEST_F(FootageStageTest, ASparePlayerServesALaterRequestAsANewOneWould) {
+    const auto clip = test::videoClip("stage_short.mp4", 1);
+    Stage stage;
+    std::vector<std::string> ended;
+    stage.onEnds([&](const std::string& key) { ended.push_back(key); });
+    int firstClipTicks = 0;
+    Stage::Hooks first;
+    // The first clip's screen tunes its player and ties itself to it.
+    first.dress = [&](MediaPlayer* player) {
+        player->setRate(2);
+        player->setVolume(30);
+        player->setSoundSilenced(true);
+        QObject::connect(player, &MediaPlayer::timeChanged, player, [&] { ++firstClipTicks; });
+    };
+    stage.show({"a", clip, {}}, true, first);
+    ASSERT_TRUE(waitVideo([&] { return stage.isPlaying(); }));
+    const QPointer<MediaPlayer> spare = stage.currentPlayer();
+    stage.show({"b", clip, {}}, false, {});
+    ASSERT_TRUE(waitVideo([&] { return stage.currentPlayer() != nullptr; }));
+    waitVideo([] { return false; }, 100); // a player let go would be gone by now
+    ASSERT_TRUE(spare) << "the emptied player is kept";
+    EXPECT_EQ(spare->status(), MediaPlayer::Status::idle);
+
+    MediaPlayer* served = nullptr;
+    Stage::Hooks later;
+    later.prepare = [&](MediaPlayer* player) { served = player; };
+    stage.show({"c", clip, {}}, false, later);
+    EXPECT_EQ(served, spare.data());
+    ASSERT_TRUE(waitVideo([&] { return stage.currentPlayer() == spare.data(); }));
+    MediaPlayer& player = *spare;
+    EXPECT_TRUE(waitVideo([&] { return player.isPaused(); }));
+    EXPECT_EQ(player.rate(), 1.0);
+    EXPECT_FALSE(player.isMuted());
+    EXPECT_FALSE(player.isSoundSilenced());
+    double volume = 0;
+    ASSERT_GE(mpv_get_property(player.handle(), "volume", MPV_FORMAT_DOUBLE, &volume), 0);
+    EXPECT_EQ(volume, 100);
+    double speed = 0;
+    ASSERT_GE(mpv_get_property(player.handle(), "speed", MPV_FORMAT_DOUBLE, &speed), 0);
+    EXPECT_EQ(speed, 1);
+
+    const int ticksBefore = firstClipTicks;
+    ended.clear();
+    player.play();
+    ASSERT_TRUE(waitVideo([&] { return !ended.empty(); }));
+    EXPECT_EQ(ended, std::vector<std::string>{"c"});
+    EXPECT_EQ(firstClipTicks, ticksBefore) << "the first clip's ties to the player are cut";
 }
 
 } // namespace

@@ -1,9 +1,14 @@
-// A picture keeps its old frame until the new player has one, and a stale readiness does nothing.
+// A picture keeps its old frame until the new player has one, a stale readiness does nothing, and
+// a renderer let go of waits for its player's next picture.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <functional>
+#include <vector>
+
 #include "platform/media/MediaPlayer.h"
+#include "platform/media/SoftwareVideoRenderer.h"
 #include "screens/video/PlayerPicture.h"
 #include "testing/RenderedFrame.h"
 #include "VideoTestSupport.h"
@@ -114,6 +119,75 @@ TEST(PlayerPicture, APlayerOpenedBeforeItsPictureIsReportedLate) {
     QObject::connect(&picture, &PlayerPicture::attachedLate, [&](MediaPlayer* p) { late = p; });
     picture.show(&player, false);
     EXPECT_EQ(late, &player);
+}
+
+TEST(PlayerPicture, ARendererLetGoIsTakenUpByThePlayersNextPictureAndFreedWhenItPlaysOrOpensUnseen) {
+    const auto clip = test::videoClip("picture_a.mp4", 2);
+    struct Case {
+        const char* name;
+        std::function<void(MediaPlayer&)> frees;
+    };
+    const std::vector<Case> cases = {
+        {"plays", [](MediaPlayer& p) { p.play(); }},
+        {"opens a file unseen", [&](MediaPlayer& p) { p.load(QString::fromStdString(clip.string())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaPlayer player(silentPicture()), other(silentPicture());
+        PlayerPicture stage;
+        stage.setTargetSize({320, 180});
+        stage.show(&player, false);
+        player.load(QString::fromStdString(clip.string()));
+        ASSERT_TRUE(waitVideo([&] { return !stage.image().isNull(); }));
+        const int shownFrame = test::frameIndexOf(stage.image());
+        stage.show(&other, false); // lets the paused player go
+        EXPECT_NE(SoftwareVideoRenderer::drawing(&player), nullptr) << "kept";
+
+        // Its next picture draws it at once, with the frame it stands on: no late picture, no reload.
+        PlayerPicture audience;
+        int late = 0;
+        QObject::connect(&audience, &PlayerPicture::attachedLate, [&](MediaPlayer*) { ++late; });
+        audience.show(&player, false);
+        EXPECT_FALSE(audience.isMirroring());
+        EXPECT_EQ(test::frameIndexOf(audience.image()), shownFrame);
+        EXPECT_EQ(late, 0);
+
+        audience.show(&other, false);
+        ASSERT_NE(SoftwareVideoRenderer::drawing(&player), nullptr);
+        c.frees(player);
+        EXPECT_TRUE(waitVideo([&] { return SoftwareVideoRenderer::drawing(&player) == nullptr; }, 3000));
+    }
+}
+
+TEST(PlayerPicture, ARendererLetGoWhileAnotherPictureShowsItKeepsDrawingForItAsThePlayerPlays) {
+    const auto clip = test::videoClip("picture_a.mp4", 2);
+    MediaPlayer player(silentPicture()), other(silentPicture());
+    PlayerPicture grid;
+    grid.setTargetSize({320, 180});
+    grid.show(&player, false);
+    player.load(QString::fromStdString(clip.string()));
+    ASSERT_TRUE(waitVideo([&] { return !grid.image().isNull(); }));
+    PlayerPicture window; // over the same video
+    int late = 0;
+    QObject::connect(&window, &PlayerPicture::attachedLate, [&](MediaPlayer*) { ++late; });
+    window.show(&player, false);
+    ASSERT_TRUE(window.isMirroring());
+
+    grid.show(&other, false); // the grid moves on while the window still shows the player
+    player.play();
+    EXPECT_TRUE(waitVideo([&] { return test::frameIndexOf(window.image()) > 10; }, 5000));
+    EXPECT_EQ(late, 0) << "no reload while it plays";
+}
+
+TEST(PlayerPicture, AtMostThreeRenderersAreKeptTheOldestGoingFirst) {
+    std::vector<std::unique_ptr<MediaPlayer>> players;
+    for (int i = 0; i < 5; ++i) players.push_back(std::make_unique<MediaPlayer>(silentPicture()));
+    PlayerPicture picture;
+    for (const auto& player : players) picture.show(player.get(), false); // each lets the one before go
+    EXPECT_EQ(SoftwareVideoRenderer::drawing(players[0].get()), nullptr);
+    for (int i = 1; i < 5; ++i) EXPECT_NE(SoftwareVideoRenderer::drawing(players[i].get()), nullptr) << i;
+    picture.show(nullptr, false);
+    EXPECT_EQ(SoftwareVideoRenderer::drawing(players[1].get()), nullptr);
 }
 
 } // namespace
