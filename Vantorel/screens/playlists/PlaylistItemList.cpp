@@ -208,9 +208,14 @@ void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    if (const auto* view = qobject_cast<const PlaylistItemListView*>(parent()); view && view->rowHeight)
-        return {option.rect.width(), view->rowHeight(index.row())};
+    if (const auto* view = qobject_cast<const PlaylistItemListView*>(parent()))
+        return {option.rect.width(), view->rowHeightAt(index.row())};
     return {option.rect.width(), kItemRowHeight};
+}
+
+void PlaylistItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex&) const {
+    if (editor) editor->setGeometry(option.rect);
 }
 
 PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) {
@@ -235,13 +240,40 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
 }
 
 void PlaylistItemListView::setModel(QAbstractItemModel* model) {
+    if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
     QListView::setModel(model);
+    rowHeights_.clear();
     if (!model) return;
-    // New texts can change a row's height (a notes line comes or goes) and every live row's look.
+    // New or moved rows are laid out by the list itself; their heights are asked here first.
+    const auto remeasure = [this] { measureRowHeights(); };
+    connect(model, &QAbstractItemModel::modelReset, this, remeasure);
+    connect(model, &QAbstractItemModel::layoutChanged, this, remeasure);
+    connect(model, &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, remeasure);
+    connect(model, &QAbstractItemModel::rowsMoved, this, remeasure);
+    // New texts can change a row's height (a notes line comes or goes) and every live row's look;
+    // only a changed height lays the rows out again, which the list would do for all of them.
     connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-        scheduleDelayedItemsLayout();
+        if (measureRowHeights()) scheduleDelayedItemsLayout();
         scheduleRowSync();
     });
+    measureRowHeights();
+}
+
+bool PlaylistItemListView::measureRowHeights() {
+    const int rows = model() ? model()->rowCount() : 0;
+    std::vector<int> heights(static_cast<size_t>(rows), kItemRowHeight);
+    if (rowHeight)
+        for (int r = 0; r < rows; ++r) heights[static_cast<size_t>(r)] = rowHeight(r);
+    if (heights == rowHeights_) return false;
+    rowHeights_ = std::move(heights);
+    setUniformItemSizes(std::ranges::adjacent_find(rowHeights_, std::not_equal_to<>()) == rowHeights_.end());
+    return true;
+}
+
+int PlaylistItemListView::rowHeightAt(int row) const {
+    if (row >= 0 && row < static_cast<int>(rowHeights_.size())) return rowHeights_[static_cast<size_t>(row)];
+    return rowHeight ? rowHeight(row) : kItemRowHeight;
 }
 
 void PlaylistItemListView::updateGeometries() {

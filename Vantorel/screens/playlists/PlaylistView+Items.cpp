@@ -83,6 +83,9 @@ QWidget* PlaylistView::buildItems() {
         QMetaObject::invokeMethod(this, [this, files] { importMediaFiles(files); }, Qt::QueuedConnection);
     };
     itemList_ = new PlaylistItemListView(panel);
+    itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    itemList_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
+    itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     itemList_->setModel(itemModel_);
     itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -94,9 +97,6 @@ QWidget* PlaylistView::buildItems() {
     connect(itemList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && !itemList_->indexWidget(index)) showRow(index.row(), true);
     });
-    itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
-    itemList_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
-    itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(buildBulkBar(panel));
     column->addWidget(itemList_, 1);
