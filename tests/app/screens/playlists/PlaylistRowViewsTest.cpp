@@ -330,6 +330,30 @@ TEST(ClipDetailsCard, AnEmptyDetailsLineKeepsItsHeightAndStillTakesClicks) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST(ClipDetailsCard, ANewTitleKeepsTheBadgesShownInTheSameFrame) {
+    const std::vector<PlaylistRowRules::ClipDetailBadge> badges = {*PlaylistRowRules::outcomeBadge("Made")};
+    const auto details = PlaylistRowRules::detailLines("Shot", "#4 Lee", "");
+    ClipDetailsCard card({"Drive", badges, details, {}});
+    card.resize(500, 80);
+    card.show();
+    QApplication::processEvents();
+    // The "Made" badge is drawn in its green.
+    const auto greenShown = [&] {
+        const QImage shot = card.grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (const QRgb p = shot.pixel(x, y); qGreen(p) > 180 && qRed(p) < 140 && qBlue(p) < 180) return true;
+        return false;
+    };
+    ASSERT_TRUE(greenShown());
+    card.setFields({"Drive again", badges, details, {}});
+    EXPECT_TRUE(greenShown());
+    EXPECT_EQ(card.titleLabel()->text(), "Drive again");
+    card.setFields({"Drive again", {}, details, {}});
+    EXPECT_EQ(card.badgeCount(), 0);
+    EXPECT_FALSE(greenShown());
+}
+
 TEST(ClipDetailsCard, TheLaserButtonOpensAndClosesItsSettings) {
     QWidget host;
     auto* laser = new LaserSettingsButton(&host);
