@@ -3,7 +3,9 @@
 #include "screens/playlists/PlaylistRowRules.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -241,8 +243,12 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
 
 void PlaylistItemListView::setModel(QAbstractItemModel* model) {
     if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
-    QListView::setModel(model);
     rowHeights_.clear();
+    // Ahead of the list's own handler (connected by the list's setModel), which lays the rows
+    // out again only when this found a height changed.
+    if (model)
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { heightsChanged_ = measureRowHeights(); });
+    QListView::setModel(model);
     if (!model) return;
     // New or moved rows are laid out by the list itself; their heights are asked here first.
     const auto remeasure = [this] { measureRowHeights(); };
@@ -251,13 +257,32 @@ void PlaylistItemListView::setModel(QAbstractItemModel* model) {
     connect(model, &QAbstractItemModel::rowsInserted, this, remeasure);
     connect(model, &QAbstractItemModel::rowsRemoved, this, remeasure);
     connect(model, &QAbstractItemModel::rowsMoved, this, remeasure);
-    // New texts can change a row's height (a notes line comes or goes) and every live row's look;
-    // only a changed height lays the rows out again, which the list would do for all of them.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-        if (measureRowHeights()) scheduleDelayedItemsLayout();
-        scheduleRowSync();
-    });
     measureRowHeights();
+}
+
+void PlaylistItemListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                       const QList<int>& roles) {
+    // New texts can change a row's height (a notes line comes or goes) and every live row's look.
+    // Qt's list lays all its rows out again on any change (a placed row widget reports one too);
+    // here only a changed height does.
+    if (std::exchange(heightsChanged_, false)) {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+    } else if (topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    } else {
+        // The rows keep their places: what is in sight is painted again, without asking where
+        // every changed row lies, as the base view does for the whole range.
+        viewport()->update();
+        if (QAccessible::isActive()) {
+            QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::DataChanged);
+            change.setFirstRow(topLeft.row());
+            change.setLastRow(bottomRight.row());
+            change.setFirstColumn(topLeft.column());
+            change.setLastColumn(bottomRight.column());
+            QAccessible::updateAccessibility(&change);
+        }
+    }
+    scheduleRowSync();
 }
 
 bool PlaylistItemListView::measureRowHeights() {

@@ -128,6 +128,7 @@ public:
     void setModel(QAbstractItemModel* model) override;
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -144,6 +145,7 @@ private:
 
     bool fileHover_ = false;
     std::vector<int> rowHeights_;
+    bool heightsChanged_ = false; // by the model's change being handled
     bool rowSyncQueued_ = false;
     LiveRowWidgets liveRows_{*this};
     std::optional<std::string> draggedItemId_;
