@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QUrl>
 
 #include "screens/playlists/PlaylistScreenRules.h"
@@ -237,7 +238,9 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // The region behind shows through: nothing fills the viewport. Not a style sheet, which would
+    // put every row below on the slow style-sheet style.
+    viewport()->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistItemListView::syncRowWidgets);
 }
 
@@ -505,6 +508,23 @@ void PlaylistItemListView::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+bool PlaylistItemListView::event(QEvent* event) {
+    if (event->type() != QEvent::Paint) return QListView::event(event);
+    // The list's own paint is only the corner between its scroll bars (it has no frame), drawn
+    // over a clear window colour so that the region behind shows through it as through the viewport.
+    const QWidget* vertical = verticalScrollBar()->parentWidget();
+    const QWidget* horizontal = horizontalScrollBar()->parentWidget();
+    if (vertical && horizontal && vertical->isVisible() && horizontal->isVisible()) {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = QRect(vertical->x(), horizontal->y(), vertical->width(), horizontal->height());
+        option.palette.setBrush(QPalette::Window, Qt::transparent);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &painter, this);
+    }
+    return true;
 }
 
 void PlaylistItemListView::paintEvent(QPaintEvent* event) {

@@ -22,6 +22,7 @@
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistItemsHeader.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
@@ -55,11 +56,8 @@ QStringList playlistMediaFilters() {
 
 QWidget* PlaylistView::buildItems() {
     const ThemeColors theme = ThemeColors::current();
-    auto* panel = new QWidget;
+    auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistItems"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#playlistItems { background: %1; border-radius: 8px; }")
-                             .arg(theme.secondaryBackground.name()));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -27,6 +28,7 @@
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/PlaylistRowRules.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
@@ -47,6 +49,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 #include "window/PlaylistFileImportRun.h"
@@ -62,11 +65,6 @@ constexpr double kPlaylistSidebarMax = 420;
 PlaylistSession& playlistSessionOfWindow(ProjectContext& context, QObject* owner) {
     if (auto* state = WindowState::of(context.services())) return state->screens().playlist();
     return *new PlaylistSession(owner); // a window without screen states keeps one of its own
-}
-
-QString playlistPanelStyle(const char* name) {
-    return QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
-        .arg(QLatin1String(name), ThemeColors::current().secondaryBackground.name());
 }
 
 QPushButton* playlistHeaderButton(const QString& text, QWidget* parent) {
@@ -91,9 +89,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     playbooks = []() -> PlaybookManager& { return PlaybookManager::shared(); };
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
-    const ThemeColors theme = ThemeColors::current();
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#playlistView { background: %1; }").arg(theme.primaryBackground.name()));
+    // The screen paints its own colour (see paintEvent) and follows the theme.
+    followTheme(this, ThemeManager::shared(), [] {});
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -233,6 +230,12 @@ std::optional<std::string> PlaylistView::projectId() const {
     return std::nullopt;
 }
 
+// Painted here rather than by a style sheet, which would put every widget of the screen on the
+// slow style-sheet style.
+void PlaylistView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), ThemeColors::current().primaryBackground);
+}
+
 bool PlaylistView::isShowingRegions() const { return body_->currentWidget() == regions_; }
 
 bool PlaylistView::isShowingItemList() const { return isShowingRegions() && itemsPanel_->isVisible(); }
@@ -321,10 +324,8 @@ const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
 // ---- Library ----
 
 QWidget* PlaylistView::buildLibrary() {
-    auto* panel = new QWidget;
+    auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistLibrary"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(playlistPanelStyle("playlistLibrary"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);

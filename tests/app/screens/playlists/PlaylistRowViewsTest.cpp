@@ -17,6 +17,7 @@
 #include "screens/playlists/CustomItemRow.h"
 #include "screens/playlists/ItemBulkActionBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/RowFrameParts.h"
 #include "screens/playlists/RowMenus.h"
 #include "services/SettingsManager.h"
@@ -304,6 +305,51 @@ TEST(PlaylistCustomItemRow, OnlyAModelChangeRedrawsTheRow) {
     f.item.modifiedAt = Date::fromUnixSeconds(1000);
     EXPECT_TRUE(row.update(f));
     EXPECT_EQ(row.row()->model().revision, "|media/a.png||-1|-1|5|0|1000");
+}
+
+// The widget drawn alone (no children) over a ground of its own colour: corners and see-through
+// parts show what they let through.
+QImage drawnOverGround(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x33, 0x99, 0x33));
+    widget.render(&image, {}, {}, QWidget::RenderFlags());
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+TEST(PlaylistPanel, PaintsItsRoundedFillPixelForPixelAsAStyleSheetDoes) {
+    struct Case {
+        QSize size;
+        int radius;
+        QColor colour;
+    };
+    const std::vector<Case> cases = {
+        {{280, 844}, 8, QColor(0x15, 0x16, 0x19)},       // a region of the screen
+        {{59, 30}, 15, QColor(0x15, 0x16, 0x19)},        // a pill: the radius is half the height
+        {{85, 20}, 4, QColor(34, 35, 41, 128)},          // see-through
+        {{301, 57}, 6, QColor(0x29, 0x79, 0xff)},        // odd sides
+        {{20, 10}, 8, QColor(0xff, 0x52, 0x52)},         // too round for its height: square corners
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        QWidget sheet;
+        sheet.setObjectName(QStringLiteral("sheet"));
+        sheet.setAttribute(Qt::WA_StyledBackground);
+        sheet.setStyleSheet(QStringLiteral("#sheet { background: %1; border-radius: %2px; }")
+                                .arg(c.colour.name(QColor::HexArgb))
+                                .arg(c.radius));
+        sheet.resize(c.size);
+        PlaylistPanel panel([&](const ThemeColors&) { return c.colour; }, c.radius);
+        panel.resize(c.size);
+        EXPECT_EQ(differingPixels(drawnOverGround(sheet), drawnOverGround(panel)), 0);
+    }
 }
 
 TEST(ClipDetailsCard, AnEmptyDetailsLineKeepsItsHeightAndStillTakesClicks) {
