@@ -14,6 +14,7 @@
 #include <QStyleOption>
 #include <QUrl>
 
+#include "screens/playlists/KeptScrollBar.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
@@ -241,6 +242,7 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
     // The region behind shows through: nothing fills the viewport. Not a style sheet, which would
     // put every row below on the slow style-sheet style.
     viewport()->setAutoFillBackground(false);
+    setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, this));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistItemListView::syncRowWidgets);
 }
 

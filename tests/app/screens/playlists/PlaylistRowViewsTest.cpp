@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/CustomItemRow.h"
 #include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/KeptScrollBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
 #include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/RowFrameParts.h"
@@ -350,6 +352,36 @@ TEST(PlaylistPanel, PaintsItsRoundedFillPixelForPixelAsAStyleSheetDoes) {
         panel.resize(c.size);
         EXPECT_EQ(differingPixels(drawnOverGround(sheet), drawnOverGround(panel)), 0);
     }
+}
+
+TEST(KeptScrollBar, PaintsAsAPlainBarAndCopiesItsDrawingOnlyWhileNothingChanged) {
+    QCursor::setPos(3000, 3000); // nothing hovered
+    QWidget host;
+    host.resize(40, 400);
+    QScrollBar plain(Qt::Vertical, &host);
+    KeptScrollBar kept(Qt::Vertical, &host);
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(&plain), static_cast<QScrollBar*>(&kept)}) {
+        bar->setRange(0, 1000);
+        bar->setPageStep(100);
+        bar->setGeometry(bar == &plain ? 0 : 20, 0, 14, 400);
+    }
+    host.show();
+    const auto same = [&] { return differingPixels(drawnOverGround(plain), drawnOverGround(kept)); };
+    EXPECT_EQ(same(), 0); // drawn by the style
+    QTRY_VERIFY_WITH_TIMEOUT(kept.isKept(), 5000); // once the event loop is idle
+    EXPECT_EQ(same(), 0); // the copy
+
+    plain.setValue(600);
+    kept.setValue(600);
+    EXPECT_FALSE(kept.isKept());
+    EXPECT_EQ(same(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(kept.isKept(), 5000);
+    EXPECT_EQ(same(), 0);
+
+    // The pointer over it may light a part: the copy is dropped until it is drawn again.
+    QHoverEvent hover(QEvent::HoverMove, QPointF(7, 200), QPointF(7, 200), QPointF(7, 190));
+    QApplication::sendEvent(&kept, &hover);
+    EXPECT_FALSE(kept.isKept());
 }
 
 TEST(ClipDetailsCard, AnEmptyDetailsLineKeepsItsHeightAndStillTakesClicks) {
