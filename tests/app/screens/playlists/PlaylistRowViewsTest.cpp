@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -351,6 +353,53 @@ TEST(PlaylistPanel, PaintsItsRoundedFillPixelForPixelAsAStyleSheetDoes) {
         PlaylistPanel panel([&](const ThemeColors&) { return c.colour; }, c.radius);
         panel.resize(c.size);
         EXPECT_EQ(differingPixels(drawnOverGround(sheet), drawnOverGround(panel)), 0);
+    }
+}
+
+// A widget that paints a row frame of the given look.
+class FramedRow final : public QWidget {
+public:
+    explicit FramedRow(RowLook look) : look_(std::move(look)) { resize(306, 55); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintRowFrame(*this, look_); }
+
+private:
+    RowLook look_;
+};
+
+TEST(RowFrames, CopiedFillsAndBandedOutlinesComeOutAsOneDirectDrawing) {
+    const QColor accent(0x29, 0x79, 0xff);
+    const auto alpha = [](QColor c, double a) {
+        c.setAlphaF(a);
+        return c;
+    };
+    const std::vector<RowLook> looks = {
+        {QColor(0x0d, 0x0d, 0x0d), QColor(), 1},           // a plain row
+        {alpha(accent, 0.2), alpha(accent, 0.5), 1},       // the selected row
+        {alpha(accent, 0.1), alpha(accent, 0.6), 1.5},     // a ticked row
+        {alpha(accent, 0.3), QColor(0, 0, 0, 0), 2},       // an outline drawn clear
+    };
+    for (const RowLook& look : looks) {
+        SCOPED_TRACE(look.fill.name(QColor::HexArgb).toStdString());
+        FramedRow row(look);
+        // Drawn in one go, as rows drew their frames before.
+        QImage direct(row.size(), QImage::Format_ARGB32_Premultiplied);
+        direct.fill(QColor(0x33, 0x99, 0x33));
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double inset = look.border.isValid() ? look.borderWidth / 2 : 0;
+            QPainterPath path;
+            path.addRoundedRect(QRectF(row.rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
+            painter.fillPath(path, look.fill);
+            if (look.border.isValid() && look.border.alpha() > 0) {
+                painter.setPen(QPen(look.border, look.borderWidth));
+                painter.drawPath(path);
+            }
+        }
+        EXPECT_EQ(differingPixels(drawnOverGround(row), direct), 0);
+        EXPECT_EQ(differingPixels(drawnOverGround(row), direct), 0); // from the kept copy
     }
 }
 
