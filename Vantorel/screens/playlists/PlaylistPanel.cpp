@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include "ui/ThemeManager.h"
 
@@ -42,6 +43,13 @@ PlaylistPanel::PlaylistPanel(std::function<QColor(const ThemeColors&)> fill, int
 }
 
 QColor PlaylistPanel::fill() const { return fill_(ThemeManager::shared().colors()); }
+
+QRegion PlaylistPanel::filledRegion() const {
+    if (fill().alpha() < 255) return {};
+    const int r = radius_;
+    if (r <= 0 || 2 * r > width() || 2 * r > height()) return QRegion(rect());
+    return QRegion(rect().adjusted(r, 0, -r, 0)) + QRegion(rect().adjusted(0, r, 0, -r));
+}
 
 void PlaylistPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -26,6 +26,8 @@ public:
     static constexpr int kRegionRadius = 8; // the screen's three regions
     PlaylistPanel(std::function<QColor(const ThemeColors&)> fill, int radius, QWidget* parent = nullptr);
     QColor fill() const;
+    // What its paint covers with its colour, in its own coordinates: all of it but the corners.
+    QRegion filledRegion() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -54,7 +54,7 @@ QStringList playlistMediaFilters() {
 
 } // namespace
 
-QWidget* PlaylistView::buildItems() {
+PlaylistPanel* PlaylistView::buildItems() {
     const ThemeColors theme = ThemeColors::current();
     auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistItems"));

@@ -109,7 +109,7 @@ bool mediaFileExists(const std::optional<std::string>& path) {
 
 } // namespace
 
-QWidget* PlaylistView::buildStage() {
+PlaylistPanel* PlaylistView::buildStage() {
     const ThemeColors theme = ThemeColors::current();
     auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistStage"));

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -89,7 +90,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     playbooks = []() -> PlaybookManager& { return PlaybookManager::shared(); };
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
-    // The screen paints its own colour (see paintEvent) and follows the theme.
+    // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     followTheme(this, ThemeManager::shared(), [] {});
 
     auto* outer = new QVBoxLayout(this);
@@ -103,7 +105,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     sessionAlive_ = &session_;
     body_->addWidget(new LoadingStateView(localized("Loading Playlist..."), nullptr, body_));
     libraryPanel_ = buildLibrary();
-    auto* centre = buildStage();
+    stagePanel_ = buildStage();
+    QWidget* centre = stagePanel_;
     itemsPanel_ = buildItems();
     librarySlot_ = panelSlot(libraryPanel_);
     itemsSlot_ = panelSlot(itemsPanel_);
@@ -231,9 +234,22 @@ std::optional<std::string> PlaylistView::projectId() const {
 }
 
 // Painted here rather than by a style sheet, which would put every widget of the screen on the
-// slow style-sheet style.
-void PlaylistView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), ThemeColors::current().primaryBackground);
+// slow style-sheet style; only where no region of the screen lies, as each region fills all of
+// itself but its rounded corners (a fill of the whole screen, nearly all of it painted over).
+void PlaylistView::paintEvent(QPaintEvent* event) {
+    // A region drawn see-through (dimmed during a voice-note take) shows the screen behind it.
+    const auto drawnWhole = [this](const QWidget* region) {
+        for (const QWidget* w = region; w && w != this; w = w->parentWidget())
+            if (w->graphicsEffect() && w->graphicsEffect()->isEnabled()) return false;
+        return true;
+    };
+    QRegion bare = event->region();
+    for (PlaylistPanel* region : {libraryPanel_, stagePanel_, itemsPanel_})
+        if (region && region->isVisible() && isAncestorOf(region) && drawnWhole(region))
+            bare -= region->filledRegion().translated(region->mapTo(this, QPoint()));
+    QPainter painter(this);
+    const QColor colour = ThemeColors::current().primaryBackground;
+    for (const QRect& part : bare) painter.fillRect(part, colour);
 }
 
 bool PlaylistView::isShowingRegions() const { return body_->currentWidget() == regions_; }
@@ -323,7 +339,7 @@ const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
 
 // ---- Library ----
 
-QWidget* PlaylistView::buildLibrary() {
+PlaylistPanel* PlaylistView::buildLibrary() {
     auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistLibrary"));
     auto* column = new QVBoxLayout(panel);
