@@ -259,12 +259,10 @@ QIcon Symbols::tintedIcon(const QString& symbol, const QColor& color) {
 }
 
 QPixmap Symbols::tinted(const QString& symbol, int pixels, const QColor& color, qreal devicePixelRatio) {
-    // Rows and buttons tint their symbols on every paint; the cache keeps that to a lookup.
-    const QString key = QStringLiteral("vantorel.tinted/%1/%2/%3/%4")
-                            .arg(symbol)
-                            .arg(pixels)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+    // Rows and buttons tint their symbols on every paint; the cache keeps that to a lookup, with a
+    // key put together without formatting (formatting it cost more than the lookup).
+    const QString key = QStringLiteral("vantorel.tinted/") + symbol + u'/' + QString::number(pixels) + u'/' +
+                        QString::number(color.rgba(), 16) + u'/' + QString::number(qRound64(devicePixelRatio * 1000));
     if (QPixmap cached; QPixmapCache::find(key, &cached)) return cached;
     const QIcon source = icon(symbol);
     if (source.isNull()) return {};

@@ -100,8 +100,7 @@ ClipDetailsCard::ClipDetailsCard(Fields fields, QWidget* parent) : QWidget(paren
     head->addLayout(trailing_);
     column_->addLayout(head);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    refresh();
-    followTheme(this, ThemeManager::shared(), [this] { refresh(); });
+    followTheme(this, ThemeManager::shared(), [this] { refresh(true); });
 }
 
 void ClipDetailsCard::setFields(Fields fields) {
@@ -131,13 +130,18 @@ std::vector<std::pair<QString, QString>> ClipDetailsCard::shownDetails() const {
     return shown;
 }
 
-void ClipDetailsCard::refresh() {
+void ClipDetailsCard::refresh(bool rebuild) {
     const ThemeColors& theme = ThemeManager::shared().colors();
     title_->setText(QString::fromStdString(fields_.title));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    emptyForRefill(badges_->layout());
-    for (const auto& badge : fields_.badges) badges_->layout()->addWidget(new DetailBadgeView(badge, badges_));
-    badges_->setVisible(!fields_.badges.empty());
+    setPartStyleSheet(title_, QStringLiteral("color: %1;").arg(theme.primaryText.name()));
+    if (rebuild || shownBadges_ != fields_.badges) {
+        emptyForRefill(badges_->layout());
+        for (const auto& badge : fields_.badges) badges_->layout()->addWidget(new DetailBadgeView(badge, badges_));
+        badges_->setVisible(!fields_.badges.empty());
+        shownBadges_ = fields_.badges;
+    }
+    if (!rebuild && shownDetails_ == fields_.details) return;
+    shownDetails_ = fields_.details;
     auto* detailLine = static_cast<QHBoxLayout*>(details_->layout());
     emptyForRefill(detailLine);
     for (const auto& [label, value] : shownDetails()) {

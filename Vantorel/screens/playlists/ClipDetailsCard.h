@@ -47,9 +47,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refresh();
+    // Shows the fields; the badges and details are built again only when they changed, or with
+    // `rebuild` (a new theme).
+    void refresh(bool rebuild = false);
 
     Fields fields_;
+    std::optional<std::vector<PlaylistRowRules::ClipDetailBadge>> shownBadges_;
+    std::optional<std::vector<PlaylistRowRules::ClipDetailLine>> shownDetails_;
     ElidedLabel* title_ = nullptr;
     QWidget* badges_ = nullptr;
     QWidget* details_ = nullptr;

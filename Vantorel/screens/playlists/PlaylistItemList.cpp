@@ -3,14 +3,18 @@
 #include "screens/playlists/PlaylistRowRules.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QUrl>
 
+#include "screens/playlists/KeptScrollBar.h"
 #include "screens/playlists/PlaylistScreenRules.h"
 #include "services/AppLanguage.h"
 #include "ui/ScaledFont.h"
@@ -208,9 +212,14 @@ void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize PlaylistItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    if (const auto* view = qobject_cast<const PlaylistItemListView*>(parent()); view && view->rowHeight)
-        return {option.rect.width(), view->rowHeight(index.row())};
+    if (const auto* view = qobject_cast<const PlaylistItemListView*>(parent()))
+        return {option.rect.width(), view->rowHeightAt(index.row())};
     return {option.rect.width(), kItemRowHeight};
+}
+
+void PlaylistItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex&) const {
+    if (editor) editor->setGeometry(option.rect);
 }
 
 PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) {
@@ -230,18 +239,71 @@ PlaylistItemListView::PlaylistItemListView(QWidget* parent) : QListView(parent) 
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // The region behind shows through: nothing fills the viewport. Not a style sheet, which would
+    // put every row below on the slow style-sheet style.
+    viewport()->setAutoFillBackground(false);
+    setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, this));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlaylistItemListView::syncRowWidgets);
 }
 
 void PlaylistItemListView::setModel(QAbstractItemModel* model) {
+    if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
+    rowHeights_.clear();
+    // Ahead of the list's own handler (connected by the list's setModel), which lays the rows
+    // out again only when this found a height changed.
+    if (model)
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { heightsChanged_ = measureRowHeights(); });
     QListView::setModel(model);
     if (!model) return;
+    // New or moved rows are laid out by the list itself; their heights are asked here first.
+    const auto remeasure = [this] { measureRowHeights(); };
+    connect(model, &QAbstractItemModel::modelReset, this, remeasure);
+    connect(model, &QAbstractItemModel::layoutChanged, this, remeasure);
+    connect(model, &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, remeasure);
+    connect(model, &QAbstractItemModel::rowsMoved, this, remeasure);
+    measureRowHeights();
+}
+
+void PlaylistItemListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                       const QList<int>& roles) {
     // New texts can change a row's height (a notes line comes or goes) and every live row's look.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-        scheduleDelayedItemsLayout();
-        scheduleRowSync();
-    });
+    // Qt's list lays all its rows out again on any change (a placed row widget reports one too);
+    // here only a changed height does.
+    if (std::exchange(heightsChanged_, false)) {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+    } else if (topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    } else {
+        // The rows keep their places: what is in sight is painted again, without asking where
+        // every changed row lies, as the base view does for the whole range.
+        viewport()->update();
+        if (QAccessible::isActive()) {
+            QAccessibleTableModelChangeEvent change(this, QAccessibleTableModelChangeEvent::DataChanged);
+            change.setFirstRow(topLeft.row());
+            change.setLastRow(bottomRight.row());
+            change.setFirstColumn(topLeft.column());
+            change.setLastColumn(bottomRight.column());
+            QAccessible::updateAccessibility(&change);
+        }
+    }
+    scheduleRowSync();
+}
+
+bool PlaylistItemListView::measureRowHeights() {
+    const int rows = model() ? model()->rowCount() : 0;
+    std::vector<int> heights(static_cast<size_t>(rows), kItemRowHeight);
+    if (rowHeight)
+        for (int r = 0; r < rows; ++r) heights[static_cast<size_t>(r)] = rowHeight(r);
+    if (heights == rowHeights_) return false;
+    rowHeights_ = std::move(heights);
+    setUniformItemSizes(std::ranges::adjacent_find(rowHeights_, std::not_equal_to<>()) == rowHeights_.end());
+    return true;
+}
+
+int PlaylistItemListView::rowHeightAt(int row) const {
+    if (row >= 0 && row < static_cast<int>(rowHeights_.size())) return rowHeights_[static_cast<size_t>(row)];
+    return rowHeight ? rowHeight(row) : kItemRowHeight;
 }
 
 void PlaylistItemListView::updateGeometries() {
@@ -448,6 +510,23 @@ void PlaylistItemListView::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+bool PlaylistItemListView::event(QEvent* event) {
+    if (event->type() != QEvent::Paint) return QListView::event(event);
+    // The list's own paint is only the corner between its scroll bars (it has no frame), drawn
+    // over a clear window colour so that the region behind shows through it as through the viewport.
+    const QWidget* vertical = verticalScrollBar()->parentWidget();
+    const QWidget* horizontal = horizontalScrollBar()->parentWidget();
+    if (vertical && horizontal && vertical->isVisible() && horizontal->isVisible()) {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = QRect(vertical->x(), horizontal->y(), vertical->width(), horizontal->height());
+        option.palette.setBrush(QPalette::Window, Qt::transparent);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &painter, this);
+    }
+    return true;
 }
 
 void PlaylistItemListView::paintEvent(QPaintEvent* event) {

@@ -77,6 +77,8 @@ public:
     using RowWidgetDelegate::RowWidgetDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A row's widget takes the whole row, placed without laying out the row's text.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // The item list: drags reorder its rows, files dropped on it are imported; while files hover the
@@ -113,16 +115,21 @@ public:
     // The rows in sight are live widgets: `rowWidget` builds the one for a row, or brings `shown`
     // (the widget there already, or one a row out of sight gave up) up to date and returns it;
     // `rowFits` tells whether such a spare suits a row. Rows out of sight give theirs up, so a long
-    // list holds a screenful of widgets. `rowHeight` gives each row's height.
+    // list holds a screenful of widgets. `rowHeight` gives each row's height; it is asked once per
+    // row for each change of the rows, and the rows are laid out again only when a height changed.
     std::function<QWidget*(int row, QWidget* shown)> rowWidget;
     std::function<bool(int row, const QWidget& spare)> rowFits;
     std::function<int(int row)> rowHeight;
+    // The height the list lays `row` out at.
+    int rowHeightAt(int row) const;
     // Places, refreshes and drops the live rows now (it also runs by itself after scrolls,
     // resizes and model changes).
     void syncRowWidgets();
     void setModel(QAbstractItemModel* model) override;
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
+    bool event(QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -133,8 +140,13 @@ protected:
 
 private:
     void scheduleRowSync();
+    // Asks every row's height again; true when one differs from before. All rows of one height
+    // are laid out as one size, without asking each.
+    bool measureRowHeights();
 
     bool fileHover_ = false;
+    std::vector<int> rowHeights_;
+    bool heightsChanged_ = false; // by the model's change being handled
     bool rowSyncQueued_ = false;
     LiveRowWidgets liveRows_{*this};
     std::optional<std::string> draggedItemId_;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "screens/playlists/ClipSheetStyle.h"
+#include "screens/playlists/RowFrameParts.h"
 #include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
 #include "ui/ElidedLabel.h"
@@ -23,6 +24,9 @@ namespace vantorel {
 namespace {
 constexpr const char* kHighlightHex = "5adc8c";
 constexpr const char* kDeleteHex = "ff5252";
+constexpr double kRowShellRadius = 6;
+// Rows of a drop-targeted row drawn at a time: its outline gives each row several spans.
+constexpr int kRowShellBandRows = 12;
 
 // The accent "New" button: the plus and the word, or the plus alone when the word does not fit.
 class NewPlaylistButton final : public QToolButton {
@@ -173,10 +177,6 @@ void PlaylistRowShell::refresh() {
 
 void PlaylistRowShell::paintEvent(QPaintEvent*) {
     const QColor accent = ThemeManager::shared().colors().accent;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     QColor fill = accent;
     if (fields_.isDropTargeted) {
         fill.setAlphaF(0.3);
@@ -185,10 +185,17 @@ void PlaylistRowShell::paintEvent(QPaintEvent*) {
     } else {
         return;
     }
-    painter.fillPath(path, fill);
-    if (!fields_.isDropTargeted) return;
-    painter.setPen(QPen(accent, 2));
-    painter.drawPath(path);
+    QPainter painter(this);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (!fields_.isDropTargeted) return drawRoundedFill(painter, *this, box, kRowShellRadius, fill);
+    QPainterPath path;
+    path.addRoundedRect(box, kRowShellRadius, kRowShellRadius);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintInBands(painter, rect(), kRowShellBandRows, [&] {
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(accent, 2));
+        painter.drawPath(path);
+    });
 }
 
 void PlaylistRowShell::enterEvent(QEnterEvent*) {

@@ -22,6 +22,7 @@
 #include "screens/playlists/CustomItemMediaImport.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistItemsHeader.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "services/AppLanguage.h"
 #include "services/WindowUndoStack.h"
 #include "state/PlaylistSession.h"
@@ -53,13 +54,10 @@ QStringList playlistMediaFilters() {
 
 } // namespace
 
-QWidget* PlaylistView::buildItems() {
+PlaylistPanel* PlaylistView::buildItems() {
     const ThemeColors theme = ThemeColors::current();
-    auto* panel = new QWidget;
+    auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistItems"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#playlistItems { background: %1; border-radius: 8px; }")
-                             .arg(theme.secondaryBackground.name()));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
@@ -83,6 +81,9 @@ QWidget* PlaylistView::buildItems() {
         QMetaObject::invokeMethod(this, [this, files] { importMediaFiles(files); }, Qt::QueuedConnection);
     };
     itemList_ = new PlaylistItemListView(panel);
+    itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
+    itemList_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
+    itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     itemList_->setModel(itemModel_);
     itemList_->multiSelection = [this] { return session_.multiSelectedItemIds.get(); };
     itemList_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -94,9 +95,6 @@ QWidget* PlaylistView::buildItems() {
     connect(itemList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && !itemList_->indexWidget(index)) showRow(index.row(), true);
     });
-    itemList_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
-    itemList_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
-    itemList_->rowHeight = [this](int row) { return itemRowHeight(row); };
     connect(itemList_, &QListView::customContextMenuRequested, this, &PlaylistView::showItemMenu);
     column->addWidget(buildBulkBar(panel));
     column->addWidget(itemList_, 1);

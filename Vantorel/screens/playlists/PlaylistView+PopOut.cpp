@@ -5,6 +5,7 @@
 
 #include "screens/playlists/PlaylistItemsHeader.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/shell/PanelWindow.h"
 #include "screens/shell/PoppedOutPanelWrapper.h"
 #include "services/AppLanguage.h"

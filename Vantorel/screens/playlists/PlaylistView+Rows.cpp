@@ -35,6 +35,14 @@ private:
     ClipItemRow* row_;
 };
 
+// Whether the entry's row shows a notes line: its resolved notes are not empty, found without
+// copying them (every row is asked whenever the rows change).
+bool hasNotesLine(const PlaylistClipWithMetadata& entry) {
+    if (entry.override && entry.override->notesOverride) return !entry.override->notesOverride->empty();
+    if (!entry.clip.notes.empty()) return true;
+    return entry.moment && entry.moment->notes && !entry.moment->notes->empty();
+}
+
 } // namespace
 
 ClipRowModel PlaylistView::clipRowModel(const PlaylistClipWithMetadata& entry, int64_t index, int64_t total,
@@ -157,7 +165,7 @@ int PlaylistView::itemRowHeight(int row) {
     // Clip rows differ only by their notes line, slide and video rows not at all: each form is
     // measured once.
     const auto* clip = item.clipRow();
-    const int kind = clip ? (clip->resolvedNotes().empty() ? 0 : 1) : 2;
+    const int kind = clip ? (hasNotesLine(*clip) ? 1 : 0) : 2;
     int& height = rowHeights_[static_cast<size_t>(kind)];
     if (height > 0) return height;
     std::unique_ptr<QWidget> stamp;

@@ -44,6 +44,7 @@
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/ClipDetailsCard.h"
 #include "screens/playlists/PlaylistHeader.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/RowMenus.h"
 #include "screens/playlists/TransportCard.h"
 #include "screens/presentation/ExternalDisplayController.h"
@@ -108,13 +109,10 @@ bool mediaFileExists(const std::optional<std::string>& path) {
 
 } // namespace
 
-QWidget* PlaylistView::buildStage() {
+PlaylistPanel* PlaylistView::buildStage() {
     const ThemeColors theme = ThemeColors::current();
-    auto* panel = new QWidget;
+    auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistStage"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#playlistStage { background: %1; border-radius: 8px; }")
-                             .arg(theme.secondaryBackground.name()));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);

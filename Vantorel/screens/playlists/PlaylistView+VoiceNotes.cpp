@@ -8,6 +8,7 @@
 #include "engines/voicenotes/VoiceNoteFiles.h"
 #include "log/DiagnosticLog.h"
 #include "project/ProjectSource.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/voice/SyncedVoiceOver.h"
 #include "screens/voice/VoiceNoteButton.h"
 #include "screens/voice/VoiceNoteTakeView.h"

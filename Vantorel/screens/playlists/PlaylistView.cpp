@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -27,6 +29,7 @@
 #include "screens/annotation/WindowAnnotationManager.h"
 #include "screens/playlists/PlaylistItemList.h"
 #include "screens/playlists/PlaylistLibrarySidebar.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/PlaylistRowRules.h"
 #include "screens/shell/MainNavigationBar.h"
 #include "services/AppLanguage.h"
@@ -47,6 +50,7 @@
 #include "ui/ScaledFont.h"
 #include "ui/Symbols.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 #include "ui/ToastContainer.h"
 #include "ui/ToastManager.h"
 #include "window/PlaylistFileImportRun.h"
@@ -62,11 +66,6 @@ constexpr double kPlaylistSidebarMax = 420;
 PlaylistSession& playlistSessionOfWindow(ProjectContext& context, QObject* owner) {
     if (auto* state = WindowState::of(context.services())) return state->screens().playlist();
     return *new PlaylistSession(owner); // a window without screen states keeps one of its own
-}
-
-QString playlistPanelStyle(const char* name) {
-    return QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
-        .arg(QLatin1String(name), ThemeColors::current().secondaryBackground.name());
 }
 
 QPushButton* playlistHeaderButton(const QString& text, QWidget* parent) {
@@ -91,9 +90,9 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     playbooks = []() -> PlaybookManager& { return PlaybookManager::shared(); };
     if (ownManager_) ownManager_->setBundle(context.projectBundle());
     if (auto* state = WindowState::of(context.services())) undo_ = &state->undoStack();
-    const ThemeColors theme = ThemeColors::current();
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#playlistView { background: %1; }").arg(theme.primaryBackground.name()));
+    // The screen paints its own colour (see paintEvent), every pixel of it, and follows the theme.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    followTheme(this, ThemeManager::shared(), [] {});
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +105,8 @@ PlaylistView::PlaylistView(ProjectContext& context, NavigationState& navigation,
     sessionAlive_ = &session_;
     body_->addWidget(new LoadingStateView(localized("Loading Playlist..."), nullptr, body_));
     libraryPanel_ = buildLibrary();
-    auto* centre = buildStage();
+    stagePanel_ = buildStage();
+    QWidget* centre = stagePanel_;
     itemsPanel_ = buildItems();
     librarySlot_ = panelSlot(libraryPanel_);
     itemsSlot_ = panelSlot(itemsPanel_);
@@ -233,6 +233,25 @@ std::optional<std::string> PlaylistView::projectId() const {
     return std::nullopt;
 }
 
+// Painted here rather than by a style sheet, which would put every widget of the screen on the
+// slow style-sheet style; only where no region of the screen lies, as each region fills all of
+// itself but its rounded corners (a fill of the whole screen, nearly all of it painted over).
+void PlaylistView::paintEvent(QPaintEvent* event) {
+    // A region drawn see-through (dimmed during a voice-note take) shows the screen behind it.
+    const auto drawnWhole = [this](const QWidget* region) {
+        for (const QWidget* w = region; w && w != this; w = w->parentWidget())
+            if (w->graphicsEffect() && w->graphicsEffect()->isEnabled()) return false;
+        return true;
+    };
+    QRegion bare = event->region();
+    for (PlaylistPanel* region : {libraryPanel_, stagePanel_, itemsPanel_})
+        if (region && region->isVisible() && isAncestorOf(region) && drawnWhole(region))
+            bare -= region->filledRegion().translated(region->mapTo(this, QPoint()));
+    QPainter painter(this);
+    const QColor colour = ThemeColors::current().primaryBackground;
+    for (const QRect& part : bare) painter.fillRect(part, colour);
+}
+
 bool PlaylistView::isShowingRegions() const { return body_->currentWidget() == regions_; }
 
 bool PlaylistView::isShowingItemList() const { return isShowingRegions() && itemsPanel_->isVisible(); }
@@ -320,11 +339,9 @@ const std::vector<PlaylistItemKind>& PlaylistView::currentRows() const {
 
 // ---- Library ----
 
-QWidget* PlaylistView::buildLibrary() {
-    auto* panel = new QWidget;
+PlaylistPanel* PlaylistView::buildLibrary() {
+    auto* panel = new PlaylistPanel(&ThemeColors::secondaryBackground, PlaylistPanel::kRegionRadius);
     panel->setObjectName(QStringLiteral("playlistLibrary"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(playlistPanelStyle("playlistLibrary"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(0);

@@ -67,6 +67,7 @@ class PlaybookManager;
 class PlaylistLibraryEmptyState;
 class PlaylistLibraryHeader;
 class PlaylistManager;
+class PlaylistPanel;
 class PlaylistSession;
 struct PlaybookPlaylistEntry;
 struct ProjectedContent;
@@ -348,6 +349,7 @@ signals:
     void mediaImportFinished();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -357,9 +359,9 @@ private:
     // A drag over the library: the row under it is marked; a clip dropped there is added.
     bool libraryDragEvent(QEvent* event);
     void setLibraryDropTarget(const std::optional<std::string>& playlistId);
-    QWidget* buildLibrary();
-    QWidget* buildStage();
-    QWidget* buildItems();
+    PlaylistPanel* buildLibrary();
+    PlaylistPanel* buildStage();
+    PlaylistPanel* buildItems();
     QWidget* buildTransport();
     // "Add" with Add Slide, Add Video and Import Media File...
     QToolButton* addItemButton(QWidget* parent);
@@ -465,8 +467,9 @@ private:
 
     QStackedWidget* body_ = nullptr;
     ResizableSidebarLayout* regions_ = nullptr;
-    QWidget* libraryPanel_ = nullptr;
-    QWidget* itemsPanel_ = nullptr;
+    PlaylistPanel* libraryPanel_ = nullptr;
+    PlaylistPanel* stagePanel_ = nullptr;
+    PlaylistPanel* itemsPanel_ = nullptr;
     // The regions hold these slots; a docked panel sits in its slot, a popped-out one in its window.
     QWidget* librarySlot_ = nullptr;
     QWidget* itemsSlot_ = nullptr;

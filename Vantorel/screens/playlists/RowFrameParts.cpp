@@ -1,7 +1,9 @@
 #include "screens/playlists/RowFrameParts.h"
 
 #include <algorithm>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -22,11 +24,51 @@ constexpr double kRowCornerRadius = 8;
 constexpr double kDimmedArrowOpacity = 0.3;
 constexpr int kHoverFadeMs = 120;
 
+// Rows of a row's outlined frame drawn at a time: its corners give each row several spans.
+constexpr int kRowFrameBandRows = 12;
+// Kept fills: a list shows a handful of row sizes and looks.
+constexpr size_t kKeptRoundedFills = 32;
+
+// The rounded fill of `box` with corners of `radius` on a widget of `size`, drawn once into a
+// clear copy and kept.
+const QPixmap& keptRoundedFill(QSize size, qreal ratio, const QRectF& box, double radius, const QColor& fill) {
+    struct Kept {
+        QSize size;
+        qreal ratio;
+        QRectF box;
+        double radius;
+        QRgb fill;
+        QPixmap copy;
+    };
+    static std::vector<Kept> kept;
+    // Pixmaps go before the application does.
+    [[maybe_unused]] static const bool released = (qAddPostRoutine([] { kept.clear(); }), true);
+    for (const Kept& k : kept)
+        if (k.size == size && k.ratio == ratio && k.box == box && k.radius == radius && k.fill == fill.rgba()) return k.copy;
+    if (kept.size() >= kKeptRoundedFills) kept.erase(kept.begin());
+    QPixmap copy(size * ratio);
+    copy.setDevicePixelRatio(ratio);
+    copy.fill(Qt::transparent);
+    {
+        QPainter painter(&copy);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(box, radius, radius);
+        painter.fillPath(path, fill);
+    }
+    kept.push_back({size, ratio, box, radius, fill.rgba(), copy});
+    return kept.back().copy;
+}
+
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(opacity);
     return color;
 }
 } // namespace
+
+void drawRoundedFill(QPainter& painter, const QWidget& on, const QRectF& box, double radius, const QColor& fill) {
+    painter.drawPixmap(0, 0, keptRoundedFill(on.size(), on.devicePixelRatioF(), box, radius, fill));
+}
 
 void emptyForRefill(QLayout* layout) {
     for (int i = 0; i < layout->count(); ++i) {
@@ -51,17 +93,28 @@ void focusRowThen(bool isSelected, const std::function<void()>& onFocus, const s
     if (action) action();
 }
 
+void paintInBands(QPainter& painter, const QRect& area, int rows, const std::function<void()>& paint) {
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        painter.save();
+        painter.setClipRect(QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)), Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
 void paintRowFrame(QWidget& row, const RowLook& look) {
     QPainter painter(&row);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double inset = look.border.isValid() ? look.borderWidth / 2 : 0;
     const QRectF box = QRectF(row.rect()).adjusted(inset, inset, -inset, -inset);
+    if (!look.border.isValid() || look.border.alpha() == 0) return drawRoundedFill(painter, row, box, kRowCornerRadius, look.fill);
     QPainterPath path;
     path.addRoundedRect(box, kRowCornerRadius, kRowCornerRadius);
-    painter.fillPath(path, look.fill);
-    if (!look.border.isValid() || look.border.alpha() == 0) return;
-    painter.setPen(QPen(look.border, look.borderWidth));
-    painter.drawPath(path);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintInBands(painter, row.rect(), kRowFrameBandRows, [&] {
+        painter.fillPath(path, look.fill);
+        painter.setPen(QPen(look.border, look.borderWidth));
+        painter.drawPath(path);
+    });
 }
 
 ReorderHandle::ReorderHandle(QWidget* parent) : QWidget(parent) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLayout;
+class QPainter;
 
 namespace vantorel {
 
@@ -25,6 +26,17 @@ void setPartStyleSheet(QWidget* part, const QString& sheet);
 // (`onFocus`, else `onSelect`), then the control's own action runs.
 void focusRowThen(bool isSelected, const std::function<void()>& onFocus, const std::function<void()>& onSelect,
                   const std::function<void()>& action);
+
+// Runs `paint` once for each band of `area` at most `rows` pixels high, clipped to that band: Qt's
+// raster engine hands a fill of about a hundred spans or more to its fill threads, whose hand-off
+// and hand-back cost more than a small fill; band by band, each fill stays below that. The pixels
+// come out as from one run.
+void paintInBands(QPainter& painter, const QRect& area, int rows, const std::function<void()>& paint);
+
+// Fills `box` on `on` with corners of `radius` as an antialiased fill of the rounded outline
+// would, pixel for pixel, from a copy drawn once: one fill comes out the same drawn into a clear
+// copy and the copy laid on, and every row of a list has the same one.
+void drawRoundedFill(QPainter& painter, const QWidget& on, const QRectF& box, double radius, const QColor& fill);
 
 // The fill and outline of a list row: a rounded rectangle of radius 8.
 struct RowLook {

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "screens/playlists/ClipSheetStyle.h"
+#include "screens/playlists/RowFrameParts.h"
 #include "screens/playlists/RowMenus.h"
 #include "services/AppLanguage.h"
 #include "ui/HexColor.h"
@@ -19,6 +20,8 @@ namespace vantorel {
 namespace {
 constexpr double kCapsule = 999;
 constexpr const char* kVideoPillHex = "ff5722";
+// Rows of the card drawn at a time: its rounded outline gives each row several spans.
+constexpr int kTransportCardBandRows = 8;
 
 // Wraps one symbol button so that the transport's pieces are plain widgets of their own size.
 RowSymbolButton* transportButton(QWidget* owner, const QString& icon, int size, const QColor& color, QSize frame,
@@ -65,11 +68,13 @@ void TransportCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, Qt::black); // black in every palette
     QColor edge = ThemeManager::shared().colors().secondaryBorder;
     edge.setAlphaF(0.3);
-    painter.setPen(QPen(edge, 1));
-    painter.drawPath(path);
+    paintInBands(painter, rect(), kTransportCardBandRows, [&] {
+        painter.fillPath(path, Qt::black); // black in every palette
+        painter.setPen(QPen(edge, 1));
+        painter.drawPath(path);
+    });
 }
 
 TransportControlButton::TransportControlButton(const QString& icon, bool disabled, std::function<void()> action,

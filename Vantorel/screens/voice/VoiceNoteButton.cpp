@@ -23,6 +23,12 @@ namespace {
 
 const QColor kMissing(QStringLiteral("#f5c14e"));
 
+// Every setting polishes the button again, which a refresh on each change of the screen around it
+// would pay for nothing.
+void setSheetIfNew(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 // A copy runs: the action may refresh the button, which replaces the actions it holds.
 void call(std::function<void()> action) {
     if (action) action();
@@ -111,23 +117,23 @@ void VoiceNoteButton::refresh() {
     const QString lengthText = length_ ? QString::fromStdString(minutesSecondsText(*length_)) : QString();
     record_->setVisible(!hasNote);
     record_->setIcon(Symbols::tintedIcon(QStringLiteral("mic.fill"), colors.secondaryText));
-    record_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.secondaryText.name()));
+    setSheetIfNew(record_, QStringLiteral("color: %1;").arg(colors.secondaryText.name()));
     play_->setVisible(hasNote && here);
     play_->setIcon(Symbols::tintedIcon(QStringLiteral("play.circle.fill"), colors.accent));
     play_->setText(lengthText);
-    play_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
+    setSheetIfNew(play_, QStringLiteral("color: %1;").arg(colors.accent.name()));
     menu_->setVisible(hasNote);
     if (here) {
         menu_->setIcon(Symbols::tintedIcon(QStringLiteral("chevron.down"), colors.accent));
         menu_->setText(QString());
         menu_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        setSheetIfNew(menu_, QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         menu_->setToolTip(AppLanguage::string("Play it, record it again or delete it"));
     } else {
         menu_->setIcon(Symbols::tintedIcon(QStringLiteral("exclamationmark.triangle"), kMissing));
         menu_->setText(lengthText);
         menu_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        menu_->setStyleSheet(QString());
+        setSheetIfNew(menu_, QString());
         menu_->setToolTip(AppLanguage::string("This voice note's recording isn't on this computer."));
     }
 }

@@ -739,6 +739,55 @@ TEST(PlaylistItemListDrag, AnAbandonedRowDragLeavesNothingForAForeignDropToReord
     list.endRowDrag();
 }
 
+TEST(PlaylistItemListLayout, RowsTakeTheirHeightsAfreshWhenTheRowsChange) {
+    // Rows of 40 points, 60 with a notes line; every height the list asks for is counted.
+    PlaylistItemListModel model;
+    PlaylistItemListView list;
+    int asked = 0;
+    list.rowHeight = [&](int row) {
+        ++asked;
+        return model.items()[static_cast<size_t>(row)].clipRow()->clip.notes.empty() ? 40 : 60;
+    };
+    list.rowWidget = [](int, QWidget* shown) { return shown ? shown : new QWidget; };
+    list.setModel(&model);
+    list.resize(300, 400);
+    list.show();
+
+    struct Case {
+        const char* what;
+        int rows;
+        std::set<int> withNotes;
+        bool oneSize;
+        std::vector<std::pair<int, int>> tops; // row, top
+    };
+    const std::vector<Case> cases = {
+        {"fresh rows of one height", 50, {}, true, {{3, 120}, {49, 1960}}},
+        {"the same rows, one of them with a notes line", 50, {1}, false, {{1, 40}, {3, 140}, {49, 1980}}},
+        {"the notes line gone again", 50, {}, true, {{3, 120}}},
+        {"more rows", 60, {}, true, {{59, 2360}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PlaylistItemKind> items;
+        for (int i = 0; i < c.rows; ++i) {
+            auto e = entry("c" + std::to_string(i), "Clip", 0, 1000);
+            if (c.withNotes.contains(i)) e.clip.notes = "Notes";
+            items.emplace_back(std::move(e));
+        }
+        PlaylistItemListModel::Rows rows;
+        rows.items = std::make_shared<const std::vector<PlaylistItemKind>>(std::move(items));
+        asked = 0;
+        model.setRows(std::move(rows));
+        QCoreApplication::processEvents();
+        for (const auto& [row, top] : c.tops) EXPECT_EQ(list.visualRect(model.index(row)).top(), top) << "row " << row;
+        EXPECT_EQ(asked, c.rows); // once per row and change, however often the list lays out
+        EXPECT_EQ(list.uniformItemSizes(), c.oneSize);
+        // A live row fills its row's rectangle.
+        list.syncRowWidgets();
+        ASSERT_NE(list.indexWidget(model.index(0)), nullptr);
+        EXPECT_EQ(list.indexWidget(model.index(0))->geometry(), list.visualRect(model.index(0)));
+    }
+}
 
 TEST(PlaylistItemListDrag, TheEndZoneMovesARowDragToTheEndAndImportsEverythingElse) {
     PlaylistItemListModel model;

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
 
@@ -16,7 +19,9 @@
 #include "screens/playlists/ClipTitleEditors.h"
 #include "screens/playlists/CustomItemRow.h"
 #include "screens/playlists/ItemBulkActionBar.h"
+#include "screens/playlists/KeptScrollBar.h"
 #include "screens/playlists/PlaylistCustomItemRow.h"
+#include "screens/playlists/PlaylistPanel.h"
 #include "screens/playlists/RowFrameParts.h"
 #include "screens/playlists/RowMenus.h"
 #include "services/SettingsManager.h"
@@ -306,6 +311,128 @@ TEST(PlaylistCustomItemRow, OnlyAModelChangeRedrawsTheRow) {
     EXPECT_EQ(row.row()->model().revision, "|media/a.png||-1|-1|5|0|1000");
 }
 
+// The widget drawn alone (no children) over a ground of its own colour: corners and see-through
+// parts show what they let through.
+QImage drawnOverGround(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x33, 0x99, 0x33));
+    widget.render(&image, {}, {}, QWidget::RenderFlags());
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+TEST(PlaylistPanel, PaintsItsRoundedFillPixelForPixelAsAStyleSheetDoes) {
+    struct Case {
+        QSize size;
+        int radius;
+        QColor colour;
+    };
+    const std::vector<Case> cases = {
+        {{280, 844}, 8, QColor(0x15, 0x16, 0x19)},       // a region of the screen
+        {{59, 30}, 15, QColor(0x15, 0x16, 0x19)},        // a pill: the radius is half the height
+        {{85, 20}, 4, QColor(34, 35, 41, 128)},          // see-through
+        {{301, 57}, 6, QColor(0x29, 0x79, 0xff)},        // odd sides
+        {{20, 10}, 8, QColor(0xff, 0x52, 0x52)},         // too round for its height: square corners
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        QWidget sheet;
+        sheet.setObjectName(QStringLiteral("sheet"));
+        sheet.setAttribute(Qt::WA_StyledBackground);
+        sheet.setStyleSheet(QStringLiteral("#sheet { background: %1; border-radius: %2px; }")
+                                .arg(c.colour.name(QColor::HexArgb))
+                                .arg(c.radius));
+        sheet.resize(c.size);
+        PlaylistPanel panel([&](const ThemeColors&) { return c.colour; }, c.radius);
+        panel.resize(c.size);
+        EXPECT_EQ(differingPixels(drawnOverGround(sheet), drawnOverGround(panel)), 0);
+    }
+}
+
+// A widget that paints a row frame of the given look.
+class FramedRow final : public QWidget {
+public:
+    explicit FramedRow(RowLook look) : look_(std::move(look)) { resize(306, 55); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintRowFrame(*this, look_); }
+
+private:
+    RowLook look_;
+};
+
+TEST(RowFrames, CopiedFillsAndBandedOutlinesComeOutAsOneDirectDrawing) {
+    const QColor accent(0x29, 0x79, 0xff);
+    const auto alpha = [](QColor c, double a) {
+        c.setAlphaF(a);
+        return c;
+    };
+    const std::vector<RowLook> looks = {
+        {QColor(0x0d, 0x0d, 0x0d), QColor(), 1},           // a plain row
+        {alpha(accent, 0.2), alpha(accent, 0.5), 1},       // the selected row
+        {alpha(accent, 0.1), alpha(accent, 0.6), 1.5},     // a ticked row
+        {alpha(accent, 0.3), QColor(0, 0, 0, 0), 2},       // an outline drawn clear
+    };
+    for (const RowLook& look : looks) {
+        SCOPED_TRACE(look.fill.name(QColor::HexArgb).toStdString());
+        FramedRow row(look);
+        // Drawn in one go, as rows drew their frames before.
+        QImage direct(row.size(), QImage::Format_ARGB32_Premultiplied);
+        direct.fill(QColor(0x33, 0x99, 0x33));
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double inset = look.border.isValid() ? look.borderWidth / 2 : 0;
+            QPainterPath path;
+            path.addRoundedRect(QRectF(row.rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
+            painter.fillPath(path, look.fill);
+            if (look.border.isValid() && look.border.alpha() > 0) {
+                painter.setPen(QPen(look.border, look.borderWidth));
+                painter.drawPath(path);
+            }
+        }
+        EXPECT_EQ(differingPixels(drawnOverGround(row), direct), 0);
+        EXPECT_EQ(differingPixels(drawnOverGround(row), direct), 0); // from the kept copy
+    }
+}
+
+TEST(KeptScrollBar, PaintsAsAPlainBarAndCopiesItsDrawingOnlyWhileNothingChanged) {
+    QCursor::setPos(3000, 3000); // nothing hovered
+    QWidget host;
+    host.resize(40, 400);
+    QScrollBar plain(Qt::Vertical, &host);
+    KeptScrollBar kept(Qt::Vertical, &host);
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(&plain), static_cast<QScrollBar*>(&kept)}) {
+        bar->setRange(0, 1000);
+        bar->setPageStep(100);
+        bar->setGeometry(bar == &plain ? 0 : 20, 0, 14, 400);
+    }
+    host.show();
+    const auto same = [&] { return differingPixels(drawnOverGround(plain), drawnOverGround(kept)); };
+    EXPECT_EQ(same(), 0); // drawn by the style
+    QTRY_VERIFY_WITH_TIMEOUT(kept.isKept(), 5000); // once the event loop is idle
+    EXPECT_EQ(same(), 0); // the copy
+
+    plain.setValue(600);
+    kept.setValue(600);
+    EXPECT_FALSE(kept.isKept());
+    EXPECT_EQ(same(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(kept.isKept(), 5000);
+    EXPECT_EQ(same(), 0);
+
+    // The pointer over it may light a part: the copy is dropped until it is drawn again.
+    QHoverEvent hover(QEvent::HoverMove, QPointF(7, 200), QPointF(7, 200), QPointF(7, 190));
+    QApplication::sendEvent(&kept, &hover);
+    EXPECT_FALSE(kept.isKept());
+}
+
 TEST(ClipDetailsCard, AnEmptyDetailsLineKeepsItsHeightAndStillTakesClicks) {
     int taps = 0;
     ClipDetailsCard card({"Drive", {}, PlaylistRowRules::detailLines("", "\u2014", ""), [&] { ++taps; }});
@@ -328,6 +455,30 @@ TEST(ClipDetailsCard, AnEmptyDetailsLineKeepsItsHeightAndStillTakesClicks) {
     EXPECT_EQ(shown[1].second, "#4 Lee");
     QTest::mouseClick(card.detailsLine(), Qt::LeftButton); // no action: nothing happens
     EXPECT_EQ(taps, 1);
+}
+
+TEST(ClipDetailsCard, ANewTitleKeepsTheBadgesShownInTheSameFrame) {
+    const std::vector<PlaylistRowRules::ClipDetailBadge> badges = {*PlaylistRowRules::outcomeBadge("Made")};
+    const auto details = PlaylistRowRules::detailLines("Shot", "#4 Lee", "");
+    ClipDetailsCard card({"Drive", badges, details, {}});
+    card.resize(500, 80);
+    card.show();
+    QApplication::processEvents();
+    // The "Made" badge is drawn in its green.
+    const auto greenShown = [&] {
+        const QImage shot = card.grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (const QRgb p = shot.pixel(x, y); qGreen(p) > 180 && qRed(p) < 140 && qBlue(p) < 180) return true;
+        return false;
+    };
+    ASSERT_TRUE(greenShown());
+    card.setFields({"Drive again", badges, details, {}});
+    EXPECT_TRUE(greenShown());
+    EXPECT_EQ(card.titleLabel()->text(), "Drive again");
+    card.setFields({"Drive again", {}, details, {}});
+    EXPECT_EQ(card.badgeCount(), 0);
+    EXPECT_FALSE(greenShown());
 }
 
 TEST(ClipDetailsCard, TheLaserButtonOpensAndClosesItsSettings) {

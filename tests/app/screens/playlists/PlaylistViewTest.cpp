@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "engines/playbook/PlaybookStorage.h"
 #include "state/PlaylistClipboard.h"
 #include "state/PlaylistSession.h"
+#include "ui/ThemeColors.h"
 #include "ui/ToastManager.h"
 #include "project/ProjectManager.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -272,6 +274,28 @@ TEST_F(PlaylistScreen, ShowsItsRegionsOnlyWithRoomAndTheItemListOnlyWithRows) {
     EXPECT_TRUE(manager().addSlide("Intro", std::nullopt));
     view->selectPlaylist(*manager().currentPlaylist.get());
     EXPECT_TRUE(view->isShowingItemList());
+}
+
+TEST_F(PlaylistScreen, TheScreenColourShowsAroundItsRegionsAndThroughADimmedOne) {
+    created("Drills");
+    QWidget* library = view->findChild<QWidget*>(QStringLiteral("playlistLibrary"));
+    ASSERT_NE(library, nullptr);
+    // Below the navigation bar, above the regions; and the library's empty list below its row.
+    const QPoint gap(100, view->findChild<QWidget*>(QStringLiteral("mainNavigationBar"))->height() + 3);
+    const QPoint inside = library->mapTo(view.get(), QPoint(library->width() / 2, library->height() / 2));
+    const ThemeColors theme = ThemeColors::current();
+    const auto shown = [&](QPoint at) { return QColor(view->grab().toImage().pixel(at)); };
+    EXPECT_EQ(shown(gap), theme.primaryBackground);
+    EXPECT_EQ(shown(inside), theme.secondaryBackground);
+
+    // Dimmed as during a voice-note take: the region is drawn over the screen's colour.
+    auto* dim = new QGraphicsOpacityEffect(library);
+    dim->setOpacity(0.45);
+    library->setGraphicsEffect(dim);
+    const QColor through = shown(inside);
+    const auto blended = [](int under, int over) { return under + (over - under) * 0.45; };
+    EXPECT_NEAR(through.red(), blended(theme.primaryBackground.red(), theme.secondaryBackground.red()), 2);
+    EXPECT_NEAR(through.blue(), blended(theme.primaryBackground.blue(), theme.secondaryBackground.blue()), 2);
 }
 
 TEST_F(PlaylistScreen, APlaylistStartingWithSlidesStagesItsFirstClipAndPlaysItToItsEnd) {
