@@ -64,6 +64,28 @@ void drawOwnPicture(const Annotation& a, QPainter& painter, const DrawingFrame& 
     }
 }
 
+// A still link keeps two pictures, of what lies beneath its pulsing lead node and of what lies
+// above it, and draws only the lead anew between them.
+void drawStillLink(const PlayerLinkAnnotation& link, QPainter& painter, const DrawingFrame& frame, double t,
+                   DrawingSpriteCache& sprites) {
+    using Part = PlayerLinkAnnotation::Part;
+    const auto nodes = link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
+    const auto phases = floorMarkerPhases(link, frame.date, frame.closing);
+    std::string key = spriteKey(link, painter, t);
+    for (const QPointF& p : nodes) fmt::format_to(std::back_inserter(key), "|{},{}", p.x(), p.y());
+    const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(link.strokeWidth, 1.0);
+    const QRectF bounds =
+        PlayerLinkAnnotation::nodeMarkerBounds(nodes, link.iconSize).adjusted(-reach, -reach, reach, reach);
+    const auto layer = [&](Part part, const char* name) {
+        sprites.draw(painter, link.id() + name, key + name, bounds, [&](QPainter& p) {
+            link.draw(p, nodes, phases.spin, phases.pulse, phases.closing, part);
+        });
+    };
+    layer(Part::beneathLead, "|beneath");
+    link.draw(painter, nodes, phases.spin, phases.pulse, phases.closing, Part::lead);
+    layer(Part::aboveLead, "|above");
+}
+
 } // namespace
 
 std::optional<std::pair<QTransform, double>> PlaylistDrawingBurnIn::keyframeTransform(const Annotation& a,
@@ -123,20 +145,8 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
     const bool closing = frame.closing && frame.closing->linkId == a.id();
     // A drawing placed otherwise than the frame before is moving: drawn directly, it needs no key.
     const bool still = sprites && sprites->placedAsBefore(a.id(), painter.worldTransform());
-    if (still && link && link->leadDrawnLast() && link->spin() == FloorMarkerSpin::off && !closing) {
-        // A still open link keeps its picture but for the pulsing lead node, drawn over it anew.
-        const auto nodes = link->nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
-        const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
-        std::string key = spriteKey(a, painter, t);
-        for (const QPointF& p : nodes) fmt::format_to(std::back_inserter(key), "|{},{}", p.x(), p.y());
-        const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
-        sprites->draw(painter, a.id(), key,
-                      PlayerLinkAnnotation::nodeMarkerBounds(nodes, link->iconSize).adjusted(-reach, -reach, reach, reach),
-                      [&](QPainter& p) {
-                          link->draw(p, nodes, phases.spin, phases.pulse, phases.closing,
-                                     PlayerLinkAnnotation::Part::allButLead);
-                      });
-        link->draw(painter, nodes, phases.spin, phases.pulse, phases.closing, PlayerLinkAnnotation::Part::lead);
+    if (still && link && link->spin() == FloorMarkerSpin::off && !closing) {
+        drawStillLink(*link, painter, frame, t, *sprites);
     } else if (still && !cutout && !needsContinuousRedraw(a, frame.closing)) {
         // Turning markers, links and cut-outs change every frame: they are always drawn anew.
         const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);

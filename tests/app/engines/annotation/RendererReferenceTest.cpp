@@ -355,6 +355,36 @@ TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
     EXPECT_LE(worstDifference(frameAt(&sprites), first), kPictureRounding);
 }
 
+// A still closed link keeps two pictures, of what lies beneath its pulsing lead (node 0, drawn
+// after the links) and of the nodes above it, and draws the lead anew between them: each frame
+// shows the lead at its own phase, under the markers that overlap it.
+TEST(RendererReferenceSprites, AStillClosedLinkShowsItsLeadPulsingBetweenItsKeptPictures) {
+    PlayerLinkAnnotation link(look(1, 5, 0.8),
+                              {{{200, 180}, "1"}, {{290, 200}, "2"}, {{240, 260}, ""}}, 150, true, 0.3,
+                              FloorMarkerShape::hexagon, FloorMarkerSpin::off);
+    const auto frameAt = [&](double seconds, DrawingSpriteCache* sprites) {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(0.5, 0.5);
+        const DrawingFrame frame{0, Date::fromReferenceSeconds(kReferenceSecondsOfFrame + seconds), true, std::nullopt, {}};
+        PlaylistDrawingBurnIn::draw(link, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
+        painter.end();
+        return picture;
+    };
+    DrawingSpriteCache sprites;
+    QImage previous;
+    for (int frame = 0; frame < 8; ++frame) {
+        const double seconds = 0.09 * frame;
+        const QImage direct = frameAt(seconds, nullptr);
+        EXPECT_LE(worstDifference(frameAt(seconds, &sprites), direct), kPictureRounding) << "frame " << frame;
+        if (frame > 0) EXPECT_NE(direct, previous) << "the lead pulses, frame " << frame;
+        previous = direct;
+    }
+    EXPECT_EQ(sprites.pictureCount(), 2u);
+}
+
 // A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
 // anew, instead of making pictures that push each other out every frame.
 TEST(RendererReferenceSprites, AFullCacheKeepsItsPicturesAndDrawsTheRestAnew) {
