@@ -4,6 +4,7 @@
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/DrawingSpriteCache.h"
+#include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/FrameDimmingAnnotation.h"
 #include "engines/annotation/MagnifierAnnotation.h"
 #include "engines/annotation/MeasurementLabels.h"
@@ -145,6 +146,7 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
     const bool closing = frame.closing && frame.closing->linkId == a.id();
     // A drawing placed otherwise than the frame before is moving: drawn directly, it needs no key.
     const bool still = sprites && sprites->placedAsBefore(a.id(), painter.worldTransform());
+    const FloorMarkerLayersUnkept unkept(sprites && !still);
     if (still && link && link->spin() == FloorMarkerSpin::off && !closing) {
         drawStillLink(*link, painter, frame, t, *sprites);
     } else if (still && !cutout && !needsContinuousRedraw(a, frame.closing)) {

@@ -444,6 +444,39 @@ TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLay
     EXPECT_EQ(draw(), first);
 }
 
+// A marker moved by its keyframes every frame shows a new layer each time: the frame shows it as
+// ever but keeps none, so the store keeps room for the layers of still drawings; once the
+// drawing stands still its layer is kept.
+TEST(RendererReferenceLayers, AMovingMarkerKeepsNoLayerUntilItStandsStill) {
+    PlayerIconAnnotation icon(look(1), RectangleAnnotation::cornersFrom({100, 100}, {260, 164}), "7",
+                              FloorMarkerShape::ring, FloorMarkerSpin::off);
+    keyframe(icon);
+    const auto frameAt = [&](double clock, DrawingSpriteCache* sprites) {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(0.5, 0.5);
+        const DrawingFrame frame{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame),
+                                 true, std::nullopt, {}};
+        PlaylistDrawingBurnIn::draw(icon, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
+        painter.end();
+        return picture;
+    };
+    std::vector<QImage> expected;
+    for (int frame = 0; frame < 5; ++frame) expected.push_back(frameAt(300 + 40 * frame, nullptr));
+    DrawingSpriteCache sprites;
+    frameAt(260, &sprites); // the first frame knows nothing of a move
+    FloorMarkerPictures::forget();
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_TRUE(frameAt(300 + 40 * frame, &sprites) == expected[frame]) << "frame " << frame;
+    EXPECT_EQ(FloorMarkerPictures::count(), 0u);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_LE(worstDifference(frameAt(460, &sprites), expected[4]), kPictureRounding) << "still, frame " << frame;
+    EXPECT_GE(FloorMarkerPictures::count(), 1u);
+    FloorMarkerPictures::forget();
+}
+
 // Outlines are kept from frame to frame in the drawing's own coordinates: a drawing edited, or
 // moved, turned and grown by its keyframes, shows what a thread that kept nothing draws.
 TEST(RendererReferenceOutlines, AnEditedOrMovedDrawingNeverShowsAnOutlineKeptBefore) {
