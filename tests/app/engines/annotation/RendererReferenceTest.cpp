@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include <QDir>
@@ -383,6 +384,37 @@ TEST(RendererReferenceSprites, AStillClosedLinkShowsItsLeadPulsingBetweenItsKept
         previous = direct;
     }
     EXPECT_EQ(sprites.pictureCount(), 2u);
+}
+
+// A kept picture is put down with the painter's own pixels for a picture drawn at a whole pixel:
+// a drawing that is itself such a picture, with clear holes and rows of every length, over any
+// pixels, shows exactly the same put down as drawn.
+TEST(RendererReferenceSprites, APictureKeptAndPutDownShowsExactlyThePaintersPixels) {
+    std::mt19937 random(11);
+    const auto premultiplied = [&](bool holes) {
+        const int a = holes && random() % 3 == 0 ? 0 : static_cast<int>(random() % 256);
+        const auto channel = [&] { return static_cast<int>(random() % (a + 1)); };
+        return qRgba(channel(), channel(), channel(), a);
+    };
+    QImage drawing(77, 41, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < drawing.height(); ++y)
+        for (int x = 0; x < drawing.width(); ++x) drawing.setPixel(x, y, premultiplied(true));
+    QImage under(kPicture, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x) under.setPixel(x, y, premultiplied(false));
+    const auto frame = [&](DrawingSpriteCache* sprites) {
+        QImage picture = under;
+        QPainter painter(&picture);
+        const auto paint = [&](QPainter& p) { p.drawImage(QPoint(31, 17), drawing); };
+        if (sprites) sprites->draw(painter, "drawing", "key", QRectF(31, 17, 77, 41), paint);
+        else paint(painter);
+        painter.end();
+        return picture;
+    };
+    const QImage expected = frame(nullptr);
+    DrawingSpriteCache sprites;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&sprites) == expected) << "frame " << i;
+    EXPECT_EQ(sprites.pictureCount(), 1u);
 }
 
 // A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
