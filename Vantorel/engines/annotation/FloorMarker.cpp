@@ -98,6 +98,12 @@ public:
         return it->second.image;
     }
 
+    // Whether a picture of `bytes` would be kept now: a full store spares the caller its copy.
+    bool hasRoomFor(qsizetype bytes) {
+        const std::lock_guard lock(mutex_);
+        return bytes_ + bytes <= kBytes;
+    }
+
     void keep(const MarkerLayerKey& key, const QImage& image) {
         const std::lock_guard lock(mutex_);
         if (bytes_ + image.sizeInBytes() > kBytes) return;
@@ -354,7 +360,7 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         }
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;
-        if (unkeptScopes == 0) {
+        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(pixels.width()) * pixels.height() * 4)) {
             image = layerImage.copy(QRect(QPoint(0, 0), pixels));
             store.keep(key, *image);
             layer = &*image;
