@@ -14,8 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <fmt/format.h>
-
 namespace vantorel {
 namespace {
 
@@ -24,16 +22,25 @@ namespace {
 constexpr double kSpriteReachPerWidth = 4;
 constexpr double kSpriteReach = 16;
 
+// Appends values to a key as their bytes: two keys are alike only where every value is, and
+// spelling numbers out would cost more than the lookup the key serves.
+template <typename... Values> void appendBytes(std::string& key, const Values&... values) {
+    (key.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+}
+
 // Everything the drawing's own picture depends on at this frame: its data, the time where it
 // moves by itself, and where and how the painter puts it.
 std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
-    std::string key = AnnotationDataText::text(a); // the stored data but for the row's own columns:
-    fmt::format_to(std::back_inserter(key), "|{:x} {} {} {} {}", static_cast<quint64>(a.color.rgba64()),
-                   a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
+    const std::string data = AnnotationDataText::text(a); // the stored data, then the row's own columns
+    std::string key;
+    key.reserve(data.size() + 160);
+    appendBytes(key, data.size()); // its length first, so that no two keys run into each other
+    key += data;
+    appendBytes(key, a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
     const QTransform w = painter.worldTransform();
-    fmt::format_to(std::back_inserter(key), "|{} {} {} {} {} {} {} {} {}|{}|{}", w.m11(), w.m12(), w.m13(), w.m21(),
-                   w.m22(), w.m23(), w.m31(), w.m32(), w.m33(), painter.opacity(), static_cast<int>(painter.renderHints()));
-    if (animationSpan(a)) fmt::format_to(std::back_inserter(key), "|t{}", drawTime);
+    appendBytes(key, w.m11(), w.m12(), w.m13(), w.m21(), w.m22(), w.m23(), w.m31(), w.m32(), w.m33(),
+                painter.opacity(), static_cast<int>(painter.renderHints()));
+    if (animationSpan(a)) appendBytes(key, drawTime);
     return key;
 }
 
@@ -73,7 +80,7 @@ void drawStillLink(const PlayerLinkAnnotation& link, QPainter& painter, const Dr
     const auto nodes = link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
     const auto phases = floorMarkerPhases(link, frame.date, frame.closing);
     std::string key = spriteKey(link, painter, t);
-    for (const QPointF& p : nodes) fmt::format_to(std::back_inserter(key), "|{},{}", p.x(), p.y());
+    for (const QPointF& p : nodes) appendBytes(key, p.x(), p.y());
     const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(link.strokeWidth, 1.0);
     const QRectF bounds =
         PlayerLinkAnnotation::nodeMarkerBounds(nodes, link.iconSize).adjusted(-reach, -reach, reach, reach);
