@@ -107,6 +107,7 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Pa
     const FrameImageLensSource lens(video);
     DrawingSpriteCache sprites;
     int64_t clock = 0;
+    const size_t layersBefore = FloorMarkerPictures::drawn();
     const auto paintFrame = [&] {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
@@ -128,6 +129,10 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Pa
         state.counters["kept_pictures"] = static_cast<double>(sprites.pictureCount());
         state.counters["kept_MB"] = static_cast<double>(sprites.bytes()) / (1024 * 1024);
     }
+    state.counters["marker_layers_drawn"] = benchmark::Counter(static_cast<double>(FloorMarkerPictures::drawn() - layersBefore),
+                                                               benchmark::Counter::kAvgIterations);
+    state.counters["marker_pictures"] = static_cast<double>(FloorMarkerPictures::count());
+    state.counters["marker_MB"] = static_cast<double>(FloorMarkerPictures::bytes()) / (1024 * 1024);
 }
 
 void FiveHundredDrawingsFullHD(benchmark::State& state) {

@@ -6,8 +6,9 @@
 #include "engines/annotation/FamilyStroke.h"
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
@@ -97,6 +98,12 @@ public:
         return it->second.image;
     }
 
+    // Whether a picture of `bytes` would be kept now: a full store spares the caller its copy.
+    bool hasRoomFor(qsizetype bytes) {
+        const std::lock_guard lock(mutex_);
+        return bytes_ + bytes <= kBytes;
+    }
+
     void keep(const MarkerLayerKey& key, const QImage& image) {
         const std::lock_guard lock(mutex_);
         if (bytes_ + image.sizeInBytes() > kBytes) return;
@@ -143,6 +150,8 @@ private:
     Clock::time_point lastSweep_;
 };
 
+std::atomic<size_t> layersDrawn{0};
+
 MarkerPictureStore& markerPictures() {
     static MarkerPictureStore store;
     return store;
@@ -157,6 +166,9 @@ QImage& scratchLayer(QSize pixels, qreal ratio) {
     }
     return scratch;
 }
+
+// Layers drawn while this is above zero are not kept (see FloorMarkerLayersUnkept).
+thread_local int unkeptScopes = 0;
 
 } // namespace
 
@@ -332,31 +344,46 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
     std::optional<QImage> image = store.find(key);
-    if (!image) {
+    const QImage* layer = image ? &*image : nullptr;
+    if (!layer) {
         // Drawn into the top left of a picture kept for the purpose, which spares making a
-        // picture and its paint engine each time, and copied out.
+        // picture and its paint engine each time, and copied out to be kept.
         QImage& layerImage = scratchLayer(pixels, ratio);
         for (int y = 0; y < pixels.height(); ++y)
             std::fill_n(reinterpret_cast<QRgb*>(layerImage.scanLine(y)), pixels.width(), QRgb(0));
         {
-            QPainter layer(&layerImage);
-            layer.setRenderHints(painter.renderHints());
+            QPainter on(&layerImage);
+            on.setRenderHints(painter.renderHints());
             // Nothing the marker draws reaches past its margin: the layer needs no clip.
-            layer.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-            drawFloorMarker(layer, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, shown);
+            on.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
+            drawFloorMarker(on, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, shown);
         }
-        image = layerImage.copy(QRect(QPoint(0, 0), pixels));
-        store.keep(key, *image);
+        layersDrawn.fetch_add(1, std::memory_order_relaxed);
+        layer = &layerImage;
+        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(pixels.width()) * pixels.height() * 4)) {
+            image = layerImage.copy(QRect(QPoint(0, 0), pixels));
+            store.keep(key, *image);
+            layer = &*image;
+        }
     }
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QRectF(device), *image, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.drawImage(QRectF(device), *layer, QRectF(QPointF(0, 0), QSizeF(pixels)));
     painter.restore();
+}
+
+FloorMarkerLayersUnkept::FloorMarkerLayersUnkept(bool active) : active_(active) {
+    if (active_) ++unkeptScopes;
+}
+
+FloorMarkerLayersUnkept::~FloorMarkerLayersUnkept() {
+    if (active_) --unkeptScopes;
 }
 
 size_t FloorMarkerPictures::count() { return markerPictures().count(); }
 qsizetype FloorMarkerPictures::bytes() { return markerPictures().bytes(); }
+size_t FloorMarkerPictures::drawn() { return layersDrawn.load(std::memory_order_relaxed); }
 void FloorMarkerPictures::forget() { markerPictures().clear(); }
 
 } // namespace vantorel

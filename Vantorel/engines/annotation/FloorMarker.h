@@ -101,11 +101,26 @@ constexpr int kFloorMarkerPhaseSteps = 480;
 // ring without dashes, which looks alike at every phase.
 double shownMarkerPhase(FloorMarkerShape shape, bool animated, double phase);
 
+// While one is alive and active, the marker layers this thread draws anew are not kept: a drawing
+// that moves every frame would fill the store with pictures never shown again, and push out
+// those of the still ones.
+class FloorMarkerLayersUnkept {
+public:
+    explicit FloorMarkerLayersUnkept(bool active);
+    ~FloorMarkerLayersUnkept();
+    FloorMarkerLayersUnkept(const FloorMarkerLayersUnkept&) = delete;
+    FloorMarkerLayersUnkept& operator=(const FloorMarkerLayersUnkept&) = delete;
+
+private:
+    bool active_;
+};
+
 // The markers' kept pictures, shared by every drawing thread: at most 32 MB (a full store keeps
 // what it has), a picture unused for 2 s goes.
 struct FloorMarkerPictures {
     static size_t count();
     static qsizetype bytes();
+    static size_t drawn(); // layers drawn anew so far, by every thread
     static void forget(); // for tests and benchmarks that must draw every picture anew
 };
 

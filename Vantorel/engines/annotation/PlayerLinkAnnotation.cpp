@@ -49,43 +49,49 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
     const size_t n = p.size();
     if (!isVisible || n < 2 || n != nodes.size()) return;
     const double w = strokeWidth;
-    QPen pen;
-    switch (strokeStyle) {
-    case AnnotationStrokeStyle::solid: pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::RoundJoin); break;
-    case AnnotationStrokeStyle::dashed:
-        pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::RoundJoin, FamilyStroke::familyDashes(w));
-        break;
-    case AnnotationStrokeStyle::shaded: pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::MiterJoin); break;
-    }
     const bool closedShape = isClosed && n != 2;
     const size_t lead = closedShape ? 0 : n - 1;
     if (part == Part::lead) {
-        drawNode(painter, lead, p[lead], s, u, true);
+        drawFloorMarkerLayer(painter, floorMarkerBox(p[lead], iconSize), strokeWidth, markerShape_, true, color, u,
+                             opacity);
         return;
     }
 
-    if (closedShape && fillOpacity > 0) {
-        QPainterPath tint(p[0]);
-        for (size_t i = 1; i < n; ++i) tint.lineTo(p[i]);
-        tint.closeSubpath();
-        tint.setFillRule(Qt::WindingFill);
-        fillShape(painter, tint, FamilyStroke::faded(color, fillOpacity * opacity * c));
-    }
-
-    QPainterPath links;
-    for (const auto& [start, end] : linkSegments(p, false, iconSize)) {
-        links.moveTo(start);
-        links.lineTo(end);
-    }
-    if (closedShape)
-        if (const auto closing = linkSegment(p[n - 1], p[0], iconSize)) {
-            links.moveTo(closing->first);
-            links.lineTo(closing->first + c * (closing->second - closing->first));
+    if (part != Part::aboveLead) {
+        if (closedShape && fillOpacity > 0) {
+            QPainterPath tint(p[0]);
+            for (size_t i = 1; i < n; ++i) tint.lineTo(p[i]);
+            tint.closeSubpath();
+            tint.setFillRule(Qt::WindingFill);
+            fillShape(painter, tint, FamilyStroke::faded(color, fillOpacity * opacity * c));
         }
-    strokeShape(painter, links, pen);
 
-    for (size_t i = 0; i < n; ++i)
-        if (part == Part::whole || i != lead) drawNode(painter, i, p[i], s, u, i == lead);
+        QPen pen;
+        switch (strokeStyle) {
+        case AnnotationStrokeStyle::solid: pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::RoundJoin); break;
+        case AnnotationStrokeStyle::dashed:
+            pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::RoundJoin, FamilyStroke::familyDashes(w));
+            break;
+        case AnnotationStrokeStyle::shaded: pen = FamilyStroke::pen(FamilyStroke::faded(color, opacity), w, Qt::RoundCap, Qt::MiterJoin); break;
+        }
+        QPainterPath links;
+        for (const auto& [start, end] : linkSegments(p, false, iconSize)) {
+            links.moveTo(start);
+            links.lineTo(end);
+        }
+        if (closedShape)
+            if (const auto closing = linkSegment(p[n - 1], p[0], iconSize)) {
+                links.moveTo(closing->first);
+                links.lineTo(closing->first + c * (closing->second - closing->first));
+            }
+        strokeShape(painter, links, pen);
+
+        for (size_t i = 0; i < (part == Part::whole ? n : lead); ++i) drawNode(painter, i, p[i], s, u, i == lead);
+        if (part == Part::beneathLead) return;
+    } else {
+        drawNodeLabel(painter, lead, p[lead]);
+        for (size_t i = lead + 1; i < n; ++i) drawNode(painter, i, p[i], s, u, false);
+    }
 
     if (closedShape && c < 1) {
         const double r = (1 + kFlourishGrowth * c) * iconSize / 2;
@@ -98,12 +104,16 @@ void PlayerLinkAnnotation::draw(QPainter& painter, const std::vector<QPointF>& p
 
 void PlayerLinkAnnotation::drawNode(QPainter& painter, size_t i, QPointF at, double spinPhase, double pulsePhase,
                                     bool isLead) const {
-    const QRectF box = floorMarkerBox(at, iconSize);
-    drawFloorMarkerLayer(painter, box, strokeWidth, markerShape_, spin_ != FloorMarkerSpin::off || isLead, color,
-                         isLead ? pulsePhase : spinPhase, opacity);
-    if (!nodes[i].label.empty())
-        drawMarkerLabel(painter, nodes[i].label, floorMarkerLayout(markerShape_, box, strokeWidth).ringRect,
-                        FamilyStroke::faded(color, opacity));
+    drawFloorMarkerLayer(painter, floorMarkerBox(at, iconSize), strokeWidth, markerShape_,
+                         spin_ != FloorMarkerSpin::off || isLead, color, isLead ? pulsePhase : spinPhase, opacity);
+    drawNodeLabel(painter, i, at);
+}
+
+void PlayerLinkAnnotation::drawNodeLabel(QPainter& painter, size_t i, QPointF at) const {
+    if (nodes[i].label.empty()) return;
+    drawMarkerLabel(painter, nodes[i].label,
+                    floorMarkerLayout(markerShape_, floorMarkerBox(at, iconSize), strokeWidth).ringRect,
+                    FamilyStroke::faded(color, opacity));
 }
 
 QRectF PlayerLinkAnnotation::boundingRect() const {

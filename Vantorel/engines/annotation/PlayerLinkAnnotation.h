@@ -46,9 +46,11 @@ public:
     // The node points drawn at `atMs`: the stored positions, or the keyframes' when animated
     // and they carry one position per node.
     std::vector<QPointF> nodePoints(bool animated, double atMs) const;
-    // What of the link a draw paints: all of it, or apart the lead node (that pulses) and the
-    // rest, which are the whole when the lead goes down last (see `leadDrawnLast`).
-    enum class Part { whole, allButLead, lead };
+    // What of the link a draw paints: all of it, or one of the three layers that make it up in
+    // this order: what lies beneath the lead node's marker (the tint, the links and the nodes
+    // drawn before the lead), the lead's marker (that pulses), and what lies above it (the lead's
+    // label, the nodes drawn after it and the closing flourish).
+    enum class Part { whole, beneathLead, lead, aboveLead };
     void draw(QPainter& painter, const std::vector<QPointF>& nodePoints, double spinPhase, double pulsePhase,
               double closingProgress, Part part = Part::whole) const;
     // An open link draws its lead node, the last, over everything else of it.
@@ -78,6 +80,7 @@ public:
 
 private:
     void drawNode(QPainter& painter, size_t index, QPointF at, double spinPhase, double pulsePhase, bool isLead) const;
+    void drawNodeLabel(QPainter& painter, size_t index, QPointF at) const;
     FloorMarkerShape markerShape_ = FloorMarkerShape::ring;
     FloorMarkerSpin spin_ = FloorMarkerSpin::off;
 };

@@ -4,6 +4,7 @@
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/DrawingSpriteCache.h"
+#include "engines/annotation/FloorMarker.h"
 #include "engines/annotation/FrameDimmingAnnotation.h"
 #include "engines/annotation/MagnifierAnnotation.h"
 #include "engines/annotation/MeasurementLabels.h"
@@ -13,8 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <fmt/format.h>
-
 namespace vantorel {
 namespace {
 
@@ -23,16 +22,25 @@ namespace {
 constexpr double kSpriteReachPerWidth = 4;
 constexpr double kSpriteReach = 16;
 
+// Appends values to a key as their bytes: two keys are alike only where every value is, and
+// spelling numbers out would cost more than the lookup the key serves.
+template <typename... Values> void appendBytes(std::string& key, const Values&... values) {
+    (key.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+}
+
 // Everything the drawing's own picture depends on at this frame: its data, the time where it
 // moves by itself, and where and how the painter puts it.
 std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
-    std::string key = AnnotationDataText::text(a); // the stored data but for the row's own columns:
-    fmt::format_to(std::back_inserter(key), "|{:x} {} {} {} {}", static_cast<quint64>(a.color.rgba64()),
-                   a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
+    const std::string data = AnnotationDataText::text(a); // the stored data, then the row's own columns
+    std::string key;
+    key.reserve(data.size() + 160);
+    appendBytes(key, data.size()); // its length first, so that no two keys run into each other
+    key += data;
+    appendBytes(key, a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
     const QTransform w = painter.worldTransform();
-    fmt::format_to(std::back_inserter(key), "|{} {} {} {} {} {} {} {} {}|{}|{}", w.m11(), w.m12(), w.m13(), w.m21(),
-                   w.m22(), w.m23(), w.m31(), w.m32(), w.m33(), painter.opacity(), static_cast<int>(painter.renderHints()));
-    if (animationSpan(a)) fmt::format_to(std::back_inserter(key), "|t{}", drawTime);
+    appendBytes(key, w.m11(), w.m12(), w.m13(), w.m21(), w.m22(), w.m23(), w.m31(), w.m32(), w.m33(),
+                painter.opacity(), static_cast<int>(painter.renderHints()));
+    if (animationSpan(a)) appendBytes(key, drawTime);
     return key;
 }
 
@@ -62,6 +70,28 @@ void drawOwnPicture(const Annotation& a, QPainter& painter, const DrawingFrame& 
             a.draw(painter, t);
         }
     }
+}
+
+// A still link keeps two pictures, of what lies beneath its pulsing lead node and of what lies
+// above it, and draws only the lead anew between them.
+void drawStillLink(const PlayerLinkAnnotation& link, QPainter& painter, const DrawingFrame& frame, double t,
+                   DrawingSpriteCache& sprites) {
+    using Part = PlayerLinkAnnotation::Part;
+    const auto nodes = link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
+    const auto phases = floorMarkerPhases(link, frame.date, frame.closing);
+    std::string key = spriteKey(link, painter, t);
+    for (const QPointF& p : nodes) appendBytes(key, p.x(), p.y());
+    const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(link.strokeWidth, 1.0);
+    const QRectF bounds =
+        PlayerLinkAnnotation::nodeMarkerBounds(nodes, link.iconSize).adjusted(-reach, -reach, reach, reach);
+    const auto layer = [&](Part part, const char* name) {
+        sprites.draw(painter, link.id() + name, key + name, bounds, [&](QPainter& p) {
+            link.draw(p, nodes, phases.spin, phases.pulse, phases.closing, part);
+        });
+    };
+    layer(Part::beneathLead, "|beneath");
+    link.draw(painter, nodes, phases.spin, phases.pulse, phases.closing, Part::lead);
+    layer(Part::aboveLead, "|above");
 }
 
 } // namespace
@@ -123,20 +153,9 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
     const bool closing = frame.closing && frame.closing->linkId == a.id();
     // A drawing placed otherwise than the frame before is moving: drawn directly, it needs no key.
     const bool still = sprites && sprites->placedAsBefore(a.id(), painter.worldTransform());
-    if (still && link && link->leadDrawnLast() && link->spin() == FloorMarkerSpin::off && !closing) {
-        // A still open link keeps its picture but for the pulsing lead node, drawn over it anew.
-        const auto nodes = link->nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
-        const auto phases = floorMarkerPhases(a, frame.date, frame.closing);
-        std::string key = spriteKey(a, painter, t);
-        for (const QPointF& p : nodes) fmt::format_to(std::back_inserter(key), "|{},{}", p.x(), p.y());
-        const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
-        sprites->draw(painter, a.id(), key,
-                      PlayerLinkAnnotation::nodeMarkerBounds(nodes, link->iconSize).adjusted(-reach, -reach, reach, reach),
-                      [&](QPainter& p) {
-                          link->draw(p, nodes, phases.spin, phases.pulse, phases.closing,
-                                     PlayerLinkAnnotation::Part::allButLead);
-                      });
-        link->draw(painter, nodes, phases.spin, phases.pulse, phases.closing, PlayerLinkAnnotation::Part::lead);
+    const FloorMarkerLayersUnkept unkept(sprites && !still);
+    if (still && link && link->spin() == FloorMarkerSpin::off && !closing) {
+        drawStillLink(*link, painter, frame, t, *sprites);
     } else if (still && !cutout && !needsContinuousRedraw(a, frame.closing)) {
         // Turning markers, links and cut-outs change every frame: they are always drawn anew.
         const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);

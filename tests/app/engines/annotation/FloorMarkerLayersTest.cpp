@@ -158,5 +158,26 @@ TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
     FloorMarkerPictures::forget();
 }
 
+// A moving drawing's layers are drawn anew each frame and never shown again: while they are not to
+// be kept, they are drawn and shown as ever and the store keeps none of them.
+TEST(FloorMarkerLayers, LayersNotToBeKeptShowAsEverAndStayOutOfTheStore) {
+    FloorMarkerPictures::forget();
+    const QImage kept = layered(FloorMarkerShape::ring, 0.2);
+    FloorMarkerPictures::forget();
+    QImage unkept;
+    {
+        const FloorMarkerLayersUnkept moving(true);
+        unkept = layered(FloorMarkerShape::ring, 0.2);
+    }
+    EXPECT_TRUE(unkept == kept);
+    EXPECT_EQ(FloorMarkerPictures::count(), 0u);
+    {
+        const FloorMarkerLayersUnkept still(false);
+        layered(FloorMarkerShape::ring, 0.2);
+    }
+    EXPECT_EQ(FloorMarkerPictures::count(), 1u);
+    FloorMarkerPictures::forget();
+}
+
 } // namespace
 } // namespace vantorel

@@ -1,4 +1,5 @@
-// What a player link covers when drawn: every pixel it paints lies within its drawn bounds.
+// What a player link covers when drawn: every pixel it paints lies within its drawn bounds, and its
+// layers drawn in turn give the whole link.
 #include "AnnotationTestSupport.h"
 
 #include "engines/annotation/PlayerLinkAnnotation.h"
@@ -78,6 +79,46 @@ TEST(PlayerLinkBounds, EverythingALinkDrawsLiesWithinItsDrawnBounds) {
     PlayerLinkAnnotation alone(testing::common(), {{{200, 200}, "1"}}, 150, false, 0, FloorMarkerShape::ring,
                                FloorMarkerSpin::off);
     EXPECT_TRUE(alone.drawnBounds({{200, 200}}).isNull()) << "a link of one node draws nothing";
+}
+
+// The renderer keeps pictures of what lies beneath and above a still link's pulsing lead and draws
+// the lead between them: drawn in turn, the three layers give the whole link pixel for pixel, with
+// the markers of neighbouring nodes overlapping the lead's so that any change of order shows.
+TEST(PlayerLinkLayers, BeneathLeadAndAboveDrawnInTurnGiveTheWholeLink) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;
+        bool closed;
+        double closing = 1;
+        FloorMarkerSpin spin = FloorMarkerSpin::off;
+    };
+    const std::vector<Case> cases = {
+        {"closed, the lead first", {{{300, 250}, "1"}, {{380, 270}, "2"}, {{330, 330}, ""}}, true},
+        {"open, the lead last", {{{300, 250}, "1"}, {{380, 270}, "2"}, {{330, 300}, "3"}}, false},
+        {"closed of two nodes, the lead last", {{{300, 250}, "1"}, {{380, 270}, "2"}}, true},
+        {"closed and closing, with the flourish", {{{300, 250}, "1"}, {{380, 270}, ""}, {{330, 330}, "3"}}, true, 0.4},
+        {"closed, every marker turning", {{{300, 250}, "1"}, {{380, 270}, "2"}, {{330, 330}, ""}}, true, 1,
+         FloorMarkerSpin::fast},
+    };
+    using Part = PlayerLinkAnnotation::Part;
+    for (const Case& c : cases) {
+        PlayerLinkAnnotation link(testing::common(QColor(240, 200, 30), 5, 0.8), c.nodes, 150, c.closed, 0.3,
+                                  FloorMarkerShape::hexagon, c.spin);
+        std::vector<QPointF> points;
+        for (const Node& node : c.nodes) points.push_back(node.position);
+        const auto drawn = [&](const std::vector<Part>& parts) {
+            QImage picture = testing::canvas(700, 500);
+            picture.fill(QColor(70, 110, 60));
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const Part part : parts) link.draw(painter, points, 0.3, 0.61, c.closing, part);
+            return picture;
+        };
+        const QImage whole = drawn({Part::whole});
+        EXPECT_TRUE(drawn({Part::beneathLead, Part::lead, Part::aboveLead}) == whole) << c.what;
+        EXPECT_FALSE(drawn({Part::beneathLead, Part::aboveLead, Part::lead}) == whole)
+            << c.what << ": the lead's marker is covered by what lies above it";
+    }
 }
 
 } // namespace

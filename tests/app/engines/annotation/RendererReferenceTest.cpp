@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include <QDir>
@@ -355,6 +356,67 @@ TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
     EXPECT_LE(worstDifference(frameAt(&sprites), first), kPictureRounding);
 }
 
+// A still closed link keeps two pictures, of what lies beneath its pulsing lead (node 0, drawn
+// after the links) and of the nodes above it, and draws the lead anew between them: each frame
+// shows the lead at its own phase, under the markers that overlap it.
+TEST(RendererReferenceSprites, AStillClosedLinkShowsItsLeadPulsingBetweenItsKeptPictures) {
+    PlayerLinkAnnotation link(look(1, 5, 0.8),
+                              {{{200, 180}, "1"}, {{290, 200}, "2"}, {{240, 260}, ""}}, 150, true, 0.3,
+                              FloorMarkerShape::hexagon, FloorMarkerSpin::off);
+    const auto frameAt = [&](double seconds, DrawingSpriteCache* sprites) {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(0.5, 0.5);
+        const DrawingFrame frame{0, Date::fromReferenceSeconds(kReferenceSecondsOfFrame + seconds), true, std::nullopt, {}};
+        PlaylistDrawingBurnIn::draw(link, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
+        painter.end();
+        return picture;
+    };
+    DrawingSpriteCache sprites;
+    QImage previous;
+    for (int frame = 0; frame < 8; ++frame) {
+        const double seconds = 0.09 * frame;
+        const QImage direct = frameAt(seconds, nullptr);
+        EXPECT_LE(worstDifference(frameAt(seconds, &sprites), direct), kPictureRounding) << "frame " << frame;
+        if (frame > 0) EXPECT_NE(direct, previous) << "the lead pulses, frame " << frame;
+        previous = direct;
+    }
+    EXPECT_EQ(sprites.pictureCount(), 2u);
+}
+
+// A kept picture is put down with the painter's own pixels for a picture drawn at a whole pixel:
+// a drawing that is itself such a picture, with clear holes and rows of every length, over any
+// pixels, shows exactly the same put down as drawn.
+TEST(RendererReferenceSprites, APictureKeptAndPutDownShowsExactlyThePaintersPixels) {
+    std::mt19937 random(11);
+    const auto premultiplied = [&](bool holes) {
+        const int a = holes && random() % 3 == 0 ? 0 : static_cast<int>(random() % 256);
+        const auto channel = [&] { return static_cast<int>(random() % (a + 1)); };
+        return qRgba(channel(), channel(), channel(), a);
+    };
+    QImage drawing(77, 41, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < drawing.height(); ++y)
+        for (int x = 0; x < drawing.width(); ++x) drawing.setPixel(x, y, premultiplied(true));
+    QImage under(kPicture, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x) under.setPixel(x, y, premultiplied(false));
+    const auto frame = [&](DrawingSpriteCache* sprites) {
+        QImage picture = under;
+        QPainter painter(&picture);
+        const auto paint = [&](QPainter& p) { p.drawImage(QPoint(31, 17), drawing); };
+        if (sprites) sprites->draw(painter, "drawing", "key", QRectF(31, 17, 77, 41), paint);
+        else paint(painter);
+        painter.end();
+        return picture;
+    };
+    const QImage expected = frame(nullptr);
+    DrawingSpriteCache sprites;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&sprites) == expected) << "frame " << i;
+    EXPECT_EQ(sprites.pictureCount(), 1u);
+}
+
 // A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
 // anew, instead of making pictures that push each other out every frame.
 TEST(RendererReferenceSprites, AFullCacheKeepsItsPicturesAndDrawsTheRestAnew) {
@@ -412,6 +474,39 @@ TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLay
     icon.corners = RectangleAnnotation::cornersFrom({100, 100}, {260, 164});
     scale = 0.5;
     EXPECT_EQ(draw(), first);
+}
+
+// A marker moved by its keyframes every frame shows a new layer each time: the frame shows it as
+// ever but keeps none, so the store keeps room for the layers of still drawings; once the
+// drawing stands still its layer is kept.
+TEST(RendererReferenceLayers, AMovingMarkerKeepsNoLayerUntilItStandsStill) {
+    PlayerIconAnnotation icon(look(1), RectangleAnnotation::cornersFrom({100, 100}, {260, 164}), "7",
+                              FloorMarkerShape::ring, FloorMarkerSpin::off);
+    keyframe(icon);
+    const auto frameAt = [&](double clock, DrawingSpriteCache* sprites) {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 110, 60));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(0.5, 0.5);
+        const DrawingFrame frame{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame),
+                                 true, std::nullopt, {}};
+        PlaylistDrawingBurnIn::draw(icon, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
+        painter.end();
+        return picture;
+    };
+    std::vector<QImage> expected;
+    for (int frame = 0; frame < 5; ++frame) expected.push_back(frameAt(300 + 40 * frame, nullptr));
+    DrawingSpriteCache sprites;
+    frameAt(260, &sprites); // the first frame knows nothing of a move
+    FloorMarkerPictures::forget();
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_TRUE(frameAt(300 + 40 * frame, &sprites) == expected[frame]) << "frame " << frame;
+    EXPECT_EQ(FloorMarkerPictures::count(), 0u);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_LE(worstDifference(frameAt(460, &sprites), expected[4]), kPictureRounding) << "still, frame " << frame;
+    EXPECT_GE(FloorMarkerPictures::count(), 1u);
+    FloorMarkerPictures::forget();
 }
 
 // Outlines are kept from frame to frame in the drawing's own coordinates: a drawing edited, or
