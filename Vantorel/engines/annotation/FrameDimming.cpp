@@ -90,7 +90,8 @@ uint painterColour(const QColor& colour, double opacity) {
     return c.premultiplied().toArgb32();
 }
 
-// The pixels a rectangle touches, one more each side, kept to a picture of `size`.
+} // namespace
+
 QRect pixelBox(const QRectF& r, const QSize& size) {
     const auto clamped = [](double v, int high) { return std::isfinite(v) ? std::clamp(v, 0.0, double(high)) : 0.0; };
     const int left = static_cast<int>(clamped(std::floor(r.left()) - 1, size.width()));
@@ -100,22 +101,15 @@ QRect pixelBox(const QRectF& r, const QSize& size) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-// The coverage of a shape over a box of whole pixels, as the drawings' own fills cover it: the
-// alpha of premultiplied white, 0 outside, 255 wholly inside.
-class ShapeCoverage {
-public:
-    // The shape placed on the picture, over `box` (picture coordinates).
-    void cover(const QPainterPath& placed, const QRect& box);
-    // Row y's coverage from the box's left.
-    const uint* row(int y) const { return reinterpret_cast<const uint*>(mask_.constScanLine(y - box_.top())); }
-
-private:
-    QRect box_;
-    QImage mask_;
-};
+ShapeCoverage& ShapeCoverage::shared() {
+    thread_local ShapeCoverage coverage;
+    return coverage;
+}
 
 void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
+    if (box == box_ && placed == shape_ && !box.isEmpty()) return;
     box_ = box;
+    shape_ = placed;
     if (box.isEmpty()) return;
     if (mask_.width() < box.width() || mask_.height() < box.height())
         mask_ = QImage(box.size().expandedTo(mask_.size()), QImage::Format_ARGB32_Premultiplied);
@@ -125,8 +119,6 @@ void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
     painter.translate(-box.left(), -box.top());
     fillShape(painter, placed, QColor(Qt::white)); // white at coverage c is c in every channel
 }
-
-} // namespace
 
 bool fillAroundHole(QPainter& painter, const QRectF& area, const QPainterPath& hole, const QColor& colour) {
     QPaintDevice* device = painter.device();
@@ -149,7 +141,7 @@ bool fillAroundHole(QPainter& painter, const QRectF& area, const QPainterPath& h
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits())); // as the painter writes them
     const qsizetype line = image->bytesPerLine() / 4;
     const int width = image->width();
-    thread_local ShapeCoverage inHole;
+    ShapeCoverage& inHole = ShapeCoverage::shared();
     inHole.cover(placed, box);
     for (int y = 0; y < image->height(); ++y) {
         uint* row = pixels + y * line;

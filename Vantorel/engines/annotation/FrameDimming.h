@@ -1,11 +1,38 @@
 #pragma once
 
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+
 class QColor;
 class QPainter;
-class QPainterPath;
-class QRectF;
 
 namespace vantorel {
+
+// The coverage of a shape over a box of whole pixels, as the drawings' own fills cover it
+// (CoverageFill.h): the alpha of premultiplied white, 0 outside, 255 wholly inside.
+class ShapeCoverage {
+public:
+    // The shape placed on the picture, over `box` (picture coordinates); the same shape over
+    // the same box is not covered again (a lens and its darkening share their circle).
+    void cover(const QPainterPath& placed, const QRect& box);
+    // This thread's coverage, shared by the drawings that cut a shape out.
+    static ShapeCoverage& shared();
+    const QRect& box() const { return box_; }
+    // Row y's coverage (picture coordinates) from the box's left.
+    const unsigned int* row(int y) const {
+        return reinterpret_cast<const unsigned int*>(mask_.constScanLine(y - box_.top()));
+    }
+
+private:
+    QRect box_;
+    QPainterPath shape_;
+    QImage mask_;
+};
+
+// The pixels a rectangle touches, one more each side, kept to a picture of `size`.
+QRect pixelBox(const QRectF& r, const QSize& size);
+
 
 // Fills `area` but for `hole` (both in the painter's coordinates) with `colour`, as
 // painter.fillPath fills the two as one odd-even path, where the area lies over the whole

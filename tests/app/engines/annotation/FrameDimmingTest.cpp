@@ -16,6 +16,7 @@
 
 namespace vantorel {
 namespace {
+namespace frame_dimming {
 
 // Half-transparent noise: every channel value shows how it is rounded.
 QImage noise(QSize size) {
@@ -138,5 +139,6 @@ TEST(FrameDimming, LeavesToThePainterWhatItCannotFillAndDrawsNothing) {
     EXPECT_FALSE(fillAroundHole(painter, kArea, hole, QColor(0, 0, 0, 100))) << "a picture without alpha";
 }
 
+} // namespace frame_dimming
 } // namespace
 } // namespace vantorel
