@@ -130,9 +130,10 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
     if (placement.type() != QTransform::TxScale || placement.m11() <= 0 || placement.m22() <= 0) return false;
     const QTransform inverse = (QTransform::fromTranslate(1.0 / kFixedScale, 1.0 / kFixedScale) * placement).inverted();
     const int step = static_cast<int>(inverse.m11() * kFixedScale);
-    // A reduction to less than half takes another of its ways; so do positions past its range.
+    // A reduction to less than half, an enlargement more than eightfold and positions past its
+    // fixed-point range take other ways.
     auto& target = *static_cast<QImage*>(painter.device());
-    if (step <= 0 || step > 2 * kFixedScale || target.width() > 8192 || target.height() > 8192 ||
+    if (step <= 0 || step > 2 * kFixedScale || inverse.m22() < 1.0 / 8 || target.width() > 8192 || target.height() > 8192 ||
         std::abs(inverse.dx()) > 8192 || std::abs(inverse.dy()) > 8192)
         return false;
 

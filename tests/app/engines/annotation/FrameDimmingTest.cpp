@@ -113,6 +113,20 @@ TEST(FrameDimming, DarkensAsThePainterFillsTheAreaWithTheHoleCutOut) {
     }
 }
 
+// The hole's coverage is kept for the lens drawn next in the same circle: a hole moved by a
+// fraction of a pixel, within the same pixels, must be covered anew.
+TEST(FrameDimming, AHoleMovedWithinItsPixelsIsCoveredAnew) {
+    const QColor dim(0, 0, 0, 140);
+    const Case first{"first", {200, 160}, {}, 1, dim, circle({100.2, 80.1}, 50)};
+    const Case moved{"moved", {200, 160}, {}, 1, dim, circle({100.5, 80.4}, 50)};
+    dimmed(first, true);
+    const QImage ours = dimmed(moved, true), painter = dimmed(moved, false);
+    int worst = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x) worst = std::max(worst, difference(ours.pixel(x, y), painter.pixel(x, y)));
+    EXPECT_LE(worst, 8);
+}
+
 TEST(FrameDimming, LeavesToThePainterWhatItCannotFillAndDrawsNothing) {
     const QPainterPath hole = circle({100, 80}, 40);
     const std::vector<std::pair<std::string, std::function<void(QPainter&)>>> cases = {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include <QImage>
 #include <QPainter>
@@ -52,6 +53,7 @@ struct Case {
     double radius;
     double zoom;
     QTransform moved; // the lens's keyframe placement
+    bool opaqueFrame = false;
 };
 
 int difference(QRgb p, QRgb q) {
@@ -61,7 +63,7 @@ int difference(QRgb p, QRgb q) {
 
 TEST(LensPicture, PutsDownThePaintersSamplesThroughTheCircle) {
     const QImage frame = videoFrame({1920, 1080});
-    const FrameImageLensSource source(frame);
+    const FrameImageLensSource source(frame), opaqueSource(frame.convertToFormat(QImage::Format_RGB32));
     const std::vector<Case> cases = {
         {"full size, twice", 1, {400.3, 300.7}, 120, 2, {}},
         {"half size, one and a half", 0.5, {611, 333.2}, 60, 1.5, {}},
@@ -70,13 +72,14 @@ TEST(LensPicture, PutsDownThePaintersSamplesThroughTheCircle) {
         {"near the frame's corner", 1, {60, 40}, 100, 2, {}},
         {"moved and turned", 0.5, {800, 400}, 70, 2, QTransform().translate(830, 380).rotate(12).scale(1.1, 1.1).translate(-800, -400)},
         {"no enlargement", 1, {500.5, 400.5}, 80, 1, {}},
+        {"opaque frame", 0.5, {900.2, 600.6}, 80, 2, {}, true},
     };
     for (const Case& c : cases) {
         const QSize size(qRound(1920 * c.scale), qRound(1080 * c.scale));
         QPainterPath lens;
         lens.addEllipse(c.centre, c.radius, c.radius);
         const QPainterPath circle = c.moved.map(lens);
-        const auto content = source.lensContent(circle.boundingRect(), c.zoom, QSizeF(size));
+        const auto content = (c.opaqueFrame ? opaqueSource : source).lensContent(circle.boundingRect(), c.zoom, QSizeF(size));
         ASSERT_TRUE(content) << c.what;
         QImage ours = background(size), painter = ours;
         {
@@ -116,6 +119,33 @@ TEST(LensPicture, PutsDownThePaintersSamplesThroughTheCircle) {
         EXPECT_LE(differing, inside / 200) << c.what;
         EXPECT_LE(worstEdge, 24) << c.what;
         EXPECT_LE(over3, 30) << c.what;
+    }
+}
+
+TEST(LensPicture, LeavesToThePainterWhatItSamplesOtherwiseAndDrawsNothing) {
+    const QImage frame = videoFrame({1920, 1080});
+    const FrameImageLensSource source(frame);
+    QPainterPath lens;
+    lens.addEllipse(QPointF(500, 400), 80, 80);
+    const std::vector<std::tuple<std::string, double, std::function<void(QPainter&)>>> cases = {
+        {"enlarged ninefold", 9, [](QPainter&) {}},
+        {"reduced to a third", 1, [](QPainter& p) { p.scale(1.0 / 3, 1.0 / 3); }},
+        {"turned", 2, [](QPainter& p) { p.rotate(3); }},
+        {"mirrored", 2, [](QPainter& p) { p.scale(-1, 1); }},
+        {"faded painter", 2, [](QPainter& p) { p.setOpacity(0.5); }},
+        {"clipped painter", 2, [](QPainter& p) { p.setClipRect(0, 0, 600, 600); }},
+    };
+    for (const auto& [what, zoom, set] : cases) {
+        const auto content = source.lensContent(lens.boundingRect(), zoom, QSizeF(1920, 1080));
+        ASSERT_TRUE(content) << what;
+        QImage picture = background({1000, 700});
+        const QImage before = picture;
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        set(p);
+        EXPECT_FALSE(drawLensPicture(p, lens, content->image, content->rect)) << what;
+        p.end();
+        EXPECT_EQ(picture, before) << what;
     }
 }
 
