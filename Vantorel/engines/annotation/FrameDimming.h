@@ -33,7 +33,6 @@ private:
 // The pixels a rectangle touches, one more each side, kept to a picture of `size`.
 QRect pixelBox(const QRectF& r, const QSize& size);
 
-
 // Fills `area` but for `hole` (both in the painter's coordinates) with `colour`, as
 // painter.fillPath fills the two as one odd-even path, where the area lies over the whole
 // picture: the rows clear of the hole whole, with the painter's own colour and blend, and the

@@ -23,7 +23,8 @@ constexpr double kInnerInset = 2;
 constexpr double kInnerRing = 0.5;
 constexpr double kCrosshairArm = 0.15; // of the radius
 
-// The raster engine's fixed point for texture positions: 16 bits of fraction.
+// The raster engine's fixed point for texture positions: 16 bits of fraction, a sample's
+// position taken half a pixel back.
 constexpr int kFixedScale = 1 << 16;
 constexpr int kHalfPoint = 1 << 15;
 
@@ -35,7 +36,9 @@ uint timesCoverage(uint x, uint a) {
 }
 
 // How much of pixel `p` (its left or top at p) lies between `from` and `to`.
-double coveredPart(int p, double from, double to) { return std::clamp(std::min(to, p + 1.0) - std::max(from, double(p)), 0.0, 1.0); }
+double coveredPart(int p, double from, double to) {
+    return std::clamp(std::min(to, p + 1.0) - std::max(from, double(p)), 0.0, 1.0);
+}
 
 // A row of the picture blended between two of its rows as the raster engine does for a simple
 // enlargement: top × (256 - d) + bottom × d, cut short to 8 bits, red and blue apart from alpha
@@ -59,6 +62,7 @@ void sampleRow(uint* out, int count, int fx, int step, const uint* rb, const uin
     }
 }
 
+// The plain case of CoverageFill.h, at full opacity.
 bool plainPainter(QPainter& painter) {
     const QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image) return false;
@@ -139,11 +143,10 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
 
     const QRectF placedRect = world.mapRect(rect);
     const QPainterPath placedCircle = world.map(circle);
-    const QRect box = pixelBox(placedCircle.controlPointRect(), target.size()) &
-                      pixelBox(placedRect, target.size());
+    const QRect circleBox = pixelBox(placedCircle.controlPointRect(), target.size());
+    const QRect box = circleBox & pixelBox(placedRect, target.size());
     if (box.isEmpty() || placedCircle.isEmpty()) return true;
     // The circle's coverage over its own box, as its darkening has just worked it out.
-    const QRect circleBox = pixelBox(placedCircle.controlPointRect(), target.size());
     ShapeCoverage& inCircle = ShapeCoverage::shared();
     inCircle.cover(placedCircle, circleBox);
 
