@@ -2,6 +2,7 @@
 
 #include "engines/annotation/Annotation.h"
 #include "engines/annotation/FamilyStroke.h"
+#include "engines/annotation/FrameDimming.h"
 
 #include <QPainter>
 
@@ -17,11 +18,14 @@ constexpr QRectF kDimmedArea(-200, -200, 2320, 1480);
 void drawFrameDimming(const Annotation& annotation, QPainter& painter, const QTransform& keyframeTransform) {
     const FrameDimmingAnnotation* dimming = annotation.frameDimming();
     if (!dimming || !annotation.isVisible) return;
+    const QPainterPath hole = keyframeTransform.map(dimming->dimmingCutout());
+    const QColor black = FamilyStroke::black(dimming->dimmingOpacity());
+    if (fillAroundHole(painter, kDimmedArea, hole, black)) return;
     QPainterPath dimmed;
     dimmed.addRect(kDimmedArea);
-    dimmed.addPath(keyframeTransform.map(dimming->dimmingCutout()));
+    dimmed.addPath(hole);
     dimmed.setFillRule(Qt::OddEvenFill);
-    painter.fillPath(dimmed, FamilyStroke::black(dimming->dimmingOpacity()));
+    painter.fillPath(dimmed, black);
 }
 
 } // namespace vantorel

@@ -3,8 +3,15 @@
 #include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingGeometry.h"
 #include "engines/annotation/FamilyStroke.h"
+#include "engines/annotation/FrameDimming.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace vantorel {
 
@@ -15,6 +22,55 @@ constexpr double kOuterRing = 2.5; // in stroke widths
 constexpr double kInnerInset = 2;
 constexpr double kInnerRing = 0.5;
 constexpr double kCrosshairArm = 0.15; // of the radius
+
+// The raster engine's fixed point for texture positions: 16 bits of fraction, a sample's
+// position taken half a pixel back.
+constexpr int kFixedScale = 1 << 16;
+constexpr int kHalfPoint = 1 << 15;
+
+uint timesCoverage(uint x, uint a) {
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return uint(t) | uint(t >> 24);
+}
+
+// How much of pixel `p` (its left or top at p) lies between `from` and `to`.
+double coveredPart(int p, double from, double to) {
+    return std::clamp(std::min(to, p + 1.0) - std::max(from, double(p)), 0.0, 1.0);
+}
+
+// A row of the picture blended between two of its rows as the raster engine does for a simple
+// enlargement: top × (256 - d) + bottom × d, cut short to 8 bits, red and blue apart from alpha
+// and green.
+void blendRows(const uint* top, const uint* bottom, int width, int d, uint* rb, uint* ag) {
+    const uint keep = 256 - d;
+    for (int x = 0; x < width; ++x) {
+        const uint t = top[x], b = bottom[x];
+        rb[x] = (((t & 0xff00ff) * keep + (b & 0xff00ff) * d) >> 8) & 0xff00ff;
+        ag[x] = ((((t >> 8) & 0xff00ff) * keep + ((b >> 8) & 0xff00ff) * d) >> 8) & 0xff00ff;
+    }
+}
+
+// `count` samples of a row blended by blendRows, from texture position `fx` on in steps of
+// `step`: two neighbours mixed as the raster engine mixes them, cut short to 8 bits.
+void sampleRow(uint* out, int count, int fx, int step, const uint* rb, const uint* ag, int width) {
+    for (int i = 0; i < count; ++i, fx += step) {
+        const int x1 = std::clamp(fx >> 16, 0, width - 1), x2 = std::clamp((fx >> 16) + 1, 0, width - 1);
+        const uint d = (fx & 0xffff) >> 8, keep = 256 - d;
+        out[i] = (((rb[x1] * keep + rb[x2] * d) & 0xff00ff00) >> 8) | ((ag[x1] * keep + ag[x2] * d) & 0xff00ff00);
+    }
+}
+
+// The plain case of CoverageFill.h, at full opacity.
+bool plainPainter(QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    const auto* target = static_cast<const QImage*>(device);
+    return target->format() == QImage::Format_ARGB32_Premultiplied && target->devicePixelRatio() == 1 &&
+           !painter.hasClipping() && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() && painter.opacity() == 1;
+}
 
 } // namespace
 
@@ -62,6 +118,102 @@ void MagnifierAnnotation::draw(QPainter& painter, double) const {
     cross.moveTo(c.x(), c.y() - arm);
     cross.lineTo(c.x(), c.y() + arm);
     strokeShape(painter, cross, FamilyStroke::pen(FamilyStroke::faded(color, 0.5 * opacity), kInnerRing * w, Qt::FlatCap, Qt::MiterJoin));
+}
+
+bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage& image, const QRectF& rect) {
+    if (!plainPainter(painter) || image.isNull() || image.devicePixelRatio() != 1 ||
+        (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32))
+        return false;
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale || rect.isEmpty()) return false;
+    // As the raster engine places a picture drawn into a rectangle: over the rectangle, a
+    // 65536th of a pixel over, then inverted.
+    QTransform placement = world;
+    placement.translate(rect.x(), rect.y());
+    placement.scale(rect.width() / image.width(), rect.height() / image.height());
+    if (placement.type() != QTransform::TxScale || placement.m11() <= 0 || placement.m22() <= 0) return false;
+    const QTransform inverse = (QTransform::fromTranslate(1.0 / kFixedScale, 1.0 / kFixedScale) * placement).inverted();
+    const int step = static_cast<int>(inverse.m11() * kFixedScale);
+    // A reduction to less than half, an enlargement more than eightfold and positions past its
+    // fixed-point range take other ways.
+    auto& target = *static_cast<QImage*>(painter.device());
+    if (step <= 0 || step > 2 * kFixedScale || inverse.m22() < 1.0 / 8 || target.width() > 8192 || target.height() > 8192 ||
+        std::abs(inverse.dx()) > 8192 || std::abs(inverse.dy()) > 8192)
+        return false;
+
+    const QRectF placedRect = world.mapRect(rect);
+    const QPainterPath placedCircle = world.map(circle);
+    const QRect circleBox = pixelBox(placedCircle.controlPointRect(), target.size());
+    const QRect box = circleBox & pixelBox(placedRect, target.size());
+    if (box.isEmpty() || placedCircle.isEmpty()) return true;
+    // The circle's coverage over its own box, as its darkening has just worked it out.
+    ShapeCoverage& inCircle = ShapeCoverage::shared();
+    inCircle.cover(placedCircle, circleBox);
+
+    const int width = image.width(), height = image.height();
+    thread_local std::vector<uint> rb, ag;
+    rb.resize(size_t(width));
+    ag.resize(size_t(width));
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(target.constBits())); // as the painter writes them
+    const qsizetype line = target.bytesPerLine() / 4;
+    const double top = placedRect.top(), bottom = placedRect.bottom();
+    // The rectangle's coverage of each of the box's columns, in 255ths; the row's coverage.
+    thread_local std::vector<uint> columns;
+    thread_local std::vector<uchar> coverage;
+    columns.resize(size_t(box.width()));
+    coverage.resize(size_t(box.width()));
+    uint* const across = columns.data();
+    uchar* const cover = coverage.data();
+    for (int i = 0; i < box.width(); ++i)
+        across[i] = static_cast<uint>(std::lround(255 * coveredPart(box.left() + i, placedRect.left(), placedRect.right())));
+    thread_local std::vector<uint> sampled;
+    sampled.resize(size_t(box.width()));
+    uint* const samples = sampled.data();
+    uint* const rbRow = rb.data();
+    uint* const agRow = ag.data();
+    const double m11 = inverse.m11(), m22 = inverse.m22(), dx = inverse.dx(), dy = inverse.dy();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const double rowCover = coveredPart(y, top, bottom);
+        if (rowCover == 0) continue;
+        const int fy = static_cast<int>((m22 * (y + 0.5) + dy) * kFixedScale) - kHalfPoint;
+        int y1 = fy >> 16, y2 = y1 + 1;
+        if (y1 < 0) y1 = y2 = 0;
+        else if (y1 >= height - 1) y1 = y2 = height - 1;
+        blendRows(reinterpret_cast<const uint*>(image.constScanLine(y1)), reinterpret_cast<const uint*>(image.constScanLine(y2)),
+                  width, (fy & 0xffff) >> 8, rbRow, agRow);
+        // The circle's coverage within the rectangle's: each run of one coverage is a span of
+        // its own, its texture position worked out afresh at its first pixel.
+        const uint* inside = inCircle.row(y) + (box.left() - circleBox.left());
+        const auto down = static_cast<uint>(std::lround(rowCover * 255));
+        for (int i = 0; i < box.width(); ++i) {
+            const uint c = qAlpha(inside[i]);
+            const uint r = down == 255 ? across[i] : (across[i] * down + 127) / 255;
+            cover[i] = static_cast<uchar>(r == 255 ? c : (c * r + 127) / 255);
+        }
+        uint* row = pixels + y * line;
+        for (int i = 0; i < box.width();) {
+            const uint c = cover[i];
+            int end = i + 1;
+            while (end < box.width() && cover[end] == c) ++end;
+            if (c == 0) {
+                i = end;
+                continue;
+            }
+            const int x = box.left() + i;
+            const int fx = static_cast<int>((m11 * (x + 0.5) + dx) * kFixedScale) - kHalfPoint;
+            sampleRow(samples, end - i, fx, step, rbRow, agRow, width);
+            if (c == 255) {
+                blendPixels(row + x, samples, end - i);
+            } else {
+                for (int k = 0; k < end - i; ++k) {
+                    const uint sc = timesCoverage(samples[k], c);
+                    row[x + k] = sc + timesCoverage(row[x + k], qAlpha(~sc));
+                }
+            }
+            i = end;
+        }
+    }
+    return true;
 }
 
 } // namespace vantorel

@@ -35,4 +35,12 @@ public:
     double zoomFactor = kDefaultZoom;
 };
 
+// Draws `image` into `rect` within `circle` (both in the painter's coordinates), as the painter
+// draws it clipped to the circle with smooth pixmap transforms: the same bilinear samples, put
+// down through the circle's coverage. Only the circle's pixels are sampled. False (nothing
+// drawn) where the painter must draw it: outside the plain case of CoverageFill.h, a painter at
+// less than full opacity, a placement that is not upright, enlarges more than eightfold or reduces
+// to less than half, a picture other than 32-bit premultiplied or opaque.
+bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage& image, const QRectF& rect);
+
 } // namespace vantorel

@@ -131,7 +131,8 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
         const auto& magnifier = static_cast<const MagnifierAnnotation&>(a);
         if (!magnifier.corners.empty()) {
             const QPainterPath circle = transform.map(magnifier.dimmingCutout());
-            if (const auto content = lens->lensContent(circle.boundingRect(), magnifier.zoomFactor, viewSize)) {
+            const auto content = lens->lensContent(circle.boundingRect(), magnifier.zoomFactor, viewSize);
+            if (content && !drawLensPicture(painter, circle, content->image, content->rect)) {
                 painter.save();
                 painter.setClipPath(circle, Qt::IntersectClip);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);

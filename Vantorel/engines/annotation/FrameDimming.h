@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+
+class QColor;
+class QPainter;
+
+namespace vantorel {
+
+// The coverage of a shape over a box of whole pixels, as the drawings' own fills cover it
+// (CoverageFill.h): the alpha of premultiplied white, 0 outside, 255 wholly inside.
+class ShapeCoverage {
+public:
+    // The shape placed on the picture, over `box` (picture coordinates); the same shape over
+    // the same box is not covered again (a lens and its darkening share their circle).
+    void cover(const QPainterPath& placed, const QRect& box);
+    // This thread's coverage, shared by the drawings that cut a shape out.
+    static ShapeCoverage& shared();
+    const QRect& box() const { return box_; }
+    // Row y's coverage (picture coordinates) from the box's left.
+    const unsigned int* row(int y) const {
+        return reinterpret_cast<const unsigned int*>(mask_.constScanLine(y - box_.top()));
+    }
+
+private:
+    QRect box_;
+    QPainterPath shape_;
+    QImage mask_;
+};
+
+// The pixels a rectangle touches, one more each side, kept to a picture of `size`.
+QRect pixelBox(const QRectF& r, const QSize& size);
+
+// Fills `area` but for `hole` (both in the painter's coordinates) with `colour`, as
+// painter.fillPath fills the two as one odd-even path, where the area lies over the whole
+// picture: the rows clear of the hole whole, with the painter's own colour and blend, and the
+// hole's box through the hole's coverage. Never through Qt's fill threads. False (nothing
+// drawn) where the painter must fill it: outside the plain case of CoverageFill.h, a placement
+// that is not upright, an area that does not reach past every side of the picture.
+bool fillAroundHole(QPainter& painter, const QRectF& area, const QPainterPath& hole, const QColor& colour);
+
+} // namespace vantorel
