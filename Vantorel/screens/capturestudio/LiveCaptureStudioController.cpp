@@ -9,6 +9,7 @@
 #include "keys/KeyDispatcher.h"
 #include "keys/WindowKeyRouter.h"
 #include "screens/capturestudio/LiveCaptureStudioWindow.h"
+#include "state/AppScreen.h"
 #include "support/Uuid.h"
 
 namespace vantorel {
