@@ -391,6 +391,8 @@ namespace {
 constexpr int kNarrowRow = 24;
 // The floats past a row's sums the pixel loops may read.
 constexpr int kSumsSlack = 8;
+// How many rows ahead of the pixels the sums are worked out.
+constexpr int kSumsLead = 4;
 
 // floor and ceil of a value at least 0, without the library's calls on baseline x86-64.
 int floorOf(double v) { return static_cast<int>(v); }
@@ -400,23 +402,22 @@ int ceilOf(double v) {
 }
 
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
-// two spare columns on the right; each row keeps the columns it touched, and a bit for each
+// three spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
 // reading the cells between.
 class Coverage {
 public:
     void reset(int width, int height) {
         width_ = width;
-        stride_ = width + 2;
+        stride_ = width + 3;
         words_ = (stride_ + 63) / 64;
         height_ = height;
         const size_t cells = size_t(stride_) * height_;
-        if (cells_.size() < cells) cells_.assign(cells, 0.f);
+        if (cells_.size() < cells + kSumsSlack) cells_.assign(cells + kSumsSlack, 0.f);
         const size_t words = size_t(words_) * height_;
         if (touched_.size() < words) touched_.assign(words, 0);
         first_.assign(height, std::numeric_limits<int>::max());
         last_.assign(height, -1);
-        if (sums_.size() < size_t(stride_) + kSumsSlack) sums_.assign(size_t(stride_) + kSumsSlack, 0.f);
     }
 
     // An edge in window coordinates. Parts left of the window pass their cover to its first
@@ -466,41 +467,18 @@ public:
 
     // The same coverage as sweep() gives, handed over as spans(y, from, count, sums) for cells
     // edges touched, with the area sum of each (read up to seven floats past the last), and
-    // run(y, from, to, coverage) for the stretches between them at one coverage (0…255).
-    template <class Spans, class Run>
-    void sweepSpans(bool winding, const Spans& spans, const Run& run) {
-        float* sums = sums_.data();
-        for (int y = 0; y < height_; ++y) {
-            if (first_[y] > last_[y]) continue;
-            float* row = cells_.data() + size_t(y) * stride_;
-            const uint64_t* bits = touched_.data() + size_t(y) * words_;
-            const int end = std::min(last_[y] + 1, width_);
-            float sum = 0;
-            int x = first_[y];
-            // A narrow row (a stroke's, mostly) is one span: its untouched cells hold nothing.
-            if (end - x <= kNarrowRow) {
-                for (int i = x; i < end; ++i) {
-                    sum += row[i];
-                    row[i] = 0;
-                    sums[i - x] = sum;
-                }
-                spans(y, x, end - x, sums);
-                clearRow(y, end);
-                continue;
+    // run(y, from, to, coverage) for the stretches between them at one coverage (0…255). Each
+    // row's sums are worked out in place a few rows before its pixels are put down, so that the
+    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them; ahead(y,
+    // from, to) is told of the row's stretch then, to fetch its pixels meanwhile.
+    template <class Ahead, class Spans, class Run>
+    void sweepSpans(bool winding, const Ahead& ahead, const Spans& spans, const Run& run) {
+        for (int y = 0; y < height_ + kSumsLead; ++y) {
+            if (y < height_ && first_[y] <= last_[y]) {
+                sumRow(y);
+                ahead(y, first_[y], std::min(last_[y] + 1, width_));
             }
-            while (x < end) {
-                const int spanEnd = nextUntouched(bits, x, end);
-                for (int i = x; i < spanEnd; ++i) {
-                    sum += row[i];
-                    row[i] = 0;
-                    sums[i - x] = sum;
-                }
-                spans(y, x, spanEnd - x, sums);
-                if (spanEnd >= end) break;
-                x = nextTouched(bits, spanEnd, end);
-                run(y, spanEnd, x, coverageOf(sum, winding));
-            }
-            clearRow(y, end);
+            if (y >= kSumsLead) putRow(y - kSumsLead, winding, spans, run);
         }
     }
 
@@ -527,6 +505,53 @@ private:
         return std::min(k * 64 + __builtin_ctzll(word), end);
     }
 
+    // A narrow row (a stroke's, mostly) is one span: its untouched cells hold nothing.
+    bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }
+
+    // Row y's touched cells take their area sums.
+    void sumRow(int y) {
+        if (first_[y] > last_[y]) return;
+        float* row = cells_.data() + size_t(y) * stride_;
+        const uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int end = std::min(last_[y] + 1, width_);
+        float sum = 0;
+        int x = first_[y];
+        if (narrow(y, end)) {
+            for (; x < end; ++x) row[x] = sum += row[x];
+            return;
+        }
+        while (x < end) {
+            const int spanEnd = nextUntouched(bits, x, end);
+            for (; x < spanEnd; ++x) row[x] = sum += row[x];
+            x = nextTouched(bits, spanEnd, end);
+        }
+    }
+
+    // Row y's pixels from the sums sumRow() left; then clears the row.
+    template <class Spans, class Run>
+    void putRow(int y, bool winding, const Spans& spans, const Run& run) {
+        if (first_[y] > last_[y]) return;
+        float* row = cells_.data() + size_t(y) * stride_;
+        const uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int end = std::min(last_[y] + 1, width_);
+        int x = first_[y];
+        if (narrow(y, end)) {
+            spans(y, x, end - x, row + x);
+            std::fill(row + x, row + end, 0.f);
+        } else {
+            while (x < end) {
+                const int spanEnd = nextUntouched(bits, x, end);
+                spans(y, x, spanEnd - x, row + x);
+                const float sum = row[spanEnd - 1];
+                std::fill(row + x, row + spanEnd, 0.f);
+                if (spanEnd >= end) break;
+                x = nextTouched(bits, spanEnd, end);
+                run(y, spanEnd, x, coverageOf(sum, winding));
+            }
+        }
+        clearRow(y, end);
+    }
+
     // Clears what the sweep of row y left: the spare cells past `end` and the row's bits.
     void clearRow(int y, int end) {
         float* row = cells_.data() + size_t(y) * stride_;
@@ -548,6 +573,20 @@ private:
         bits[a] |= head;
         for (int k = a + 1; k < b; ++k) bits[k] = ~uint64_t(0);
         bits[b] |= tail;
+    }
+
+    // touch(y, x, x + 2).
+    void touchThree(int y, int x) {
+        first_[y] = std::min(first_[y], x);
+        last_[y] = std::max(last_[y], x + 2);
+        uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int shift = x & 63;
+        if (shift <= 61) {
+            bits[x >> 6] |= uint64_t(7) << shift;
+        } else {
+            bits[x >> 6] |= uint64_t(7) << shift;
+            bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
+        }
     }
 
     // touch(y, x, x + 1), the one most rows of most edges need.
@@ -576,11 +615,8 @@ private:
         const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; ++y) {
             if (y >= firstWhole && y < endWhole) {
-                for (; y < endWhole; ++y) {
-                    const double next = x + dxdy;
-                    rowPart(y, x, next, dir);
-                    x = next;
-                }
+                x = wholeRows(y, endWhole, x, dxdy, dir);
+                y = endWhole;
                 if (y >= endRow) break;
             }
             const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
@@ -590,6 +626,64 @@ private:
         }
     }
 
+    // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
+    double wholeRows(int y, int end, double x, double dxdy, double dir) {
+        if (std::abs(dxdy) <= 1) return steepRows(y, end, x, dxdy, dir);
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double w = width_;
+        for (; y < end; ++y, row += stride_) {
+            const double next = x + dxdy;
+            const double a = std::clamp(std::min(x, next), 0.0, w);
+            const double b = std::clamp(std::max(x, next), 0.0, w);
+            const int ai = floorOf(a), bi = ceilOf(b);
+            if (bi <= ai + 1) {
+                const double mid = 0.5 * (a + b) - ai;
+                row[ai] += static_cast<float>(dir - dir * mid);
+                row[ai + 1] += static_cast<float>(dir * mid);
+                touchPair(y, ai);
+            } else {
+                cellsAcross(y, a, b, ai, bi, dir);
+            }
+            x = next;
+        }
+        return x;
+    }
+
+    // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
+    // one cell or crosses into the next: both covers are worked out and one is kept, without the
+    // branch between them, which no predictor guesses for a slanted edge.
+    double steepRows(int y, int end, double x, double dxdy, double dir) {
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double w = width_;
+        const __m128d direction = _mm_set1_pd(dir), half = _mm_set1_pd(0.5), one = _mm_set_sd(1);
+        for (; y < end; ++y, row += stride_) {
+            const double next = x + dxdy;
+            const double a = std::clamp(std::min(x, next), 0.0, w);
+            const double b = std::clamp(std::max(x, next), 0.0, w);
+            const int ai = floorOf(a), bi = ceilOf(b);
+            // Within one cell: d - d × mid and d × mid.
+            const double mid = 0.5 * (a + b) - ai;
+            const __m128d within = _mm_set_pd(dir * mid, dir - dir * mid);
+            // Across into the next: d × first, d × (1 - first - last) and d × last.
+            const double s = 1 / (b - a), aFrac = a - ai, bFrac = b - bi + 1;
+            const __m128d ends = _mm_set_pd(bFrac, 1 - aFrac);
+            const __m128d parts = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(half, _mm_set1_pd(s)), ends), ends);
+            const __m128d first = _mm_unpacklo_pd(parts, parts), last = _mm_unpackhi_pd(parts, parts);
+            const __m128d middle = _mm_sub_sd(_mm_sub_sd(one, first), last);
+            const __m128d across = _mm_mul_pd(direction, _mm_unpacklo_pd(first, middle));
+            const __m128d onto = _mm_mul_sd(direction, last);
+            const __m128d crosses = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(bi > ai + 1)));
+            const __m128 pair = _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(crosses, across), _mm_andnot_pd(crosses, within)));
+            auto* cells = reinterpret_cast<__m128i*>(row + ai);
+            const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells));
+            _mm_storel_epi64(cells, _mm_castps_si128(_mm_add_ps(now, pair)));
+            row[ai + 2] += _mm_cvtss_f32(_mm_cvtpd_ps(_mm_and_pd(crosses, onto)));
+            touchThree(y, ai);
+            x = next;
+        }
+        return x;
+    }
+
     // The cover of an edge's part within row y, from x to next, of height and direction d.
     void rowPart(int y, double x, double next, double d) {
         float* row = cells_.data() + size_t(y) * stride_;
@@ -597,14 +691,20 @@ private:
         const double a = std::clamp(std::min(x, next), 0.0, w);
         const double b = std::clamp(std::max(x, next), 0.0, w);
         const int ai = floorOf(a), bi = ceilOf(b);
-        const double aFloor = ai, bCeil = bi;
         if (bi <= ai + 1) {
-            const double mid = 0.5 * (a + b) - aFloor;
+            const double mid = 0.5 * (a + b) - ai;
             row[ai] += static_cast<float>(d - d * mid);
             row[ai + 1] += static_cast<float>(d * mid);
             touchPair(y, ai);
             return;
         }
+        cellsAcross(y, a, b, ai, bi, d);
+    }
+
+    // rowPart() for a part from a to b that crosses cells ai … bi - 1, more than one.
+    [[gnu::noinline]] void cellsAcross(int y, double a, double b, int ai, int bi, double d) {
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double aFloor = ai, bCeil = bi;
         const double s = 1 / (b - a);
         const double aFrac = a - aFloor;
         const double first = 0.5 * s * (1 - aFrac) * (1 - aFrac);
@@ -652,7 +752,6 @@ private:
     std::vector<float> cells_;
     std::vector<uint64_t> touched_;
     std::vector<int> first_, last_;
-    std::vector<float> sums_; // a row's area sums for sweepSpans
 };
 
 // The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
@@ -753,7 +852,14 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
     coverage->sweepSpans(
-        winding, [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
+        winding,
+        [&](int y, int from, int to) {
+            // Most of a drawing's rows lie in lines of the picture no cache holds.
+            const uint* at = origin + y * line;
+            for (int x = from; x < to; x += 16) __builtin_prefetch(at + x, 1);
+            __builtin_prefetch(at + to - 1, 1);
+        },
+        [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
