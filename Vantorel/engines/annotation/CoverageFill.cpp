@@ -469,15 +469,11 @@ public:
     // edges touched, with the area sum of each (read up to seven floats past the last), and
     // run(y, from, to, coverage) for the stretches between them at one coverage (0…255). Each
     // row's sums are worked out in place a few rows before its pixels are put down, so that the
-    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them; ahead(y,
-    // from, to) is told of the row's stretch then, to fetch its pixels meanwhile.
-    template <class Ahead, class Spans, class Run>
-    void sweepSpans(bool winding, const Ahead& ahead, const Spans& spans, const Run& run) {
+    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them.
+    template <class Spans, class Run>
+    void sweepSpans(bool winding, const Spans& spans, const Run& run) {
         for (int y = 0; y < height_ + kSumsLead; ++y) {
-            if (y < height_ && first_[y] <= last_[y]) {
-                sumRow(y);
-                ahead(y, first_[y], std::min(last_[y] + 1, width_));
-            }
+            if (y < height_) sumRow(y);
             if (y >= kSumsLead) putRow(y - kSumsLead, winding, spans, run);
         }
     }
@@ -852,14 +848,7 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
     coverage->sweepSpans(
-        winding,
-        [&](int y, int from, int to) {
-            // Most of a drawing's rows lie in lines of the picture no cache holds.
-            const uint* at = origin + y * line;
-            for (int x = from; x < to; x += 16) __builtin_prefetch(at + x, 1);
-            __builtin_prefetch(at + to - 1, 1);
-        },
-        [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
+        winding, [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
