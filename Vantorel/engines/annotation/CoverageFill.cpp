@@ -251,6 +251,57 @@ void blendCovered(uint* target, const float* sums, int count, uint solid, bool w
     blendCoveredSse2(target, sums, count, solid, winding);
 }
 
+// Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
+// read up to seven floats past its end.
+void blendShadedSse2(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = coverageOf(_mm_loadu_ps(sums + i), winding);
+        const __m128i both = _mm_or_si128(c, _mm_slli_epi32(c, 16));
+        const __m128i brush = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i sLo = mulRound(_mm_unpacklo_epi8(brush, zero), _mm_unpacklo_epi32(both, both));
+        const __m128i sHi = mulRound(_mm_unpackhi_epi8(brush, zero), _mm_unpackhi_epi32(both, both));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(sLo)), hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(sHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi)));
+    }
+    for (; i < count; ++i) {
+        const uint s = byteMul(source[i], coverageOf(sums[i], winding));
+        target[i] = s + byteMul(target[i], qAlpha(~s));
+    }
+}
+
+VANTOREL_AVX2 void blendShadedAvx2(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
+        const __m256i c = coverageOf(sum, winding);
+        const __m256i both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
+        const __m256i sLo = mulRound(_mm256_unpacklo_epi8(brush, zero), _mm256_unpacklo_epi32(both, both));
+        const __m256i sHi = mulRound(_mm256_unpackhi_epi8(brush, zero), _mm256_unpackhi_epi32(both, both));
+        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
+                      hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
+        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i brush = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), brush, _mm256_loadu_ps(sums + i)));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        const __m256i brush = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), brush, _mm256_loadu_ps(sums + i)));
+    }
+}
+
+void blendShaded(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    if (avx2Loops()) return blendShadedAvx2(target, source, sums, count, winding);
+    blendShadedSse2(target, source, sums, count, winding);
+}
+
 } // namespace
 
 void usePixelLoops(PixelLoops loops) {
@@ -877,25 +928,44 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     }
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    rasterise(painter, image, path, nullptr, [&](int y, int from, int to, uint coverage) {
-        if (y < window.top() || y > window.bottom()) return;
+    // The brush's pixels from..to - 1 of row y.
+    const auto brushRow = [&](int y, int from, int to) -> const uint* {
+        if (!workedOut) return reinterpret_cast<const uint*>(shade.constScanLine(y - window.top())) + (from - window.left());
+        linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
+        return worked.data();
+    };
+    // A run of pixels at one coverage, within the window.
+    const auto putRun = [&](int y, int from, int to, uint coverage) {
+        if (coverage == 0 || y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
         if (from >= to) return;
         uint* target = pixels + y * line;
-        const uint* source; // the brush's pixels from `from` on
-        if (workedOut) {
-            linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
-            source = worked.data();
-        } else {
-            source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top())) + (from - window.left());
-        }
+        const uint* source = brushRow(y, from, to);
         if (coverage == 255) return blendPixels(target + from, source, to - from);
         for (int x = from; x < to; ++x) {
             const uint s = byteMul(source[x - from], coverage);
             target[x] = s + byteMul(target[x], qAlpha(~s));
         }
-    });
+    };
+    if (scalarLoops()) {
+        rasterise(painter, image, path, nullptr, putRun);
+        return;
+    }
+    QRect cover;
+    bool winding = false;
+    Coverage* coverage = edgesOf(painter, image, path, nullptr, cover, winding);
+    if (!coverage) return;
+    coverage->sweepSpans(
+        winding,
+        [&](int y, int from, int count, const float* sums) {
+            y += cover.top();
+            from += cover.left();
+            if (y < window.top() || y > window.bottom()) return;
+            const int start = std::max(from, window.left()), to = std::min(from + count, window.right() + 1);
+            if (start < to) blendShaded(pixels + y * line + start, brushRow(y, start, to), sums + (start - from), to - start, winding);
+        },
+        [&](int y, int from, int to, uint c) { putRun(cover.top() + y, cover.left() + from, cover.left() + to, c); });
 }
 
 } // namespace

@@ -340,6 +340,7 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         QPainterPath path;
         const QPen* pen = nullptr;
         double degrees = 0;
+        bool shaded = false; // a gradient's pixels in place of one colour
     };
     const std::vector<Case> cases = {
         {"odd-even sums past one and two", thrice},
@@ -351,6 +352,9 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         {"cut by every side", ellipseIn({-6.5, -4.2, 60, 50})},
         {"wider than a narrow row", turned(rect({-3.4, 2.2, 80, 9.5}), 4, {20, 7})},
         {"upright edges on whole and half pixels", rect({1, 0.5, 13.5, 11})},
+        {"shaded, odd-even sums past one and two", thrice, nullptr, 0, true},
+        {"shaded, cut by every side, turned", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 21, true},
+        {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 80, 9.5}), 4, {20, 7}), nullptr, 0, true},
     };
     const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70};
     const QColor colours[] = {QColor(240, 30, 20), QColor(20, 120, 250, 140)};
@@ -366,8 +370,13 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                     painter.setRenderHint(QPainter::Antialiasing);
                     painter.translate(0.35 * width - 6, 0); // across the picture as it widens
                     painter.rotate(c.degrees);
-                    c.pen ? strokeShape(painter, c.path, QPen(colour, c.pen->widthF(), Qt::SolidLine, c.pen->capStyle(), c.pen->joinStyle()))
-                          : fillShape(painter, c.path, colour);
+                    QLinearGradient shade(0, 0, 30, 12);
+                    shade.setColorAt(0, colour);
+                    shade.setColorAt(1, QColor(250, 220, 40, 90));
+                    if (c.pen)
+                        strokeShape(painter, c.path, QPen(colour, c.pen->widthF(), Qt::SolidLine, c.pen->capStyle(), c.pen->joinStyle()));
+                    else
+                        fillShape(painter, c.path, c.shaded ? QBrush(shade) : QBrush(colour));
                     return image;
                 };
                 const QImage reference = draw(PixelLoops::scalar);
