@@ -52,7 +52,7 @@ uint byteMul(uint x, uint a) {
 }
 
 // An area sum's coverage by the fill rule, 0…255.
-uint coverageOf(float sum, bool winding) {
+[[gnu::always_inline]] inline uint coverageOf(float sum, bool winding) {
     float c = std::fabs(sum);
     if (winding) {
         c = std::min(c, 1.f);
