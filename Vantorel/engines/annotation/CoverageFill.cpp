@@ -168,10 +168,14 @@ VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) 
         const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
         return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
     };
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
-        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i))));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        // Eight opaque pixels cover what is there, as the blend would work out.
+        if (_mm256_testc_si256(s, alphas)) _mm256_storeu_si256(at, s);
+        else _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);

@@ -384,23 +384,25 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                 EXPECT_TRUE(draw(PixelLoops::widest) == reference) << c.what << ", widest, " << width << " wide";
             }
 
-    // Kept pictures put down over every count of pixels.
+    // Kept pictures put down over every count of pixels, from every start.
     std::vector<uint> source(40), target(40);
     for (size_t i = 0; i < source.size(); ++i) {
-        source[i] = qPremultiply(qRgba(i * 41, i * 13, i * 7, i % 3 == 0 ? 255 : i % 3 == 1 ? 0 : i * 23 % 256));
+        const bool opaque = i % 3 == 0 || (i >= 13 && i < 30); // and a stretch of opaque ones
+        source[i] = qPremultiply(qRgba(i * 41, i * 13, i * 7, opaque ? 255 : i % 3 == 1 ? 0 : i * 23 % 256));
         target[i] = qPremultiply(qRgba(i * 17, 200 - i, i * 5, i * 61 % 256));
     }
-    for (int count = 0; count <= 33; ++count) {
-        std::vector<uint> expected = target;
-        usePixelLoops(PixelLoops::scalar);
-        blendPixels(expected.data() + 3, source.data(), count);
-        for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::widest}) {
-            std::vector<uint> ours = target;
-            usePixelLoops(loops);
-            blendPixels(ours.data() + 3, source.data(), count);
-            EXPECT_EQ(ours, expected) << count << " pixels";
+    for (int start = 0; start < 8; ++start)
+        for (int count = 0; count + start <= 34; ++count) {
+            std::vector<uint> expected = target;
+            usePixelLoops(PixelLoops::scalar);
+            blendPixels(expected.data() + 3, source.data() + start, count);
+            for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::widest}) {
+                std::vector<uint> ours = target;
+                usePixelLoops(loops);
+                blendPixels(ours.data() + 3, source.data() + start, count);
+                EXPECT_EQ(ours, expected) << count << " pixels from " << start;
+            }
         }
-    }
 }
 
 } // namespace
