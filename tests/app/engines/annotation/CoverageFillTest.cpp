@@ -1,6 +1,7 @@
 // The drawings' own fills and strokes against the painter's, pixel by pixel: the same picture but
 // for the rounding of edge coverage, and exactly the painter's where it is left to the painter.
 #include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/FlatOutlines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -402,6 +403,23 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                 blendPixels(ours.data() + 3, source.data() + start, count);
                 EXPECT_EQ(ours, expected) << count << " pixels from " << start;
             }
+        }
+}
+
+// A frame keeps and drops outlines by the hundred: each one handed back must be that of the path
+// asked for, after more were kept than the budget holds and the oldest were dropped.
+TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
+    const auto polygon = [](int i) {
+        QPainterPath path(QPointF(i, 0));
+        for (int k = 1; k < 700; ++k) path.lineTo(i + k * 0.5, (k * 37 + i) % 101);
+        return path;
+    };
+    for (const int step : {1, 7, 1}) // all anew, then some kept and some dropped, then again
+        for (int i = 0; i < 900; i += step) {
+            const QPainterPath path = polygon(i);
+            const QPolygonF points = path.toSubpathPolygons().front();
+            const std::vector<QPointF> expected(points.begin(), points.end());
+            ASSERT_EQ(flatOutline(path, nullptr, 1).points, expected) << i;
         }
 }
 
