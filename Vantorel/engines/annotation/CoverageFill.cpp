@@ -77,6 +77,20 @@ std::atomic<PixelLoops> chosenLoops = [] {
 }();
 
 bool avx2Loops() { return chosenLoops.load(std::memory_order_relaxed) == PixelLoops::widest; }
+
+const bool hasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}();
+
+__attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
+
+// SSE instructions, the baseline build's arithmetic, run several times slower while the upper
+// halves of the AVX registers hold anything (left there by other code or by a switch of threads):
+// each entry clears them first where the processor has them.
+void freshRegisters() {
+    if (hasAvx) zeroUpper();
+}
 bool scalarLoops() { return chosenLoops.load(std::memory_order_relaxed) == PixelLoops::scalar; }
 
 // target = s + target × keep / 255 over a run, rounded as byteMul rounds.
@@ -315,6 +329,7 @@ void usePixelLoops(PixelLoops loops) {
 }
 
 void blendPixels(uint* target, const uint* source, int count) {
+    freshRegisters();
     if (avx2Loops()) return blendPixelsAvx2(target, source, count);
     if (!scalarLoops()) return blendPixelsSse2(target, source, count);
     for (int i = 0; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
@@ -826,6 +841,7 @@ uint* pixelsOf(QImage& image) {
 // nothing.
 Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, QRect& window,
                   bool& winding) {
+    freshRegisters();
     const QTransform transform = painter.combinedTransform();
     const FlatOutline& outline = flatOutline(path, pen, std::sqrt(std::abs(transform.determinant())));
     if (outline.points.empty()) return nullptr;
