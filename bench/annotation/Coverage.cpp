@@ -1,6 +1,6 @@
 // The coverage rasteriser against the painter on the shapes drawings are made of, each into a
 // 1920 × 1080 picture: argument 0 is the painter, 1 the rasteriser, 2 the rasteriser held to its
-// SSE2 pixel loops.
+// SSE2 pixel loops. The time is the process's CPU time, as the painter hands fills to its pool.
 #include "engines/annotation/CoverageFill.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@ void DimOutsideACircle(benchmark::State& state) {
     const QColor dim(0, 0, 0, 140);
     drawFrames(state, [&](QPainter& p, bool ours) { ours ? fillShape(p, outside, dim) : p.fillPath(outside, dim); });
 }
-BENCHMARK(DimOutsideACircle)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DimOutsideACircle)->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Fifty turned curves of a 6-pixel round pen, as arrows and curves are drawn.
 void FiftyStrokedCurves(benchmark::State& state) {
@@ -55,7 +55,7 @@ void FiftyStrokedCurves(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(FiftyStrokedCurves)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FiftyStrokedCurves)->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Fifty turned, filled polygons of twelve corners, 200 pixels across.
 void FiftyFilledPolygons(benchmark::State& state) {
@@ -75,7 +75,7 @@ void FiftyFilledPolygons(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(FiftyFilledPolygons)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FiftyFilledPolygons)->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vantorel
