@@ -458,7 +458,7 @@ void LinearGradientShade::row(uint* out, int x, int y, int count) const {
 namespace {
 
 // Rows of a shape at most this wide are swept as one span without looking at the touched bits.
-constexpr int kNarrowRow = 24;
+constexpr int kNarrowRow = 48;
 // The floats past a row's sums the pixel loops may read.
 constexpr int kSumsSlack = 8;
 // How many rows ahead of the pixels the sums are worked out.

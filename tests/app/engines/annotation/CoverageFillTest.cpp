@@ -351,13 +351,13 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         {"thin stroke", star, &thin},
         {"wide stroke, turned", star, &wide, -17},
         {"cut by every side", ellipseIn({-6.5, -4.2, 60, 50})},
-        {"wider than a narrow row", turned(rect({-3.4, 2.2, 80, 9.5}), 4, {20, 7})},
+        {"wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7})},
         {"upright edges on whole and half pixels", rect({1, 0.5, 13.5, 11})},
         {"shaded, odd-even sums past one and two", thrice, nullptr, 0, true},
         {"shaded, cut by every side, turned", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 21, true},
-        {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 80, 9.5}), 4, {20, 7}), nullptr, 0, true},
+        {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true},
     };
-    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70};
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70, 101};
     const QColor colours[] = {QColor(240, 30, 20), QColor(20, 120, 250, 140)};
     for (const Case& c : cases)
         for (const int width : widths)
