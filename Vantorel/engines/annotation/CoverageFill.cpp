@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <immintrin.h>
 
 #include <QImage>
 #include <QPainter>
@@ -52,43 +51,288 @@ uint byteMul(uint x, uint a) {
     return uint(t) | uint(t >> 24);
 }
 
+// An area sum's coverage by the fill rule, 0…255.
+[[gnu::always_inline]] inline uint coverageOf(float sum, bool winding) {
+    float c = std::fabs(sum);
+    if (winding) {
+        c = std::min(c, 1.f);
+    } else {
+        if (c >= 2) c = std::fmod(c, 2.f); // the same below two, without the division
+        if (c > 1) c = 2 - c;
+    }
+    return static_cast<uint>(c * 255 + 0.5f);
+}
+
+// The solid colour at a coverage put over a pixel, as the painter blends a span.
+uint overAt(uint target, uint solid, uint coverage) {
+    const uint s = byteMul(solid, coverage);
+    return s + byteMul(target, qAlpha(~s));
+}
+
+// The pixel loops are built for baseline x86-64 and again for AVX2, picked by the processor the
+// program runs on; all of them round alike, so that every processor draws the same pixels.
+std::atomic<PixelLoops> chosenLoops = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? PixelLoops::widest : PixelLoops::sse2;
+}();
+
+bool avx2Loops() { return chosenLoops.load(std::memory_order_relaxed) == PixelLoops::widest; }
+
+const bool hasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}();
+
+__attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
+
+// SSE instructions, the baseline build's arithmetic, run several times slower while the upper
+// halves of the AVX registers hold anything (left there by other code or by a switch of threads):
+// each entry clears them first where the processor has them.
+void freshRegisters() {
+    if (hasAvx) zeroUpper();
+}
+bool scalarLoops() { return chosenLoops.load(std::memory_order_relaxed) == PixelLoops::scalar; }
+
 // target = s + target × keep / 255 over a run, rounded as byteMul rounds.
-void blendRun(uint* target, int count, uint s, uint keep) {
-    int i = 0;
-#ifdef __SSE2__
+void blendRunScalar(uint* target, int count, uint s, uint keep) {
+    for (int i = 0; i < count; ++i) target[i] = s + byteMul(target[i], keep);
+}
+
+#define VANTOREL_AVX2 __attribute__((target("avx2")))
+
+// 16-bit lanes x × f / 255, rounded as byteMul rounds.
+__m128i mulRound(__m128i x, __m128i f) {
+    x = _mm_mullo_epi16(x, f);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+VANTOREL_AVX2 __m256i mulRound(__m256i x, __m256i f) {
+    x = _mm256_mullo_epi16(x, f);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+// The first `count` of eight 32-bit lanes, for loads and stores that must not reach past a row.
+VANTOREL_AVX2 __m256i firstLanes(int count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+void blendRunSse2(uint* target, int count, uint s, uint keep) {
     const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(keep)),
-                  half = _mm_set1_epi16(0x80), source = _mm_set1_epi32(static_cast<int>(s));
+                  source = _mm_set1_epi32(static_cast<int>(s));
+    int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor);
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor);
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), factor), hi = mulRound(_mm_unpackhi_epi8(d, zero), factor);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), source));
     }
-#endif
-    for (; i < count; ++i) target[i] = s + byteMul(target[i], keep);
+    blendRunScalar(target + i, count - i, s, keep);
+}
+
+VANTOREL_AVX2 void blendRunAvx2(uint* target, int count, uint s, uint keep) {
+    const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(static_cast<short>(keep)),
+                  source = _mm256_set1_epi32(static_cast<int>(s));
+    const auto blend = [&](__m256i d) VANTOREL_AVX2 {
+        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), factor), hi = mulRound(_mm256_unpackhi_epi8(d, zero), factor);
+        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), source);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at)));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes)));
+    }
+}
+
+void blendRun(uint* target, int count, uint s, uint keep) {
+    if (avx2Loops()) return blendRunAvx2(target, count, s, keep);
+    if (scalarLoops()) return blendRunScalar(target, count, s, keep);
+    blendRunSse2(target, count, s, keep);
+}
+
+// Sixteen-bit lanes of four pixels' 255 - alpha, from the same pixels' sixteen-bit lanes.
+__m128i keepOf16(__m128i s) {
+    return _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff));
+}
+
+VANTOREL_AVX2 __m256i keepOf16(__m256i s) {
+    return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
+}
+
+void blendPixelsSse2(uint* target, const uint* source, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(_mm_unpacklo_epi8(s, zero)));
+        const __m128i hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(_mm_unpackhi_epi8(s, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), s));
+    }
+    for (; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
+}
+
+VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
+        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
+        const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
+        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
+    };
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        // Eight opaque pixels cover what is there, as the blend would work out.
+        if (_mm256_testc_si256(s, alphas)) _mm256_storeu_si256(at, s);
+        else _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), s));
+    }
+}
+
+// Four area sums' coverage by the fill rule, as coverageOf works it out.
+__m128i coverageOf(__m128 sums, bool winding) {
+    __m128 c = _mm_andnot_ps(_mm_set1_ps(-0.f), sums);
+    if (winding) {
+        c = _mm_min_ps(c, _mm_set1_ps(1));
+    } else {
+        // c - 2 × trunc(c / 2) is fmod's exact answer, and c itself below two.
+        const __m128 halves = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(c, _mm_set1_ps(0.5f))));
+        c = _mm_sub_ps(c, _mm_mul_ps(halves, _mm_set1_ps(2)));
+        c = _mm_min_ps(c, _mm_sub_ps(_mm_set1_ps(2), c));
+    }
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
+}
+
+VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
+    __m256 c = _mm256_andnot_ps(_mm256_set1_ps(-0.f), sums);
+    if (winding) {
+        c = _mm256_min_ps(c, _mm256_set1_ps(1));
+    } else {
+        const __m256 halves = _mm256_round_ps(_mm256_mul_ps(c, _mm256_set1_ps(0.5f)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        c = _mm256_sub_ps(c, _mm256_mul_ps(halves, _mm256_set1_ps(2)));
+        c = _mm256_min_ps(c, _mm256_sub_ps(_mm256_set1_ps(2), c));
+    }
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255)), _mm256_set1_ps(0.5f)));
+}
+
+// Puts `solid` over `count` pixels, each at the coverage of its area sum; `sums` may be read up
+// to seven floats past its end.
+void blendCoveredSse2(uint* target, const float* sums, int count, uint solid, bool winding) {
+    const __m128i zero = _mm_setzero_si128(), colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = coverageOf(_mm_loadu_ps(sums + i), winding);
+        const __m128i both = _mm_or_si128(c, _mm_slli_epi32(c, 16));
+        const __m128i sLo = mulRound(colour, _mm_unpacklo_epi32(both, both)), sHi = mulRound(colour, _mm_unpackhi_epi32(both, both));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(sLo)), hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(sHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi)));
+    }
+    for (; i < count; ++i) target[i] = overAt(target[i], solid, coverageOf(sums[i], winding));
+}
+
+VANTOREL_AVX2 void blendCoveredAvx2(uint* target, const float* sums, int count, uint solid, bool winding) {
+    const __m256i zero = _mm256_setzero_si256(), colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero);
+    const auto blend = [&](__m256i d, __m256 sum) VANTOREL_AVX2 {
+        const __m256i c = coverageOf(sum, winding);
+        const __m256i both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
+        const __m256i sLo = mulRound(colour, _mm256_unpacklo_epi32(both, both)),
+                      sHi = mulRound(colour, _mm256_unpackhi_epi32(both, both));
+        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
+                      hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
+        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), _mm256_loadu_ps(sums + i)));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), _mm256_loadu_ps(sums + i)));
+    }
+}
+
+void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
+    if (avx2Loops()) return blendCoveredAvx2(target, sums, count, solid, winding);
+    blendCoveredSse2(target, sums, count, solid, winding);
+}
+
+// Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
+// read up to seven floats past its end.
+void blendShadedSse2(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = coverageOf(_mm_loadu_ps(sums + i), winding);
+        const __m128i both = _mm_or_si128(c, _mm_slli_epi32(c, 16));
+        const __m128i brush = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i sLo = mulRound(_mm_unpacklo_epi8(brush, zero), _mm_unpacklo_epi32(both, both));
+        const __m128i sHi = mulRound(_mm_unpackhi_epi8(brush, zero), _mm_unpackhi_epi32(both, both));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(sLo)), hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(sHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi)));
+    }
+    for (; i < count; ++i) {
+        const uint s = byteMul(source[i], coverageOf(sums[i], winding));
+        target[i] = s + byteMul(target[i], qAlpha(~s));
+    }
+}
+
+VANTOREL_AVX2 void blendShadedAvx2(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
+        const __m256i c = coverageOf(sum, winding);
+        const __m256i both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
+        const __m256i sLo = mulRound(_mm256_unpacklo_epi8(brush, zero), _mm256_unpacklo_epi32(both, both));
+        const __m256i sHi = mulRound(_mm256_unpackhi_epi8(brush, zero), _mm256_unpackhi_epi32(both, both));
+        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
+                      hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
+        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i brush = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), brush, _mm256_loadu_ps(sums + i)));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        const __m256i brush = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), brush, _mm256_loadu_ps(sums + i)));
+    }
+}
+
+void blendShaded(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    if (avx2Loops()) return blendShadedAvx2(target, source, sums, count, winding);
+    blendShadedSse2(target, source, sums, count, winding);
 }
 
 } // namespace
 
+void usePixelLoops(PixelLoops loops) {
+    __builtin_cpu_init();
+    if (loops == PixelLoops::widest && !__builtin_cpu_supports("avx2")) loops = PixelLoops::sse2;
+    chosenLoops.store(loops, std::memory_order_relaxed);
+}
+
 void blendPixels(uint* target, const uint* source, int count) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        __m128i alpha = _mm_srli_epi32(s, 24);
-        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep, keep));
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep, keep));
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), s));
-    }
-#endif
-    for (; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
+    freshRegisters();
+    if (avx2Loops()) return blendPixelsAvx2(target, source, count);
+    if (!scalarLoops()) return blendPixelsSse2(target, source, count);
+    for (int i = 0; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
 }
 
 namespace {
@@ -213,19 +457,33 @@ void LinearGradientShade::row(uint* out, int x, int y, int count) const {
 
 namespace {
 
+// Rows of a shape at most this wide are swept as one span without looking at the touched bits.
+constexpr int kNarrowRow = 48;
+// The floats past a row's sums the pixel loops may read.
+constexpr int kSumsSlack = 8;
+// How many rows ahead of the pixels the sums are worked out.
+constexpr int kSumsLead = 4;
+
+// floor and ceil of a value at least 0, without the library's calls on baseline x86-64.
+int floorOf(double v) { return static_cast<int>(v); }
+int ceilOf(double v) {
+    const int t = static_cast<int>(v);
+    return t + (t < v);
+}
+
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
-// two spare columns on the right; each row keeps the columns it touched, and a bit for each
+// three spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
 // reading the cells between.
 class Coverage {
 public:
     void reset(int width, int height) {
         width_ = width;
-        stride_ = width + 2;
+        stride_ = width + 3;
         words_ = (stride_ + 63) / 64;
         height_ = height;
         const size_t cells = size_t(stride_) * height_;
-        if (cells_.size() < cells) cells_.assign(cells, 0.f);
+        if (cells_.size() < cells + kSumsSlack) cells_.assign(cells + kSumsSlack, 0.f);
         const size_t words = size_t(words_) * height_;
         if (touched_.size() < words) touched_.assign(words, 0);
         first_.assign(height, std::numeric_limits<int>::max());
@@ -258,20 +516,10 @@ public:
     // coordinates, coverage 1…255), and clears the buffer for the next shape.
     template <class Run>
     void sweep(bool winding, const Run& run) {
-        const auto coverageOf = [winding](float sum) {
-            float c = std::fabs(sum);
-            if (winding) {
-                c = std::min(c, 1.f);
-            } else {
-                if (c >= 2) c = std::fmod(c, 2.f); // the same below two, without the division
-                if (c > 1) c = 2 - c;
-            }
-            return static_cast<uint>(c * 255 + 0.5f);
-        };
         for (int y = 0; y < height_; ++y) {
             if (first_[y] > last_[y]) continue;
             float* row = cells_.data() + size_t(y) * stride_;
-            uint64_t* bits = touched_.data() + size_t(y) * words_;
+            const uint64_t* bits = touched_.data() + size_t(y) * words_;
             const int end = std::min(last_[y] + 1, width_);
             float sum = 0;
             int x = first_[y];
@@ -280,11 +528,23 @@ public:
                 row[x] = 0;
                 // The cells up to the next one an edge touched keep this one's coverage: one run.
                 const int runEnd = nextTouched(bits, x + 1, end);
-                if (const uint coverage = coverageOf(sum)) run(y, x, runEnd, coverage);
+                if (const uint coverage = coverageOf(sum, winding)) run(y, x, runEnd, coverage);
                 x = runEnd;
             }
-            std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
-            std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
+            clearRow(y, end);
+        }
+    }
+
+    // The same coverage as sweep() gives, handed over as spans(y, from, count, sums) for cells
+    // edges touched, with the area sum of each (read up to seven floats past the last), and
+    // run(y, from, to, coverage) for the stretches between them at one coverage (0…255). Each
+    // row's sums are worked out in place a few rows before its pixels are put down, so that the
+    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them.
+    template <class Spans, class Run>
+    void sweepSpans(bool winding, const Spans& spans, const Run& run) {
+        for (int y = 0; y < height_ + kSumsLead; ++y) {
+            if (y < height_) sumRow(y);
+            if (y >= kSumsLead) putRow(y - kSumsLead, winding, spans, run);
         }
     }
 
@@ -298,6 +558,72 @@ private:
             word = bits[k];
         }
         return std::min(k * 64 + __builtin_ctzll(word), end);
+    }
+
+    static int nextUntouched(const uint64_t* bits, int from, int end) {
+        if (from >= end) return end;
+        int k = from >> 6;
+        uint64_t word = ~bits[k] & (~uint64_t(0) << (from & 63));
+        while (!word) {
+            if (++k * 64 >= end) return end;
+            word = ~bits[k];
+        }
+        return std::min(k * 64 + __builtin_ctzll(word), end);
+    }
+
+    // A narrow row (a stroke's, mostly) is one span: its untouched cells hold nothing.
+    bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }
+
+    // Row y's touched cells take their area sums.
+    void sumRow(int y) {
+        if (first_[y] > last_[y]) return;
+        float* row = cells_.data() + size_t(y) * stride_;
+        const uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int end = std::min(last_[y] + 1, width_);
+        float sum = 0;
+        int x = first_[y];
+        if (narrow(y, end)) {
+            for (; x < end; ++x) row[x] = sum += row[x];
+            return;
+        }
+        while (x < end) {
+            const int spanEnd = nextUntouched(bits, x, end);
+            for (; x < spanEnd; ++x) row[x] = sum += row[x];
+            x = nextTouched(bits, spanEnd, end);
+        }
+    }
+
+    // Row y's pixels from the sums sumRow() left; then clears the row.
+    template <class Spans, class Run>
+    void putRow(int y, bool winding, const Spans& spans, const Run& run) {
+        if (first_[y] > last_[y]) return;
+        float* row = cells_.data() + size_t(y) * stride_;
+        const uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int end = std::min(last_[y] + 1, width_);
+        int x = first_[y];
+        if (narrow(y, end)) {
+            spans(y, x, end - x, row + x);
+            std::fill(row + x, row + end, 0.f);
+        } else {
+            while (x < end) {
+                const int spanEnd = nextUntouched(bits, x, end);
+                spans(y, x, spanEnd - x, row + x);
+                const float sum = row[spanEnd - 1];
+                std::fill(row + x, row + spanEnd, 0.f);
+                if (spanEnd >= end) break;
+                x = nextTouched(bits, spanEnd, end);
+                run(y, spanEnd, x, coverageOf(sum, winding));
+            }
+        }
+        clearRow(y, end);
+    }
+
+    // Clears what the sweep of row y left: the spare cells past `end` and the row's bits.
+    void clearRow(int y, int end) {
+        float* row = cells_.data() + size_t(y) * stride_;
+        uint64_t* bits = touched_.data() + size_t(y) * words_;
+        std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
+        std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
     }
 
     void touch(int y, int from, int to) {
@@ -315,6 +641,29 @@ private:
         bits[b] |= tail;
     }
 
+    // touch(y, x, x + 2).
+    void touchThree(int y, int x) {
+        first_[y] = std::min(first_[y], x);
+        last_[y] = std::max(last_[y], x + 2);
+        uint64_t* bits = touched_.data() + size_t(y) * words_;
+        const int shift = x & 63;
+        if (shift <= 61) {
+            bits[x >> 6] |= uint64_t(7) << shift;
+        } else {
+            bits[x >> 6] |= uint64_t(7) << shift;
+            bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
+        }
+    }
+
+    // touch(y, x, x + 1), the one most rows of most edges need.
+    void touchPair(int y, int x) {
+        first_[y] = std::min(first_[y], x);
+        last_[y] = std::max(last_[y], x + 1);
+        uint64_t* bits = touched_.data() + size_t(y) * words_;
+        bits[x >> 6] |= uint64_t(1) << (x & 63);
+        bits[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
+    }
+
     void line(double x0, double y0, double x1, double y1) {
         if (y0 == y1) return;
         double dir = 1;
@@ -328,53 +677,128 @@ private:
         if (x0 == x1) return upright(x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
-        for (int y = static_cast<int>(top); y < bottom; ++y) {
-            float* row = cells_.data() + size_t(y) * stride_;
+        // Rows the edge crosses whole take no share of a row's height; the first and last may.
+        const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
+        for (int y = floorOf(top); y < endRow; ++y) {
+            if (y >= firstWhole && y < endWhole) {
+                x = wholeRows(y, endWhole, x, dxdy, dir);
+                y = endWhole;
+                if (y >= endRow) break;
+            }
             const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
             const double next = x + dxdy * dy;
-            const double d = dy * dir;
-            const double a = std::clamp(std::min(x, next), 0.0, double(width_));
-            const double b = std::clamp(std::max(x, next), 0.0, double(width_));
-            const double aFloor = std::floor(a), bCeil = std::ceil(b);
-            const int ai = static_cast<int>(aFloor), bi = static_cast<int>(bCeil);
+            rowPart(y, x, next, dy * dir);
+            x = next;
+        }
+    }
+
+    // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
+    double wholeRows(int y, int end, double x, double dxdy, double dir) {
+        if (std::abs(dxdy) <= 1) return steepRows(y, end, x, dxdy, dir);
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double w = width_;
+        for (; y < end; ++y, row += stride_) {
+            const double next = x + dxdy;
+            const double a = std::clamp(std::min(x, next), 0.0, w);
+            const double b = std::clamp(std::max(x, next), 0.0, w);
+            const int ai = floorOf(a), bi = ceilOf(b);
             if (bi <= ai + 1) {
-                const double mid = 0.5 * (a + b) - aFloor;
-                row[ai] += static_cast<float>(d - d * mid);
-                row[ai + 1] += static_cast<float>(d * mid);
-                touch(y, ai, ai + 1);
+                const double mid = 0.5 * (a + b) - ai;
+                row[ai] += static_cast<float>(dir - dir * mid);
+                row[ai + 1] += static_cast<float>(dir * mid);
+                touchPair(y, ai);
             } else {
-                const double s = 1 / (b - a);
-                const double aFrac = a - aFloor;
-                const double first = 0.5 * s * (1 - aFrac) * (1 - aFrac);
-                const double bFrac = b - bCeil + 1;
-                const double lastPart = 0.5 * s * bFrac * bFrac;
-                row[ai] += static_cast<float>(d * first);
-                if (bi == ai + 2) {
-                    row[ai + 1] += static_cast<float>(d * (1 - first - lastPart));
-                } else {
-                    const double second = s * (1.5 - aFrac);
-                    row[ai + 1] += static_cast<float>(d * (second - first));
-                    const auto step = static_cast<float>(d * s);
-                    for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += step;
-                    const double upTo = second + (bi - ai - 3) * s;
-                    row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
-                }
-                row[bi] += static_cast<float>(d * lastPart);
-                touch(y, ai, bi);
+                cellsAcross(y, a, b, ai, bi, dir);
             }
             x = next;
         }
+        return x;
+    }
+
+    // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
+    // one cell or crosses into the next: both covers are worked out and one is kept, without the
+    // branch between them, which no predictor guesses for a slanted edge.
+    double steepRows(int y, int end, double x, double dxdy, double dir) {
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double w = width_;
+        const __m128d direction = _mm_set1_pd(dir), half = _mm_set1_pd(0.5), one = _mm_set_sd(1);
+        for (; y < end; ++y, row += stride_) {
+            const double next = x + dxdy;
+            const double a = std::clamp(std::min(x, next), 0.0, w);
+            const double b = std::clamp(std::max(x, next), 0.0, w);
+            const int ai = floorOf(a), bi = ceilOf(b);
+            // Within one cell: d - d × mid and d × mid.
+            const double mid = 0.5 * (a + b) - ai;
+            const __m128d within = _mm_set_pd(dir * mid, dir - dir * mid);
+            // Across into the next: d × first, d × (1 - first - last) and d × last.
+            const double s = 1 / (b - a), aFrac = a - ai, bFrac = b - bi + 1;
+            const __m128d ends = _mm_set_pd(bFrac, 1 - aFrac);
+            const __m128d parts = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(half, _mm_set1_pd(s)), ends), ends);
+            const __m128d first = _mm_unpacklo_pd(parts, parts), last = _mm_unpackhi_pd(parts, parts);
+            const __m128d middle = _mm_sub_sd(_mm_sub_sd(one, first), last);
+            const __m128d across = _mm_mul_pd(direction, _mm_unpacklo_pd(first, middle));
+            const __m128d onto = _mm_mul_sd(direction, last);
+            const __m128d crosses = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(bi > ai + 1)));
+            const __m128 pair = _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(crosses, across), _mm_andnot_pd(crosses, within)));
+            auto* cells = reinterpret_cast<__m128i*>(row + ai);
+            const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells));
+            _mm_storel_epi64(cells, _mm_castps_si128(_mm_add_ps(now, pair)));
+            row[ai + 2] += _mm_cvtss_f32(_mm_cvtpd_ps(_mm_and_pd(crosses, onto)));
+            touchThree(y, ai);
+            x = next;
+        }
+        return x;
+    }
+
+    // The cover of an edge's part within row y, from x to next, of height and direction d.
+    void rowPart(int y, double x, double next, double d) {
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double w = width_;
+        const double a = std::clamp(std::min(x, next), 0.0, w);
+        const double b = std::clamp(std::max(x, next), 0.0, w);
+        const int ai = floorOf(a), bi = ceilOf(b);
+        if (bi <= ai + 1) {
+            const double mid = 0.5 * (a + b) - ai;
+            row[ai] += static_cast<float>(d - d * mid);
+            row[ai + 1] += static_cast<float>(d * mid);
+            touchPair(y, ai);
+            return;
+        }
+        cellsAcross(y, a, b, ai, bi, d);
+    }
+
+    // rowPart() for a part from a to b that crosses cells ai … bi - 1, more than one.
+    [[gnu::noinline]] void cellsAcross(int y, double a, double b, int ai, int bi, double d) {
+        float* row = cells_.data() + size_t(y) * stride_;
+        const double aFloor = ai, bCeil = bi;
+        const double s = 1 / (b - a);
+        const double aFrac = a - aFloor;
+        const double first = 0.5 * s * (1 - aFrac) * (1 - aFrac);
+        const double bFrac = b - bCeil + 1;
+        const double lastPart = 0.5 * s * bFrac * bFrac;
+        row[ai] += static_cast<float>(d * first);
+        if (bi == ai + 2) {
+            row[ai + 1] += static_cast<float>(d * (1 - first - lastPart));
+        } else {
+            const double second = s * (1.5 - aFrac);
+            row[ai + 1] += static_cast<float>(d * (second - first));
+            const auto step = static_cast<float>(d * s);
+            for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += step;
+            const double upTo = second + (bi - ai - 3) * s;
+            row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
+        }
+        row[bi] += static_cast<float>(d * lastPart);
+        touch(y, ai, bi);
     }
 
     // An upright edge covers the same two cells of each row it crosses, by the same amounts in
     // every whole row: what line() works out for it, without working it out again each row.
     void upright(double x, double top, double bottom, double dir) {
         const double a = std::clamp(x, 0.0, double(width_));
-        const double aFloor = std::floor(a);
-        const int ai = static_cast<int>(aFloor);
-        const double mid = a - aFloor;
+        const int ai = floorOf(a);
+        const double mid = a - ai;
         const auto left = static_cast<float>(dir - dir * mid), right = static_cast<float>(dir * mid);
-        const int firstRow = static_cast<int>(top);
+        const int firstRow = floorOf(top);
         for (int y = firstRow; y < bottom; ++y) {
             float* row = cells_.data() + size_t(y) * stride_;
             const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
@@ -386,7 +810,7 @@ private:
                 row[ai] += static_cast<float>(d - d * mid);
                 row[ai + 1] += static_cast<float>(d * mid);
             }
-            touch(y, ai, ai + 1);
+            touchPair(y, ai);
         }
     }
 
@@ -412,14 +836,15 @@ uint* pixelsOf(QImage& image) {
     return reinterpret_cast<uint*>(const_cast<uchar*>(image.constBits()));
 }
 
-// Rasterises the path (its stroke with `pen` where one is given) as the painter would place it on
-// the picture and calls run(pixel row, x from, x to, coverage) in picture coordinates; false when
-// it covers nothing.
-template <class Run>
-bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, const Run& run) {
+// Walks the edges of the path (its stroke with `pen` where one is given), as the painter would
+// place it on the picture, into the thread's coverage buffer over `window`; null when it covers
+// nothing.
+Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, QRect& window,
+                  bool& winding) {
+    freshRegisters();
     const QTransform transform = painter.combinedTransform();
     const FlatOutline& outline = flatOutline(path, pen, std::sqrt(std::abs(transform.determinant())));
-    if (outline.points.empty()) return false;
+    if (outline.points.empty()) return nullptr;
     // The outline's points placed on the picture.
     thread_local std::vector<QPointF> placed;
     placed.resize(outline.points.size());
@@ -436,9 +861,9 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
         top = std::min(top, q.y());
         bottom = std::max(bottom, q.y());
     }
-    if (!(left <= right && top <= bottom)) return false;
-    const QRect window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
-    if (window.isEmpty()) return false;
+    if (!(left <= right && top <= bottom)) return nullptr;
+    window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
+    if (window.isEmpty()) return nullptr;
     thread_local Coverage coverage;
     coverage.reset(window.width(), window.height());
     const QPointF origin(window.left(), window.top());
@@ -447,8 +872,34 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
         for (int i = from; i < end; ++i) coverage.edge(placed[i] - origin, placed[i + 1 < end ? i + 1 : from] - origin);
         from = end;
     }
-    coverage.sweep(outline.winding, [&](int y, int x0, int x1, uint c) { run(window.top() + y, window.left() + x0, window.left() + x1, c); });
+    winding = outline.winding;
+    return &coverage;
+}
+
+// Rasterises the path (its stroke with `pen` where one is given) as the painter would place it on
+// the picture and calls run(pixel row, x from, x to, coverage) in picture coordinates; false when
+// it covers nothing.
+template <class Run>
+bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, const Run& run) {
+    QRect window;
+    bool winding = false;
+    Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
+    if (!coverage) return false;
+    coverage->sweep(winding, [&](int y, int x0, int x1, uint c) { run(window.top() + y, window.left() + x0, window.left() + x1, c); });
     return true;
+}
+
+// A run of pixels at one coverage of the solid colour.
+void putRun(uint* target, int count, uint solid, uint coverage) {
+    if (coverage == 0) return;
+    if (coverage == 255 && qAlpha(solid) == 255) {
+        std::fill_n(target, count, solid);
+        return;
+    }
+    const uint s = byteMul(solid, coverage);
+    // Most runs are a single pixel an edge crosses.
+    if (count == 1) *target = s + byteMul(*target, qAlpha(~s));
+    else blendRun(target, count, s, qAlpha(~s));
 }
 
 void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QPen* pen, const QColor& colour) {
@@ -456,21 +907,20 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     if (qAlpha(solid) == 0) return;
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    // The colour at each coverage, worked out as the edges first need it.
-    std::array<uint, 256> atCoverage{};
-    atCoverage[255] = solid;
-    rasterise(painter, image, path, pen, [&](int y, int from, int to, uint coverage) {
-        uint* target = pixels + y * line;
-        if (coverage == 255 && qAlpha(solid) == 255) {
-            std::fill(target + from, target + to, solid);
-            return;
-        }
-        uint& s = atCoverage[coverage];
-        if (s == 0) s = byteMul(solid, coverage);
-        // Most runs are a single pixel an edge crosses.
-        if (to - from == 1) target[from] = s + byteMul(target[from], qAlpha(~s));
-        else blendRun(target + from, to - from, s, qAlpha(~s));
-    });
+    if (scalarLoops()) {
+        rasterise(painter, image, path, pen, [&](int y, int from, int to, uint coverage) {
+            putRun(pixels + y * line + from, to - from, solid, coverage);
+        });
+        return;
+    }
+    QRect window;
+    bool winding = false;
+    Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
+    if (!coverage) return;
+    uint* origin = pixels + window.top() * line + window.left();
+    coverage->sweepSpans(
+        winding, [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
+        [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
 // A gradient: the brush's pixels are worked out where the shape covers them, then put down
@@ -498,25 +948,44 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     }
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
-    rasterise(painter, image, path, nullptr, [&](int y, int from, int to, uint coverage) {
-        if (y < window.top() || y > window.bottom()) return;
+    // The brush's pixels from..to - 1 of row y.
+    const auto brushRow = [&](int y, int from, int to) -> const uint* {
+        if (!workedOut) return reinterpret_cast<const uint*>(shade.constScanLine(y - window.top())) + (from - window.left());
+        linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
+        return worked.data();
+    };
+    // A run of pixels at one coverage, within the window.
+    const auto putRun = [&](int y, int from, int to, uint coverage) {
+        if (coverage == 0 || y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
         if (from >= to) return;
         uint* target = pixels + y * line;
-        const uint* source; // the brush's pixels from `from` on
-        if (workedOut) {
-            linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
-            source = worked.data();
-        } else {
-            source = reinterpret_cast<const uint*>(shade.constScanLine(y - window.top())) + (from - window.left());
-        }
+        const uint* source = brushRow(y, from, to);
         if (coverage == 255) return blendPixels(target + from, source, to - from);
         for (int x = from; x < to; ++x) {
             const uint s = byteMul(source[x - from], coverage);
             target[x] = s + byteMul(target[x], qAlpha(~s));
         }
-    });
+    };
+    if (scalarLoops()) {
+        rasterise(painter, image, path, nullptr, putRun);
+        return;
+    }
+    QRect cover;
+    bool winding = false;
+    Coverage* coverage = edgesOf(painter, image, path, nullptr, cover, winding);
+    if (!coverage) return;
+    coverage->sweepSpans(
+        winding,
+        [&](int y, int from, int count, const float* sums) {
+            y += cover.top();
+            from += cover.left();
+            if (y < window.top() || y > window.bottom()) return;
+            const int start = std::max(from, window.left()), to = std::min(from + count, window.right() + 1);
+            if (start < to) blendShaded(pixels + y * line + start, brushRow(y, start, to), sums + (start - from), to - start, winding);
+        },
+        [&](int y, int from, int to, uint c) { putRun(cover.top() + y, cover.left() + from, cover.left() + to, c); });
 }
 
 } // namespace

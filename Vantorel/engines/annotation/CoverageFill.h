@@ -59,4 +59,9 @@ private:
 // the painter gives a picture drawn at a whole pixel.
 void blendPixels(unsigned int* target, const unsigned int* source, int count);
 
+// The instructions the pixel loops use: the processor's widest (the default), SSE2, or none but
+// one pixel and one run of a coverage at a time, which the others match exactly. For tests.
+enum class PixelLoops { widest, sse2, scalar };
+void usePixelLoops(PixelLoops loops);
+
 } // namespace vantorel

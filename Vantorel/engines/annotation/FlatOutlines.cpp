@@ -1,11 +1,12 @@
 #include "engines/annotation/FlatOutlines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <list>
-#include <unordered_map>
+#include <vector>
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -76,6 +77,68 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// Values by a 64-bit hash, in one table probed from the hash's own slot on: a lookup costs no
+// division and no node of its own, as a frame looks up hundreds of outlines.
+template <class Value>
+class Index {
+public:
+    const Value* find(uint64_t hash) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = slotOf(hash);; i = (i + 1) & mask()) {
+            const Slot& slot = slots_[i];
+            if (!slot.used) return nullptr;
+            if (slot.hash == hash) return &slot.value;
+        }
+    }
+
+    // A hash not held yet.
+    void insert(uint64_t hash, Value value) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        size_t i = slotOf(hash);
+        while (slots_[i].used) i = (i + 1) & mask();
+        slots_[i] = {hash, std::move(value), true};
+        ++count_;
+    }
+
+    void erase(uint64_t hash) {
+        if (slots_.empty()) return;
+        size_t i = slotOf(hash);
+        while (slots_[i].used && slots_[i].hash != hash) i = (i + 1) & mask();
+        if (!slots_[i].used) return;
+        // The slots after it that were pushed past their own move back, so that no probe stops short.
+        for (size_t j = (i + 1) & mask(); slots_[j].used; j = (j + 1) & mask()) {
+            const size_t home = slotOf(slots_[j].hash);
+            if (((j - home) & mask()) >= ((j - i) & mask())) {
+                slots_[i] = std::move(slots_[j]);
+                i = j;
+            }
+        }
+        slots_[i] = Slot{};
+        --count_;
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        Value value{};
+        bool used = false;
+    };
+
+    size_t mask() const { return slots_.size() - 1; }
+    size_t slotOf(uint64_t hash) const { return size_t(hash) & mask(); }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        count_ = 0;
+        for (Slot& slot : old)
+            if (slot.used) insert(slot.hash, std::move(slot.value));
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 class OutlineCache {
 public:
     const FlatOutline& outline(const QPainterPath& path, const QPen* pen, double scale) {
@@ -84,12 +147,12 @@ public:
         const double at = pen || curved(path) ? flatteningScale(scale, dashed) : 0;
         makeKey(path, pen, at, dashed ? scale : 0);
         const uint64_t hash = hashOf(key_);
-        if (const auto it = index_.find(hash); it != index_.end()) {
-            if (sameBits(it->second->key, key_)) {
-                order_.splice(order_.begin(), order_, it->second);
-                return it->second->outline;
+        if (const auto found = index_.find(hash)) {
+            if (sameBits((*found)->key, key_)) {
+                order_.splice(order_.begin(), order_, *found);
+                return (*found)->outline;
             }
-            drop(it->second);
+            drop(*found);
         }
         Entry entry;
         entry.key = key_;
@@ -99,7 +162,7 @@ public:
                       entry.outline.points.capacity() * sizeof(QPointF) + entry.outline.ends.capacity() * sizeof(int);
         bytes_ += entry.bytes;
         order_.push_front(std::move(entry));
-        index_[hash] = order_.begin();
+        index_.insert(hash, order_.begin());
         while (bytes_ > kBudgetBytes && order_.size() > 1) drop(std::prev(order_.end()));
         return order_.front().outline;
     }
@@ -145,7 +208,7 @@ private:
 
     std::vector<double> key_;
     std::list<Entry> order_;
-    std::unordered_map<uint64_t, std::list<Entry>::iterator> index_;
+    Index<std::list<Entry>::iterator> index_;
     size_t bytes_ = 0;
 };
 

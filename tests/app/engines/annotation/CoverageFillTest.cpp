@@ -1,6 +1,7 @@
 // The drawings' own fills and strokes against the painter's, pixel by pixel: the same picture but
 // for the rounding of edge coverage, and exactly the painter's where it is left to the painter.
 #include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/FlatOutlines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -312,6 +313,114 @@ TEST(CoverageFill, PixelsPutDownAsThePainterPutsAPicture) {
         blendPixels(reinterpret_cast<uint*>(ours.scanLine(y + 5)) + 9, reinterpret_cast<const uint*>(source.constScanLine(y)),
                     source.width());
     EXPECT_TRUE(ours == expected);
+}
+
+// The pixel loops built for each processor must put down what one pixel at a time puts down,
+// bit for bit: across the ends of their vectors (pictures and rows of every width up to two
+// vectors and more), at the picture's sides, and where overlapping edges sum past one and two.
+TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    const auto square = [](double x, double y, double side) { return rect({x, y, side, side}); };
+    const auto turned = [](QPainterPath path, double degrees, QPointF about) {
+        return QTransform().translate(about.x(), about.y()).rotate(degrees).translate(-about.x(), -about.y()).map(path);
+    };
+    QPainterPath thrice = square(1.3, 2.6, 9.2); // the same way round thrice: sums of two and three
+    thrice.addPath(square(3.7, 1.1, 10.4));
+    thrice.addPath(square(2.2, 4.3, 7.7));
+    QPainterPath thriceWinding = thrice;
+    thriceWinding.setFillRule(Qt::WindingFill);
+    QPainterPath star(QPointF(0.4, 3.3)); // a line of sight's dashes and a freehand's crossings
+    for (int i = 1; i <= 12; ++i) star.lineTo((i * 7 % 19) + 0.3 * i, (i * 11 % 17) + 0.2 * i);
+    const QPen thin(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen wide(Qt::black, 5.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+
+    struct Case {
+        std::string what;
+        QPainterPath path;
+        const QPen* pen = nullptr;
+        double degrees = 0;
+        bool shaded = false; // a gradient's pixels in place of one colour
+    };
+    const std::vector<Case> cases = {
+        {"odd-even sums past one and two", thrice},
+        {"winding sums past one", thriceWinding},
+        {"crossing polygon", star},
+        {"crossing polygon, winding, turned", [&] { QPainterPath p = star; p.setFillRule(Qt::WindingFill); return p; }(), nullptr, 33},
+        {"thin stroke", star, &thin},
+        {"wide stroke, turned", star, &wide, -17},
+        {"cut by every side", ellipseIn({-6.5, -4.2, 60, 50})},
+        {"wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7})},
+        {"upright edges on whole and half pixels", rect({1, 0.5, 13.5, 11})},
+        {"shaded, odd-even sums past one and two", thrice, nullptr, 0, true},
+        {"shaded, cut by every side, turned", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 21, true},
+        {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true},
+    };
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70, 101};
+    const QColor colours[] = {QColor(240, 30, 20), QColor(20, 120, 250, 140)};
+    for (const Case& c : cases)
+        for (const int width : widths)
+            for (const QColor& colour : colours) {
+                const auto draw = [&](PixelLoops loops) {
+                    usePixelLoops(loops);
+                    QImage image(width, 19, QImage::Format_ARGB32_Premultiplied);
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int x = 0; x < width; ++x) image.setPixel(x, y, qPremultiply(qRgba(x * 37, y * 53, 200, (x * 29 + y * 71) % 256)));
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.translate(0.35 * width - 6, 0); // across the picture as it widens
+                    painter.rotate(c.degrees);
+                    QLinearGradient shade(0, 0, 30, 12);
+                    shade.setColorAt(0, colour);
+                    shade.setColorAt(1, QColor(250, 220, 40, 90));
+                    if (c.pen)
+                        strokeShape(painter, c.path, QPen(colour, c.pen->widthF(), Qt::SolidLine, c.pen->capStyle(), c.pen->joinStyle()));
+                    else
+                        fillShape(painter, c.path, c.shaded ? QBrush(shade) : QBrush(colour));
+                    return image;
+                };
+                const QImage reference = draw(PixelLoops::scalar);
+                EXPECT_TRUE(draw(PixelLoops::sse2) == reference) << c.what << ", SSE2, " << width << " wide";
+                EXPECT_TRUE(draw(PixelLoops::widest) == reference) << c.what << ", widest, " << width << " wide";
+            }
+
+    // Kept pictures put down over every count of pixels, from every start.
+    std::vector<uint> source(40), target(40);
+    for (size_t i = 0; i < source.size(); ++i) {
+        const bool opaque = i % 3 == 0 || (i >= 13 && i < 30); // and a stretch of opaque ones
+        source[i] = qPremultiply(qRgba(i * 41, i * 13, i * 7, opaque ? 255 : i % 3 == 1 ? 0 : i * 23 % 256));
+        target[i] = qPremultiply(qRgba(i * 17, 200 - i, i * 5, i * 61 % 256));
+    }
+    for (int start = 0; start < 8; ++start)
+        for (int count = 0; count + start <= 34; ++count) {
+            std::vector<uint> expected = target;
+            usePixelLoops(PixelLoops::scalar);
+            blendPixels(expected.data() + 3, source.data() + start, count);
+            for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::widest}) {
+                std::vector<uint> ours = target;
+                usePixelLoops(loops);
+                blendPixels(ours.data() + 3, source.data() + start, count);
+                EXPECT_EQ(ours, expected) << count << " pixels from " << start;
+            }
+        }
+}
+
+// A frame keeps and drops outlines by the hundred: each one handed back must be that of the path
+// asked for, after more were kept than the budget holds and the oldest were dropped.
+TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
+    const auto polygon = [](int i) {
+        QPainterPath path(QPointF(i, 0));
+        for (int k = 1; k < 700; ++k) path.lineTo(i + k * 0.5, (k * 37 + i) % 101);
+        return path;
+    };
+    for (const int step : {1, 7, 1}) // all anew, then some kept and some dropped, then again
+        for (int i = 0; i < 900; i += step) {
+            const QPainterPath path = polygon(i);
+            const QPolygonF points = path.toSubpathPolygons().front();
+            const std::vector<QPointF> expected(points.begin(), points.end());
+            ASSERT_EQ(flatOutline(path, nullptr, 1).points, expected) << i;
+        }
 }
 
 } // namespace
