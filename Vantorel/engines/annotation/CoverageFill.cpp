@@ -36,14 +36,6 @@ QImage* plainTarget(QPainter& painter, const QPainterPath& path, double reach = 
     return image;
 }
 
-// The brush's colour at the painter's opacity, premultiplied, as the raster engine makes it.
-uint solidColour(const QColor& colour, double opacity) {
-    QRgba64 c = colour.rgba64();
-    const uint alpha256 = static_cast<uint>(std::lround(opacity * 256));
-    c.setAlpha(static_cast<quint16>((uint(c.alpha()) * alpha256) >> 8));
-    return c.premultiplied().toArgb32();
-}
-
 uint byteMul(uint x, uint a) {
     quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
     t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
@@ -333,6 +325,26 @@ void blendPixels(uint* target, const uint* source, int count) {
     if (avx2Loops()) return blendPixelsAvx2(target, source, count);
     if (!scalarLoops()) return blendPixelsSse2(target, source, count);
     for (int i = 0; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
+}
+
+void blendSolid(uint* target, int count, uint solid) {
+    if (qAlpha(solid) == 255) {
+        std::fill_n(target, count, solid);
+        return;
+    }
+    freshRegisters();
+    blendRun(target, count, solid, qAlpha(~solid));
+}
+
+uint solidOver(uint target, uint solid, uint coverage) { return overAt(target, solid, coverage); }
+
+uint painterSolid(const QColor& colour, double opacity) {
+    // The raster engine keeps the painter's opacity in 256ths, cut short, and works the colour
+    // out at 16 bits a channel.
+    QRgba64 c = colour.rgba64();
+    const auto opacity256 = static_cast<uint>(std::clamp(opacity, 0.0, 1.0) * 256);
+    if (opacity256 != 256) c.setAlpha(static_cast<quint16>((uint(c.alpha()) * opacity256) >> 8));
+    return c.premultiplied().toArgb32();
 }
 
 namespace {
@@ -903,7 +915,7 @@ void putRun(uint* target, int count, uint solid, uint coverage) {
 }
 
 void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QPen* pen, const QColor& colour) {
-    const uint solid = solidColour(colour, painter.opacity());
+    const uint solid = painterSolid(colour, painter.opacity());
     if (qAlpha(solid) == 0) return;
     uint* pixels = pixelsOf(image);
     const qsizetype line = image.bytesPerLine() / 4;
@@ -1064,7 +1076,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     if (!clip.any) return true;
     uint* pixels = pixelsOf(*image);
     const qsizetype line = image->bytesPerLine() / 4;
-    const uint solid = solidColour(pen.color(), painter.opacity());
+    const uint solid = painterSolid(pen.color(), painter.opacity());
     rasterise(painter, *image, path, &pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (y < window.top() || y > window.bottom()) return;

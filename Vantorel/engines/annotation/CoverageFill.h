@@ -6,6 +6,7 @@
 #include <QTransform>
 
 class QBrush;
+class QColor;
 class QLinearGradient;
 class QSize;
 class QPainter;
@@ -58,6 +59,12 @@ private:
 // Puts premultiplied pixels over a row of a premultiplied picture, source over, with the pixels
 // the painter gives a picture drawn at a whole pixel.
 void blendPixels(unsigned int* target, const unsigned int* source, int count);
+// Puts a premultiplied solid colour over a row of a premultiplied picture, source over, as the
+// painter blends a solid fill; and over one pixel at a coverage of 0…255.
+void blendSolid(unsigned int* target, int count, unsigned int solid);
+unsigned int solidOver(unsigned int target, unsigned int solid, unsigned int coverage);
+// The premultiplied colour the painter fills with: `colour` at the painter's opacity.
+unsigned int painterSolid(const QColor& colour, double opacity);
 
 // The instructions the pixel loops use: the processor's widest (the default), SSE2, or none but
 // one pixel and one run of a coverage at a time, which the others match exactly. For tests.

@@ -7,10 +7,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace vantorel {
 namespace {
 
@@ -37,35 +33,6 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
             if (lit(w - 1, y)) return true;
     return false;
 }
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// blendPixels eight pixels a step, with the same arithmetic, where the processor has the wider
-// registers: putting pictures down is most of what a frame of still drawings costs.
-__attribute__((target("avx2"))) void blendPixelsWide(uint* target, const uint* source, int count) {
-    int i = 0;
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255), half = _mm256_set1_epi16(0x80);
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        const __m256i keep = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
-        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(keep, keep));
-        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(keep, keep));
-        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), half), 8);
-        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), half), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s));
-    }
-    blendPixels(target + i, source + i, count - i);
-}
-
-void blendSpriteRow(uint* target, const uint* source, int count) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) blendPixelsWide(target, source, count);
-    else blendPixels(target, source, count);
-}
-#else
-void blendSpriteRow(uint* target, const uint* source, int count) { blendPixels(target, source, count); }
-#endif
 
 QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
     return world.mapRect(bounds).toAlignedRect().adjusted(-kFirstPadding, -kFirstPadding, kFirstPadding, kFirstPadding).intersected(device);
@@ -201,7 +168,7 @@ void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
         if (x < 0) skip = -x;
         if (x + length > width) length = width - x;
         if (y >= 0 && y < height && length > skip)
-            blendSpriteRow(pixels + y * line + x + skip, from + skip, length - skip);
+            blendPixels(pixels + y * line + x + skip, from + skip, length - skip);
         from += run.length;
     }
 }
