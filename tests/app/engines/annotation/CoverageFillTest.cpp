@@ -423,5 +423,37 @@ TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
         }
 }
 
+// A drawing fading by its keyframes is drawn at a painter opacity between 256ths: its solid
+// fills and strokes take the painter's colour there to the unit, as the painter cuts the opacity
+// short (rounded, half of these came out a unit off), and so does a darkening of the frame.
+TEST(CoverageFill, SolidFillsAtAnyPainterOpacityTakeThePaintersColour) {
+    const QPen pen(QColor(30, 160, 230), 12, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPainterPath line(QPointF(20, 50));
+    line.lineTo(380, 50);
+    for (int k = 0; k < 256; k += 5) {
+        const double opacity = (k + 0.6) / 256;
+        const auto draw = [&](QPainter& p, bool ours) {
+            p.setOpacity(opacity);
+            fill(p, ours, rect({20, 100, 360, 150}), QColor(200, 100, 50, 230));
+            stroke(p, ours, line, pen);
+        };
+        const QImage mine = picture(draw, true), painters = picture(draw, false);
+        for (const QPoint inside : {QPoint(200, 175), QPoint(200, 50)})
+            EXPECT_EQ(mine.pixel(inside), painters.pixel(inside)) << "opacity " << opacity << " at " << inside.y();
+    }
+    for (const double opacity : {0.3 + 0.6 / 256, 0.71}) {
+        QImage mine(7, 1, QImage::Format_ARGB32_Premultiplied), painters = mine;
+        mine.fill(QColor(70, 110, 60, 160));
+        painters.fill(QColor(70, 110, 60, 160));
+        auto* row = reinterpret_cast<uint*>(mine.scanLine(0));
+        blendSolid(row, 7, painterSolid(QColor(0, 0, 0), opacity));
+        QPainter p(&painters);
+        p.setOpacity(opacity);
+        p.fillRect(painters.rect(), Qt::black);
+        p.end();
+        EXPECT_TRUE(mine == painters) << opacity;
+    }
+}
+
 } // namespace
 } // namespace vantorel
