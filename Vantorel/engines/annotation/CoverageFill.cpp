@@ -709,11 +709,9 @@ private:
             const double a = std::clamp(std::min(x, next), 0.0, w);
             const double b = std::clamp(std::max(x, next), 0.0, w);
             const int ai = floorOf(a), bi = ceilOf(b);
-            if (bi <= ai + 1) {
-                const double mid = 0.5 * (a + b) - ai;
-                row[ai] += static_cast<float>(dir - dir * mid);
-                row[ai + 1] += static_cast<float>(dir * mid);
-                touchPair(y, ai);
+            if (bi <= ai + 2) {
+                twoCells(row, a, b, ai, bi, dir);
+                touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
             } else {
                 cellsAcross(y, a, b, ai, bi, dir);
             }
