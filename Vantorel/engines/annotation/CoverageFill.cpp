@@ -653,18 +653,13 @@ private:
         bits[b] |= tail;
     }
 
-    // touch(y, x, x + 2).
-    void touchThree(int y, int x) {
-        first_[y] = std::min(first_[y], x);
-        last_[y] = std::max(last_[y], x + 2);
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
+    // touch(y, x, x + 2), on the row's own first, last and bits.
+    static void touchThree(int& first, int& last, uint64_t* bits, int x) {
+        first = std::min(first, x);
+        last = std::max(last, x + 2);
         const int shift = x & 63;
-        if (shift <= 61) {
-            bits[x >> 6] |= uint64_t(7) << shift;
-        } else {
-            bits[x >> 6] |= uint64_t(7) << shift;
-            bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
-        }
+        bits[x >> 6] |= uint64_t(7) << shift;
+        if (shift > 61) bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
     }
 
     // touch(y, x, x + 1), the one most rows of most edges need.
@@ -714,11 +709,9 @@ private:
             const double a = std::clamp(std::min(x, next), 0.0, w);
             const double b = std::clamp(std::max(x, next), 0.0, w);
             const int ai = floorOf(a), bi = ceilOf(b);
-            if (bi <= ai + 1) {
-                const double mid = 0.5 * (a + b) - ai;
-                row[ai] += static_cast<float>(dir - dir * mid);
-                row[ai + 1] += static_cast<float>(dir * mid);
-                touchPair(y, ai);
+            if (bi <= ai + 2) {
+                twoCells(row, a, b, ai, bi, dir);
+                touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
             } else {
                 cellsAcross(y, a, b, ai, bi, dir);
             }
@@ -727,36 +720,48 @@ private:
         return x;
     }
 
+    // The cover of a row's part from a to b, of height and direction d, that lies within cell ai
+    // or crosses into the next (bi at most ai + 2), put into cells ai … ai + 2: both covers are
+    // worked out and one is kept, without the branch between them, which no predictor guesses
+    // for a slanted edge. The same floats as the one-cell sum and cellsAcross() give, to the bit.
+    [[gnu::always_inline]] static void twoCells(float* row, double a, double b, int ai, int bi, double d) {
+        const __m128d direction = _mm_set1_pd(d), half = _mm_set1_pd(0.5), one = _mm_set_sd(1);
+        // Within one cell: d - d × mid and d × mid.
+        const double mid = 0.5 * (a + b) - ai;
+        const __m128d within = _mm_set_pd(d * mid, d - d * mid);
+        // Across into the next: d × first, d × (1 - first - last) and d × last.
+        const double s = 1 / (b - a), aFrac = a - ai, bFrac = b - bi + 1;
+        const __m128d ends = _mm_set_pd(bFrac, 1 - aFrac);
+        const __m128d parts = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(half, _mm_set1_pd(s)), ends), ends);
+        const __m128d first = _mm_unpacklo_pd(parts, parts), last = _mm_unpackhi_pd(parts, parts);
+        const __m128d middle = _mm_sub_sd(_mm_sub_sd(one, first), last);
+        const __m128d across = _mm_mul_pd(direction, _mm_unpacklo_pd(first, middle));
+        const __m128d onto = _mm_mul_sd(direction, last);
+        const __m128d crosses = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(bi > ai + 1)));
+        const __m128 pair = _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(crosses, across), _mm_andnot_pd(crosses, within)));
+        auto* cells = reinterpret_cast<__m128i*>(row + ai);
+        const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells));
+        _mm_storel_epi64(cells, _mm_castps_si128(_mm_add_ps(now, pair)));
+        row[ai + 2] += _mm_cvtss_f32(_mm_cvtpd_ps(_mm_and_pd(crosses, onto)));
+    }
+
     // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
-    // one cell or crosses into the next: both covers are worked out and one is kept, without the
-    // branch between them, which no predictor guesses for a slanted edge.
+    // one cell or crosses into the next. The buffer's members are held in locals, which the
+    // stores to its cells would otherwise have read again each row.
     double steepRows(int y, int end, double x, double dxdy, double dir) {
-        float* row = cells_.data() + size_t(y) * stride_;
+        const size_t stride = stride_, words = words_;
+        float* row = cells_.data() + size_t(y) * stride;
+        uint64_t* bits = touched_.data() + size_t(y) * words;
+        int* firsts = first_.data();
+        int* lasts = last_.data();
         const double w = width_;
-        const __m128d direction = _mm_set1_pd(dir), half = _mm_set1_pd(0.5), one = _mm_set_sd(1);
-        for (; y < end; ++y, row += stride_) {
+        for (; y < end; ++y, row += stride, bits += words) {
             const double next = x + dxdy;
             const double a = std::clamp(std::min(x, next), 0.0, w);
             const double b = std::clamp(std::max(x, next), 0.0, w);
             const int ai = floorOf(a), bi = ceilOf(b);
-            // Within one cell: d - d × mid and d × mid.
-            const double mid = 0.5 * (a + b) - ai;
-            const __m128d within = _mm_set_pd(dir * mid, dir - dir * mid);
-            // Across into the next: d × first, d × (1 - first - last) and d × last.
-            const double s = 1 / (b - a), aFrac = a - ai, bFrac = b - bi + 1;
-            const __m128d ends = _mm_set_pd(bFrac, 1 - aFrac);
-            const __m128d parts = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(half, _mm_set1_pd(s)), ends), ends);
-            const __m128d first = _mm_unpacklo_pd(parts, parts), last = _mm_unpackhi_pd(parts, parts);
-            const __m128d middle = _mm_sub_sd(_mm_sub_sd(one, first), last);
-            const __m128d across = _mm_mul_pd(direction, _mm_unpacklo_pd(first, middle));
-            const __m128d onto = _mm_mul_sd(direction, last);
-            const __m128d crosses = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(bi > ai + 1)));
-            const __m128 pair = _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(crosses, across), _mm_andnot_pd(crosses, within)));
-            auto* cells = reinterpret_cast<__m128i*>(row + ai);
-            const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells));
-            _mm_storel_epi64(cells, _mm_castps_si128(_mm_add_ps(now, pair)));
-            row[ai + 2] += _mm_cvtss_f32(_mm_cvtpd_ps(_mm_and_pd(crosses, onto)));
-            touchThree(y, ai);
+            twoCells(row, a, b, ai, bi, dir);
+            touchThree(firsts[y], lasts[y], bits, ai);
             x = next;
         }
         return x;
@@ -769,11 +774,10 @@ private:
         const double a = std::clamp(std::min(x, next), 0.0, w);
         const double b = std::clamp(std::max(x, next), 0.0, w);
         const int ai = floorOf(a), bi = ceilOf(b);
-        if (bi <= ai + 1) {
-            const double mid = 0.5 * (a + b) - ai;
-            row[ai] += static_cast<float>(d - d * mid);
-            row[ai + 1] += static_cast<float>(d * mid);
-            touchPair(y, ai);
+        // Most parts of short edges lie within a cell or cross into the next, either as often.
+        if (bi <= ai + 2) {
+            twoCells(row, a, b, ai, bi, d);
+            touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
             return;
         }
         cellsAcross(y, a, b, ai, bi, d);

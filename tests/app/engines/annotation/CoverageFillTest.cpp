@@ -134,6 +134,15 @@ TEST(CoverageFill, ShapesLookAsThePainterDrawsThemBarEdgeRounding) {
              beam.closeSubpath();
              ours ? fillShape(p, beam, shade) : p.fillPath(beam, shade);
          }},
+        {"small rings and dots, the last ones over the right side", [&](QPainter& p, bool ours) {
+             // Their edges cross a row within a cell or into the next, the commonest parts.
+             const QPen thin(QColor(20, 20, 240, 210), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+             for (int i = 0; i < 12; ++i) {
+                 const QPointF centre(310 + 8.37 * i, 40 + 0.29 * i);
+                 stroke(p, ours, ellipseIn({centre.x() - 2.6, centre.y() - 2.2, 5.2, 4.4}), thin);
+                 fill(p, ours, ellipseIn({centre.x() - 1.3, centre.y() + 11.7, 2.6, 2.6}), QColor(250, 250, 250, 200));
+             }
+         }},
         {"opaque fill", [&](QPainter& p, bool ours) {
              p.rotate(-20);
              fill(p, ours, rect({-40, 120, 260, 200}), QColor(10, 20, 250));
