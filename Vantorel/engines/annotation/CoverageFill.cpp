@@ -217,33 +217,39 @@ VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255)), _mm256_set1_ps(0.5f)));
 }
 
+// Four pixels d under brush pixels (sixteen-bit lanes, two pixels a half) at coverages c,
+// source over, as overAt() rounds.
+[[gnu::always_inline]] inline __m128i overCovered(__m128i d, __m128i brushLo, __m128i brushHi, __m128i c) {
+    const __m128i zero = _mm_setzero_si128(), both = _mm_or_si128(c, _mm_slli_epi32(c, 16));
+    const __m128i sLo = mulRound(brushLo, _mm_unpacklo_epi32(both, both)), sHi = mulRound(brushHi, _mm_unpackhi_epi32(both, both));
+    const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(sLo)), hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(sHi));
+    return _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi));
+}
+
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256i overCovered(__m256i d, __m256i brushLo, __m256i brushHi, __m256i c) {
+    const __m256i zero = _mm256_setzero_si256(), both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
+    const __m256i sLo = mulRound(brushLo, _mm256_unpacklo_epi32(both, both)),
+                  sHi = mulRound(brushHi, _mm256_unpackhi_epi32(both, both));
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
+                  hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+}
+
 // Puts `solid` over `count` pixels, each at the coverage of its area sum; `sums` may be read up
 // to seven floats past its end.
 void blendCoveredSse2(uint* target, const float* sums, int count, uint solid, bool winding) {
     const __m128i zero = _mm_setzero_si128(), colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        const __m128i c = coverageOf(_mm_loadu_ps(sums + i), winding);
-        const __m128i both = _mm_or_si128(c, _mm_slli_epi32(c, 16));
-        const __m128i sLo = mulRound(colour, _mm_unpacklo_epi32(both, both)), sHi = mulRound(colour, _mm_unpackhi_epi32(both, both));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(sLo)), hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(sHi));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), overCovered(d, colour, colour, coverageOf(_mm_loadu_ps(sums + i), winding)));
     }
     for (; i < count; ++i) target[i] = overAt(target[i], solid, coverageOf(sums[i], winding));
 }
 
 VANTOREL_AVX2 void blendCoveredAvx2(uint* target, const float* sums, int count, uint solid, bool winding) {
     const __m256i zero = _mm256_setzero_si256(), colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero);
-    const auto blend = [&](__m256i d, __m256 sum) VANTOREL_AVX2 {
-        const __m256i c = coverageOf(sum, winding);
-        const __m256i both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
-        const __m256i sLo = mulRound(colour, _mm256_unpacklo_epi32(both, both)),
-                      sHi = mulRound(colour, _mm256_unpackhi_epi32(both, both));
-        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
-                      hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
-        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
-    };
+    const auto blend = [&](__m256i d, __m256 sum) VANTOREL_AVX2 { return overCovered(d, colour, colour, coverageOf(sum, winding)); };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
@@ -267,14 +273,11 @@ void blendShadedSse2(uint* target, const uint* source, const float* sums, int co
     const __m128i zero = _mm_setzero_si128();
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        const __m128i c = coverageOf(_mm_loadu_ps(sums + i), winding);
-        const __m128i both = _mm_or_si128(c, _mm_slli_epi32(c, 16));
         const __m128i brush = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i sLo = mulRound(_mm_unpacklo_epi8(brush, zero), _mm_unpacklo_epi32(both, both));
-        const __m128i sHi = mulRound(_mm_unpackhi_epi8(brush, zero), _mm_unpackhi_epi32(both, both));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        const __m128i lo = mulRound(_mm_unpacklo_epi8(d, zero), keepOf16(sLo)), hi = mulRound(_mm_unpackhi_epi8(d, zero), keepOf16(sHi));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         overCovered(d, _mm_unpacklo_epi8(brush, zero), _mm_unpackhi_epi8(brush, zero),
+                                     coverageOf(_mm_loadu_ps(sums + i), winding)));
     }
     for (; i < count; ++i) {
         const uint s = byteMul(source[i], coverageOf(sums[i], winding));
@@ -285,13 +288,7 @@ void blendShadedSse2(uint* target, const uint* source, const float* sums, int co
 VANTOREL_AVX2 void blendShadedAvx2(uint* target, const uint* source, const float* sums, int count, bool winding) {
     const __m256i zero = _mm256_setzero_si256();
     const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
-        const __m256i c = coverageOf(sum, winding);
-        const __m256i both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
-        const __m256i sLo = mulRound(_mm256_unpacklo_epi8(brush, zero), _mm256_unpacklo_epi32(both, both));
-        const __m256i sHi = mulRound(_mm256_unpackhi_epi8(brush, zero), _mm256_unpackhi_epi32(both, both));
-        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
-                      hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
-        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+        return overCovered(d, _mm256_unpacklo_epi8(brush, zero), _mm256_unpackhi_epi8(brush, zero), coverageOf(sum, winding));
     };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
