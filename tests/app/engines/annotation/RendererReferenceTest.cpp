@@ -199,6 +199,31 @@ QImage rendered(AnnotationKind kind, DrawingSpriteCache* sprites = nullptr, cons
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
+// The frame at `clockMs`, `seconds` past the reference instant (the markers' phases).
+DrawingFrame frameOf(double clockMs, double seconds = 0) {
+    return {static_cast<int64_t>(clockMs), Date::fromReferenceSeconds(kReferenceSecondsOfFrame + seconds), true, std::nullopt, {}};
+}
+
+// The drawings as `frame` shows them over a plain picture, at `scale` of the drawing space.
+QImage onPlainPicture(const std::vector<const Annotation*>& drawings, const DrawingFrame& frame,
+                      DrawingSpriteCache* sprites = nullptr, double scale = 0.5) {
+    QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(70, 110, 60));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    for (const Annotation* drawing : drawings)
+        PlaylistDrawingBurnIn::draw(*drawing, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
+    painter.end();
+    return picture;
+}
+
+std::vector<const Annotation*> pointers(const Drawings& drawings) {
+    std::vector<const Annotation*> out;
+    for (const auto& drawing : drawings) out.push_back(drawing.get());
+    return out;
+}
+
 int channelDifference(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
@@ -312,19 +337,7 @@ TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
     drawings.push_back(std::move(text));
 
     double clock = kClockMs, scale = 0.5;
-    const auto frameAt = [&](DrawingSpriteCache* sprites) {
-        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(QColor(70, 110, 60));
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        const DrawingFrame frame{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true,
-                                 std::nullopt, {}};
-        for (const auto& drawing : drawings)
-            PlaylistDrawingBurnIn::draw(*drawing, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
-        painter.end();
-        return picture;
-    };
+    const auto frameAt = [&](DrawingSpriteCache* sprites) { return onPlainPicture(pointers(drawings), frameOf(clock), sprites, scale); };
     DrawingSpriteCache sprites;
     const auto settle = [&] { // three frames alike: the pictures are kept and put down
         for (int i = 0; i < 3; ++i) frameAt(&sprites);
@@ -363,17 +376,7 @@ TEST(RendererReferenceSprites, AStillClosedLinkShowsItsLeadPulsingBetweenItsKept
     PlayerLinkAnnotation link(look(1, 5, 0.8),
                               {{{200, 180}, "1"}, {{290, 200}, "2"}, {{240, 260}, ""}}, 150, true, 0.3,
                               FloorMarkerShape::hexagon, FloorMarkerSpin::off);
-    const auto frameAt = [&](double seconds, DrawingSpriteCache* sprites) {
-        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(QColor(70, 110, 60));
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(0.5, 0.5);
-        const DrawingFrame frame{0, Date::fromReferenceSeconds(kReferenceSecondsOfFrame + seconds), true, std::nullopt, {}};
-        PlaylistDrawingBurnIn::draw(link, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
-        painter.end();
-        return picture;
-    };
+    const auto frameAt = [&](double seconds, DrawingSpriteCache* sprites) { return onPlainPicture({&link}, frameOf(0, seconds), sprites); };
     DrawingSpriteCache sprites;
     QImage previous;
     for (int frame = 0; frame < 8; ++frame) {
@@ -441,16 +444,7 @@ TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLay
     PlayerIconAnnotation icon(look(1), RectangleAnnotation::cornersFrom({100, 100}, {260, 164}), "7",
                               FloorMarkerShape::ring, FloorMarkerSpin::off);
     double scale = 0.5;
-    const auto draw = [&] {
-        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(QColor(70, 110, 60));
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        const DrawingFrame frame{0, Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true, std::nullopt, {}};
-        PlaylistDrawingBurnIn::draw(icon, painter, frame, nullptr, nullptr, QSizeF(1920, 1080));
-        return picture;
-    };
+    const auto draw = [&] { return onPlainPicture({&icon}, frameOf(0), nullptr, scale); };
     const QImage first = draw();
     EXPECT_EQ(draw(), first);
 
@@ -483,18 +477,7 @@ TEST(RendererReferenceLayers, AMovingMarkerKeepsNoLayerUntilItStandsStill) {
     PlayerIconAnnotation icon(look(1), RectangleAnnotation::cornersFrom({100, 100}, {260, 164}), "7",
                               FloorMarkerShape::ring, FloorMarkerSpin::off);
     keyframe(icon);
-    const auto frameAt = [&](double clock, DrawingSpriteCache* sprites) {
-        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(QColor(70, 110, 60));
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(0.5, 0.5);
-        const DrawingFrame frame{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame),
-                                 true, std::nullopt, {}};
-        PlaylistDrawingBurnIn::draw(icon, painter, frame, nullptr, nullptr, QSizeF(1920, 1080), sprites);
-        painter.end();
-        return picture;
-    };
+    const auto frameAt = [&](double clock, DrawingSpriteCache* sprites) { return onPlainPicture({&icon}, frameOf(clock), sprites); };
     std::vector<QImage> expected;
     for (int frame = 0; frame < 5; ++frame) expected.push_back(frameAt(300 + 40 * frame, nullptr));
     DrawingSpriteCache sprites;
@@ -531,19 +514,7 @@ TEST(RendererReferenceOutlines, AnEditedOrMovedDrawingNeverShowsAnOutlineKeptBef
     drawings.push_back(std::move(polygon));
 
     double clock = kClockMs;
-    const auto frame = [&] {
-        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(QColor(70, 110, 60));
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(0.5, 0.5);
-        const DrawingFrame at{static_cast<int64_t>(clock), Date::fromReferenceSeconds(kReferenceSecondsOfFrame), true,
-                              std::nullopt, {}};
-        for (const auto& drawing : drawings)
-            PlaylistDrawingBurnIn::draw(*drawing, painter, at, nullptr, nullptr, QSizeF(1920, 1080));
-        painter.end();
-        return picture;
-    };
+    const auto frame = [&] { return onPlainPicture(pointers(drawings), frameOf(clock)); };
     const auto onAFreshThread = [&] {
         QImage picture;
         std::thread([&] { picture = frame(); }).join();
