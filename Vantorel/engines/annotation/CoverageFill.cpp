@@ -18,11 +18,8 @@
 #include <QPainterPath>
 
 namespace vantorel {
-namespace {
 
-// The picture a painter draws into when the plain case holds. With `inside`, only for a shape
-// that lies, `reach` round its outline, wholly within the picture.
-QImage* plainTarget(QPainter& painter, const QPainterPath& path, double reach = 0, bool inside = false) {
+QImage* plainPicture(QPainter& painter) {
     QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
@@ -30,6 +27,16 @@ QImage* plainTarget(QPainter& painter, const QPainterPath& path, double reach = 
     if (painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         !painter.testRenderHint(QPainter::Antialiasing))
         return nullptr;
+    return image;
+}
+
+namespace {
+
+// The picture a painter draws into when the plain case holds. With `inside`, only for a shape
+// that lies, `reach` round its outline, wholly within the picture.
+QImage* plainTarget(QPainter& painter, const QPainterPath& path, double reach = 0, bool inside = false) {
+    QImage* image = plainPicture(painter);
+    if (!image) return nullptr;
     if (inside && !QRectF(image->rect()).contains(painter.combinedTransform().mapRect(
                       path.controlPointRect().adjusted(-reach, -reach, reach, reach))))
         return nullptr;
@@ -333,7 +340,7 @@ void blendSolid(uint* target, int count, uint solid) {
     blendRun(target, count, solid, qAlpha(~solid));
 }
 
-uint solidOver(uint target, uint solid, uint coverage) { return overAt(target, solid, coverage); }
+uint pixelOver(uint target, uint source, uint coverage) { return overAt(target, source, coverage); }
 
 uint painterSolid(const QColor& colour, double opacity) {
     // The raster engine keeps the painter's opacity in 256ths, cut short, and works the colour
@@ -558,24 +565,17 @@ public:
     }
 
 private:
-    static int nextTouched(const uint64_t* bits, int from, int end) {
-        if (from >= end) return end;
-        int k = from >> 6;
-        uint64_t word = bits[k] & (~uint64_t(0) << (from & 63));
-        while (!word) {
-            if (++k * 64 >= end) return end;
-            word = bits[k];
-        }
-        return std::min(k * 64 + __builtin_ctzll(word), end);
-    }
+    static int nextTouched(const uint64_t* bits, int from, int end) { return nextWhere(bits, from, end, 0); }
+    static int nextUntouched(const uint64_t* bits, int from, int end) { return nextWhere(bits, from, end, ~uint64_t(0)); }
 
-    static int nextUntouched(const uint64_t* bits, int from, int end) {
+    // The first cell from `from` on whose bit, flipped by `flip`, is set; `end` if none before.
+    static int nextWhere(const uint64_t* bits, int from, int end, uint64_t flip) {
         if (from >= end) return end;
         int k = from >> 6;
-        uint64_t word = ~bits[k] & (~uint64_t(0) << (from & 63));
+        uint64_t word = (bits[k] ^ flip) & (~uint64_t(0) << (from & 63));
         while (!word) {
             if (++k * 64 >= end) return end;
-            word = ~bits[k];
+            word = bits[k] ^ flip;
         }
         return std::min(k * 64 + __builtin_ctzll(word), end);
     }
@@ -1039,12 +1039,9 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
 
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within,
                   bool clear) {
-    QImage* image = painter.device() && painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device())
-                                                                                         : nullptr;
-    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1 ||
-        painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !painter.testRenderHint(QPainter::Antialiasing) || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
-        !wideEnough(painter, pen) || pen.brush().style() != Qt::SolidPattern)
+    QImage* image = plainPicture(painter);
+    if (!image || pen.style() != Qt::SolidLine || pen.isCosmetic() || !wideEnough(painter, pen) ||
+        pen.brush().style() != Qt::SolidPattern)
         return false;
     // The clip's coverage, a byte a pixel over the window it lies in; a marker's rim is cut twice
     // within one ring, so the last one is kept.

@@ -7,6 +7,7 @@
 
 class QBrush;
 class QColor;
+class QImage;
 class QLinearGradient;
 class QSize;
 class QPainter;
@@ -25,6 +26,8 @@ namespace vantorel {
 // clip, source-over, antialiased, a solid colour or a gradient; pens wider than a pixel, dashed
 // ones only within the picture. Anything else is left to the painter.
 void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// The picture `painter` draws into where the plain case holds, else null.
+QImage* plainPicture(QPainter& painter);
 void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // Strokes the path only within the shape `within`, as the painter does with `within` for its
 // clip; with `clear`, the stroke clears the picture instead of painting. False (nothing drawn)
@@ -60,9 +63,10 @@ private:
 // the painter gives a picture drawn at a whole pixel.
 void blendPixels(unsigned int* target, const unsigned int* source, int count);
 // Puts a premultiplied solid colour over a row of a premultiplied picture, source over, as the
-// painter blends a solid fill; and over one pixel at a coverage of 0…255.
+// painter blends a solid fill.
 void blendSolid(unsigned int* target, int count, unsigned int solid);
-unsigned int solidOver(unsigned int target, unsigned int solid, unsigned int coverage);
+// One premultiplied pixel put over another at a coverage of 0…255, as the painter blends a span.
+unsigned int pixelOver(unsigned int target, unsigned int source, unsigned int coverage);
 // The premultiplied colour the painter fills with: `colour` at the painter's opacity.
 unsigned int painterSolid(const QColor& colour, double opacity);
 

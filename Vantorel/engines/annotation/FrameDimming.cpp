@@ -40,13 +40,8 @@ void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
 }
 
 bool fillAroundHole(QPainter& painter, const QRectF& area, const QPainterPath& hole, const QColor& colour) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image) return false;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1) return false;
-    if (painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !painter.testRenderHint(QPainter::Antialiasing) || painter.viewTransformEnabled())
-        return false;
+    QImage* image = plainPicture(painter);
+    if (!image || painter.viewTransformEnabled()) return false;
     const QTransform placement = painter.worldTransform();
     // A pixel to spare: the area's own edges must not reach the picture.
     if (placement.type() > QTransform::TxScale ||
@@ -81,7 +76,7 @@ bool fillAroundHole(QPainter& painter, const QRectF& area, const QPainterPath& h
             for (x = clear; x < end && covered[x] != 0; ++x) {
                 const uint h = qAlpha(covered[x]);
                 if (h == 255) continue;
-                row[x] = solidOver(row[x], s, 255 - h);
+                row[x] = pixelOver(row[x], s, 255 - h);
             }
         }
     }

@@ -28,13 +28,6 @@ constexpr double kCrosshairArm = 0.15; // of the radius
 constexpr int kFixedScale = 1 << 16;
 constexpr int kHalfPoint = 1 << 15;
 
-uint timesCoverage(uint x, uint a) {
-    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return uint(t) | uint(t >> 24);
-}
-
 // How much of pixel `p` (its left or top at p) lies between `from` and `to`.
 double coveredPart(int p, double from, double to) {
     return std::clamp(std::min(to, p + 1.0) - std::max(from, double(p)), 0.0, 1.0);
@@ -64,12 +57,7 @@ void sampleRow(uint* out, int count, int fx, int step, const uint* rb, const uin
 
 // The plain case of CoverageFill.h, at full opacity.
 bool plainPainter(QPainter& painter) {
-    const QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image) return false;
-    const auto* target = static_cast<const QImage*>(device);
-    return target->format() == QImage::Format_ARGB32_Premultiplied && target->devicePixelRatio() == 1 &&
-           !painter.hasClipping() && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-           painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() && painter.opacity() == 1;
+    return plainPicture(painter) && !painter.viewTransformEnabled() && painter.opacity() == 1;
 }
 
 } // namespace
@@ -205,10 +193,7 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
             if (c == 255) {
                 blendPixels(row + x, samples, end - i);
             } else {
-                for (int k = 0; k < end - i; ++k) {
-                    const uint sc = timesCoverage(samples[k], c);
-                    row[x + k] = sc + timesCoverage(row[x + k], qAlpha(~sc));
-                }
+                for (int k = 0; k < end - i; ++k) row[x + k] = pixelOver(row[x + k], samples[k], c);
             }
             i = end;
         }
