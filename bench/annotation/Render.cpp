@@ -2,9 +2,10 @@
 // floor-marked, 4 dimming the frame, 2 of them lenses, half keyframed) into a 1920 × 1080 picture
 // under 16 ms a frame (median); 200 drawings into 960 × 540 under 8 ms. The time is the process's
 // CPU time, so that fills Qt hands to its pool threads count too. Each runs two ways: as a
-// surface draws a frame (on a pool thread where fills stay inline, still drawings put down from
-// their kept pictures), and "Direct" (each drawing drawn anew from the calling thread), the
-// baseline.
+// surface draws a frame while the video plays (on a pool thread where fills stay inline, still
+// drawings put down from the pictures kept in the frames before), and "Direct" (each drawing drawn
+// anew from the calling thread), the baseline. "FirstFrames" times a surface's first three frames
+// from nothing kept, which make the pictures the frames after put down.
 #include "../BenchGoal.h"
 #include "engines/annotation/ArrowAnnotation.h"
 #include "engines/annotation/CircleAnnotation.h"
@@ -97,7 +98,10 @@ Scene scene(int count, int floorMarked, int spotlights, int lenses) {
     return drawings;
 }
 
-enum class Path { surface, direct };
+enum class Path { surface, direct, firstFrames };
+
+// Frames a surface has drawn before the timed ones: a still drawing is pictured on its second.
+constexpr int kFramesBefore = 3;
 
 void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Path path, double goalMs = 0) {
     if (goalMs > 0) bench::goal(state, "goal_ms", goalMs);
@@ -116,16 +120,29 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Pa
         const DrawingFrame drawingFrame{clock, Date::now(), true, std::nullopt, {}};
         for (const auto& drawing : drawings)
             PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, &lens, QSizeF(size),
-                                        path == Path::surface ? &sprites : nullptr);
+                                        path == Path::direct ? nullptr : &sprites);
     };
-    for (auto _ : state) {
-        if (path == Path::surface) paintInline(paintFrame);
-        else paintFrame();
+    const auto nextFrame = [&] {
+        if (path == Path::direct) paintFrame();
+        else paintInline(paintFrame);
         clock = (clock + 17) % 2000;
         benchmark::DoNotOptimize(frame.constBits());
+    };
+    if (path == Path::surface)
+        for (int i = 0; i < kFramesBefore; ++i) nextFrame();
+    for (auto _ : state) {
+        if (path == Path::firstFrames) {
+            state.PauseTiming();
+            sprites.clear();
+            FloorMarkerPictures::forget();
+            state.ResumeTiming();
+            for (int i = 0; i < kFramesBefore; ++i) nextFrame();
+        } else {
+            nextFrame();
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(drawings.size()));
-    if (path == Path::surface) {
+    if (path != Path::direct) {
         state.counters["kept_pictures"] = static_cast<double>(sprites.pictureCount());
         state.counters["kept_MB"] = static_cast<double>(sprites.bytes()) / (1024 * 1024);
     }
@@ -145,6 +162,12 @@ BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::k
 // between the two over twenty frames is what a frame costs once the pictures are kept.
 BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FiveHundredDrawingsFullHD)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(23);
+
+void FiveHundredDrawingsFullHDFirstFrames(benchmark::State& state) {
+    static const Scene drawings = scene(500, 50, 2, 2);
+    renderFrames(state, drawings, {1920, 1080}, Path::firstFrames);
+}
+BENCHMARK(FiveHundredDrawingsFullHDFirstFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void FiveHundredDrawingsFullHDDirect(benchmark::State& state) {
     static const Scene drawings = scene(500, 50, 2, 2);
