@@ -111,13 +111,17 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Pa
     const FrameImageLensSource lens(video);
     DrawingSpriteCache sprites;
     int64_t clock = 0;
+    // Each frame is the next of video at 60 a second: markers turn as far as a sixtieth of a
+    // second turns them, however long the frame takes, so that every run draws the same frames.
+    const Date start = Date::fromReferenceSeconds(0);
+    int64_t framesDrawn = 0;
     const size_t layersBefore = FloorMarkerPictures::drawn();
     const auto paintFrame = [&] {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(size.width() / 1920.0, size.height() / 1080.0);
-        const DrawingFrame drawingFrame{clock, Date::now(), true, std::nullopt, {}};
+        const DrawingFrame drawingFrame{clock, start.addingSeconds(static_cast<double>(framesDrawn) / 60), true, std::nullopt, {}};
         for (const auto& drawing : drawings)
             PlaylistDrawingBurnIn::draw(*drawing, painter, drawingFrame, nullptr, &lens, QSizeF(size),
                                         path == Path::direct ? nullptr : &sprites);
@@ -126,6 +130,7 @@ void renderFrames(benchmark::State& state, const Scene& drawings, QSize size, Pa
         if (path == Path::direct) paintFrame();
         else paintInline(paintFrame);
         clock = (clock + 17) % 2000;
+        ++framesDrawn;
         benchmark::DoNotOptimize(frame.constBits());
     };
     if (path == Path::surface)
