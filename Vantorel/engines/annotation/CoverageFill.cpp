@@ -416,11 +416,23 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
     // The painter's own colour table, read off a row it paints: a gradient a little shorter than
     // the table steps one entry a pixel.
+    const QPointF stripStart(0.5, 0), stripEnd(0.5 + kStopTable - 1.01, 0);
+    // That the strip steps so is the arithmetic's alone, the same for every gradient.
+    static const bool entryAPixel = [&] {
+        LinearGradientShade check;
+        check.place(QLinearGradient(stripStart, stripEnd), QTransform(), QSize(kStopTable, 1));
+        if (check.flat_ || check.vertical_) return false;
+        const auto [start, step] = check.stepping(0);
+        for (int i = 0; i < kStopTable; ++i)
+            if (tableIndex(start + i * step) != i) return false;
+        return true;
+    }();
+    if (!entryAPixel) return false;
     {
         QLinearGradient along = linear;
-        along.setStart(0.5, 0);
-        along.setFinalStop(0.5 + kStopTable - 1.01, 0);
-        QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
+        along.setStart(stripStart);
+        along.setFinalStop(stripEnd);
+        thread_local QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
         {
             QPainter p(&strip);
             p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -429,12 +441,6 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
         }
         const uint* painted = reinterpret_cast<const uint*>(strip.constScanLine(0));
         std::copy_n(painted, kStopTable, table_.begin());
-        LinearGradientShade check;
-        check.place(along, QTransform(), QSize(kStopTable, 1));
-        if (check.flat_ || check.vertical_) return false;
-        const auto [start, step] = check.stepping(0);
-        for (int i = 0; i < kStopTable; ++i)
-            if (tableIndex(start + i * step) != i) return false;
     }
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
