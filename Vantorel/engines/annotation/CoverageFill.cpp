@@ -963,8 +963,10 @@ VANTOREL_AVX2 __m256i placesFrom(int fixed, int step) {
 }
 
 // A gradient's pixels from place `fixed` on, `step` a pixel, put over a run of pixels wholly
-// covered: blendPixels() of what LinearGradientShade::row() gives, in one pass.
-VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int step, int count) {
+// covered: blendPixels() of what LinearGradientShade::row() gives, in one pass. Not cloned for
+// its one caller's table, which the clone would find in the thread's storage again each round,
+// clearing the vector registers for it.
+[[gnu::noclone]] VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int step, int count) {
     const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
     __m256i at = placesFrom(fixed, step);
     const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
@@ -985,9 +987,9 @@ VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int 
 }
 
 // The same through each pixel's area sum (read up to seven floats past the last): blendShaded()
-// of what LinearGradientShade::row() gives, in one pass.
-VANTOREL_AVX2 void shadeCoveredAvx2(uint* target, const uint* table, int fixed, int step, const float* sums, int count,
-                                    bool winding) {
+// of what LinearGradientShade::row() gives, in one pass; not cloned either.
+[[gnu::noclone]] VANTOREL_AVX2 void shadeCoveredAvx2(uint* target, const uint* table, int fixed, int step, const float* sums,
+                                                     int count, bool winding) {
     const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
     __m256i at = placesFrom(fixed, step);
     const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
@@ -1004,6 +1006,10 @@ VANTOREL_AVX2 void shadeCoveredAvx2(uint* target, const uint* table, int fixed, 
         _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
     }
 }
+
+// A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
+// far below are fetched while one is put down.
+constexpr int kRowsAhead = 4;
 
 // A gradient: the brush's pixels are worked out where the shape covers them, then put down
 // through the coverage, as the painter blends a gradient's pixels at each span's coverage.
@@ -1058,7 +1064,11 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
             // A row of one colour is a solid run; any other is worked out as it is put down.
             const auto [fixed, step] = along(y, from);
             if (step == 0) return blendSolid(target + from, to - from, linear.table()[tableIndex(fixed)]);
-            if (avx2Loops()) return shadeRunAvx2(target + from, linear.table(), fixed, step, to - from);
+            if (avx2Loops()) {
+                if (y + kRowsAhead <= window.bottom())
+                    for (int x = from; x < to; x += 16) __builtin_prefetch(target + kRowsAhead * line + x, 1);
+                return shadeRunAvx2(target + from, linear.table(), fixed, step, to - from);
+            }
         }
         const uint* source = brushRow(y, from, to);
         if (coverage == 255) return blendPixels(target + from, source, to - from);
