@@ -416,11 +416,23 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
     // The painter's own colour table, read off a row it paints: a gradient a little shorter than
     // the table steps one entry a pixel.
+    const QPointF stripStart(0.5, 0), stripEnd(0.5 + kStopTable - 1.01, 0);
+    // That the strip steps so is the arithmetic's alone, the same for every gradient.
+    static const bool entryAPixel = [&] {
+        LinearGradientShade check;
+        check.place(QLinearGradient(stripStart, stripEnd), QTransform(), QSize(kStopTable, 1));
+        if (check.flat_ || check.vertical_) return false;
+        const auto [start, step] = check.stepping(0);
+        for (int i = 0; i < kStopTable; ++i)
+            if (tableIndex(start + i * step) != i) return false;
+        return true;
+    }();
+    if (!entryAPixel) return false;
     {
         QLinearGradient along = linear;
-        along.setStart(0.5, 0);
-        along.setFinalStop(0.5 + kStopTable - 1.01, 0);
-        QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
+        along.setStart(stripStart);
+        along.setFinalStop(stripEnd);
+        thread_local QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
         {
             QPainter p(&strip);
             p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -429,12 +441,6 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
         }
         const uint* painted = reinterpret_cast<const uint*>(strip.constScanLine(0));
         std::copy_n(painted, kStopTable, table_.begin());
-        LinearGradientShade check;
-        check.place(along, QTransform(), QSize(kStopTable, 1));
-        if (check.flat_ || check.vertical_) return false;
-        const auto [start, step] = check.stepping(0);
-        for (int i = 0; i < kStopTable; ++i)
-            if (tableIndex(start + i * step) != i) return false;
     }
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
@@ -469,6 +475,13 @@ void LinearGradientShade::row(uint* out, int x, int y, int count) const {
         for (; i < count && fixed >= high; ++i, fixed += step) out[i] = table_[kStopTable - 1];
     for (; i < count && fixed >= low && fixed < high; ++i, fixed += step) out[i] = table_[(fixed + kFixedSize / 2) >> kFixedBits];
     for (; i < count; ++i, fixed += step) out[i] = table_[tableIndex(fixed)];
+}
+
+std::pair<int, int> LinearGradientShade::along(int x, int y) const {
+    if (flat_) return {0, 0};
+    if (vertical_) return {rowStep_ * y + rowOffset_, 0};
+    const auto [start, step] = stepping(y);
+    return {start + x * step, step};
 }
 
 namespace {
@@ -936,6 +949,68 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
+// Eight pixels' colours from a gradient's table, from their places in it in fixed point, held to
+// its ends as tableIndex() holds them.
+VANTOREL_AVX2 __m256i shadeOf(const uint* table, __m256i fixed) {
+    const __m256i index = _mm256_srai_epi32(_mm256_add_epi32(fixed, _mm256_set1_epi32(kFixedSize / 2)), kFixedBits);
+    const __m256i held = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(kStopTable - 1));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), held, 4);
+}
+
+// The places of eight pixels in a row from `fixed` on, `step` apart.
+VANTOREL_AVX2 __m256i placesFrom(int fixed, int step) {
+    return _mm256_add_epi32(_mm256_set1_epi32(fixed), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+// A gradient's pixels from place `fixed` on, `step` a pixel, put over a run of pixels wholly
+// covered: blendPixels() of what LinearGradientShade::row() gives, in one pass. Not cloned for
+// its one caller's table, which the clone would find in the thread's storage again each round,
+// clearing the vector registers for it.
+[[gnu::noclone]] VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int step, int count) {
+    const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
+    __m256i at = placesFrom(fixed, step);
+    const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
+        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
+        const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
+        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
+        auto* pixels = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shadeOf(table, at)));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* pixels = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at)));
+    }
+}
+
+// The same through each pixel's area sum (read up to seven floats past the last): blendShaded()
+// of what LinearGradientShade::row() gives, in one pass; not cloned either.
+[[gnu::noclone]] VANTOREL_AVX2 void shadeCoveredAvx2(uint* target, const uint* table, int fixed, int step, const float* sums,
+                                                     int count, bool winding) {
+    const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
+    __m256i at = placesFrom(fixed, step);
+    const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
+        return overCovered(d, _mm256_unpacklo_epi8(brush, zero), _mm256_unpackhi_epi8(brush, zero), coverageOf(sum, winding));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
+        auto* pixels = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* pixels = reinterpret_cast<int*>(target + i);
+        _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
+    }
+}
+
+// A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
+// far below are fetched while one is put down.
+constexpr int kRowsAhead = 4;
+
 // A gradient: the brush's pixels are worked out where the shape covers them, then put down
 // through the coverage, as the painter blends a gradient's pixels at each span's coverage.
 void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
@@ -967,6 +1042,17 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
         linear.row(worked.data(), from - window.left(), y - window.top(), to - from);
         return worked.data();
     };
+    // Pixel x of row y's place in the brush's colour table and its step per pixel, worked out
+    // once a row: a row is put down as several spans and runs.
+    int steppedRow = -1;
+    std::pair<int, int> rowStart;
+    const auto along = [&](int y, int x) {
+        if (y != steppedRow) {
+            steppedRow = y;
+            rowStart = linear.along(0, y - window.top());
+        }
+        return std::pair(rowStart.first + (x - window.left()) * rowStart.second, rowStart.second);
+    };
     // A run of pixels at one coverage, within the window.
     const auto putRun = [&](int y, int from, int to, uint coverage) {
         if (coverage == 0 || y < window.top() || y > window.bottom()) return;
@@ -974,6 +1060,16 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
         to = std::min(to, window.right() + 1);
         if (from >= to) return;
         uint* target = pixels + y * line;
+        if (coverage == 255 && workedOut) {
+            // A row of one colour is a solid run; any other is worked out as it is put down.
+            const auto [fixed, step] = along(y, from);
+            if (step == 0) return blendSolid(target + from, to - from, linear.table()[tableIndex(fixed)]);
+            if (avx2Loops()) {
+                if (y + kRowsAhead <= window.bottom())
+                    for (int x = from; x < to; x += 16) __builtin_prefetch(target + kRowsAhead * line + x, 1);
+                return shadeRunAvx2(target + from, linear.table(), fixed, step, to - from);
+            }
+        }
         const uint* source = brushRow(y, from, to);
         if (coverage == 255) return blendPixels(target + from, source, to - from);
         for (int x = from; x < to; ++x) {
@@ -996,7 +1092,15 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
             from += cover.left();
             if (y < window.top() || y > window.bottom()) return;
             const int start = std::max(from, window.left()), to = std::min(from + count, window.right() + 1);
-            if (start < to) blendShaded(pixels + y * line + start, brushRow(y, start, to), sums + (start - from), to - start, winding);
+            if (start >= to) return;
+            uint* target = pixels + y * line + start;
+            const float* covered = sums + (start - from);
+            if (workedOut) {
+                const auto [fixed, step] = along(y, start);
+                if (step == 0) return blendCovered(target, covered, to - start, linear.table()[tableIndex(fixed)], winding);
+                if (avx2Loops()) return shadeCoveredAvx2(target, linear.table(), fixed, step, covered, to - start, winding);
+            }
+            blendShaded(target, brushRow(y, start, to), covered, to - start, winding);
         },
         [&](int y, int from, int to, uint c) { putRun(cover.top() + y, cover.left() + from, cover.left() + to, c); });
 }

@@ -44,6 +44,10 @@ public:
     bool setUp(const QBrush& brush, const QTransform& placement, double opacity, const QSize& size);
     // Pixels x … x + count - 1 of row y.
     void row(unsigned int* out, int x, int y, int count) const;
+    // Pixel x of row y's place in table() and its step per pixel, in fixed point, as row() steps;
+    // a step of 0 where the row is one colour.
+    std::pair<int, int> along(int x, int y) const;
+    const unsigned int* table() const { return table_.data(); }
 
 private:
     // As the raster engine places the gradient over the picture's pixels.

@@ -264,6 +264,49 @@ TEST(CoverageFill, AGradientsPixelsAreThePaintersWhereverTheyAreWorkedOut) {
     }
 }
 
+// Where a gradient's shape covers the picture wholly, each row is the shade's row put over what
+// is there: rows of one colour laid as one, turned rows worked out as they are put down.
+TEST(CoverageFill, AGradientCoveringThePicturePutsDownTheShadesRows) {
+    QLinearGradient beam(QPointF(200, 0), QPointF(200, 260));
+    beam.setColorAt(0, QColor(250, 200, 20, 0));
+    beam.setColorAt(0.5, QColor(250, 200, 20, 80));
+    beam.setColorAt(1, QColor(30, 90, 250, 255)); // opaque rows at the foot: those are laid, not blended
+    struct Case {
+        const char* what;
+        QTransform placement;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"upright", QTransform::fromTranslate(3.3, -2.6), 1},
+        {"upright at half size, at the painter's opacity", QTransform().scale(0.5, 0.5).translate(31.7, 9.2), 0.7},
+        {"upright, stretched", QTransform().scale(1.1, 1.3), 0.55},
+        {"turned and grown", QTransform().translate(120, 60).rotate(9.5).scale(1.1, 1.1).translate(-150, -80), 0.8},
+    };
+    const QRectF beyond(-700, -700, 2000, 1800); // past every side of the picture, however placed
+    for (const Case& c : cases) {
+        const auto draw = [&](PixelLoops loops) {
+            usePixelLoops(loops);
+            return picture([&](QPainter& p, bool) {
+                p.setTransform(c.placement);
+                p.setOpacity(c.opacity);
+                fillShape(p, rect(beyond), beam);
+            }, true);
+        };
+        QImage expected = picture([](QPainter&, bool) {}, false);
+        LinearGradientShade shade;
+        ASSERT_TRUE(shade.setUp(QBrush(beam), c.placement, c.opacity, expected.size())) << c.what;
+        std::vector<uint> row(size_t(expected.width()));
+        usePixelLoops(PixelLoops::scalar);
+        for (int y = 0; y < expected.height(); ++y) {
+            shade.row(row.data(), 0, y, expected.width());
+            blendPixels(reinterpret_cast<uint*>(expected.scanLine(y)), row.data(), expected.width());
+        }
+        for (const PixelLoops loops : {PixelLoops::scalar, PixelLoops::sse2, PixelLoops::widest})
+            EXPECT_TRUE(draw(loops) == expected) << c.what << ", loops " << static_cast<int>(loops);
+    }
+    usePixelLoops(PixelLoops::widest);
+}
+
 // Where the shape a stroke is drawn within covers the whole stroke, the stroke's pixels are the
 // plain stroke's, bit for bit; a clearing stroke takes off what the same stroke in opaque black
 // darkens, and leaves the picture clearer by its coverage.
@@ -350,7 +393,8 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         QPainterPath path;
         const QPen* pen = nullptr;
         double degrees = 0;
-        bool shaded = false; // a gradient's pixels in place of one colour
+        bool shaded = false;  // a gradient's pixels in place of one colour
+        bool upright = false; // a gradient of one colour a row
     };
     const std::vector<Case> cases = {
         {"odd-even sums past one and two", thrice},
@@ -365,6 +409,8 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         {"shaded, odd-even sums past one and two", thrice, nullptr, 0, true},
         {"shaded, cut by every side, turned", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 21, true},
         {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true},
+        {"shaded upright, cut by every side", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 0, true, true},
+        {"shaded upright, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true, true},
     };
     const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70, 101};
     const QColor colours[] = {QColor(240, 30, 20), QColor(20, 120, 250, 140)};
@@ -380,7 +426,7 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                     painter.setRenderHint(QPainter::Antialiasing);
                     painter.translate(0.35 * width - 6, 0); // across the picture as it widens
                     painter.rotate(c.degrees);
-                    QLinearGradient shade(0, 0, 30, 12);
+                    QLinearGradient shade(0, 0, c.upright ? 0 : 30, c.upright ? 19 : 12);
                     shade.setColorAt(0, colour);
                     shade.setColorAt(1, QColor(250, 220, 40, 90));
                     if (c.pen)
