@@ -13,6 +13,9 @@ namespace {
 // Device pixels added round a drawing's bounds at first, and how often a picture may grow.
 constexpr int kFirstPadding = 8;
 constexpr int kGrowths = 3;
+// Clear pixels between two runs of a row that are kept with them, as one run: a clear pixel put
+// down leaves the pixel under it as it was, and one run costs less to put down than two.
+constexpr int kJoinedGap = 16;
 // A drawing shown once and gone leaves its last key behind; past this many they are forgotten.
 constexpr size_t kRememberedDrawings = 8192;
 
@@ -128,7 +131,13 @@ void DrawingSpriteCache::keepLit(const QImage& image, Sprite& sprite) {
         for (int x = 0, w = image.width(); x < w;) {
             while (x < w && row[x] == 0) ++x;
             const int from = x;
-            while (x < w && row[x] != 0) ++x;
+            for (;;) {
+                while (x < w && row[x] != 0) ++x;
+                int next = x;
+                while (next < w && next - x < kJoinedGap && row[next] == 0) ++next;
+                if (next == w || row[next] == 0) break;
+                x = next;
+            }
             if (x == from) continue;
             sprite.runs.push_back({from, y, x - from});
             sprite.pixels.insert(sprite.pixels.end(), row + from, row + x);
