@@ -3,6 +3,7 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -35,6 +36,18 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
         for (int y = 0; y < h; ++y)
             if (lit(w - 1, y)) return true;
     return false;
+}
+
+// The first lit pixel of a row from x on (w where there is none): most of a picture is clear,
+// and its clear pixels are passed over eight at a time.
+int nextLit(const QRgb* row, int x, int w) {
+    for (; x + 8 <= w; x += 8) {
+        uint64_t pairs[4];
+        std::memcpy(pairs, row + x, sizeof(pairs));
+        if ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) != 0) break;
+    }
+    while (x < w && row[x] == 0) ++x;
+    return x;
 }
 
 QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
@@ -129,7 +142,7 @@ void DrawingSpriteCache::keepLit(const QImage& image, Sprite& sprite) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0, w = image.width(); x < w;) {
-            while (x < w && row[x] == 0) ++x;
+            x = nextLit(row, x, w);
             const int from = x;
             for (;;) {
                 while (x < w && row[x] != 0) ++x;
