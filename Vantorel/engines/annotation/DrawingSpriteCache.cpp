@@ -3,6 +3,7 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -13,6 +14,9 @@ namespace {
 // Device pixels added round a drawing's bounds at first, and how often a picture may grow.
 constexpr int kFirstPadding = 8;
 constexpr int kGrowths = 3;
+// Clear pixels between two runs of a row that are kept with them, as one run: a clear pixel put
+// down leaves the pixel under it as it was, and one run costs less to put down than two.
+constexpr int kJoinedGap = 16;
 // A drawing shown once and gone leaves its last key behind; past this many they are forgotten.
 constexpr size_t kRememberedDrawings = 8192;
 
@@ -32,6 +36,18 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
         for (int y = 0; y < h; ++y)
             if (lit(w - 1, y)) return true;
     return false;
+}
+
+// The first lit pixel of a row from x on (w where there is none): most of a picture is clear,
+// and its clear pixels are passed over eight at a time.
+int nextLit(const QRgb* row, int x, int w) {
+    for (; x + 8 <= w; x += 8) {
+        uint64_t pairs[4];
+        std::memcpy(pairs, row + x, sizeof(pairs));
+        if ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) != 0) break;
+    }
+    while (x < w && row[x] == 0) ++x;
+    return x;
 }
 
 QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
@@ -126,9 +142,15 @@ void DrawingSpriteCache::keepLit(const QImage& image, Sprite& sprite) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0, w = image.width(); x < w;) {
-            while (x < w && row[x] == 0) ++x;
+            x = nextLit(row, x, w);
             const int from = x;
-            while (x < w && row[x] != 0) ++x;
+            for (;;) {
+                while (x < w && row[x] != 0) ++x;
+                int next = x;
+                while (next < w && next - x < kJoinedGap && row[next] == 0) ++next;
+                if (next == w || row[next] == 0) break;
+                x = next;
+            }
             if (x == from) continue;
             sprite.runs.push_back({from, y, x - from});
             sprite.pixels.insert(sprite.pixels.end(), row + from, row + x);

@@ -49,8 +49,8 @@ public:
     void clear();
 
 private:
-    // A picture without its clear pixels: the runs of lit pixels of each row, their pixels one
-    // after another.
+    // A picture without its clear pixels: the runs of lit pixels of each row (short clear gaps
+    // within them), their pixels one after another.
     struct Run {
         int x, y, length; // from the picture's top left
     };

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include <immintrin.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +55,69 @@ void sampleRow(uint* out, int count, int fx, int step, const uint* rb, const uin
         const uint d = (fx & 0xffff) >> 8, keep = 256 - d;
         out[i] = (((rb[x1] * keep + rb[x2] * d) & 0xff00ff00) >> 8) | ((ag[x1] * keep + ag[x2] * d) & 0xff00ff00);
     }
+}
+
+#define VANTOREL_AVX2 __attribute__((target("avx2")))
+
+// The lens's loops eight pixels at a time where the processor has AVX2, with the same integer
+// arithmetic as the loops above.
+const bool lensWithAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}();
+
+VANTOREL_AVX2 void blendRowsAvx2(const uint* top, const uint* bottom, int width, int d, uint* rb, uint* ag) {
+    const __m256i keep = _mm256_set1_epi32(256 - d), down = _mm256_set1_epi32(d), mask = _mm256_set1_epi32(0xff00ff);
+    const auto mix = [&](__m256i t, __m256i b) VANTOREL_AVX2 {
+        const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(t, mask), keep),
+                                             _mm256_mullo_epi32(_mm256_and_si256(b, mask), down));
+        return _mm256_and_si256(_mm256_srli_epi32(sum, 8), mask);
+    };
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rb + x), mix(t, b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ag + x), mix(_mm256_srli_epi32(t, 8), _mm256_srli_epi32(b, 8)));
+    }
+    blendRows(top + x, bottom + x, width - x, d, rb + x, ag + x);
+}
+
+VANTOREL_AVX2 void sampleRowAvx2(uint* out, int count, int fx, int step, const uint* rb, const uint* ag, int width) {
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i stride = _mm256_set1_epi32(8 * step), zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(width - 1),
+                  one = _mm256_set1_epi32(1), whole = _mm256_set1_epi32(256), low = _mm256_set1_epi32(0xff),
+                  high = _mm256_set1_epi32(static_cast<int>(0xff00ff00));
+    const auto* rbs = reinterpret_cast<const int*>(rb);
+    const auto* ags = reinterpret_cast<const int*>(ag);
+    int i = 0;
+    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, stride)) {
+        const __m256i whole1 = _mm256_srai_epi32(at, 16);
+        const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(whole1, zero), last);
+        const __m256i x2 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(whole1, one), zero), last);
+        const __m256i d = _mm256_and_si256(_mm256_srli_epi32(at, 8), low), keep = _mm256_sub_epi32(whole, d);
+        const __m256i rbMix = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_i32gather_epi32(rbs, x1, 4), keep),
+                                               _mm256_mullo_epi32(_mm256_i32gather_epi32(rbs, x2, 4), d));
+        const __m256i agMix = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_i32gather_epi32(ags, x1, 4), keep),
+                                               _mm256_mullo_epi32(_mm256_i32gather_epi32(ags, x2, 4), d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(rbMix, high), 8), _mm256_and_si256(agMix, high)));
+    }
+    sampleRow(out + i, count - i, fx + i * step, step, rb, ag, width);
+}
+
+// A row's coverage, the circle's `inside` within the rectangle's `across` and `down`, in 255ths
+// rounded as the scalar loop rounds them (a coverage of 255 keeps the other one as it is).
+VANTOREL_AVX2 int lensCoverageAvx2(uint* cover, const uint* inside, const uint* across, uint down, int count) {
+    const __m256i half = _mm256_set1_epi32(127), reciprocal = _mm256_set1_epi32(0x8081), downs = _mm256_set1_epi32(static_cast<int>(down));
+    const auto div255 = [&](__m256i x) VANTOREL_AVX2 { return _mm256_srli_epi32(_mm256_mullo_epi32(x, reciprocal), 23); };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inside + i)), 24);
+        const __m256i r = div255(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(across + i)), downs), half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cover + i), div255(_mm256_add_epi32(_mm256_mullo_epi32(c, r), half)));
+    }
+    return i;
 }
 
 // The plain case of CoverageFill.h, at full opacity.
@@ -147,11 +212,11 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
     const double top = placedRect.top(), bottom = placedRect.bottom();
     // The rectangle's coverage of each of the box's columns, in 255ths; the row's coverage.
     thread_local std::vector<uint> columns;
-    thread_local std::vector<uchar> coverage;
+    thread_local std::vector<uint> coverage;
     columns.resize(size_t(box.width()));
     coverage.resize(size_t(box.width()));
     uint* const across = columns.data();
-    uchar* const cover = coverage.data();
+    uint* const cover = coverage.data();
     for (int i = 0; i < box.width(); ++i)
         across[i] = static_cast<uint>(std::lround(255 * coveredPart(box.left() + i, placedRect.left(), placedRect.right())));
     thread_local std::vector<uint> sampled;
@@ -167,16 +232,17 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
         int y1 = fy >> 16, y2 = y1 + 1;
         if (y1 < 0) y1 = y2 = 0;
         else if (y1 >= height - 1) y1 = y2 = height - 1;
-        blendRows(reinterpret_cast<const uint*>(image.constScanLine(y1)), reinterpret_cast<const uint*>(image.constScanLine(y2)),
-                  width, (fy & 0xffff) >> 8, rbRow, agRow);
+        (lensWithAvx2 ? blendRowsAvx2 : blendRows)(reinterpret_cast<const uint*>(image.constScanLine(y1)),
+                                                   reinterpret_cast<const uint*>(image.constScanLine(y2)), width,
+                                                   (fy & 0xffff) >> 8, rbRow, agRow);
         // The circle's coverage within the rectangle's: each run of one coverage is a span of
         // its own, its texture position worked out afresh at its first pixel.
         const uint* inside = inCircle.row(y) + (box.left() - circleBox.left());
         const auto down = static_cast<uint>(std::lround(rowCover * 255));
-        for (int i = 0; i < box.width(); ++i) {
+        for (int i = lensWithAvx2 ? lensCoverageAvx2(cover, inside, across, down, box.width()) : 0; i < box.width(); ++i) {
             const uint c = qAlpha(inside[i]);
             const uint r = down == 255 ? across[i] : (across[i] * down + 127) / 255;
-            cover[i] = static_cast<uchar>(r == 255 ? c : (c * r + 127) / 255);
+            cover[i] = r == 255 ? c : (c * r + 127) / 255;
         }
         uint* row = pixels + y * line;
         for (int i = 0; i < box.width();) {
@@ -189,7 +255,7 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
             }
             const int x = box.left() + i;
             const int fx = static_cast<int>((m11 * (x + 0.5) + dx) * kFixedScale) - kHalfPoint;
-            sampleRow(samples, end - i, fx, step, rbRow, agRow, width);
+            (lensWithAvx2 ? sampleRowAvx2 : sampleRow)(samples, end - i, fx, step, rbRow, agRow, width);
             if (c == 255) {
                 blendPixels(row + x, samples, end - i);
             } else {

@@ -32,6 +32,19 @@ QImage noise(QSize size) {
     return image;
 }
 
+// Stretches of one colour, as a clear or once darkened frame has, changing at every offset and
+// broken by single pixels of another.
+QImage stretches(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QRgb colours[] = {0, 0xff5a783c, 0x4d3c0309, 0x66000000};
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = x == (y * 5) % size.width() ? 0x80402010 : colours[(x / (7 + y % 11 * 9) + y) % 4];
+    }
+    return image;
+}
+
 struct Case {
     std::string what;
     QSize size;
@@ -49,8 +62,8 @@ QPainterPath circle(QPointF c, double r) {
 
 const QRectF kArea(-200, -200, 2320, 1480);
 
-QImage dimmed(const Case& c, bool ours, bool* drawn = nullptr) {
-    QImage image = noise(c.size);
+QImage dimmed(const Case& c, bool ours, bool* drawn = nullptr, QImage (*picture)(QSize) = noise) {
+    QImage image = picture(c.size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(c.placement);
@@ -88,28 +101,30 @@ TEST(FrameDimming, DarkensAsThePainterFillsTheAreaWithTheHoleCutOut) {
         {"moved ellipse", {301, 203}, QTransform::fromScale(0.75, 0.75),
          1, dim, QTransform().translate(180, 120).rotate(25).scale(1.2, 0.7).map(circle({0, 0}, 90))},
     };
-    for (const Case& c : cases) {
-        bool drawn = false;
-        const QImage ours = dimmed(c, true, &drawn), painter = dimmed(c, false);
-        ASSERT_TRUE(drawn) << c.what;
-        // Pixels a pixel and a half or more from the hole's outline are the painter's exactly.
-        const QPainterPath hole = c.placement.map(c.hole);
-        QPainterPathStroker rim;
-        rim.setWidth(3);
-        const QPainterPath edge = rim.createStroke(hole);
-        int worst = 0, over3 = 0;
-        for (int y = 0; y < c.size.height(); ++y)
-            for (int x = 0; x < c.size.width(); ++x) {
-                const int d = difference(ours.pixel(x, y), painter.pixel(x, y));
-                if (!edge.intersects(QRectF(x, y, 1, 1))) {
-                    ASSERT_EQ(d, 0) << c.what << " at " << x << "," << y;
-                    continue;
+    for (const auto picture : {noise, stretches}) {
+        for (const Case& c : cases) {
+            bool drawn = false;
+            const QImage ours = dimmed(c, true, &drawn, picture), painter = dimmed(c, false, nullptr, picture);
+            ASSERT_TRUE(drawn) << c.what;
+            // Pixels a pixel and a half or more from the hole's outline are the painter's exactly.
+            const QPainterPath hole = c.placement.map(c.hole);
+            QPainterPathStroker rim;
+            rim.setWidth(3);
+            const QPainterPath edge = rim.createStroke(hole);
+            int worst = 0, over3 = 0;
+            for (int y = 0; y < c.size.height(); ++y)
+                for (int x = 0; x < c.size.width(); ++x) {
+                    const int d = difference(ours.pixel(x, y), painter.pixel(x, y));
+                    if (!edge.intersects(QRectF(x, y, 1, 1))) {
+                        ASSERT_EQ(d, 0) << c.what << " at " << x << "," << y;
+                        continue;
+                    }
+                    worst = std::max(worst, d);
+                    if (d > 3) ++over3;
                 }
-                worst = std::max(worst, d);
-                if (d > 3) ++over3;
-            }
-        EXPECT_LE(worst, 24) << c.what;
-        EXPECT_LE(over3, 30) << c.what;
+            EXPECT_LE(worst, 24) << c.what;
+            EXPECT_LE(over3, 30) << c.what;
+        }
     }
 }
 
