@@ -167,6 +167,33 @@ QImage& scratchLayer(QSize pixels, qreal ratio) {
     return scratch;
 }
 
+// Puts the top left of `layer` on the painter's picture over `device` at the painter's opacity
+// times `opacity`, with the pixels drawImage gives there; false where only the painter can.
+bool composite(QPainter& painter, const QRect& device, const QImage& layer, double opacity) {
+    QPaintDevice* target = painter.device();
+    if (target->devType() != QInternal::Image || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(target);
+    // The painter fills with the colour of a picture of one pixel.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1 ||
+        layer.devicePixelRatio() != 1 || device.width() * device.height() < 2)
+        return false;
+    // The raster engine's opacity in 256ths, rounded down, and its blend's alpha from it.
+    const int opacity256 = static_cast<int>(std::clamp(painter.opacity() * opacity, 0.0, 1.0) * 256);
+    if (opacity256 == 0) return true;
+    const uint alpha = static_cast<uint>(opacity256 * 255) >> 8;
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
+    const qsizetype line = image->bytesPerLine() / 4;
+    for (int y = 0; y < device.height(); ++y) {
+        uint* row = pixels + (device.top() + y) * line + device.left();
+        const auto* source = reinterpret_cast<const uint*>(layer.constScanLine(y));
+        if (opacity256 >= 256) blendPixels(row, source, device.width());
+        else blendPixelsFaded(row, source, device.width(), alpha);
+    }
+    return true;
+}
+
 // Layers drawn while this is above zero are not kept (see FloorMarkerLayersUnkept).
 thread_local int unkeptScopes = 0;
 
@@ -366,6 +393,7 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
             layer = &*image;
         }
     }
+    if (composite(painter, device, *layer, opacity)) return;
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);

@@ -2,6 +2,8 @@
 // shows, and a kept picture is what drawing the marker anew at its phase gives.
 #include "engines/annotation/FloorMarker.h"
 
+#include "engines/annotation/CoverageFill.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -84,6 +86,49 @@ TEST(FloorMarkerLayers, AKeptPictureShowsWhatDrawingAnewAtItsPhaseShows) {
             EXPECT_LE(worstDifference(kept, drawnAnew(look.shape, step * kStep)), kRounding)
                 << toString(look.shape) << ", step " << step;
         }
+}
+
+// A layer is put down as the painter puts down a picture at the drawing's opacity: at opacities
+// on and about the painter's 256ths, over a picture half clear, and partly off the picture.
+TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
+    struct Case {
+        const char* what;
+        double painterOpacity;
+        double opacity;
+        QPointF by;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", 1, 1, {}},
+        {"just below one", 1, 0.999, {}},
+        {"on a 256th", 0.5, 0.5, {}},
+        {"just below a 256th", 1, 63.99 / 256, {}},
+        {"faint", 1, 1.5 / 256, {}},
+        {"a drawing's opacity times a keyframe's", 0.8, 0.7, {}},
+        {"over the left and top sides", 0.8, 0.9, {-60, -35}},
+        {"over the right and bottom sides", 1, 1, {95, 55}},
+    };
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    for (const PixelLoops loops : {PixelLoops::scalar, PixelLoops::sse2, PixelLoops::widest}) {
+        for (const Case& c : cases) {
+            usePixelLoops(loops);
+            const auto put = [&](bool byThePainter) {
+                QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        picture.setPixel(x, y, qPremultiply(qRgba(x * 7, y * 13, 90, x < 100 ? 0 : (x * 29 + y * 71) % 256)));
+                QPainter painter(&picture);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setOpacity(c.painterOpacity);
+                // A clip, even of the whole picture, leaves the putting down to the painter.
+                if (byThePainter) painter.setClipRect(picture.rect());
+                drawFloorMarkerLayer(painter, kBox.translated(c.by), kStroke, FloorMarkerShape::ring, true, kColour, 0.1, c.opacity);
+                return picture;
+            };
+            EXPECT_TRUE(put(false) == put(true)) << c.what << ", pixel loops " << static_cast<int>(loops);
+        }
+    }
 }
 
 // Each step shows: the picture of one step is never that of the next, nor of a step half a look
