@@ -88,8 +88,9 @@ TEST(FloorMarkerLayers, AKeptPictureShowsWhatDrawingAnewAtItsPhaseShows) {
         }
 }
 
-// A layer is put down as the painter puts down a picture at the drawing's opacity: at opacities
-// on and about the painter's 256ths, over a picture half clear, and partly off the picture.
+// A layer, drawn anew or kept, is put down as the painter puts down the picture at the drawing's
+// opacity: at opacities on and about the painter's 256ths, over a picture half clear, and partly
+// off the picture.
 TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
     struct Case {
         const char* what;
@@ -126,7 +127,10 @@ TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
                 drawFloorMarkerLayer(painter, kBox.translated(c.by), kStroke, FloorMarkerShape::ring, true, kColour, 0.1, c.opacity);
                 return picture;
             };
-            EXPECT_TRUE(put(false) == put(true)) << c.what << ", pixel loops " << static_cast<int>(loops);
+            FloorMarkerPictures::forget();
+            const QImage anew = put(false), kept = put(false), byThePainter = put(true);
+            EXPECT_TRUE(anew == byThePainter) << c.what << ", drawn anew, pixel loops " << static_cast<int>(loops);
+            EXPECT_TRUE(kept == byThePainter) << c.what << ", kept, pixel loops " << static_cast<int>(loops);
         }
     }
 }
@@ -180,7 +184,7 @@ TEST(FloorMarkerLayers, ThreadsDrawingAtOnceShareTheKeptPictures) {
 TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
     FloorMarkerPictures::forget();
     const QSize big(1700, 720);
-    const QRectF box(10, 10, 1650, 680); // 4.5 MB a picture: 7 fit in 32 MB
+    const QRectF box(10, 10, 1650, 680); // its ring's pixels take about 2 MB: some fit in 32 MB
     const auto draw = [&](int step) {
         QImage picture = blank(big);
         QPainter painter(&picture);
@@ -188,12 +192,16 @@ TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
         drawFloorMarkerLayer(painter, box, kStroke, FloorMarkerShape::ring, true, kColour, step * kStep, 1);
         return picture;
     };
+    // Steps are drawn until one is not kept; the pictures kept are then drawn first, before any
+    // grows two seconds old.
     std::vector<QImage> first;
-    for (int step = 0; step < 9; ++step) first.push_back(draw(step));
+    while (first.empty() || FloorMarkerPictures::count() == first.size()) first.push_back(draw(static_cast<int>(first.size())));
     const size_t kept = FloorMarkerPictures::count();
-    EXPECT_EQ(kept, 7u);
+    EXPECT_GT(kept, 1u);
     EXPECT_LE(FloorMarkerPictures::bytes(), 32 * 1024 * 1024);
-    for (int step = 0; step < 9; ++step) EXPECT_EQ(draw(step), first[step]) << "step " << step;
+    EXPECT_GT(FloorMarkerPictures::bytes(), 32 * 1024 * 1024 - 2 * FloorMarkerPictures::bytes() / qsizetype(kept))
+        << "a full store holds all it has room for";
+    for (size_t step = 0; step < first.size(); ++step) EXPECT_EQ(draw(static_cast<int>(step)), first[step]) << "step " << step;
     EXPECT_EQ(FloorMarkerPictures::count(), kept) << "the first pictures stay, the later ones are drawn anew";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
