@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -96,32 +97,39 @@ struct KeptLayer {
 // Clear stretches shorter than this stay within a run: a run costs more than a few pixels.
 constexpr int kShortestGap = 8;
 
+// The first pixel of a row from x on that is not clear (or is, with `clear`); w if none.
+int nextPixel(const QRgb* row, int x, int w, bool clear) {
+    if (!clear)
+        for (uint64_t two; x + 2 <= w; x += 2) {
+            std::memcpy(&two, row + x, sizeof two);
+            if (two != 0) break;
+        }
+    while (x < w && (row[x] == 0) != clear) ++x;
+    return x;
+}
+
 // The top left `size` of a layer, as kept.
 std::shared_ptr<const KeptLayer> keptLayer(const QImage& layer, QSize size) {
     auto kept = std::make_shared<KeptLayer>();
     kept->size = size;
+    thread_local std::vector<QRgb> pixels;
+    pixels.resize(size_t(size.width()) * size.height());
+    qsizetype used = 0;
+    const int w = size.width();
     for (int y = 0; y < size.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        int x = 0;
-        while (true) {
-            while (x < size.width() && row[x] == 0) ++x;
-            if (x >= size.width()) break;
-            int end = x + 1, gap = 0;
-            for (int k = end; k < size.width() && gap < kShortestGap; ++k) {
-                if (row[k] == 0) {
-                    ++gap;
-                } else {
-                    end = k + 1;
-                    gap = 0;
-                }
-            }
-            kept->runs.push_back({y, x, end - x, qsizetype(kept->pixels.size())});
-            kept->pixels.insert(kept->pixels.end(), row + x, row + end);
-            x = end;
+        for (int x = nextPixel(row, 0, w, false); x < w;) {
+            int end = nextPixel(row, x, w, true);
+            for (int after; end < w && (after = nextPixel(row, end, w, false)) < w && after - end < kShortestGap;)
+                end = nextPixel(row, after, w, true);
+            kept->runs.push_back({y, x, end - x, used});
+            std::copy(row + x, row + end, pixels.data() + used);
+            used += end - x;
+            x = nextPixel(row, end, w, false);
         }
     }
     kept->runs.shrink_to_fit();
-    kept->pixels.shrink_to_fit();
+    kept->pixels.assign(pixels.data(), pixels.data() + used);
     return kept;
 }
 
