@@ -1141,6 +1141,131 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
     fillPlain(painter, *image, path, &pen, pen.color());
 }
 
+namespace {
+
+// Coverages of 0…255 times a clip's bytes, rounded as (c × m + 127) / 255 (exact below 65535).
+__m128i clippedCoverage(__m128i c, __m128i m) {
+    const __m128i t = _mm_add_epi32(_mm_madd_epi16(c, m), _mm_set1_epi32(127));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
+}
+
+VANTOREL_AVX2 __m256i clippedCoverage(__m256i c, __m256i m) {
+    const __m256i t = _mm256_add_epi32(_mm256_madd_epi16(c, m), _mm256_set1_epi32(127));
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
+}
+
+// Four pixels d times 255 - c (32-bit lanes), as byteMul rounds: what a clearing stroke leaves.
+__m128i clearedBy(__m128i d, __m128i c) {
+    const __m128i zero = _mm_setzero_si128(), keep = _mm_sub_epi32(_mm_set1_epi32(255), c);
+    const __m128i both = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    return _mm_packus_epi16(mulRound(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(both, both)),
+                            mulRound(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(both, both)));
+}
+
+VANTOREL_AVX2 __m256i clearedBy(__m256i d, __m256i c) {
+    const __m256i zero = _mm256_setzero_si256(), keep = _mm256_sub_epi32(_mm256_set1_epi32(255), c);
+    const __m256i both = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+    return _mm256_packus_epi16(mulRound(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(both, both)),
+                               mulRound(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(both, both)));
+}
+
+// A stroke's pixels within a clip: `count` pixels at the coverage of their area sums (or at
+// `coverage` where `sums` is null) times the clip's bytes, painted with `solid` or, with `clear`,
+// clearing; as the painter's clipped span rounds. Pixels outside the clip are not written. `sums`
+// may be read up to seven floats past its end; `inside` is read only within.
+void blendClippedSse2(uint* target, const float* sums, uint coverage, const uchar* inside, int count, uint solid,
+                      bool winding, bool clear) {
+    const __m128i zero = _mm_setzero_si128(), colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero),
+                  constant = _mm_set1_epi32(static_cast<int>(coverage));
+    for (int i = 0; i < count; i += 4) {
+        const int n = std::min(4, count - i);
+        uint32_t bytes = 0;
+        std::memcpy(&bytes, inside + i, size_t(n));
+        if (bytes == 0) continue;
+        const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero);
+        const __m128i c = clippedCoverage(sums ? coverageOf(_mm_loadu_ps(sums + i), winding) : constant, m);
+        alignas(16) uint d[4] = {};
+        std::memcpy(d, target + i, size_t(n) * 4);
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), clear ? clearedBy(v, c) : overCovered(v, colour, colour, c));
+        std::memcpy(target + i, d, size_t(n) * 4);
+    }
+}
+
+VANTOREL_AVX2 void blendClippedAvx2(uint* target, const float* sums, uint coverage, const uchar* inside, int count,
+                                    uint solid, bool winding, bool clear) {
+    const __m256i zero = _mm256_setzero_si256(),
+                  colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero),
+                  constant = _mm256_set1_epi32(static_cast<int>(coverage));
+    for (int i = 0; i < count; i += 8) {
+        const int n = std::min(8, count - i);
+        uint64_t bytes = 0;
+        if (n == 8) std::memcpy(&bytes, inside + i, 8);
+        else std::memcpy(&bytes, inside + i, size_t(n));
+        // Most of a stroke lies outside the shape or wholly within it.
+        if (bytes == 0) continue;
+        const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
+        const __m256i c = clippedCoverage(sums ? coverageOf(_mm256_loadu_ps(sums + i), winding) : constant, m);
+        const auto put = [&](__m256i d) VANTOREL_AVX2 { return clear ? clearedBy(d, c) : overCovered(d, colour, colour, c); };
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        if (n == 8) {
+            _mm256_storeu_si256(at, put(_mm256_loadu_si256(at)));
+        } else {
+            const __m256i lanes = firstLanes(n);
+            auto* lane = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(lane, lanes, put(_mm256_maskload_epi32(lane, lanes)));
+        }
+    }
+}
+
+void blendClipped(uint* target, const float* sums, uint coverage, const uchar* inside, int count, uint solid,
+                  bool winding, bool clear) {
+    if (avx2Loops()) return blendClippedAvx2(target, sums, coverage, inside, count, solid, winding, clear);
+    blendClippedSse2(target, sums, coverage, inside, count, solid, winding, clear);
+}
+
+void blendFadedSse2(uint* target, const uint* source, int count, uint alpha) {
+    const __m128i zero = _mm_setzero_si128(), c = _mm_set1_epi32(static_cast<int>(alpha));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         overCovered(d, _mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero), c));
+    }
+    for (; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
+}
+
+VANTOREL_AVX2 void blendFadedAvx2(uint* target, const uint* source, int count, uint alpha) {
+    const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(alpha));
+    const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        // Clear pixels leave what is there: a marker's layer is mostly clear.
+        if (_mm256_testz_si256(s, s)) continue;
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), s));
+    }
+}
+
+} // namespace
+
+void blendPixelsFaded(uint* target, const uint* source, int count, uint alpha) {
+    freshRegisters();
+    if (avx2Loops()) return blendFadedAvx2(target, source, count, alpha);
+    if (!scalarLoops()) return blendFadedSse2(target, source, count, alpha);
+    for (int i = 0; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
+}
+
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within,
                   bool clear) {
     QImage* image = plainPicture(painter);
@@ -1179,6 +1304,29 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     uint* pixels = pixelsOf(*image);
     const qsizetype line = image->bytesPerLine() / 4;
     const uint solid = painterSolid(pen.color(), painter.opacity());
+    if (!scalarLoops()) {
+        QRect cover;
+        bool winding = false;
+        Coverage* coverage = edgesOf(painter, *image, path, &pen, cover, winding);
+        if (!coverage) return true;
+        // The stroke's cells and the stretches between them, cut to the clip's window.
+        const auto put = [&](int y, int from, int to, const float* sums, uint c) {
+            y += cover.top();
+            if (y < window.top() || y > window.bottom()) return;
+            from += cover.left();
+            to += cover.left();
+            const int start = std::max(from, window.left()), end = std::min(to, window.right() + 1);
+            if (start >= end) return;
+            blendClipped(pixels + y * line + start, sums ? sums + (start - from) : nullptr, c, clipAt(y, start),
+                         end - start, solid, winding, clear);
+        };
+        coverage->sweepSpans(
+            winding, [&](int y, int from, int count, const float* sums) { put(y, from, from + count, sums, 0); },
+            [&](int y, int from, int to, uint c) {
+                if (c != 0) put(y, from, to, nullptr, c);
+            });
+        return true;
+    }
     rasterise(painter, *image, path, &pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (y < window.top() || y > window.bottom()) return;

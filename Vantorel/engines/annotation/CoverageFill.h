@@ -33,6 +33,10 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen);
 // clip; with `clear`, the stroke clears the picture instead of painting. False (nothing drawn)
 // where the painter must draw it.
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within, bool clear);
+// Puts premultiplied pixels over a row of a premultiplied picture, source over, each first
+// scaled by `alpha` (0…255), as the painter blends a picture drawn at a whole pixel at an opacity
+// below one (its alpha is (int(256 × opacity) × 255) >> 8).
+void blendPixelsFaded(unsigned int* target, const unsigned int* source, int count, unsigned int alpha);
 
 // The pixels the painter gives a linear gradient that fills a picture of a size with `brush`
 // placed by `placement` at `opacity` (as CompositionMode_Source writes them), worked out for

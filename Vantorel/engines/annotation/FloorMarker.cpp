@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
@@ -75,6 +77,71 @@ struct MarkerLayerKeyHash {
     }
 };
 
+// A kept picture: only its pixels that are not clear, in runs along its rows (a marker's ring
+// leaves most of its box clear, and clear pixels leave what lies beneath as it is), so that the
+// store holds several times the looks and putting one down skips the clear pixels.
+struct KeptLayer {
+    struct Run {
+        int y = 0, x = 0, count = 0;
+        qsizetype at = 0; // the run's first pixel in `pixels`
+    };
+    QSize size;
+    std::vector<Run> runs;
+    std::vector<QRgb> pixels;
+
+    qsizetype bytes() const {
+        return qsizetype(sizeof(KeptLayer) + runs.size() * sizeof(Run) + pixels.size() * sizeof(QRgb));
+    }
+};
+
+// Clear stretches shorter than this stay within a run: a run costs more than a few pixels.
+constexpr int kShortestGap = 8;
+
+// The first pixel of a row from x on that is not clear (or is, with `clear`); w if none.
+int nextPixel(const QRgb* row, int x, int w, bool clear) {
+    if (!clear)
+        for (uint64_t two; x + 2 <= w; x += 2) {
+            std::memcpy(&two, row + x, sizeof two);
+            if (two != 0) break;
+        }
+    while (x < w && (row[x] == 0) != clear) ++x;
+    return x;
+}
+
+// The top left `size` of a layer, as kept.
+std::shared_ptr<const KeptLayer> keptLayer(const QImage& layer, QSize size) {
+    auto kept = std::make_shared<KeptLayer>();
+    kept->size = size;
+    thread_local std::vector<QRgb> pixels;
+    pixels.resize(size_t(size.width()) * size.height());
+    qsizetype used = 0;
+    const int w = size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = nextPixel(row, 0, w, false); x < w;) {
+            int end = nextPixel(row, x, w, true);
+            for (int after; end < w && (after = nextPixel(row, end, w, false)) < w && after - end < kShortestGap;)
+                end = nextPixel(row, after, w, true);
+            kept->runs.push_back({y, x, end - x, used});
+            std::copy(row + x, row + end, pixels.data() + used);
+            used += end - x;
+            x = nextPixel(row, end, w, false);
+        }
+    }
+    kept->runs.shrink_to_fit();
+    kept->pixels.assign(pixels.data(), pixels.data() + used);
+    return kept;
+}
+
+// The kept picture whole again, for the painter to put down.
+QImage imageOf(const KeptLayer& kept) {
+    QImage image(kept.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (const KeptLayer::Run& run : kept.runs)
+        std::copy_n(kept.pixels.data() + run.at, run.count, reinterpret_cast<QRgb*>(image.scanLine(run.y)) + run.x);
+    return image;
+}
+
 // The pictures of the markers lately drawn, still or turning (a turning marker shows each of its
 // few looks again and again). One store for every drawing thread: the screen paints on pool
 // threads that change from frame to frame, and an export may draw at the same time. A full
@@ -88,26 +155,27 @@ public:
     static constexpr auto kUnusedFor = std::chrono::seconds(2);
     static constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
-    std::optional<QImage> find(const MarkerLayerKey& key) {
+    std::shared_ptr<const KeptLayer> find(const MarkerLayerKey& key) {
         const Clock::time_point now = Clock::now();
         const std::lock_guard lock(mutex_);
         sweep(now);
         const auto it = pictures_.find(key);
-        if (it == pictures_.end()) return std::nullopt;
+        if (it == pictures_.end()) return nullptr;
         it->second.lastUse = now;
-        return it->second.image;
+        return it->second.layer;
     }
 
-    // Whether a picture of `bytes` would be kept now: a full store spares the caller its copy.
+    // Whether a picture of `bytes` would be kept now: a full store spares the caller its making.
     bool hasRoomFor(qsizetype bytes) {
         const std::lock_guard lock(mutex_);
         return bytes_ + bytes <= kBytes;
     }
 
-    void keep(const MarkerLayerKey& key, const QImage& image) {
+    void keep(const MarkerLayerKey& key, std::shared_ptr<const KeptLayer> layer) {
         const std::lock_guard lock(mutex_);
-        if (bytes_ + image.sizeInBytes() > kBytes) return;
-        if (pictures_.try_emplace(key, Picture{image, Clock::now()}).second) bytes_ += image.sizeInBytes();
+        const qsizetype bytes = layer->bytes();
+        if (bytes_ + bytes > kBytes) return;
+        if (pictures_.try_emplace(key, Picture{std::move(layer), Clock::now()}).second) bytes_ += bytes;
     }
 
     size_t count() {
@@ -130,7 +198,7 @@ public:
 
 private:
     struct Picture {
-        QImage image;
+        std::shared_ptr<const KeptLayer> layer;
         Clock::time_point lastUse;
     };
 
@@ -139,7 +207,7 @@ private:
         lastSweep_ = now;
         std::erase_if(pictures_, [&](const auto& entry) {
             if (now - entry.second.lastUse <= kUnusedFor) return false;
-            bytes_ -= entry.second.image.sizeInBytes();
+            bytes_ -= entry.second.layer->bytes();
             return true;
         });
     }
@@ -165,6 +233,46 @@ QImage& scratchLayer(QSize pixels, qreal ratio) {
         scratch.setDevicePixelRatio(ratio);
     }
     return scratch;
+}
+
+// Puts rows of a layer on the painter's picture over `device` at the painter's opacity times
+// `opacity`, with the pixels drawImage gives there: runs(put) calls put(y, x, pixels, count) for
+// each stretch of the layer's rows to put down. False where only the painter can.
+template <class Runs>
+bool composite(QPainter& painter, const QRect& device, double opacity, const Runs& runs) {
+    QPaintDevice* target = painter.device();
+    if (target->devType() != QInternal::Image || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(target);
+    // The painter fills with the colour of a picture of one pixel.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1 ||
+        device.width() * device.height() < 2)
+        return false;
+    // The raster engine's opacity in 256ths, rounded down, and its blend's alpha from it.
+    const int opacity256 = static_cast<int>(std::clamp(painter.opacity() * opacity, 0.0, 1.0) * 256);
+    if (opacity256 == 0) return true;
+    const uint alpha = static_cast<uint>(opacity256 * 255) >> 8;
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
+    const qsizetype line = image->bytesPerLine() / 4;
+    runs([&](int y, int x, const uint* source, int count) {
+        uint* row = pixels + (device.top() + y) * line + device.left() + x;
+        if (opacity256 >= 256) blendPixels(row, source, count);
+        else blendPixelsFaded(row, source, count, alpha);
+    });
+    return true;
+}
+
+bool composite(QPainter& painter, const QRect& device, const QImage& layer, double opacity) {
+    return composite(painter, device, opacity, [&](const auto& put) {
+        for (int y = 0; y < device.height(); ++y) put(y, 0, reinterpret_cast<const uint*>(layer.constScanLine(y)), device.width());
+    });
+}
+
+bool composite(QPainter& painter, const QRect& device, const KeptLayer& layer, double opacity) {
+    return composite(painter, device, opacity, [&](const auto& put) {
+        for (const KeptLayer::Run& run : layer.runs) put(run.y, run.x, layer.pixels.data() + run.at, run.count);
+    });
 }
 
 // Layers drawn while this is above zero are not kept (see FloorMarkerLayersUnkept).
@@ -343,11 +451,16 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
                              static_cast<int>(painter.renderHints()), ratio, device};
     MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
-    std::optional<QImage> image = store.find(key);
-    const QImage* layer = image ? &*image : nullptr;
-    if (!layer) {
+    const std::shared_ptr<const KeptLayer> kept = store.find(key);
+    QImage whole; // a kept picture made whole again, for the painter
+    const QImage* layer = &whole;
+    if (kept) {
+        if (composite(painter, device, *kept, opacity)) return;
+        whole = imageOf(*kept);
+        whole.setDevicePixelRatio(ratio);
+    } else {
         // Drawn into the top left of a picture kept for the purpose, which spares making a
-        // picture and its paint engine each time, and copied out to be kept.
+        // picture and its paint engine each time.
         QImage& layerImage = scratchLayer(pixels, ratio);
         for (int y = 0; y < pixels.height(); ++y)
             std::fill_n(reinterpret_cast<QRgb*>(layerImage.scanLine(y)), pixels.width(), QRgb(0));
@@ -360,11 +473,8 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         }
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;
-        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(pixels.width()) * pixels.height() * 4)) {
-            image = layerImage.copy(QRect(QPoint(0, 0), pixels));
-            store.keep(key, *image);
-            layer = &*image;
-        }
+        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(KeptLayer)))) store.keep(key, keptLayer(layerImage, pixels));
+        if (composite(painter, device, layerImage, opacity)) return;
     }
     painter.save();
     painter.resetTransform();

@@ -346,6 +346,46 @@ TEST(CoverageFill, AStrokeWithinAShapeCoveringItIsThePlainStroke) {
     }
 }
 
+// A stroke within a shape puts down, with each processor's pixel loops, what one pixel at a time
+// puts down: where the clip's edge crosses the stroke's cells and the stretches between them,
+// at the ends of vectors (pictures of every width up to two vectors and more) and at the sides.
+TEST(CoverageFill, AStrokeWithinAShapeIsTheSameWithEveryPixelLoop) {
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    struct Case {
+        const char* what;
+        QPen pen;
+        bool clear;
+        double degrees;
+    };
+    const std::vector<Case> cases = {
+        {"wide opaque band", QPen(Qt::white, 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin), false, 0},
+        {"translucent band, turned", QPen(QColor(200, 40, 30, 150), 5.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin), false, 23},
+        {"cut, turned", QPen(Qt::black, 4.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin), true, -11},
+        {"thin cut", QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), true, 0},
+    };
+    for (const Case& c : cases)
+        for (const int width : {3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 70}) {
+            const auto draw = [&](PixelLoops loops) {
+                usePixelLoops(loops);
+                QImage image(width, 23, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < width; ++x) image.setPixel(x, y, qPremultiply(qRgba(x * 37, y * 53, 200, (x * 29 + y * 71) % 256)));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(width / 2.0, 11.3);
+                painter.rotate(c.degrees);
+                const QPainterPath ring = ellipseIn({-0.45 * width - 2.3, -7.6, 0.9 * width + 4.1, 15.2});
+                EXPECT_TRUE(strokeWithin(painter, ring, c.pen, ring, c.clear));
+                return image;
+            };
+            const QImage reference = draw(PixelLoops::scalar);
+            EXPECT_TRUE(draw(PixelLoops::sse2) == reference) << c.what << ", SSE2, " << width << " wide";
+            EXPECT_TRUE(draw(PixelLoops::widest) == reference) << c.what << ", widest, " << width << " wide";
+        }
+}
+
 // Kept pictures are put down by blendPixels: the pixels must be those of the painter drawing the
 // picture at a whole pixel, over a picture that is itself half clear.
 TEST(CoverageFill, PixelsPutDownAsThePainterPutsAPicture) {

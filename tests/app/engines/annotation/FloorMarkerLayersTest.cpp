@@ -2,6 +2,8 @@
 // shows, and a kept picture is what drawing the marker anew at its phase gives.
 #include "engines/annotation/FloorMarker.h"
 
+#include "engines/annotation/CoverageFill.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -86,6 +88,53 @@ TEST(FloorMarkerLayers, AKeptPictureShowsWhatDrawingAnewAtItsPhaseShows) {
         }
 }
 
+// A layer, drawn anew or kept, is put down as the painter puts down the picture at the drawing's
+// opacity: at opacities on and about the painter's 256ths, over a picture half clear, and partly
+// off the picture.
+TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
+    struct Case {
+        const char* what;
+        double painterOpacity;
+        double opacity;
+        QPointF by;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", 1, 1, {}},
+        {"just below one", 1, 0.999, {}},
+        {"on a 256th", 0.5, 0.5, {}},
+        {"just below a 256th", 1, 63.99 / 256, {}},
+        {"faint", 1, 1.5 / 256, {}},
+        {"a drawing's opacity times a keyframe's", 0.8, 0.7, {}},
+        {"over the left and top sides", 0.8, 0.9, {-60, -35}},
+        {"over the right and bottom sides", 1, 1, {95, 55}},
+    };
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    for (const PixelLoops loops : {PixelLoops::scalar, PixelLoops::sse2, PixelLoops::widest}) {
+        for (const Case& c : cases) {
+            usePixelLoops(loops);
+            const auto put = [&](bool byThePainter) {
+                QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        picture.setPixel(x, y, qPremultiply(qRgba(x * 7, y * 13, 90, x < 100 ? 0 : (x * 29 + y * 71) % 256)));
+                QPainter painter(&picture);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setOpacity(c.painterOpacity);
+                // A clip, even of the whole picture, leaves the putting down to the painter.
+                if (byThePainter) painter.setClipRect(picture.rect());
+                drawFloorMarkerLayer(painter, kBox.translated(c.by), kStroke, FloorMarkerShape::ring, true, kColour, 0.1, c.opacity);
+                return picture;
+            };
+            FloorMarkerPictures::forget();
+            const QImage anew = put(false), kept = put(false), byThePainter = put(true);
+            EXPECT_TRUE(anew == byThePainter) << c.what << ", drawn anew, pixel loops " << static_cast<int>(loops);
+            EXPECT_TRUE(kept == byThePainter) << c.what << ", kept, pixel loops " << static_cast<int>(loops);
+        }
+    }
+}
+
 // Each step shows: the picture of one step is never that of the next, nor of a step half a look
 // away.
 TEST(FloorMarkerLayers, NeighbouringStepsShowApart) {
@@ -135,7 +184,7 @@ TEST(FloorMarkerLayers, ThreadsDrawingAtOnceShareTheKeptPictures) {
 TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
     FloorMarkerPictures::forget();
     const QSize big(1700, 720);
-    const QRectF box(10, 10, 1650, 680); // 4.5 MB a picture: 7 fit in 32 MB
+    const QRectF box(10, 10, 1650, 680); // its ring's pixels take about 2 MB: some fit in 32 MB
     const auto draw = [&](int step) {
         QImage picture = blank(big);
         QPainter painter(&picture);
@@ -143,12 +192,16 @@ TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
         drawFloorMarkerLayer(painter, box, kStroke, FloorMarkerShape::ring, true, kColour, step * kStep, 1);
         return picture;
     };
+    // Steps are drawn until one is not kept; the pictures kept are then drawn first, before any
+    // grows two seconds old.
     std::vector<QImage> first;
-    for (int step = 0; step < 9; ++step) first.push_back(draw(step));
+    while (first.empty() || FloorMarkerPictures::count() == first.size()) first.push_back(draw(static_cast<int>(first.size())));
     const size_t kept = FloorMarkerPictures::count();
-    EXPECT_EQ(kept, 7u);
+    EXPECT_GT(kept, 1u);
     EXPECT_LE(FloorMarkerPictures::bytes(), 32 * 1024 * 1024);
-    for (int step = 0; step < 9; ++step) EXPECT_EQ(draw(step), first[step]) << "step " << step;
+    EXPECT_GT(FloorMarkerPictures::bytes(), 32 * 1024 * 1024 - 2 * FloorMarkerPictures::bytes() / qsizetype(kept))
+        << "a full store holds all it has room for";
+    for (size_t step = 0; step < first.size(); ++step) EXPECT_EQ(draw(static_cast<int>(step)), first[step]) << "step " << step;
     EXPECT_EQ(FloorMarkerPictures::count(), kept) << "the first pictures stay, the later ones are drawn anew";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
