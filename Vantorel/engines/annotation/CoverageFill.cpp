@@ -746,6 +746,11 @@ private:
     // one cell or crosses into the next. The buffer's members are held in locals, which the
     // stores to its cells would otherwise have read again each row.
     double steepRows(int y, int end, double x, double dxdy, double dir) {
+        if (avx2Loops() && end - y >= 4) {
+            const int fours = (end - y) & ~3;
+            x = steepRowsAvx2(y, y + fours, x, dxdy, dir);
+            y += fours;
+        }
         const size_t stride = stride_, words = words_;
         float* row = cells_.data() + size_t(y) * stride;
         uint64_t* bits = touched_.data() + size_t(y) * words;
@@ -760,6 +765,57 @@ private:
             twoCells(row, a, b, ai, bi, dir);
             touchThree(firsts[y], lasts[y], bits, ai);
             x = next;
+        }
+        return x;
+    }
+
+    // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
+    // lane each, by the same operations in the same order, so the same floats to the bit. Only
+    // the walk along the edge and the cells' sums stay one row at a time.
+    VANTOREL_AVX2 double steepRowsAvx2(int y, int end, double x, double dxdy, double dir) {
+        const size_t stride = stride_, words = words_;
+        float* row = cells_.data() + size_t(y) * stride;
+        uint64_t* bits = touched_.data() + size_t(y) * words;
+        int* firsts = first_.data();
+        int* lasts = last_.data();
+        const __m256d w = _mm256_set1_pd(width_), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
+                      one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
+        alignas(16) float lows[4], highs[4], thirds[4];
+        alignas(16) int cells[4];
+        for (; y < end; y += 4) {
+            const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
+            const __m256d from = _mm256_setr_pd(x, x1, x2, x3), to = _mm256_setr_pd(x1, x2, x3, x4);
+            x = x4;
+            // std::clamp(std::min(x, next), 0, w) and std::clamp(std::max(x, next), 0, w), operands
+            // placed so that ties and zeros of either sign give what they give.
+            const __m256d a = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_min_pd(to, from)));
+            const __m256d b = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_max_pd(to, from)));
+            const __m128i ai = _mm256_cvttpd_epi32(a);
+            const __m256d aiD = _mm256_cvtepi32_pd(ai), bt = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
+            const __m256d biD = _mm256_add_pd(bt, _mm256_and_pd(_mm256_cmp_pd(bt, b, _CMP_LT_OQ), one));
+            const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(a, b)), aiD);
+            const __m256d dMid = _mm256_mul_pd(d, mid);
+            const __m256d s = _mm256_div_pd(one, _mm256_sub_pd(b, a));
+            const __m256d headEnd = _mm256_sub_pd(one, _mm256_sub_pd(a, aiD));
+            const __m256d tailEnd = _mm256_add_pd(_mm256_sub_pd(b, biD), one);
+            const __m256d halfS = _mm256_mul_pd(half, s);
+            const __m256d first = _mm256_mul_pd(_mm256_mul_pd(halfS, headEnd), headEnd);
+            const __m256d last = _mm256_mul_pd(_mm256_mul_pd(halfS, tailEnd), tailEnd);
+            const __m256d middle = _mm256_sub_pd(_mm256_sub_pd(one, first), last);
+            const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
+            const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
+            const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
+            _mm_store_ps(lows, _mm256_cvtpd_ps(low));
+            _mm_store_ps(highs, _mm256_cvtpd_ps(high));
+            _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
+            for (int k = 0; k < 4; ++k, row += stride, bits += words) {
+                float* at = row + cells[k];
+                at[0] += lows[k];
+                at[1] += highs[k];
+                at[2] += thirds[k];
+                touchThree(firsts[y + k], lasts[y + k], bits, cells[k]);
+            }
         }
         return x;
     }
