@@ -782,6 +782,11 @@ private:
     static void touchThree(int& first, int& last, uint64_t* bits, int x) {
         first = std::min(first, x);
         last = std::max(last, x + 2);
+        touchThreeBits(bits, x);
+    }
+
+    // The bits of touchThree().
+    static void touchThreeBits(uint64_t* bits, int x) {
         const int shift = x & 63;
         bits[x >> 6] |= uint64_t(7) << shift;
         if (shift > 61) bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
@@ -809,7 +814,6 @@ private:
         if (x0 == x1) return upright(x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
-        if (avx2Loops() && std::abs(dxdy) <= 1) return steepLineAvx2(x, top, bottom, dxdy, dir);
         // Rows the edge crosses whole take no share of a row's height; the first and last may.
         const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; ++y) {
@@ -875,6 +879,11 @@ private:
     // one cell or crosses into the next. The buffer's members are held in locals, which the
     // stores to its cells would otherwise have read again each row.
     double steepRows(int y, int end, double x, double dxdy, double dir) {
+        if (avx2Loops() && end - y >= 4) {
+            const int fours = (end - y) & ~3;
+            x = steepRowsAvx2(y, y + fours, x, dxdy, dir);
+            y += fours;
+        }
         const size_t stride = stride_, words = words_;
         float* row = cells_.data() + size_t(y) * stride;
         uint64_t* bits = touched_.data() + size_t(y) * words;
@@ -893,86 +902,60 @@ private:
         return x;
     }
 
-    // line() from x at `top` on, for an edge that moves at most a cell a row: the rows' parts are
-    // walked as line() walks them, then covered four rows at a time.
-    VANTOREL_AVX2 void steepLineAvx2(double x, double top, double bottom, double dxdy, double dir) {
-        const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
-        alignas(32) double from[4] = {}, to[4] = {}, heights[4] = {};
-        int n = 0, partial = 0, y = floorOf(top), first = y;
-        for (; y < endRow; ++y) {
-            double next = x + dxdy, height = dir;
-            if (y < firstWhole || y >= endWhole) {
-                const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
-                next = x + dxdy * dy;
-                height = dy * dir;
-                partial |= 1 << n;
-            }
-            from[n] = x;
-            to[n] = next;
-            heights[n] = height;
-            x = next;
-            if (++n == 4) {
-                fourRows(first, 4, from, to, heights, partial);
-                first += 4;
-                n = partial = 0;
-            }
-        }
-        if (n) fourRows(first, n, from, to, heights, partial);
-    }
-
-    // The covers of rows y … y + count - 1 (four at most), each's part from `from` to `to` of height
-    // and direction `heights`, a lane each: what steepRows() gives a whole row and rowPart() a
-    // partial one (flagged in `partial`), by the same operations in the same order, so the same
-    // floats to the bit.
-    VANTOREL_AVX2 void fourRows(int y, int count, const double* from, const double* to, const double* heights, int partial) {
-        const __m256d w = _mm256_set1_pd(width_), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
-                      one = _mm256_set1_pd(1), two = _mm256_set1_pd(2), d = _mm256_load_pd(heights);
-        const __m256d x = _mm256_load_pd(from), next = _mm256_load_pd(to);
-        // std::clamp(std::min(x, next), 0, w) and std::clamp(std::max(x, next), 0, w), operands
-        // placed so that ties and zeros of either sign give what they give.
-        const __m256d a = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_min_pd(next, x)));
-        const __m256d b = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_max_pd(next, x)));
-        const __m128i ai = _mm256_cvttpd_epi32(a);
-        const __m256d aiD = _mm256_cvtepi32_pd(ai), bt = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
-        const __m256d biD = _mm256_add_pd(bt, _mm256_and_pd(_mm256_cmp_pd(bt, b, _CMP_LT_OQ), one));
-        const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(a, b)), aiD);
-        const __m256d dMid = _mm256_mul_pd(d, mid);
-        const __m256d s = _mm256_div_pd(one, _mm256_sub_pd(b, a));
-        const __m256d headEnd = _mm256_sub_pd(one, _mm256_sub_pd(a, aiD));
-        const __m256d tailEnd = _mm256_add_pd(_mm256_sub_pd(b, biD), one);
-        const __m256d halfS = _mm256_mul_pd(half, s);
-        const __m256d first = _mm256_mul_pd(_mm256_mul_pd(halfS, headEnd), headEnd);
-        const __m256d last = _mm256_mul_pd(_mm256_mul_pd(halfS, tailEnd), tailEnd);
-        const __m256d middle = _mm256_sub_pd(_mm256_sub_pd(one, first), last);
-        const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
-        const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
-        const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
-        alignas(16) float lows[4], highs[4], thirds[4];
-        alignas(16) int cells[4];
-        _mm_store_ps(lows, _mm256_cvtpd_ps(low));
-        _mm_store_ps(highs, _mm256_cvtpd_ps(high));
-        _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
-        // A partial row's part that rounding stretched past two cells is rowPart()'s too.
-        const int wide = _mm256_movemask_pd(_mm256_cmp_pd(biD, _mm256_add_pd(aiD, two), _CMP_GT_OQ)) & partial;
+    // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
+    // lane each, by the same operations in the same order, so the same floats to the bit. Only
+    // the walk along the edge and the cells' sums stay one row at a time.
+    VANTOREL_AVX2 double steepRowsAvx2(int y, int end, double x, double dxdy, double dir) {
         const size_t stride = stride_, words = words_;
         float* row = cells_.data() + size_t(y) * stride;
         uint64_t* bits = touched_.data() + size_t(y) * words;
-        for (int k = 0; k < count; ++k, row += stride, bits += words) {
-            if (wide >> k & 1) [[unlikely]] {
-                alignas(32) double as[4], bs[4], bis[4];
-                _mm256_store_pd(as, a);
-                _mm256_store_pd(bs, b);
-                _mm256_store_pd(bis, biD);
-                cellsAcross(y + k, as[k], bs[k], cells[k], static_cast<int>(bis[k]), heights[k]);
-                continue;
+        int* firsts = first_.data();
+        int* lasts = last_.data();
+        const __m256d w = _mm256_set1_pd(width_), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
+                      one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
+        alignas(16) float lows[4], highs[4], thirds[4];
+        alignas(16) int cells[4];
+        for (; y < end; y += 4) {
+            const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
+            const __m256d from = _mm256_setr_pd(x, x1, x2, x3), to = _mm256_setr_pd(x1, x2, x3, x4);
+            x = x4;
+            // std::clamp(std::min(x, next), 0, w) and std::clamp(std::max(x, next), 0, w), operands
+            // placed so that ties and zeros of either sign give what they give.
+            const __m256d a = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_min_pd(to, from)));
+            const __m256d b = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_max_pd(to, from)));
+            const __m128i ai = _mm256_cvttpd_epi32(a);
+            const __m256d aiD = _mm256_cvtepi32_pd(ai), bt = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
+            const __m256d biD = _mm256_add_pd(bt, _mm256_and_pd(_mm256_cmp_pd(bt, b, _CMP_LT_OQ), one));
+            const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(a, b)), aiD);
+            const __m256d dMid = _mm256_mul_pd(d, mid);
+            const __m256d s = _mm256_div_pd(one, _mm256_sub_pd(b, a));
+            const __m256d headEnd = _mm256_sub_pd(one, _mm256_sub_pd(a, aiD));
+            const __m256d tailEnd = _mm256_add_pd(_mm256_sub_pd(b, biD), one);
+            const __m256d halfS = _mm256_mul_pd(half, s);
+            const __m256d first = _mm256_mul_pd(_mm256_mul_pd(halfS, headEnd), headEnd);
+            const __m256d last = _mm256_mul_pd(_mm256_mul_pd(halfS, tailEnd), tailEnd);
+            const __m256d middle = _mm256_sub_pd(_mm256_sub_pd(one, first), last);
+            const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
+            const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
+            const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
+            _mm_store_ps(lows, _mm256_cvtpd_ps(low));
+            _mm_store_ps(highs, _mm256_cvtpd_ps(high));
+            _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
+            // The four rows' first and last touched cells lie side by side: touchThree()'s for all.
+            auto* firstCells = reinterpret_cast<__m128i*>(firsts + y);
+            auto* lastCells = reinterpret_cast<__m128i*>(lasts + y);
+            _mm_storeu_si128(firstCells, _mm_min_epi32(_mm_loadu_si128(firstCells), ai));
+            _mm_storeu_si128(lastCells, _mm_max_epi32(_mm_loadu_si128(lastCells), _mm_add_epi32(ai, _mm_set1_epi32(2))));
+            for (int k = 0; k < 4; ++k, row += stride, bits += words) {
+                float* at = row + cells[k];
+                at[0] += lows[k];
+                at[1] += highs[k];
+                at[2] += thirds[k];
+                touchThreeBits(bits, cells[k]);
             }
-            float* at = row + cells[k];
-            at[0] += lows[k];
-            at[1] += highs[k];
-            at[2] += thirds[k];
-            touchThree(first_[y + k], last_[y + k], bits, cells[k]);
         }
+        return x;
     }
 
     // The cover of an edge's part within row y, from x to next, of height and direction d.
