@@ -370,7 +370,7 @@ VANTOREL_AVX512 void blendCoveredAvx512(uint* target, const float* sums, int cou
     }
 }
 
-void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
+[[gnu::always_inline]] inline void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
     if (avx512Loops()) return blendCoveredAvx512(target, sums, count, solid, winding);
     if (avx2Loops()) return blendCoveredAvx2(target, sums, count, solid, winding);
     blendCoveredSse2(target, sums, count, solid, winding);
