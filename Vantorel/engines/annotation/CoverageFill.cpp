@@ -68,14 +68,21 @@ uint overAt(uint target, uint solid, uint coverage) {
     return s + byteMul(target, qAlpha(~s));
 }
 
-// The pixel loops are built for baseline x86-64 and again for AVX2, picked by the processor the
-// program runs on; all of them round alike, so that every processor draws the same pixels.
-std::atomic<PixelLoops> chosenLoops = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? PixelLoops::widest : PixelLoops::sse2;
-}();
+// The pixel loops are built for baseline x86-64 and again for AVX2 and AVX-512, picked by the
+// processor the program runs on; all of them round alike, so that every processor draws the same
+// pixels. In order of width, so that a loop with no AVX-512 build takes the AVX2 one.
+enum class Loops { scalar, sse2, avx2, avx512 };
 
-bool avx2Loops() { return chosenLoops.load(std::memory_order_relaxed) == PixelLoops::widest; }
+Loops widestLoops() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return Loops::avx512;
+    return __builtin_cpu_supports("avx2") ? Loops::avx2 : Loops::sse2;
+}
+
+std::atomic<Loops> chosenLoops = widestLoops();
+
+bool avx2Loops() { return chosenLoops.load(std::memory_order_relaxed) >= Loops::avx2; }
+bool avx512Loops() { return chosenLoops.load(std::memory_order_relaxed) == Loops::avx512; }
 
 const bool hasAvx = [] {
     __builtin_cpu_init();
@@ -90,7 +97,7 @@ __attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
 void freshRegisters() {
     if (hasAvx) zeroUpper();
 }
-bool scalarLoops() { return chosenLoops.load(std::memory_order_relaxed) == PixelLoops::scalar; }
+bool scalarLoops() { return chosenLoops.load(std::memory_order_relaxed) == Loops::scalar; }
 
 // target = s + target × keep / 255 over a run, rounded as byteMul rounds.
 void blendRunScalar(uint* target, int count, uint s, uint keep) {
@@ -114,6 +121,26 @@ VANTOREL_AVX2 __m256i mulRound(__m256i x, __m256i f) {
 VANTOREL_AVX2 __m256i firstLanes(int count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
+
+// AVX-512 brings FMA along, with which the compiler may fuse a product and the sum after it into
+// other floats: such products go through product().
+#define VANTOREL_AVX512 __attribute__((target("avx512f,avx512bw")))
+// GCC 12 takes the undefined registers that AVX-512 intrinsics start from for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+VANTOREL_AVX512 __m512i mulRound(__m512i x, __m512i f) {
+    x = _mm512_mullo_epi16(x, f);
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), _mm512_set1_epi16(0x80)), 8);
+}
+
+// a × b, rounded on its own.
+VANTOREL_AVX512 __m512 product(__m512 a, float b) {
+    return _mm512_mul_round_ps(a, _mm512_set1_ps(b), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+// The first `count` (fewer than sixteen) of sixteen 32-bit lanes.
+VANTOREL_AVX512 __mmask16 firstLanes16(int count) { return static_cast<__mmask16>((1u << count) - 1); }
 
 void blendRunSse2(uint* target, int count, uint s, uint keep) {
     const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(keep)),
@@ -146,7 +173,23 @@ VANTOREL_AVX2 void blendRunAvx2(uint* target, int count, uint s, uint keep) {
     }
 }
 
+VANTOREL_AVX512 void blendRunAvx512(uint* target, int count, uint s, uint keep) {
+    const __m512i zero = _mm512_setzero_si512(), factor = _mm512_set1_epi16(static_cast<short>(keep)),
+                  source = _mm512_set1_epi32(static_cast<int>(s));
+    const auto blend = [&](__m512i d) VANTOREL_AVX512 {
+        const __m512i lo = mulRound(_mm512_unpacklo_epi8(d, zero), factor), hi = mulRound(_mm512_unpackhi_epi8(d, zero), factor);
+        return _mm512_add_epi32(_mm512_packus_epi16(lo, hi), source);
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i)));
+    if (i < count) {
+        const __mmask16 lanes = firstLanes16(count - i);
+        _mm512_mask_storeu_epi32(target + i, lanes, blend(_mm512_maskz_loadu_epi32(lanes, target + i)));
+    }
+}
+
 void blendRun(uint* target, int count, uint s, uint keep) {
+    if (avx512Loops()) return blendRunAvx512(target, count, s, keep);
     if (avx2Loops()) return blendRunAvx2(target, count, s, keep);
     if (scalarLoops()) return blendRunScalar(target, count, s, keep);
     blendRunSse2(target, count, s, keep);
@@ -159,6 +202,10 @@ __m128i keepOf16(__m128i s) {
 
 VANTOREL_AVX2 __m256i keepOf16(__m256i s) {
     return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
+}
+
+VANTOREL_AVX512 __m512i keepOf16(__m512i s) {
+    return _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xff), 0xff));
 }
 
 void blendPixelsSse2(uint* target, const uint* source, int count) {
@@ -198,6 +245,28 @@ VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) 
     }
 }
 
+VANTOREL_AVX512 void blendPixelsAvx512(uint* target, const uint* source, int count) {
+    const __m512i zero = _mm512_setzero_si512();
+    const auto blend = [&](__m512i d, __m512i s) VANTOREL_AVX512 {
+        const __m512i lo = mulRound(_mm512_unpacklo_epi8(d, zero), keepOf16(_mm512_unpacklo_epi8(s, zero)));
+        const __m512i hi = mulRound(_mm512_unpackhi_epi8(d, zero), keepOf16(_mm512_unpackhi_epi8(s, zero)));
+        return _mm512_add_epi32(_mm512_packus_epi16(lo, hi), s);
+    };
+    const __m512i alphas = _mm512_set1_epi32(static_cast<int>(0xff000000));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i s = _mm512_loadu_si512(source + i);
+        // Sixteen opaque pixels cover what is there, as the blend would work out.
+        if (_mm512_cmpneq_epi32_mask(_mm512_and_si512(s, alphas), alphas) == 0) _mm512_storeu_si512(target + i, s);
+        else _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), s));
+    }
+    if (i < count) {
+        const __mmask16 lanes = firstLanes16(count - i);
+        const __m512i s = _mm512_maskz_loadu_epi32(lanes, source + i);
+        _mm512_mask_storeu_epi32(target + i, lanes, blend(_mm512_maskz_loadu_epi32(lanes, target + i), s));
+    }
+}
+
 // Four area sums' coverage by the fill rule, as coverageOf works it out.
 __m128i coverageOf(__m128 sums, bool winding) {
     __m128 c = _mm_andnot_ps(_mm_set1_ps(-0.f), sums);
@@ -224,6 +293,18 @@ VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255)), _mm256_set1_ps(0.5f)));
 }
 
+VANTOREL_AVX512 __m512i coverageOf(__m512 sums, bool winding) {
+    __m512 c = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(sums), _mm512_set1_epi32(0x7fffffff)));
+    if (winding) {
+        c = _mm512_min_ps(c, _mm512_set1_ps(1));
+    } else {
+        const __m512 halves = _mm512_roundscale_ps(product(c, 0.5f), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        c = _mm512_sub_ps(c, product(halves, 2));
+        c = _mm512_min_ps(c, _mm512_sub_ps(_mm512_set1_ps(2), c));
+    }
+    return _mm512_cvttps_epi32(_mm512_add_ps(product(c, 255), _mm512_set1_ps(0.5f)));
+}
+
 // Four pixels d under brush pixels (sixteen-bit lanes, two pixels a half) at coverages c,
 // source over, as overAt() rounds.
 [[gnu::always_inline]] inline __m128i overCovered(__m128i d, __m128i brushLo, __m128i brushHi, __m128i c) {
@@ -240,6 +321,15 @@ VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
     const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
                   hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
     return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+}
+
+[[gnu::always_inline]] VANTOREL_AVX512 inline __m512i overCovered(__m512i d, __m512i brushLo, __m512i brushHi, __m512i c) {
+    const __m512i zero = _mm512_setzero_si512(), both = _mm512_or_si512(c, _mm512_slli_epi32(c, 16));
+    const __m512i sLo = mulRound(brushLo, _mm512_unpacklo_epi32(both, both)),
+                  sHi = mulRound(brushHi, _mm512_unpackhi_epi32(both, both));
+    const __m512i lo = mulRound(_mm512_unpacklo_epi8(d, zero), keepOf16(sLo)),
+                  hi = mulRound(_mm512_unpackhi_epi8(d, zero), keepOf16(sHi));
+    return _mm512_add_epi32(_mm512_packus_epi16(lo, hi), _mm512_packus_epi16(sLo, sHi));
 }
 
 // Puts `solid` over `count` pixels, each at the coverage of its area sum; `sums` may be read up
@@ -269,7 +359,19 @@ VANTOREL_AVX2 void blendCoveredAvx2(uint* target, const float* sums, int count, 
     }
 }
 
-void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
+VANTOREL_AVX512 void blendCoveredAvx512(uint* target, const float* sums, int count, uint solid, bool winding) {
+    const __m512i zero = _mm512_setzero_si512(), colour = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(solid)), zero);
+    const auto blend = [&](__m512i d, __m512 sum) VANTOREL_AVX512 { return overCovered(d, colour, colour, coverageOf(sum, winding)); };
+    int i = 0;
+    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), _mm512_loadu_ps(sums + i)));
+    if (i < count) {
+        const __mmask16 lanes = firstLanes16(count - i);
+        _mm512_mask_storeu_epi32(target + i, lanes, blend(_mm512_maskz_loadu_epi32(lanes, target + i), _mm512_maskz_loadu_ps(lanes, sums + i)));
+    }
+}
+
+[[gnu::always_inline]] inline void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
+    if (avx512Loops()) return blendCoveredAvx512(target, sums, count, solid, winding);
     if (avx2Loops()) return blendCoveredAvx2(target, sums, count, solid, winding);
     blendCoveredSse2(target, sums, count, solid, winding);
 }
@@ -311,21 +413,47 @@ VANTOREL_AVX2 void blendShadedAvx2(uint* target, const uint* source, const float
     }
 }
 
+VANTOREL_AVX512 void blendShadedAvx512(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    const __m512i zero = _mm512_setzero_si512();
+    const auto blend = [&](__m512i d, __m512i brush, __m512 sum) VANTOREL_AVX512 {
+        return overCovered(d, _mm512_unpacklo_epi8(brush, zero), _mm512_unpackhi_epi8(brush, zero), coverageOf(sum, winding));
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), _mm512_loadu_si512(source + i), _mm512_loadu_ps(sums + i)));
+    if (i < count) {
+        const __mmask16 lanes = firstLanes16(count - i);
+        _mm512_mask_storeu_epi32(target + i, lanes,
+                                 blend(_mm512_maskz_loadu_epi32(lanes, target + i), _mm512_maskz_loadu_epi32(lanes, source + i),
+                                       _mm512_maskz_loadu_ps(lanes, sums + i)));
+    }
+}
+
 void blendShaded(uint* target, const uint* source, const float* sums, int count, bool winding) {
+    if (avx512Loops()) return blendShadedAvx512(target, source, sums, count, winding);
     if (avx2Loops()) return blendShadedAvx2(target, source, sums, count, winding);
     blendShadedSse2(target, source, sums, count, winding);
 }
 
+#pragma GCC diagnostic pop
+
 } // namespace
 
 void usePixelLoops(PixelLoops loops) {
-    __builtin_cpu_init();
-    if (loops == PixelLoops::widest && !__builtin_cpu_supports("avx2")) loops = PixelLoops::sse2;
-    chosenLoops.store(loops, std::memory_order_relaxed);
+    const Loops widest = widestLoops();
+    Loops chosen = widest;
+    switch (loops) {
+    case PixelLoops::widest: break;
+    case PixelLoops::avx2: chosen = std::min(widest, Loops::avx2); break;
+    case PixelLoops::sse2: chosen = Loops::sse2; break;
+    case PixelLoops::scalar: chosen = Loops::scalar; break;
+    }
+    chosenLoops.store(chosen, std::memory_order_relaxed);
 }
 
 void blendPixels(uint* target, const uint* source, int count) {
     freshRegisters();
+    if (avx512Loops()) return blendPixelsAvx512(target, source, count);
     if (avx2Loops()) return blendPixelsAvx2(target, source, count);
     if (!scalarLoops()) return blendPixelsSse2(target, source, count);
     for (int i = 0; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
@@ -667,6 +795,11 @@ private:
     static void touchThree(int& first, int& last, uint64_t* bits, int x) {
         first = std::min(first, x);
         last = std::max(last, x + 2);
+        touchThreeBits(bits, x);
+    }
+
+    // The bits of touchThree().
+    static void touchThreeBits(uint64_t* bits, int x) {
         const int shift = x & 63;
         bits[x >> 6] |= uint64_t(7) << shift;
         if (shift > 61) bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
@@ -759,6 +892,11 @@ private:
     // one cell or crosses into the next. The buffer's members are held in locals, which the
     // stores to its cells would otherwise have read again each row.
     double steepRows(int y, int end, double x, double dxdy, double dir) {
+        if (avx2Loops() && end - y >= 4) {
+            const int fours = (end - y) & ~3;
+            x = steepRowsAvx2(y, y + fours, x, dxdy, dir);
+            y += fours;
+        }
         const size_t stride = stride_, words = words_;
         float* row = cells_.data() + size_t(y) * stride;
         uint64_t* bits = touched_.data() + size_t(y) * words;
@@ -773,6 +911,62 @@ private:
             twoCells(row, a, b, ai, bi, dir);
             touchThree(firsts[y], lasts[y], bits, ai);
             x = next;
+        }
+        return x;
+    }
+
+    // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
+    // lane each, by the same operations in the same order, so the same floats to the bit. Only
+    // the walk along the edge and the cells' sums stay one row at a time.
+    VANTOREL_AVX2 double steepRowsAvx2(int y, int end, double x, double dxdy, double dir) {
+        const size_t stride = stride_, words = words_;
+        float* row = cells_.data() + size_t(y) * stride;
+        uint64_t* bits = touched_.data() + size_t(y) * words;
+        int* firsts = first_.data();
+        int* lasts = last_.data();
+        const __m256d w = _mm256_set1_pd(width_), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
+                      one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
+        alignas(16) float lows[4], highs[4], thirds[4];
+        alignas(16) int cells[4];
+        for (; y < end; y += 4) {
+            const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
+            const __m256d from = _mm256_setr_pd(x, x1, x2, x3), to = _mm256_setr_pd(x1, x2, x3, x4);
+            x = x4;
+            // std::clamp(std::min(x, next), 0, w) and std::clamp(std::max(x, next), 0, w), operands
+            // placed so that ties and zeros of either sign give what they give.
+            const __m256d a = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_min_pd(to, from)));
+            const __m256d b = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_max_pd(to, from)));
+            const __m128i ai = _mm256_cvttpd_epi32(a);
+            const __m256d aiD = _mm256_cvtepi32_pd(ai), bt = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
+            const __m256d biD = _mm256_add_pd(bt, _mm256_and_pd(_mm256_cmp_pd(bt, b, _CMP_LT_OQ), one));
+            const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(a, b)), aiD);
+            const __m256d dMid = _mm256_mul_pd(d, mid);
+            const __m256d s = _mm256_div_pd(one, _mm256_sub_pd(b, a));
+            const __m256d headEnd = _mm256_sub_pd(one, _mm256_sub_pd(a, aiD));
+            const __m256d tailEnd = _mm256_add_pd(_mm256_sub_pd(b, biD), one);
+            const __m256d halfS = _mm256_mul_pd(half, s);
+            const __m256d first = _mm256_mul_pd(_mm256_mul_pd(halfS, headEnd), headEnd);
+            const __m256d last = _mm256_mul_pd(_mm256_mul_pd(halfS, tailEnd), tailEnd);
+            const __m256d middle = _mm256_sub_pd(_mm256_sub_pd(one, first), last);
+            const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
+            const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
+            const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
+            _mm_store_ps(lows, _mm256_cvtpd_ps(low));
+            _mm_store_ps(highs, _mm256_cvtpd_ps(high));
+            _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
+            // The four rows' first and last touched cells lie side by side: touchThree()'s for all.
+            auto* firstCells = reinterpret_cast<__m128i*>(firsts + y);
+            auto* lastCells = reinterpret_cast<__m128i*>(lasts + y);
+            _mm_storeu_si128(firstCells, _mm_min_epi32(_mm_loadu_si128(firstCells), ai));
+            _mm_storeu_si128(lastCells, _mm_max_epi32(_mm_loadu_si128(lastCells), _mm_add_epi32(ai, _mm_set1_epi32(2))));
+            for (int k = 0; k < 4; ++k, row += stride, bits += words) {
+                float* at = row + cells[k];
+                at[0] += lows[k];
+                at[1] += highs[k];
+                at[2] += thirds[k];
+                touchThreeBits(bits, cells[k]);
+            }
         }
         return x;
     }

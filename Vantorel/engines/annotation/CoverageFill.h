@@ -78,9 +78,10 @@ unsigned int pixelOver(unsigned int target, unsigned int source, unsigned int co
 // The premultiplied colour the painter fills with: `colour` at the painter's opacity.
 unsigned int painterSolid(const QColor& colour, double opacity);
 
-// The instructions the pixel loops use: the processor's widest (the default), SSE2, or none but
-// one pixel and one run of a coverage at a time, which the others match exactly. For tests.
-enum class PixelLoops { widest, sse2, scalar };
+// The instructions the pixel loops use: the processor's widest (the default), at most AVX2, SSE2,
+// or none but one pixel and one run of a coverage at a time, which the others match exactly. For
+// tests.
+enum class PixelLoops { widest, avx2, sse2, scalar };
 void usePixelLoops(PixelLoops loops);
 
 } // namespace vantorel

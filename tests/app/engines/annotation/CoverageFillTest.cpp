@@ -477,6 +477,7 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                 };
                 const QImage reference = draw(PixelLoops::scalar);
                 EXPECT_TRUE(draw(PixelLoops::sse2) == reference) << c.what << ", SSE2, " << width << " wide";
+                EXPECT_TRUE(draw(PixelLoops::avx2) == reference) << c.what << ", AVX2, " << width << " wide";
                 EXPECT_TRUE(draw(PixelLoops::widest) == reference) << c.what << ", widest, " << width << " wide";
             }
 
@@ -492,7 +493,7 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
             std::vector<uint> expected = target;
             usePixelLoops(PixelLoops::scalar);
             blendPixels(expected.data() + 3, source.data() + start, count);
-            for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::widest}) {
+            for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest}) {
                 std::vector<uint> ours = target;
                 usePixelLoops(loops);
                 blendPixels(ours.data() + 3, source.data() + start, count);
