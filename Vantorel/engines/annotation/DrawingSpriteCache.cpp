@@ -3,7 +3,6 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -14,9 +13,6 @@ namespace {
 // Device pixels added round a drawing's bounds at first, and how often a picture may grow.
 constexpr int kFirstPadding = 8;
 constexpr int kGrowths = 3;
-// Clear pixels between two runs of a row that are kept with them, as one run: a clear pixel put
-// down leaves the pixel under it as it was, and one run costs less to put down than two.
-constexpr int kJoinedGap = 16;
 // A drawing shown once and gone leaves its last key behind; past this many they are forgotten.
 constexpr size_t kRememberedDrawings = 8192;
 
@@ -36,18 +32,6 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
         for (int y = 0; y < h; ++y)
             if (lit(w - 1, y)) return true;
     return false;
-}
-
-// The first lit pixel of a row from x on (w where there is none): most of a picture is clear,
-// and its clear pixels are passed over eight at a time.
-int nextLit(const QRgb* row, int x, int w) {
-    for (; x + 8 <= w; x += 8) {
-        uint64_t pairs[4];
-        std::memcpy(pairs, row + x, sizeof(pairs));
-        if ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) != 0) break;
-    }
-    while (x < w && row[x] == 0) ++x;
-    return x;
 }
 
 QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
@@ -127,37 +111,12 @@ bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const s
             paint(p);
         }
         if (rect == device || !rimTouched(image, rect, device)) {
-            keepLit(image, sprite);
+            sprite.lit = LitPixels::of(image, image.size());
             sprite.origin = rect.topLeft();
-            sprite.size = rect.size();
             return true;
         }
     }
     return false;
-}
-
-void DrawingSpriteCache::keepLit(const QImage& image, Sprite& sprite) {
-    sprite.runs.clear();
-    sprite.pixels.clear();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0, w = image.width(); x < w;) {
-            x = nextLit(row, x, w);
-            const int from = x;
-            for (;;) {
-                while (x < w && row[x] != 0) ++x;
-                int next = x;
-                while (next < w && next - x < kJoinedGap && row[next] == 0) ++next;
-                if (next == w || row[next] == 0) break;
-                x = next;
-            }
-            if (x == from) continue;
-            sprite.runs.push_back({from, y, x - from});
-            sprite.pixels.insert(sprite.pixels.end(), row + from, row + x);
-        }
-    }
-    sprite.runs.shrink_to_fit();
-    sprite.pixels.shrink_to_fit();
 }
 
 void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
@@ -165,13 +124,7 @@ void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
     auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     if (!image || image->format() != QImage::Format_ARGB32_Premultiplied) {
         // Another kind of picture: the painter puts the picture down whole.
-        QImage whole(sprite.size, QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
-        const QRgb* from = sprite.pixels.data();
-        for (const Run& run : sprite.runs) {
-            std::copy_n(from, run.length, reinterpret_cast<QRgb*>(whole.scanLine(run.y)) + run.x);
-            from += run.length;
-        }
+        const QImage whole = sprite.lit.image();
         painter.save();
         painter.resetTransform();
         painter.setOpacity(1); // the picture holds the painter's opacity already
@@ -183,16 +136,14 @@ void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
     const int width = image->width(), height = image->height();
-    const QRgb* from = sprite.pixels.data();
-    for (const Run& run : sprite.runs) {
+    sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
         const int y = sprite.origin.y() + run.y;
         int x = sprite.origin.x() + run.x, length = run.length, skip = 0;
         if (x < 0) skip = -x;
         if (x + length > width) length = width - x;
         if (y >= 0 && y < height && length > skip)
             blendPixels(pixels + y * line + x + skip, from + skip, length - skip);
-        from += run.length;
-    }
+    });
 }
 
 bool DrawingSpriteCache::placedAsBefore(const std::string& drawingId, const QTransform& place) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/annotation/LitPixels.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -49,25 +51,15 @@ public:
     void clear();
 
 private:
-    // A picture without its clear pixels: the runs of lit pixels of each row (short clear gaps
-    // within them), their pixels one after another.
-    struct Run {
-        int x, y, length; // from the picture's top left
-    };
     struct Sprite {
         std::string key;
         QPoint origin; // device pixel of the picture's top left
-        QSize size;
-        std::vector<Run> runs;
-        std::vector<QRgb> pixels;
+        LitPixels lit;
         uint64_t lastUse = 0;
-        qsizetype bytes() const {
-            return qsizetype(runs.capacity() * sizeof(Run) + pixels.capacity() * sizeof(QRgb) + key.capacity());
-        }
+        qsizetype bytes() const { return lit.bytes() + qsizetype(key.capacity()); }
     };
     static void putDown(QPainter& painter, const Sprite& sprite);
     bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
-    static void keepLit(const QImage& image, Sprite& sprite);
     bool makeRoom(qsizetype bytes);
     void keep(Sprite sprite);
 

@@ -4,12 +4,12 @@
 #include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/DrawingText.h"
 #include "engines/annotation/FamilyStroke.h"
+#include "engines/annotation/LitPixels.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -77,71 +77,6 @@ struct MarkerLayerKeyHash {
     }
 };
 
-// A kept picture: only its pixels that are not clear, in runs along its rows (a marker's ring
-// leaves most of its box clear, and clear pixels leave what lies beneath as it is), so that the
-// store holds several times the looks and putting one down skips the clear pixels.
-struct KeptLayer {
-    struct Run {
-        int y = 0, x = 0, count = 0;
-        qsizetype at = 0; // the run's first pixel in `pixels`
-    };
-    QSize size;
-    std::vector<Run> runs;
-    std::vector<QRgb> pixels;
-
-    qsizetype bytes() const {
-        return qsizetype(sizeof(KeptLayer) + runs.size() * sizeof(Run) + pixels.size() * sizeof(QRgb));
-    }
-};
-
-// Clear stretches shorter than this stay within a run: a run costs more than a few pixels.
-constexpr int kShortestGap = 8;
-
-// The first pixel of a row from x on that is not clear (or is, with `clear`); w if none.
-int nextPixel(const QRgb* row, int x, int w, bool clear) {
-    if (!clear)
-        for (uint64_t two; x + 2 <= w; x += 2) {
-            std::memcpy(&two, row + x, sizeof two);
-            if (two != 0) break;
-        }
-    while (x < w && (row[x] == 0) != clear) ++x;
-    return x;
-}
-
-// The top left `size` of a layer, as kept.
-std::shared_ptr<const KeptLayer> keptLayer(const QImage& layer, QSize size) {
-    auto kept = std::make_shared<KeptLayer>();
-    kept->size = size;
-    thread_local std::vector<QRgb> pixels;
-    pixels.resize(size_t(size.width()) * size.height());
-    qsizetype used = 0;
-    const int w = size.width();
-    for (int y = 0; y < size.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        for (int x = nextPixel(row, 0, w, false); x < w;) {
-            int end = nextPixel(row, x, w, true);
-            for (int after; end < w && (after = nextPixel(row, end, w, false)) < w && after - end < kShortestGap;)
-                end = nextPixel(row, after, w, true);
-            kept->runs.push_back({y, x, end - x, used});
-            std::copy(row + x, row + end, pixels.data() + used);
-            used += end - x;
-            x = nextPixel(row, end, w, false);
-        }
-    }
-    kept->runs.shrink_to_fit();
-    kept->pixels.assign(pixels.data(), pixels.data() + used);
-    return kept;
-}
-
-// The kept picture whole again, for the painter to put down.
-QImage imageOf(const KeptLayer& kept) {
-    QImage image(kept.size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    for (const KeptLayer::Run& run : kept.runs)
-        std::copy_n(kept.pixels.data() + run.at, run.count, reinterpret_cast<QRgb*>(image.scanLine(run.y)) + run.x);
-    return image;
-}
-
 // The pictures of the markers lately drawn, still or turning (a turning marker shows each of its
 // few looks again and again). One store for every drawing thread: the screen paints on pool
 // threads that change from frame to frame, and an export may draw at the same time. A full
@@ -155,7 +90,7 @@ public:
     static constexpr auto kUnusedFor = std::chrono::seconds(2);
     static constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
-    std::shared_ptr<const KeptLayer> find(const MarkerLayerKey& key) {
+    std::shared_ptr<const LitPixels> find(const MarkerLayerKey& key) {
         const Clock::time_point now = Clock::now();
         const std::lock_guard lock(mutex_);
         sweep(now);
@@ -171,7 +106,7 @@ public:
         return bytes_ + bytes <= kBytes;
     }
 
-    void keep(const MarkerLayerKey& key, std::shared_ptr<const KeptLayer> layer) {
+    void keep(const MarkerLayerKey& key, std::shared_ptr<const LitPixels> layer) {
         const std::lock_guard lock(mutex_);
         const qsizetype bytes = layer->bytes();
         if (bytes_ + bytes > kBytes) return;
@@ -198,7 +133,7 @@ public:
 
 private:
     struct Picture {
-        std::shared_ptr<const KeptLayer> layer;
+        std::shared_ptr<const LitPixels> layer;
         Clock::time_point lastUse;
     };
 
@@ -269,9 +204,9 @@ bool composite(QPainter& painter, const QRect& device, const QImage& layer, doub
     });
 }
 
-bool composite(QPainter& painter, const QRect& device, const KeptLayer& layer, double opacity) {
+bool composite(QPainter& painter, const QRect& device, const LitPixels& layer, double opacity) {
     return composite(painter, device, opacity, [&](const auto& put) {
-        for (const KeptLayer::Run& run : layer.runs) put(run.y, run.x, layer.pixels.data() + run.at, run.count);
+        layer.forEachRun([&](const LitPixels::Run& run, const QRgb* from) { put(run.y, run.x, from, run.length); });
     });
 }
 
@@ -451,12 +386,12 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
                              static_cast<int>(painter.renderHints()), ratio, device};
     MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
-    const std::shared_ptr<const KeptLayer> kept = store.find(key);
+    const std::shared_ptr<const LitPixels> kept = store.find(key);
     QImage whole; // a kept picture made whole again, for the painter
     const QImage* layer = &whole;
     if (kept) {
         if (composite(painter, device, *kept, opacity)) return;
-        whole = imageOf(*kept);
+        whole = kept->image();
         whole.setDevicePixelRatio(ratio);
     } else {
         // Drawn into the top left of a picture kept for the purpose, which spares making a
@@ -473,7 +408,8 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         }
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;
-        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(KeptLayer)))) store.keep(key, keptLayer(layerImage, pixels));
+        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
+            store.keep(key, std::make_shared<const LitPixels>(LitPixels::of(layerImage, pixels)));
         if (composite(painter, device, layerImage, opacity)) return;
     }
     painter.save();
