@@ -122,6 +122,14 @@ VANTOREL_AVX2 __m256i firstLanes(int count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// Eight pixels d × keep / 255 + s in each channel (`factor` holds keep in 16-bit lanes), as
+// blendRun puts a solid colour down.
+VANTOREL_AVX2 __m256i overSolid(__m256i d, __m256i factor, __m256i s) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), factor), hi = mulRound(_mm256_unpackhi_epi8(d, zero), factor);
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
+}
+
 // AVX-512 brings FMA along, with which the compiler may fuse a product and the sum after it into
 // other floats: such products go through product().
 #define VANTOREL_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -155,12 +163,8 @@ void blendRunSse2(uint* target, int count, uint s, uint keep) {
 }
 
 VANTOREL_AVX2 void blendRunAvx2(uint* target, int count, uint s, uint keep) {
-    const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(static_cast<short>(keep)),
-                  source = _mm256_set1_epi32(static_cast<int>(s));
-    const auto blend = [&](__m256i d) VANTOREL_AVX2 {
-        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), factor), hi = mulRound(_mm256_unpackhi_epi8(d, zero), factor);
-        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), source);
-    };
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s));
+    const auto blend = [&](__m256i d) VANTOREL_AVX2 { return overSolid(d, factor, source); };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
@@ -188,6 +192,42 @@ VANTOREL_AVX512 void blendRunAvx512(uint* target, int count, uint s, uint keep) 
     }
 }
 
+// blendRun over a run of a picture that is mostly flat (clear, or darkened before): pixels alike
+// the last one worked out take its result without the arithmetic.
+VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, uint keep) {
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s)),
+                  last = _mm256_set1_epi32(7), all = _mm256_set1_epi32(-1);
+    __m256i before = _mm256_set1_epi32(static_cast<int>(target[0])), after = overSolid(before, factor, source);
+    const auto blend8 = [&](__m256i* at, __m256i d) VANTOREL_AVX2 {
+        if (_mm256_testc_si256(_mm256_cmpeq_epi32(d, before), all)) return _mm256_storeu_si256(at, after);
+        const __m256i r = overSolid(d, factor, source);
+        _mm256_storeu_si256(at, r);
+        before = _mm256_permutevar8x32_epi32(d, last);
+        after = _mm256_permutevar8x32_epi32(r, last);
+    };
+    qsizetype i = 0;
+    for (; i + 32 <= count; i += 32) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i d0 = _mm256_loadu_si256(at), d1 = _mm256_loadu_si256(at + 1), d2 = _mm256_loadu_si256(at + 2),
+                      d3 = _mm256_loadu_si256(at + 3);
+        const __m256i alike = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(d0, before), _mm256_cmpeq_epi32(d1, before)),
+                                               _mm256_and_si256(_mm256_cmpeq_epi32(d2, before), _mm256_cmpeq_epi32(d3, before)));
+        if (_mm256_testc_si256(alike, all)) {
+            for (int k = 0; k < 4; ++k) _mm256_storeu_si256(at + k, after);
+            continue;
+        }
+        blend8(at, d0);
+        blend8(at + 1, d1);
+        blend8(at + 2, d2);
+        blend8(at + 3, d3);
+    }
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        blend8(at, _mm256_loadu_si256(at));
+    }
+    if (i < count) blendRunAvx2(target + i, static_cast<int>(count - i), s, keep);
+}
+
 void blendRun(uint* target, int count, uint s, uint keep) {
     if (avx512Loops()) return blendRunAvx512(target, count, s, keep);
     if (avx2Loops()) return blendRunAvx2(target, count, s, keep);
@@ -202,6 +242,14 @@ __m128i keepOf16(__m128i s) {
 
 VANTOREL_AVX2 __m256i keepOf16(__m256i s) {
     return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
+}
+
+// Eight premultiplied pixels s put over d, as the painter puts a picture down.
+VANTOREL_AVX2 __m256i overPixels(__m256i d, __m256i s) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
+    const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
 }
 
 VANTOREL_AVX512 __m512i keepOf16(__m512i s) {
@@ -222,12 +270,7 @@ void blendPixelsSse2(uint* target, const uint* source, int count) {
 }
 
 VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) {
-    const __m256i zero = _mm256_setzero_si256();
-    const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
-        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
-        const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
-        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
-    };
+    const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -467,6 +510,15 @@ void blendSolid(uint* target, int count, uint solid) {
     freshRegisters();
     blendRun(target, count, solid, qAlpha(~solid));
 }
+
+void blendSolidOverFlat(uint* target, qsizetype count, uint solid) {
+    if (count <= 0) return;
+    if (!avx2Loops() || qAlpha(solid) == 255 || count < 16) return blendSolid(target, static_cast<int>(count), solid);
+    freshRegisters();
+    blendRunOverFlatAvx2(target, count, solid, qAlpha(~solid));
+}
+
+bool widePixelLoops() { return avx2Loops(); }
 
 uint pixelOver(uint target, uint source, uint coverage) { return overAt(target, source, coverage); }
 
@@ -1161,13 +1213,9 @@ VANTOREL_AVX2 __m256i placesFrom(int fixed, int step) {
 // its one caller's table, which the clone would find in the thread's storage again each round,
 // clearing the vector registers for it.
 [[gnu::noclone]] VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int step, int count) {
-    const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
+    const __m256i steps = _mm256_set1_epi32(8 * step);
     __m256i at = placesFrom(fixed, step);
-    const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
-        const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
-        const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
-        return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
-    };
+    const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
     int i = 0;
     for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
         auto* pixels = reinterpret_cast<__m256i*>(target + i);

@@ -73,6 +73,9 @@ void blendPixels(unsigned int* target, const unsigned int* source, int count);
 // Puts a premultiplied solid colour over a row of a premultiplied picture, source over, as the
 // painter blends a solid fill.
 void blendSolid(unsigned int* target, int count, unsigned int solid);
+// blendSolid over a long run of a picture that is mostly flat (a clear frame, or one darkened
+// before), faster where pixels repeat; the same pixels.
+void blendSolidOverFlat(unsigned int* target, qsizetype count, unsigned int solid);
 // One premultiplied pixel put over another at a coverage of 0…255, as the painter blends a span.
 unsigned int pixelOver(unsigned int target, unsigned int source, unsigned int coverage);
 // The premultiplied colour the painter fills with: `colour` at the painter's opacity.
@@ -83,5 +86,7 @@ unsigned int painterSolid(const QColor& colour, double opacity);
 // tests.
 enum class PixelLoops { widest, avx2, sse2, scalar };
 void usePixelLoops(PixelLoops loops);
+// Whether the loops in use are AVX2 or wider: other pixel loops built for AVX2 follow the choice.
+bool widePixelLoops();
 
 } // namespace vantorel

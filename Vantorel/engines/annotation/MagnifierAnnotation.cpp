@@ -59,13 +59,8 @@ void sampleRow(uint* out, int count, int fx, int step, const uint* rb, const uin
 
 #define VANTOREL_AVX2 __attribute__((target("avx2")))
 
-// The lens's loops eight pixels at a time where the processor has AVX2, with the same integer
-// arithmetic as the loops above.
-const bool lensWithAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}();
-
+// The lens's loops eight pixels at a time where the pixel loops in use are AVX2 or wider, with
+// the same integer arithmetic as the loops above.
 VANTOREL_AVX2 void blendRowsAvx2(const uint* top, const uint* bottom, int width, int d, uint* rb, uint* ag) {
     const __m256i keep = _mm256_set1_epi32(256 - d), down = _mm256_set1_epi32(d), mask = _mm256_set1_epi32(0xff00ff);
     const auto mix = [&](__m256i t, __m256i b) VANTOREL_AVX2 {
@@ -225,6 +220,7 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
     uint* const rbRow = rb.data();
     uint* const agRow = ag.data();
     const double m11 = inverse.m11(), m22 = inverse.m22(), dx = inverse.dx(), dy = inverse.dy();
+    const bool wide = widePixelLoops();
     for (int y = box.top(); y <= box.bottom(); ++y) {
         const double rowCover = coveredPart(y, top, bottom);
         if (rowCover == 0) continue;
@@ -232,14 +228,14 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
         int y1 = fy >> 16, y2 = y1 + 1;
         if (y1 < 0) y1 = y2 = 0;
         else if (y1 >= height - 1) y1 = y2 = height - 1;
-        (lensWithAvx2 ? blendRowsAvx2 : blendRows)(reinterpret_cast<const uint*>(image.constScanLine(y1)),
+        (wide ? blendRowsAvx2 : blendRows)(reinterpret_cast<const uint*>(image.constScanLine(y1)),
                                                    reinterpret_cast<const uint*>(image.constScanLine(y2)), width,
                                                    (fy & 0xffff) >> 8, rbRow, agRow);
         // The circle's coverage within the rectangle's: each run of one coverage is a span of
         // its own, its texture position worked out afresh at its first pixel.
         const uint* inside = inCircle.row(y) + (box.left() - circleBox.left());
         const auto down = static_cast<uint>(std::lround(rowCover * 255));
-        for (int i = lensWithAvx2 ? lensCoverageAvx2(cover, inside, across, down, box.width()) : 0; i < box.width(); ++i) {
+        for (int i = wide ? lensCoverageAvx2(cover, inside, across, down, box.width()) : 0; i < box.width(); ++i) {
             const uint c = qAlpha(inside[i]);
             const uint r = down == 255 ? across[i] : (across[i] * down + 127) / 255;
             cover[i] = r == 255 ? c : (c * r + 127) / 255;
@@ -255,7 +251,7 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
             }
             const int x = box.left() + i;
             const int fx = static_cast<int>((m11 * (x + 0.5) + dx) * kFixedScale) - kHalfPoint;
-            (lensWithAvx2 ? sampleRowAvx2 : sampleRow)(samples, end - i, fx, step, rbRow, agRow, width);
+            (wide ? sampleRowAvx2 : sampleRow)(samples, end - i, fx, step, rbRow, agRow, width);
             if (c == 255) {
                 blendPixels(row + x, samples, end - i);
             } else {
