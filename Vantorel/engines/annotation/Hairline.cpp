@@ -85,7 +85,7 @@ private:
         if (major1 == major2) return;
         // The minor coordinate in 16.16 per column, and at the first column's centre less half a
         // pixel, so that its whole part is the nearer pixel before the line. A cap moves the
-        // first column back without moving the line by more than half a step.
+        // first column back and the line by half a step.
         const int64_t slope = (int64_t(minor2 - minor1) << 16) / (major2 - major1);
         int64_t across = (int64_t(minor1) << 10) + (((32 - (major1 & 63)) * slope + 63) >> 6) - 32768;
         if (capA) {
@@ -93,23 +93,47 @@ private:
             across -= slope >> 1;
         }
         if (capB) major2 += 32;
+        steep ? walk<true>(major1, major2, across, slope) : walk<false>(major1, major2, across, slope);
+    }
+
+    // The columns from major1 to major2 (in 64ths), the first and last covered as far as the line
+    // reaches into them.
+    template <bool steep> void walk(int major1, int major2, int64_t across, int64_t slope) {
         const int first = major1 >> 6, last = (major2 - 1) >> 6;
-        for (int x = first; x <= last; ++x, across += slope) {
-            // How far the line reaches into its first and last columns, in 256ths.
-            int reach = 256;
-            if (x == first && x == last) reach = (major2 - major1) * 4;
-            else if (x == first) reach = (64 - (major1 & 63)) * 4;
-            else if (x == last) reach = (((major2 - 1) & 63) + 1) * 4;
-            const int row = static_cast<int>(across >> 16), below = static_cast<int>((across & 0xffff) >> 8);
-            const uint upper = (((uint(255 - below) * reach) >> 8) * opacity_) >> 8,
-                       lower = (((uint(below) * reach) >> 8) * opacity_) >> 8;
-            if (steep) {
-                put(row, x, upper);
-                put(row + 1, x, lower);
-            } else {
-                put(x, row, upper);
-                put(x, row + 1, lower);
+        if (first == last) return column<steep>(first, across, (major2 - major1) * 4);
+        column<steep>(first, across, (64 - (major1 & 63)) * 4);
+        const int from = first + 1, to = last - 1;
+        across += slope;
+        const int64_t lastAcross = across + (to - from) * slope;
+        // The path lies within the picture, so only a line within half a pixel of its edge
+        // reaches past it, by a pixel.
+        const int rowFrom = static_cast<int>(across >> 16), rowTo = static_cast<int>(lastAcross >> 16);
+        if (std::min(rowFrom, rowTo) >= 0 && std::max(rowFrom, rowTo) + 1 < (steep ? width_ : height_)) {
+            const qsizetype next = steep ? 1 : line_;
+            for (int x = from; x <= to; ++x, across += slope) {
+                const int row = static_cast<int>(across >> 16);
+                const uint below = static_cast<uint>(across >> 8) & 0xff;
+                uint* pixel = steep ? pixels_ + x * line_ + row : pixels_ + row * line_ + x;
+                pixel[0] = pixelOver(pixel[0], solid_, ((255 - below) * opacity_) >> 8);
+                pixel[next] = pixelOver(pixel[next], solid_, (below * opacity_) >> 8);
             }
+        } else {
+            for (int x = from; x <= to; ++x, across += slope) column<steep>(x, across, 256);
+        }
+        column<steep>(last, across, (((major2 - 1) & 63) + 1) * 4);
+    }
+
+    // One column's two pixels, the line reaching `reach` 256ths into it.
+    template <bool steep> void column(int x, int64_t across, uint reach) {
+        const int row = static_cast<int>(across >> 16);
+        const uint below = static_cast<uint>(across >> 8) & 0xff;
+        const uint upper = ((((255 - below) * reach) >> 8) * opacity_) >> 8, lower = (((below * reach) >> 8) * opacity_) >> 8;
+        if (steep) {
+            put(row, x, upper);
+            put(row + 1, x, lower);
+        } else {
+            put(x, row, upper);
+            put(x, row + 1, lower);
         }
     }
 
