@@ -24,8 +24,8 @@ namespace {
 // Device coordinates in 64ths of a pixel, cut toward zero (the picture holds no negative ones).
 int sixtyFourths(double v) { return static_cast<int>(v * 64); }
 
-// The painter halves a curve until both control points lie nearer its chord than a quarter of
-// the chord's taxicab length, in device pixels.
+// The painter halves a curve until each control point's distance from the chord, times the
+// chord's length, is below a quarter of the chord's taxicab length, in device pixels.
 constexpr double kFlatEnough = 0.25;
 constexpr int kDeepestSplit = 16;
 
