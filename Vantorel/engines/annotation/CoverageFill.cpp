@@ -1,6 +1,7 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include "engines/annotation/FlatOutlines.h"
+#include "engines/annotation/Hairline.h"
 
 #include <algorithm>
 #include <array>
@@ -1379,8 +1380,8 @@ void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
                             pen.brush().style() == Qt::SolidPattern
                         ? plainTarget(painter, path, reach(pen), dashed)
                         : nullptr;
-    if (!image) return painter.strokePath(path, pen);
-    fillPlain(painter, *image, path, &pen, pen.color());
+    if (image) return fillPlain(painter, *image, path, &pen, pen.color());
+    if (wideEnough(painter, pen) || !strokeHairline(painter, path, pen)) painter.strokePath(path, pen);
 }
 
 namespace {

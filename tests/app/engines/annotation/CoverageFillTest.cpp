@@ -2,8 +2,10 @@
 // for the rounding of edge coverage, and exactly the painter's where it is left to the painter.
 #include "engines/annotation/CoverageFill.h"
 #include "engines/annotation/FlatOutlines.h"
+#include "engines/annotation/Hairline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -204,6 +207,28 @@ TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
              stroke(p, ours, tall, pen);
              fill(p, ours, tall, Qt::red);
          }},
+        {"thin dashed pen", [&](QPainter& p, bool ours) {
+             QPen thin(QColor(255, 255, 255, 90), 0.6, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
+             thin.setDashPattern({6, 4});
+             stroke(p, ours, tall, thin);
+         }},
+        {"thin cosmetic pen", [&](QPainter& p, bool ours) {
+             QPen thin(QColor(255, 255, 255, 90), 0.7);
+             thin.setCosmetic(true);
+             p.scale(0.5, 0.5);
+             stroke(p, ours, tall, thin);
+         }},
+        {"thin pen, clipped", [&](QPainter& p, bool ours) {
+             p.setClipRect(QRect(0, 0, 200, 300));
+             stroke(p, ours, ellipseIn({100.3, 20.6, 200, 260}), QPen(Qt::white, 0.6));
+         }},
+        {"thin pen, stretched one way", [&](QPainter& p, bool ours) {
+             p.scale(0.6, 1.3); // more than a pixel across level lines, less across upright ones
+             stroke(p, ours, ellipseIn({60.3, 10.6, 200, 200}), QPen(Qt::white, 1));
+         }},
+        {"thin pen leaving the picture", [&](QPainter& p, bool ours) {
+             stroke(p, ours, ellipseIn({-20.3, 40.6, 200, 300}), QPen(QColor(200, 50, 50, 160), 0.8));
+         }},
         {"gradient over the shape's box", [&](QPainter& p, bool ours) {
              QLinearGradient boxed(0, 0, 1, 0);
              boxed.setCoordinateMode(QGradient::ObjectBoundingMode);
@@ -213,6 +238,83 @@ TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
          }},
     };
     for (const auto& [what, draw] : cases) EXPECT_EQ(picture(draw, true), picture(draw, false)) << what;
+}
+
+// Pens at most a pixel wide are the painter's hairlines, pixel for pixel: lines at every angle and
+// sub-pixel place, their ends and caps, joins, closed shapes, curves, the colour's alpha and the
+// painter's opacity, under a painter turned, mirrored and scaled.
+TEST(CoverageFill, ThinPensAreThePaintersHairlines) {
+    QPainterPath fan; // lines at every angle, starting and ending anywhere within a pixel
+    for (int k = 0; k < 48; ++k) {
+        const double angle = qDegreesToRadians(7.5 * k + 0.3), from = 12 + 0.37 * k, to = 110 + 0.61 * k;
+        const QPointF centre(200.13 + 0.07 * k, 150.29 - 0.05 * k), along(std::cos(angle), std::sin(angle));
+        fan.moveTo(centre + from * along);
+        fan.lineTo(centre + to * along);
+    }
+    QPainterPath zigzag(QPointF(30.4, 250.3)); // sharp and shallow joins
+    for (int k = 1; k < 9; ++k) zigzag.lineTo(30.4 + 41.3 * k, k % 2 ? 40.7 + 9.1 * k : 250.3 - 3.3 * k);
+    QPainterPath closed(QPointF(60.2, 40.9)); // closed, and closed by a line back: no caps either way
+    closed.lineTo(330.6, 80.1);
+    closed.lineTo(120.3, 270.4);
+    closed.closeSubpath();
+    closed.addRect(QRectF(150.7, 100.2, 80.5, 60.3));
+    closed.moveTo(250.5, 200.5);
+    closed.lineTo(350.2, 230.8);
+    closed.lineTo(300.9, 280.1);
+    closed.lineTo(250.5, 200.5);
+    QPainterPath curves(QPointF(20.3, 280.2));
+    curves.cubicTo(60, 5, 340, 295, 380.6, 20.1);
+    curves.addEllipse(QRectF(90.4, 60.7, 210.5, 150.2));
+    curves.moveTo(40.8, 30.1);
+    curves.quadTo(200, 300, 370.2, 35.6);
+    QPainterPath straight(QPointF(20.5, 100.3)); // boxes of no height and no width
+    straight.lineTo(380.7, 100.3);
+    QPainterPath upright(QPointF(220.6, 10.2));
+    upright.lineTo(220.6, 290.9);
+
+    const QTransform halved = QTransform().translate(200, 150).rotate(23).scale(0.5, 0.5).translate(-200, -150);
+    const QTransform mirrored = QTransform().translate(390, 10).scale(-0.9, 0.9);
+    struct Case {
+        const char* what;
+        const QPainterPath& path;
+        double width; // in the path's units
+        Qt::PenCapStyle cap;
+        QColor colour;
+        double opacity;
+        QTransform placement;
+    };
+    const QColor shine(255, 255, 255, 89), red(230, 30, 40, 200);
+    const Case cases[] = {
+        {"fan, flat ends", fan, 1, Qt::FlatCap, Qt::white, 1, {}},
+        {"fan, square caps", fan, 0.6, Qt::SquareCap, red, 0.7, {}},
+        {"fan, round caps", fan, 0.3, Qt::RoundCap, shine, 1, {}},
+        {"fan at half size, turned", fan, 1.2, Qt::RoundCap, shine, 0.8, halved},
+        {"zigzag", zigzag, 0.75, Qt::SquareCap, QColor(20, 200, 240, 120), 0.6, {}},
+        {"zigzag mirrored", zigzag, 1, Qt::FlatCap, red, 1, mirrored},
+        {"closed shapes", closed, 0.9, Qt::RoundCap, red, 1, {}},
+        {"closed shapes at half size, turned", closed, 1.6, Qt::SquareCap, shine, 1, halved},
+        {"curves", curves, 0.5, Qt::RoundCap, Qt::white, 0.9, {}},
+        {"curves at half size, turned", curves, 2, Qt::FlatCap, red, 1, halved},
+        {"curves mirrored", curves, 0.4, Qt::SquareCap, shine, 1, mirrored},
+        {"level line", straight, 0.8, Qt::SquareCap, red, 1, {}},
+        {"upright line", upright, 0.7, Qt::FlatCap, shine, 1, {}},
+    };
+    for (const Case& c : cases) {
+        const QPen pen(c.colour, c.width, Qt::SolidLine, c.cap, Qt::MiterJoin);
+        const auto draw = [&](QPainter& p, bool ours) {
+            p.setTransform(c.placement);
+            p.setOpacity(c.opacity);
+            stroke(p, ours, c.path, pen);
+        };
+        const QImage painter = picture(draw, false);
+        const Difference d = compare(painter, picture(draw, true));
+        EXPECT_EQ(d.worst, 0) << c.what;
+        ASSERT_NE(painter, picture([](QPainter&, bool) {}, false)) << c.what << " draws something";
+        picture([&](QPainter& p, bool) {
+            p.setTransform(c.placement);
+            EXPECT_TRUE(strokeHairline(p, c.path, pen)) << c.what << " is drawn as a hairline";
+        }, true);
+    }
 }
 
 // A gradient's pixels are worked out only where a shape covers them: each must be the one the
