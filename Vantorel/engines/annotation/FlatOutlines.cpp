@@ -162,8 +162,9 @@ public:
         Entry entry;
         entry.key = key_;
         if (!pen) flatten(path, at, entry.outline);
-        // Such a stroke is kept as it is and only flattened anew as the drawing grows or shrinks.
-        else if (dashed && !dashesAtScale && curvedOutline) flatten(keptStroke(path, *pen), at, entry.outline);
+        // Round dashes along straight edges: the stroke is kept as it is and only flattened anew as
+        // the drawing grows or shrinks.
+        else if (dashed && straight && curvedOutline) flatten(keptStroke(path, *pen), at, entry.outline);
         else flatten(strokeOf(path, *pen, scale, dashesAtScale), at, entry.outline);
         return keep(std::move(entry)).outline;
     }
