@@ -27,12 +27,18 @@ bool curved(const QPainterPath& path) {
     return false;
 }
 
-QPainterPath strokeOf(const QPainterPath& path, const QPen& pen, double scale) {
+// Whether the pen's stroke of a path of straight segments is straight too: only round caps and
+// joins add curves to it.
+bool straightStroke(const QPen& pen) {
+    return pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
+}
+
+QPainterPath strokeOf(const QPainterPath& path, const QPen& pen, double scale, bool dashesAtScale) {
     QPainterPathStroker stroker(pen);
     // The painter offsets curves this closely, whatever the scale; otherwise a wide stroke's
     // inner edge on a tight curve moves by up to a pixel.
     stroker.setCurveThreshold(1 / pen.widthF());
-    if (!(scale > 0) || pen.style() == Qt::SolidLine) return stroker.createStroke(path);
+    if (!dashesAtScale) return stroker.createStroke(path);
     // The painter's dasher measures curves flattened as finely as the picture needs: flattened
     // alike here, the dashes fall where the painter puts them.
     QPainterPath flat;
@@ -142,29 +148,25 @@ private:
 class OutlineCache {
 public:
     const FlatOutline& outline(const QPainterPath& path, const QPen* pen, double scale) {
+        const bool straight = !curved(path);
         const bool dashed = pen && pen->style() != Qt::SolidLine;
-        // A straight fill is its own outline at any scale.
-        const double at = pen || curved(path) ? flatteningScale(scale, dashed) : 0;
-        makeKey(path, pen, at, dashed ? scale : 0);
-        const uint64_t hash = hashOf(key_);
-        if (const auto found = index_.find(hash)) {
-            if (sameBits((*found)->key, key_)) {
-                order_.splice(order_.begin(), order_, *found);
-                return (*found)->outline;
-            }
-            drop(*found);
-        }
+        // Dashes along straight segments fall at the same lengths at any scale; along curves,
+        // where the curve flattened at the scale puts them.
+        const bool dashesAtScale = dashed && !straight && scale > 0;
+        // A straight outline is the same at any scale. The painter flattens a dashed stroke's
+        // round caps and joins at the scale itself: flattened finer, they come out further off.
+        const bool curvedOutline = !straight || (pen && !straightStroke(*pen));
+        const double at = curvedOutline ? flatteningScale(scale, dashed) : 0;
+        makeKey(key_, path, pen, at, dashesAtScale ? scale : 0);
+        if (Entry* kept = find(key_)) return kept->outline;
         Entry entry;
         entry.key = key_;
-        entry.hash = hash;
-        flatten(pen ? strokeOf(path, *pen, scale) : path, at, entry.outline);
-        entry.bytes = sizeof(Entry) + entry.key.capacity() * sizeof(double) +
-                      entry.outline.points.capacity() * sizeof(QPointF) + entry.outline.ends.capacity() * sizeof(int);
-        bytes_ += entry.bytes;
-        order_.push_front(std::move(entry));
-        index_.insert(hash, order_.begin());
-        while (bytes_ > kBudgetBytes && order_.size() > 1) drop(std::prev(order_.end()));
-        return order_.front().outline;
+        if (!pen) flatten(path, at, entry.outline);
+        // Round dashes along straight edges: the stroke is kept as it is and only flattened anew as
+        // the drawing grows or shrinks.
+        else if (dashed && straight && curvedOutline) flatten(keptStroke(path, *pen), at, entry.outline);
+        else flatten(strokeOf(path, *pen, scale, dashesAtScale), at, entry.outline);
+        return keep(std::move(entry)).outline;
     }
 
 private:
@@ -172,31 +174,67 @@ private:
         std::vector<double> key;
         uint64_t hash = 0;
         FlatOutline outline;
+        QPainterPath stroke; // for a stroke kept unflattened
         size_t bytes = 0;
     };
 
-    // Everything the outline depends on, bit for bit: the path's elements and fill rule, the
-    // pen, the flattening scale and, for dashes, the scale they are measured at.
-    void makeKey(const QPainterPath& path, const QPen* pen, double at, double dashScale) {
-        key_.clear();
-        key_.push_back(static_cast<double>(path.fillRule()));
-        key_.push_back(at);
+    // A dashed pen's stroke of a straight path, which is the same at any scale.
+    QPainterPath keptStroke(const QPainterPath& path, const QPen& pen) {
+        makeKey(strokeKey_, path, &pen, 0, 0, true);
+        if (Entry* kept = find(strokeKey_)) return kept->stroke;
+        Entry entry;
+        entry.key = strokeKey_;
+        entry.stroke = strokeOf(path, pen, 0, false);
+        return keep(std::move(entry)).stroke;
+    }
+
+    Entry* find(const std::vector<double>& key) {
+        const auto found = index_.find(hashOf(key));
+        if (!found) return nullptr;
+        if (!sameBits((*found)->key, key)) {
+            drop(*found);
+            return nullptr;
+        }
+        order_.splice(order_.begin(), order_, *found);
+        return &order_.front();
+    }
+
+    // A key not held yet.
+    Entry& keep(Entry entry) {
+        entry.hash = hashOf(entry.key);
+        entry.bytes = sizeof(Entry) + entry.key.capacity() * sizeof(double) + entry.outline.points.capacity() * sizeof(QPointF) +
+                      entry.outline.ends.capacity() * sizeof(int) + entry.stroke.elementCount() * sizeof(QPainterPath::Element);
+        bytes_ += entry.bytes;
+        order_.push_front(std::move(entry));
+        index_.insert(order_.front().hash, order_.begin());
+        while (bytes_ > kBudgetBytes && order_.size() > 1) drop(std::prev(order_.end()));
+        return order_.front();
+    }
+
+    // Everything the outline (or the unflattened stroke) depends on, bit for bit: the path's
+    // elements and fill rule, the pen, the flattening scale and, for dashes, the scale they are
+    // measured at.
+    static void makeKey(std::vector<double>& key, const QPainterPath& path, const QPen* pen, double at, double dashScale,
+                        bool unflattened = false) {
+        key.clear();
+        key.push_back(static_cast<double>(path.fillRule()) + (unflattened ? 2 : 0));
+        key.push_back(at);
         if (pen) {
-            key_.insert(key_.end(), {pen->widthF(), static_cast<double>(pen->capStyle()),
-                                     static_cast<double>(pen->joinStyle()), pen->miterLimit(),
-                                     static_cast<double>(pen->style()), dashScale});
+            key.insert(key.end(), {pen->widthF(), static_cast<double>(pen->capStyle()),
+                                   static_cast<double>(pen->joinStyle()), pen->miterLimit(),
+                                   static_cast<double>(pen->style()), dashScale});
             if (pen->style() != Qt::SolidLine) {
-                key_.push_back(pen->dashOffset());
+                key.push_back(pen->dashOffset());
                 const QList<qreal> pattern = pen->dashPattern();
-                key_.push_back(static_cast<double>(pattern.size()));
-                key_.insert(key_.end(), pattern.begin(), pattern.end());
+                key.push_back(static_cast<double>(pattern.size()));
+                key.insert(key.end(), pattern.begin(), pattern.end());
             }
         } else {
-            key_.push_back(-1);
+            key.push_back(-1);
         }
         for (int i = 0, n = path.elementCount(); i < n; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
-            key_.insert(key_.end(), {static_cast<double>(e.type), e.x, e.y});
+            key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
         }
     }
 
@@ -206,7 +244,7 @@ private:
         order_.erase(it);
     }
 
-    std::vector<double> key_;
+    std::vector<double> key_, strokeKey_;
     std::list<Entry> order_;
     Index<std::list<Entry>::iterator> index_;
     size_t bytes_ = 0;

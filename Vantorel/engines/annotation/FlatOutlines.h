@@ -22,7 +22,8 @@ struct FlatOutline {
 // painter flattens it at `scale` device pixels per unit; kept per thread, so that a drawing
 // moved, turned or grown has only its points placed anew instead of being stroked and flattened
 // again. Curves are flattened at the scale rounded up to a quarter octave (never coarser than the
-// painter); a dashed pen's dashes are measured at the scale itself, as the painter measures them.
+// painter); a dashed pen's stroke at the scale itself, and its dashes along curves are measured
+// there, as the painter measures them (along straight edges they fall alike at any scale).
 // The answer holds until the next call on the thread.
 const FlatOutline& flatOutline(const QPainterPath& path, const QPen* pen, double scale);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <QImage>
 #include <QPainter>
@@ -619,6 +620,52 @@ TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
             const std::vector<QPointF> expected(points.begin(), points.end());
             ASSERT_EQ(flatOutline(path, nullptr, 1).points, expected) << i;
         }
+}
+
+// A drawing that grows or shrinks by its keyframes is drawn from the outline kept at its other
+// scale wherever that outline is the same, and never where it is not: along a curve the dashes
+// move with the scale (the curve flattens longer as it grows, a little even within a quarter
+// octave), round caps and joins flatten finer, and an edited path has an outline of its own.
+// Each picture must be the one drawn with nothing kept, on a thread of its own.
+TEST(CoverageFill, AnOutlineKeptAtOneScaleIsDrawnAtAnotherOnlyWhereItIsTheSame) {
+    QPen roundDashes(QColor(200, 50, 50, 220), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    roundDashes.setDashPattern({5, 3});
+    roundDashes.setDashOffset(1.3);
+    QPen flatDashes(QColor(250, 250, 250, 200), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    flatDashes.setDashPattern({6, 4});
+    const QPen roundJoins(QColor(20, 20, 240, 210), 4, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    QPainterPath zigzag(QPointF(12, 20));
+    for (int k = 1; k < 8; ++k) zigzag.lineTo(12 + 18 * k, k % 2 ? 100 : 20);
+    QPainterPath edited = zigzag;
+    edited.setElementPositionAt(3, 66, 60);
+    struct Case {
+        std::string what;
+        QPainterPath kept, drawn;
+        QPen pen;
+        double keptAt = 0.4; // the painter draws pens narrower than a pixel
+    };
+    const Case cases[] = {
+        {"dashed ring grown a little", ellipseIn({10, 10, 120, 90}), ellipseIn({10, 10, 120, 90}), roundDashes, 2.4},
+        {"flat dashes along straight edges", zigzag, zigzag, flatDashes},
+        {"round dashes along straight edges", zigzag, zigzag, roundDashes},
+        {"round joins along straight edges", zigzag, zigzag, roundJoins},
+        {"edited path, round dashes", zigzag, edited, roundDashes, 2.8},
+        {"edited path, flat dashes", zigzag, edited, flatDashes, 2.8},
+    };
+    for (const Case& c : cases) {
+        const auto at = [&](double scale, const QPainterPath& path) -> Draw {
+            return [&c, scale, path](QPainter& p, bool ours) {
+                p.scale(scale, scale);
+                stroke(p, ours, path, c.pen);
+            };
+        };
+        QImage fresh;
+        std::thread([&] { fresh = picture(at(2.8, c.drawn), true); }).join();
+        picture(at(c.keptAt, c.kept), true);
+        EXPECT_EQ(picture(at(2.8, c.drawn), true), fresh) << c.what;
+        // And the painter's but for rounding: the outline is flattened as finely as the scale needs.
+        EXPECT_LE(compare(picture(at(2.8, c.drawn), false), fresh).worst, 24) << c.what;
+    }
 }
 
 // A drawing fading by its keyframes is drawn at a painter opacity between 256ths: its solid
