@@ -137,6 +137,52 @@ TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
     }
 }
 
+// A marker's layer shows exactly what drawing the marker in its place on the picture shows,
+// wherever the box lies on the drawing and however the painter turns, grows or shrinks it.
+TEST(FloorMarkerLayers, ALayerShowsTheMarkerDrawnInItsPlace) {
+    struct Case {
+        const char* what;
+        FloorMarkerShape shape;
+        bool animated;
+        QRectF box;
+        double turn, scale;
+    };
+    const std::vector<Case> cases = {
+        {"upright", FloorMarkerShape::ring, true, kBox, 0, 1},
+        {"far down the drawing, turned", FloorMarkerShape::ring, true, {1713.37, 941.21, 150, 60}, 9.3, 1.07},
+        {"at half size", FloorMarkerShape::hexagon, true, {1200.5, 700.25, 150, 60}, 0, 0.5},
+        {"small and grown", FloorMarkerShape::hexagon, true, {333.3, 77.7, 41.9, 17.3}, -14, 2.3},
+        {"a ring without dashes", FloorMarkerShape::ring, false, {960.1, 540.9, 97.5, 41}, 4, 0.9},
+    };
+    const int step = 37;
+    const double phase = static_cast<double>(step) / kFloorMarkerPhaseSteps;
+    for (const Case& c : cases) {
+        const auto placed = [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(100, 50);
+            painter.rotate(c.turn);
+            painter.scale(c.scale, c.scale);
+            painter.translate(-c.box.center());
+        };
+        FloorMarkerPictures::forget();
+        QImage layered = blank();
+        {
+            QPainter painter(&layered);
+            placed(painter);
+            drawFloorMarkerLayer(painter, c.box, kStroke, c.shape, c.animated, kColour, phase, 1);
+        }
+        QImage inPlace = blank();
+        {
+            QPainter painter(&inPlace);
+            placed(painter);
+            drawFloorMarker(painter, floorMarkerLayout(c.shape, c.box, kStroke), c.shape, c.animated, kColour,
+                            c.animated ? phase : 0);
+        }
+        EXPECT_TRUE(layered == inPlace) << c.what << ", off by up to " << worstDifference(layered, inPlace);
+    }
+    FloorMarkerPictures::forget();
+}
+
 // A kept picture holds its lit pixels in runs that start and end on lit pixels, take in gaps of
 // up to 16 clear pixels and end before longer ones, and give the picture back whole: over rows
 // whose stretches and gaps fall on and about the lengths the runs are found in, and over sparse
