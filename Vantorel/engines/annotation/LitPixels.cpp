@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -50,9 +51,9 @@ LitPixels LitPixels::of(const QImage& image, QSize size) {
     lit.size = size;
     const int w = size.width();
     thread_local std::vector<uint64_t> bits;
-    thread_local std::vector<Run> runs;
+    thread_local std::vector<Run> found;
     bits.resize(size_t(w + 63) / 64);
-    runs.clear();
+    found.clear();
     size_t count = 0;
     for (int y = 0; y < size.height(); ++y) {
         litBits(reinterpret_cast<const QRgb*>(image.constScanLine(y)), w, bits.data());
@@ -63,13 +64,13 @@ LitPixels LitPixels::of(const QImage& image, QSize size) {
                 end = nextWhere(bits.data(), next, w, false);
                 next = nextWhere(bits.data(), end, w, true);
             }
-            runs.push_back({from, y, end - from});
+            found.push_back({from, y, end - from});
             count += size_t(end - from);
             from = next;
         }
     }
     // Sized once, to what they hold: the store counts what they take.
-    lit.runs.assign(runs.begin(), runs.end());
+    lit.runs.assign(found.begin(), found.end());
     lit.pixels.reserve(count);
     for (const Run& run : lit.runs) {
         const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(run.y)) + run.x;
