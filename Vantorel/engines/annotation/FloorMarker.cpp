@@ -402,9 +402,15 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         {
             QPainter on(&layerImage);
             on.setRenderHints(painter.renderHints());
-            // Nothing the marker draws reaches past its margin: the layer needs no clip.
-            on.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-            drawFloorMarker(on, floorMarkerLayout(shape, box, strokeWidth), shape, animated, color, shown);
+            // Nothing the marker draws reaches past its margin: the layer needs no clip. It is
+            // drawn about its box's centre and placed there by the painter: the outlines of its
+            // strokes are then those of every marker of its size at its phase, made once for all
+            // of them (players' markers are mostly of one size and turn together).
+            const QPointF centre = box.center();
+            on.setTransform(QTransform::fromTranslate(centre.x(), centre.y()) * world *
+                            QTransform::fromTranslate(-device.left(), -device.top()));
+            const QRectF about(-box.width() / 2, -box.height() / 2, box.width(), box.height());
+            drawFloorMarker(on, floorMarkerLayout(shape, about, strokeWidth), shape, animated, color, shown);
         }
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;

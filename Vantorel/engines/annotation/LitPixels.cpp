@@ -1,8 +1,11 @@
 #include "engines/annotation/LitPixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <vector>
+
+#include <emmintrin.h>
 
 namespace vantorel {
 namespace {
@@ -10,16 +13,35 @@ namespace {
 // Clear pixels between two lit stretches of a row that are kept with them, as one run.
 constexpr int kJoinedClearGap = 16;
 
-// The first lit pixel of a row from x on (w where there is none): most of a picture is clear,
-// and its clear pixels are passed over eight at a time.
-int nextLitPixel(const QRgb* row, int x, int w) {
-    for (; x + 8 <= w; x += 8) {
-        uint64_t pairs[4];
-        std::memcpy(pairs, row + x, sizeof(pairs));
-        if ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) != 0) break;
+// A row's lit pixels as bits, pixel x at bit x % 64 of word x / 64: found sixteen pixels at a
+// time, then the runs are read off the bits a word at a time instead of pixel by pixel.
+void litBits(const QRgb* row, int w, uint64_t* bits) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto clear = [&](int x) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero);
+    };
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m128i low = _mm_packs_epi32(clear(x), clear(x + 4)), high = _mm_packs_epi32(clear(x + 8), clear(x + 12));
+        const auto lit = static_cast<uint64_t>(~_mm_movemask_epi8(_mm_packs_epi16(low, high)) & 0xffff);
+        if (x % 64 == 0) bits[x / 64] = lit;
+        else bits[x / 64] |= lit << (x % 64);
     }
-    while (x < w && row[x] == 0) ++x;
-    return x;
+    if (x % 64 == 0 && x < w) bits[x / 64] = 0;
+    for (; x < w; ++x)
+        if (row[x] != 0) bits[x / 64] |= uint64_t(1) << (x % 64);
+}
+
+// The first x from `from` on, before `w`, whose bit is `lit` (w where there is none).
+int nextWhere(const uint64_t* bits, int from, int w, bool lit) {
+    if (from >= w) return w;
+    int word = from / 64;
+    uint64_t v = (lit ? bits[word] : ~bits[word]) & (~uint64_t(0) << (from % 64));
+    while (v == 0) {
+        if (++word * 64 >= w) return w;
+        v = lit ? bits[word] : ~bits[word];
+    }
+    return std::min(w, word * 64 + std::countr_zero(v));
 }
 
 } // namespace
@@ -28,25 +50,32 @@ LitPixels LitPixels::of(const QImage& image, QSize size) {
     LitPixels lit;
     lit.size = size;
     const int w = size.width();
+    thread_local std::vector<uint64_t> bits;
+    thread_local std::vector<Run> found;
+    bits.resize(size_t(w + 63) / 64);
+    found.clear();
+    size_t count = 0;
     for (int y = 0; y < size.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w;) {
-            x = nextLitPixel(row, x, w);
-            const int from = x;
-            for (;;) {
-                while (x < w && row[x] != 0) ++x;
-                int next = x;
-                while (next < w && next - x < kJoinedClearGap && row[next] == 0) ++next;
-                if (next == w || row[next] == 0) break;
-                x = next;
+        litBits(reinterpret_cast<const QRgb*>(image.constScanLine(y)), w, bits.data());
+        for (int from = nextWhere(bits.data(), 0, w, true); from < w;) {
+            // A run ends where a gap of more clear pixels than the joined ones follows, or the row.
+            int end = nextWhere(bits.data(), from, w, false), next = nextWhere(bits.data(), end, w, true);
+            while (next < w && next - end <= kJoinedClearGap) {
+                end = nextWhere(bits.data(), next, w, false);
+                next = nextWhere(bits.data(), end, w, true);
             }
-            if (x == from) continue;
-            lit.runs.push_back({from, y, x - from});
-            lit.pixels.insert(lit.pixels.end(), row + from, row + x);
+            found.push_back({from, y, end - from});
+            count += size_t(end - from);
+            from = next;
         }
     }
-    lit.runs.shrink_to_fit();
-    lit.pixels.shrink_to_fit();
+    // Sized once, to what they hold: the store counts what they take.
+    lit.runs.assign(found.begin(), found.end());
+    lit.pixels.reserve(count);
+    for (const Run& run : lit.runs) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(run.y)) + run.x;
+        lit.pixels.insert(lit.pixels.end(), from, from + run.length);
+    }
     return lit;
 }
 

@@ -3,10 +3,12 @@
 #include "engines/annotation/FloorMarker.h"
 
 #include "engines/annotation/CoverageFill.h"
+#include "engines/annotation/LitPixels.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -132,6 +134,118 @@ TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
             EXPECT_TRUE(anew == byThePainter) << c.what << ", drawn anew, pixel loops " << static_cast<int>(loops);
             EXPECT_TRUE(kept == byThePainter) << c.what << ", kept, pixel loops " << static_cast<int>(loops);
         }
+    }
+}
+
+// A marker's layer shows exactly what drawing the marker in its place on the picture shows,
+// wherever the box lies on the drawing and however the painter turns, grows or shrinks it.
+TEST(FloorMarkerLayers, ALayerShowsTheMarkerDrawnInItsPlace) {
+    struct Case {
+        const char* what;
+        FloorMarkerShape shape;
+        bool animated;
+        QRectF box;
+        double turn, scale;
+    };
+    const std::vector<Case> cases = {
+        {"upright", FloorMarkerShape::ring, true, kBox, 0, 1},
+        {"far down the drawing, turned", FloorMarkerShape::ring, true, {1713.37, 941.21, 150, 60}, 9.3, 1.07},
+        {"at half size", FloorMarkerShape::hexagon, true, {1200.5, 700.25, 150, 60}, 0, 0.5},
+        {"small and grown", FloorMarkerShape::hexagon, true, {333.3, 77.7, 41.9, 17.3}, -14, 2.3},
+        {"a ring without dashes", FloorMarkerShape::ring, false, {960.1, 540.9, 97.5, 41}, 4, 0.9},
+    };
+    const int step = 37;
+    const double phase = static_cast<double>(step) / kFloorMarkerPhaseSteps;
+    for (const Case& c : cases) {
+        const auto placed = [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(100, 50);
+            painter.rotate(c.turn);
+            painter.scale(c.scale, c.scale);
+            painter.translate(-c.box.center());
+        };
+        FloorMarkerPictures::forget();
+        QImage layered = blank();
+        {
+            QPainter painter(&layered);
+            placed(painter);
+            drawFloorMarkerLayer(painter, c.box, kStroke, c.shape, c.animated, kColour, phase, 1);
+        }
+        QImage inPlace = blank();
+        {
+            QPainter painter(&inPlace);
+            placed(painter);
+            drawFloorMarker(painter, floorMarkerLayout(c.shape, c.box, kStroke), c.shape, c.animated, kColour,
+                            c.animated ? phase : 0);
+        }
+        EXPECT_TRUE(layered == inPlace) << c.what << ", off by up to " << worstDifference(layered, inPlace);
+    }
+    FloorMarkerPictures::forget();
+}
+
+// A kept picture holds its lit pixels in runs that start and end on lit pixels, take in gaps of
+// up to 16 clear pixels and end before longer ones, and give the picture back whole: over rows
+// whose stretches and gaps fall on and about the lengths the runs are found in, and over sparse
+// and dense pictures of widths on and off those lengths.
+TEST(FloorMarkerLayers, AKeptPictureHoldsItsLitPixelsInRunsThatJoinShortGaps) {
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<std::pair<int, int>> lit; // stretches of row 0 (from, length)
+        size_t runs;                           // runs of row 0
+    };
+    const std::vector<Case> cases = {
+        {"a gap of 16 joins", 100, {{3, 5}, {24, 2}}, 1},
+        {"a gap of 17 parts", 100, {{3, 5}, {25, 2}}, 2},
+        {"lit at both ends", 70, {{0, 1}, {69, 1}}, 2},
+        {"one pixel wide", 1, {{0, 1}}, 1},
+        {"lit across a word", 130, {{60, 10}, {127, 3}}, 2},
+        {"a short gap before the end", 33, {{0, 16}, {31, 2}}, 1},
+        {"clear", 45, {}, 0},
+    };
+    std::mt19937 random(11);
+    const auto randomPixel = [&] {
+        const uint alpha = 1 + random() % 255;
+        return qPremultiply(qRgba(int(random() % 256), int(random() % 256), int(random() % 256), int(alpha)));
+    };
+    std::vector<std::pair<std::string, QImage>> pictures;
+    for (const Case& c : cases) {
+        QImage image = blank(QSize(c.width + 5, 3));
+        for (const auto& [from, length] : c.lit)
+            for (int x = from; x < from + length; ++x) image.setPixel(x, 0, randomPixel());
+        image.setPixel(c.width + 2, 0, randomPixel()); // past the size kept
+        pictures.emplace_back(c.what, image);
+    }
+    for (int i = 0; i < 60; ++i) {
+        QImage image = blank(QSize(1 + int(random() % 300), 1 + int(random() % 30)));
+        const int gap = 1 + int(random() % 40);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = int(random() % 20); x < image.width(); x += 1 + int(random() % gap)) image.setPixel(x, y, randomPixel());
+        pictures.emplace_back("random " + std::to_string(i), image);
+    }
+    for (size_t p = 0; p < pictures.size(); ++p) {
+        const auto& [what, image] = pictures[p];
+        const QSize size = p < cases.size() ? QSize(cases[p].width, image.height()) : image.size();
+        const LitPixels lit = LitPixels::of(image, size);
+        EXPECT_EQ(lit.image(), image.copy(QRect(QPoint(0, 0), size))) << what;
+        if (p < cases.size())
+            EXPECT_EQ(std::count_if(lit.runs.begin(), lit.runs.end(), [](const auto& run) { return run.y == 0; }),
+                      qsizetype(cases[p].runs))
+                << what;
+        const LitPixels::Run* last = nullptr;
+        lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
+            ASSERT_GT(run.length, 0) << what;
+            EXPECT_NE(from[0], 0u) << what << ", a run starts lit";
+            EXPECT_NE(from[run.length - 1], 0u) << what << ", a run ends lit";
+            int clear = 0;
+            for (int i = 0; i < run.length; ++i) {
+                clear = from[i] == 0 ? clear + 1 : 0;
+                EXPECT_LE(clear, 16) << what << ", row " << run.y;
+            }
+            if (last && last->y == run.y) EXPECT_GT(run.x - (last->x + last->length), 16) << what << ", row " << run.y;
+            if (last) EXPECT_TRUE(last->y < run.y || last->x < run.x) << what << ", runs in order";
+            last = &run;
+        });
     }
 }
 
