@@ -685,6 +685,20 @@ int ceilOf(double v) {
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
 // reading the cells between.
 class Coverage {
+    // The buffer's arrays and sizes, held in a local while a shape's edges are walked: the stores
+    // to its cells and rows' bounds would otherwise have them read again for each row.
+    struct Grid {
+        float* cells;
+        uint64_t* bits;
+        int* firsts;
+        int* lasts;
+        size_t stride, words;
+        double width;
+        int height;
+        float* row(int y) const { return cells + size_t(y) * stride; }
+        uint64_t* bitsOf(int y) const { return bits + size_t(y) * words; }
+    };
+
 public:
     void reset(int width, int height) {
         width_ = width;
@@ -699,25 +713,14 @@ public:
         last_.assign(height, -1);
     }
 
-    // An edge in window coordinates. Parts left of the window pass their cover to its first
-    // column, parts right of it to the spare one.
-    void edge(QPointF a, QPointF b) {
-        if (a.y() == b.y()) return;
-        const double w = width_;
-        if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(a.x(), a.y(), b.x(), b.y());
-        // Where the edge crosses the window's sides, in order along it.
-        double cuts[4] = {0, 0, 0, 0};
-        int n = 1;
-        for (const double at : {0.0, w})
-            if ((a.x() - at) * (b.x() - at) < 0) cuts[n++] = (at - a.x()) / (b.x() - a.x());
-        if (n == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
-        cuts[n++] = 1;
-        for (int i = 0; i + 1 < n; ++i) {
-            if (cuts[i + 1] <= cuts[i]) continue;
-            QPointF p = a + cuts[i] * (b - a), q = a + cuts[i + 1] * (b - a);
-            p.setX(std::clamp(p.x(), 0.0, w));
-            q.setX(std::clamp(q.x(), 0.0, w));
-            line(p.x(), p.y(), q.x(), q.y());
+    // The edges of closed subpaths, points[from … end - 1] for each of `ends` and back to the
+    // first, less `origin`.
+    void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        const Grid grid{cells_.data(), touched_.data(), first_.data(), last_.data(), size_t(stride_), size_t(words_), double(width_), height_};
+        int from = 0;
+        for (const int end : ends) {
+            for (int i = from; i < end; ++i) edge(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
+            from = end;
         }
     }
 
@@ -828,10 +831,10 @@ private:
         std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
     }
 
-    void touch(int y, int from, int to) {
-        first_[y] = std::min(first_[y], from);
-        last_[y] = std::max(last_[y], to);
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
+    static void touch(const Grid& grid, int y, int from, int to) {
+        grid.firsts[y] = std::min(grid.firsts[y], from);
+        grid.lasts[y] = std::max(grid.lasts[y], to);
+        uint64_t* bits = grid.bitsOf(y);
         const int a = from >> 6, b = to >> 6;
         const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
         if (a == b) {
@@ -858,15 +861,38 @@ private:
     }
 
     // touch(y, x, x + 1), the one most rows of most edges need.
-    void touchPair(int y, int x) {
-        first_[y] = std::min(first_[y], x);
-        last_[y] = std::max(last_[y], x + 1);
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
+    static void touchPair(const Grid& grid, int y, int x) {
+        grid.firsts[y] = std::min(grid.firsts[y], x);
+        grid.lasts[y] = std::max(grid.lasts[y], x + 1);
+        uint64_t* bits = grid.bitsOf(y);
         bits[x >> 6] |= uint64_t(1) << (x & 63);
         bits[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
     }
 
-    void line(double x0, double y0, double x1, double y1) {
+    // An edge in window coordinates. Parts left of the window pass their cover to its first
+    // column, parts right of it to the spare one.
+    [[gnu::always_inline]] static void edge(const Grid& grid, QPointF a, QPointF b) {
+        if (a.y() == b.y()) return;
+        const double w = grid.width;
+        if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(grid, a.x(), a.y(), b.x(), b.y());
+        // Where the edge crosses the window's sides, in order along it.
+        double cuts[4] = {0, 0, 0, 0};
+        int n = 1;
+        for (const double at : {0.0, w})
+            if ((a.x() - at) * (b.x() - at) < 0) cuts[n++] = (at - a.x()) / (b.x() - a.x());
+        if (n == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
+        cuts[n++] = 1;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (cuts[i + 1] <= cuts[i]) continue;
+            QPointF p = a + cuts[i] * (b - a), q = a + cuts[i + 1] * (b - a);
+            p.setX(std::clamp(p.x(), 0.0, w));
+            q.setX(std::clamp(q.x(), 0.0, w));
+            line(grid, p.x(), p.y(), q.x(), q.y());
+        }
+    }
+
+    [[gnu::noinline]] static void line(const Grid& in, double x0, double y0, double x1, double y1) {
+        const Grid grid = in;
         if (y0 == y1) return;
         double dir = 1;
         if (y0 > y1) {
@@ -874,41 +900,48 @@ private:
             std::swap(y0, y1);
             dir = -1;
         }
-        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height_));
+        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(grid.height));
         if (top >= bottom) return;
-        if (x0 == x1) return upright(x0, top, bottom, dir);
+        if (x0 == x1) return upright(grid, x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
         // Rows the edge crosses whole take no share of a row's height; the first and last may.
         const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
-        for (int y = floorOf(top); y < endRow; ++y) {
-            if (y >= firstWhole && y < endWhole) {
-                x = wholeRows(y, endWhole, x, dxdy, dir);
-                y = endWhole;
-                if (y >= endRow) break;
-            }
-            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
-            const double next = x + dxdy * dy;
-            rowPart(y, x, next, dy * dir);
-            x = next;
+        // The part in the row the edge starts within, then the whole rows, then the part in the
+        // row it ends within; most edges are short, within one row or two.
+        int y = floorOf(top);
+        if (y < firstWhole) x = partRow(grid, y++, x, dxdy, top, bottom, dir);
+        if (y < endWhole) {
+            x = wholeRows(grid, y, endWhole, x, dxdy, dir);
+            y = endWhole;
         }
+        if (y < endRow) partRow(grid, y, x, dxdy, top, bottom, dir);
+    }
+
+    // The part of an edge from x on within row y, which it crosses from top to bottom but not
+    // whole; where it leaves the row.
+    [[gnu::always_inline]] static double partRow(const Grid& grid, int y, double x, double dxdy, double top, double bottom, double dir) {
+        const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+        const double next = x + dxdy * dy;
+        rowPart(grid, y, x, next, dy * dir);
+        return next;
     }
 
     // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
-    double wholeRows(int y, int end, double x, double dxdy, double dir) {
-        if (std::abs(dxdy) <= 1) return steepRows(y, end, x, dxdy, dir);
-        float* row = cells_.data() + size_t(y) * stride_;
-        const double w = width_;
-        for (; y < end; ++y, row += stride_) {
+    [[gnu::always_inline]] static double wholeRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
+        if (std::abs(dxdy) <= 1) return steepRows(grid, y, end, x, dxdy, dir);
+        float* row = grid.row(y);
+        const double w = grid.width;
+        for (; y < end; ++y, row += grid.stride) {
             const double next = x + dxdy;
             const double a = std::clamp(std::min(x, next), 0.0, w);
             const double b = std::clamp(std::max(x, next), 0.0, w);
             const int ai = floorOf(a), bi = ceilOf(b);
             if (bi <= ai + 2) {
                 twoCells(row, a, b, ai, bi, dir);
-                touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
+                touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
             } else {
-                cellsAcross(y, a, b, ai, bi, dir);
+                cellsAcross(grid, y, a, b, ai, bi, dir);
             }
             x = next;
         }
@@ -943,18 +976,18 @@ private:
     // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
     // one cell or crosses into the next. The buffer's members are held in locals, which the
     // stores to its cells would otherwise have read again each row.
-    double steepRows(int y, int end, double x, double dxdy, double dir) {
+    static double steepRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
         if (avx2Loops() && end - y >= 4) {
             const int fours = (end - y) & ~3;
-            x = steepRowsAvx2(y, y + fours, x, dxdy, dir);
+            x = steepRowsAvx2(grid, y, y + fours, x, dxdy, dir);
             y += fours;
         }
-        const size_t stride = stride_, words = words_;
-        float* row = cells_.data() + size_t(y) * stride;
-        uint64_t* bits = touched_.data() + size_t(y) * words;
-        int* firsts = first_.data();
-        int* lasts = last_.data();
-        const double w = width_;
+        const size_t stride = grid.stride, words = grid.words;
+        float* row = grid.row(y);
+        uint64_t* bits = grid.bitsOf(y);
+        int* firsts = grid.firsts;
+        int* lasts = grid.lasts;
+        const double w = grid.width;
         for (; y < end; ++y, row += stride, bits += words) {
             const double next = x + dxdy;
             const double a = std::clamp(std::min(x, next), 0.0, w);
@@ -970,13 +1003,13 @@ private:
     // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
     // lane each, by the same operations in the same order, so the same floats to the bit. Only
     // the walk along the edge and the cells' sums stay one row at a time.
-    VANTOREL_AVX2 double steepRowsAvx2(int y, int end, double x, double dxdy, double dir) {
-        const size_t stride = stride_, words = words_;
-        float* row = cells_.data() + size_t(y) * stride;
-        uint64_t* bits = touched_.data() + size_t(y) * words;
-        int* firsts = first_.data();
-        int* lasts = last_.data();
-        const __m256d w = _mm256_set1_pd(width_), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
+    VANTOREL_AVX2 static double steepRowsAvx2(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
+        const size_t stride = grid.stride, words = grid.words;
+        float* row = grid.row(y);
+        uint64_t* bits = grid.bitsOf(y);
+        int* firsts = grid.firsts;
+        int* lasts = grid.lasts;
+        const __m256d w = _mm256_set1_pd(grid.width), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
                       one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
         alignas(16) float lows[4], highs[4], thirds[4];
         alignas(16) int cells[4];
@@ -1024,24 +1057,24 @@ private:
     }
 
     // The cover of an edge's part within row y, from x to next, of height and direction d.
-    void rowPart(int y, double x, double next, double d) {
-        float* row = cells_.data() + size_t(y) * stride_;
-        const double w = width_;
+    [[gnu::always_inline]] static void rowPart(const Grid& grid, int y, double x, double next, double d) {
+        float* row = grid.row(y);
+        const double w = grid.width;
         const double a = std::clamp(std::min(x, next), 0.0, w);
         const double b = std::clamp(std::max(x, next), 0.0, w);
         const int ai = floorOf(a), bi = ceilOf(b);
         // Most parts of short edges lie within a cell or cross into the next, either as often.
         if (bi <= ai + 2) {
             twoCells(row, a, b, ai, bi, d);
-            touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
+            touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
             return;
         }
-        cellsAcross(y, a, b, ai, bi, d);
+        cellsAcross(grid, y, a, b, ai, bi, d);
     }
 
     // rowPart() for a part from a to b that crosses cells ai … bi - 1, more than one.
-    [[gnu::noinline]] void cellsAcross(int y, double a, double b, int ai, int bi, double d) {
-        float* row = cells_.data() + size_t(y) * stride_;
+    [[gnu::noinline]] static void cellsAcross(const Grid& grid, int y, double a, double b, int ai, int bi, double d) {
+        float* row = grid.row(y);
         const double aFloor = ai, bCeil = bi;
         const double s = 1 / (b - a);
         const double aFrac = a - aFloor;
@@ -1060,19 +1093,19 @@ private:
             row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
         }
         row[bi] += static_cast<float>(d * lastPart);
-        touch(y, ai, bi);
+        touch(grid, y, ai, bi);
     }
 
     // An upright edge covers the same two cells of each row it crosses, by the same amounts in
     // every whole row: what line() works out for it, without working it out again each row.
-    void upright(double x, double top, double bottom, double dir) {
-        const double a = std::clamp(x, 0.0, double(width_));
+    [[gnu::noinline]] static void upright(const Grid& grid, double x, double top, double bottom, double dir) {
+        const double a = std::clamp(x, 0.0, grid.width);
         const int ai = floorOf(a);
         const double mid = a - ai;
         const auto left = static_cast<float>(dir - dir * mid), right = static_cast<float>(dir * mid);
         const int firstRow = floorOf(top);
         for (int y = firstRow; y < bottom; ++y) {
-            float* row = cells_.data() + size_t(y) * stride_;
+            float* row = grid.row(y);
             const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
             if (dy == 1) {
                 row[ai] += left;
@@ -1082,7 +1115,7 @@ private:
                 row[ai] += static_cast<float>(d - d * mid);
                 row[ai + 1] += static_cast<float>(d * mid);
             }
-            touchPair(y, ai);
+            touchPair(grid, y, ai);
         }
     }
 
@@ -1119,31 +1152,44 @@ Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPa
     if (outline.points.empty()) return nullptr;
     // The outline's points placed on the picture.
     thread_local std::vector<QPointF> placed;
-    placed.resize(outline.points.size());
-    const double m11 = transform.m11(), m12 = transform.m12(), m21 = transform.m21(), m22 = transform.m22(),
-                 dx = transform.dx(), dy = transform.dy();
-    const bool projective = transform.type() == QTransform::TxProject;
+    const size_t count = outline.points.size();
+    placed.resize(count);
+    const QPointF* from = outline.points.data();
+    QPointF* to = placed.data();
     double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const QPointF p = outline.points[i];
-        const QPointF q = projective ? transform.map(p) : QPointF(m11 * p.x() + m21 * p.y() + dx, m12 * p.x() + m22 * p.y() + dy);
-        placed[i] = q;
-        left = std::min(left, q.x());
-        right = std::max(right, q.x());
-        top = std::min(top, q.y());
-        bottom = std::max(bottom, q.y());
+    if (transform.type() == QTransform::TxProject) {
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF q = transform.map(from[i]);
+            to[i] = q;
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+    } else {
+        // x and y side by side: m11 x + m21 y + dx and m12 x + m22 y + dy, and their least and
+        // greatest as std::min and std::max pick them.
+        const __m128d byX = _mm_set_pd(transform.m12(), transform.m11()), byY = _mm_set_pd(transform.m22(), transform.m21()),
+                      shift = _mm_set_pd(transform.dy(), transform.dx());
+        __m128d low = _mm_set1_pd(left), high = _mm_set1_pd(right);
+        for (size_t i = 0; i < count; ++i) {
+            const __m128d p = _mm_loadu_pd(reinterpret_cast<const double*>(from + i));
+            const __m128d q = _mm_add_pd(_mm_add_pd(_mm_mul_pd(byX, _mm_unpacklo_pd(p, p)), _mm_mul_pd(byY, _mm_unpackhi_pd(p, p))), shift);
+            _mm_storeu_pd(reinterpret_cast<double*>(to + i), q);
+            low = _mm_min_pd(q, low);
+            high = _mm_max_pd(q, high);
+        }
+        left = _mm_cvtsd_f64(low);
+        top = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+        right = _mm_cvtsd_f64(high);
+        bottom = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
     }
     if (!(left <= right && top <= bottom)) return nullptr;
     window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
     if (window.isEmpty()) return nullptr;
     thread_local Coverage coverage;
     coverage.reset(window.width(), window.height());
-    const QPointF origin(window.left(), window.top());
-    int from = 0;
-    for (const int end : outline.ends) {
-        for (int i = from; i < end; ++i) coverage.edge(placed[i] - origin, placed[i + 1 < end ? i + 1 : from] - origin);
-        from = end;
-    }
+    coverage.edges(placed.data(), outline.ends, QPointF(window.left(), window.top()));
     winding = outline.winding;
     return &coverage;
 }
