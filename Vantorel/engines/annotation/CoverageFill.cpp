@@ -376,47 +376,62 @@ VANTOREL_AVX512 __m512i coverageOf(__m512 sums, bool winding) {
 }
 
 // Puts `solid` over `count` pixels, each at the coverage of its area sum; `sums` may be read up
-// to seven floats past its end.
-void blendCoveredSse2(uint* target, const float* sums, int count, uint solid, bool winding) {
+// to seven floats past its end. With `clear`, the sums are cleared as they are read, which
+// spares the rasteriser a pass over them.
+template <bool clear>
+void blendCoveredSse2(uint* target, float* sums, int count, uint solid, bool winding) {
     const __m128i zero = _mm_setzero_si128(), colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), overCovered(d, colour, colour, coverageOf(_mm_loadu_ps(sums + i), winding)));
+        if (clear) _mm_storeu_ps(sums + i, _mm_setzero_ps());
     }
-    for (; i < count; ++i) target[i] = overAt(target[i], solid, coverageOf(sums[i], winding));
+    for (; i < count; ++i) {
+        target[i] = overAt(target[i], solid, coverageOf(sums[i], winding));
+        if (clear) sums[i] = 0;
+    }
 }
 
-VANTOREL_AVX2 void blendCoveredAvx2(uint* target, const float* sums, int count, uint solid, bool winding) {
+template <bool clear>
+VANTOREL_AVX2 void blendCoveredAvx2(uint* target, float* sums, int count, uint solid, bool winding) {
     const __m256i zero = _mm256_setzero_si256(), colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero);
     const auto blend = [&](__m256i d, __m256 sum) VANTOREL_AVX2 { return overCovered(d, colour, colour, coverageOf(sum, winding)); };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
         _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), _mm256_loadu_ps(sums + i)));
+        if (clear) _mm256_storeu_ps(sums + i, _mm256_setzero_ps());
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
         _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), _mm256_loadu_ps(sums + i)));
+        if (clear) _mm256_maskstore_ps(sums + i, lanes, _mm256_setzero_ps());
     }
 }
 
-VANTOREL_AVX512 void blendCoveredAvx512(uint* target, const float* sums, int count, uint solid, bool winding) {
+template <bool clear>
+VANTOREL_AVX512 void blendCoveredAvx512(uint* target, float* sums, int count, uint solid, bool winding) {
     const __m512i zero = _mm512_setzero_si512(), colour = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(solid)), zero);
     const auto blend = [&](__m512i d, __m512 sum) VANTOREL_AVX512 { return overCovered(d, colour, colour, coverageOf(sum, winding)); };
     int i = 0;
-    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), _mm512_loadu_ps(sums + i)));
+    for (; i + 16 <= count; i += 16) {
+        _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), _mm512_loadu_ps(sums + i)));
+        if (clear) _mm512_storeu_ps(sums + i, _mm512_setzero_ps());
+    }
     if (i < count) {
         const __mmask16 lanes = firstLanes16(count - i);
         _mm512_mask_storeu_epi32(target + i, lanes, blend(_mm512_maskz_loadu_epi32(lanes, target + i), _mm512_maskz_loadu_ps(lanes, sums + i)));
+        if (clear) _mm512_mask_storeu_ps(sums + i, lanes, _mm512_setzero_ps());
     }
 }
 
-[[gnu::always_inline]] inline void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
-    if (avx512Loops()) return blendCoveredAvx512(target, sums, count, solid, winding);
-    if (avx2Loops()) return blendCoveredAvx2(target, sums, count, solid, winding);
-    blendCoveredSse2(target, sums, count, solid, winding);
+template <bool clear = false>
+[[gnu::always_inline]] inline void blendCovered(uint* target, float* sums, int count, uint solid, bool winding) {
+    if (avx512Loops()) return blendCoveredAvx512<clear>(target, sums, count, solid, winding);
+    if (avx2Loops()) return blendCoveredAvx2<clear>(target, sums, count, solid, winding);
+    blendCoveredSse2<clear>(target, sums, count, solid, winding);
 }
 
 // Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
@@ -751,12 +766,13 @@ public:
     // edges touched, with the area sum of each (read up to seven floats past the last), and
     // run(y, from, to, coverage) for the stretches between them at one coverage (0…255). Each
     // row's sums are worked out in place a few rows before its pixels are put down, so that the
-    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them.
-    template <class Spans, class Run>
+    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them. With
+    // `spansClear`, spans() leaves the sums it is handed cleared.
+    template <bool spansClear = false, class Spans, class Run>
     void sweepSpans(bool winding, const Spans& spans, const Run& run) {
         for (int y = 0; y < height_ + kSumsLead; ++y) {
             if (y < height_) sumRow(y);
-            if (y >= kSumsLead) putRow(y - kSumsLead, winding, spans, run);
+            if (y >= kSumsLead) putRow<spansClear>(y - kSumsLead, winding, spans, run);
         }
     }
 
@@ -788,18 +804,42 @@ private:
         float sum = 0;
         int x = first_[y];
         if (narrow(y, end)) {
-            for (; x < end; ++x) row[x] = sum += row[x];
+            runningSums(row, x, end, sum);
             return;
         }
         while (x < end) {
             const int spanEnd = nextUntouched(bits, x, end);
-            for (; x < spanEnd; ++x) row[x] = sum += row[x];
+            sum = runningSums(row, x, spanEnd, sum);
             x = nextTouched(bits, spanEnd, end);
         }
     }
 
+    // Cells from … to - 1 take their running sums from `sum` on, added one by one in order; the
+    // last sum.
+    [[gnu::always_inline]] static float runningSums(float* row, int from, int to, float sum) {
+        int x = from;
+        for (; x + 4 <= to; x += 4) {
+            row[x] = sum += row[x];
+            row[x + 1] = sum += row[x + 1];
+            row[x + 2] = sum += row[x + 2];
+            row[x + 3] = sum += row[x + 3];
+        }
+        for (; x < to; ++x) row[x] = sum += row[x];
+        return sum;
+    }
+
+    // Clears cells from … to - 1; most stretches are a few cells, for which memset costs more.
+    static void clearCells(float* from, float* to) {
+        for (; from + 4 <= to; from += 4) _mm_storeu_ps(from, _mm_setzero_ps());
+        if (to - from >= 2) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(from), _mm_setzero_ps());
+            from += 2;
+        }
+        if (from < to) _mm_store_ss(from, _mm_setzero_ps());
+    }
+
     // Row y's pixels from the sums sumRow() left; then clears the row.
-    template <class Spans, class Run>
+    template <bool spansClear, class Spans, class Run>
     void putRow(int y, bool winding, const Spans& spans, const Run& run) {
         if (first_[y] > last_[y]) return;
         float* row = cells_.data() + size_t(y) * stride_;
@@ -808,13 +848,13 @@ private:
         int x = first_[y];
         if (narrow(y, end)) {
             spans(y, x, end - x, row + x);
-            std::fill(row + x, row + end, 0.f);
+            if (!spansClear) clearCells(row + x, row + end);
         } else {
             while (x < end) {
                 const int spanEnd = nextUntouched(bits, x, end);
-                spans(y, x, spanEnd - x, row + x);
                 const float sum = row[spanEnd - 1];
-                std::fill(row + x, row + spanEnd, 0.f);
+                spans(y, x, spanEnd - x, row + x);
+                if (!spansClear) clearCells(row + x, row + spanEnd);
                 if (spanEnd >= end) break;
                 x = nextTouched(bits, spanEnd, end);
                 run(y, spanEnd, x, coverageOf(sum, winding));
@@ -826,9 +866,15 @@ private:
     // Clears what the sweep of row y left: the spare cells past `end` and the row's bits.
     void clearRow(int y, int end) {
         float* row = cells_.data() + size_t(y) * stride_;
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
-        std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
-        std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
+        // What lies past `end` is the spare cells alone, and those untouched hold nothing.
+        if (last_[y] >= end) {
+            const int spare = width_;
+            row[spare] = row[spare + 1] = row[spare + 2] = 0;
+        }
+        uint64_t* bits = touched_.data() + size_t(y) * words_ + (first_[y] >> 6);
+        uint64_t* lastBits = touched_.data() + size_t(y) * words_ + (last_[y] >> 6);
+        bits[0] = 0;
+        if (bits != lastBits) std::fill(bits + 1, lastBits + 1, uint64_t(0));
     }
 
     static void touch(const Grid& grid, int y, int from, int to) {
@@ -1236,8 +1282,8 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
-    coverage->sweepSpans(
-        winding, [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
+    coverage->sweepSpans<true>(
+        winding, [&](int y, int from, int count, float* sums) { blendCovered<true>(origin + y * line + from, sums, count, solid, winding); },
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
@@ -1375,14 +1421,14 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     if (!coverage) return;
     coverage->sweepSpans(
         winding,
-        [&](int y, int from, int count, const float* sums) {
+        [&](int y, int from, int count, float* sums) {
             y += cover.top();
             from += cover.left();
             if (y < window.top() || y > window.bottom()) return;
             const int start = std::max(from, window.left()), to = std::min(from + count, window.right() + 1);
             if (start >= to) return;
             uint* target = pixels + y * line + start;
-            const float* covered = sums + (start - from);
+            float* covered = sums + (start - from);
             if (workedOut) {
                 const auto [fixed, step] = along(y, start);
                 if (step == 0) return blendCovered(target, covered, to - start, linear.table()[tableIndex(fixed)], winding);
