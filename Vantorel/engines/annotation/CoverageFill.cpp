@@ -726,6 +726,9 @@ public:
         if (touched_.size() < words) touched_.assign(words, 0);
         first_.assign(height, std::numeric_limits<int>::max());
         last_.assign(height, -1);
+        // Spans of a row are apart by a cell at least: two ints each fit in a row's width.
+        for (std::vector<int>& found : found_)
+            if (found.size() < size_t(stride_) + 2) found.resize(size_t(stride_) + 2);
     }
 
     // The edges of closed subpaths, points[from … end - 1] for each of `ends` and back to the
@@ -807,11 +810,18 @@ private:
             runningSums(row, x, end, sum);
             return;
         }
+        // The spans found are kept for putRow(), which would otherwise look for them again.
+        const int slot = y % kSpanRows;
+        int* found = found_[slot].data();
+        int n = 0;
         while (x < end) {
             const int spanEnd = nextUntouched(bits, x, end);
             sum = runningSums(row, x, spanEnd, sum);
+            found[n++] = x;
+            found[n++] = spanEnd;
             x = nextTouched(bits, spanEnd, end);
         }
+        foundCount_[slot] = n;
     }
 
     // Cells from … to - 1 take their running sums from `sum` on, added one by one in order; the
@@ -843,21 +853,23 @@ private:
     void putRow(int y, bool winding, const Spans& spans, const Run& run) {
         if (first_[y] > last_[y]) return;
         float* row = cells_.data() + size_t(y) * stride_;
-        const uint64_t* bits = touched_.data() + size_t(y) * words_;
         const int end = std::min(last_[y] + 1, width_);
         int x = first_[y];
         if (narrow(y, end)) {
             spans(y, x, end - x, row + x);
             if (!spansClear) clearCells(row + x, row + end);
         } else {
-            while (x < end) {
-                const int spanEnd = nextUntouched(bits, x, end);
+            const int slot = y % kSpanRows;
+            const int* found = found_[slot].data();
+            const int n = foundCount_[slot];
+            for (int i = 0; i < n; i += 2) {
+                x = found[i];
+                const int spanEnd = found[i + 1];
                 const float sum = row[spanEnd - 1];
                 spans(y, x, spanEnd - x, row + x);
                 if (!spansClear) clearCells(row + x, row + spanEnd);
                 if (spanEnd >= end) break;
-                x = nextTouched(bits, spanEnd, end);
-                run(y, spanEnd, x, coverageOf(sum, winding));
+                run(y, spanEnd, i + 2 < n ? found[i + 2] : end, coverageOf(sum, winding));
             }
         }
         clearRow(y, end);
@@ -1165,10 +1177,16 @@ private:
         }
     }
 
+    // The rows whose spans sumRow() keeps at once: those it has summed and putRow() not yet put.
+    static constexpr int kSpanRows = kSumsLead + 1;
+
     int width_ = 0, stride_ = 0, words_ = 0, height_ = 0;
     std::vector<float> cells_;
     std::vector<uint64_t> touched_;
     std::vector<int> first_, last_;
+    // Per kept row, each span's first cell and the cell past it, and how many ints that is.
+    std::array<std::vector<int>, kSpanRows> found_;
+    std::array<int, kSpanRows> foundCount_{};
 };
 
 // The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
