@@ -859,6 +859,8 @@ private:
             spans(y, x, end - x, row + x);
             if (!spansClear) clearCells(row + x, row + end);
         } else {
+            // A wide row's bits are cleared where its spans lie, not across the whole row.
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
             const int slot = y % kSpanRows;
             const int* found = found_[slot].data();
             const int n = foundCount_[slot];
@@ -868,25 +870,36 @@ private:
                 const float sum = row[spanEnd - 1];
                 spans(y, x, spanEnd - x, row + x);
                 if (!spansClear) clearCells(row + x, row + spanEnd);
+                clearBits(bits, x, spanEnd - 1);
                 if (spanEnd >= end) break;
                 run(y, spanEnd, i + 2 < n ? found[i + 2] : end, coverageOf(sum, winding));
             }
+            if (last_[y] >= end) clearBits(bits, end, last_[y]);
+            clearSpare(y, end);
+            return;
         }
         clearRow(y, end);
     }
 
     // Clears what the sweep of row y left: the spare cells past `end` and the row's bits.
     void clearRow(int y, int end) {
-        float* row = cells_.data() + size_t(y) * stride_;
-        // What lies past `end` is the spare cells alone, and those untouched hold nothing.
-        if (last_[y] >= end) {
-            const int spare = width_;
-            row[spare] = row[spare + 1] = row[spare + 2] = 0;
-        }
-        uint64_t* bits = touched_.data() + size_t(y) * words_ + (first_[y] >> 6);
-        uint64_t* lastBits = touched_.data() + size_t(y) * words_ + (last_[y] >> 6);
-        bits[0] = 0;
-        if (bits != lastBits) std::fill(bits + 1, lastBits + 1, uint64_t(0));
+        clearSpare(y, end);
+        clearBits(touched_.data() + size_t(y) * words_, first_[y], last_[y]);
+    }
+
+    // What lies past `end` is the spare cells alone, and those untouched hold nothing.
+    void clearSpare(int y, int end) {
+        if (last_[y] < end) return;
+        float* spare = cells_.data() + size_t(y) * stride_ + width_;
+        spare[0] = spare[1] = spare[2] = 0;
+    }
+
+    // Clears the words that hold the bits of cells from … to.
+    static void clearBits(uint64_t* bits, int from, int to) {
+        const int a = from >> 6, b = to >> 6;
+        bits[a] = 0;
+        bits[b] = 0;
+        if (b > a + 1) std::fill(bits + a + 1, bits + b, uint64_t(0));
     }
 
     static void touch(const Grid& grid, int y, int from, int to) {
