@@ -723,7 +723,7 @@ public:
         const size_t cells = size_t(stride_) * height_;
         if (cells_.size() < cells + kSumsSlack) cells_.assign(cells + kSumsSlack, 0.f);
         const size_t words = size_t(words_) * height_;
-        if (touched_.size() < words) touched_.assign(words, 0);
+        if (touched_.size() < words + 1) touched_.assign(words + 1, 0);
         first_.assign(height, std::numeric_limits<int>::max());
         last_.assign(height, -1);
         // Spans of a row are apart by a cell at least: two ints each fit in a row's width.
@@ -925,10 +925,14 @@ private:
     }
 
     // The bits of touchThree().
+    // The three bits lie within two bytes, set at once whatever word they fall in; the second
+    // byte may be the first of the next row's bits, or of the spare word past the last row.
     static void touchThreeBits(uint64_t* bits, int x) {
-        const int shift = x & 63;
-        bits[x >> 6] |= uint64_t(7) << shift;
-        if (shift > 61) bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
+        unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (x >> 3);
+        uint16_t pair;
+        std::memcpy(&pair, at, sizeof pair);
+        pair = static_cast<uint16_t>(pair | (7u << (x & 7)));
+        std::memcpy(at, &pair, sizeof pair);
     }
 
     // touch(y, x, x + 1), the one most rows of most edges need.
@@ -1082,7 +1086,7 @@ private:
         int* lasts = grid.lasts;
         const __m256d w = _mm256_set1_pd(grid.width), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
                       one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
-        alignas(16) float lows[4], highs[4], thirds[4];
+        alignas(16) float pairs[8], thirds[4];
         alignas(16) int cells[4];
         for (; y < end; y += 4) {
             const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
@@ -1107,8 +1111,10 @@ private:
             const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
             const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
             const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
-            _mm_store_ps(lows, _mm256_cvtpd_ps(low));
-            _mm_store_ps(highs, _mm256_cvtpd_ps(high));
+            // Each row's first two cells' covers side by side, to be added as a pair.
+            const __m128 lows = _mm256_cvtpd_ps(low), highs = _mm256_cvtpd_ps(high);
+            _mm_store_ps(pairs, _mm_unpacklo_ps(lows, highs));
+            _mm_store_ps(pairs + 4, _mm_unpackhi_ps(lows, highs));
             _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
             _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
             // The four rows' first and last touched cells lie side by side: touchThree()'s for all.
@@ -1118,8 +1124,10 @@ private:
             _mm_storeu_si128(lastCells, _mm_max_epi32(_mm_loadu_si128(lastCells), _mm_add_epi32(ai, _mm_set1_epi32(2))));
             for (int k = 0; k < 4; ++k, row += stride, bits += words) {
                 float* at = row + cells[k];
-                at[0] += lows[k];
-                at[1] += highs[k];
+                auto* cells2 = reinterpret_cast<__m128i*>(at);
+                const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells2));
+                const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 2 * k)));
+                _mm_storel_epi64(cells2, _mm_castps_si128(_mm_add_ps(now, pair)));
                 at[2] += thirds[k];
                 touchThreeBits(bits, cells[k]);
             }
