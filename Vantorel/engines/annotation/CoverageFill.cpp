@@ -427,11 +427,16 @@ VANTOREL_AVX512 void blendCoveredAvx512(uint* target, float* sums, int count, ui
     }
 }
 
-template <bool clear = false>
+// The blendCovered loop of the instructions in use, picked once for a shape's many spans.
+template <bool clear>
+auto coveredLoop() {
+    if (avx512Loops()) return &blendCoveredAvx512<clear>;
+    if (avx2Loops()) return &blendCoveredAvx2<clear>;
+    return &blendCoveredSse2<clear>;
+}
+
 [[gnu::always_inline]] inline void blendCovered(uint* target, float* sums, int count, uint solid, bool winding) {
-    if (avx512Loops()) return blendCoveredAvx512<clear>(target, sums, count, solid, winding);
-    if (avx2Loops()) return blendCoveredAvx2<clear>(target, sums, count, solid, winding);
-    blendCoveredSse2<clear>(target, sums, count, solid, winding);
+    coveredLoop<false>()(target, sums, count, solid, winding);
 }
 
 // Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
@@ -1321,8 +1326,9 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
+    const auto blend = coveredLoop<true>();
     coverage->sweepSpans<true>(
-        winding, [&](int y, int from, int count, float* sums) { blendCovered<true>(origin + y * line + from, sums, count, solid, winding); },
+        winding, [&](int y, int from, int count, float* sums) { blend(origin + y * line + from, sums, count, solid, winding); },
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
