@@ -804,7 +804,7 @@ private:
     bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }
 
     // Row y's touched cells take their area sums.
-    void sumRow(int y) {
+    [[gnu::always_inline]] void sumRow(int y) {
         if (first_[y] > last_[y]) return;
         float* row = cells_.data() + size_t(y) * stride_;
         const uint64_t* bits = touched_.data() + size_t(y) * words_;
