@@ -1298,7 +1298,7 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
 }
 
 // A run of pixels at one coverage of the solid colour.
-void putRun(uint* target, int count, uint solid, uint coverage) {
+[[gnu::always_inline]] inline void putRun(uint* target, int count, uint solid, uint coverage) {
     if (coverage == 0) return;
     if (coverage == 255 && qAlpha(solid) == 255) {
         std::fill_n(target, count, solid);
