@@ -929,9 +929,9 @@ private:
         touchThreeBits(bits, x);
     }
 
-    // The bits of touchThree().
-    // The three bits lie within two bytes, set at once whatever word they fall in; the second
-    // byte may be the first of the next row's bits, or of the spare word past the last row.
+    // The bits of touchThree(). The three lie within two bytes, set at once whatever word they
+    // fall in; the second byte may be the first of the next row's bits, or of the spare word past
+    // the last row, which it leaves as they are.
     static void touchThreeBits(uint64_t* bits, int x) {
         unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (x >> 3);
         uint16_t pair;
