@@ -911,6 +911,15 @@ private:
         grid.firsts[y] = std::min(grid.firsts[y], from);
         grid.lasts[y] = std::max(grid.lasts[y], to);
         uint64_t* bits = grid.bitsOf(y);
+        // A short part's bits lie within four bytes, set at once as touchThreeBits() sets three.
+        if (to - from < 24) {
+            unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (from >> 3);
+            uint32_t four;
+            std::memcpy(&four, at, sizeof four);
+            four |= ((uint32_t(2) << (to - from)) - 1) << (from & 7);
+            std::memcpy(at, &four, sizeof four);
+            return;
+        }
         const int a = from >> 6, b = to >> 6;
         const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
         if (a == b) {
