@@ -377,47 +377,67 @@ VANTOREL_AVX512 __m512i coverageOf(__m512 sums, bool winding) {
 }
 
 // Puts `solid` over `count` pixels, each at the coverage of its area sum; `sums` may be read up
-// to seven floats past its end.
-void blendCoveredSse2(uint* target, const float* sums, int count, uint solid, bool winding) {
+// to seven floats past its end. With `clear`, the sums are cleared as they are read, which
+// spares the rasteriser a pass over them.
+template <bool clear>
+void blendCoveredSse2(uint* target, float* sums, int count, uint solid, bool winding) {
     const __m128i zero = _mm_setzero_si128(), colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), zero);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), overCovered(d, colour, colour, coverageOf(_mm_loadu_ps(sums + i), winding)));
+        if (clear) _mm_storeu_ps(sums + i, _mm_setzero_ps());
     }
-    for (; i < count; ++i) target[i] = overAt(target[i], solid, coverageOf(sums[i], winding));
+    for (; i < count; ++i) {
+        target[i] = overAt(target[i], solid, coverageOf(sums[i], winding));
+        if (clear) sums[i] = 0;
+    }
 }
 
-VANTOREL_AVX2 void blendCoveredAvx2(uint* target, const float* sums, int count, uint solid, bool winding) {
+template <bool clear>
+VANTOREL_AVX2 void blendCoveredAvx2(uint* target, float* sums, int count, uint solid, bool winding) {
     const __m256i zero = _mm256_setzero_si256(), colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero);
     const auto blend = [&](__m256i d, __m256 sum) VANTOREL_AVX2 { return overCovered(d, colour, colour, coverageOf(sum, winding)); };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
         _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), _mm256_loadu_ps(sums + i)));
+        if (clear) _mm256_storeu_ps(sums + i, _mm256_setzero_ps());
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
         _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), _mm256_loadu_ps(sums + i)));
+        if (clear) _mm256_maskstore_ps(sums + i, lanes, _mm256_setzero_ps());
     }
 }
 
-VANTOREL_AVX512 void blendCoveredAvx512(uint* target, const float* sums, int count, uint solid, bool winding) {
+template <bool clear>
+VANTOREL_AVX512 void blendCoveredAvx512(uint* target, float* sums, int count, uint solid, bool winding) {
     const __m512i zero = _mm512_setzero_si512(), colour = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(solid)), zero);
     const auto blend = [&](__m512i d, __m512 sum) VANTOREL_AVX512 { return overCovered(d, colour, colour, coverageOf(sum, winding)); };
     int i = 0;
-    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), _mm512_loadu_ps(sums + i)));
+    for (; i + 16 <= count; i += 16) {
+        _mm512_storeu_si512(target + i, blend(_mm512_loadu_si512(target + i), _mm512_loadu_ps(sums + i)));
+        if (clear) _mm512_storeu_ps(sums + i, _mm512_setzero_ps());
+    }
     if (i < count) {
         const __mmask16 lanes = firstLanes16(count - i);
         _mm512_mask_storeu_epi32(target + i, lanes, blend(_mm512_maskz_loadu_epi32(lanes, target + i), _mm512_maskz_loadu_ps(lanes, sums + i)));
+        if (clear) _mm512_mask_storeu_ps(sums + i, lanes, _mm512_setzero_ps());
     }
 }
 
-[[gnu::always_inline]] inline void blendCovered(uint* target, const float* sums, int count, uint solid, bool winding) {
-    if (avx512Loops()) return blendCoveredAvx512(target, sums, count, solid, winding);
-    if (avx2Loops()) return blendCoveredAvx2(target, sums, count, solid, winding);
-    blendCoveredSse2(target, sums, count, solid, winding);
+// The blendCovered loop of the instructions in use, picked once for a shape's many spans.
+template <bool clear>
+auto coveredLoop() {
+    if (avx512Loops()) return &blendCoveredAvx512<clear>;
+    if (avx2Loops()) return &blendCoveredAvx2<clear>;
+    return &blendCoveredSse2<clear>;
+}
+
+[[gnu::always_inline]] inline void blendCovered(uint* target, float* sums, int count, uint solid, bool winding) {
+    coveredLoop<false>()(target, sums, count, solid, winding);
 }
 
 // Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
@@ -686,6 +706,20 @@ int ceilOf(double v) {
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
 // reading the cells between.
 class Coverage {
+    // The buffer's arrays and sizes, held in a local while a shape's edges are walked: the stores
+    // to its cells and rows' bounds would otherwise have them read again for each row.
+    struct Grid {
+        float* cells;
+        uint64_t* bits;
+        int* firsts;
+        int* lasts;
+        size_t stride, words;
+        double width;
+        int height;
+        float* row(int y) const { return cells + size_t(y) * stride; }
+        uint64_t* bitsOf(int y) const { return bits + size_t(y) * words; }
+    };
+
 public:
     void reset(int width, int height) {
         width_ = width;
@@ -695,30 +729,22 @@ public:
         const size_t cells = size_t(stride_) * height_;
         if (cells_.size() < cells + kSumsSlack) cells_.assign(cells + kSumsSlack, 0.f);
         const size_t words = size_t(words_) * height_;
-        if (touched_.size() < words) touched_.assign(words, 0);
+        if (touched_.size() < words + 1) touched_.assign(words + 1, 0);
         first_.assign(height, std::numeric_limits<int>::max());
         last_.assign(height, -1);
+        // Spans of a row are apart by a cell at least: two ints each fit in a row's width.
+        for (std::vector<int>& found : found_)
+            if (found.size() < size_t(stride_) + 2) found.resize(size_t(stride_) + 2);
     }
 
-    // An edge in window coordinates. Parts left of the window pass their cover to its first
-    // column, parts right of it to the spare one.
-    void edge(QPointF a, QPointF b) {
-        if (a.y() == b.y()) return;
-        const double w = width_;
-        if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(a.x(), a.y(), b.x(), b.y());
-        // Where the edge crosses the window's sides, in order along it.
-        double cuts[4] = {0, 0, 0, 0};
-        int n = 1;
-        for (const double at : {0.0, w})
-            if ((a.x() - at) * (b.x() - at) < 0) cuts[n++] = (at - a.x()) / (b.x() - a.x());
-        if (n == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
-        cuts[n++] = 1;
-        for (int i = 0; i + 1 < n; ++i) {
-            if (cuts[i + 1] <= cuts[i]) continue;
-            QPointF p = a + cuts[i] * (b - a), q = a + cuts[i + 1] * (b - a);
-            p.setX(std::clamp(p.x(), 0.0, w));
-            q.setX(std::clamp(q.x(), 0.0, w));
-            line(p.x(), p.y(), q.x(), q.y());
+    // The edges of closed subpaths, points[from … end - 1] for each of `ends` and back to the
+    // first, less `origin`.
+    void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        const Grid grid{cells_.data(), touched_.data(), first_.data(), last_.data(), size_t(stride_), size_t(words_), double(width_), height_};
+        int from = 0;
+        for (const int end : ends) {
+            for (int i = from; i < end; ++i) edge(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
+            from = end;
         }
     }
 
@@ -749,12 +775,13 @@ public:
     // edges touched, with the area sum of each (read up to seven floats past the last), and
     // run(y, from, to, coverage) for the stretches between them at one coverage (0…255). Each
     // row's sums are worked out in place a few rows before its pixels are put down, so that the
-    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them.
-    template <class Spans, class Run>
+    // pixel loops' wide loads of them do not wait on the narrow stores that wrote them. With
+    // `spansClear`, spans() leaves the sums it is handed cleared.
+    template <bool spansClear = false, class Spans, class Run>
     void sweepSpans(bool winding, const Spans& spans, const Run& run) {
         for (int y = 0; y < height_ + kSumsLead; ++y) {
             if (y < height_) sumRow(y);
-            if (y >= kSumsLead) putRow(y - kSumsLead, winding, spans, run);
+            if (y >= kSumsLead) putRow<spansClear>(y - kSumsLead, winding, spans, run);
         }
     }
 
@@ -778,7 +805,7 @@ private:
     bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }
 
     // Row y's touched cells take their area sums.
-    void sumRow(int y) {
+    [[gnu::always_inline]] void sumRow(int y) {
         if (first_[y] > last_[y]) return;
         float* row = cells_.data() + size_t(y) * stride_;
         const uint64_t* bits = touched_.data() + size_t(y) * words_;
@@ -786,53 +813,114 @@ private:
         float sum = 0;
         int x = first_[y];
         if (narrow(y, end)) {
-            for (; x < end; ++x) row[x] = sum += row[x];
+            runningSums(row, x, end, sum);
             return;
         }
+        // The spans found are kept for putRow(), which would otherwise look for them again.
+        const int slot = y % kSpanRows;
+        int* found = found_[slot].data();
+        int n = 0;
         while (x < end) {
             const int spanEnd = nextUntouched(bits, x, end);
-            for (; x < spanEnd; ++x) row[x] = sum += row[x];
+            sum = runningSums(row, x, spanEnd, sum);
+            found[n++] = x;
+            found[n++] = spanEnd;
             x = nextTouched(bits, spanEnd, end);
         }
+        foundCount_[slot] = n;
+    }
+
+    // Cells from … to - 1 take their running sums from `sum` on, added one by one in order; the
+    // last sum.
+    [[gnu::always_inline]] static float runningSums(float* row, int from, int to, float sum) {
+        int x = from;
+        for (; x + 4 <= to; x += 4) {
+            row[x] = sum += row[x];
+            row[x + 1] = sum += row[x + 1];
+            row[x + 2] = sum += row[x + 2];
+            row[x + 3] = sum += row[x + 3];
+        }
+        for (; x < to; ++x) row[x] = sum += row[x];
+        return sum;
+    }
+
+    // Clears cells from … to - 1; most stretches are a few cells, for which memset costs more.
+    static void clearCells(float* from, float* to) {
+        for (; from + 4 <= to; from += 4) _mm_storeu_ps(from, _mm_setzero_ps());
+        if (to - from >= 2) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(from), _mm_setzero_ps());
+            from += 2;
+        }
+        if (from < to) _mm_store_ss(from, _mm_setzero_ps());
     }
 
     // Row y's pixels from the sums sumRow() left; then clears the row.
-    template <class Spans, class Run>
+    template <bool spansClear, class Spans, class Run>
     void putRow(int y, bool winding, const Spans& spans, const Run& run) {
         if (first_[y] > last_[y]) return;
         float* row = cells_.data() + size_t(y) * stride_;
-        const uint64_t* bits = touched_.data() + size_t(y) * words_;
         const int end = std::min(last_[y] + 1, width_);
         int x = first_[y];
         if (narrow(y, end)) {
             spans(y, x, end - x, row + x);
-            std::fill(row + x, row + end, 0.f);
+            if (!spansClear) clearCells(row + x, row + end);
         } else {
-            while (x < end) {
-                const int spanEnd = nextUntouched(bits, x, end);
-                spans(y, x, spanEnd - x, row + x);
+            // A wide row's bits are cleared where its spans lie, not across the whole row.
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
+            const int slot = y % kSpanRows;
+            const int* found = found_[slot].data();
+            const int n = foundCount_[slot];
+            for (int i = 0; i < n; i += 2) {
+                x = found[i];
+                const int spanEnd = found[i + 1];
                 const float sum = row[spanEnd - 1];
-                std::fill(row + x, row + spanEnd, 0.f);
+                spans(y, x, spanEnd - x, row + x);
+                if (!spansClear) clearCells(row + x, row + spanEnd);
+                clearBits(bits, x, spanEnd - 1);
                 if (spanEnd >= end) break;
-                x = nextTouched(bits, spanEnd, end);
-                run(y, spanEnd, x, coverageOf(sum, winding));
+                run(y, spanEnd, i + 2 < n ? found[i + 2] : end, coverageOf(sum, winding));
             }
+            if (last_[y] >= end) clearBits(bits, end, last_[y]);
+            clearSpare(y, end);
+            return;
         }
         clearRow(y, end);
     }
 
     // Clears what the sweep of row y left: the spare cells past `end` and the row's bits.
     void clearRow(int y, int end) {
-        float* row = cells_.data() + size_t(y) * stride_;
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
-        std::fill(row + std::max(first_[y], end), row + std::min(last_[y] + 1, stride_), 0.f);
-        std::fill(bits + (first_[y] >> 6), bits + (last_[y] >> 6) + 1, uint64_t(0));
+        clearSpare(y, end);
+        clearBits(touched_.data() + size_t(y) * words_, first_[y], last_[y]);
     }
 
-    void touch(int y, int from, int to) {
-        first_[y] = std::min(first_[y], from);
-        last_[y] = std::max(last_[y], to);
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
+    // What lies past `end` is the spare cells alone, and those untouched hold nothing.
+    void clearSpare(int y, int end) {
+        if (last_[y] < end) return;
+        float* spare = cells_.data() + size_t(y) * stride_ + width_;
+        spare[0] = spare[1] = spare[2] = 0;
+    }
+
+    // Clears the words that hold the bits of cells from … to.
+    static void clearBits(uint64_t* bits, int from, int to) {
+        const int a = from >> 6, b = to >> 6;
+        bits[a] = 0;
+        bits[b] = 0;
+        if (b > a + 1) std::fill(bits + a + 1, bits + b, uint64_t(0));
+    }
+
+    static void touch(const Grid& grid, int y, int from, int to) {
+        grid.firsts[y] = std::min(grid.firsts[y], from);
+        grid.lasts[y] = std::max(grid.lasts[y], to);
+        uint64_t* bits = grid.bitsOf(y);
+        // A short part's bits lie within four bytes, set at once as touchThreeBits() sets three.
+        if (to - from < 24) {
+            unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (from >> 3);
+            uint32_t four;
+            std::memcpy(&four, at, sizeof four);
+            four |= ((uint32_t(2) << (to - from)) - 1) << (from & 7);
+            std::memcpy(at, &four, sizeof four);
+            return;
+        }
         const int a = from >> 6, b = to >> 6;
         const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
         if (a == b) {
@@ -851,23 +939,50 @@ private:
         touchThreeBits(bits, x);
     }
 
-    // The bits of touchThree().
+    // The bits of touchThree(). The three lie within two bytes, set at once whatever word they
+    // fall in; the second byte may be the first of the next row's bits, or of the spare word past
+    // the last row, which it leaves as they are.
     static void touchThreeBits(uint64_t* bits, int x) {
-        const int shift = x & 63;
-        bits[x >> 6] |= uint64_t(7) << shift;
-        if (shift > 61) bits[(x >> 6) + 1] |= uint64_t(7) >> (64 - shift);
+        unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (x >> 3);
+        uint16_t pair;
+        std::memcpy(&pair, at, sizeof pair);
+        pair = static_cast<uint16_t>(pair | (7u << (x & 7)));
+        std::memcpy(at, &pair, sizeof pair);
     }
 
     // touch(y, x, x + 1), the one most rows of most edges need.
-    void touchPair(int y, int x) {
-        first_[y] = std::min(first_[y], x);
-        last_[y] = std::max(last_[y], x + 1);
-        uint64_t* bits = touched_.data() + size_t(y) * words_;
+    static void touchPair(const Grid& grid, int y, int x) {
+        grid.firsts[y] = std::min(grid.firsts[y], x);
+        grid.lasts[y] = std::max(grid.lasts[y], x + 1);
+        uint64_t* bits = grid.bitsOf(y);
         bits[x >> 6] |= uint64_t(1) << (x & 63);
         bits[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
     }
 
-    void line(double x0, double y0, double x1, double y1) {
+    // An edge in window coordinates. Parts left of the window pass their cover to its first
+    // column, parts right of it to the spare one.
+    [[gnu::always_inline]] static void edge(const Grid& grid, QPointF a, QPointF b) {
+        if (a.y() == b.y()) return;
+        const double w = grid.width;
+        if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(grid, a.x(), a.y(), b.x(), b.y());
+        // Where the edge crosses the window's sides, in order along it.
+        double cuts[4] = {0, 0, 0, 0};
+        int n = 1;
+        for (const double at : {0.0, w})
+            if ((a.x() - at) * (b.x() - at) < 0) cuts[n++] = (at - a.x()) / (b.x() - a.x());
+        if (n == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
+        cuts[n++] = 1;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (cuts[i + 1] <= cuts[i]) continue;
+            QPointF p = a + cuts[i] * (b - a), q = a + cuts[i + 1] * (b - a);
+            p.setX(std::clamp(p.x(), 0.0, w));
+            q.setX(std::clamp(q.x(), 0.0, w));
+            line(grid, p.x(), p.y(), q.x(), q.y());
+        }
+    }
+
+    [[gnu::noinline]] static void line(const Grid& in, double x0, double y0, double x1, double y1) {
+        const Grid grid = in;
         if (y0 == y1) return;
         double dir = 1;
         if (y0 > y1) {
@@ -875,41 +990,48 @@ private:
             std::swap(y0, y1);
             dir = -1;
         }
-        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height_));
+        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(grid.height));
         if (top >= bottom) return;
-        if (x0 == x1) return upright(x0, top, bottom, dir);
+        if (x0 == x1) return upright(grid, x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
         // Rows the edge crosses whole take no share of a row's height; the first and last may.
         const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
-        for (int y = floorOf(top); y < endRow; ++y) {
-            if (y >= firstWhole && y < endWhole) {
-                x = wholeRows(y, endWhole, x, dxdy, dir);
-                y = endWhole;
-                if (y >= endRow) break;
-            }
-            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
-            const double next = x + dxdy * dy;
-            rowPart(y, x, next, dy * dir);
-            x = next;
+        // The part in the row the edge starts within, then the whole rows, then the part in the
+        // row it ends within; most edges are short, within one row or two.
+        int y = floorOf(top);
+        if (y < firstWhole) x = partRow(grid, y++, x, dxdy, top, bottom, dir);
+        if (y < endWhole) {
+            x = wholeRows(grid, y, endWhole, x, dxdy, dir);
+            y = endWhole;
         }
+        if (y < endRow) partRow(grid, y, x, dxdy, top, bottom, dir);
+    }
+
+    // The part of an edge from x on within row y, which it crosses from top to bottom but not
+    // whole; where it leaves the row.
+    [[gnu::always_inline]] static double partRow(const Grid& grid, int y, double x, double dxdy, double top, double bottom, double dir) {
+        const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+        const double next = x + dxdy * dy;
+        rowPart(grid, y, x, next, dy * dir);
+        return next;
     }
 
     // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
-    double wholeRows(int y, int end, double x, double dxdy, double dir) {
-        if (std::abs(dxdy) <= 1) return steepRows(y, end, x, dxdy, dir);
-        float* row = cells_.data() + size_t(y) * stride_;
-        const double w = width_;
-        for (; y < end; ++y, row += stride_) {
+    [[gnu::always_inline]] static double wholeRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
+        if (std::abs(dxdy) <= 1) return steepRows(grid, y, end, x, dxdy, dir);
+        float* row = grid.row(y);
+        const double w = grid.width;
+        for (; y < end; ++y, row += grid.stride) {
             const double next = x + dxdy;
             const double a = std::clamp(std::min(x, next), 0.0, w);
             const double b = std::clamp(std::max(x, next), 0.0, w);
             const int ai = floorOf(a), bi = ceilOf(b);
             if (bi <= ai + 2) {
                 twoCells(row, a, b, ai, bi, dir);
-                touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
+                touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
             } else {
-                cellsAcross(y, a, b, ai, bi, dir);
+                cellsAcross(grid, y, a, b, ai, bi, dir);
             }
             x = next;
         }
@@ -944,18 +1066,18 @@ private:
     // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
     // one cell or crosses into the next. The buffer's members are held in locals, which the
     // stores to its cells would otherwise have read again each row.
-    double steepRows(int y, int end, double x, double dxdy, double dir) {
+    static double steepRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
         if (avx2Loops() && end - y >= 4) {
             const int fours = (end - y) & ~3;
-            x = steepRowsAvx2(y, y + fours, x, dxdy, dir);
+            x = steepRowsAvx2(grid, y, y + fours, x, dxdy, dir);
             y += fours;
         }
-        const size_t stride = stride_, words = words_;
-        float* row = cells_.data() + size_t(y) * stride;
-        uint64_t* bits = touched_.data() + size_t(y) * words;
-        int* firsts = first_.data();
-        int* lasts = last_.data();
-        const double w = width_;
+        const size_t stride = grid.stride, words = grid.words;
+        float* row = grid.row(y);
+        uint64_t* bits = grid.bitsOf(y);
+        int* firsts = grid.firsts;
+        int* lasts = grid.lasts;
+        const double w = grid.width;
         for (; y < end; ++y, row += stride, bits += words) {
             const double next = x + dxdy;
             const double a = std::clamp(std::min(x, next), 0.0, w);
@@ -971,15 +1093,15 @@ private:
     // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
     // lane each, by the same operations in the same order, so the same floats to the bit. Only
     // the walk along the edge and the cells' sums stay one row at a time.
-    VANTOREL_AVX2 double steepRowsAvx2(int y, int end, double x, double dxdy, double dir) {
-        const size_t stride = stride_, words = words_;
-        float* row = cells_.data() + size_t(y) * stride;
-        uint64_t* bits = touched_.data() + size_t(y) * words;
-        int* firsts = first_.data();
-        int* lasts = last_.data();
-        const __m256d w = _mm256_set1_pd(width_), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
+    VANTOREL_AVX2 static double steepRowsAvx2(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
+        const size_t stride = grid.stride, words = grid.words;
+        float* row = grid.row(y);
+        uint64_t* bits = grid.bitsOf(y);
+        int* firsts = grid.firsts;
+        int* lasts = grid.lasts;
+        const __m256d w = _mm256_set1_pd(grid.width), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
                       one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
-        alignas(16) float lows[4], highs[4], thirds[4];
+        alignas(16) float pairs[8], thirds[4];
         alignas(16) int cells[4];
         for (; y < end; y += 4) {
             const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
@@ -1004,8 +1126,10 @@ private:
             const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
             const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
             const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
-            _mm_store_ps(lows, _mm256_cvtpd_ps(low));
-            _mm_store_ps(highs, _mm256_cvtpd_ps(high));
+            // Each row's first two cells' covers side by side, to be added as a pair.
+            const __m128 lows = _mm256_cvtpd_ps(low), highs = _mm256_cvtpd_ps(high);
+            _mm_store_ps(pairs, _mm_unpacklo_ps(lows, highs));
+            _mm_store_ps(pairs + 4, _mm_unpackhi_ps(lows, highs));
             _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
             _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
             // The four rows' first and last touched cells lie side by side: touchThree()'s for all.
@@ -1015,8 +1139,10 @@ private:
             _mm_storeu_si128(lastCells, _mm_max_epi32(_mm_loadu_si128(lastCells), _mm_add_epi32(ai, _mm_set1_epi32(2))));
             for (int k = 0; k < 4; ++k, row += stride, bits += words) {
                 float* at = row + cells[k];
-                at[0] += lows[k];
-                at[1] += highs[k];
+                auto* cells2 = reinterpret_cast<__m128i*>(at);
+                const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells2));
+                const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 2 * k)));
+                _mm_storel_epi64(cells2, _mm_castps_si128(_mm_add_ps(now, pair)));
                 at[2] += thirds[k];
                 touchThreeBits(bits, cells[k]);
             }
@@ -1025,24 +1151,24 @@ private:
     }
 
     // The cover of an edge's part within row y, from x to next, of height and direction d.
-    void rowPart(int y, double x, double next, double d) {
-        float* row = cells_.data() + size_t(y) * stride_;
-        const double w = width_;
+    [[gnu::always_inline]] static void rowPart(const Grid& grid, int y, double x, double next, double d) {
+        float* row = grid.row(y);
+        const double w = grid.width;
         const double a = std::clamp(std::min(x, next), 0.0, w);
         const double b = std::clamp(std::max(x, next), 0.0, w);
         const int ai = floorOf(a), bi = ceilOf(b);
         // Most parts of short edges lie within a cell or cross into the next, either as often.
         if (bi <= ai + 2) {
             twoCells(row, a, b, ai, bi, d);
-            touchThree(first_[y], last_[y], touched_.data() + size_t(y) * words_, ai);
+            touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
             return;
         }
-        cellsAcross(y, a, b, ai, bi, d);
+        cellsAcross(grid, y, a, b, ai, bi, d);
     }
 
     // rowPart() for a part from a to b that crosses cells ai … bi - 1, more than one.
-    [[gnu::noinline]] void cellsAcross(int y, double a, double b, int ai, int bi, double d) {
-        float* row = cells_.data() + size_t(y) * stride_;
+    [[gnu::noinline]] static void cellsAcross(const Grid& grid, int y, double a, double b, int ai, int bi, double d) {
+        float* row = grid.row(y);
         const double aFloor = ai, bCeil = bi;
         const double s = 1 / (b - a);
         const double aFrac = a - aFloor;
@@ -1061,19 +1187,19 @@ private:
             row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
         }
         row[bi] += static_cast<float>(d * lastPart);
-        touch(y, ai, bi);
+        touch(grid, y, ai, bi);
     }
 
     // An upright edge covers the same two cells of each row it crosses, by the same amounts in
     // every whole row: what line() works out for it, without working it out again each row.
-    void upright(double x, double top, double bottom, double dir) {
-        const double a = std::clamp(x, 0.0, double(width_));
+    [[gnu::noinline]] static void upright(const Grid& grid, double x, double top, double bottom, double dir) {
+        const double a = std::clamp(x, 0.0, grid.width);
         const int ai = floorOf(a);
         const double mid = a - ai;
         const auto left = static_cast<float>(dir - dir * mid), right = static_cast<float>(dir * mid);
         const int firstRow = floorOf(top);
         for (int y = firstRow; y < bottom; ++y) {
-            float* row = cells_.data() + size_t(y) * stride_;
+            float* row = grid.row(y);
             const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
             if (dy == 1) {
                 row[ai] += left;
@@ -1083,14 +1209,20 @@ private:
                 row[ai] += static_cast<float>(d - d * mid);
                 row[ai + 1] += static_cast<float>(d * mid);
             }
-            touchPair(y, ai);
+            touchPair(grid, y, ai);
         }
     }
+
+    // The rows whose spans sumRow() keeps at once: those it has summed and putRow() not yet put.
+    static constexpr int kSpanRows = kSumsLead + 1;
 
     int width_ = 0, stride_ = 0, words_ = 0, height_ = 0;
     std::vector<float> cells_;
     std::vector<uint64_t> touched_;
     std::vector<int> first_, last_;
+    // Per kept row, each span's first cell and the cell past it, and how many ints that is.
+    std::array<std::vector<int>, kSpanRows> found_;
+    std::array<int, kSpanRows> foundCount_{};
 };
 
 // The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
@@ -1120,31 +1252,44 @@ Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPa
     if (outline.points.empty()) return nullptr;
     // The outline's points placed on the picture.
     thread_local std::vector<QPointF> placed;
-    placed.resize(outline.points.size());
-    const double m11 = transform.m11(), m12 = transform.m12(), m21 = transform.m21(), m22 = transform.m22(),
-                 dx = transform.dx(), dy = transform.dy();
-    const bool projective = transform.type() == QTransform::TxProject;
+    const size_t count = outline.points.size();
+    placed.resize(count);
+    const QPointF* from = outline.points.data();
+    QPointF* to = placed.data();
     double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const QPointF p = outline.points[i];
-        const QPointF q = projective ? transform.map(p) : QPointF(m11 * p.x() + m21 * p.y() + dx, m12 * p.x() + m22 * p.y() + dy);
-        placed[i] = q;
-        left = std::min(left, q.x());
-        right = std::max(right, q.x());
-        top = std::min(top, q.y());
-        bottom = std::max(bottom, q.y());
+    if (transform.type() == QTransform::TxProject) {
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF q = transform.map(from[i]);
+            to[i] = q;
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+    } else {
+        // x and y side by side: m11 x + m21 y + dx and m12 x + m22 y + dy, and their least and
+        // greatest as std::min and std::max pick them.
+        const __m128d byX = _mm_set_pd(transform.m12(), transform.m11()), byY = _mm_set_pd(transform.m22(), transform.m21()),
+                      shift = _mm_set_pd(transform.dy(), transform.dx());
+        __m128d low = _mm_set1_pd(left), high = _mm_set1_pd(right);
+        for (size_t i = 0; i < count; ++i) {
+            const __m128d p = _mm_loadu_pd(reinterpret_cast<const double*>(from + i));
+            const __m128d q = _mm_add_pd(_mm_add_pd(_mm_mul_pd(byX, _mm_unpacklo_pd(p, p)), _mm_mul_pd(byY, _mm_unpackhi_pd(p, p))), shift);
+            _mm_storeu_pd(reinterpret_cast<double*>(to + i), q);
+            low = _mm_min_pd(q, low);
+            high = _mm_max_pd(q, high);
+        }
+        left = _mm_cvtsd_f64(low);
+        top = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+        right = _mm_cvtsd_f64(high);
+        bottom = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
     }
     if (!(left <= right && top <= bottom)) return nullptr;
     window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
     if (window.isEmpty()) return nullptr;
     thread_local Coverage coverage;
     coverage.reset(window.width(), window.height());
-    const QPointF origin(window.left(), window.top());
-    int from = 0;
-    for (const int end : outline.ends) {
-        for (int i = from; i < end; ++i) coverage.edge(placed[i] - origin, placed[i + 1 < end ? i + 1 : from] - origin);
-        from = end;
-    }
+    coverage.edges(placed.data(), outline.ends, QPointF(window.left(), window.top()));
     winding = outline.winding;
     return &coverage;
 }
@@ -1163,7 +1308,7 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
 }
 
 // A run of pixels at one coverage of the solid colour.
-void putRun(uint* target, int count, uint solid, uint coverage) {
+[[gnu::always_inline]] inline void putRun(uint* target, int count, uint solid, uint coverage) {
     if (coverage == 0) return;
     if (coverage == 255 && qAlpha(solid) == 255) {
         std::fill_n(target, count, solid);
@@ -1191,8 +1336,9 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
-    coverage->sweepSpans(
-        winding, [&](int y, int from, int count, const float* sums) { blendCovered(origin + y * line + from, sums, count, solid, winding); },
+    const auto blend = coveredLoop<true>();
+    coverage->sweepSpans<true>(
+        winding, [&](int y, int from, int count, float* sums) { blend(origin + y * line + from, sums, count, solid, winding); },
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
@@ -1330,14 +1476,14 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     if (!coverage) return;
     coverage->sweepSpans(
         winding,
-        [&](int y, int from, int count, const float* sums) {
+        [&](int y, int from, int count, float* sums) {
             y += cover.top();
             from += cover.left();
             if (y < window.top() || y > window.bottom()) return;
             const int start = std::max(from, window.left()), to = std::min(from + count, window.right() + 1);
             if (start >= to) return;
             uint* target = pixels + y * line + start;
-            const float* covered = sums + (start - from);
+            float* covered = sums + (start - from);
             if (workedOut) {
                 const auto [fixed, step] = along(y, start);
                 if (step == 0) return blendCovered(target, covered, to - start, linear.table()[tableIndex(fixed)], winding);
