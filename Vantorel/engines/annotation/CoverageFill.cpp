@@ -1307,11 +1307,19 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
     return true;
 }
 
+// Sets a run of pixels to one colour, four at a time: the library's fill takes them one by one.
+void fillPixels(uint* target, int count, uint colour) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), four);
+    for (; i < count; ++i) target[i] = colour;
+}
+
 // A run of pixels at one coverage of the solid colour.
 [[gnu::always_inline]] inline void putRun(uint* target, int count, uint solid, uint coverage) {
     if (coverage == 0) return;
     if (coverage == 255 && qAlpha(solid) == 255) {
-        std::fill_n(target, count, solid);
+        fillPixels(target, count, solid);
         return;
     }
     const uint s = byteMul(solid, coverage);
