@@ -1790,6 +1790,7 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         const auto [first, past] = clip.stretches[size_t(y - window.top())];
         from = std::max(from, first);
         to = std::min(to, past);
+        if (from >= to) return;
         const uchar* inside = clipAt(y, from) - from;
         // Most of a stroke lies wholly within the shape or wholly outside it: whole runs of
         // either are put down at the stroke's own coverage, or skipped.
