@@ -1307,11 +1307,19 @@ bool rasterise(const QPainter& painter, const QImage& image, const QPainterPath&
     return true;
 }
 
+// Sets a run of pixels to one colour, four at a time: the library's fill takes them one by one.
+void fillPixels(uint* target, int count, uint colour) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), four);
+    for (; i < count; ++i) target[i] = colour;
+}
+
 // A run of pixels at one coverage of the solid colour.
 [[gnu::always_inline]] inline void putRun(uint* target, int count, uint solid, uint coverage) {
     if (coverage == 0) return;
     if (coverage == 255 && qAlpha(solid) == 255) {
-        std::fill_n(target, count, solid);
+        fillPixels(target, count, solid);
         return;
     }
     const uint s = byteMul(solid, coverage);
@@ -1655,40 +1663,99 @@ void blendPixelsFaded(uint* target, const uint* source, int count, uint alpha) {
     for (int i = 0; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
 }
 
+namespace {
+
+// A clip's coverage, a byte a pixel over the window it lies in, and all it was made from, bit for
+// bit: the path's fill rule and elements, the painter's transform and the picture's size (the
+// painter's own comparison of paths takes paths a hair apart for the same). Each row's pixels
+// outside its stretch are clear: a stroke is put down within the stretch alone.
+struct ClipMask {
+    std::vector<double> key;
+    QRect window;
+    std::vector<uchar> inside;
+    std::vector<std::pair<int, int>> stretches; // a row's first covered pixel and the one past its last
+    bool any = false;
+    uint64_t used = 0;
+};
+
+// A marker's rim is cut twice within one ring, and the rings are drawn again frame after frame:
+// the clips last made are kept, up to this many bytes of them a thread.
+constexpr size_t kKeptClipBytes = size_t(4) << 20;
+
+void clipKey(std::vector<double>& key, const QPainterPath& within, const QTransform& t, const QSize& picture) {
+    key.clear();
+    key.insert(key.end(), {static_cast<double>(within.fillRule()), t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(),
+                           t.m31(), t.m32(), t.m33(), double(picture.width()), double(picture.height())});
+    for (int i = 0, n = within.elementCount(); i < n; ++i) {
+        const QPainterPath::Element e = within.elementAt(i);
+        key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
+    }
+}
+
+bool sameKey(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The coverage of `within` over `window` as the painter places it on the picture: a kept one
+// where it was made from the same, else made, in place of the clips used longest ago. Good until
+// the next call.
+const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPainterPath& within, const QRect& window) {
+    thread_local std::vector<ClipMask> kept;
+    thread_local std::vector<double> key;
+    thread_local uint64_t uses = 0;
+    clipKey(key, within, painter.combinedTransform(), image.size());
+    ++uses;
+    for (ClipMask& clip : kept)
+        if (clip.window == window && sameKey(clip.key, key)) {
+            clip.used = uses;
+            return clip;
+        }
+    const size_t bytes = size_t(window.width()) * window.height();
+    size_t held = bytes;
+    for (const ClipMask& clip : kept) held += clip.inside.size();
+    const auto byUse = [](const ClipMask& a, const ClipMask& b) { return a.used < b.used; };
+    while (held > kKeptClipBytes && !kept.empty()) {
+        const auto oldest = std::min_element(kept.begin(), kept.end(), byUse);
+        held -= oldest->inside.size();
+        kept.erase(oldest);
+    }
+    ClipMask& clip = kept.emplace_back();
+    clip.key = key;
+    clip.window = window;
+    clip.used = uses;
+    clip.inside.assign(bytes, 0);
+    clip.stretches.assign(size_t(window.height()), {window.right() + 1, window.left()});
+    const auto clipAt = [&](int y, int x) {
+        return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
+    };
+    clip.any = rasterise(painter, image, within, nullptr, [&](int y, int from, int to, uint c) {
+        if (y < window.top() || y > window.bottom()) return;
+        from = std::max(from, window.left());
+        to = std::min(to, window.right() + 1);
+        if (from >= to) return;
+        std::fill(clipAt(y, from), clipAt(y, to), uchar(c));
+        auto& [first, past] = clip.stretches[size_t(y - window.top())];
+        first = std::min(first, from);
+        past = std::max(past, to);
+    });
+    return clip;
+}
+
+} // namespace
+
 bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, const QPainterPath& within,
                   bool clear) {
     QImage* image = plainPicture(painter);
     if (!image || pen.style() != Qt::SolidLine || pen.isCosmetic() || !wideEnough(painter, pen) ||
         pen.brush().style() != Qt::SolidPattern)
         return false;
-    // The clip's coverage, a byte a pixel over the window it lies in; a marker's rim is cut twice
-    // within one ring, so the last one is kept.
-    struct Clip {
-        QPainterPath path;
-        QTransform transform;
-        QRect window;
-        std::vector<uchar> inside;
-        bool any = false;
-    };
-    thread_local Clip clip;
     const QTransform transform = painter.combinedTransform();
     const QRect window = pixelsUnder(transform.mapRect(within.controlPointRect()), image->rect(), 1);
     if (window.isEmpty()) return true;
+    const ClipMask& clip = clipMask(painter, *image, within, window);
     const auto clipAt = [&](int y, int x) {
         return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
     };
-    if (clip.window != window || clip.transform != transform || clip.path != within) {
-        clip.path = within;
-        clip.transform = transform;
-        clip.window = window;
-        clip.inside.assign(size_t(window.width()) * window.height(), 0);
-        clip.any = rasterise(painter, *image, within, nullptr, [&](int y, int from, int to, uint c) {
-            if (y < window.top() || y > window.bottom()) return;
-            from = std::max(from, window.left());
-            to = std::min(to, window.right() + 1);
-            if (from < to) std::fill(clipAt(y, from), clipAt(y, to), uchar(c));
-        });
-    }
     if (!clip.any) return true;
     uint* pixels = pixelsOf(*image);
     const qsizetype line = image->bytesPerLine() / 4;
@@ -1704,7 +1771,8 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
             if (y < window.top() || y > window.bottom()) return;
             from += cover.left();
             to += cover.left();
-            const int start = std::max(from, window.left()), end = std::min(to, window.right() + 1);
+            const auto [first, past] = clip.stretches[size_t(y - window.top())];
+            const int start = std::max(from, first), end = std::min(to, past);
             if (start >= end) return;
             blendClipped(pixels + y * line + start, sums ? sums + (start - from) : nullptr, c, clipAt(y, start),
                          end - start, solid, winding, clear);
@@ -1719,8 +1787,10 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     rasterise(painter, *image, path, &pen, [&](int y, int from, int to, uint coverage) {
         uint* target = pixels + y * line;
         if (y < window.top() || y > window.bottom()) return;
-        from = std::max(from, window.left());
-        to = std::min(to, window.right() + 1);
+        const auto [first, past] = clip.stretches[size_t(y - window.top())];
+        from = std::max(from, first);
+        to = std::min(to, past);
+        if (from >= to) return;
         const uchar* inside = clipAt(y, from) - from;
         // Most of a stroke lies wholly within the shape or wholly outside it: whole runs of
         // either are put down at the stroke's own coverage, or skipped.

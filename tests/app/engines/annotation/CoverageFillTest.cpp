@@ -187,6 +187,30 @@ TEST(CoverageFill, ACutWithinARingNeverUsesTheRingBefore) {
     EXPECT_LE(d.over3, 30);
 }
 
+// A kept clip is that of the very ring asked for, made from nothing kept: not that of a ring the
+// painter's own comparison of paths takes for it (a hair off, beside a point far away), and the
+// same when the ring comes back after another.
+TEST(CoverageFill, AKeptClipIsAlwaysThatOfTheRingAskedFor) {
+    const QPen cut(Qt::black, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPainterPath ring = ellipseIn({60, 60, 260, 120});
+    ring.moveTo(1e10, 0); // the painter compares elements to within a share of the path's size
+    QPainterPath near = ring;
+    near.translate(0.005, 0);
+    const QPainterPath other = ellipseIn({80, 50, 200, 150});
+    // The last of the rings cut within, on a thread of its own.
+    const auto cutWithin = [&](const std::vector<QPainterPath>& rings) {
+        QImage last;
+        std::thread([&] {
+            for (const QPainterPath& r : rings)
+                last = picture([&](QPainter& p, bool) { EXPECT_TRUE(strokeWithin(p, r, cut, r, true)); }, true);
+        }).join();
+        return last;
+    };
+    EXPECT_TRUE(cutWithin({ring, near}) == cutWithin({near}));
+    EXPECT_TRUE(cutWithin({near, ring}) == cutWithin({ring}));
+    EXPECT_TRUE(cutWithin({ring, other, ring}) == cutWithin({ring}));
+}
+
 TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
     const QPen pen(QColor(220, 40, 40, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPen dashed = pen;
