@@ -124,8 +124,9 @@ VANTOREL_AVX2 __m256i firstLanes(int count) {
 }
 
 // Eight pixels d × keep / 255 + s in each channel (`factor` holds keep in 16-bit lanes), as
-// blendRun puts a solid colour down.
-VANTOREL_AVX2 __m256i overSolid(__m256i d, __m256i factor, __m256i s) {
+// blendRun puts a solid colour down. Always inlined, as its sibling below: the loops that use
+// them would otherwise make a call for every eight pixels.
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i overSolid(__m256i d, __m256i factor, __m256i s) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), factor), hi = mulRound(_mm256_unpackhi_epi8(d, zero), factor);
     return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
@@ -246,7 +247,7 @@ VANTOREL_AVX2 __m256i keepOf16(__m256i s) {
 }
 
 // Eight premultiplied pixels s put over d, as the painter puts a picture down.
-VANTOREL_AVX2 __m256i overPixels(__m256i d, __m256i s) {
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i overPixels(__m256i d, __m256i s) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
     const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
