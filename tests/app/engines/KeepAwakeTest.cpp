@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -91,9 +92,25 @@ void pointSystemBusAtNothing() { qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/
 
 } // namespace
 
-// The process reaches the buses first in the test that points them at its own; the refusal
-// holds either way, since the private bus is gone by then.
+// A process reaches its buses once, and the tests before this one may have reached them while no
+// bus was there: the hold is tried in a process of this program of its own, which runs this test
+// alone. The refusal below holds either way, since the private bus is gone by then.
 TEST(KeepAwake, HoldsTheScreenSaverWhileAliveAndReleasesItAfter) {
+    constexpr const char* kOnItsOwn = "VANTOREL_KEEP_AWAKE_ON_ITS_OWN";
+    if (!qEnvironmentVariableIsSet(kOnItsOwn)) {
+        QProcess own;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kOnItsOwn, "1");
+        own.setProcessEnvironment(environment);
+        own.setProcessChannelMode(QProcess::MergedChannels);
+        own.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=KeepAwake.HoldsTheScreenSaverWhileAliveAndReleasesItAfter"});
+        ASSERT_TRUE(own.waitForFinished(120000)) << "the test's own process did not end";
+        const QString output = QString::fromUtf8(own.readAll());
+        if (output.contains("[  SKIPPED ]")) GTEST_SKIP() << "dbus-daemon could not start a session bus";
+        EXPECT_TRUE(own.exitStatus() == QProcess::NormalExit && own.exitCode() == 0) << output.toStdString();
+        return;
+    }
     PrivateSessionBus bus;
     if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon could not start a session bus";
     pointSystemBusAtNothing();
