@@ -1,5 +1,6 @@
 #include "engines/annotation/CoverageFill.h"
 
+#include "engines/annotation/BitRuns.h"
 #include "engines/annotation/FlatOutlines.h"
 #include "engines/annotation/Hairline.h"
 
@@ -787,20 +788,8 @@ public:
     }
 
 private:
-    static int nextTouched(const uint64_t* bits, int from, int end) { return nextWhere(bits, from, end, 0); }
-    static int nextUntouched(const uint64_t* bits, int from, int end) { return nextWhere(bits, from, end, ~uint64_t(0)); }
-
-    // The first cell from `from` on whose bit, flipped by `flip`, is set; `end` if none before.
-    static int nextWhere(const uint64_t* bits, int from, int end, uint64_t flip) {
-        if (from >= end) return end;
-        int k = from >> 6;
-        uint64_t word = (bits[k] ^ flip) & (~uint64_t(0) << (from & 63));
-        while (!word) {
-            if (++k * 64 >= end) return end;
-            word = bits[k] ^ flip;
-        }
-        return std::min(k * 64 + __builtin_ctzll(word), end);
-    }
+    static int nextTouched(const uint64_t* bits, int from, int end) { return nextBitWhere(bits, from, end, true); }
+    static int nextUntouched(const uint64_t* bits, int from, int end) { return nextBitWhere(bits, from, end, false); }
 
     // A narrow row (a stroke's, mostly) is one span: its untouched cells hold nothing.
     bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }

@@ -1,7 +1,8 @@
 #include "engines/annotation/LitPixels.h"
 
+#include "engines/annotation/BitRuns.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -32,18 +33,6 @@ void litBits(const QRgb* row, int w, uint64_t* bits) {
         if (row[x] != 0) bits[x / 64] |= uint64_t(1) << (x % 64);
 }
 
-// The first x from `from` on, before `w`, whose bit is `lit` (w where there is none).
-int nextWhere(const uint64_t* bits, int from, int w, bool lit) {
-    if (from >= w) return w;
-    int word = from / 64;
-    uint64_t v = (lit ? bits[word] : ~bits[word]) & (~uint64_t(0) << (from % 64));
-    while (v == 0) {
-        if (++word * 64 >= w) return w;
-        v = lit ? bits[word] : ~bits[word];
-    }
-    return std::min(w, word * 64 + std::countr_zero(v));
-}
-
 } // namespace
 
 LitPixels LitPixels::of(const QImage& image, QSize size) {
@@ -57,12 +46,12 @@ LitPixels LitPixels::of(const QImage& image, QSize size) {
     size_t count = 0;
     for (int y = 0; y < size.height(); ++y) {
         litBits(reinterpret_cast<const QRgb*>(image.constScanLine(y)), w, bits.data());
-        for (int from = nextWhere(bits.data(), 0, w, true); from < w;) {
+        for (int from = nextBitWhere(bits.data(), 0, w, true); from < w;) {
             // A run ends where a gap of more clear pixels than the joined ones follows, or the row.
-            int end = nextWhere(bits.data(), from, w, false), next = nextWhere(bits.data(), end, w, true);
+            int end = nextBitWhere(bits.data(), from, w, false), next = nextBitWhere(bits.data(), end, w, true);
             while (next < w && next - end <= kJoinedClearGap) {
-                end = nextWhere(bits.data(), next, w, false);
-                next = nextWhere(bits.data(), end, w, true);
+                end = nextBitWhere(bits.data(), next, w, false);
+                next = nextBitWhere(bits.data(), end, w, true);
             }
             found.push_back({from, y, end - from});
             count += size_t(end - from);
