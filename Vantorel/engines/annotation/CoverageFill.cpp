@@ -981,10 +981,13 @@ private:
             dir = -1;
         }
         const double top = std::max(y0, 0.0), bottom = std::min(y1, double(grid.height));
-        if (top >= bottom) return;
+        if (!(top < bottom)) return;
         if (x0 == x1) return upright(grid, x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
+        // An edge of no height, or from a point at infinity, covers nothing it could place.
+        if (!std::isfinite(x) || !std::isfinite(dxdy)) return;
+        if (std::abs(dxdy) <= 1) return avx2Loops() ? steepEdgeAvx2(grid, x, dxdy, top, bottom, dir) : steepEdge(grid, x, dxdy, top, bottom, dir);
         // Rows the edge crosses whole take no share of a row's height; the first and last may.
         const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
         // The part in the row the edge starts within, then the whole rows, then the part in the
@@ -1009,7 +1012,6 @@ private:
 
     // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
     [[gnu::always_inline]] static double wholeRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        if (std::abs(dxdy) <= 1) return steepRows(grid, y, end, x, dxdy, dir);
         float* row = grid.row(y);
         const double w = grid.width;
         for (; y < end; ++y, row += grid.stride) {
@@ -1053,91 +1055,135 @@ private:
         row[ai + 2] += _mm_cvtss_f32(_mm_cvtpd_ps(_mm_and_pd(crosses, onto)));
     }
 
-    // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
-    // one cell or crosses into the next. The buffer's members are held in locals, which the
-    // stores to its cells would otherwise have read again each row.
-    static double steepRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        if (avx2Loops() && end - y >= 4) {
-            const int fours = (end - y) & ~3;
-            x = steepRowsAvx2(grid, y, y + fours, x, dxdy, dir);
-            y += fours;
-        }
-        const size_t stride = grid.stride, words = grid.words;
-        float* row = grid.row(y);
-        uint64_t* bits = grid.bitsOf(y);
-        int* firsts = grid.firsts;
-        int* lasts = grid.lasts;
-        const double w = grid.width;
-        for (; y < end; ++y, row += stride, bits += words) {
-            const double next = x + dxdy;
-            const double a = std::clamp(std::min(x, next), 0.0, w);
-            const double b = std::clamp(std::max(x, next), 0.0, w);
-            const int ai = floorOf(a), bi = ceilOf(b);
-            twoCells(row, a, b, ai, bi, dir);
-            touchThree(firsts[y], lasts[y], bits, ai);
-            x = next;
-        }
-        return x;
+    // Eight floats or ints worked on lane by lane by the compiler's own vector arithmetic, which
+    // gives the same floats in the baseline build and the AVX2 one: the same operations in order.
+    typedef float Lanes __attribute__((vector_size(32)));
+    typedef int IntLanes __attribute__((vector_size(32)));
+
+    // Up to eight rows of an edge that moves at most a cell a row, a row a lane, worked out by
+    // steepGroup() for putSteepRows() to put down.
+    struct SteepRows {
+        alignas(32) float covers[32]; // each row's three cells' covers and a zero, to be added as four
+        alignas(32) int cells[8];     // each row's first cell, from the buffer's start
+        alignas(32) int columns[8];   // its column
+        alignas(32) int bytes[8];     // the byte its touched bits start in, from the bits' start
+        alignas(32) int masks[8];     // its three bits within the two bytes from there
+        alignas(32) int wide[8];      // nonzero where rounding takes a part across more than the next cell
+        alignas(32) int lastColumns[8];
+        alignas(32) float from[8], to[8], heights[8]; // a part's ends from `base`, and its height and direction
+        int base;
+    };
+
+    // Rows y … y + 7 of an edge that enters the rows at top (x there) and leaves at bottom, moving
+    // dxdy a row, at most one; how many of them the edge crosses. Worked out in floats from the
+    // cell where the edge enters row y, so that they keep their precision however far along the
+    // edge and the row it is.
+    [[gnu::always_inline]] static int steepGroup(const Grid& grid, SteepRows& rows, int y, int endRow, double xTop, double dxdy,
+                                                 double top, double bottom, double dir) {
+        const double from = std::max(double(y), top);
+        const double xs = xTop + (from - top) * dxdy;
+        const int base = floorOf(xs > 0 ? std::min(xs, grid.width) : 0.0);
+        const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
+        rows.base = base;
+        const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
+        const Lanes zero = {}, one = zero + 1.f, kf = __builtin_convertvector(k, Lanes);
+        const Lanes entry = zero + float(from - y), exit = zero + float(std::min(bottom - y, 8.0));
+        const float x = float(xs - base), slope = float(dxdy);
+        const Lanes low = zero + float(-base), high = zero + float(grid.width - base);
+        // Each row's part: where it enters and leaves the row, and its ends in order, held to
+        // the window (a NaN to its left side).
+        const Lanes kTop = kf > entry ? kf : entry, kNext = kf + one, kBottom = kNext < exit ? kNext : exit;
+        const Lanes xa = x + (kTop - entry) * slope, xb = x + (kBottom - entry) * slope;
+        Lanes a = xa < xb ? xa : xb, b = xa < xb ? xb : xa;
+        a = a > low ? a : low;
+        a = a < high ? a : high;
+        b = b > low ? b : low;
+        b = b < high ? b : high;
+        // floor(a) and ceil(b), truncation put right for either sign.
+        const IntLanes at = __builtin_convertvector(a, IntLanes), bt = __builtin_convertvector(b, IntLanes);
+        const IntLanes ai = at + (__builtin_convertvector(at, Lanes) > a), bi = bt - (__builtin_convertvector(bt, Lanes) < b);
+        const Lanes aF = __builtin_convertvector(ai, Lanes), bF = __builtin_convertvector(bi, Lanes);
+        const Lanes d = (kBottom - kTop) * float(dir);
+        // Within one cell: d - d × mid and d × mid; across into the next: d × first,
+        // d × (1 - first - last) and d × last.
+        const Lanes dMid = d * (0.5f * (a + b) - aF);
+        const Lanes halfS = 0.5f * (one / (b - a)), head = one - (a - aF), tail = b - bF + one;
+        const Lanes first = halfS * head * head, last = halfS * tail * tail;
+        const IntLanes crosses = bi > ai + 1;
+        const Lanes c0 = crosses ? d * first : d - dMid, c1 = crosses ? d * (one - first - last) : dMid;
+        const Lanes c2 = crosses ? d * last : zero;
+        // Rows side by side: each row's three covers and a zero.
+        const IntLanes lowHalves = {0, 8, 1, 9, 2, 10, 3, 11}, highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
+        const IntLanes firstPair = {0, 1, 8, 9, 2, 3, 10, 11}, secondPair = {4, 5, 12, 13, 6, 7, 14, 15};
+        const Lanes lo01 = __builtin_shuffle(c0, c1, lowHalves), lo2 = __builtin_shuffle(c2, zero, lowHalves);
+        const Lanes hi01 = __builtin_shuffle(c0, c1, highHalves), hi2 = __builtin_shuffle(c2, zero, highHalves);
+        const Lanes covers[4] = {__builtin_shuffle(lo01, lo2, firstPair), __builtin_shuffle(lo01, lo2, secondPair),
+                                 __builtin_shuffle(hi01, hi2, firstPair), __builtin_shuffle(hi01, hi2, secondPair)};
+        std::memcpy(rows.covers, covers, sizeof covers);
+        const IntLanes column = ai + base;
+        const IntLanes cells = column + (k * stride + y * stride), bytes = (column >> 3) + (k * rowBytes + y * rowBytes);
+        const IntLanes masks = (IntLanes{} + 7) << (column & 7), wide = bi > ai + 2, lastColumn = bi + base;
+        std::memcpy(rows.cells, &cells, sizeof cells);
+        std::memcpy(rows.columns, &column, sizeof column);
+        std::memcpy(rows.bytes, &bytes, sizeof bytes);
+        std::memcpy(rows.masks, &masks, sizeof masks);
+        std::memcpy(rows.wide, &wide, sizeof wide);
+        std::memcpy(rows.lastColumns, &lastColumn, sizeof lastColumn);
+        std::memcpy(rows.from, &a, sizeof a);
+        std::memcpy(rows.to, &b, sizeof b);
+        std::memcpy(rows.heights, &d, sizeof d);
+        return std::min(8, endRow - y);
     }
 
-    // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
-    // lane each, by the same operations in the same order, so the same floats to the bit. Only
-    // the walk along the edge and the cells' sums stay one row at a time.
-    VANTOREL_AVX2 static double steepRowsAvx2(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        const size_t stride = grid.stride, words = grid.words;
-        float* row = grid.row(y);
-        uint64_t* bits = grid.bitsOf(y);
-        int* firsts = grid.firsts;
-        int* lasts = grid.lasts;
-        const __m256d w = _mm256_set1_pd(grid.width), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
-                      one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
-        alignas(16) float pairs[8], thirds[4];
-        alignas(16) int cells[4];
-        for (; y < end; y += 4) {
-            const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
-            const __m256d from = _mm256_setr_pd(x, x1, x2, x3), to = _mm256_setr_pd(x1, x2, x3, x4);
-            x = x4;
-            // std::clamp(std::min(x, next), 0, w) and std::clamp(std::max(x, next), 0, w), operands
-            // placed so that ties and zeros of either sign give what they give.
-            const __m256d a = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_min_pd(to, from)));
-            const __m256d b = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_max_pd(to, from)));
-            const __m128i ai = _mm256_cvttpd_epi32(a);
-            const __m256d aiD = _mm256_cvtepi32_pd(ai), bt = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
-            const __m256d biD = _mm256_add_pd(bt, _mm256_and_pd(_mm256_cmp_pd(bt, b, _CMP_LT_OQ), one));
-            const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(a, b)), aiD);
-            const __m256d dMid = _mm256_mul_pd(d, mid);
-            const __m256d s = _mm256_div_pd(one, _mm256_sub_pd(b, a));
-            const __m256d headEnd = _mm256_sub_pd(one, _mm256_sub_pd(a, aiD));
-            const __m256d tailEnd = _mm256_add_pd(_mm256_sub_pd(b, biD), one);
-            const __m256d halfS = _mm256_mul_pd(half, s);
-            const __m256d first = _mm256_mul_pd(_mm256_mul_pd(halfS, headEnd), headEnd);
-            const __m256d last = _mm256_mul_pd(_mm256_mul_pd(halfS, tailEnd), tailEnd);
-            const __m256d middle = _mm256_sub_pd(_mm256_sub_pd(one, first), last);
-            const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
-            const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
-            const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
-            // Each row's first two cells' covers side by side, to be added as a pair.
-            const __m128 lows = _mm256_cvtpd_ps(low), highs = _mm256_cvtpd_ps(high);
-            _mm_store_ps(pairs, _mm_unpacklo_ps(lows, highs));
-            _mm_store_ps(pairs + 4, _mm_unpackhi_ps(lows, highs));
-            _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
-            // The four rows' first and last touched cells lie side by side: touchThree()'s for all.
-            auto* firstCells = reinterpret_cast<__m128i*>(firsts + y);
-            auto* lastCells = reinterpret_cast<__m128i*>(lasts + y);
-            _mm_storeu_si128(firstCells, _mm_min_epi32(_mm_loadu_si128(firstCells), ai));
-            _mm_storeu_si128(lastCells, _mm_max_epi32(_mm_loadu_si128(lastCells), _mm_add_epi32(ai, _mm_set1_epi32(2))));
-            for (int k = 0; k < 4; ++k, row += stride, bits += words) {
-                float* at = row + cells[k];
-                auto* cells2 = reinterpret_cast<__m128i*>(at);
-                const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells2));
-                const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 2 * k)));
-                _mm_storel_epi64(cells2, _mm_castps_si128(_mm_add_ps(now, pair)));
-                at[2] += thirds[k];
-                touchThreeBits(bits, cells[k]);
+    // The first n rows steepGroup() worked out from row y on, but their first and last touched
+    // columns: each row's four cells from its first take their covers at once (the fourth, the
+    // next row's first cell at most, or a spare one past the last row, takes a zero), and its three
+    // bits are set at once as touchThreeBits() sets them.
+    [[gnu::always_inline]] static void putSteepRows(const Grid& grid, const SteepRows& rows, int y, int n) {
+        auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
+        for (int k = 0; k < n; ++k) {
+            if (rows.wide[k]) {
+                cellsAcross(grid, y + k, rows.base + double(rows.from[k]), rows.base + double(rows.to[k]), rows.columns[k],
+                            rows.lastColumns[k], rows.heights[k]);
+                continue;
             }
+            float* at = grid.cells + rows.cells[k];
+            _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
+            unsigned char* byte = bytes + rows.bytes[k];
+            uint16_t pair;
+            std::memcpy(&pair, byte, sizeof pair);
+            pair = static_cast<uint16_t>(pair | rows.masks[k]);
+            std::memcpy(byte, &pair, sizeof pair);
         }
-        return x;
+    }
+
+    // An edge that moves at most a cell a row, from x at top to bottom: eight rows at a time.
+    static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        SteepRows rows;
+        const int endRow = ceilOf(bottom);
+        for (int y = floorOf(top); y < endRow; y += 8) {
+            const int n = steepGroup(grid, rows, y, endRow, x, dxdy, top, bottom, dir);
+            for (int k = 0; k < n; ++k) {
+                grid.firsts[y + k] = std::min(grid.firsts[y + k], rows.columns[k]);
+                grid.lasts[y + k] = std::max(grid.lasts[y + k], rows.columns[k] + 2);
+            }
+            putSteepRows(grid, rows, y, n);
+        }
+    }
+
+    // steepEdge() with AVX2: the same floats, and the rows' first and last columns at once.
+    VANTOREL_AVX2 static void steepEdgeAvx2(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        SteepRows rows;
+        const int endRow = ceilOf(bottom);
+        for (int y = floorOf(top); y < endRow; y += 8) {
+            const int n = steepGroup(grid, rows, y, endRow, x, dxdy, top, bottom, dir);
+            const __m256i lanes = firstLanes(n), columns = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.columns));
+            int* firsts = grid.firsts + y;
+            int* lasts = grid.lasts + y;
+            _mm256_maskstore_epi32(firsts, lanes, _mm256_min_epi32(_mm256_maskload_epi32(firsts, lanes), columns));
+            _mm256_maskstore_epi32(lasts, lanes, _mm256_max_epi32(_mm256_maskload_epi32(lasts, lanes), _mm256_add_epi32(columns, _mm256_set1_epi32(2))));
+            putSteepRows(grid, rows, y, n);
+        }
     }
 
     // The cover of an edge's part within row y, from x to next, of height and direction d.
