@@ -987,47 +987,67 @@ private:
         double x = x0 + (top - y0) * dxdy;
         // An edge of no height, or from a point at infinity, covers nothing it could place.
         if (!std::isfinite(x) || !std::isfinite(dxdy)) return;
-        if (std::abs(dxdy) <= 1) return avx2Loops() ? steepEdgeAvx2(grid, x, dxdy, top, bottom, dir) : steepEdge(grid, x, dxdy, top, bottom, dir);
-        // Rows the edge crosses whole take no share of a row's height; the first and last may.
-        const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
-        // The part in the row the edge starts within, then the whole rows, then the part in the
-        // row it ends within; most edges are short, within one row or two.
-        int y = floorOf(top);
-        if (y < firstWhole) x = partRow(grid, y++, x, dxdy, top, bottom, dir);
-        if (y < endWhole) {
-            x = wholeRows(grid, y, endWhole, x, dxdy, dir);
-            y = endWhole;
-        }
-        if (y < endRow) partRow(grid, y, x, dxdy, top, bottom, dir);
+        if (std::abs(dxdy) <= 2) return avx2Loops() ? steepEdgeAvx2(grid, x, dxdy, top, bottom, dir) : steepEdge(grid, x, dxdy, top, bottom, dir);
+        avx2Loops() ? shallowEdgeAvx2(grid, x, dxdy, top, bottom, dir) : shallowEdge(grid, x, dxdy, top, bottom, dir);
     }
 
-    // The part of an edge from x on within row y, which it crosses from top to bottom but not
-    // whole; where it leaves the row.
-    [[gnu::always_inline]] static double partRow(const Grid& grid, int y, double x, double dxdy, double top, double bottom, double dir) {
-        const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
-        const double next = x + dxdy * dy;
-        rowPart(grid, y, x, next, dy * dir);
-        return next;
-    }
-
-    // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
-    [[gnu::always_inline]] static double wholeRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        float* row = grid.row(y);
+    // An edge that moves more than a cell a row, from x at top to bottom, a row at a time: most
+    // rows' parts cross a few cells, put down at once.
+    [[gnu::always_inline]] static void shallowRows(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        const int endRow = ceilOf(bottom);
         const double w = grid.width;
-        for (; y < end; ++y, row += grid.stride) {
-            const double next = x + dxdy;
-            const double a = std::clamp(std::min(x, next), 0.0, w);
-            const double b = std::clamp(std::max(x, next), 0.0, w);
+        float* row = grid.row(floorOf(top));
+        for (int y = floorOf(top); y < endRow; ++y, row += grid.stride) {
+            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+            const double next = x + dxdy * dy;
+            const double a = std::clamp(std::min(x, next), 0.0, w), b = std::clamp(std::max(x, next), 0.0, w);
+            x = next;
             const int ai = floorOf(a), bi = ceilOf(b);
             if (bi <= ai + 2) {
-                twoCells(row, a, b, ai, bi, dir);
+                twoCells(row, a, b, ai, bi, dy * dir);
                 touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
+            } else if (bi < ai + 8) {
+                fewCells(row + ai, float(a - ai), float(b - ai), float(dy * dir), bi - ai);
+                touch(grid, y, ai, bi);
             } else {
-                cellsAcross(grid, y, a, b, ai, bi, dir);
+                cellsAcross(grid, y, a, b, ai, bi, dy * dir);
             }
-            x = next;
         }
-        return x;
+    }
+
+    static void shallowEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        shallowRows(grid, x, dxdy, top, bottom, dir);
+    }
+
+    // shallowEdge() with AVX2: the same floats.
+    VANTOREL_AVX2 static void shallowEdgeAvx2(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        shallowRows(grid, x, dxdy, top, bottom, dir);
+    }
+
+    // The cover of a row's part from a to b (from the cell it starts in), of height and direction
+    // d, that crosses cells 0 … last, more than two and at most eight, put into them at once: each
+    // cell's share of the row to the right of the part, less the cell before's. Cells past the
+    // last take zeros, the next row's first ones at most or the spare floats past the last row.
+    [[gnu::always_inline]] static void fewCells(float* cells, float a, float b, float d, int last) {
+        const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
+        const Lanes zero = {}, from = __builtin_convertvector(k, Lanes), to = from + 1.f;
+        const Lanes span = zero + (b - a), halfS = zero + 0.5f / (b - a);
+        // The mean width between the part and each cell's sides, where the part lies to their left.
+        Lanes t0 = from - a, t1 = to - a, u0 = from - b, u1 = to - b;
+        t0 = t0 > zero ? t0 : zero;
+        t1 = t1 > zero ? t1 : zero;
+        t0 = t0 < span ? t0 : span;
+        t1 = t1 < span ? t1 : span;
+        u0 = u0 > zero ? u0 : zero;
+        u1 = u1 > zero ? u1 : zero;
+        const Lanes right = (halfS * t1 * t1 + u1) - (halfS * t0 * t0 + u0);
+        const IntLanes shiftIn = {8, 0, 1, 2, 3, 4, 5, 6};
+        const Lanes before = __builtin_shuffle(right, zero, shiftIn);
+        const Lanes covers = k <= last ? d * (right - before) : zero;
+        Lanes now;
+        std::memcpy(&now, cells, sizeof now);
+        now += covers;
+        std::memcpy(cells, &now, sizeof now);
     }
 
     // The cover of a row's part from a to b, of height and direction d, that lies within cell ai
@@ -1060,22 +1080,20 @@ private:
     typedef float Lanes __attribute__((vector_size(32)));
     typedef int IntLanes __attribute__((vector_size(32)));
 
-    // Up to eight rows of an edge that moves at most a cell a row, a row a lane, worked out by
+    // Up to eight rows of an edge that moves at most two cells a row, a row a lane, worked out by
     // steepGroup() for putSteepRows() to put down.
     struct SteepRows {
-        alignas(32) float covers[32]; // each row's three cells' covers and a zero, to be added as four
+        alignas(32) float covers[32]; // each row's four cells' covers from its first
         alignas(32) int cells[8];     // each row's first cell, from the buffer's start
         alignas(32) int columns[8];   // its column
+        alignas(32) int lasts[8];     // its last touched column
         alignas(32) int bytes[8];     // the byte its touched bits start in, from the bits' start
-        alignas(32) int masks[8];     // its three bits within the two bytes from there
-        alignas(32) int wide[8];      // nonzero where rounding takes a part across more than the next cell
-        alignas(32) int lastColumns[8];
-        alignas(32) float from[8], to[8], heights[8]; // a part's ends from `base`, and its height and direction
-        int base;
+        alignas(32) int masks[8];     // its bits within the two bytes from there
+        alignas(32) int wide[8];      // nonzero where rounding took a part across more cells: covers of zero
     };
 
     // Rows y … y + 7 of an edge that enters the rows at top (x there) and leaves at bottom, moving
-    // dxdy a row, at most one; how many of them the edge crosses. Worked out in floats from the
+    // dxdy a row, at most two; how many of them the edge crosses. Worked out in floats from the
     // cell where the edge enters row y, so that they keep their precision however far along the
     // edge and the row it is.
     [[gnu::always_inline]] static int steepGroup(const Grid& grid, SteepRows& rows, int y, int endRow, double xTop, double dxdy,
@@ -1084,7 +1102,6 @@ private:
         const double xs = xTop + (from - top) * dxdy;
         const int base = floorOf(xs > 0 ? std::min(xs, grid.width) : 0.0);
         const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
-        rows.base = base;
         const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
         const Lanes zero = {}, one = zero + 1.f, kf = __builtin_convertvector(k, Lanes);
         const Lanes entry = zero + float(from - y), exit = zero + float(std::min(bottom - y, 8.0));
@@ -1103,50 +1120,47 @@ private:
         const IntLanes at = __builtin_convertvector(a, IntLanes), bt = __builtin_convertvector(b, IntLanes);
         const IntLanes ai = at + (__builtin_convertvector(at, Lanes) > a), bi = bt - (__builtin_convertvector(bt, Lanes) < b);
         const Lanes aF = __builtin_convertvector(ai, Lanes), bF = __builtin_convertvector(bi, Lanes);
-        const Lanes d = (kBottom - kTop) * float(dir);
+        const IntLanes within = bi <= ai + 1, three = bi == ai + 3, wide = bi > ai + 3;
+        const Lanes d = wide ? zero : (kBottom - kTop) * float(dir);
         // Within one cell: d - d × mid and d × mid; across into the next: d × first,
-        // d × (1 - first - last) and d × last.
+        // d × (1 - first - last) and d × last; across three: d × first, d × (second - first),
+        // d × (1 - second - last) and d × last.
         const Lanes dMid = d * (0.5f * (a + b) - aF);
-        const Lanes halfS = 0.5f * (one / (b - a)), head = one - (a - aF), tail = b - bF + one;
+        const Lanes s = one / (b - a), aFrac = a - aF, head = one - aFrac, tail = b - bF + one;
+        const Lanes halfS = 0.5f * s, second = s * (1.5f - aFrac);
         const Lanes first = halfS * head * head, last = halfS * tail * tail;
-        const IntLanes crosses = bi > ai + 1;
-        const Lanes c0 = crosses ? d * first : d - dMid, c1 = crosses ? d * (one - first - last) : dMid;
-        const Lanes c2 = crosses ? d * last : zero;
-        // Rows side by side: each row's three covers and a zero.
+        const Lanes c0 = within ? d - dMid : d * first;
+        const Lanes c1 = within ? dMid : three ? d * (second - first) : d * (one - first - last);
+        const Lanes c2 = within ? zero : three ? d * (one - second - last) : d * last;
+        const Lanes c3 = three ? d * last : zero;
+        // Rows side by side: each row's four covers.
         const IntLanes lowHalves = {0, 8, 1, 9, 2, 10, 3, 11}, highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
         const IntLanes firstPair = {0, 1, 8, 9, 2, 3, 10, 11}, secondPair = {4, 5, 12, 13, 6, 7, 14, 15};
-        const Lanes lo01 = __builtin_shuffle(c0, c1, lowHalves), lo2 = __builtin_shuffle(c2, zero, lowHalves);
-        const Lanes hi01 = __builtin_shuffle(c0, c1, highHalves), hi2 = __builtin_shuffle(c2, zero, highHalves);
-        const Lanes covers[4] = {__builtin_shuffle(lo01, lo2, firstPair), __builtin_shuffle(lo01, lo2, secondPair),
-                                 __builtin_shuffle(hi01, hi2, firstPair), __builtin_shuffle(hi01, hi2, secondPair)};
+        const Lanes lo01 = __builtin_shuffle(c0, c1, lowHalves), lo23 = __builtin_shuffle(c2, c3, lowHalves);
+        const Lanes hi01 = __builtin_shuffle(c0, c1, highHalves), hi23 = __builtin_shuffle(c2, c3, highHalves);
+        const Lanes covers[4] = {__builtin_shuffle(lo01, lo23, firstPair), __builtin_shuffle(lo01, lo23, secondPair),
+                                 __builtin_shuffle(hi01, hi23, firstPair), __builtin_shuffle(hi01, hi23, secondPair)};
         std::memcpy(rows.covers, covers, sizeof covers);
-        const IntLanes column = ai + base;
+        // Three cells touched, four across three.
+        const IntLanes column = ai + base, lastColumn = column + 2 - three;
         const IntLanes cells = column + (k * stride + y * stride), bytes = (column >> 3) + (k * rowBytes + y * rowBytes);
-        const IntLanes masks = (IntLanes{} + 7) << (column & 7), wide = bi > ai + 2, lastColumn = bi + base;
+        const IntLanes masks = ((IntLanes{} + 7) | (three & 8)) << (column & 7);
         std::memcpy(rows.cells, &cells, sizeof cells);
         std::memcpy(rows.columns, &column, sizeof column);
+        std::memcpy(rows.lasts, &lastColumn, sizeof lastColumn);
         std::memcpy(rows.bytes, &bytes, sizeof bytes);
         std::memcpy(rows.masks, &masks, sizeof masks);
         std::memcpy(rows.wide, &wide, sizeof wide);
-        std::memcpy(rows.lastColumns, &lastColumn, sizeof lastColumn);
-        std::memcpy(rows.from, &a, sizeof a);
-        std::memcpy(rows.to, &b, sizeof b);
-        std::memcpy(rows.heights, &d, sizeof d);
         return std::min(8, endRow - y);
     }
 
     // The first n rows steepGroup() worked out from row y on, but their first and last touched
-    // columns: each row's four cells from its first take their covers at once (the fourth, the
-    // next row's first cell at most, or a spare one past the last row, takes a zero), and its three
-    // bits are set at once as touchThreeBits() sets them.
-    [[gnu::always_inline]] static void putSteepRows(const Grid& grid, const SteepRows& rows, int y, int n) {
+    // columns: each row's four cells from its first take their covers at once (past its last,
+    // zeros, into the next row's first cells at most or the spare floats past the last row), and
+    // its bits are set at once as touchThreeBits() sets three.
+    [[gnu::always_inline]] static void putSteepRows(const Grid& grid, const SteepRows& rows, int n) {
         auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
         for (int k = 0; k < n; ++k) {
-            if (rows.wide[k]) {
-                cellsAcross(grid, y + k, rows.base + double(rows.from[k]), rows.base + double(rows.to[k]), rows.columns[k],
-                            rows.lastColumns[k], rows.heights[k]);
-                continue;
-            }
             float* at = grid.cells + rows.cells[k];
             _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
             unsigned char* byte = bytes + rows.bytes[k];
@@ -1157,7 +1171,21 @@ private:
         }
     }
 
-    // An edge that moves at most a cell a row, from x at top to bottom: eight rows at a time.
+    // A row of an edge put down a cell at a time, where the floats of its lane took it wider.
+    [[gnu::noinline]] static void wideRow(const Grid& grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
+        const double from = std::max(double(y), top), to = std::min(double(y + 1), bottom);
+        const double x = xTop + (from - top) * dxdy, next = xTop + (to - top) * dxdy;
+        const double a = std::clamp(std::min(x, next), 0.0, grid.width), b = std::clamp(std::max(x, next), 0.0, grid.width);
+        const int ai = floorOf(a), bi = ceilOf(b);
+        if (bi <= ai + 2) {
+            twoCells(grid.row(y), a, b, ai, bi, (to - from) * dir);
+            touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
+        } else {
+            cellsAcross(grid, y, a, b, ai, bi, (to - from) * dir);
+        }
+    }
+
+    // An edge that moves at most two cells a row, from x at top to bottom: eight rows at a time.
     static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
         SteepRows rows;
         const int endRow = ceilOf(bottom);
@@ -1165,9 +1193,11 @@ private:
             const int n = steepGroup(grid, rows, y, endRow, x, dxdy, top, bottom, dir);
             for (int k = 0; k < n; ++k) {
                 grid.firsts[y + k] = std::min(grid.firsts[y + k], rows.columns[k]);
-                grid.lasts[y + k] = std::max(grid.lasts[y + k], rows.columns[k] + 2);
+                grid.lasts[y + k] = std::max(grid.lasts[y + k], rows.lasts[k]);
             }
-            putSteepRows(grid, rows, y, n);
+            putSteepRows(grid, rows, n);
+            for (int k = 0; k < n; ++k)
+                if (rows.wide[k]) wideRow(grid, y + k, x, dxdy, top, bottom, dir);
         }
     }
 
@@ -1177,32 +1207,21 @@ private:
         const int endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; y += 8) {
             const int n = steepGroup(grid, rows, y, endRow, x, dxdy, top, bottom, dir);
-            const __m256i lanes = firstLanes(n), columns = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.columns));
+            const __m256i lanes = firstLanes(n);
             int* firsts = grid.firsts + y;
             int* lasts = grid.lasts + y;
-            _mm256_maskstore_epi32(firsts, lanes, _mm256_min_epi32(_mm256_maskload_epi32(firsts, lanes), columns));
-            _mm256_maskstore_epi32(lasts, lanes, _mm256_max_epi32(_mm256_maskload_epi32(lasts, lanes), _mm256_add_epi32(columns, _mm256_set1_epi32(2))));
-            putSteepRows(grid, rows, y, n);
+            const auto load = [](const int* from) VANTOREL_AVX2 { return _mm256_load_si256(reinterpret_cast<const __m256i*>(from)); };
+            _mm256_maskstore_epi32(firsts, lanes, _mm256_min_epi32(_mm256_maskload_epi32(firsts, lanes), load(rows.columns)));
+            _mm256_maskstore_epi32(lasts, lanes, _mm256_max_epi32(_mm256_maskload_epi32(lasts, lanes), load(rows.lasts)));
+            putSteepRows(grid, rows, n);
+            if (const int wide = _mm256_movemask_ps(_mm256_castsi256_ps(load(rows.wide))) & ((1 << n) - 1))
+                for (int k = 0; k < n; ++k)
+                    if (wide >> k & 1) wideRow(grid, y + k, x, dxdy, top, bottom, dir);
         }
     }
 
-    // The cover of an edge's part within row y, from x to next, of height and direction d.
-    [[gnu::always_inline]] static void rowPart(const Grid& grid, int y, double x, double next, double d) {
-        float* row = grid.row(y);
-        const double w = grid.width;
-        const double a = std::clamp(std::min(x, next), 0.0, w);
-        const double b = std::clamp(std::max(x, next), 0.0, w);
-        const int ai = floorOf(a), bi = ceilOf(b);
-        // Most parts of short edges lie within a cell or cross into the next, either as often.
-        if (bi <= ai + 2) {
-            twoCells(row, a, b, ai, bi, d);
-            touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
-            return;
-        }
-        cellsAcross(grid, y, a, b, ai, bi, d);
-    }
-
-    // rowPart() for a part from a to b that crosses cells ai … bi - 1, more than one.
+    // The cover of a row's part from a to b, of height and direction d, that crosses cells ai … bi - 1,
+    // more than one.
     [[gnu::noinline]] static void cellsAcross(const Grid& grid, int y, double a, double b, int ai, int bi, double d) {
         float* row = grid.row(y);
         const double aFloor = ai, bCeil = bi;
