@@ -743,11 +743,7 @@ public:
     // first, less `origin`.
     void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
         const Grid grid{cells_.data(), touched_.data(), first_.data(), last_.data(), size_t(stride_), size_t(words_), double(width_), height_};
-        int from = 0;
-        for (const int end : ends) {
-            for (int i = from; i < end; ++i) edge(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
-            from = end;
-        }
+        avx2Loops() ? walk<true>(grid, points, ends, origin) : walk<false>(grid, points, ends, origin);
     }
 
     // Calls run(y, from, to, coverage) for each stretch of a row at one coverage (window
@@ -949,11 +945,23 @@ private:
         bits[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
     }
 
+    // edges() with the AVX2 walk of each line or the baseline one, which give the same floats.
+    template <bool avx2>
+    static void walk(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        int from = 0;
+        for (const int end : ends) {
+            for (int i = from; i < end; ++i) edge<avx2>(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
+            from = end;
+        }
+    }
+
     // An edge in window coordinates. Parts left of the window pass their cover to its first
     // column, parts right of it to the spare one.
+    template <bool avx2>
     [[gnu::always_inline]] static void edge(const Grid& grid, QPointF a, QPointF b) {
         if (a.y() == b.y()) return;
         const double w = grid.width;
+        const auto line = avx2 ? &lineAvx2 : &lineOf;
         if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(grid, a.x(), a.y(), b.x(), b.y());
         // Where the edge crosses the window's sides, in order along it.
         double cuts[4] = {0, 0, 0, 0};
@@ -971,8 +979,12 @@ private:
         }
     }
 
-    [[gnu::noinline]] static void line(const Grid& in, double x0, double y0, double x1, double y1) {
-        const Grid grid = in;
+    [[gnu::noinline]] static void lineOf(const Grid& grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
+    [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(const Grid& grid, double x0, double y0, double x1, double y1) {
+        line(grid, x0, y0, x1, y1);
+    }
+
+    [[gnu::always_inline]] static void line(const Grid& grid, double x0, double y0, double x1, double y1) {
         if (y0 == y1) return;
         double dir = 1;
         if (y0 > y1) {
@@ -987,8 +999,8 @@ private:
         double x = x0 + (top - y0) * dxdy;
         // An edge of no height, or from a point at infinity, covers nothing it could place.
         if (!std::isfinite(x) || !std::isfinite(dxdy)) return;
-        if (std::abs(dxdy) <= 2) return avx2Loops() ? steepEdgeAvx2(grid, x, dxdy, top, bottom, dir) : steepEdge(grid, x, dxdy, top, bottom, dir);
-        avx2Loops() ? shallowEdgeAvx2(grid, x, dxdy, top, bottom, dir) : shallowEdge(grid, x, dxdy, top, bottom, dir);
+        if (std::abs(dxdy) <= 2) return steepEdge(grid, x, dxdy, top, bottom, dir);
+        shallowRows(grid, x, dxdy, top, bottom, dir);
     }
 
     // An edge that moves more than a cell a row, from x at top to bottom, a row at a time: most
@@ -1013,15 +1025,6 @@ private:
                 cellsAcross(grid, y, a, b, ai, bi, dy * dir);
             }
         }
-    }
-
-    static void shallowEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
-        shallowRows(grid, x, dxdy, top, bottom, dir);
-    }
-
-    // shallowEdge() with AVX2: the same floats.
-    VANTOREL_AVX2 static void shallowEdgeAvx2(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
-        shallowRows(grid, x, dxdy, top, bottom, dir);
     }
 
     // The cover of a row's part from a to b (from the cell it starts in), of height and direction
@@ -1081,7 +1084,7 @@ private:
     typedef int IntLanes __attribute__((vector_size(32)));
 
     // Up to eight rows of an edge that moves at most two cells a row, a row a lane, worked out by
-    // steepGroup() for putSteepRows() to put down.
+    // steepGroup() for steepEdge() to put down.
     struct SteepRows {
         alignas(32) float covers[32]; // each row's four cells' covers from its first
         alignas(32) int cells[8];     // each row's first cell, from the buffer's start
@@ -1093,20 +1096,32 @@ private:
     };
 
     // Rows y … y + 7 of an edge that enters the rows at top (x there) and leaves at bottom, moving
-    // dxdy a row, at most two; how many of them the edge crosses. Worked out in floats from the
-    // cell where the edge enters row y, so that they keep their precision however far along the
-    // edge and the row it is.
-    [[gnu::always_inline]] static int steepGroup(const Grid& grid, SteepRows& rows, int y, int endRow, double xTop, double dxdy,
-                                                 double top, double bottom, double dir) {
+    // dxdy a row, at most two, in floats from the cell where the edge enters row y, so that they
+    // keep their precision however far along the edge and the row it is: where the edge enters
+    // and leaves them from row y and its place there, and the window's sides, from `base`.
+    struct SteepStart {
+        float entry, exit, x, slope, low, high, dir;
+        int base;
+    };
+
+    [[gnu::always_inline]] static SteepStart steepStart(const Grid& grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
         const double from = std::max(double(y), top);
         const double xs = xTop + (from - top) * dxdy;
         const int base = floorOf(xs > 0 ? std::min(xs, grid.width) : 0.0);
+        return {float(from - y), float(std::min(bottom - y, 8.0)), float(xs - base), float(dxdy), float(-base), float(grid.width - base),
+                float(dir), base};
+    }
+
+    // The n rows from row y on that `start` gives, a row a lane, and their first and last touched
+    // columns.
+    [[gnu::always_inline]] static void steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
+        const int base = start.base;
         const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
         const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
         const Lanes zero = {}, one = zero + 1.f, kf = __builtin_convertvector(k, Lanes);
-        const Lanes entry = zero + float(from - y), exit = zero + float(std::min(bottom - y, 8.0));
-        const float x = float(xs - base), slope = float(dxdy);
-        const Lanes low = zero + float(-base), high = zero + float(grid.width - base);
+        const Lanes entry = zero + start.entry, exit = zero + start.exit;
+        const float x = start.x, slope = start.slope;
+        const Lanes low = zero + start.low, high = zero + start.high;
         // Each row's part: where it enters and leaves the row, and its ends in order, held to
         // the window (a NaN to its left side).
         const Lanes kTop = kf > entry ? kf : entry, kNext = kf + one, kBottom = kNext < exit ? kNext : exit;
@@ -1121,7 +1136,7 @@ private:
         const IntLanes ai = at + (__builtin_convertvector(at, Lanes) > a), bi = bt - (__builtin_convertvector(bt, Lanes) < b);
         const Lanes aF = __builtin_convertvector(ai, Lanes), bF = __builtin_convertvector(bi, Lanes);
         const IntLanes within = bi <= ai + 1, three = bi == ai + 3, wide = bi > ai + 3;
-        const Lanes d = wide ? zero : (kBottom - kTop) * float(dir);
+        const Lanes d = wide ? zero : (kBottom - kTop) * start.dir;
         // Within one cell: d - d × mid and d × mid; across into the next: d × first,
         // d × (1 - first - last) and d × last; across three: d × first, d × (second - first),
         // d × (1 - second - last) and d × last.
@@ -1151,24 +1166,72 @@ private:
         std::memcpy(rows.bytes, &bytes, sizeof bytes);
         std::memcpy(rows.masks, &masks, sizeof masks);
         std::memcpy(rows.wide, &wide, sizeof wide);
-        return std::min(8, endRow - y);
+        // The rows' first and last touched columns, eight at once where the rows' bounds reach.
+        if (y + 8 <= grid.height) {
+            IntLanes firsts, lasts;
+            std::memcpy(&firsts, grid.firsts + y, sizeof firsts);
+            std::memcpy(&lasts, grid.lasts + y, sizeof lasts);
+            const IntLanes crossed = k < n;
+            firsts = (crossed & (column < firsts)) ? column : firsts;
+            lasts = (crossed & (lastColumn > lasts)) ? lastColumn : lasts;
+            std::memcpy(grid.firsts + y, &firsts, sizeof firsts);
+            std::memcpy(grid.lasts + y, &lasts, sizeof lasts);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                grid.firsts[y + i] = std::min(grid.firsts[y + i], rows.columns[i]);
+                grid.lasts[y + i] = std::max(grid.lasts[y + i], rows.lasts[i]);
+            }
+        }
     }
 
-    // The first n rows steepGroup() worked out from row y on, but their first and last touched
-    // columns: each row's four cells from its first take their covers at once (past its last,
-    // zeros, into the next row's first cells at most or the spare floats past the last row), and
-    // its bits are set at once as touchThreeBits() sets three.
-    [[gnu::always_inline]] static void putSteepRows(const Grid& grid, const SteepRows& rows, int n) {
-        auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
-        for (int k = 0; k < n; ++k) {
-            float* at = grid.cells + rows.cells[k];
-            _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
-            unsigned char* byte = bytes + rows.bytes[k];
-            uint16_t pair;
-            std::memcpy(&pair, byte, sizeof pair);
-            pair = static_cast<uint16_t>(pair | rows.masks[k]);
-            std::memcpy(byte, &pair, sizeof pair);
+    // Row y + k of those `start` gives, on its own: what its lane in steepGroup() works out, by the
+    // same operations, for the few rows of a short edge, which the lanes would cost more.
+    [[gnu::always_inline]] static void steepRow(const Grid& grid, const SteepStart& start, int y, int k, double xTop, double dxdy,
+                                                double top, double bottom, double dir) {
+        const float kf = float(k), kNext = kf + 1.f;
+        const float kTop = kf > start.entry ? kf : start.entry, kBottom = kNext < start.exit ? kNext : start.exit;
+        const float xa = start.x + (kTop - start.entry) * start.slope, xb = start.x + (kBottom - start.entry) * start.slope;
+        float a = xa < xb ? xa : xb, b = xa < xb ? xb : xa;
+        a = a > start.low ? a : start.low;
+        a = a < start.high ? a : start.high;
+        b = b > start.low ? b : start.low;
+        b = b < start.high ? b : start.high;
+        const int at = static_cast<int>(a), bt = static_cast<int>(b);
+        const int ai = at - (float(at) > a), bi = bt + (float(bt) < b);
+        if (bi > ai + 3) [[unlikely]]
+            return wideRow(grid, y + k, xTop, dxdy, top, bottom, dir);
+        const float aF = float(ai), bF = float(bi), d = (kBottom - kTop) * start.dir;
+        float c0, c1, c2 = 0, c3 = 0;
+        if (bi <= ai + 1) {
+            const float dMid = d * (0.5f * (a + b) - aF);
+            c0 = d - dMid;
+            c1 = dMid;
+        } else {
+            const float s = 1.f / (b - a), aFrac = a - aF, head = 1.f - aFrac, tail = b - bF + 1.f;
+            const float halfS = 0.5f * s;
+            const float first = halfS * head * head, last = halfS * tail * tail;
+            c0 = d * first;
+            if (bi == ai + 3) {
+                const float second = s * (1.5f - aFrac);
+                c1 = d * (second - first);
+                c2 = d * (1.f - second - last);
+                c3 = d * last;
+            } else {
+                c1 = d * (1.f - first - last);
+                c2 = d * last;
+            }
         }
+        const int column = start.base + ai, row = y + k;
+        float* cells = grid.row(row) + column;
+        _mm_storeu_ps(cells, _mm_add_ps(_mm_loadu_ps(cells), _mm_setr_ps(c0, c1, c2, c3)));
+        const int last = bi == ai + 3 ? column + 3 : column + 2;
+        grid.firsts[row] = std::min(grid.firsts[row], column);
+        grid.lasts[row] = std::max(grid.lasts[row], last);
+        unsigned char* byte = reinterpret_cast<unsigned char*>(grid.bitsOf(row)) + (column >> 3);
+        uint16_t pair;
+        std::memcpy(&pair, byte, sizeof pair);
+        pair = static_cast<uint16_t>(pair | (((2u << (last - column)) - 1) << (column & 7)));
+        std::memcpy(byte, &pair, sizeof pair);
     }
 
     // A row of an edge put down a cell at a time, where the floats of its lane took it wider.
@@ -1186,37 +1249,32 @@ private:
     }
 
     // An edge that moves at most two cells a row, from x at top to bottom: eight rows at a time.
-    static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+    // Each row's four cells from its first take their covers at once (past its last, zeros, into
+    // the next row's first cells at most or the spare floats past the last row), and its bits are
+    // set at once as touchThreeBits() sets three.
+    [[gnu::always_inline]] static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
         SteepRows rows;
+        auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
         const int endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; y += 8) {
-            const int n = steepGroup(grid, rows, y, endRow, x, dxdy, top, bottom, dir);
-            for (int k = 0; k < n; ++k) {
-                grid.firsts[y + k] = std::min(grid.firsts[y + k], rows.columns[k]);
-                grid.lasts[y + k] = std::max(grid.lasts[y + k], rows.lasts[k]);
+            const SteepStart start = steepStart(grid, y, x, dxdy, top, bottom, dir);
+            const int n = std::min(8, endRow - y);
+            if (n <= kFewRows) {
+                for (int k = 0; k < n; ++k) steepRow(grid, start, y, k, x, dxdy, top, bottom, dir);
+                continue;
             }
-            putSteepRows(grid, rows, n);
-            for (int k = 0; k < n; ++k)
-                if (rows.wide[k]) wideRow(grid, y + k, x, dxdy, top, bottom, dir);
-        }
-    }
-
-    // steepEdge() with AVX2: the same floats, and the rows' first and last columns at once.
-    VANTOREL_AVX2 static void steepEdgeAvx2(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
-        SteepRows rows;
-        const int endRow = ceilOf(bottom);
-        for (int y = floorOf(top); y < endRow; y += 8) {
-            const int n = steepGroup(grid, rows, y, endRow, x, dxdy, top, bottom, dir);
-            const __m256i lanes = firstLanes(n);
-            int* firsts = grid.firsts + y;
-            int* lasts = grid.lasts + y;
-            const auto load = [](const int* from) VANTOREL_AVX2 { return _mm256_load_si256(reinterpret_cast<const __m256i*>(from)); };
-            _mm256_maskstore_epi32(firsts, lanes, _mm256_min_epi32(_mm256_maskload_epi32(firsts, lanes), load(rows.columns)));
-            _mm256_maskstore_epi32(lasts, lanes, _mm256_max_epi32(_mm256_maskload_epi32(lasts, lanes), load(rows.lasts)));
-            putSteepRows(grid, rows, n);
-            if (const int wide = _mm256_movemask_ps(_mm256_castsi256_ps(load(rows.wide))) & ((1 << n) - 1))
-                for (int k = 0; k < n; ++k)
-                    if (wide >> k & 1) wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+            steepGroup(grid, rows, start, y, n);
+            for (int k = 0; k < n; ++k) {
+                float* at = grid.cells + rows.cells[k];
+                _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
+                unsigned char* byte = bytes + rows.bytes[k];
+                uint16_t pair;
+                std::memcpy(&pair, byte, sizeof pair);
+                pair = static_cast<uint16_t>(pair | rows.masks[k]);
+                std::memcpy(byte, &pair, sizeof pair);
+                if (rows.wide[k]) [[unlikely]]
+                    wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+            }
         }
     }
 
@@ -1267,6 +1325,9 @@ private:
             touchPair(grid, y, ai);
         }
     }
+
+    // Rows of a steep edge at most this many are worked out one by one.
+    static constexpr int kFewRows = 3;
 
     // The rows whose spans sumRow() keeps at once: those it has summed and putRow() not yet put.
     static constexpr int kSpanRows = kSumsLead + 1;
