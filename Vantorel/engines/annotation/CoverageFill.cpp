@@ -743,7 +743,7 @@ public:
     // first, less `origin`.
     void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
         const Grid grid{cells_.data(), touched_.data(), first_.data(), last_.data(), size_t(stride_), size_t(words_), double(width_), height_};
-        avx2Loops() ? walk<true>(grid, points, ends, origin) : walk<false>(grid, points, ends, origin);
+        avx2Loops() ? walkAvx2(grid, points, ends, origin) : walk(grid, points, ends, origin);
     }
 
     // Calls run(y, from, to, coverage) for each stretch of a row at one coverage (window
@@ -945,9 +945,16 @@ private:
         bits[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
     }
 
-    // edges() with the AVX2 walk of each line or the baseline one, which give the same floats.
-    template <bool avx2>
+    // edges() in the baseline build and the AVX2 one, which give the same floats.
     static void walk(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        walkEdges<false>(grid, points, ends, origin);
+    }
+    VANTOREL_AVX2 static void walkAvx2(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        walkEdges<true>(grid, points, ends, origin);
+    }
+
+    template <bool avx2>
+    [[gnu::always_inline]] static void walkEdges(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
         int from = 0;
         for (const int end : ends) {
             for (int i = from; i < end; ++i) edge<avx2>(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
@@ -961,8 +968,15 @@ private:
     [[gnu::always_inline]] static void edge(const Grid& grid, QPointF a, QPointF b) {
         if (a.y() == b.y()) return;
         const double w = grid.width;
-        const auto line = avx2 ? &lineAvx2 : &lineOf;
         if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(grid, a.x(), a.y(), b.x(), b.y());
+        clipped<avx2>(grid, a, b);
+    }
+
+    // An edge that leaves the window's sides, in parts within them.
+    template <bool avx2>
+    [[gnu::noinline]] static void clipped(const Grid& grid, QPointF a, QPointF b) {
+        const double w = grid.width;
+        const auto line = avx2 ? &lineAvx2 : &lineOf;
         // Where the edge crosses the window's sides, in order along it.
         double cuts[4] = {0, 0, 0, 0};
         int n = 1;
