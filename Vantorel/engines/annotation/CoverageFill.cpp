@@ -1200,8 +1200,10 @@ private:
 
     // Row y + k of those `start` gives, on its own: what its lane in steepGroup() works out, by the
     // same operations, for the few rows of a short edge, which the lanes would cost more.
-    [[gnu::always_inline]] static void steepRow(const Grid& grid, const SteepStart& start, int y, int k, double xTop, double dxdy,
-                                                double top, double bottom, double dir) {
+    // False, with nothing put down, where the row's part crosses more cells than four. The row's
+    // cells, bits and bounds are handed over, which the stores to the bits would otherwise have
+    // worked out again from the buffer's members.
+    [[gnu::always_inline]] static bool steepRow(float* cells, uint64_t* bits, int& firstColumn, int& lastColumn, const SteepStart& start, int k) {
         const float kf = float(k), kNext = kf + 1.f;
         const float kTop = kf > start.entry ? kf : start.entry, kBottom = kNext < start.exit ? kNext : start.exit;
         const float xa = start.x + (kTop - start.entry) * start.slope, xb = start.x + (kBottom - start.entry) * start.slope;
@@ -1213,7 +1215,7 @@ private:
         const int at = static_cast<int>(a), bt = static_cast<int>(b);
         const int ai = at - (float(at) > a), bi = bt + (float(bt) < b);
         if (bi > ai + 3) [[unlikely]]
-            return wideRow(grid, y + k, xTop, dxdy, top, bottom, dir);
+            return false;
         const float aF = float(ai), bF = float(bi), d = (kBottom - kTop) * start.dir;
         float c0, c1, c2 = 0, c3 = 0;
         if (bi <= ai + 1) {
@@ -1235,17 +1237,18 @@ private:
                 c2 = d * last;
             }
         }
-        const int column = start.base + ai, row = y + k;
-        float* cells = grid.row(row) + column;
-        _mm_storeu_ps(cells, _mm_add_ps(_mm_loadu_ps(cells), _mm_setr_ps(c0, c1, c2, c3)));
+        const int column = start.base + ai;
+        float* into = cells + column;
+        _mm_storeu_ps(into, _mm_add_ps(_mm_loadu_ps(into), _mm_setr_ps(c0, c1, c2, c3)));
         const int last = bi == ai + 3 ? column + 3 : column + 2;
-        grid.firsts[row] = std::min(grid.firsts[row], column);
-        grid.lasts[row] = std::max(grid.lasts[row], last);
-        unsigned char* byte = reinterpret_cast<unsigned char*>(grid.bitsOf(row)) + (column >> 3);
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, last);
+        unsigned char* byte = reinterpret_cast<unsigned char*>(bits) + (column >> 3);
         uint16_t pair;
         std::memcpy(&pair, byte, sizeof pair);
         pair = static_cast<uint16_t>(pair | (((2u << (last - column)) - 1) << (column & 7)));
         std::memcpy(byte, &pair, sizeof pair);
+        return true;
     }
 
     // A row of an edge put down a cell at a time, where the floats of its lane took it wider.
@@ -1274,7 +1277,14 @@ private:
             const SteepStart start = steepStart(grid, y, x, dxdy, top, bottom, dir);
             const int n = std::min(8, endRow - y);
             if (n <= kFewRows) {
-                for (int k = 0; k < n; ++k) steepRow(grid, start, y, k, x, dxdy, top, bottom, dir);
+                const size_t stride = grid.stride, words = grid.words;
+                float* cells = grid.row(y);
+                uint64_t* bits = grid.bitsOf(y);
+                int* firsts = grid.firsts + y;
+                int* lasts = grid.lasts + y;
+                for (int k = 0; k < n; ++k, cells += stride, bits += words)
+                    if (!steepRow(cells, bits, firsts[k], lasts[k], start, k)) [[unlikely]]
+                        wideRow(grid, y + k, x, dxdy, top, bottom, dir);
                 continue;
             }
             steepGroup(grid, rows, start, y, n);
@@ -1341,7 +1351,7 @@ private:
     }
 
     // Rows of a steep edge at most this many are worked out one by one.
-    static constexpr int kFewRows = 3;
+    static constexpr int kFewRows = 2;
 
     // The rows whose spans sumRow() keeps at once: those it has summed and putRow() not yet put.
     static constexpr int kSpanRows = kSumsLead + 1;
