@@ -1128,6 +1128,9 @@ private:
 
     // The n rows from row y on that `start` gives, a row a lane, and their first and last touched
     // columns.
+    // Where `acrossThree` is false the edge moves at most a cell a row, and a part across three
+    // cells can only be rounding's, left to wideRow().
+    template <bool acrossThree>
     [[gnu::always_inline]] static void steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
         const int base = start.base;
         const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
@@ -1149,7 +1152,7 @@ private:
         const IntLanes at = __builtin_convertvector(a, IntLanes), bt = __builtin_convertvector(b, IntLanes);
         const IntLanes ai = at + (__builtin_convertvector(at, Lanes) > a), bi = bt - (__builtin_convertvector(bt, Lanes) < b);
         const Lanes aF = __builtin_convertvector(ai, Lanes), bF = __builtin_convertvector(bi, Lanes);
-        const IntLanes within = bi <= ai + 1, three = bi == ai + 3, wide = bi > ai + 3;
+        const IntLanes within = bi <= ai + 1, three = acrossThree ? bi == ai + 3 : IntLanes{}, wide = bi > ai + (acrossThree ? 3 : 2);
         const Lanes d = wide ? zero : (kBottom - kTop) * start.dir;
         // Within one cell: d - d × mid and d × mid; across into the next: d × first,
         // d × (1 - first - last) and d × last; across three: d × first, d × (second - first),
@@ -1287,7 +1290,8 @@ private:
                         wideRow(grid, y + k, x, dxdy, top, bottom, dir);
                 continue;
             }
-            steepGroup(grid, rows, start, y, n);
+            if (std::abs(dxdy) <= 1) steepGroup<false>(grid, rows, start, y, n);
+            else steepGroup<true>(grid, rows, start, y, n);
             for (int k = 0; k < n; ++k) {
                 float* at = grid.cells + rows.cells[k];
                 _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
