@@ -993,11 +993,13 @@ private:
         }
     }
 
+    // line() on its own, in the baseline build and the AVX2 one, for the parts of cut edges.
     [[gnu::noinline]] static void lineOf(const Grid& grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
     [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(const Grid& grid, double x0, double y0, double x1, double y1) {
         line(grid, x0, y0, x1, y1);
     }
 
+    // An edge within the window's sides, by how far it moves a row.
     [[gnu::always_inline]] static void line(const Grid& grid, double x0, double y0, double x1, double y1) {
         if (y0 == y1) return;
         double dir = 1;
@@ -1017,8 +1019,8 @@ private:
         shallowRows(grid, x, dxdy, top, bottom, dir);
     }
 
-    // An edge that moves more than a cell a row, from x at top to bottom, a row at a time: most
-    // rows' parts cross a few cells, put down at once.
+    // An edge that moves more than two cells a row, from x at top to bottom, a row at a time:
+    // most rows' parts cross a few cells, put down at once.
     [[gnu::always_inline]] static void shallowRows(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
         const int endRow = ceilOf(bottom);
         const double w = grid.width;
@@ -1042,9 +1044,9 @@ private:
     }
 
     // The cover of a row's part from a to b (from the cell it starts in), of height and direction
-    // d, that crosses cells 0 … last, more than two and at most eight, put into them at once: each
-    // cell's share of the row to the right of the part, less the cell before's. Cells past the
-    // last take zeros, the next row's first ones at most or the spare floats past the last row.
+    // d, that crosses cells 0 … last - 1, three to seven of them, put into cells 0 … last at once:
+    // each cell's share of the row to the right of the part, less the cell before's. Cells past
+    // the last take zeros, the next row's first ones at most or the spare floats past the last row.
     [[gnu::always_inline]] static void fewCells(float* cells, float a, float b, float d, int last) {
         const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
         const Lanes zero = {}, from = __builtin_convertvector(k, Lanes), to = from + 1.f;
@@ -1268,6 +1270,9 @@ private:
         }
     }
 
+    // Rows of a steep edge at most this many are worked out one by one.
+    static constexpr int kFewRows = 2;
+
     // An edge that moves at most two cells a row, from x at top to bottom: eight rows at a time.
     // Each row's four cells from its first take their covers at once (past its last, zeros, into
     // the next row's first cells at most or the spare floats past the last row), and its bits are
@@ -1353,9 +1358,6 @@ private:
             touchPair(grid, y, ai);
         }
     }
-
-    // Rows of a steep edge at most this many are worked out one by one.
-    static constexpr int kFewRows = 2;
 
     // The rows whose spans sumRow() keeps at once: those it has summed and putRow() not yet put.
     static constexpr int kSpanRows = kSumsLead + 1;
