@@ -894,7 +894,7 @@ private:
         if (b > a + 1) std::fill(bits + a + 1, bits + b, uint64_t(0));
     }
 
-    static void touch(const Grid& grid, int y, int from, int to) {
+    [[gnu::always_inline]] static void touch(const Grid& grid, int y, int from, int to) {
         grid.firsts[y] = std::min(grid.firsts[y], from);
         grid.lasts[y] = std::max(grid.lasts[y], to);
         uint64_t* bits = grid.bitsOf(y);
@@ -1280,6 +1280,7 @@ private:
     [[gnu::always_inline]] static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
         SteepRows rows;
         auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
+        float* const cells = grid.cells;
         const int endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; y += 8) {
             const SteepStart start = steepStart(grid, y, x, dxdy, top, bottom, dir);
@@ -1298,7 +1299,7 @@ private:
             if (std::abs(dxdy) <= 1) steepGroup<false>(grid, rows, start, y, n);
             else steepGroup<true>(grid, rows, start, y, n);
             for (int k = 0; k < n; ++k) {
-                float* at = grid.cells + rows.cells[k];
+                float* at = cells + rows.cells[k];
                 _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
                 unsigned char* byte = bytes + rows.bytes[k];
                 uint16_t pair;
