@@ -743,11 +743,7 @@ public:
     // first, less `origin`.
     void edges(const QPointF* points, const std::vector<int>& ends, QPointF origin) {
         const Grid grid{cells_.data(), touched_.data(), first_.data(), last_.data(), size_t(stride_), size_t(words_), double(width_), height_};
-        int from = 0;
-        for (const int end : ends) {
-            for (int i = from; i < end; ++i) edge(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
-            from = end;
-        }
+        avx2Loops() ? walkAvx2(grid, points, ends, origin) : walk(grid, points, ends, origin);
     }
 
     // Calls run(y, from, to, coverage) for each stretch of a row at one coverage (window
@@ -898,7 +894,7 @@ private:
         if (b > a + 1) std::fill(bits + a + 1, bits + b, uint64_t(0));
     }
 
-    static void touch(const Grid& grid, int y, int from, int to) {
+    [[gnu::always_inline]] static void touch(const Grid& grid, int y, int from, int to) {
         grid.firsts[y] = std::min(grid.firsts[y], from);
         grid.lasts[y] = std::max(grid.lasts[y], to);
         uint64_t* bits = grid.bitsOf(y);
@@ -949,12 +945,38 @@ private:
         bits[(x + 1) >> 6] |= uint64_t(1) << ((x + 1) & 63);
     }
 
+    // edges() in the baseline build and the AVX2 one, which give the same floats.
+    static void walk(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        walkEdges<false>(grid, points, ends, origin);
+    }
+    VANTOREL_AVX2 static void walkAvx2(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        walkEdges<true>(grid, points, ends, origin);
+    }
+
+    template <bool avx2>
+    [[gnu::always_inline]] static void walkEdges(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        int from = 0;
+        for (const int end : ends) {
+            for (int i = from; i < end; ++i) edge<avx2>(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
+            from = end;
+        }
+    }
+
     // An edge in window coordinates. Parts left of the window pass their cover to its first
     // column, parts right of it to the spare one.
+    template <bool avx2>
     [[gnu::always_inline]] static void edge(const Grid& grid, QPointF a, QPointF b) {
         if (a.y() == b.y()) return;
         const double w = grid.width;
         if (a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w) return line(grid, a.x(), a.y(), b.x(), b.y());
+        clipped<avx2>(grid, a, b);
+    }
+
+    // An edge that leaves the window's sides, in parts within them.
+    template <bool avx2>
+    [[gnu::noinline]] static void clipped(const Grid& grid, QPointF a, QPointF b) {
+        const double w = grid.width;
+        const auto line = avx2 ? &lineAvx2 : &lineOf;
         // Where the edge crosses the window's sides, in order along it.
         double cuts[4] = {0, 0, 0, 0};
         int n = 1;
@@ -971,8 +993,14 @@ private:
         }
     }
 
-    [[gnu::noinline]] static void line(const Grid& in, double x0, double y0, double x1, double y1) {
-        const Grid grid = in;
+    // line() on its own, in the baseline build and the AVX2 one, for the parts of cut edges.
+    [[gnu::noinline]] static void lineOf(const Grid& grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
+    [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(const Grid& grid, double x0, double y0, double x1, double y1) {
+        line(grid, x0, y0, x1, y1);
+    }
+
+    // An edge within the window's sides, by how far it moves a row.
+    [[gnu::always_inline]] static void line(const Grid& grid, double x0, double y0, double x1, double y1) {
         if (y0 == y1) return;
         double dir = 1;
         if (y0 > y1) {
@@ -981,51 +1009,64 @@ private:
             dir = -1;
         }
         const double top = std::max(y0, 0.0), bottom = std::min(y1, double(grid.height));
-        if (top >= bottom) return;
+        if (!(top < bottom)) return;
         if (x0 == x1) return upright(grid, x0, top, bottom, dir);
         const double dxdy = (x1 - x0) / (y1 - y0);
         double x = x0 + (top - y0) * dxdy;
-        // Rows the edge crosses whole take no share of a row's height; the first and last may.
-        const int firstWhole = ceilOf(top), endWhole = floorOf(bottom), endRow = ceilOf(bottom);
-        // The part in the row the edge starts within, then the whole rows, then the part in the
-        // row it ends within; most edges are short, within one row or two.
-        int y = floorOf(top);
-        if (y < firstWhole) x = partRow(grid, y++, x, dxdy, top, bottom, dir);
-        if (y < endWhole) {
-            x = wholeRows(grid, y, endWhole, x, dxdy, dir);
-            y = endWhole;
-        }
-        if (y < endRow) partRow(grid, y, x, dxdy, top, bottom, dir);
+        // An edge of no height, or from a point at infinity, covers nothing it could place.
+        if (!std::isfinite(x) || !std::isfinite(dxdy)) return;
+        if (std::abs(dxdy) <= 2) return steepEdge(grid, x, dxdy, top, bottom, dir);
+        shallowRows(grid, x, dxdy, top, bottom, dir);
     }
 
-    // The part of an edge from x on within row y, which it crosses from top to bottom but not
-    // whole; where it leaves the row.
-    [[gnu::always_inline]] static double partRow(const Grid& grid, int y, double x, double dxdy, double top, double bottom, double dir) {
-        const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
-        const double next = x + dxdy * dy;
-        rowPart(grid, y, x, next, dy * dir);
-        return next;
-    }
-
-    // Rows y … end - 1 of an edge that crosses them whole from x on; where it leaves the last.
-    [[gnu::always_inline]] static double wholeRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        if (std::abs(dxdy) <= 1) return steepRows(grid, y, end, x, dxdy, dir);
-        float* row = grid.row(y);
+    // An edge that moves more than two cells a row, from x at top to bottom, a row at a time:
+    // most rows' parts cross a few cells, put down at once.
+    [[gnu::always_inline]] static void shallowRows(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        const int endRow = ceilOf(bottom);
         const double w = grid.width;
-        for (; y < end; ++y, row += grid.stride) {
-            const double next = x + dxdy;
-            const double a = std::clamp(std::min(x, next), 0.0, w);
-            const double b = std::clamp(std::max(x, next), 0.0, w);
+        float* row = grid.row(floorOf(top));
+        for (int y = floorOf(top); y < endRow; ++y, row += grid.stride) {
+            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+            const double next = x + dxdy * dy;
+            const double a = std::clamp(std::min(x, next), 0.0, w), b = std::clamp(std::max(x, next), 0.0, w);
+            x = next;
             const int ai = floorOf(a), bi = ceilOf(b);
             if (bi <= ai + 2) {
-                twoCells(row, a, b, ai, bi, dir);
+                twoCells(row, a, b, ai, bi, dy * dir);
                 touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
+            } else if (bi < ai + 8) {
+                fewCells(row + ai, float(a - ai), float(b - ai), float(dy * dir), bi - ai);
+                touch(grid, y, ai, bi);
             } else {
-                cellsAcross(grid, y, a, b, ai, bi, dir);
+                cellsAcross(grid, y, a, b, ai, bi, dy * dir);
             }
-            x = next;
         }
-        return x;
+    }
+
+    // The cover of a row's part from a to b (from the cell it starts in), of height and direction
+    // d, that crosses cells 0 … last - 1, three to seven of them, put into cells 0 … last at once:
+    // each cell's share of the row to the right of the part, less the cell before's. Cells past
+    // the last take zeros, the next row's first ones at most or the spare floats past the last row.
+    [[gnu::always_inline]] static void fewCells(float* cells, float a, float b, float d, int last) {
+        const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
+        const Lanes zero = {}, from = __builtin_convertvector(k, Lanes), to = from + 1.f;
+        const Lanes span = zero + (b - a), halfS = zero + 0.5f / (b - a);
+        // The mean width between the part and each cell's sides, where the part lies to their left.
+        Lanes t0 = from - a, t1 = to - a, u0 = from - b, u1 = to - b;
+        t0 = t0 > zero ? t0 : zero;
+        t1 = t1 > zero ? t1 : zero;
+        t0 = t0 < span ? t0 : span;
+        t1 = t1 < span ? t1 : span;
+        u0 = u0 > zero ? u0 : zero;
+        u1 = u1 > zero ? u1 : zero;
+        const Lanes right = (halfS * t1 * t1 + u1) - (halfS * t0 * t0 + u0);
+        const IntLanes shiftIn = {8, 0, 1, 2, 3, 4, 5, 6};
+        const Lanes before = __builtin_shuffle(right, zero, shiftIn);
+        const Lanes covers = k <= last ? d * (right - before) : zero;
+        Lanes now;
+        std::memcpy(&now, cells, sizeof now);
+        now += covers;
+        std::memcpy(cells, &now, sizeof now);
     }
 
     // The cover of a row's part from a to b, of height and direction d, that lies within cell ai
@@ -1053,110 +1094,226 @@ private:
         row[ai + 2] += _mm_cvtss_f32(_mm_cvtpd_ps(_mm_and_pd(crosses, onto)));
     }
 
-    // wholeRows() for an edge that moves at most a cell a row, so that each row's part lies within
-    // one cell or crosses into the next. The buffer's members are held in locals, which the
-    // stores to its cells would otherwise have read again each row.
-    static double steepRows(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        if (avx2Loops() && end - y >= 4) {
-            const int fours = (end - y) & ~3;
-            x = steepRowsAvx2(grid, y, y + fours, x, dxdy, dir);
-            y += fours;
-        }
-        const size_t stride = grid.stride, words = grid.words;
-        float* row = grid.row(y);
-        uint64_t* bits = grid.bitsOf(y);
-        int* firsts = grid.firsts;
-        int* lasts = grid.lasts;
-        const double w = grid.width;
-        for (; y < end; ++y, row += stride, bits += words) {
-            const double next = x + dxdy;
-            const double a = std::clamp(std::min(x, next), 0.0, w);
-            const double b = std::clamp(std::max(x, next), 0.0, w);
-            const int ai = floorOf(a), bi = ceilOf(b);
-            twoCells(row, a, b, ai, bi, dir);
-            touchThree(firsts[y], lasts[y], bits, ai);
-            x = next;
-        }
-        return x;
+    // Eight floats or ints worked on lane by lane by the compiler's own vector arithmetic, which
+    // gives the same floats in the baseline build and the AVX2 one: the same operations in order.
+    typedef float Lanes __attribute__((vector_size(32)));
+    typedef int IntLanes __attribute__((vector_size(32)));
+
+    // Up to eight rows of an edge that moves at most two cells a row, a row a lane, worked out by
+    // steepGroup() for steepEdge() to put down.
+    struct SteepRows {
+        alignas(32) float covers[32]; // each row's four cells' covers from its first
+        alignas(32) int cells[8];     // each row's first cell, from the buffer's start
+        alignas(32) int columns[8];   // its column
+        alignas(32) int lasts[8];     // its last touched column
+        alignas(32) int bytes[8];     // the byte its touched bits start in, from the bits' start
+        alignas(32) int masks[8];     // its bits within the two bytes from there
+        alignas(32) int wide[8];      // nonzero where rounding took a part across more cells: covers of zero
+    };
+
+    // Rows y … y + 7 of an edge that enters the rows at top (x there) and leaves at bottom, moving
+    // dxdy a row, at most two, in floats from the cell where the edge enters row y, so that they
+    // keep their precision however far along the edge and the row it is: where the edge enters
+    // and leaves them from row y and its place there, and the window's sides, from `base`.
+    struct SteepStart {
+        float entry, exit, x, slope, low, high, dir;
+        int base;
+    };
+
+    [[gnu::always_inline]] static SteepStart steepStart(const Grid& grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
+        const double from = std::max(double(y), top);
+        const double xs = xTop + (from - top) * dxdy;
+        const int base = floorOf(xs > 0 ? std::min(xs, grid.width) : 0.0);
+        return {float(from - y), float(std::min(bottom - y, 8.0)), float(xs - base), float(dxdy), float(-base), float(grid.width - base),
+                float(dir), base};
     }
 
-    // steepRows() for rows y … end - 1, a multiple of four: four rows' twoCells() at once, a
-    // lane each, by the same operations in the same order, so the same floats to the bit. Only
-    // the walk along the edge and the cells' sums stay one row at a time.
-    VANTOREL_AVX2 static double steepRowsAvx2(const Grid& grid, int y, int end, double x, double dxdy, double dir) {
-        const size_t stride = grid.stride, words = grid.words;
-        float* row = grid.row(y);
-        uint64_t* bits = grid.bitsOf(y);
-        int* firsts = grid.firsts;
-        int* lasts = grid.lasts;
-        const __m256d w = _mm256_set1_pd(grid.width), zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5),
-                      one = _mm256_set1_pd(1), d = _mm256_set1_pd(dir);
-        alignas(16) float pairs[8], thirds[4];
-        alignas(16) int cells[4];
-        for (; y < end; y += 4) {
-            const double x1 = x + dxdy, x2 = x1 + dxdy, x3 = x2 + dxdy, x4 = x3 + dxdy;
-            const __m256d from = _mm256_setr_pd(x, x1, x2, x3), to = _mm256_setr_pd(x1, x2, x3, x4);
-            x = x4;
-            // std::clamp(std::min(x, next), 0, w) and std::clamp(std::max(x, next), 0, w), operands
-            // placed so that ties and zeros of either sign give what they give.
-            const __m256d a = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_min_pd(to, from)));
-            const __m256d b = _mm256_min_pd(w, _mm256_max_pd(zero, _mm256_max_pd(to, from)));
-            const __m128i ai = _mm256_cvttpd_epi32(a);
-            const __m256d aiD = _mm256_cvtepi32_pd(ai), bt = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
-            const __m256d biD = _mm256_add_pd(bt, _mm256_and_pd(_mm256_cmp_pd(bt, b, _CMP_LT_OQ), one));
-            const __m256d mid = _mm256_sub_pd(_mm256_mul_pd(half, _mm256_add_pd(a, b)), aiD);
-            const __m256d dMid = _mm256_mul_pd(d, mid);
-            const __m256d s = _mm256_div_pd(one, _mm256_sub_pd(b, a));
-            const __m256d headEnd = _mm256_sub_pd(one, _mm256_sub_pd(a, aiD));
-            const __m256d tailEnd = _mm256_add_pd(_mm256_sub_pd(b, biD), one);
-            const __m256d halfS = _mm256_mul_pd(half, s);
-            const __m256d first = _mm256_mul_pd(_mm256_mul_pd(halfS, headEnd), headEnd);
-            const __m256d last = _mm256_mul_pd(_mm256_mul_pd(halfS, tailEnd), tailEnd);
-            const __m256d middle = _mm256_sub_pd(_mm256_sub_pd(one, first), last);
-            const __m256d crosses = _mm256_cmp_pd(biD, _mm256_add_pd(aiD, one), _CMP_GT_OQ);
-            const __m256d low = _mm256_blendv_pd(_mm256_sub_pd(d, dMid), _mm256_mul_pd(d, first), crosses);
-            const __m256d high = _mm256_blendv_pd(dMid, _mm256_mul_pd(d, middle), crosses);
-            // Each row's first two cells' covers side by side, to be added as a pair.
-            const __m128 lows = _mm256_cvtpd_ps(low), highs = _mm256_cvtpd_ps(high);
-            _mm_store_ps(pairs, _mm_unpacklo_ps(lows, highs));
-            _mm_store_ps(pairs + 4, _mm_unpackhi_ps(lows, highs));
-            _mm_store_ps(thirds, _mm256_cvtpd_ps(_mm256_and_pd(crosses, _mm256_mul_pd(d, last))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(cells), ai);
-            // The four rows' first and last touched cells lie side by side: touchThree()'s for all.
-            auto* firstCells = reinterpret_cast<__m128i*>(firsts + y);
-            auto* lastCells = reinterpret_cast<__m128i*>(lasts + y);
-            _mm_storeu_si128(firstCells, _mm_min_epi32(_mm_loadu_si128(firstCells), ai));
-            _mm_storeu_si128(lastCells, _mm_max_epi32(_mm_loadu_si128(lastCells), _mm_add_epi32(ai, _mm_set1_epi32(2))));
-            for (int k = 0; k < 4; ++k, row += stride, bits += words) {
-                float* at = row + cells[k];
-                auto* cells2 = reinterpret_cast<__m128i*>(at);
-                const __m128 now = _mm_castsi128_ps(_mm_loadl_epi64(cells2));
-                const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 2 * k)));
-                _mm_storel_epi64(cells2, _mm_castps_si128(_mm_add_ps(now, pair)));
-                at[2] += thirds[k];
-                touchThreeBits(bits, cells[k]);
+    // The n rows from row y on that `start` gives, a row a lane, and their first and last touched
+    // columns.
+    // Where `acrossThree` is false the edge moves at most a cell a row, and a part across three
+    // cells can only be rounding's, left to wideRow().
+    template <bool acrossThree>
+    [[gnu::always_inline]] static void steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
+        const int base = start.base;
+        const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
+        const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
+        const Lanes zero = {}, one = zero + 1.f, kf = __builtin_convertvector(k, Lanes);
+        const Lanes entry = zero + start.entry, exit = zero + start.exit;
+        const float x = start.x, slope = start.slope;
+        const Lanes low = zero + start.low, high = zero + start.high;
+        // Each row's part: where it enters and leaves the row, and its ends in order, held to
+        // the window (a NaN to its left side).
+        const Lanes kTop = kf > entry ? kf : entry, kNext = kf + one, kBottom = kNext < exit ? kNext : exit;
+        const Lanes xa = x + (kTop - entry) * slope, xb = x + (kBottom - entry) * slope;
+        Lanes a = xa < xb ? xa : xb, b = xa < xb ? xb : xa;
+        a = a > low ? a : low;
+        a = a < high ? a : high;
+        b = b > low ? b : low;
+        b = b < high ? b : high;
+        // floor(a) and ceil(b), truncation put right for either sign.
+        const IntLanes at = __builtin_convertvector(a, IntLanes), bt = __builtin_convertvector(b, IntLanes);
+        const IntLanes ai = at + (__builtin_convertvector(at, Lanes) > a), bi = bt - (__builtin_convertvector(bt, Lanes) < b);
+        const Lanes aF = __builtin_convertvector(ai, Lanes), bF = __builtin_convertvector(bi, Lanes);
+        const IntLanes within = bi <= ai + 1, three = acrossThree ? bi == ai + 3 : IntLanes{}, wide = bi > ai + (acrossThree ? 3 : 2);
+        const Lanes d = wide ? zero : (kBottom - kTop) * start.dir;
+        // Within one cell: d - d × mid and d × mid; across into the next: d × first,
+        // d × (1 - first - last) and d × last; across three: d × first, d × (second - first),
+        // d × (1 - second - last) and d × last.
+        const Lanes dMid = d * (0.5f * (a + b) - aF);
+        const Lanes s = one / (b - a), aFrac = a - aF, head = one - aFrac, tail = b - bF + one;
+        const Lanes halfS = 0.5f * s, second = s * (1.5f - aFrac);
+        const Lanes first = halfS * head * head, last = halfS * tail * tail;
+        const Lanes c0 = within ? d - dMid : d * first;
+        const Lanes c1 = within ? dMid : three ? d * (second - first) : d * (one - first - last);
+        const Lanes c2 = within ? zero : three ? d * (one - second - last) : d * last;
+        const Lanes c3 = three ? d * last : zero;
+        // Rows side by side: each row's four covers.
+        const IntLanes lowHalves = {0, 8, 1, 9, 2, 10, 3, 11}, highHalves = {4, 12, 5, 13, 6, 14, 7, 15};
+        const IntLanes firstPair = {0, 1, 8, 9, 2, 3, 10, 11}, secondPair = {4, 5, 12, 13, 6, 7, 14, 15};
+        const Lanes lo01 = __builtin_shuffle(c0, c1, lowHalves), lo23 = __builtin_shuffle(c2, c3, lowHalves);
+        const Lanes hi01 = __builtin_shuffle(c0, c1, highHalves), hi23 = __builtin_shuffle(c2, c3, highHalves);
+        const Lanes covers[4] = {__builtin_shuffle(lo01, lo23, firstPair), __builtin_shuffle(lo01, lo23, secondPair),
+                                 __builtin_shuffle(hi01, hi23, firstPair), __builtin_shuffle(hi01, hi23, secondPair)};
+        std::memcpy(rows.covers, covers, sizeof covers);
+        // Three cells touched, four across three.
+        const IntLanes column = ai + base, lastColumn = column + 2 - three;
+        const IntLanes cells = column + (k * stride + y * stride), bytes = (column >> 3) + (k * rowBytes + y * rowBytes);
+        const IntLanes masks = ((IntLanes{} + 7) | (three & 8)) << (column & 7);
+        std::memcpy(rows.cells, &cells, sizeof cells);
+        std::memcpy(rows.columns, &column, sizeof column);
+        std::memcpy(rows.lasts, &lastColumn, sizeof lastColumn);
+        std::memcpy(rows.bytes, &bytes, sizeof bytes);
+        std::memcpy(rows.masks, &masks, sizeof masks);
+        std::memcpy(rows.wide, &wide, sizeof wide);
+        // The rows' first and last touched columns, eight at once where the rows' bounds reach.
+        if (y + 8 <= grid.height) {
+            IntLanes firsts, lasts;
+            std::memcpy(&firsts, grid.firsts + y, sizeof firsts);
+            std::memcpy(&lasts, grid.lasts + y, sizeof lasts);
+            const IntLanes crossed = k < n;
+            firsts = (crossed & (column < firsts)) ? column : firsts;
+            lasts = (crossed & (lastColumn > lasts)) ? lastColumn : lasts;
+            std::memcpy(grid.firsts + y, &firsts, sizeof firsts);
+            std::memcpy(grid.lasts + y, &lasts, sizeof lasts);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                grid.firsts[y + i] = std::min(grid.firsts[y + i], rows.columns[i]);
+                grid.lasts[y + i] = std::max(grid.lasts[y + i], rows.lasts[i]);
             }
         }
-        return x;
     }
 
-    // The cover of an edge's part within row y, from x to next, of height and direction d.
-    [[gnu::always_inline]] static void rowPart(const Grid& grid, int y, double x, double next, double d) {
-        float* row = grid.row(y);
-        const double w = grid.width;
-        const double a = std::clamp(std::min(x, next), 0.0, w);
-        const double b = std::clamp(std::max(x, next), 0.0, w);
-        const int ai = floorOf(a), bi = ceilOf(b);
-        // Most parts of short edges lie within a cell or cross into the next, either as often.
-        if (bi <= ai + 2) {
-            twoCells(row, a, b, ai, bi, d);
-            touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
-            return;
+    // Row y + k of those `start` gives, on its own: what its lane in steepGroup() works out, by the
+    // same operations, for the few rows of a short edge, which the lanes would cost more.
+    // False, with nothing put down, where the row's part crosses more cells than four. The row's
+    // cells, bits and bounds are handed over, which the stores to the bits would otherwise have
+    // worked out again from the buffer's members.
+    [[gnu::always_inline]] static bool steepRow(float* cells, uint64_t* bits, int& firstColumn, int& lastColumn, const SteepStart& start, int k) {
+        const float kf = float(k), kNext = kf + 1.f;
+        const float kTop = kf > start.entry ? kf : start.entry, kBottom = kNext < start.exit ? kNext : start.exit;
+        const float xa = start.x + (kTop - start.entry) * start.slope, xb = start.x + (kBottom - start.entry) * start.slope;
+        float a = xa < xb ? xa : xb, b = xa < xb ? xb : xa;
+        a = a > start.low ? a : start.low;
+        a = a < start.high ? a : start.high;
+        b = b > start.low ? b : start.low;
+        b = b < start.high ? b : start.high;
+        const int at = static_cast<int>(a), bt = static_cast<int>(b);
+        const int ai = at - (float(at) > a), bi = bt + (float(bt) < b);
+        if (bi > ai + 3) [[unlikely]]
+            return false;
+        const float aF = float(ai), bF = float(bi), d = (kBottom - kTop) * start.dir;
+        float c0, c1, c2 = 0, c3 = 0;
+        if (bi <= ai + 1) {
+            const float dMid = d * (0.5f * (a + b) - aF);
+            c0 = d - dMid;
+            c1 = dMid;
+        } else {
+            const float s = 1.f / (b - a), aFrac = a - aF, head = 1.f - aFrac, tail = b - bF + 1.f;
+            const float halfS = 0.5f * s;
+            const float first = halfS * head * head, last = halfS * tail * tail;
+            c0 = d * first;
+            if (bi == ai + 3) {
+                const float second = s * (1.5f - aFrac);
+                c1 = d * (second - first);
+                c2 = d * (1.f - second - last);
+                c3 = d * last;
+            } else {
+                c1 = d * (1.f - first - last);
+                c2 = d * last;
+            }
         }
-        cellsAcross(grid, y, a, b, ai, bi, d);
+        const int column = start.base + ai;
+        float* into = cells + column;
+        _mm_storeu_ps(into, _mm_add_ps(_mm_loadu_ps(into), _mm_setr_ps(c0, c1, c2, c3)));
+        const int last = bi == ai + 3 ? column + 3 : column + 2;
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, last);
+        unsigned char* byte = reinterpret_cast<unsigned char*>(bits) + (column >> 3);
+        uint16_t pair;
+        std::memcpy(&pair, byte, sizeof pair);
+        pair = static_cast<uint16_t>(pair | (((2u << (last - column)) - 1) << (column & 7)));
+        std::memcpy(byte, &pair, sizeof pair);
+        return true;
     }
 
-    // rowPart() for a part from a to b that crosses cells ai … bi - 1, more than one.
+    // A row of an edge put down a cell at a time, where the floats of its lane took it wider.
+    [[gnu::noinline]] static void wideRow(const Grid& grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
+        const double from = std::max(double(y), top), to = std::min(double(y + 1), bottom);
+        const double x = xTop + (from - top) * dxdy, next = xTop + (to - top) * dxdy;
+        const double a = std::clamp(std::min(x, next), 0.0, grid.width), b = std::clamp(std::max(x, next), 0.0, grid.width);
+        const int ai = floorOf(a), bi = ceilOf(b);
+        if (bi <= ai + 2) {
+            twoCells(grid.row(y), a, b, ai, bi, (to - from) * dir);
+            touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
+        } else {
+            cellsAcross(grid, y, a, b, ai, bi, (to - from) * dir);
+        }
+    }
+
+    // Rows of a steep edge at most this many are worked out one by one.
+    static constexpr int kFewRows = 2;
+
+    // An edge that moves at most two cells a row, from x at top to bottom: eight rows at a time.
+    // Each row's four cells from its first take their covers at once (past its last, zeros, into
+    // the next row's first cells at most or the spare floats past the last row), and its bits are
+    // set at once as touchThreeBits() sets three.
+    [[gnu::always_inline]] static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        SteepRows rows;
+        auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
+        float* const cells = grid.cells;
+        const int endRow = ceilOf(bottom);
+        for (int y = floorOf(top); y < endRow; y += 8) {
+            const SteepStart start = steepStart(grid, y, x, dxdy, top, bottom, dir);
+            const int n = std::min(8, endRow - y);
+            if (n <= kFewRows) {
+                const size_t stride = grid.stride, words = grid.words;
+                float* cells = grid.row(y);
+                uint64_t* bits = grid.bitsOf(y);
+                int* firsts = grid.firsts + y;
+                int* lasts = grid.lasts + y;
+                for (int k = 0; k < n; ++k, cells += stride, bits += words)
+                    if (!steepRow(cells, bits, firsts[k], lasts[k], start, k)) [[unlikely]]
+                        wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+                continue;
+            }
+            if (std::abs(dxdy) <= 1) steepGroup<false>(grid, rows, start, y, n);
+            else steepGroup<true>(grid, rows, start, y, n);
+            for (int k = 0; k < n; ++k) {
+                float* at = cells + rows.cells[k];
+                _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
+                unsigned char* byte = bytes + rows.bytes[k];
+                uint16_t pair;
+                std::memcpy(&pair, byte, sizeof pair);
+                pair = static_cast<uint16_t>(pair | rows.masks[k]);
+                std::memcpy(byte, &pair, sizeof pair);
+                if (rows.wide[k]) [[unlikely]]
+                    wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+            }
+        }
+    }
+
+    // The cover of a row's part from a to b, of height and direction d, that crosses cells ai … bi - 1,
+    // more than one.
     [[gnu::noinline]] static void cellsAcross(const Grid& grid, int y, double a, double b, int ai, int bi, double d) {
         float* row = grid.row(y);
         const double aFloor = ai, bCeil = bi;

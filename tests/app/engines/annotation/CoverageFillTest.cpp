@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -627,6 +628,81 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                 EXPECT_EQ(ours, expected) << count << " pixels from " << start;
             }
         }
+}
+
+// The area of a convex polygon within pixel (x, y): the polygon cut by each of the pixel's sides.
+double areaInPixel(std::vector<QPointF> polygon, int x, int y) {
+    const auto cut = [&](auto distance) { // distance inside the side, negative outside
+        std::vector<QPointF> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+            const double dp = distance(p), dq = distance(q);
+            if (dp >= 0) kept.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) kept.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+        polygon = kept;
+    };
+    cut([&](QPointF p) { return p.x() - x; });
+    cut([&](QPointF p) { return x + 1 - p.x(); });
+    cut([&](QPointF p) { return p.y() - y; });
+    cut([&](QPointF p) { return y + 1 - p.y(); });
+    double twice = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+        twice += p.x() * q.y() - q.x() * p.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+// Each pixel of a shape takes the shape's area in it, rounded, whatever its edges' slopes: edges
+// within a cell a row and across several, short ones of a row or two and long ones of many,
+// either way round, cut by the picture's sides; and the pixels no edge crosses exactly. Shapes
+// follow one another through the same buffer, as a frame's do.
+TEST(CoverageFill, EachPixelTakesTheShapesAreaInItAtEverySlope) {
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    std::mt19937 random(38);
+    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto pick = [&](std::initializer_list<double> values) { return values.begin()[random() % values.size()]; };
+    for (const PixelLoops loops : {PixelLoops::widest, PixelLoops::scalar}) {
+        usePixelLoops(loops);
+        for (int shape = 0; shape < 400; ++shape) {
+            // A slanted band: its sides move `slope` cells a row over `rows` rows.
+            const double rows = pick({0.2, 0.7, 1, 1.6, 2.5, 7.3, 19.5}) * uniform(1, 1.3);
+            const double slope = pick({0, 0.13, 0.5, 0.97, 1, 1.4, 2, 2.7, 3.5, 5.5, 9}) * uniform(1, 1.05) * (random() % 2 ? 1 : -1);
+            const double width = pick({0.15, 0.6, 1.3, 4});
+            const QPointF at(uniform(-4, 44), uniform(-4, 34));
+            std::vector<QPointF> corners = {at, at + QPointF(width, 0), at + QPointF(width + slope * rows, rows), at + QPointF(slope * rows, rows)};
+            if (shape % 3 == 0) { // turned, so that no side is level
+                const QTransform turn = QTransform().translate(at.x(), at.y()).rotate(uniform(-180, 180)).translate(-at.x(), -at.y());
+                for (QPointF& corner : corners) corner = turn.map(corner);
+            }
+            if (shape % 2) std::reverse(corners.begin(), corners.end());
+            QPainterPath path;
+            path.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+            path.closeSubpath();
+            QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                fillShape(painter, path, QColor(Qt::white));
+            }
+            const QRectF bounds = QPolygonF(QList<QPointF>(corners.begin(), corners.end())).boundingRect();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool apart = x + 1 < bounds.left() || x > bounds.right() || y + 1 < bounds.top() || y > bounds.bottom();
+                    const double area = apart ? 0 : areaInPixel(corners, x, y);
+                    const int expected = static_cast<int>(area * 255 + 0.5), ours = qAlpha(image.pixel(x, y));
+                    // Rounding may take a crossed pixel a unit either way; no more.
+                    const int allowed = area < 1e-4 || area > 1 - 1e-4 ? 0 : 1;
+                    if (std::abs(ours - expected) > allowed)
+                        FAIL() << "band " << shape << " of " << rows << " rows, " << slope << " a row: " << ours << " at " << x << ", "
+                               << y << " for " << expected;
+                }
+        }
+    }
 }
 
 // A frame keeps and drops outlines by the hundred: each one handed back must be that of the path
