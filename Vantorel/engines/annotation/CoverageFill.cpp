@@ -1567,7 +1567,8 @@ void blendClippedSse2(uint* target, const float* sums, uint coverage, const ucha
     for (int i = 0; i < count; i += 4) {
         const int n = std::min(4, count - i);
         uint32_t bytes = 0;
-        std::memcpy(&bytes, inside + i, size_t(n));
+        std::memcpy(&bytes, inside + i, 4);
+        if (n < 4) bytes &= (uint32_t(1) << (8 * n)) - 1;
         if (bytes == 0) continue;
         const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero);
         const __m128i c = clippedCoverage(sums ? coverageOf(_mm_loadu_ps(sums + i), winding) : constant, m);
@@ -1584,13 +1585,22 @@ VANTOREL_AVX2 void blendClippedAvx2(uint* target, const float* sums, uint covera
     const __m256i zero = _mm256_setzero_si256(),
                   colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero),
                   constant = _mm256_set1_epi32(static_cast<int>(coverage));
+    // A whole run within the shape, where the stroke covers all: what the sums' loop gives there.
+    const bool plainInside = !sums && coverage == 255 && (clear || qAlpha(solid) == 255);
+    const __m256i inside255 = _mm256_set1_epi32(clear ? 0 : static_cast<int>(solid));
     for (int i = 0; i < count; i += 8) {
         const int n = std::min(8, count - i);
+        // The clip's rows are followed by spare bytes: eight are read at once, those past the
+        // count dropped.
         uint64_t bytes = 0;
-        if (n == 8) std::memcpy(&bytes, inside + i, 8);
-        else std::memcpy(&bytes, inside + i, size_t(n));
+        std::memcpy(&bytes, inside + i, 8);
+        if (n < 8) bytes &= (uint64_t(1) << (8 * n)) - 1;
         // Most of a stroke lies outside the shape or wholly within it.
         if (bytes == 0) continue;
+        if (plainInside && n == 8 && bytes == ~uint64_t(0)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), inside255);
+            continue;
+        }
         const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
         const __m256i c = clippedCoverage(sums ? coverageOf(_mm256_loadu_ps(sums + i), winding) : constant, m);
         const auto put = [&](__m256i d) VANTOREL_AVX2 { return clear ? clearedBy(d, c) : overCovered(d, colour, colour, c); };
@@ -1671,6 +1681,7 @@ struct ClipMask {
 // A marker's rim is cut twice within one ring, and the rings are drawn again frame after frame:
 // the clips last made are kept, up to this many bytes of them a thread.
 constexpr size_t kKeptClipBytes = size_t(4) << 20;
+constexpr size_t kClipSpare = 8;
 
 void clipKey(std::vector<double>& key, const QPainterPath& within, const QTransform& t, const QSize& picture) {
     key.clear();
@@ -1713,12 +1724,13 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     clip.key = key;
     clip.window = window;
     clip.used = uses;
-    clip.inside.assign(bytes, 0);
+    // Spare bytes past the last row let the pixel loops read a row's last few bytes eight at once.
+    clip.inside.assign(bytes + kClipSpare, 0);
     clip.stretches.assign(size_t(window.height()), {window.right() + 1, window.left()});
     const auto clipAt = [&](int y, int x) {
         return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
     };
-    clip.any = rasterise(painter, image, within, nullptr, [&](int y, int from, int to, uint c) {
+    const auto put = [&](int y, int from, int to, uint c) {
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
@@ -1727,7 +1739,43 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
         auto& [first, past] = clip.stretches[size_t(y - window.top())];
         first = std::min(first, from);
         past = std::max(past, to);
-    });
+    };
+    if (scalarLoops()) {
+        clip.any = rasterise(painter, image, within, nullptr, put);
+        return clip;
+    }
+    // The same coverage, the cells edges touched taken a span at a time: one run a cell costs
+    // more than the cell.
+    QRect cover;
+    bool winding = false;
+    Coverage* coverage = edgesOf(painter, image, within, nullptr, cover, winding);
+    clip.any = coverage != nullptr;
+    if (!coverage) return clip;
+    coverage->sweepSpans(
+        winding,
+        [&](int y, int from, int count, const float* sums) {
+            y += cover.top();
+            from += cover.left();
+            if (y < window.top() || y > window.bottom()) return;
+            const int start = std::max(from, window.left()), end = std::min(from + count, window.right() + 1);
+            int lit = end, past = start;
+            uchar* row = clipAt(y, window.left());
+            for (int x = start; x < end; ++x) {
+                const uint c = coverageOf(sums[x - from], winding);
+                row[x - window.left()] = uchar(c);
+                if (c != 0) {
+                    lit = std::min(lit, x);
+                    past = x + 1;
+                }
+            }
+            if (lit >= past) return;
+            auto& [first, last] = clip.stretches[size_t(y - window.top())];
+            first = std::min(first, lit);
+            last = std::max(last, past);
+        },
+        [&](int y, int from, int to, uint c) {
+            if (c != 0) put(cover.top() + y, cover.left() + from, cover.left() + to, c);
+        });
     return clip;
 }
 
