@@ -1621,7 +1621,12 @@ void blendClipped(uint* target, const float* sums, uint coverage, const uchar* i
     blendClippedSse2(target, sums, coverage, inside, count, solid, winding, clear);
 }
 
-void blendFadedSse2(uint* target, const uint* source, int count, uint alpha) {
+// With `taking`, the source pixels put down are cleared (a picture drawn for the purpose, cleared
+// while its rows are at hand instead of in a pass of its own).
+template <bool taking> using FadedSource = std::conditional_t<taking, uint*, const uint*>;
+
+template <bool taking>
+void blendFadedSse2(uint* target, FadedSource<taking> source, int count, uint alpha) {
     const __m128i zero = _mm_setzero_si128(), c = _mm_set1_epi32(static_cast<int>(alpha));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -1629,11 +1634,16 @@ void blendFadedSse2(uint* target, const uint* source, int count, uint alpha) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
                          overCovered(d, _mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero), c));
+        if constexpr (taking) _mm_storeu_si128(reinterpret_cast<__m128i*>(source + i), zero);
     }
-    for (; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
+    for (; i < count; ++i) {
+        target[i] = overAt(target[i], source[i], alpha);
+        if constexpr (taking) source[i] = 0;
+    }
 }
 
-VANTOREL_AVX2 void blendFadedAvx2(uint* target, const uint* source, int count, uint alpha) {
+template <bool taking>
+VANTOREL_AVX2 void blendFadedAvx2(uint* target, FadedSource<taking> source, int count, uint alpha) {
     const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(alpha));
     const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
         return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
@@ -1645,22 +1655,36 @@ VANTOREL_AVX2 void blendFadedAvx2(uint* target, const uint* source, int count, u
         // Clear pixels leave what is there: a marker's layer is mostly clear.
         if (_mm256_testz_si256(s, s)) continue;
         _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
+        if constexpr (taking) _mm256_storeu_si256(reinterpret_cast<__m256i*>(source + i), zero);
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
         _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), s));
+        if constexpr (taking) _mm256_maskstore_epi32(reinterpret_cast<int*>(source + i), lanes, zero);
+    }
+}
+
+template <bool taking>
+void blendFaded(uint* target, FadedSource<taking> source, int count, uint alpha) {
+    freshRegisters();
+    if (avx2Loops()) return blendFadedAvx2<taking>(target, source, count, alpha);
+    if (!scalarLoops()) return blendFadedSse2<taking>(target, source, count, alpha);
+    for (int i = 0; i < count; ++i) {
+        target[i] = overAt(target[i], source[i], alpha);
+        if constexpr (taking) source[i] = 0;
     }
 }
 
 } // namespace
 
 void blendPixelsFaded(uint* target, const uint* source, int count, uint alpha) {
-    freshRegisters();
-    if (avx2Loops()) return blendFadedAvx2(target, source, count, alpha);
-    if (!scalarLoops()) return blendFadedSse2(target, source, count, alpha);
-    for (int i = 0; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
+    blendFaded<false>(target, source, count, alpha);
+}
+
+void blendPixelsFadedTaking(uint* target, uint* source, int count, uint alpha) {
+    blendFaded<true>(target, source, count, alpha);
 }
 
 namespace {
