@@ -1825,7 +1825,11 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     if (!scalarLoops()) {
         QRect cover;
         bool winding = false;
-        Coverage* coverage = edgesOf(painter, *image, path, &pen, cover, winding);
+        // The stroke's rows below the clip's are not walked: each row's coverage is worked out
+        // from the rows above it alone, the same as over the whole picture. (Rows above, or
+        // columns either side, would move where each edge's walk starts.)
+        const QImage above(image->constBits(), image->width(), window.bottom() + 1, image->bytesPerLine(), image->format());
+        Coverage* coverage = edgesOf(painter, above, path, &pen, cover, winding);
         if (!coverage) return true;
         // The stroke's cells and the stretches between them, cut to the clip's window.
         const auto put = [&](int y, int from, int to, const float* sums, uint c) {
