@@ -1615,12 +1615,6 @@ VANTOREL_AVX2 void blendClippedAvx2(uint* target, const float* sums, uint covera
     }
 }
 
-void blendClipped(uint* target, const float* sums, uint coverage, const uchar* inside, int count, uint solid,
-                  bool winding, bool clear) {
-    if (avx2Loops()) return blendClippedAvx2(target, sums, coverage, inside, count, solid, winding, clear);
-    blendClippedSse2(target, sums, coverage, inside, count, solid, winding, clear);
-}
-
 // With `taking`, the source pixels put down are cleared (a picture drawn for the purpose, cleared
 // while its rows are at hand instead of in a pass of its own).
 template <bool taking> using FadedSource = std::conditional_t<taking, uint*, const uint*>;
@@ -1831,17 +1825,23 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
         const QImage above(image->constBits(), image->width(), window.bottom() + 1, image->bytesPerLine(), image->format());
         Coverage* coverage = edgesOf(painter, above, path, &pen, cover, winding);
         if (!coverage) return true;
-        // The stroke's cells and the stretches between them, cut to the clip's window.
-        const auto put = [&](int y, int from, int to, const float* sums, uint c) {
-            y += cover.top();
-            if (y < window.top() || y > window.bottom()) return;
-            from += cover.left();
-            to += cover.left();
-            const auto [first, past] = clip.stretches[size_t(y - window.top())];
-            const int start = std::max(from, first), end = std::min(to, past);
+        // The stroke's cells and the stretches between them, cut to the clip's window: a few
+        // pixels at a time, from values held here rather than looked up again for each.
+        const auto blend = avx2Loops() ? &blendClippedAvx2 : &blendClippedSse2;
+        const int top = window.top() - cover.top(), rows = window.height(), shift = cover.left();
+        const int clipWidth = window.width(), clipLeft = window.left();
+        const std::pair<int, int>* stretches = clip.stretches.data();
+        const uchar* inside = clip.inside.data();
+        uint* origin = pixels + cover.top() * line;
+        const auto put = [=](int y, int from, int to, const float* sums, uint c) {
+            const int row = y - top; // of the clip's window
+            if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows)) return;
+            from += shift;
+            const auto [first, past] = stretches[row];
+            const int start = std::max(from, first), end = std::min(to + shift, past);
             if (start >= end) return;
-            blendClipped(pixels + y * line + start, sums ? sums + (start - from) : nullptr, c, clipAt(y, start),
-                         end - start, solid, winding, clear);
+            blend(origin + y * line + start, sums ? sums + (start - from) : nullptr, c,
+                  inside + qsizetype(row) * clipWidth + (start - clipLeft), end - start, solid, winding, clear);
         };
         coverage->sweepSpans(
             winding, [&](int y, int from, int count, const float* sums) { put(y, from, from + count, sums, 0); },
