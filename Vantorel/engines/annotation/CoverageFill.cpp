@@ -1736,7 +1736,10 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     while (held > kKeptClipBytes && !kept.empty()) {
         const auto oldest = std::min_element(kept.begin(), kept.end(), byUse);
         held -= oldest->inside.size();
-        kept.erase(oldest);
+        // The kept clips' order is of no account: the last takes the place of the one that goes,
+        // and none of those between moves.
+        if (oldest != kept.end() - 1) *oldest = std::move(kept.back());
+        kept.pop_back();
     }
     ClipMask& clip = kept.emplace_back();
     clip.key = key;
