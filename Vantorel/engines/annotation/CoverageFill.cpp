@@ -1772,25 +1772,30 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     Coverage* coverage = edgesOf(painter, image, within, nullptr, cover, winding);
     clip.any = coverage != nullptr;
     if (!coverage) return clip;
+    // Values held for the whole shape, which the spans would otherwise look up again each.
+    const int top = window.top() - cover.top(), rows = window.height(), shift = cover.left();
+    const int left = window.left(), right = window.right() + 1, width = window.width();
+    uchar* inside = clip.inside.data();
+    std::pair<int, int>* stretches = clip.stretches.data();
     coverage->sweepSpans(
         winding,
-        [&](int y, int from, int count, const float* sums) {
-            y += cover.top();
-            from += cover.left();
-            if (y < window.top() || y > window.bottom()) return;
-            const int start = std::max(from, window.left()), end = std::min(from + count, window.right() + 1);
+        [=](int y, int from, int count, const float* sums) {
+            const int row = y - top; // of the window
+            if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows)) return;
+            from += shift;
+            const int start = std::max(from, left), end = std::min(from + count, right);
             int lit = end, past = start;
-            uchar* row = clipAt(y, window.left());
+            uchar* bytes = inside + qsizetype(row) * width;
             for (int x = start; x < end; ++x) {
                 const uint c = coverageOf(sums[x - from], winding);
-                row[x - window.left()] = uchar(c);
+                bytes[x - left] = uchar(c);
                 if (c != 0) {
                     lit = std::min(lit, x);
                     past = x + 1;
                 }
             }
             if (lit >= past) return;
-            auto& [first, last] = clip.stretches[size_t(y - window.top())];
+            auto& [first, last] = stretches[row];
             first = std::min(first, lit);
             last = std::max(last, past);
         },
