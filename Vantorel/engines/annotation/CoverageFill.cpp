@@ -1724,7 +1724,8 @@ void blendClippedSse2(uint* target, const float* sums, uint coverage, const ucha
     for (int i = 0; i < count; i += 4) {
         const int n = std::min(4, count - i);
         uint32_t bytes = 0;
-        std::memcpy(&bytes, inside + i, size_t(n));
+        std::memcpy(&bytes, inside + i, 4);
+        if (n < 4) bytes &= (uint32_t(1) << (8 * n)) - 1;
         if (bytes == 0) continue;
         const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero);
         const __m128i c = clippedCoverage(sums ? coverageOf(_mm_loadu_ps(sums + i), winding) : constant, m);
@@ -1741,13 +1742,22 @@ VANTOREL_AVX2 void blendClippedAvx2(uint* target, const float* sums, uint covera
     const __m256i zero = _mm256_setzero_si256(),
                   colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), zero),
                   constant = _mm256_set1_epi32(static_cast<int>(coverage));
+    // A whole run within the shape, where the stroke covers all: what the sums' loop gives there.
+    const bool plainInside = !sums && coverage == 255 && (clear || qAlpha(solid) == 255);
+    const __m256i inside255 = _mm256_set1_epi32(clear ? 0 : static_cast<int>(solid));
     for (int i = 0; i < count; i += 8) {
         const int n = std::min(8, count - i);
+        // The clip's rows are followed by spare bytes: eight are read at once, those past the
+        // count dropped.
         uint64_t bytes = 0;
-        if (n == 8) std::memcpy(&bytes, inside + i, 8);
-        else std::memcpy(&bytes, inside + i, size_t(n));
+        std::memcpy(&bytes, inside + i, 8);
+        if (n < 8) bytes &= (uint64_t(1) << (8 * n)) - 1;
         // Most of a stroke lies outside the shape or wholly within it.
         if (bytes == 0) continue;
+        if (plainInside && n == 8 && bytes == ~uint64_t(0)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), inside255);
+            continue;
+        }
         const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
         const __m256i c = clippedCoverage(sums ? coverageOf(_mm256_loadu_ps(sums + i), winding) : constant, m);
         const auto put = [&](__m256i d) VANTOREL_AVX2 { return clear ? clearedBy(d, c) : overCovered(d, colour, colour, c); };
@@ -1762,13 +1772,12 @@ VANTOREL_AVX2 void blendClippedAvx2(uint* target, const float* sums, uint covera
     }
 }
 
-void blendClipped(uint* target, const float* sums, uint coverage, const uchar* inside, int count, uint solid,
-                  bool winding, bool clear) {
-    if (avx2Loops()) return blendClippedAvx2(target, sums, coverage, inside, count, solid, winding, clear);
-    blendClippedSse2(target, sums, coverage, inside, count, solid, winding, clear);
-}
+// With `taking`, the source pixels put down are cleared (a picture drawn for the purpose, cleared
+// while its rows are at hand instead of in a pass of its own).
+template <bool taking> using FadedSource = std::conditional_t<taking, uint*, const uint*>;
 
-void blendFadedSse2(uint* target, const uint* source, int count, uint alpha) {
+template <bool taking>
+void blendFadedSse2(uint* target, FadedSource<taking> source, int count, uint alpha) {
     const __m128i zero = _mm_setzero_si128(), c = _mm_set1_epi32(static_cast<int>(alpha));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -1776,11 +1785,16 @@ void blendFadedSse2(uint* target, const uint* source, int count, uint alpha) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
                          overCovered(d, _mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero), c));
+        if constexpr (taking) _mm_storeu_si128(reinterpret_cast<__m128i*>(source + i), zero);
     }
-    for (; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
+    for (; i < count; ++i) {
+        target[i] = overAt(target[i], source[i], alpha);
+        if constexpr (taking) source[i] = 0;
+    }
 }
 
-VANTOREL_AVX2 void blendFadedAvx2(uint* target, const uint* source, int count, uint alpha) {
+template <bool taking>
+VANTOREL_AVX2 void blendFadedAvx2(uint* target, FadedSource<taking> source, int count, uint alpha) {
     const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(alpha));
     const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
         return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
@@ -1792,22 +1806,36 @@ VANTOREL_AVX2 void blendFadedAvx2(uint* target, const uint* source, int count, u
         // Clear pixels leave what is there: a marker's layer is mostly clear.
         if (_mm256_testz_si256(s, s)) continue;
         _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
+        if constexpr (taking) _mm256_storeu_si256(reinterpret_cast<__m256i*>(source + i), zero);
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
         _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), s));
+        if constexpr (taking) _mm256_maskstore_epi32(reinterpret_cast<int*>(source + i), lanes, zero);
+    }
+}
+
+template <bool taking>
+void blendFaded(uint* target, FadedSource<taking> source, int count, uint alpha) {
+    freshRegisters();
+    if (avx2Loops()) return blendFadedAvx2<taking>(target, source, count, alpha);
+    if (!scalarLoops()) return blendFadedSse2<taking>(target, source, count, alpha);
+    for (int i = 0; i < count; ++i) {
+        target[i] = overAt(target[i], source[i], alpha);
+        if constexpr (taking) source[i] = 0;
     }
 }
 
 } // namespace
 
 void blendPixelsFaded(uint* target, const uint* source, int count, uint alpha) {
-    freshRegisters();
-    if (avx2Loops()) return blendFadedAvx2(target, source, count, alpha);
-    if (!scalarLoops()) return blendFadedSse2(target, source, count, alpha);
-    for (int i = 0; i < count; ++i) target[i] = overAt(target[i], source[i], alpha);
+    blendFaded<false>(target, source, count, alpha);
+}
+
+void blendPixelsFadedTaking(uint* target, uint* source, int count, uint alpha) {
+    blendFaded<true>(target, source, count, alpha);
 }
 
 namespace {
@@ -1828,6 +1856,7 @@ struct ClipMask {
 // A marker's rim is cut twice within one ring, and the rings are drawn again frame after frame:
 // the clips last made are kept, up to this many bytes of them a thread.
 constexpr size_t kKeptClipBytes = size_t(4) << 20;
+constexpr size_t kClipSpare = 8;
 
 void clipKey(std::vector<double>& key, const QPainterPath& within, const QTransform& t, const QSize& picture) {
     key.clear();
@@ -1864,18 +1893,22 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     while (held > kKeptClipBytes && !kept.empty()) {
         const auto oldest = std::min_element(kept.begin(), kept.end(), byUse);
         held -= oldest->inside.size();
-        kept.erase(oldest);
+        // The kept clips' order is of no account: the last takes the place of the one that goes,
+        // and none of those between moves.
+        if (oldest != kept.end() - 1) *oldest = std::move(kept.back());
+        kept.pop_back();
     }
     ClipMask& clip = kept.emplace_back();
     clip.key = key;
     clip.window = window;
     clip.used = uses;
-    clip.inside.assign(bytes, 0);
+    // Spare bytes past the last row let the pixel loops read a row's last few bytes eight at once.
+    clip.inside.assign(bytes + kClipSpare, 0);
     clip.stretches.assign(size_t(window.height()), {window.right() + 1, window.left()});
     const auto clipAt = [&](int y, int x) {
         return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
     };
-    clip.any = rasterise(painter, image, within, nullptr, [&](int y, int from, int to, uint c) {
+    const auto put = [&](int y, int from, int to, uint c) {
         if (y < window.top() || y > window.bottom()) return;
         from = std::max(from, window.left());
         to = std::min(to, window.right() + 1);
@@ -1884,7 +1917,48 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
         auto& [first, past] = clip.stretches[size_t(y - window.top())];
         first = std::min(first, from);
         past = std::max(past, to);
-    });
+    };
+    if (scalarLoops()) {
+        clip.any = rasterise(painter, image, within, nullptr, put);
+        return clip;
+    }
+    // The same coverage, the cells edges touched taken a span at a time: one run a cell costs
+    // more than the cell.
+    QRect cover;
+    bool winding = false;
+    Coverage* coverage = edgesOf(painter, image, within, nullptr, cover, winding);
+    clip.any = coverage != nullptr;
+    if (!coverage) return clip;
+    // Values held for the whole shape, which the spans would otherwise look up again each.
+    const int top = window.top() - cover.top(), rows = window.height(), shift = cover.left();
+    const int left = window.left(), right = window.right() + 1, width = window.width();
+    uchar* inside = clip.inside.data();
+    std::pair<int, int>* stretches = clip.stretches.data();
+    coverage->sweepSpans(
+        winding,
+        [=](int y, int from, int count, const float* sums) {
+            const int row = y - top; // of the window
+            if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows)) return;
+            from += shift;
+            const int start = std::max(from, left), end = std::min(from + count, right);
+            int lit = end, past = start;
+            uchar* bytes = inside + qsizetype(row) * width;
+            for (int x = start; x < end; ++x) {
+                const uint c = coverageOf(sums[x - from], winding);
+                bytes[x - left] = uchar(c);
+                if (c != 0) {
+                    lit = std::min(lit, x);
+                    past = x + 1;
+                }
+            }
+            if (lit >= past) return;
+            auto& [first, last] = stretches[row];
+            first = std::min(first, lit);
+            last = std::max(last, past);
+        },
+        [&](int y, int from, int to, uint c) {
+            if (c != 0) put(cover.top() + y, cover.left() + from, cover.left() + to, c);
+        });
     return clip;
 }
 
@@ -1910,19 +1984,29 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     if (!scalarLoops()) {
         QRect cover;
         bool winding = false;
-        Coverage* coverage = edgesOf(painter, *image, path, &pen, cover, winding);
+        // The stroke's rows below the clip's are not walked: each row's coverage is worked out
+        // from the rows above it alone, the same as over the whole picture. (Rows above, or
+        // columns either side, would move where each edge's walk starts.)
+        const QImage above(image->constBits(), image->width(), window.bottom() + 1, image->bytesPerLine(), image->format());
+        Coverage* coverage = edgesOf(painter, above, path, &pen, cover, winding);
         if (!coverage) return true;
-        // The stroke's cells and the stretches between them, cut to the clip's window.
-        const auto put = [&](int y, int from, int to, const float* sums, uint c) {
-            y += cover.top();
-            if (y < window.top() || y > window.bottom()) return;
-            from += cover.left();
-            to += cover.left();
-            const auto [first, past] = clip.stretches[size_t(y - window.top())];
-            const int start = std::max(from, first), end = std::min(to, past);
+        // The stroke's cells and the stretches between them, cut to the clip's window: a few
+        // pixels at a time, from values held here rather than looked up again for each.
+        const auto blend = avx2Loops() ? &blendClippedAvx2 : &blendClippedSse2;
+        const int top = window.top() - cover.top(), rows = window.height(), shift = cover.left();
+        const int clipWidth = window.width(), clipLeft = window.left();
+        const std::pair<int, int>* stretches = clip.stretches.data();
+        const uchar* inside = clip.inside.data();
+        uint* origin = pixels + cover.top() * line;
+        const auto put = [=](int y, int from, int to, const float* sums, uint c) {
+            const int row = y - top; // of the clip's window
+            if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows)) return;
+            from += shift;
+            const auto [first, past] = stretches[row];
+            const int start = std::max(from, first), end = std::min(to + shift, past);
             if (start >= end) return;
-            blendClipped(pixels + y * line + start, sums ? sums + (start - from) : nullptr, c, clipAt(y, start),
-                         end - start, solid, winding, clear);
+            blend(origin + y * line + start, sums ? sums + (start - from) : nullptr, c,
+                  inside + qsizetype(row) * clipWidth + (start - clipLeft), end - start, solid, winding, clear);
         };
         coverage->sweepSpans(
             winding, [&](int y, int from, int count, const float* sums) { put(y, from, from + count, sums, 0); },

@@ -37,6 +37,8 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
 // scaled by `alpha` (0…255), as the painter blends a picture drawn at a whole pixel at an opacity
 // below one (its alpha is (int(256 × opacity) × 255) >> 8).
 void blendPixelsFaded(unsigned int* target, const unsigned int* source, int count, unsigned int alpha);
+// The same, leaving the source clear: for a picture drawn anew for each putting down.
+void blendPixelsFadedTaking(unsigned int* target, unsigned int* source, int count, unsigned int alpha);
 
 // The pixels the painter gives a linear gradient that fills a picture of a size with `brush`
 // placed by `placement` at `opacity` (as CompositionMode_Source writes them), worked out for

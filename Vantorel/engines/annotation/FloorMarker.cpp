@@ -160,20 +160,29 @@ MarkerPictureStore& markerPictures() {
     return store;
 }
 
-// A picture of at least `pixels` at `ratio` for the markers this thread draws.
-QImage& scratchLayer(QSize pixels, qreal ratio) {
-    thread_local QImage scratch;
-    if (scratch.width() < pixels.width() || scratch.height() < pixels.height() || scratch.devicePixelRatio() != ratio) {
-        scratch = QImage(pixels.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
-        scratch.setDevicePixelRatio(ratio);
+// A picture of at least `pixels` at `ratio` for the markers this thread draws, and the part of it
+// an earlier marker may have left lit (a marker put down by composite() leaves its part clear).
+struct ScratchLayer {
+    QImage image;
+    QRect lit;
+};
+
+ScratchLayer& scratchLayer(QSize pixels, qreal ratio) {
+    thread_local ScratchLayer scratch;
+    QImage& image = scratch.image;
+    if (image.width() < pixels.width() || image.height() < pixels.height() || image.devicePixelRatio() != ratio) {
+        image = QImage(pixels.expandedTo(image.size()), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        scratch.lit = image.rect();
     }
     return scratch;
 }
 
 // Puts rows of a layer on the painter's picture over `device` at the painter's opacity times
 // `opacity`, with the pixels drawImage gives there: runs(put) calls put(y, x, pixels, count) for
-// each stretch of the layer's rows to put down. False where only the painter can.
-template <class Runs>
+// each stretch of the layer's rows to put down. With `taking`, the pixels are cleared as they are
+// put down. False where only the painter can.
+template <bool taking = false, class Runs>
 bool composite(QPainter& painter, const QRect& device, double opacity, const Runs& runs) {
     QPaintDevice* target = painter.device();
     if (target->devType() != QInternal::Image || painter.hasClipping() ||
@@ -186,21 +195,34 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
         return false;
     // The raster engine's opacity in 256ths, rounded down, and its blend's alpha from it.
     const int opacity256 = static_cast<int>(std::clamp(painter.opacity() * opacity, 0.0, 1.0) * 256);
-    if (opacity256 == 0) return true;
+    if (opacity256 == 0) {
+        if constexpr (taking) runs([](int, int, uint* source, int count) { std::fill_n(source, count, 0u); });
+        return true;
+    }
     const uint alpha = static_cast<uint>(opacity256 * 255) >> 8;
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
-    runs([&](int y, int x, const uint* source, int count) {
+    runs([&](int y, int x, auto* source, int count) {
         uint* row = pixels + (device.top() + y) * line + device.left() + x;
-        if (opacity256 >= 256) blendPixels(row, source, count);
-        else blendPixelsFaded(row, source, count, alpha);
+        if constexpr (taking) {
+            if (opacity256 < 256) return blendPixelsFadedTaking(row, source, count, alpha);
+            blendPixels(row, source, count);
+            std::fill_n(source, count, 0u);
+        } else {
+            if (opacity256 >= 256) blendPixels(row, source, count);
+            else blendPixelsFaded(row, source, count, alpha);
+        }
     });
     return true;
 }
 
-bool composite(QPainter& painter, const QRect& device, const QImage& layer, double opacity) {
-    return composite(painter, device, opacity, [&](const auto& put) {
-        for (int y = 0; y < device.height(); ++y) put(y, 0, reinterpret_cast<const uint*>(layer.constScanLine(y)), device.width());
+// A marker's layer drawn anew, put down and left clear for the next.
+bool compositeTaking(QPainter& painter, const QRect& device, QImage& layer, double opacity) {
+    // The painter's pixels are written in place, as the raster engine writes them.
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(layer.constBits()));
+    const qsizetype line = layer.bytesPerLine() / 4;
+    return composite<true>(painter, device, opacity, [&](const auto& put) {
+        for (int y = 0; y < device.height(); ++y) put(y, 0, pixels + y * line, device.width());
     });
 }
 
@@ -374,7 +396,8 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
                           bool animated, const QColor& color, double phase, double opacity) {
     const QRectF clip = box.adjusted(-kLayerMargin, -kLayerMargin, kLayerMargin, kLayerMargin);
     const QTransform world = painter.worldTransform();
-    const QRect device = world.mapRect(clip).toAlignedRect().intersected(QRect(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height())));
+    const QRect placed = world.mapRect(clip).toAlignedRect();
+    const QRect device = placed.intersected(QRect(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height())));
     if (device.isEmpty() || opacity <= 0) return;
 
     // Pixels the marker clears must not clear the picture beneath: it draws on its own layer,
@@ -395,10 +418,19 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         whole.setDevicePixelRatio(ratio);
     } else {
         // Drawn into the top left of a picture kept for the purpose, which spares making a
-        // picture and its paint engine each time.
-        QImage& layerImage = scratchLayer(pixels, ratio);
-        for (int y = 0; y < pixels.height(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(layerImage.scanLine(y)), pixels.width(), QRgb(0));
+        // picture and its paint engine each time; only what an earlier marker left lit there is
+        // cleared.
+        ScratchLayer& scratch = scratchLayer(pixels, ratio);
+        QImage& layerImage = scratch.image;
+        const QRect used(QPoint(0, 0), pixels);
+        if (const QRect stale = scratch.lit & used; !stale.isEmpty()) {
+            auto* bits = reinterpret_cast<QRgb*>(layerImage.bits());
+            const qsizetype line = layerImage.bytesPerLine() / 4;
+            for (int y = stale.top(); y <= stale.bottom(); ++y) std::fill_n(bits + y * line + stale.left(), stale.width(), QRgb(0));
+        }
+        // Where the picture's sides cut the layer, or its pixels are not the device's, the marker
+        // may reach past it.
+        scratch.lit |= device == placed && ratio == 1 ? used : layerImage.rect();
         {
             QPainter on(&layerImage);
             on.setRenderHints(painter.renderHints());
@@ -416,7 +448,10 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         layer = &layerImage;
         if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
             store.keep(key, std::make_shared<const LitPixels>(LitPixels::of(layerImage, pixels)));
-        if (composite(painter, device, layerImage, opacity)) return;
+        if (compositeTaking(painter, device, layerImage, opacity)) {
+            if (used.contains(scratch.lit)) scratch.lit = QRect();
+            return;
+        }
     }
     painter.save();
     painter.resetTransform();

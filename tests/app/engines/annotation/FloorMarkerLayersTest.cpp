@@ -183,6 +183,55 @@ TEST(FloorMarkerLayers, ALayerShowsTheMarkerDrawnInItsPlace) {
     FloorMarkerPictures::forget();
 }
 
+// The layers a thread draws anew one after another share one picture: each shows what it shows
+// drawn first on a thread of its own, after markers that reached past the picture's sides, were
+// put down by the painter, vanished at no opacity, or were larger or smaller.
+TEST(FloorMarkerLayers, LayersDrawnOneAfterAnotherShowWhatEachShowsAlone) {
+    struct Case {
+        const char* what;
+        QRectF box;
+        double turn, scale, opacity;
+        bool clipped;
+    };
+    const std::vector<Case> cases = {
+        {"larger than the rest", {15.6, 12.2, 170, 70}, 21, 1.05, 0.9, false},
+        {"over the right and bottom sides", {90.4, 50.7, 160, 64}, 8, 1.3, 0.8, false},
+        {"small within", {30.2, 30.9, 60, 24}, 0, 1, 1, false},
+        {"put down by the painter", {20.5, 20.5, 150, 60}, -5, 1, 0.7, true},
+        {"vanishing", {10.1, 15.3, 170, 70}, 3, 1.1, 0.001, false},
+        {"turned", {25.6, 18.2, 150, 60}, 21, 1.05, 0.9, false},
+        {"over the left and top sides", {-40.3, -20.8, 150, 60}, 0, 1, 1, false},
+        {"at half size", {40.7, 35.1, 150, 60}, 0, 0.5, 0.6, false},
+    };
+    const auto draw = [](const Case& c) {
+        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qPremultiply(qRgba(x, y * 2, 90, (x * 29 + y * 71) % 256)));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (c.clipped) painter.setClipRect(picture.rect());
+        painter.translate(c.box.center());
+        painter.rotate(c.turn);
+        painter.scale(c.scale, c.scale);
+        painter.translate(-c.box.center());
+        const FloorMarkerLayersUnkept moving(true);
+        drawFloorMarkerLayer(painter, c.box, kStroke, FloorMarkerShape::ring, true, kColour, 0.1, c.opacity);
+        return picture;
+    };
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    for (const PixelLoops loops : {PixelLoops::scalar, PixelLoops::widest}) {
+        usePixelLoops(loops);
+        std::vector<QImage> alone;
+        for (const Case& c : cases) std::thread([&] { alone.push_back(draw(c)); }).join();
+        std::thread([&] {
+            for (size_t i = 0; i < cases.size(); ++i)
+                EXPECT_TRUE(draw(cases[i]) == alone[i]) << cases[i].what << ", pixel loops " << static_cast<int>(loops);
+        }).join();
+    }
+}
+
 // A kept picture holds its lit pixels in runs that start and end on lit pixels, take in gaps of
 // up to 16 clear pixels and end before longer ones, and give the picture back whole: over rows
 // whose stretches and gaps fall on and about the lengths the runs are found in, and over sparse
