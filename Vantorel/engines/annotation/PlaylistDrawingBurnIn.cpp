@@ -11,6 +11,8 @@
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 
+#include <cstring>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,11 +34,12 @@ template <typename... Values> void appendBytes(std::string& key, const Values&..
 // by itself (the same before its span and after it, where its picture is still), and where and
 // how the painter puts it.
 std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
-    const std::string data = AnnotationDataText::text(a); // the stored data, then the row's own columns
-    std::string key;
-    key.reserve(data.size() + 160);
-    appendBytes(key, data.size()); // its length first, so that no two keys run into each other
-    key += data;
+    // Made in a buffer that is kept, then copied out at its exact size, as kept pictures hold it.
+    thread_local std::string key;
+    key.assign(sizeof(size_t), '\0'); // the data's length first, so that no two keys run into each other
+    AnnotationDataText::appendKey(key, a); // the stored data, then the row's own columns
+    const size_t length = key.size() - sizeof(size_t);
+    std::memcpy(key.data(), &length, sizeof(length));
     appendBytes(key, a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
     const QTransform w = painter.worldTransform();
     appendBytes(key, w.m11(), w.m12(), w.m13(), w.m21(), w.m22(), w.m23(), w.m31(), w.m32(), w.m33(),
