@@ -3,6 +3,7 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -47,6 +48,7 @@ void DrawingSpriteCache::clear() {
     lastPlace_.clear();
     refused_.clear();
     bytes_ = 0;
+    remembered_ = 0;
 }
 
 void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
@@ -58,13 +60,12 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return paint(painter);
 
-    const auto blit = [&painter](const Sprite& sprite) { putDown(painter, sprite); };
     ++uses_;
     if (const auto it = index_.find(key); it != index_.end()) {
         it->second->lastUse = uses_;
         order_.splice(order_.begin(), order_, it->second);
         lastKey_[drawingId] = key;
-        return blit(*it->second);
+        return putDown(painter, *it->second, true);
     }
     if (lastKey_.size() > kRememberedDrawings) lastKey_.clear();
     std::string& last = lastKey_[drawingId];
@@ -78,7 +79,7 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
     sprite.key = key;
     sprite.lastUse = uses_;
     if (!render(painter, bounds, paint, sprite)) return paint(painter);
-    blit(sprite);
+    putDown(painter, sprite, false); // not kept yet: it remembers nothing
     if (!makeRoom(sprite.bytes())) {
         if (refused_.size() > kRememberedDrawings) refused_.clear();
         refused_.insert(key);
@@ -119,7 +120,7 @@ bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const s
     return false;
 }
 
-void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
+void DrawingSpriteCache::putDown(QPainter& painter, Sprite& sprite, bool remember) {
     QPaintDevice* device = painter.device();
     auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     if (!image || image->format() != QImage::Format_ARGB32_Premultiplied) {
@@ -136,6 +137,35 @@ void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
     const int width = image->width(), height = image->height();
+    const size_t count = sprite.lit.pixels.size();
+    // A still drawing mostly lies over what it lay over the frame before: what came of it then
+    // comes of it again, for the cost of comparing and copying instead of blending. A picture
+    // partly off the frame is blended as it comes.
+    const bool within = QRect(0, 0, width, height).contains(QRect(sprite.origin, sprite.lit.size));
+    const bool compare = remember && within && sprite.beneath.size() == count;
+    if (remember && within && !compare && remembered_ + 2 * qsizetype(count * sizeof(QRgb)) <= budget_ / 2) {
+        sprite.beneath = std::vector<QRgb>(count);
+        sprite.result = std::vector<QRgb>(count);
+        remembered_ += sprite.rememberedBytes();
+    }
+    if (remember && within && sprite.beneath.size() == count) {
+        QRgb* beneath = sprite.beneath.data();
+        QRgb* result = sprite.result.data();
+        sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
+            uint* target = pixels + (sprite.origin.y() + run.y) * line + sprite.origin.x() + run.x;
+            const size_t bytes = size_t(run.length) * sizeof(QRgb);
+            if (compare && std::memcmp(target, beneath, bytes) == 0) {
+                std::memcpy(target, result, bytes);
+            } else {
+                std::memcpy(beneath, target, bytes);
+                blendPixels(target, from, run.length);
+                std::memcpy(result, target, bytes);
+            }
+            beneath += run.length;
+            result += run.length;
+        });
+        return;
+    }
     sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
         const int y = sprite.origin.y() + run.y;
         int x = sprite.origin.x() + run.x, length = run.length, skip = 0;
@@ -162,6 +192,7 @@ bool DrawingSpriteCache::makeRoom(qsizetype bytes) {
     while (!order_.empty() && bytes_ + bytes > budget_) {
         if (uses_ - order_.back().lastUse < recent) return false;
         bytes_ -= order_.back().bytes();
+        remembered_ -= order_.back().rememberedBytes();
         index_.erase(order_.back().key);
         order_.pop_back();
         refused_.clear();
