@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -33,6 +35,34 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
         for (int y = 0; y < h; ++y)
             if (lit(w - 1, y)) return true;
     return false;
+}
+
+// How many of a run's first pixels lie over what they lay over before (`beneath`), their results
+// copied from `result` on the way, eight at a time where the processor can: the rest is blended.
+__attribute__((target("avx2"))) int copyWhileAlikeAvx2(uint* target, const QRgb* beneath, const QRgb* result, int count) {
+    const __m256i all = _mm256_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beneath + i));
+        if (!_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(at), was), all)) return i;
+        _mm256_storeu_si256(at, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(result + i)));
+    }
+    if (i == count) return i;
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* at = reinterpret_cast<int*>(target + i);
+    const __m256i was = _mm256_maskload_epi32(reinterpret_cast<const int*>(beneath + i), lanes);
+    if (!_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_maskload_epi32(at, lanes), was), all)) return i;
+    _mm256_maskstore_epi32(at, lanes, _mm256_maskload_epi32(reinterpret_cast<const int*>(result + i), lanes));
+    return count;
+}
+
+int copyWhileAlike(uint* target, const QRgb* beneath, const QRgb* result, int count) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return copyWhileAlikeAvx2(target, beneath, result, count);
+    int i = 0;
+    for (; i < count && target[i] == beneath[i]; ++i) target[i] = result[i];
+    return i;
 }
 
 QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
@@ -153,13 +183,12 @@ void DrawingSpriteCache::putDown(QPainter& painter, Sprite& sprite, bool remembe
         QRgb* result = sprite.result.data();
         sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
             uint* target = pixels + (sprite.origin.y() + run.y) * line + sprite.origin.x() + run.x;
-            const size_t bytes = size_t(run.length) * sizeof(QRgb);
-            if (compare && std::memcmp(target, beneath, bytes) == 0) {
-                std::memcpy(target, result, bytes);
-            } else {
-                std::memcpy(beneath, target, bytes);
-                blendPixels(target, from, run.length);
-                std::memcpy(result, target, bytes);
+            const int alike = compare ? copyWhileAlike(target, beneath, result, run.length) : 0;
+            if (alike < run.length) {
+                const size_t bytes = size_t(run.length - alike) * sizeof(QRgb);
+                std::memcpy(beneath + alike, target + alike, bytes);
+                blendPixels(target + alike, from + alike, run.length - alike);
+                std::memcpy(result + alike, target + alike, bytes);
             }
             beneath += run.length;
             result += run.length;
