@@ -21,14 +21,16 @@ namespace vantorel {
 
 // Pictures of drawings that look the same from one frame to the next, so that a frame puts each
 // still drawing down as one picture instead of filling its shapes again. A picture is kept by a
-// key naming everything the drawing's look depends on (its data, the time where it moves by
-// itself, the painter's transform, opacity and hints): any change makes a new key. A drawing is
+// key naming everything the drawing's look depends on (its data, how far it has moved by itself,
+// the painter's transform, opacity and hints): any change makes a new key. A drawing is
 // pictured once it looked the same two frames running, so one that moves every frame (keyframes
 // playing, a run, a turning marker) is drawn directly and costs no picture. Past a byte budget the
 // least lately used pictures go first, but never one put down since the frame before: a scene
 // whose still drawings outgrow the budget draws the rest directly instead of making pictures that
 // push each other out every frame. Pictures are kept without their clear pixels and put down
-// with the pixels the painter gives them. One per surface; not for two threads at once.
+// with the pixels the painter gives them; a kept picture also remembers, outside the budget (up
+// to half as much again), what it was put down over and what came of it, so that over the same
+// pixels it is copied instead of blended. One per surface; not for two threads at once.
 class DrawingSpriteCache {
 public:
     static constexpr qsizetype kDefaultBudgetBytes = 96 * 1024 * 1024;
