@@ -30,14 +30,16 @@ namespace {
 using nlohmann::json;
 
 // Compact JSON appended to a string, in the exact form nlohmann's dump() gives. Callers write
-// each object's keys in sorted order themselves.
+// each object's keys in sorted order themselves. With numbers as bytes, each number is a mark no
+// JSON text holds and its eight bytes instead: the text can be read back from it, so two drawings
+// alike in it are alike in their text, and it costs no number printing.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string& out) : out_(out) {}
+    explicit JsonWriter(std::string& out, bool numbersAsBytes = false) : out_(out), numbersAsBytes_(numbersAsBytes) {}
 
-    JsonWriter& open() { return raw('{'); }
+    JsonWriter& open() { return opening('{'); }
     JsonWriter& close() { return raw('}'); }
-    JsonWriter& openList() { return raw('['); }
+    JsonWriter& openList() { return opening('['); }
     JsonWriter& closeList() { return raw(']'); }
     // Starts the next list element.
     JsonWriter& element() {
@@ -53,6 +55,11 @@ public:
     }
 
     JsonWriter& number(double value) {
+        if (numbersAsBytes_) {
+            out_ += kNumberMark;
+            out_.append(reinterpret_cast<const char*>(&value), sizeof(value));
+            return *this;
+        }
         if (!std::isfinite(value)) {
             out_ += "null";
             return *this;
@@ -107,13 +114,27 @@ public:
 private:
     JsonWriter& raw(char c) {
         out_ += c;
+        opened_ = false;
         return *this;
     }
+    JsonWriter& opening(char c) {
+        out_ += c;
+        opened_ = true;
+        return *this;
+    }
+    // A comma before every member and element but a container's first; told by what was written
+    // last, not by the last byte, which may be a number's.
     void separate() {
-        if (!out_.empty() && out_.back() != '{' && out_.back() != '[') out_ += ',';
+        if (!opened_) out_ += ',';
+        opened_ = false;
     }
 
+    // A control character: JSON text writes it escaped, never as itself.
+    static constexpr char kNumberMark = '\x01';
+
     std::string& out_;
+    bool numbersAsBytes_;
+    bool opened_ = true; // nothing written since the container opened (or at all)
 };
 
 void writeKeyframe(JsonWriter& w, const Keyframe& k, bool withIdAndPlayers) {
@@ -390,6 +411,14 @@ json kindData(const Annotation& a) {
     return data;
 }
 
+void writeData(std::string& out, const Annotation& a, bool numbersAsBytes) {
+    JsonWriter w(out, numbersAsBytes);
+    w.open();
+    writeShared(w, a);
+    writeKindMembers(w, a);
+    w.close();
+}
+
 } // namespace
 
 std::string AnnotationDataText::text(const Annotation& a) {
@@ -397,13 +426,11 @@ std::string AnnotationDataText::text(const Annotation& a) {
     // drawing, and no spare capacity held by thousands of rows.
     thread_local std::string buffer;
     buffer.clear();
-    JsonWriter w(buffer);
-    w.open();
-    writeShared(w, a);
-    writeKindMembers(w, a);
-    w.close();
+    writeData(buffer, a, false);
     return buffer;
 }
+
+void AnnotationDataText::appendKey(std::string& key, const Annotation& a) { writeData(key, a, true); }
 
 json AnnotationDataText::object(const Annotation& a) {
     std::optional<CourtCalibration> calibration;

@@ -16,4 +16,13 @@ std::optional<std::pair<int64_t, int64_t>> animationSpan(const Annotation& a) {
     return std::nullopt;
 }
 
+std::optional<double> animationProgress(const Annotation& a, double atMs) {
+    if (!animationSpan(a)) return std::nullopt;
+    switch (a.kind()) {
+    case AnnotationKind::playerMove: return static_cast<const PlayerMoveAnnotation&>(a).runFraction(atMs);
+    case AnnotationKind::curve: return static_cast<const CurveAnnotation&>(a).drawOnProgress(atMs);
+    default: return atMs; // a kind whose picture follows the time otherwise: the time itself
+    }
+}
+
 } // namespace vantorel

@@ -30,5 +30,9 @@ struct DrawingFrame {
 // The time range in which a drawing moves by itself (a player move's run, a curve's draw-on);
 // none for drawings that are still unless keyframes move them.
 std::optional<std::pair<int64_t, int64_t>> animationSpan(const Annotation& annotation);
+// How far a drawing with an animation span has come by `atMs` (a run's fraction, a curve's
+// draw-on): its own picture follows the time only through this, so that it is one picture at every
+// time before the span and one at every time after it. None for drawings without a span.
+std::optional<double> animationProgress(const Annotation& annotation, double atMs);
 
 } // namespace vantorel

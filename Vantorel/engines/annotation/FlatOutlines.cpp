@@ -68,15 +68,17 @@ double flatteningScale(double scale, bool dashed) {
     return std::exp2(std::ceil(std::log2(scale) * 4) / 4);
 }
 
+// One multiply a value and a full mix at the end: keys are compared whole on a hit, so the hash
+// need only spread them over the table.
 uint64_t hashOf(const std::vector<double>& key) {
     uint64_t h = 0x9e3779b97f4a7c15ULL ^ key.size();
     for (const double v : key) {
-        uint64_t x = std::bit_cast<uint64_t>(v) + 0x9e3779b97f4a7c15ULL + h;
-        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-        h = x ^ (x >> 31);
+        h = (h ^ std::bit_cast<uint64_t>(v)) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 29;
     }
-    return h;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
 }
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
@@ -148,7 +150,7 @@ private:
 class OutlineCache {
 public:
     const FlatOutline& outline(const QPainterPath& path, const QPen* pen, double scale) {
-        const bool straight = !curved(path);
+        const bool straight = !makeKey(key_, path, pen);
         const bool dashed = pen && pen->style() != Qt::SolidLine;
         // Dashes along straight segments fall at the same lengths at any scale; along curves,
         // where the curve flattened at the scale puts them.
@@ -157,7 +159,7 @@ public:
         // round caps and joins at the scale itself: flattened finer, they come out further off.
         const bool curvedOutline = !straight || (pen && !straightStroke(*pen));
         const double at = curvedOutline ? flatteningScale(scale, dashed) : 0;
-        makeKey(key_, path, pen, at, dashesAtScale ? scale : 0);
+        setScales(key_, pen, at, dashesAtScale ? scale : 0);
         if (Entry* kept = find(key_)) return kept->outline;
         Entry entry;
         entry.key = key_;
@@ -180,7 +182,8 @@ private:
 
     // A dashed pen's stroke of a straight path, which is the same at any scale.
     QPainterPath keptStroke(const QPainterPath& path, const QPen& pen) {
-        makeKey(strokeKey_, path, &pen, 0, 0, true);
+        makeKey(strokeKey_, path, &pen, true);
+        setScales(strokeKey_, &pen, 0, 0);
         if (Entry* kept = find(strokeKey_)) return kept->stroke;
         Entry entry;
         entry.key = strokeKey_;
@@ -212,30 +215,47 @@ private:
     }
 
     // Everything the outline (or the unflattened stroke) depends on, bit for bit: the path's
-    // elements and fill rule, the pen, the flattening scale and, for dashes, the scale they are
-    // measured at.
-    static void makeKey(std::vector<double>& key, const QPainterPath& path, const QPen* pen, double at, double dashScale,
-                        bool unflattened = false) {
-        key.clear();
-        key.push_back(static_cast<double>(path.fillRule()) + (unflattened ? 2 : 0));
-        key.push_back(at);
+    // elements and fill rule, the pen, and (set once the curves are known) the flattening scale
+    // and, for dashes, the scale they are measured at. Whether the path has curves.
+    static bool makeKey(std::vector<double>& key, const QPainterPath& path, const QPen* pen, bool unflattened = false) {
+        QList<qreal> pattern;
+        if (pen && pen->style() != Qt::SolidLine) pattern = pen->dashPattern();
+        const int elements = path.elementCount();
+        const size_t head = pen ? 8 + (pen->style() != Qt::SolidLine ? 2 + size_t(pattern.size()) : 0) : 3;
+        key.resize(head + 3 * size_t(elements));
+        double* k = key.data();
+        k[0] = static_cast<double>(path.fillRule()) + (unflattened ? 2 : 0);
+        k[1] = 0; // the flattening scale
         if (pen) {
-            key.insert(key.end(), {pen->widthF(), static_cast<double>(pen->capStyle()),
-                                   static_cast<double>(pen->joinStyle()), pen->miterLimit(),
-                                   static_cast<double>(pen->style()), dashScale});
+            k[2] = pen->widthF();
+            k[3] = static_cast<double>(pen->capStyle());
+            k[4] = static_cast<double>(pen->joinStyle());
+            k[5] = pen->miterLimit();
+            k[6] = static_cast<double>(pen->style());
+            k[7] = 0; // the dashes' scale
             if (pen->style() != Qt::SolidLine) {
-                key.push_back(pen->dashOffset());
-                const QList<qreal> pattern = pen->dashPattern();
-                key.push_back(static_cast<double>(pattern.size()));
-                key.insert(key.end(), pattern.begin(), pattern.end());
+                k[8] = pen->dashOffset();
+                k[9] = static_cast<double>(pattern.size());
+                std::copy(pattern.begin(), pattern.end(), k + 10);
             }
         } else {
-            key.push_back(-1);
+            k[2] = -1;
         }
-        for (int i = 0, n = path.elementCount(); i < n; ++i) {
+        bool curves = false;
+        for (int i = 0; i < elements; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
-            key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
+            curves |= e.isCurveTo();
+            double* at = k + head + 3 * size_t(i);
+            at[0] = static_cast<double>(e.type);
+            at[1] = e.x;
+            at[2] = e.y;
         }
+        return curves;
+    }
+
+    static void setScales(std::vector<double>& key, const QPen* pen, double at, double dashScale) {
+        key[1] = at;
+        if (pen) key[7] = dashScale;
     }
 
     void drop(std::list<Entry>::iterator it) {

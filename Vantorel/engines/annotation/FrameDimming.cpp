@@ -3,7 +3,10 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include <emmintrin.h>
 
 #include <QImage>
 #include <QPainter>
@@ -25,15 +28,76 @@ ShapeCoverage& ShapeCoverage::shared() {
     return coverage;
 }
 
+namespace {
+
+// The same points bit for bit (QPainterPath's own comparison allows a little): the same coverage.
+bool samePoints(const QPainterPath& a, const QPainterPath& b) {
+    const int n = a.elementCount();
+    if (n != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = a.elementAt(i), f = b.elementAt(i);
+        if (e.type != f.type || std::bit_cast<uint64_t>(e.x) != std::bit_cast<uint64_t>(f.x) ||
+            std::bit_cast<uint64_t>(e.y) != std::bit_cast<uint64_t>(f.y))
+            return false;
+    }
+    return true;
+}
+
+// The first x from `from` on, before `end`, whose coverage is not `value` (`end` where there is
+// none), four pixels at a time.
+int nextUnlike(const uint* row, int from, int end, uint value) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    int x = from;
+    for (; x + 4 <= end; x += 4) {
+        const __m128i alike = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), v);
+        if (const int unlike = ~_mm_movemask_ps(_mm_castsi128_ps(alike)) & 0xf) return x + std::countr_zero(unsigned(unlike));
+    }
+    while (x < end && row[x] == value) ++x;
+    return x;
+}
+
+// One past the last x before `end`, from `from` on, whose coverage is not `value` (`from` where
+// there is none).
+int lastUnlike(const uint* row, int from, int end, uint value) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    int x = end;
+    for (; x - 4 >= from; x -= 4) {
+        const __m128i alike = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 4)), v);
+        if (const int unlike = ~_mm_movemask_ps(_mm_castsi128_ps(alike)) & 0xf) return x - std::countl_zero(unsigned(unlike) << 28);
+    }
+    while (x > from && row[x - 1] == value) --x;
+    return x;
+}
+
+} // namespace
+
 void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
-    if (box == box_ && placed == shape_ && !box.isEmpty()) return;
-    box_ = box;
-    shape_ = placed;
+    ++uses_;
+    Kept& last = kept_[current_];
+    if (box == last.box && placed == last.shape && !box.isEmpty()) {
+        last.lastUse = uses_;
+        return;
+    }
+    int oldest = 0;
+    for (int i = 0; i < kKept; ++i) {
+        Kept& k = kept_[i];
+        if (i != current_ && k.box == box && !box.isEmpty() && samePoints(k.shape, placed)) {
+            k.lastUse = uses_;
+            current_ = i;
+            return;
+        }
+        if (k.lastUse < kept_[oldest].lastUse) oldest = i;
+    }
+    current_ = oldest;
+    Kept& k = kept_[oldest];
+    k.lastUse = uses_;
+    k.box = box;
+    k.shape = placed;
     if (box.isEmpty()) return;
-    if (mask_.width() < box.width() || mask_.height() < box.height())
-        mask_ = QImage(box.size().expandedTo(mask_.size()), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < box.height(); ++y) std::fill_n(reinterpret_cast<uint*>(mask_.scanLine(y)), box.width(), 0u);
-    QPainter painter(&mask_);
+    if (k.mask.width() < box.width() || k.mask.height() < box.height())
+        k.mask = QImage(box.size().expandedTo(k.mask.size()), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < box.height(); ++y) std::fill_n(reinterpret_cast<uint*>(k.mask.scanLine(y)), box.width(), 0u);
+    QPainter painter(&k.mask);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-box.left(), -box.top());
     fillShape(painter, placed, QColor(Qt::white)); // white at coverage c is c in every channel
@@ -57,34 +121,42 @@ bool fillAroundHole(QPainter& painter, const QRectF& area, const QPainterPath& h
     const int width = image->width();
     ShapeCoverage& inHole = ShapeCoverage::shared();
     inHole.cover(placed, box);
-    // Rows clear of the hole's box one run where they lie one after another.
+    // Everything between one row's last pixel of the hole and the next row's first is darkened
+    // whole: one run where the rows lie one after another. Pixels counted along the rows.
+    const auto darken = [&](qsizetype from, qsizetype to) {
+        if (line == width) return blendSolidOverFlat(pixels + from, to - from, s);
+        for (qsizetype y = from / width; y * width < to; ++y) {
+            const qsizetype left = std::max(from - y * width, qsizetype(0)), right = std::min(to - y * width, qsizetype(width));
+            blendSolidOverFlat(pixels + y * line + left, right - left, s);
+        }
+    };
     const int above = box.isEmpty() ? image->height() : box.top();
     const int below = box.isEmpty() ? image->height() : box.bottom() + 1;
-    const auto darkenRows = [&](int from, int to) {
-        if (line == width) return blendSolidOverFlat(pixels + from * line, qsizetype(to - from) * width, s);
-        for (int y = from; y < to; ++y) blendSolidOverFlat(pixels + y * line, width, s);
-    };
-    darkenRows(0, above);
-    darkenRows(below, image->height());
+    qsizetype clearFrom = 0;
     for (int y = above; y < below; ++y) {
-        uint* row = pixels + y * line;
-        blendSolidOverFlat(row, box.left(), s);
-        blendSolidOverFlat(row + box.right() + 1, width - box.right() - 1, s);
         // Within the box the area covers what the hole leaves: runs clear of it whole, its
         // edge at the rest of the pixel.
         const uint* covered = inHole.row(y) - box.left();
         const int end = box.right() + 1;
-        for (int x = box.left(); x < end;) {
-            int clear = x;
-            while (clear < end && covered[clear] == 0) ++clear;
-            blendSolid(row + x, clear - x, s);
-            for (x = clear; x < end && covered[x] != 0; ++x) {
+        const int first = nextUnlike(covered, box.left(), end, 0);
+        if (first == end) continue;
+        const int last = lastUnlike(covered, first, end, 0);
+        darken(clearFrom, qsizetype(y) * width + first);
+        clearFrom = qsizetype(y) * width + last;
+        uint* row = pixels + y * line;
+        for (int x = first; x < last;) {
+            const int clear = nextUnlike(covered, x, last, 0);
+            if (clear > x) blendSolid(row + x, clear - x, s);
+            for (x = clear; x < last && covered[x] != 0;) {
+                x = nextUnlike(covered, x, last, 0xffffffffu); // wholly inside
+                if (x == last || covered[x] == 0) break;
                 const uint h = qAlpha(covered[x]);
-                if (h == 255) continue;
-                row[x] = pixelOver(row[x], s, 255 - h);
+                if (h != 255) row[x] = pixelOver(row[x], s, 255 - h);
+                ++x;
             }
         }
     }
+    darken(clearFrom, qsizetype(image->height()) * width);
     return true;
 }
 

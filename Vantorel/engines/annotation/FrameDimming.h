@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
@@ -14,20 +16,30 @@ namespace vantorel {
 class ShapeCoverage {
 public:
     // The shape placed on the picture, over `box` (picture coordinates); the same shape over
-    // the same box is not covered again (a lens and its darkening share their circle).
+    // the same box is not covered again (a lens and its darkening share their circle), nor one
+    // of the few covered lately with the very same points (the holes that stand still while
+    // others move).
     void cover(const QPainterPath& placed, const QRect& box);
     // This thread's coverage, shared by the drawings that cut a shape out.
     static ShapeCoverage& shared();
-    const QRect& box() const { return box_; }
+    const QRect& box() const { return kept_[current_].box; }
     // Row y's coverage (picture coordinates) from the box's left.
     const unsigned int* row(int y) const {
-        return reinterpret_cast<const unsigned int*>(mask_.constScanLine(y - box_.top()));
+        const Kept& k = kept_[current_];
+        return reinterpret_cast<const unsigned int*>(k.mask.constScanLine(y - k.box.top()));
     }
 
 private:
-    QRect box_;
-    QPainterPath shape_;
-    QImage mask_;
+    struct Kept {
+        QRect box;
+        QPainterPath shape;
+        QImage mask;
+        uint64_t lastUse = 0;
+    };
+    static constexpr int kKept = 4;
+    Kept kept_[kKept];
+    int current_ = 0;
+    uint64_t uses_ = 0;
 };
 
 // The pixels a rectangle touches, one more each side, kept to a picture of `size`.

@@ -81,10 +81,14 @@ void PlayerMoveAnnotation::readStoredCutout(const nlohmann::json* value) {
     if (!cutout && value && !value->is_null()) unreadCutout_ = std::make_shared<const nlohmann::json>(*value);
 }
 
+double PlayerMoveAnnotation::runFraction(double t) const {
+    const int64_t run = effectiveRunMs();
+    return run > 0 ? std::clamp((t - static_cast<double>(startTimeMs)) / static_cast<double>(run), 0.0, 1.0) : 1;
+}
+
 void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, double t) const {
     if (!isVisible || pathPoints.size() < 2) return;
-    const int64_t run = effectiveRunMs();
-    const double f = run > 0 ? std::clamp((t - static_cast<double>(startTimeMs)) / static_cast<double>(run), 0.0, 1.0) : 1;
+    const double f = runFraction(t);
     const double w = strokeWidth;
     const QVector<qreal> dashes =
         strokeStyle == AnnotationStrokeStyle::dashed ? FamilyStroke::familyDashes(w) : QVector<qreal>{};

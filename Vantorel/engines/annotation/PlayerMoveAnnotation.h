@@ -35,6 +35,8 @@ public:
     RunTimedAnnotation* runTimed() override { return this; }
     void draw(QPainter& painter, double atMs) const override { draw(painter, nullptr, atMs); }
     void draw(QPainter& painter, const PlayerCutout* cutout, double atMs) const;
+    // How far along its route the player has run at `atMs`, 0…1: all the time changes in its picture.
+    double runFraction(double atMs) const;
 
     int64_t runMs() const override { return runMs_; }
     void setRunMs(int64_t runMs) override { runMs_ = runMs; }

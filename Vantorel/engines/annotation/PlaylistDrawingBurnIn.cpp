@@ -11,6 +11,8 @@
 #include "engines/annotation/PlayerLinkAnnotation.h"
 #include "engines/annotation/PlayerMoveAnnotation.h"
 
+#include <cstring>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,19 +30,21 @@ template <typename... Values> void appendBytes(std::string& key, const Values&..
     (key.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
 }
 
-// Everything the drawing's own picture depends on at this frame: its data, the time where it
-// moves by itself, and where and how the painter puts it.
+// Everything the drawing's own picture depends on at this frame: its data, how far it has moved
+// by itself (the same before its span and after it, where its picture is still), and where and
+// how the painter puts it.
 std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
-    const std::string data = AnnotationDataText::text(a); // the stored data, then the row's own columns
-    std::string key;
-    key.reserve(data.size() + 160);
-    appendBytes(key, data.size()); // its length first, so that no two keys run into each other
-    key += data;
+    // Made in a buffer that is kept, then copied out at its exact size, as kept pictures hold it.
+    thread_local std::string key;
+    key.assign(sizeof(size_t), '\0'); // the data's length first, so that no two keys run into each other
+    AnnotationDataText::appendKey(key, a); // the stored data, then the row's own columns
+    const size_t length = key.size() - sizeof(size_t);
+    std::memcpy(key.data(), &length, sizeof(length));
     appendBytes(key, a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
     const QTransform w = painter.worldTransform();
     appendBytes(key, w.m11(), w.m12(), w.m13(), w.m21(), w.m22(), w.m23(), w.m31(), w.m32(), w.m33(),
                 painter.opacity(), static_cast<int>(painter.renderHints()));
-    if (animationSpan(a)) appendBytes(key, drawTime);
+    if (const auto progress = animationProgress(a, drawTime)) appendBytes(key, *progress);
     return key;
 }
 

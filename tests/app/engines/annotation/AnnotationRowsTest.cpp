@@ -20,6 +20,9 @@
 #include "support/Uuid.h"
 #include "ui/HexColor.h"
 
+#include <bit>
+#include <cstring>
+
 using namespace vantorel;
 using namespace vantorel::testing;
 using nlohmann::json;
@@ -246,17 +249,10 @@ TEST_F(AnnotationManagerTest, RowLevelRulesForIdsFlagsNamesAndKeyframes) {
     EXPECT_EQ(unread.size(), 2u);
 }
 
-// The data text is written directly; the JSON object form, dumped as the save once did (strictly,
-// then with bad bytes replaced), is the reference it must match byte for byte.
-TEST(AnnotationDataTextTest, TheWrittenTextMatchesTheJsonObjectsDumpForEveryKindAndAwkwardValue) {
-    const auto reference = [](const Annotation& a) {
-        const json data = AnnotationDataText::object(a);
-        try {
-            return data.dump();
-        } catch (const json::exception&) {
-            return data.dump(-1, ' ', false, json::error_handler_t::replace);
-        }
-    };
+namespace {
+
+// Every kind, bare and in full, and drawings with awkward values of every sort.
+std::vector<AnnotationPtr> awkwardDrawings() {
     std::vector<AnnotationPtr> drawings = everyKind();
     for (const auto& a : everyKind()) { // the same kinds bare: no game, keyframes or calibration
         a->gameId.reset();
@@ -302,11 +298,61 @@ TEST(AnnotationDataTextTest, TheWrittenTextMatchesTheJsonObjectsDumpForEveryKind
     drawings.push_back(unreadCutout);
     auto text = std::make_shared<TextAnnotation>(rowCommon("T"), QPointF(1, 1), "line\nline\r\u00e9\x02", 0.0);
     drawings.push_back(text);
+    return drawings;
+}
 
-    for (const auto& a : drawings) {
+} // namespace
+
+// The data text is written directly; the JSON object form, dumped as the save once did (strictly,
+// then with bad bytes replaced), is the reference it must match byte for byte.
+TEST(AnnotationDataTextTest, TheWrittenTextMatchesTheJsonObjectsDumpForEveryKindAndAwkwardValue) {
+    const auto reference = [](const Annotation& a) {
+        const json data = AnnotationDataText::object(a);
+        try {
+            return data.dump();
+        } catch (const json::exception&) {
+            return data.dump(-1, ' ', false, json::error_handler_t::replace);
+        }
+    };
+    for (const auto& a : awkwardDrawings()) {
         SCOPED_TRACE(std::string(typeName(a->kind())) + " " + a->name);
         EXPECT_EQ(AnnotationDataText::text(*a), reference(*a));
         for (const Keyframe& k : a->keyframes)
             EXPECT_EQ(AnnotationDataText::keyframeText(k), AnnotationDataText::keyframeObject(k).dump());
+    }
+}
+
+// The key form reads back to the text, each marked number printed as the text prints it: drawings
+// alike in their keys are alike in their text, whatever bytes their numbers hold; and a key
+// appended to others leaves them as they were.
+TEST(AnnotationDataTextTest, TheKeyFormReadsBackToTheTextForEveryKindAndAwkwardValue) {
+    const auto readBack = [](const std::string& key) {
+        std::string text;
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (key[i] != '\x01') {
+                text += key[i];
+                continue;
+            }
+            double value = 0;
+            if (i + sizeof(value) >= key.size()) return std::string("a mark cut short");
+            std::memcpy(&value, key.data() + i + 1, sizeof(value));
+            text += json(value).dump();
+            i += sizeof(value);
+        }
+        return text;
+    };
+    std::vector<AnnotationPtr> drawings = awkwardDrawings();
+    // Numbers whose bytes hold brackets, commas or the mark itself.
+    for (const uint64_t bytes : {0x5b5b5b5b5b5b5b5bULL, 0x3f017b2c7b2c5b01ULL})
+        drawings.push_back(std::make_shared<ArrowAnnotation>(rowCommon("odd bytes"), QPointF(std::bit_cast<double>(bytes), 1),
+                                                             QPointF(3, std::bit_cast<double>(bytes)), EndCapStyle::rounded));
+    for (const auto& a : drawings) {
+        SCOPED_TRACE(std::string(typeName(a->kind())) + " " + a->name);
+        std::string key = "before";
+        AnnotationDataText::appendKey(key, *a);
+        ASSERT_EQ(key.substr(0, 6), "before");
+        const std::string text = AnnotationDataText::text(*a);
+        EXPECT_EQ(readBack(key.substr(6)), text);
+        EXPECT_LT(key.find('\x01'), key.size()) << "numbers unprinted";
     }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <QImage>
 #include <QPainter>
@@ -140,6 +141,34 @@ TEST(FrameDimming, AHoleMovedWithinItsPixelsIsCoveredAnew) {
     for (int y = 0; y < 160; ++y)
         for (int x = 0; x < 200; ++x) worst = std::max(worst, difference(ours.pixel(x, y), painter.pixel(x, y)));
     EXPECT_LE(worst, 8);
+}
+
+// Coverages are kept for the holes darkened lately: holes coming back in turn, among holes a
+// fraction of a pixel off them and the same hole on a picture that cuts its box short, each
+// darken exactly as a hole covered for the first time (on a thread of its own, nothing kept).
+TEST(FrameDimming, HolesDarkenedInTurnEachShowTheirOwnCoverage) {
+    const QColor dim(0, 0, 0, 140);
+    std::vector<Case> cases{{"cut short", {90, 160}, {}, 1, dim, circle({60.2, 80.1}, 50)}};
+    for (int i = 0; i < 6; ++i)
+        cases.push_back({"hole " + std::to_string(i), {200, 160}, {}, 1, dim, circle({60.2 + 0.3 * (i % 3), 80.1 + 0.3 * (i / 3)}, 50)});
+    QPainterPath overlapping = circle({100, 80}, 50);
+    overlapping.addEllipse(QPointF(120, 80), 50, 50);
+    cases.push_back({"overlapping, odd-even", {200, 160}, {}, 1, dim, overlapping});
+    overlapping.setFillRule(Qt::WindingFill);
+    cases.push_back({"overlapping, winding", {200, 160}, {}, 1, dim, overlapping});
+    std::vector<QImage> fresh(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) std::thread([&] { fresh[i] = dimmed(cases[i], true, nullptr, stretches); }).join();
+    std::thread([&] {
+        std::mt19937 random(5);
+        std::vector<size_t> order(cases.size());
+        for (int round = 0; round < 6; ++round) {
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i % (round < 3 ? 4 : order.size());
+            if (round == 0) std::swap(order[1], order[3]); // the hole cut short, others, then the same hole whole
+            else std::shuffle(order.begin(), order.end(), random);
+            for (const size_t i : order)
+                EXPECT_EQ(dimmed(cases[i], true, nullptr, stretches), fresh[i]) << cases[i].what << ", round " << round;
+        }
+    }).join();
 }
 
 TEST(FrameDimming, LeavesToThePainterWhatItCannotFillAndDrawsNothing) {

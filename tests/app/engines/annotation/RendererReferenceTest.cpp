@@ -369,6 +369,56 @@ TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
     EXPECT_LE(worstDifference(frameAt(&sprites), first), kPictureRounding);
 }
 
+// A drawing that moves by itself is one picture before its span and one after it, kept and put
+// down there, and drawn anew at every frame between: a run, a curve drawn on, and a run on its
+// cut-out frame that goes on past the drawing's own end.
+TEST(RendererReferenceSprites, AMoveOrDrawOnIsKeptOnlyWhereItStandsStill) {
+    auto run = std::make_unique<PlayerMoveAnnotation>(look(1, 4, 0.8), std::vector<QPointF>{{40, 60}, {200, 40}, {320, 200}},
+                                                      1000, std::nullopt);
+    run->startTimeMs = 1000;
+    auto curve = std::make_unique<CurveAnnotation>(look(2), QPointF(320, 80), QPointF(600, 300),
+                                                   CurveAnnotation::defaultControlPoint({320, 80}, {600, 300}),
+                                                   std::nullopt, true, true);
+    curve->startTimeMs = 1000;
+    curve->endTimeMs = 2000;
+    PlayerCutoutSource source;
+    source.frameMs = 1000;
+    auto onCutoutFrame = std::make_unique<PlayerMoveAnnotation>(
+        look(3, 5), std::vector<QPointF>{{60, 300}, {300, 260}, {600, 320}}, 1000, source);
+    onCutoutFrame->startTimeMs = 1000;
+    onCutoutFrame->endTimeMs = 1300; // its span ends here; the run goes on to 2000
+    ASSERT_TRUE(onCutoutFrame->startsOnCutoutFrame());
+    std::vector<std::unique_ptr<Annotation>> drawings;
+    drawings.push_back(std::move(run));
+    drawings.push_back(std::move(curve));
+    drawings.push_back(std::move(onCutoutFrame));
+
+    for (const auto& drawing : drawings) {
+        const auto frameAt = [&](double clock, DrawingSpriteCache* sprites) {
+            return onPlainPicture({drawing.get()}, frameOf(clock), sprites);
+        };
+        DrawingSpriteCache sprites;
+        QImage previous;
+        const struct {
+            double from;
+            bool still;
+        } stretches[] = {{0, true}, {1100, false}, {1400, false}, {2000, true}, {5000, true}};
+        for (const auto& [from, still] : stretches) {
+            const size_t madeBefore = sprites.made();
+            for (int frame = 0; frame < 4; ++frame) {
+                const double clock = from + 50 * frame;
+                const QImage direct = frameAt(clock, nullptr);
+                EXPECT_LE(worstDifference(frameAt(clock, &sprites), direct), kPictureRounding)
+                    << drawing->id() << " at " << clock;
+                if (!still && frame > 0) EXPECT_NE(direct, previous) << drawing->id() << " moves at " << clock;
+                previous = direct;
+            }
+            // Still, it is pictured on its second frame; moving, never.
+            EXPECT_EQ(sprites.made() - madeBefore, still && from != 5000 ? 1u : 0u) << drawing->id() << " from " << from;
+        }
+    }
+}
+
 // A still closed link keeps two pictures, of what lies beneath its pulsing lead (node 0, drawn
 // after the links) and of the nodes above it, and draws the lead anew between them: each frame
 // shows the lead at its own phase, under the markers that overlap it.
@@ -418,6 +468,26 @@ TEST(RendererReferenceSprites, APictureKeptAndPutDownShowsExactlyThePaintersPixe
     DrawingSpriteCache sprites;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&sprites) == expected) << "frame " << i;
     EXPECT_EQ(sprites.pictureCount(), 1u);
+    // Put down again over pixels alike but here and there, it shows the painter's pixels over
+    // what lies beneath now, not over what lay there when it was put down before.
+    const QImage first = under;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing changed", [] {}},
+        {"one pixel under the picture", [&] { under.setPixel(60, 30, premultiplied(false)); }},
+        {"back as it was", [&] { under = first; }},
+        {"a whole row", [&] { for (int x = 0; x < under.width(); ++x) under.setPixel(x, 17, premultiplied(false)); }},
+        {"all of it", [&] { under.fill(premultiplied(false)); }},
+        {"nothing changed again", [] {}},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(frame(&sprites) == frame(nullptr)) << what;
+    }
+    for (int x = 31; x < 31 + 77; ++x) { // each pixel beneath a row in turn
+        under.setPixel(x, 40, premultiplied(false));
+        EXPECT_TRUE(frame(&sprites) == frame(nullptr)) << "pixel " << x;
+    }
+    EXPECT_EQ(sprites.made(), 1u);
 }
 
 // A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
