@@ -3,9 +3,6 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include <immintrin.h>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -37,34 +34,6 @@ bool rimTouched(const QImage& image, const QRect& rect, const QRect& device) {
     return false;
 }
 
-// How many of a run's first pixels lie over what they lay over before (`beneath`), their results
-// copied from `result` on the way, eight at a time where the processor can: the rest is blended.
-__attribute__((target("avx2"))) int copyWhileAlikeAvx2(uint* target, const QRgb* beneath, const QRgb* result, int count) {
-    const __m256i all = _mm256_set1_epi32(-1);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        auto* at = reinterpret_cast<__m256i*>(target + i);
-        const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(beneath + i));
-        if (!_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(at), was), all)) return i;
-        _mm256_storeu_si256(at, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(result + i)));
-    }
-    if (i == count) return i;
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    auto* at = reinterpret_cast<int*>(target + i);
-    const __m256i was = _mm256_maskload_epi32(reinterpret_cast<const int*>(beneath + i), lanes);
-    if (!_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_maskload_epi32(at, lanes), was), all)) return i;
-    _mm256_maskstore_epi32(at, lanes, _mm256_maskload_epi32(reinterpret_cast<const int*>(result + i), lanes));
-    return count;
-}
-
-int copyWhileAlike(uint* target, const QRgb* beneath, const QRgb* result, int count) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return copyWhileAlikeAvx2(target, beneath, result, count);
-    int i = 0;
-    for (; i < count && target[i] == beneath[i]; ++i) target[i] = result[i];
-    return i;
-}
-
 QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& device) {
     return world.mapRect(bounds).toAlignedRect().adjusted(-kFirstPadding, -kFirstPadding, kFirstPadding, kFirstPadding).intersected(device);
 }
@@ -78,7 +47,6 @@ void DrawingSpriteCache::clear() {
     lastPlace_.clear();
     refused_.clear();
     bytes_ = 0;
-    remembered_ = 0;
 }
 
 void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
@@ -90,12 +58,13 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return paint(painter);
 
+    const auto blit = [&painter](const Sprite& sprite) { putDown(painter, sprite); };
     ++uses_;
     if (const auto it = index_.find(key); it != index_.end()) {
         it->second->lastUse = uses_;
         order_.splice(order_.begin(), order_, it->second);
         lastKey_[drawingId] = key;
-        return putDown(painter, *it->second, true);
+        return blit(*it->second);
     }
     if (lastKey_.size() > kRememberedDrawings) lastKey_.clear();
     std::string& last = lastKey_[drawingId];
@@ -109,7 +78,7 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
     sprite.key = key;
     sprite.lastUse = uses_;
     if (!render(painter, bounds, paint, sprite)) return paint(painter);
-    putDown(painter, sprite, false); // not kept yet: it remembers nothing
+    blit(sprite);
     if (!makeRoom(sprite.bytes())) {
         if (refused_.size() > kRememberedDrawings) refused_.clear();
         refused_.insert(key);
@@ -150,7 +119,7 @@ bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const s
     return false;
 }
 
-void DrawingSpriteCache::putDown(QPainter& painter, Sprite& sprite, bool remember) {
+void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
     QPaintDevice* device = painter.device();
     auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     if (!image || image->format() != QImage::Format_ARGB32_Premultiplied) {
@@ -167,34 +136,6 @@ void DrawingSpriteCache::putDown(QPainter& painter, Sprite& sprite, bool remembe
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
     const int width = image->width(), height = image->height();
-    const size_t count = sprite.lit.pixels.size();
-    // A still drawing mostly lies over what it lay over the frame before: what came of it then
-    // comes of it again, for the cost of comparing and copying instead of blending. A picture
-    // partly off the frame is blended as it comes.
-    const bool within = QRect(0, 0, width, height).contains(QRect(sprite.origin, sprite.lit.size));
-    const bool compare = remember && within && sprite.beneath.size() == count;
-    if (remember && within && !compare && remembered_ + 2 * qsizetype(count * sizeof(QRgb)) <= budget_ / 2) {
-        sprite.beneath = std::vector<QRgb>(count);
-        sprite.result = std::vector<QRgb>(count);
-        remembered_ += sprite.rememberedBytes();
-    }
-    if (remember && within && sprite.beneath.size() == count) {
-        QRgb* beneath = sprite.beneath.data();
-        QRgb* result = sprite.result.data();
-        sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
-            uint* target = pixels + (sprite.origin.y() + run.y) * line + sprite.origin.x() + run.x;
-            const int alike = compare ? copyWhileAlike(target, beneath, result, run.length) : 0;
-            if (alike < run.length) {
-                const size_t bytes = size_t(run.length - alike) * sizeof(QRgb);
-                std::memcpy(beneath + alike, target + alike, bytes);
-                blendPixels(target + alike, from + alike, run.length - alike);
-                std::memcpy(result + alike, target + alike, bytes);
-            }
-            beneath += run.length;
-            result += run.length;
-        });
-        return;
-    }
     sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
         const int y = sprite.origin.y() + run.y;
         int x = sprite.origin.x() + run.x, length = run.length, skip = 0;
@@ -221,7 +162,6 @@ bool DrawingSpriteCache::makeRoom(qsizetype bytes) {
     while (!order_.empty() && bytes_ + bytes > budget_) {
         if (uses_ - order_.back().lastUse < recent) return false;
         bytes_ -= order_.back().bytes();
-        remembered_ -= order_.back().rememberedBytes();
         index_.erase(order_.back().key);
         order_.pop_back();
         refused_.clear();

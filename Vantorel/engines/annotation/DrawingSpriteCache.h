@@ -28,9 +28,7 @@ namespace vantorel {
 // least lately used pictures go first, but never one put down since the frame before: a scene
 // whose still drawings outgrow the budget draws the rest directly instead of making pictures that
 // push each other out every frame. Pictures are kept without their clear pixels and put down
-// with the pixels the painter gives them; a kept picture also remembers, outside the budget (up
-// to half as much again), what it was put down over and what came of it, so that over the same
-// pixels it is copied instead of blended. One per surface; not for two threads at once.
+// with the pixels the painter gives them. One per surface; not for two threads at once.
 class DrawingSpriteCache {
 public:
     static constexpr qsizetype kDefaultBudgetBytes = 96 * 1024 * 1024;
@@ -58,22 +56,15 @@ private:
         QPoint origin; // device pixel of the picture's top left
         LitPixels lit;
         uint64_t lastUse = 0;
-        // The pixels each lit run was last put down over and what came of it, run after run as
-        // the lit pixels: where the same pixels lie beneath again, the same pixels come of them.
-        std::vector<QRgb> beneath, result;
         qsizetype bytes() const { return lit.bytes() + qsizetype(key.capacity()); }
-        qsizetype rememberedBytes() const { return qsizetype((beneath.capacity() + result.capacity()) * sizeof(QRgb)); }
     };
-    // Puts the picture down; one with room to remember what it was put over (`remember`) takes
-    // the pixels it made before where the same lie beneath.
-    void putDown(QPainter& painter, Sprite& sprite, bool remember);
+    static void putDown(QPainter& painter, const Sprite& sprite);
     bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
     bool makeRoom(qsizetype bytes);
     void keep(Sprite sprite);
 
     qsizetype budget_;
     qsizetype bytes_ = 0;
-    qsizetype remembered_ = 0; // the pictures' `beneath` and `result`, kept apart from the budget
     size_t made_ = 0;
     uint64_t uses_ = 0; // draws so far, to tell a picture put down lately
     std::list<Sprite> order_;

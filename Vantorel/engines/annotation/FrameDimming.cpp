@@ -74,7 +74,7 @@ int lastUnlike(const uint* row, int from, int end, uint value) {
 void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
     ++uses_;
     Kept& last = kept_[current_];
-    if (box == last.box && placed == last.shape && !box.isEmpty()) {
+    if (box == last.box && !box.isEmpty() && samePoints(last.shape, placed)) {
         last.lastUse = uses_;
         return;
     }
@@ -96,6 +96,13 @@ void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
     if (box.isEmpty()) return;
     if (k.mask.width() < box.width() || k.mask.height() < box.height())
         k.mask = QImage(box.size().expandedTo(k.mask.size()), QImage::Format_ARGB32_Premultiplied);
+    // Holes are mostly a player's size: past a full-HD frame's worth of masks, as with a hole
+    // the size of the picture, only the one in use is kept.
+    qsizetype held = 0;
+    for (const Kept& other : kept_) held += other.mask.sizeInBytes();
+    if (held > kKeptBytes)
+        for (int i = 0; i < kKept; ++i)
+            if (i != oldest) kept_[i] = Kept{};
     for (int y = 0; y < box.height(); ++y) std::fill_n(reinterpret_cast<uint*>(k.mask.scanLine(y)), box.width(), 0u);
     QPainter painter(&k.mask);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -37,6 +37,7 @@ private:
         uint64_t lastUse = 0;
     };
     static constexpr int kKept = 4;
+    static constexpr qsizetype kKeptBytes = qsizetype(1920) * 1080 * 4;
     Kept kept_[kKept];
     int current_ = 0;
     uint64_t uses_ = 0;

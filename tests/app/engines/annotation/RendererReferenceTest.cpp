@@ -468,26 +468,6 @@ TEST(RendererReferenceSprites, APictureKeptAndPutDownShowsExactlyThePaintersPixe
     DrawingSpriteCache sprites;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame(&sprites) == expected) << "frame " << i;
     EXPECT_EQ(sprites.pictureCount(), 1u);
-    // Put down again over pixels alike but here and there, it shows the painter's pixels over
-    // what lies beneath now, not over what lay there when it was put down before.
-    const QImage first = under;
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"nothing changed", [] {}},
-        {"one pixel under the picture", [&] { under.setPixel(60, 30, premultiplied(false)); }},
-        {"back as it was", [&] { under = first; }},
-        {"a whole row", [&] { for (int x = 0; x < under.width(); ++x) under.setPixel(x, 17, premultiplied(false)); }},
-        {"all of it", [&] { under.fill(premultiplied(false)); }},
-        {"nothing changed again", [] {}},
-    };
-    for (const auto& [what, change] : changes) {
-        change();
-        EXPECT_TRUE(frame(&sprites) == frame(nullptr)) << what;
-    }
-    for (int x = 31; x < 31 + 77; ++x) { // each pixel beneath a row in turn
-        under.setPixel(x, 40, premultiplied(false));
-        EXPECT_TRUE(frame(&sprites) == frame(nullptr)) << "pixel " << x;
-    }
-    EXPECT_EQ(sprites.made(), 1u);
 }
 
 // A scene whose still drawings outgrow the budget keeps the pictures it has and draws the rest
