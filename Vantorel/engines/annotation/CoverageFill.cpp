@@ -703,6 +703,25 @@ int ceilOf(double v) {
     return t + (t < v);
 }
 
+// Four cells' running sums from `carry` (in every lane) on: the sums of their prefixes, worked
+// out in two steps, each added to the carry. Rounding apart from adding one by one, the same
+// floats whatever the loops in use.
+[[gnu::always_inline]] inline __m128 runningSums4(__m128 cells, __m128 carry) {
+    __m128 v = _mm_add_ps(cells, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cells), 4)));
+    v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+    return _mm_add_ps(v, carry);
+}
+
+// Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
+// from the first's last.
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
+    __m256 v = _mm256_add_ps(cells, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(cells), 4)));
+    v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 8)));
+    const __m256 low = _mm256_add_ps(v, carry);
+    const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
+    return _mm256_blend_ps(low, high, 0xf0);
+}
+
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // three spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
@@ -762,12 +781,22 @@ public:
             float sum = 0;
             int x = first_[y];
             while (x < end) {
-                sum += row[x];
-                row[x] = 0;
-                // The cells up to the next one an edge touched keep this one's coverage: one run.
-                const int runEnd = nextTouched(bits, x + 1, end);
-                if (const uint coverage = coverageOf(sum, winding)) run(y, x, runEnd, coverage);
-                x = runEnd;
+                // The spans sumRow() sums, so that every sweep adds the same floats.
+                const int spanEnd = narrow(y, end) ? end : nextUntouched(bits, x, end);
+                sum = runningSums(row, x, spanEnd, sum);
+                // The cells up to the next one an edge touched keep the span's last coverage.
+                const int next = nextTouched(bits, spanEnd, end);
+                int from = x;
+                uint coverage = coverageOf(row[x], winding);
+                for (int i = x + 1; i < spanEnd; ++i)
+                    if (const uint c = coverageOf(row[i], winding); c != coverage) {
+                        if (coverage) run(y, from, i, coverage);
+                        from = i;
+                        coverage = c;
+                    }
+                if (coverage) run(y, from, next, coverage);
+                clearCells(row + x, row + spanEnd);
+                x = next;
             }
             clearRow(y, end);
         }
@@ -820,18 +849,23 @@ private:
         foundCount_[slot] = n;
     }
 
-    // Cells from … to - 1 take their running sums from `sum` on, added one by one in order; the
-    // last sum.
+    // Cells from … to - 1 take their running sums from `sum` on, four at a time as
+    // runningSums4() adds them (the AVX2 sweep adds them so too); the last sum. Reads up to three
+    // cells past `to`.
     [[gnu::always_inline]] static float runningSums(float* row, int from, int to, float sum) {
+        __m128 carry = _mm_set1_ps(sum);
         int x = from;
         for (; x + 4 <= to; x += 4) {
-            row[x] = sum += row[x];
-            row[x + 1] = sum += row[x + 1];
-            row[x + 2] = sum += row[x + 2];
-            row[x + 3] = sum += row[x + 3];
+            const __m128 s = runningSums4(_mm_loadu_ps(row + x), carry);
+            _mm_storeu_ps(row + x, s);
+            carry = _mm_shuffle_ps(s, s, 0xff);
         }
-        for (; x < to; ++x) row[x] = sum += row[x];
-        return sum;
+        if (x == to) return _mm_cvtss_f32(carry);
+        const __m128 s = runningSums4(_mm_loadu_ps(row + x), carry);
+        alignas(16) float sums[4];
+        _mm_store_ps(sums, s);
+        std::copy(sums, sums + (to - x), row + x);
+        return sums[to - x - 1];
     }
 
     // Clears cells from … to - 1; most stretches are a few cells, for which memset costs more.
