@@ -442,6 +442,72 @@ auto coveredLoop() {
     coveredLoop<false>()(target, sums, count, solid, winding);
 }
 
+// Four cells' running sums from `carry` (in every lane) on: the sums of their prefixes, worked
+// out in two steps, each added to the carry. Rounding apart from adding one by one, the same
+// floats whatever the loops in use.
+[[gnu::always_inline]] inline __m128 runningSums4(__m128 cells, __m128 carry) {
+    __m128 v = _mm_add_ps(cells, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cells), 4)));
+    v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+    return _mm_add_ps(v, carry);
+}
+
+// Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
+// from the first's last.
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
+    __m256 v = _mm256_add_ps(cells, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(cells), 4)));
+    v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 8)));
+    const __m256 low = _mm256_add_ps(v, carry);
+    const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
+    return _mm256_blend_ps(low, high, 0xf0);
+}
+
+// Puts the solid colour (`colour`: its channels in sixteen-bit lanes) over `count` pixels at the
+// coverage of their cells' running sums from `sum` on, as runningSums() adds them, and clears the
+// cells; the last sum. The sums stay in registers, never stored and read again. Reads up to seven
+// cells past the last; clears them too where they lie within `room` cells.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, float sum,
+                                                                   __m256i colour, bool winding) {
+    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 { return overCovered(d, colour, colour, coverageOf(sums, winding)); };
+    __m256 carry = _mm256_set1_ps(sum);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+        _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
+        if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
+    }
+    return _mm256_cvtss_f32(carry);
+}
+
+// A run of pixels at one coverage of the solid colour (`source`: it in every lane), as putRun()
+// puts it down; the short runs, the most, without a call.
+[[gnu::always_inline]] inline VANTOREL_AVX2 void putRunAvx2(uint* target, int count, uint solid, __m256i source, uint coverage) {
+    if (coverage == 0) return;
+    auto* at = reinterpret_cast<int*>(target);
+    if (coverage == 255 && qAlpha(solid) == 255) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), source);
+        if (i < count) _mm256_maskstore_epi32(at + i, firstLanes(count - i), source);
+        return;
+    }
+    const uint s = byteMul(solid, coverage);
+    if (count > 8) return blendRunAvx2(target, count, s, qAlpha(~s));
+    const __m256i lanes = firstLanes(count);
+    const __m256i blended = overSolid(_mm256_maskload_epi32(at, lanes), _mm256_set1_epi16(static_cast<short>(qAlpha(~s))),
+                                      _mm256_set1_epi32(static_cast<int>(s)));
+    _mm256_maskstore_epi32(at, lanes, blended);
+}
+
 // Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
 // read up to seven floats past its end.
 void blendShadedSse2(uint* target, const uint* source, const float* sums, int count, bool winding) {
@@ -703,25 +769,6 @@ int ceilOf(double v) {
     return t + (t < v);
 }
 
-// Four cells' running sums from `carry` (in every lane) on: the sums of their prefixes, worked
-// out in two steps, each added to the carry. Rounding apart from adding one by one, the same
-// floats whatever the loops in use.
-[[gnu::always_inline]] inline __m128 runningSums4(__m128 cells, __m128 carry) {
-    __m128 v = _mm_add_ps(cells, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cells), 4)));
-    v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
-    return _mm_add_ps(v, carry);
-}
-
-// Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
-// from the first's last.
-[[gnu::always_inline]] inline VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
-    __m256 v = _mm256_add_ps(cells, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(cells), 4)));
-    v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 8)));
-    const __m256 low = _mm256_add_ps(v, carry);
-    const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
-    return _mm256_blend_ps(low, high, 0xf0);
-}
-
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // three spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
@@ -813,6 +860,42 @@ public:
         for (int y = 0; y < height_ + kSumsLead; ++y) {
             if (y < height_) sumRow(y);
             if (y >= kSumsLead) putRow<spansClear>(y - kSumsLead, winding, spans, run);
+        }
+    }
+
+    // sweepSpans() and putRun() for a solid colour in AVX2, blending the spans at `origin` (rows
+    // `line` apart) as it sums them, in one pass over the cells.
+    VANTOREL_AVX2 void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
+        const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
+                      colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
+        for (int y = 0; y < height_; ++y) {
+            if (first_[y] > last_[y]) continue;
+            float* row = cells_.data() + size_t(y) * stride_;
+            uint* pixels = origin + y * line;
+            const int end = std::min(last_[y] + 1, width_);
+            int x = first_[y];
+            // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
+            if (narrow(y, end)) {
+                coverCellsAvx2(pixels + x, row + x, end - x, stride_ - x, 0, colour, winding);
+                clearRow(y, end);
+                continue;
+            }
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
+            float sum = 0;
+            while (x < end) {
+                const int spanEnd = nextUntouched(bits, x, end), next = nextTouched(bits, spanEnd, end);
+                // The cells up to the next span hold nothing.
+                const int room = (next < end ? next : stride_) - x;
+                sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
+                // The span's words of bits are cleared but for the one the next span starts in,
+                // which that span clears once it has been searched.
+                const int a = x >> 6, stop = next < end ? std::min(((spanEnd - 1) >> 6) + 1, next >> 6) : ((spanEnd - 1) >> 6) + 1;
+                if (stop > a) clearBits(bits, x, (stop << 6) - 1);
+                if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                x = next;
+            }
+            if (last_[y] >= end) clearBits(bits, end, last_[y]);
+            clearSpare(y, end);
         }
     }
 
@@ -1368,6 +1451,7 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
+    if (avx2Loops()) return coverage->coverSolidAvx2(winding, origin, line, solid);
     const auto blend = coveredLoop<true>();
     coverage->sweepSpans<true>(
         winding, [&](int y, int from, int count, float* sums) { blend(origin + y * line + from, sums, count, solid, winding); },
