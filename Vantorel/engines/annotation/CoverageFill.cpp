@@ -757,6 +757,8 @@ namespace {
 
 // Rows of a shape at most this wide are swept as one span without looking at the touched bits.
 constexpr int kNarrowRow = 48;
+// Untouched cells between two touched ones fewer than this are summed with them as one span.
+constexpr int kGap = 8;
 // The floats past a row's sums the pixel loops may read.
 constexpr int kSumsSlack = 8;
 // How many rows ahead of the pixels the sums are worked out.
@@ -828,11 +830,11 @@ public:
             float sum = 0;
             int x = first_[y];
             while (x < end) {
-                // The spans sumRow() sums, so that every sweep adds the same floats.
-                const int spanEnd = narrow(y, end) ? end : nextUntouched(bits, x, end);
+                // The stretches sumRow() sums, so that every sweep adds the same floats.
+                int next = end;
+                const int spanEnd = narrow(y, end) ? end : stretchEnd(bits, x, end, next);
                 sum = runningSums(row, x, spanEnd, sum);
-                // The cells up to the next one an edge touched keep the span's last coverage.
-                const int next = nextTouched(bits, spanEnd, end);
+                // The cells up to the next one an edge touched keep the stretch's last coverage.
                 int from = x;
                 uint coverage = coverageOf(row[x], winding);
                 for (int i = x + 1; i < spanEnd; ++i)
@@ -883,12 +885,13 @@ public:
             uint64_t* bits = touched_.data() + size_t(y) * words_;
             float sum = 0;
             while (x < end) {
-                const int spanEnd = nextUntouched(bits, x, end), next = nextTouched(bits, spanEnd, end);
-                // The cells up to the next span hold nothing.
+                int next = end;
+                const int spanEnd = stretchEnd(bits, x, end, next);
+                // The cells up to the next stretch hold nothing.
                 const int room = (next < end ? next : stride_) - x;
                 sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
-                // The span's words of bits are cleared but for the one the next span starts in,
-                // which that span clears once it has been searched.
+                // The stretch's words of bits are cleared but for the one the next starts in,
+                // which that one clears once it has been searched.
                 const int a = x >> 6, stop = next < end ? std::min(((spanEnd - 1) >> 6) + 1, next >> 6) : ((spanEnd - 1) >> 6) + 1;
                 if (stop > a) clearBits(bits, x, (stop << 6) - 1);
                 if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
@@ -905,6 +908,19 @@ private:
 
     // A narrow row (a stroke's, mostly) is one span: its untouched cells hold nothing.
     bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }
+
+    // The end of the stretch from touched cell x on that the sweeps sum as one span: touched cells
+    // and the gaps of fewer than kGap cells between them (a stroke's width, mostly), which cost
+    // less summed with them than put down as runs of their own; `next`, the touched cell after it.
+    static int stretchEnd(const uint64_t* bits, int x, int end, int& next) {
+        int spanEnd = nextUntouched(bits, x, end);
+        next = nextTouched(bits, spanEnd, end);
+        while (next < end && next - spanEnd < kGap) {
+            spanEnd = nextUntouched(bits, next, end);
+            next = nextTouched(bits, spanEnd, end);
+        }
+        return spanEnd;
+    }
 
     // Row y's touched cells take their area sums.
     [[gnu::always_inline]] void sumRow(int y) {
@@ -923,11 +939,12 @@ private:
         int* found = found_[slot].data();
         int n = 0;
         while (x < end) {
-            const int spanEnd = nextUntouched(bits, x, end);
+            int next = end;
+            const int spanEnd = stretchEnd(bits, x, end, next);
             sum = runningSums(row, x, spanEnd, sum);
             found[n++] = x;
             found[n++] = spanEnd;
-            x = nextTouched(bits, spanEnd, end);
+            x = next;
         }
         foundCount_[slot] = n;
     }
