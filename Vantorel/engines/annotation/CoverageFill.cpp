@@ -758,7 +758,7 @@ namespace {
 // Rows of a shape at most this wide are swept as one span without looking at the touched bits.
 constexpr int kNarrowRow = 48;
 // Untouched cells between two touched ones fewer than this are summed with them as one span.
-constexpr int kGap = 8;
+constexpr int kGap = 16;
 // The floats past a row's sums the pixel loops may read.
 constexpr int kSumsSlack = 8;
 // How many rows ahead of the pixels the sums are worked out.
