@@ -912,7 +912,26 @@ private:
     // The end of the stretch from touched cell x on that the sweeps sum as one span: touched cells
     // and the gaps of fewer than kGap cells between them (a stroke's width, mostly), which cost
     // less summed with them than put down as runs of their own; `next`, the touched cell after it.
-    static int stretchEnd(const uint64_t* bits, int x, int end, int& next) {
+    [[gnu::always_inline]] static int stretchEnd(const uint64_t* bits, int x, int end, int& next) {
+        // Most stretches end within the 57 bits one load from x's byte holds: bit i of `near` is
+        // set where a cell of i … i + 15 is touched, so its first clear bit is the stretch's end.
+        static_assert(kGap == 16);
+        constexpr int kHeld = 57, kSure = kHeld - kGap;
+        uint64_t held;
+        std::memcpy(&held, reinterpret_cast<const unsigned char*>(bits) + (x >> 3), sizeof held);
+        held >>= x & 7;
+        const int left = end - x;
+        if (left < 64) held &= (uint64_t(1) << left) - 1;
+        uint64_t near = held | (held >> 1);
+        near |= near >> 2;
+        near |= near >> 4;
+        near |= near >> 8;
+        const int gap = std::countr_zero(~near);
+        if (gap <= kSure || left <= kHeld) {
+            const uint64_t after = gap < 64 ? held >> gap : 0;
+            next = after ? x + gap + std::countr_zero(after) : nextTouched(bits, std::min(x + kHeld, end), end);
+            return std::min(x + gap, end);
+        }
         int spanEnd = nextUntouched(bits, x, end);
         next = nextTouched(bits, spanEnd, end);
         while (next < end && next - spanEnd < kGap) {
@@ -964,7 +983,8 @@ private:
         const __m128 s = runningSums4(_mm_loadu_ps(row + x), carry);
         alignas(16) float sums[4];
         _mm_store_ps(sums, s);
-        std::copy(sums, sums + (to - x), row + x);
+        if (to - x >= 2) _mm_storel_pi(reinterpret_cast<__m64*>(row + x), s);
+        if (to - x != 2) row[to - 1] = sums[to - x - 1];
         return sums[to - x - 1];
     }
 
