@@ -867,39 +867,8 @@ public:
 
     // sweepSpans() and putRun() for a solid colour in AVX2, blending the spans at `origin` (rows
     // `line` apart) as it sums them, in one pass over the cells.
-    VANTOREL_AVX2 void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
-        const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
-                      colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
-        for (int y = 0; y < height_; ++y) {
-            if (first_[y] > last_[y]) continue;
-            float* row = cells_.data() + size_t(y) * stride_;
-            uint* pixels = origin + y * line;
-            const int end = std::min(last_[y] + 1, width_);
-            int x = first_[y];
-            // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
-            if (narrow(y, end)) {
-                coverCellsAvx2(pixels + x, row + x, end - x, stride_ - x, 0, colour, winding);
-                clearRow(y, end);
-                continue;
-            }
-            uint64_t* bits = touched_.data() + size_t(y) * words_;
-            float sum = 0;
-            while (x < end) {
-                int next = end;
-                const int spanEnd = stretchEnd(bits, x, end, next);
-                // The cells up to the next stretch hold nothing.
-                const int room = (next < end ? next : stride_) - x;
-                sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
-                // The stretch's words of bits are cleared but for the one the next starts in,
-                // which that one clears once it has been searched.
-                const int a = x >> 6, stop = next < end ? std::min(((spanEnd - 1) >> 6) + 1, next >> 6) : ((spanEnd - 1) >> 6) + 1;
-                if (stop > a) clearBits(bits, x, (stop << 6) - 1);
-                if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
-                x = next;
-            }
-            if (last_[y] >= end) clearBits(bits, end, last_[y]);
-            clearSpare(y, end);
-        }
+    void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
+        winding ? coverSolidAvx2<true>(origin, line, solid) : coverSolidAvx2<false>(origin, line, solid);
     }
 
 private:
@@ -939,6 +908,43 @@ private:
             next = nextTouched(bits, spanEnd, end);
         }
         return spanEnd;
+    }
+
+    template <bool winding>
+    VANTOREL_AVX2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
+        const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
+                      colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
+        // In locals: the pixels' stores would otherwise have the rows' bounds read again.
+        const int* firsts = first_.data();
+        const int* lasts = last_.data();
+        float* cells = cells_.data();
+        uint64_t* touched = touched_.data();
+        const int width = width_, stride = stride_, words = words_;
+        for (int y = 0; y < height_; ++y) {
+            const int first = firsts[y], last = lasts[y];
+            if (first > last) continue;
+            float* row = cells + size_t(y) * stride;
+            uint* pixels = origin + y * line;
+            uint64_t* bits = touched + size_t(y) * words;
+            const int end = std::min(last + 1, width);
+            // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
+            if (end - first <= kNarrowRow) {
+                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, 0, colour, winding);
+            } else {
+                float sum = 0;
+                for (int x = first; x < end;) {
+                    int next = end;
+                    const int spanEnd = stretchEnd(bits, x, end, next);
+                    // The cells up to the next stretch hold nothing.
+                    const int room = (next < end ? next : stride) - x;
+                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
+                    if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                    x = next;
+                }
+            }
+            clearBits(bits, first, last);
+            if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
+        }
     }
 
     // Row y's touched cells take their area sums.
