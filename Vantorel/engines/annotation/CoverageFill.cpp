@@ -445,7 +445,7 @@ auto coveredLoop() {
 // Four cells' running sums from `carry` (in every lane) on: the sums of their prefixes, worked
 // out in two steps, each added to the carry. Rounding apart from adding one by one, the same
 // floats whatever the loops in use.
-[[gnu::always_inline]] inline __m128 runningSums4(__m128 cells, __m128 carry) {
+inline __m128 runningSums4(__m128 cells, __m128 carry) {
     __m128 v = _mm_add_ps(cells, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cells), 4)));
     v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
     return _mm_add_ps(v, carry);
@@ -453,7 +453,7 @@ auto coveredLoop() {
 
 // Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
 // from the first's last.
-[[gnu::always_inline]] inline VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
+VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
     __m256 v = _mm256_add_ps(cells, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(cells), 4)));
     v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 8)));
     const __m256 low = _mm256_add_ps(v, carry);
