@@ -444,18 +444,22 @@ auto coveredLoop() {
 
 // Four cells' running sums from `carry` (in every lane) on: the sums of their prefixes, worked
 // out in two steps, each added to the carry. Rounding apart from adding one by one, the same
-// floats whatever the loops in use.
+// floats whatever the loops in use. The cells move up a lane by shuffles, which unoptimised
+// builds compile where byte shifts of the vector do not.
 inline __m128 runningSums4(__m128 cells, __m128 carry) {
-    __m128 v = _mm_add_ps(cells, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(cells), 4)));
-    v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+    const __m128 zero = _mm_setzero_ps();
+    __m128 v = _mm_add_ps(cells, _mm_shuffle_ps(_mm_movelh_ps(zero, cells), cells, _MM_SHUFFLE(2, 1, 2, 1)));
+    v = _mm_add_ps(v, _mm_movelh_ps(zero, v));
     return _mm_add_ps(v, carry);
 }
 
 // Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
 // from the first's last.
 VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
-    __m256 v = _mm256_add_ps(cells, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(cells), 4)));
-    v = _mm256_add_ps(v, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(v), 8)));
+    // Each half's lanes two up: its low half in the high one, zeros below.
+    const auto upTwo = [](__m256 x) VANTOREL_AVX2 { return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_setzero_pd(), _mm256_castps_pd(x))); };
+    __m256 v = _mm256_add_ps(cells, _mm256_shuffle_ps(upTwo(cells), cells, _MM_SHUFFLE(2, 1, 2, 1)));
+    v = _mm256_add_ps(v, upTwo(v));
     const __m256 low = _mm256_add_ps(v, carry);
     const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
     return _mm256_blend_ps(low, high, 0xf0);
