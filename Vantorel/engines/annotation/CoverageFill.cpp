@@ -914,6 +914,7 @@ private:
         return spanEnd;
     }
 
+    // coverSolidAvx2() for one fill rule.
     template <bool winding>
     VANTOREL_AVX2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
         const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
@@ -946,8 +947,7 @@ private:
                     x = next;
                 }
             }
-            clearBits(bits, first, last);
-            if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
+            clearRow(y, end);
         }
     }
 
