@@ -471,7 +471,10 @@ VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
 // cells past the last; clears them too where they lie within `room` cells.
 [[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, float sum,
                                                                    __m256i colour, bool winding) {
-    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 { return overCovered(d, colour, colour, coverageOf(sums, winding)); };
+    // Always inlined: the sweep's constants would otherwise be set up anew for each call.
+    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
+        return overCovered(d, colour, colour, coverageOf(sums, winding));
+    };
     __m256 carry = _mm256_set1_ps(sum);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -947,7 +950,9 @@ private:
                     x = next;
                 }
             }
-            clearRow(y, end);
+            // clearRow(), on the locals.
+            clearBits(bits, first, last);
+            if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
         }
     }
 
@@ -1054,12 +1059,16 @@ private:
         spare[0] = spare[1] = spare[2] = 0;
     }
 
-    // Clears the words that hold the bits of cells from … to.
+    // Clears the words that hold the bits of cells from … to; the library's fill only past the
+    // few words most rows take, its call costing more.
     static void clearBits(uint64_t* bits, int from, int to) {
         const int a = from >> 6, b = to >> 6;
         bits[a] = 0;
         bits[b] = 0;
-        if (b > a + 1) std::fill(bits + a + 1, bits + b, uint64_t(0));
+        if (b <= a + 1) return;
+        bits[a + 1] = 0;
+        if (b > a + 2) bits[a + 2] = 0;
+        if (b > a + 3) std::fill(bits + a + 3, bits + b, uint64_t(0));
     }
 
     static void touch(const Grid& grid, int y, int from, int to) {
