@@ -165,8 +165,8 @@ TEST(CoverageFill, ShapesLookAsThePainterDrawsThemBarEdgeRounding) {
 // at every distance apart, upright and slanted, long rows of them close together, must look as
 // the painter draws them, one shape after another over the same cells.
 TEST(CoverageFill, EdgesAtAnyDistanceApartLookAsThePainterDrawsThem) {
-    // Bars from `left` on, each `gap` + k % 3 pixels after the last, for gaps of 1 … 24 and a few
-    // about a word of cells, then forty bars a pixel or two apart.
+    // Bars of four widths from `left` on, 1 … 24 pixels apart and a few about a word of cells
+    // apart, then forty bars a pixel or two apart.
     const auto bars = [](double left, double slant) {
         QPainterPath path;
         double x = left;
