@@ -995,12 +995,17 @@ private:
             carry = _mm_shuffle_ps(s, s, 0xff);
         }
         if (x == to) return _mm_cvtss_f32(carry);
+        // One to three left, stored without reaching past `to`.
         const __m128 s = runningSums4(_mm_loadu_ps(row + x), carry);
-        alignas(16) float sums[4];
-        _mm_store_ps(sums, s);
-        if (to - x >= 2) _mm_storel_pi(reinterpret_cast<__m64*>(row + x), s);
-        if (to - x != 2) row[to - 1] = sums[to - x - 1];
-        return sums[to - x - 1];
+        if (to - x == 1) {
+            _mm_store_ss(row + x, s);
+            return _mm_cvtss_f32(s);
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(row + x), s);
+        if (to - x == 2) return _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0x55));
+        const __m128 third = _mm_movehl_ps(s, s);
+        _mm_store_ss(row + x + 2, third);
+        return _mm_cvtss_f32(third);
     }
 
     // Clears cells from … to - 1; most stretches are a few cells, for which memset costs more.
