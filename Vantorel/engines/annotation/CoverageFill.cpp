@@ -442,6 +442,79 @@ auto coveredLoop() {
     coveredLoop<false>()(target, sums, count, solid, winding);
 }
 
+// Four cells' running sums from `carry` (in every lane) on: the sums of their prefixes, worked
+// out in two steps, each added to the carry. Rounding apart from adding one by one, the same
+// floats whatever the loops in use. The cells move up a lane by shuffles, which unoptimised
+// builds compile where byte shifts of the vector do not.
+inline __m128 runningSums4(__m128 cells, __m128 carry) {
+    const __m128 zero = _mm_setzero_ps();
+    __m128 v = _mm_add_ps(cells, _mm_shuffle_ps(_mm_movelh_ps(zero, cells), cells, _MM_SHUFFLE(2, 1, 2, 1)));
+    v = _mm_add_ps(v, _mm_movelh_ps(zero, v));
+    return _mm_add_ps(v, carry);
+}
+
+// Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
+// from the first's last.
+VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
+    // Each half's lanes two up: its low half in the high one, zeros below.
+    const auto upTwo = [](__m256 x) VANTOREL_AVX2 { return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_setzero_pd(), _mm256_castps_pd(x))); };
+    __m256 v = _mm256_add_ps(cells, _mm256_shuffle_ps(upTwo(cells), cells, _MM_SHUFFLE(2, 1, 2, 1)));
+    v = _mm256_add_ps(v, upTwo(v));
+    const __m256 low = _mm256_add_ps(v, carry);
+    const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
+    return _mm256_blend_ps(low, high, 0xf0);
+}
+
+// Puts the solid colour (`colour`: its channels in sixteen-bit lanes) over `count` pixels at the
+// coverage of their cells' running sums from `sum` on, as runningSums() adds them, and clears the
+// cells; the last sum. The sums stay in registers, never stored and read again. Reads up to seven
+// cells past the last; clears them too where they lie within `room` cells.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, float sum,
+                                                                   __m256i colour, bool winding) {
+    // Always inlined: the sweep's constants would otherwise be set up anew for each call.
+    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
+        return overCovered(d, colour, colour, coverageOf(sums, winding));
+    };
+    __m256 carry = _mm256_set1_ps(sum);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+        _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+    }
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* at = reinterpret_cast<int*>(target + i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
+        if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
+    }
+    return _mm256_cvtss_f32(carry);
+}
+
+// A run of pixels at one coverage of the solid colour (`source`: it in every lane), as putRun()
+// puts it down; the short runs, the most, without a call.
+[[gnu::always_inline]] inline VANTOREL_AVX2 void putRunAvx2(uint* target, int count, uint solid, __m256i source, uint coverage) {
+    if (coverage == 0) return;
+    auto* at = reinterpret_cast<int*>(target);
+    if (coverage == 255 && qAlpha(solid) == 255) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), source);
+        if (i < count) _mm256_maskstore_epi32(at + i, firstLanes(count - i), source);
+        return;
+    }
+    const uint s = byteMul(solid, coverage);
+    if (count > 8) return blendRunAvx2(target, count, s, qAlpha(~s));
+    const __m256i lanes = firstLanes(count);
+    const __m256i blended = overSolid(_mm256_maskload_epi32(at, lanes), _mm256_set1_epi16(static_cast<short>(qAlpha(~s))),
+                                      _mm256_set1_epi32(static_cast<int>(s)));
+    _mm256_maskstore_epi32(at, lanes, blended);
+}
+
 // Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
 // read up to seven floats past its end.
 void blendShadedSse2(uint* target, const uint* source, const float* sums, int count, bool winding) {
@@ -691,6 +764,8 @@ namespace {
 
 // Rows of a shape at most this wide are swept as one span without looking at the touched bits.
 constexpr int kNarrowRow = 48;
+// Untouched cells between two touched ones fewer than this are summed with them as one span.
+constexpr int kGap = 16;
 // The floats past a row's sums the pixel loops may read.
 constexpr int kSumsSlack = 8;
 // How many rows ahead of the pixels the sums are worked out.
@@ -758,12 +833,22 @@ public:
             float sum = 0;
             int x = first_[y];
             while (x < end) {
-                sum += row[x];
-                row[x] = 0;
-                // The cells up to the next one an edge touched keep this one's coverage: one run.
-                const int runEnd = nextTouched(bits, x + 1, end);
-                if (const uint coverage = coverageOf(sum, winding)) run(y, x, runEnd, coverage);
-                x = runEnd;
+                // The stretches sumRow() sums, so that every sweep adds the same floats.
+                int next = end;
+                const int spanEnd = narrow(y, end) ? end : stretchEnd(bits, x, end, next);
+                sum = runningSums(row, x, spanEnd, sum);
+                // The cells up to the next one an edge touched keep the stretch's last coverage.
+                int from = x;
+                uint coverage = coverageOf(row[x], winding);
+                for (int i = x + 1; i < spanEnd; ++i)
+                    if (const uint c = coverageOf(row[i], winding); c != coverage) {
+                        if (coverage) run(y, from, i, coverage);
+                        from = i;
+                        coverage = c;
+                    }
+                if (coverage) run(y, from, next, coverage);
+                clearCells(row + x, row + spanEnd);
+                x = next;
             }
             clearRow(y, end);
         }
@@ -783,12 +868,89 @@ public:
         }
     }
 
+    // sweepSpans() and putRun() for a solid colour in AVX2, blending the spans at `origin` (rows
+    // `line` apart) as it sums them, in one pass over the cells.
+    void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
+        winding ? coverSolidAvx2<true>(origin, line, solid) : coverSolidAvx2<false>(origin, line, solid);
+    }
+
 private:
     static int nextTouched(const uint64_t* bits, int from, int end) { return nextBitWhere(bits, from, end, true); }
     static int nextUntouched(const uint64_t* bits, int from, int end) { return nextBitWhere(bits, from, end, false); }
 
     // A narrow row (a stroke's, mostly) is one span: its untouched cells hold nothing.
     bool narrow(int y, int end) const { return end - first_[y] <= kNarrowRow; }
+
+    // The end of the stretch from touched cell x on that the sweeps sum as one span: touched cells
+    // and the gaps of fewer than kGap cells between them (a stroke's width, mostly), which cost
+    // less summed with them than put down as runs of their own; `next`, the touched cell after it.
+    [[gnu::always_inline]] static int stretchEnd(const uint64_t* bits, int x, int end, int& next) {
+        // Most stretches end within the 57 bits one load from x's byte holds: bit i of `near` is
+        // set where a cell of i … i + 15 is touched, so its first clear bit is the stretch's end.
+        static_assert(kGap == 16);
+        constexpr int kHeld = 57, kSure = kHeld - kGap;
+        uint64_t held;
+        std::memcpy(&held, reinterpret_cast<const unsigned char*>(bits) + (x >> 3), sizeof held);
+        held >>= x & 7;
+        const int left = end - x;
+        if (left < 64) held &= (uint64_t(1) << left) - 1;
+        uint64_t near = held | (held >> 1);
+        near |= near >> 2;
+        near |= near >> 4;
+        near |= near >> 8;
+        const int gap = std::countr_zero(~near);
+        if (gap <= kSure || left <= kHeld) {
+            const uint64_t after = gap < 64 ? held >> gap : 0;
+            next = after ? x + gap + std::countr_zero(after) : nextTouched(bits, std::min(x + kHeld, end), end);
+            return std::min(x + gap, end);
+        }
+        int spanEnd = nextUntouched(bits, x, end);
+        next = nextTouched(bits, spanEnd, end);
+        while (next < end && next - spanEnd < kGap) {
+            spanEnd = nextUntouched(bits, next, end);
+            next = nextTouched(bits, spanEnd, end);
+        }
+        return spanEnd;
+    }
+
+    // coverSolidAvx2() for one fill rule.
+    template <bool winding>
+    VANTOREL_AVX2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
+        const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
+                      colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
+        // In locals: the pixels' stores would otherwise have the rows' bounds read again.
+        const int* firsts = first_.data();
+        const int* lasts = last_.data();
+        float* cells = cells_.data();
+        uint64_t* touched = touched_.data();
+        const int width = width_, stride = stride_, words = words_;
+        for (int y = 0; y < height_; ++y) {
+            const int first = firsts[y], last = lasts[y];
+            if (first > last) continue;
+            float* row = cells + size_t(y) * stride;
+            uint* pixels = origin + y * line;
+            uint64_t* bits = touched + size_t(y) * words;
+            const int end = std::min(last + 1, width);
+            // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
+            if (end - first <= kNarrowRow) {
+                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, 0, colour, winding);
+            } else {
+                float sum = 0;
+                for (int x = first; x < end;) {
+                    int next = end;
+                    const int spanEnd = stretchEnd(bits, x, end, next);
+                    // The cells up to the next stretch hold nothing.
+                    const int room = (next < end ? next : stride) - x;
+                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
+                    if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                    x = next;
+                }
+            }
+            // clearRow(), on the locals.
+            clearBits(bits, first, last);
+            if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
+        }
+    }
 
     // Row y's touched cells take their area sums.
     [[gnu::always_inline]] void sumRow(int y) {
@@ -807,27 +969,39 @@ private:
         int* found = found_[slot].data();
         int n = 0;
         while (x < end) {
-            const int spanEnd = nextUntouched(bits, x, end);
+            int next = end;
+            const int spanEnd = stretchEnd(bits, x, end, next);
             sum = runningSums(row, x, spanEnd, sum);
             found[n++] = x;
             found[n++] = spanEnd;
-            x = nextTouched(bits, spanEnd, end);
+            x = next;
         }
         foundCount_[slot] = n;
     }
 
-    // Cells from … to - 1 take their running sums from `sum` on, added one by one in order; the
-    // last sum.
+    // Cells from … to - 1 take their running sums from `sum` on, four at a time as
+    // runningSums4() adds them (the AVX2 sweep adds them so too); the last sum. Reads up to three
+    // cells past `to`.
     [[gnu::always_inline]] static float runningSums(float* row, int from, int to, float sum) {
+        __m128 carry = _mm_set1_ps(sum);
         int x = from;
         for (; x + 4 <= to; x += 4) {
-            row[x] = sum += row[x];
-            row[x + 1] = sum += row[x + 1];
-            row[x + 2] = sum += row[x + 2];
-            row[x + 3] = sum += row[x + 3];
+            const __m128 s = runningSums4(_mm_loadu_ps(row + x), carry);
+            _mm_storeu_ps(row + x, s);
+            carry = _mm_shuffle_ps(s, s, 0xff);
         }
-        for (; x < to; ++x) row[x] = sum += row[x];
-        return sum;
+        if (x == to) return _mm_cvtss_f32(carry);
+        // One to three left, stored without reaching past `to`.
+        const __m128 s = runningSums4(_mm_loadu_ps(row + x), carry);
+        if (to - x == 1) {
+            _mm_store_ss(row + x, s);
+            return _mm_cvtss_f32(s);
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(row + x), s);
+        if (to - x == 2) return _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0x55));
+        const __m128 third = _mm_movehl_ps(s, s);
+        _mm_store_ss(row + x + 2, third);
+        return _mm_cvtss_f32(third);
     }
 
     // Clears cells from … to - 1; most stretches are a few cells, for which memset costs more.
@@ -886,12 +1060,16 @@ private:
         spare[0] = spare[1] = spare[2] = 0;
     }
 
-    // Clears the words that hold the bits of cells from … to.
+    // Clears the words that hold the bits of cells from … to; the library's fill only past the
+    // few words most rows take, its call costing more.
     static void clearBits(uint64_t* bits, int from, int to) {
         const int a = from >> 6, b = to >> 6;
         bits[a] = 0;
         bits[b] = 0;
-        if (b > a + 1) std::fill(bits + a + 1, bits + b, uint64_t(0));
+        if (b <= a + 1) return;
+        bits[a + 1] = 0;
+        if (b > a + 2) bits[a + 2] = 0;
+        if (b > a + 3) std::fill(bits + a + 3, bits + b, uint64_t(0));
     }
 
     [[gnu::always_inline]] static void touch(const Grid& grid, int y, int from, int to) {
@@ -1491,6 +1669,7 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
+    if (avx2Loops()) return coverage->coverSolidAvx2(winding, origin, line, solid);
     const auto blend = coveredLoop<true>();
     coverage->sweepSpans<true>(
         winding, [&](int y, int from, int count, float* sums) { blend(origin + y * line + from, sums, count, solid, winding); },

@@ -162,6 +162,83 @@ TEST(CoverageFill, ShapesLookAsThePainterDrawsThemBarEdgeRounding) {
     }
 }
 
+// A row's edges are swept as stretches of cells a few apart and runs between them: bars and slits
+// at every distance apart, upright and slanted, long rows of them close together, must look as
+// the painter draws them, one shape after another over the same cells.
+TEST(CoverageFill, EdgesAtAnyDistanceApartLookAsThePainterDrawsThem) {
+    // Bars of four widths from `left` on, 1 … 24 pixels apart and a few about a word of cells
+    // apart, then forty bars a pixel or two apart.
+    const auto bars = [](double left, double slant) {
+        QPainterPath path;
+        double x = left;
+        const auto bar = [&](double width) {
+            QPainterPath one(QPointF(x, 4.3));
+            one.lineTo(x + width, 4.3);
+            one.lineTo(x + width + slant, 55.6);
+            one.lineTo(x + slant, 55.6);
+            one.closeSubpath();
+            path.addPath(one);
+        };
+        std::vector<double> gaps;
+        for (int g = 1; g <= 24; ++g) gaps.push_back(g + 0.37);
+        for (const double g : {31.8, 47.2, 56.5, 57.1, 63.9, 64.4, 65.6}) gaps.push_back(g);
+        for (int k = 0; k < 40; ++k) gaps.push_back(1.15 + (k % 3) * 0.6);
+        for (size_t k = 0; k < gaps.size(); ++k) {
+            bar(0.6 + (k % 4) * 0.55);
+            x += 0.6 + (k % 4) * 0.55 + gaps[k];
+        }
+        return path;
+    };
+    const QPainterPath upright = bars(3.2, 0), slanted = bars(1.7, 6.4);
+    QPainterPath slits = rect({0.6, 2.2, 1500, 56}); // odd-even: the bars cut out of a wider one
+    slits.addPath(slanted);
+    QPainterPath overlapping = upright; // winding: the bars over a band of their own
+    overlapping.addPath(rect({2.4, 20.5, 1400, 8.2}));
+    overlapping.setFillRule(Qt::WindingFill);
+
+    // Rows two pixels high, each a stretch of 42 … 49 cells, then 9 or 13 untouched and a bar,
+    // from every place within a byte of cells: the stretch's end lies near the last of the cells
+    // one word of bits holds from its first.
+    QPainterPath bands;
+    int band = 0;
+    for (int length = 42; length <= 49; ++length)
+        for (const double gap : {9.3, 12.6})
+            for (int offset = 0; offset < 8; ++offset, ++band) {
+                const double top = 60.3 + 2 * band, left = 2.4 + offset;
+                for (double x = left; x < left + length - 1; x += 2) bands.addRect(QRectF(x, top, 0.7, 1.4));
+                bands.addRect(QRectF(left + length + gap, top, 1.3, 1.4));
+            }
+
+    const std::vector<std::pair<std::string, Draw>> cases = {
+        {"upright bars", [&](QPainter& p, bool ours) { fill(p, ours, upright, QColor(240, 30, 20)); }},
+        {"stretches ending near a word's last cell", [&](QPainter& p, bool ours) { fill(p, ours, bands, QColor(240, 30, 20)); }},
+        {"slanted bars, translucent", [&](QPainter& p, bool ours) { fill(p, ours, slanted, QColor(20, 120, 250, 140)); }},
+        {"slits", [&](QPainter& p, bool ours) { fill(p, ours, slits, QColor(250, 250, 250)); }},
+        {"bars over a band, winding", [&](QPainter& p, bool ours) { fill(p, ours, overlapping, QColor(200, 200, 40, 200)); }},
+        {"outlines of the bars", [&](QPainter& p, bool ours) { stroke(p, ours, slanted, QPen(QColor(30, 230, 90, 220), 1.7)); }},
+        {"one over another, moved", [&](QPainter& p, bool ours) {
+             fill(p, ours, slits, QColor(250, 250, 250));
+             p.translate(0.45, 0.3);
+             fill(p, ours, slanted, QColor(20, 120, 250, 140));
+         }},
+    };
+    for (const auto& [what, draw] : cases) {
+        const auto drawn = [&](bool ours) {
+            QImage image(1500, 60 + 2 * band, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(70, 110, 60, 160));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter, ours);
+            return image;
+        };
+        // A cell missed or left over from the shape before is off by far more than rounding,
+        // which two shapes over each other may take to four.
+        const Difference d = compare(drawn(false), drawn(true));
+        EXPECT_LE(d.worst, 4) << what;
+        EXPECT_LE(d.over3, 2) << what;
+    }
+}
+
 // The clip a rim is cut within is kept from one stroke to the next: a ring moved by a fraction of
 // a pixel, turned or drawn through another transform must not be cut within the last one.
 TEST(CoverageFill, ACutWithinARingNeverUsesTheRingBefore) {
@@ -553,6 +630,8 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
     thriceWinding.setFillRule(Qt::WindingFill);
     QPainterPath star(QPointF(0.4, 3.3)); // a line of sight's dashes and a freehand's crossings
     for (int i = 1; i <= 12; ++i) star.lineTo((i * 7 % 19) + 0.3 * i, (i * 11 % 17) + 0.2 * i);
+    QPainterPath comb; // slanted bars 1 … 22 pixels apart: stretches and runs in one row
+    for (int k = 0, x = 0; k < 12; x += 2 * k + 1, ++k) comb.addPath(turned(rect({1.3 + x, 1.4, 0.8 + 0.1 * k, 16.2}), 9, {0, 9}));
     const QPen thin(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen wide(Qt::black, 5.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 
@@ -574,6 +653,9 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         {"cut by every side", ellipseIn({-6.5, -4.2, 60, 50})},
         {"wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7})},
         {"upright edges on whole and half pixels", rect({1, 0.5, 13.5, 11})},
+        {"bars at every distance apart", comb},
+        {"bars at every distance apart, stroked", comb, &thin},
+        {"shaded, bars at every distance apart", comb, nullptr, 0, true},
         {"shaded, odd-even sums past one and two", thrice, nullptr, 0, true},
         {"shaded, cut by every side, turned", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 21, true},
         {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true},
