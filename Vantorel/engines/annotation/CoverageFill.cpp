@@ -1106,11 +1106,13 @@ private:
     // The bits of touchThree(). The three lie within two bytes, set at once whatever word they
     // fall in; the second byte may be the first of the next row's bits, or of the spare word past
     // the last row, which it leaves as they are.
-    static void touchThreeBits(uint64_t* bits, int x) {
-        unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (x >> 3);
+    static void touchThreeBits(uint64_t* bits, int x) { touchInPair(reinterpret_cast<unsigned char*>(bits) + (x >> 3), 7u << (x & 7)); }
+
+    // Sets the bits of `mask` in the two bytes from `at` on, whatever word of the bits they lie in.
+    [[gnu::always_inline]] static void touchInPair(unsigned char* at, unsigned mask) {
         uint16_t pair;
         std::memcpy(&pair, at, sizeof pair);
-        pair = static_cast<uint16_t>(pair | (7u << (x & 7)));
+        pair = static_cast<uint16_t>(pair | mask);
         std::memcpy(at, &pair, sizeof pair);
     }
 
@@ -1426,11 +1428,7 @@ private:
         const int last = bi == ai + 3 ? column + 3 : column + 2;
         firstColumn = std::min(firstColumn, column);
         lastColumn = std::max(lastColumn, last);
-        unsigned char* byte = reinterpret_cast<unsigned char*>(bits) + (column >> 3);
-        uint16_t pair;
-        std::memcpy(&pair, byte, sizeof pair);
-        pair = static_cast<uint16_t>(pair | (((2u << (last - column)) - 1) << (column & 7)));
-        std::memcpy(byte, &pair, sizeof pair);
+        touchInPair(reinterpret_cast<unsigned char*>(bits) + (column >> 3), ((2u << (last - column)) - 1) << (column & 7));
         return true;
     }
 
@@ -1479,11 +1477,7 @@ private:
             for (int k = 0; k < n; ++k) {
                 float* at = cells + rows.cells[k];
                 _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
-                unsigned char* byte = bytes + rows.bytes[k];
-                uint16_t pair;
-                std::memcpy(&pair, byte, sizeof pair);
-                pair = static_cast<uint16_t>(pair | rows.masks[k]);
-                std::memcpy(byte, &pair, sizeof pair);
+                touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
                 if (rows.wide[k]) [[unlikely]]
                     wideRow(grid, y + k, x, dxdy, top, bottom, dir);
             }
