@@ -1312,8 +1312,9 @@ private:
     // columns.
     // Where `acrossThree` is false the edge moves at most a cell a row, and a part across three
     // cells can only be rounding's, left to wideRow().
+    // Whether any row is for wideRow().
     template <bool acrossThree>
-    [[gnu::always_inline]] static void steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
+    [[gnu::always_inline]] static bool steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
         const int base = start.base;
         const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
         const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -1381,6 +1382,11 @@ private:
                 grid.lasts[y + i] = std::max(grid.lasts[y + i], rows.lasts[i]);
             }
         }
+        IntLanes any = wide;
+        any |= __builtin_shuffle(any, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
+        any |= __builtin_shuffle(any, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
+        any |= __builtin_shuffle(any, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
+        return any[0] != 0;
     }
 
     // Row y + k of those `start` gives, on its own: what its lane in steepGroup() works out, by the
@@ -1472,12 +1478,20 @@ private:
                         wideRow(grid, y + k, x, dxdy, top, bottom, dir);
                 continue;
             }
-            if (std::abs(dxdy) <= 1) steepGroup<false>(grid, rows, start, y, n);
-            else steepGroup<true>(grid, rows, start, y, n);
-            for (int k = 0; k < n; ++k) {
+            const bool wide = std::abs(dxdy) <= 1 ? steepGroup<false>(grid, rows, start, y, n) : steepGroup<true>(grid, rows, start, y, n);
+            const auto put = [&](int k) __attribute__((always_inline)) {
                 float* at = cells + rows.cells[k];
                 _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
                 touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
+            };
+            // The whole groups of a long edge, most of its rows, in one run.
+            if (n == 8 && !wide) {
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k) put(k);
+                continue;
+            }
+            for (int k = 0; k < n; ++k) {
+                put(k);
                 if (rows.wide[k]) [[unlikely]]
                     wideRow(grid, y + k, x, dxdy, top, bottom, dir);
             }
