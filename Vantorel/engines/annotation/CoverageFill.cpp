@@ -1486,7 +1486,7 @@ private:
                 grid.lasts[y + i] = std::max(grid.lasts[y + i], rows.lasts[i]);
             }
         }
-        IntLanes any = wide;
+        IntLanes any = wide & (k < n);
         any |= __builtin_shuffle(any, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
         any |= __builtin_shuffle(any, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
         any |= __builtin_shuffle(any, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
@@ -1592,10 +1592,14 @@ private:
             _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
             touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
         };
-        // The whole groups of a long edge, most of its rows, in one run.
-        if (n == 8 && !wide) {
+        if (!wide) {
+            // The whole groups of a long edge, most of its rows, in one run.
+            if (n == 8) {
 #pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) put(k);
+                for (int k = 0; k < 8; ++k) put(k);
+            } else {
+                for (int k = 0; k < n; ++k) put(k);
+            }
             return;
         }
         for (int k = 0; k < n; ++k) {
