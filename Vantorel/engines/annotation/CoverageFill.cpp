@@ -1415,8 +1415,7 @@ private:
     // The n rows from row y on that `start` gives, a row a lane, and their first and last touched
     // columns.
     // Where `acrossThree` is false the edge moves at most a cell a row, and a part across three
-    // cells can only be rounding's, left to wideRow().
-    // Whether any row is for wideRow().
+    // cells can only be rounding's, left to wideRow(). True where any row is left to it.
     template <bool acrossThree>
     [[gnu::always_inline]] static bool steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
         const int base = start.base;
@@ -1486,6 +1485,7 @@ private:
                 grid.lasts[y + i] = std::max(grid.lasts[y + i], rows.lasts[i]);
             }
         }
+        // Lanes past the n rows are no rows of the edge.
         IntLanes any = wide & (k < n);
         any |= __builtin_shuffle(any, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
         any |= __builtin_shuffle(any, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
