@@ -1626,7 +1626,16 @@ private:
             const double second = s * (1.5 - aFrac);
             row[ai + 1] += static_cast<float>(d * (second - first));
             const auto step = static_cast<float>(d * s);
-            for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += step;
+            // The cells between take the same step, eight at a time.
+            const Lanes steps = Lanes{} + step;
+            int xi = ai + 2;
+            for (; xi + 8 <= bi - 1; xi += 8) {
+                Lanes now;
+                std::memcpy(&now, row + xi, sizeof now);
+                now += steps;
+                std::memcpy(row + xi, &now, sizeof now);
+            }
+            for (; xi < bi - 1; ++xi) row[xi] += step;
             const double upTo = second + (bi - ai - 3) * s;
             row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
         }
