@@ -1133,12 +1133,116 @@ private:
         walkEdges<true>(grid, points, ends, origin);
     }
 
+    // Edges are taken eight at a time: most are steep and cross a group of rows at most, and what
+    // line() and steepStart() work out for them is worked out for four at once, by the same
+    // operations; each is then put down in turn, in order, as edge() puts it down.
+    static constexpr int kBatch = 8;
+    struct EdgeBatch {
+        alignas(32) double ax[kBatch], ay[kBatch], bx[kBatch], by[kBatch];
+    };
+
     template <bool avx2>
     [[gnu::always_inline]] static void walkEdges(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
-        int from = 0;
+        EdgeBatch batch;
+        int count = 0, from = 0;
         for (const int end : ends) {
-            for (int i = from; i < end; ++i) edge<avx2>(grid, points[i] - origin, points[i + 1 < end ? i + 1 : from] - origin);
+            for (int i = from; i < end; ++i) {
+                const QPointF a = points[i] - origin, b = points[i + 1 < end ? i + 1 : from] - origin;
+                batch.ax[count] = a.x();
+                batch.ay[count] = a.y();
+                batch.bx[count] = b.x();
+                batch.by[count] = b.y();
+                if (++count == kBatch) {
+                    edgeBatch<avx2>(grid, batch, count);
+                    count = 0;
+                }
+            }
             from = end;
+        }
+        if (count) edgeBatch<avx2>(grid, batch, count);
+    }
+
+    // Four doubles, and their masks, worked on lane by lane as Lanes are.
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Longs __attribute__((vector_size(32)));
+    typedef int Ints __attribute__((vector_size(16)));
+    typedef float Floats __attribute__((vector_size(16)));
+
+    // What line() gives each edge of a batch within the window's sides, of some height and not
+    // upright (kind 1), and steepStart() too where it is steep and crosses a group of rows at most
+    // (kind 2); kind 0 is left to edge().
+    struct BatchStarts {
+        alignas(16) int kind[kBatch], firstRow[kBatch], rows[kBatch], base[kBatch];
+        alignas(16) float entry[kBatch], exit[kBatch], x[kBatch], slope[kBatch], low[kBatch], high[kBatch], dir[kBatch];
+        alignas(32) double xTop[kBatch], dxdy[kBatch], top[kBatch], bottom[kBatch];
+    };
+
+    // Edges at … at + 3 of the batch.
+    [[gnu::always_inline]] static void batchStarts(const Grid& grid, const EdgeBatch& batch, BatchStarts& starts, int at, int count) {
+        const Longs lane = Longs{0, 1, 2, 3} + at;
+        const Doubles none = {}, w = none + grid.width, h = none + double(grid.height);
+        Doubles ax, ay, bx, by;
+        std::memcpy(&ax, batch.ax + at, sizeof ax);
+        std::memcpy(&ay, batch.ay + at, sizeof ay);
+        std::memcpy(&bx, batch.bx + at, sizeof bx);
+        std::memcpy(&by, batch.by + at, sizeof by);
+        // edge() and line(): edges within the window's sides, in order down, of some height.
+        const Longs within = (ax >= none) & (ax <= w) & (bx >= none) & (bx <= w), down = ay > by;
+        const Doubles x0 = down ? bx : ax, y0 = down ? by : ay, x1 = down ? ax : bx, y1 = down ? ay : by;
+        const Doubles top = y0 < none ? none : y0, bottom = h < y1 ? h : y1;
+        const Doubles dxdy = (x1 - x0) / (y1 - y0), x = x0 + (top - y0) * dxdy;
+        const double most = std::numeric_limits<double>::max();
+        const Longs finite = (x >= -most) & (x <= most) & (dxdy >= -most) & (dxdy <= most);
+        const Longs walked = (lane < count) & (ay != by) & within & (top < bottom) & (x0 != x1) & finite;
+        const Longs steep = walked & (dxdy >= -2.0) & (dxdy <= 2.0);
+        // steepEdge()'s first group of rows, and steepStart() for it; held to nothing where the
+        // edge is not steep, for the conversions to ints.
+        const Doubles topS = steep ? top : none, bottomS = steep ? bottom : none, xS = steep ? x : none, slope = steep ? dxdy : none;
+        const Ints y = __builtin_convertvector(topS, Ints), bt = __builtin_convertvector(bottomS, Ints);
+        const Ints n = bt - __builtin_convertvector(__builtin_convertvector(bt, Doubles) < bottomS, Ints) - y;
+        // Edges walked here, and of those, the steep ones of one group of rows.
+        const Ints group = __builtin_convertvector(steep, Ints) & (n <= 8), kind = group ? Ints{} + 2 : __builtin_convertvector(walked, Ints) & 1;
+        const Doubles yD = __builtin_convertvector(y, Doubles);
+        const Doubles from = yD < topS ? topS : yD, xs = xS + (from - topS) * slope;
+        const Ints base = __builtin_convertvector(xs > none ? (w < xs ? w : xs) : none, Ints);
+        const Doubles baseD = __builtin_convertvector(base, Doubles), below = bottomS - yD;
+        const Floats entry = __builtin_convertvector(from - yD, Floats), exit = __builtin_convertvector(8.0 < below ? none + 8.0 : below, Floats);
+        const Floats xF = __builtin_convertvector(xs - baseD, Floats), slopeF = __builtin_convertvector(slope, Floats);
+        const Floats low = __builtin_convertvector(-base, Floats), high = __builtin_convertvector(w - baseD, Floats);
+        const Floats dir = __builtin_convertvector(down ? none - 1 : none + 1, Floats);
+        std::memcpy(starts.kind + at, &kind, sizeof kind);
+        std::memcpy(starts.firstRow + at, &y, sizeof y);
+        std::memcpy(starts.rows + at, &n, sizeof n);
+        std::memcpy(starts.base + at, &base, sizeof base);
+        std::memcpy(starts.entry + at, &entry, sizeof entry);
+        std::memcpy(starts.exit + at, &exit, sizeof exit);
+        std::memcpy(starts.x + at, &xF, sizeof xF);
+        std::memcpy(starts.slope + at, &slopeF, sizeof slopeF);
+        std::memcpy(starts.low + at, &low, sizeof low);
+        std::memcpy(starts.high + at, &high, sizeof high);
+        std::memcpy(starts.dir + at, &dir, sizeof dir);
+        std::memcpy(starts.xTop + at, &x, sizeof x);
+        std::memcpy(starts.dxdy + at, &dxdy, sizeof dxdy);
+        std::memcpy(starts.top + at, &top, sizeof top);
+        std::memcpy(starts.bottom + at, &bottom, sizeof bottom);
+    }
+
+    template <bool avx2>
+    [[gnu::always_inline]] static void edgeBatch(const Grid& grid, const EdgeBatch& batch, int count) {
+        BatchStarts starts;
+        batchStarts(grid, batch, starts, 0, count);
+        if (count > 4) batchStarts(grid, batch, starts, 4, count);
+        for (int j = 0; j < count; ++j) {
+            // The direction, one either way, is whole in its float.
+            const double x = starts.xTop[j], dxdy = starts.dxdy[j], top = starts.top[j], bottom = starts.bottom[j], dir = starts.dir[j];
+            if (starts.kind[j] != 2) [[unlikely]] {
+                if (starts.kind[j] == 0) edge<avx2>(grid, {batch.ax[j], batch.ay[j]}, {batch.bx[j], batch.by[j]});
+                else if (std::abs(dxdy) <= 2) steepEdge(grid, x, dxdy, top, bottom, dir);
+                else shallowRows(grid, x, dxdy, top, bottom, dir);
+                continue;
+            }
+            const SteepStart start{starts.entry[j], starts.exit[j], starts.x[j], starts.slope[j], starts.low[j], starts.high[j], starts.dir[j], starts.base[j]};
+            steepRows(grid, start, starts.firstRow[j], starts.rows[j], x, dxdy, top, bottom, dir);
         }
     }
 
@@ -1311,9 +1415,9 @@ private:
     // The n rows from row y on that `start` gives, a row a lane, and their first and last touched
     // columns.
     // Where `acrossThree` is false the edge moves at most a cell a row, and a part across three
-    // cells can only be rounding's, left to wideRow().
+    // cells can only be rounding's, left to wideRow(). True where any row is left to it.
     template <bool acrossThree>
-    [[gnu::always_inline]] static void steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
+    [[gnu::always_inline]] static bool steepGroup(const Grid& grid, SteepRows& rows, const SteepStart& start, int y, int n) {
         const int base = start.base;
         const auto stride = int(grid.stride), rowBytes = int(grid.words * 8);
         const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -1381,6 +1485,12 @@ private:
                 grid.lasts[y + i] = std::max(grid.lasts[y + i], rows.lasts[i]);
             }
         }
+        // Lanes past the n rows are no rows of the edge.
+        IntLanes any = wide & (k < n);
+        any |= __builtin_shuffle(any, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
+        any |= __builtin_shuffle(any, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
+        any |= __builtin_shuffle(any, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
+        return any[0] != 0;
     }
 
     // Row y + k of those `start` gives, on its own: what its lane in steepGroup() works out, by the
@@ -1454,33 +1564,48 @@ private:
     // the next row's first cells at most or the spare floats past the last row), and its bits are
     // set at once as touchThreeBits() sets three.
     [[gnu::always_inline]] static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
+        const int endRow = ceilOf(bottom);
+        for (int y = floorOf(top); y < endRow; y += 8)
+            steepRows(grid, steepStart(grid, y, x, dxdy, top, bottom, dir), y, std::min(8, endRow - y), x, dxdy, top, bottom, dir);
+    }
+
+    // The n rows from row y on of such an edge, that `start` gives.
+    [[gnu::always_inline]] static void steepRows(const Grid& grid, const SteepStart& start, int y, int n, double x, double dxdy, double top, double bottom,
+                                                 double dir) {
+        if (n <= kFewRows) {
+            const size_t stride = grid.stride, words = grid.words;
+            float* cells = grid.row(y);
+            uint64_t* bits = grid.bitsOf(y);
+            int* firsts = grid.firsts + y;
+            int* lasts = grid.lasts + y;
+            for (int k = 0; k < n; ++k, cells += stride, bits += words)
+                if (!steepRow(cells, bits, firsts[k], lasts[k], start, k)) [[unlikely]]
+                    wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+            return;
+        }
         SteepRows rows;
         auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
         float* const cells = grid.cells;
-        const int endRow = ceilOf(bottom);
-        for (int y = floorOf(top); y < endRow; y += 8) {
-            const SteepStart start = steepStart(grid, y, x, dxdy, top, bottom, dir);
-            const int n = std::min(8, endRow - y);
-            if (n <= kFewRows) {
-                const size_t stride = grid.stride, words = grid.words;
-                float* cells = grid.row(y);
-                uint64_t* bits = grid.bitsOf(y);
-                int* firsts = grid.firsts + y;
-                int* lasts = grid.lasts + y;
-                for (int k = 0; k < n; ++k, cells += stride, bits += words)
-                    if (!steepRow(cells, bits, firsts[k], lasts[k], start, k)) [[unlikely]]
-                        wideRow(grid, y + k, x, dxdy, top, bottom, dir);
-                continue;
+        const bool wide = std::abs(dxdy) <= 1 ? steepGroup<false>(grid, rows, start, y, n) : steepGroup<true>(grid, rows, start, y, n);
+        const auto put = [&](int k) __attribute__((always_inline)) {
+            float* at = cells + rows.cells[k];
+            _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
+            touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
+        };
+        if (!wide) {
+            // The whole groups of a long edge, most of its rows, in one run.
+            if (n == 8) {
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k) put(k);
+            } else {
+                for (int k = 0; k < n; ++k) put(k);
             }
-            if (std::abs(dxdy) <= 1) steepGroup<false>(grid, rows, start, y, n);
-            else steepGroup<true>(grid, rows, start, y, n);
-            for (int k = 0; k < n; ++k) {
-                float* at = cells + rows.cells[k];
-                _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
-                touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
-                if (rows.wide[k]) [[unlikely]]
-                    wideRow(grid, y + k, x, dxdy, top, bottom, dir);
-            }
+            return;
+        }
+        for (int k = 0; k < n; ++k) {
+            put(k);
+            if (rows.wide[k]) [[unlikely]]
+                wideRow(grid, y + k, x, dxdy, top, bottom, dir);
         }
     }
 
@@ -1501,7 +1626,16 @@ private:
             const double second = s * (1.5 - aFrac);
             row[ai + 1] += static_cast<float>(d * (second - first));
             const auto step = static_cast<float>(d * s);
-            for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += step;
+            // The cells between take the same step, eight at a time.
+            const Lanes steps = Lanes{} + step;
+            int xi = ai + 2;
+            for (; xi + 8 <= bi - 1; xi += 8) {
+                Lanes now;
+                std::memcpy(&now, row + xi, sizeof now);
+                now += steps;
+                std::memcpy(row + xi, &now, sizeof now);
+            }
+            for (; xi < bi - 1; ++xi) row[xi] += step;
             const double upTo = second + (bi - ai - 3) * s;
             row[bi - 1] += static_cast<float>(d * (1 - upTo - lastPart));
         }

@@ -787,6 +787,66 @@ TEST(CoverageFill, EachPixelTakesTheShapesAreaInItAtEverySlope) {
     }
 }
 
+// A path of many small shapes, each within a square of its own, so that each pixel takes the
+// area of one: their edges, of every slope and length, level and upright ones, and ones cut by
+// the picture's sides, follow one another in any order and number, as a stroke's outline and
+// text's do, and each shape's pixels take its own area whatever edges come before and after.
+TEST(CoverageFill, EachPixelOfAPathOfManyShapesTakesItsShapesArea) {
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    constexpr int kSquare = 13, kAcross = 6, kDown = 5;
+    std::mt19937 random(91);
+    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    for (const PixelLoops loops : {PixelLoops::widest, PixelLoops::scalar}) {
+        usePixelLoops(loops);
+        for (int picture = 0; picture < 60; ++picture) {
+            QPainterPath path;
+            std::vector<std::vector<QPointF>> shapes;
+            for (int square = 0; square < kAcross * kDown; ++square) {
+                // A convex shape of 3 to 6 corners round a centre, squeezed and turned, or an
+                // upright rectangle; one in a square at the picture's sides may cross them.
+                const int column = square % kAcross, row = square / kAcross;
+                const double out = random() % 2 ? uniform(3, 8) : 0;
+                const QPointF centre((column + 0.5) * kSquare + (column == 0 ? -out : column == kAcross - 1 ? out : 0),
+                                     (row + 0.5) * kSquare + (row == 0 ? -out : row == kDown - 1 ? out : 0));
+                std::vector<QPointF> corners;
+                if (random() % 5 == 0) {
+                    const double w = uniform(0.3, 5.9), h = uniform(0.3, 5.9);
+                    const QPointF at = centre + QPointF(std::round(uniform(-0.5, 0.5) * 4) / 4, uniform(-0.5, 0.5));
+                    corners = {at + QPointF(-w, -h), at + QPointF(w, -h), at + QPointF(w, h), at + QPointF(-w, h)};
+                } else {
+                    const int n = 3 + int(random() % 4);
+                    const double squeeze = std::pow(10, uniform(-1.2, 0)), turn = uniform(0, 2 * M_PI), size = uniform(0.2, 6.2);
+                    for (int k = 0; k < n; ++k) {
+                        const double a = 2 * M_PI * k / n, x = std::cos(a) * size, y = std::sin(a) * size * squeeze;
+                        corners.push_back(centre + QPointF(x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn)));
+                    }
+                }
+                if (random() % 2) std::reverse(corners.begin(), corners.end());
+                path.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+                path.closeSubpath();
+                shapes.push_back(corners);
+            }
+            QImage image(kAcross * kSquare, kDown * kSquare, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                fillShape(painter, path, QColor(Qt::white));
+            }
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const double area = areaInPixel(shapes[y / kSquare * kAcross + x / kSquare], x, y);
+                    const int expected = static_cast<int>(area * 255 + 0.5), ours = qAlpha(image.pixel(x, y));
+                    const int allowed = area < 1e-4 || area > 1 - 1e-4 ? 0 : 1;
+                    if (std::abs(ours - expected) > allowed)
+                        FAIL() << "picture " << picture << ": " << ours << " at " << x << ", " << y << " for " << expected;
+                }
+        }
+    }
+}
+
 // A frame keeps and drops outlines by the hundred: each one handed back must be that of the path
 // asked for, after more were kept than the budget holds and the oldest were dropped.
 TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
