@@ -360,13 +360,27 @@ VANTOREL_AVX512 __m512i coverageOf(__m512 sums, bool winding) {
     return _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi));
 }
 
+// Byte `at` of each of pixels 0 and 1 (`high`: 2 and 3) of each half of eight 32-bit lanes, put
+// in the four sixteen-bit lanes of that pixel's channels: one shuffle where shifts and unpacks
+// take three.
+template <int at, bool high>
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256i spread(__m256i bytes) {
+    alignas(32) static constexpr std::array<unsigned char, 32> table = [] {
+        std::array<unsigned char, 32> t{};
+        for (int i = 0; i < 32; ++i) t[i] = i % 2 ? 0x80 : static_cast<unsigned char>(at + (high ? 8 : 0) + (i % 16 >= 8 ? 4 : 0));
+        return t;
+    }();
+    return _mm256_shuffle_epi8(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data())));
+}
+
 [[gnu::always_inline]] VANTOREL_AVX2 inline __m256i overCovered(__m256i d, __m256i brushLo, __m256i brushHi, __m256i c) {
-    const __m256i zero = _mm256_setzero_si256(), both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
-    const __m256i sLo = mulRound(brushLo, _mm256_unpacklo_epi32(both, both)),
-                  sHi = mulRound(brushHi, _mm256_unpackhi_epi32(both, both));
-    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
-                  hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
-    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sLo = mulRound(brushLo, spread<0, false>(c)), sHi = mulRound(brushHi, spread<0, true>(c));
+    // The inverted alphas of the brush at its coverage: 255 less each.
+    const __m256i s = _mm256_packus_epi16(sLo, sHi), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps)),
+                  hi = mulRound(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
 }
 
 [[gnu::always_inline]] VANTOREL_AVX512 inline __m512i overCovered(__m512i d, __m512i brushLo, __m512i brushHi, __m512i c) {
@@ -456,10 +470,12 @@ inline __m128 runningSums4(__m128 cells, __m128 carry) {
 // Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
 // from the first's last.
 VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
-    // Each half's lanes two up: its low half in the high one, zeros below.
-    const auto upTwo = [](__m256 x) VANTOREL_AVX2 { return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_setzero_pd(), _mm256_castps_pd(x))); };
-    __m256 v = _mm256_add_ps(cells, _mm256_shuffle_ps(upTwo(cells), cells, _MM_SHUFFLE(2, 1, 2, 1)));
-    v = _mm256_add_ps(v, upTwo(v));
+    // Each half's lanes `bytes` / 4 up, zeros below: one shift where shuffles take two.
+    const auto up = [](__m256 x, auto bytes) VANTOREL_AVX2 {
+        return _mm256_castsi256_ps(_mm256_bslli_epi128(_mm256_castps_si256(x), decltype(bytes)::value));
+    };
+    __m256 v = _mm256_add_ps(cells, up(cells, std::integral_constant<int, 4>()));
+    v = _mm256_add_ps(v, up(v, std::integral_constant<int, 8>()));
     const __m256 low = _mm256_add_ps(v, carry);
     const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
     return _mm256_blend_ps(low, high, 0xf0);
