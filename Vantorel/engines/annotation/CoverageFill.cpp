@@ -330,7 +330,8 @@ __m128i coverageOf(__m128 sums, bool winding) {
 VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
     __m256 c = _mm256_andnot_ps(_mm256_set1_ps(-0.f), sums);
     if (winding) {
-        c = _mm256_min_ps(c, _mm256_set1_ps(1));
+        // Held to 255 after the product, not to 1 before: the same floats, one constant fewer.
+        return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_mul_ps(c, _mm256_set1_ps(255)), _mm256_set1_ps(255)), _mm256_set1_ps(0.5f)));
     } else {
         const __m256 halves = _mm256_round_ps(_mm256_mul_ps(c, _mm256_set1_ps(0.5f)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         c = _mm256_sub_ps(c, _mm256_mul_ps(halves, _mm256_set1_ps(2)));
@@ -939,26 +940,32 @@ private:
         const int* lasts = last_.data();
         float* cells = cells_.data();
         uint64_t* touched = touched_.data();
-        const int width = width_, stride = stride_, words = words_;
-        for (int y = 0; y < height_; ++y) {
+        const int width = width_, stride = stride_, words = words_, height = height_;
+        float* row = cells;
+        uint* pixels = origin;
+        uint64_t* bits = touched;
+        for (int y = 0; y < height; ++y, row += stride, pixels += line, bits += words) {
             const int first = firsts[y], last = lasts[y];
             if (first > last) continue;
-            float* row = cells + size_t(y) * stride;
-            uint* pixels = origin + y * line;
-            uint64_t* bits = touched + size_t(y) * words;
             const int end = std::min(last + 1, width);
             // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
             if (end - first <= kNarrowRow) {
                 coverCellsAvx2(pixels + first, row + first, end - first, stride - first, 0, colour, winding);
             } else {
                 float sum = 0;
-                for (int x = first; x < end;) {
+                int x = first;
+                for (;;) {
                     int next = end;
                     const int spanEnd = stretchEnd(bits, x, end, next);
+                    // The row's last stretch: its sums are wanted no further.
+                    if (spanEnd >= end) {
+                        coverCellsAvx2(pixels + x, row + x, end - x, stride - x, sum, colour, winding);
+                        break;
+                    }
                     // The cells up to the next stretch hold nothing.
-                    const int room = (next < end ? next : stride) - x;
-                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
-                    if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, next - x, sum, colour, winding);
+                    putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                    if (next >= end) break;
                     x = next;
                 }
             }
