@@ -1086,13 +1086,14 @@ private:
     // Clears the words that hold the bits of cells from … to; the library's fill only past the
     // few words most rows take, its call costing more.
     static void clearBits(uint64_t* bits, int from, int to) {
-        const int a = from >> 6, b = to >> 6;
-        bits[a] = 0;
-        bits[b] = 0;
-        if (b <= a + 1) return;
-        bits[a + 1] = 0;
-        if (b > a + 2) bits[a + 2] = 0;
-        if (b > a + 3) std::fill(bits + a + 3, bits + b, uint64_t(0));
+        uint64_t* words = bits + (from >> 6);
+        const int last = (to >> 6) - (from >> 6);
+        words[0] = 0;
+        words[last] = 0;
+        if (last <= 1) return;
+        words[1] = 0;
+        if (last > 2) words[2] = 0;
+        if (last > 3) std::fill(words + 3, words + last, uint64_t(0));
     }
 
     [[gnu::always_inline]] static void touch(const Grid& grid, int y, int from, int to) {
