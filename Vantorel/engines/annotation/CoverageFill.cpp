@@ -327,7 +327,7 @@ __m128i coverageOf(__m128 sums, bool winding) {
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
 }
 
-VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
     __m256 c = _mm256_andnot_ps(_mm256_set1_ps(-0.f), sums);
     if (winding) {
         // Held to 255 after the product, not to 1 before: the same floats, one constant fewer.
@@ -485,27 +485,31 @@ VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
 // Puts the solid colour (`colour`: its channels in sixteen-bit lanes) over `count` pixels at the
 // coverage of their cells' running sums from `sum` on, as runningSums() adds them, and clears the
 // cells; the last sum. The sums stay in registers, never stored and read again. Reads up to seven
-// cells past the last; clears them too where they lie within `room` cells.
-[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, float sum,
-                                                                   __m256i colour, bool winding) {
-    // Always inlined: the sweep's constants would otherwise be set up anew for each call.
-    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
-        return overCovered(d, colour, colour, coverageOf(sums, winding));
-    };
+// cells past the last; clears them too where they lie within `room` cells. The pixels past the
+// last within `reach` are read and written again as they were, sparing the masked loads and
+// stores, slow on some processors, that the last few pixels take otherwise.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, int reach,
+                                                                   float sum, __m256i colour, bool winding) {
     __m256 carry = _mm256_set1_ps(sum);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+        _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, coverageOf(sums, winding)));
         _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
         carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
-        auto* at = reinterpret_cast<int*>(target + i);
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
+        if (i + 8 <= reach) {
+            // The pixels past the last at coverage 0, which leaves them as they are.
+            auto* at = reinterpret_cast<__m256i*>(target + i);
+            _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, _mm256_and_si256(coverageOf(sums, winding), lanes)));
+        } else {
+            auto* at = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(at, lanes, overCovered(_mm256_maskload_epi32(at, lanes), colour, colour, coverageOf(sums, winding)));
+        }
         if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
         else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
         carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
@@ -950,7 +954,7 @@ private:
             const int end = std::min(last + 1, width);
             // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
             if (end - first <= kNarrowRow) {
-                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, 0, colour, winding);
+                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, width - first, 0, colour, winding);
             } else {
                 float sum = 0;
                 int x = first;
@@ -959,11 +963,11 @@ private:
                     const int spanEnd = stretchEnd(bits, x, end, next);
                     // The row's last stretch: its sums are wanted no further.
                     if (spanEnd >= end) {
-                        coverCellsAvx2(pixels + x, row + x, end - x, stride - x, sum, colour, winding);
+                        coverCellsAvx2(pixels + x, row + x, end - x, stride - x, width - x, sum, colour, winding);
                         break;
                     }
                     // The cells up to the next stretch hold nothing.
-                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, next - x, sum, colour, winding);
+                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, next - x, next - x, sum, colour, winding);
                     putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                     if (next >= end) break;
                     x = next;
