@@ -468,15 +468,23 @@ inline __m128 runningSums4(__m128 cells, __m128 carry) {
     return _mm_add_ps(v, carry);
 }
 
+// Each half's lanes `lanes` up, zeros below: one shuffle where others take two. Not the byte
+// shift, whose count the sanitizer build's checks keep from being the constant it must be.
+template <int lanes>
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256 lanesUp(__m256 x) {
+    alignas(32) static constexpr std::array<unsigned char, 32> table = [] {
+        std::array<unsigned char, 32> t{};
+        for (int i = 0; i < 32; ++i) t[i] = i % 16 < 4 * lanes ? 0x80 : static_cast<unsigned char>(i % 16 - 4 * lanes);
+        return t;
+    }();
+    return _mm256_castsi256_ps(_mm256_shuffle_epi8(_mm256_castps_si256(x), _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data()))));
+}
+
 // Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
 // from the first's last.
 VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
-    // Each half's lanes `bytes` / 4 up, zeros below: one shift where shuffles take two.
-    const auto up = [](__m256 x, auto bytes) VANTOREL_AVX2 {
-        return _mm256_castsi256_ps(_mm256_bslli_epi128(_mm256_castps_si256(x), decltype(bytes)::value));
-    };
-    __m256 v = _mm256_add_ps(cells, up(cells, std::integral_constant<int, 4>()));
-    v = _mm256_add_ps(v, up(v, std::integral_constant<int, 8>()));
+    __m256 v = _mm256_add_ps(cells, lanesUp<1>(cells));
+    v = _mm256_add_ps(v, lanesUp<2>(v));
     const __m256 low = _mm256_add_ps(v, carry);
     const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
     return _mm256_blend_ps(low, high, 0xf0);
