@@ -480,13 +480,21 @@ template <int lanes>
     return _mm256_castsi256_ps(_mm256_shuffle_epi8(_mm256_castps_si256(x), _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data()))));
 }
 
+// The last lane of half `half` of x in every lane: shuffles of lanes fixed in the instruction,
+// which keep no index in a register, as the loops over cells are short of them.
+template <int half>
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256 lastOfHalf(__m256 x) {
+    const __m256 last = _mm256_permute_ps(x, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_permute2f128_ps(last, last, half ? 0x11 : 0x00);
+}
+
 // Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
 // from the first's last.
 VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
     __m256 v = _mm256_add_ps(cells, lanesUp<1>(cells));
     v = _mm256_add_ps(v, lanesUp<2>(v));
     const __m256 low = _mm256_add_ps(v, carry);
-    const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
+    const __m256 high = _mm256_add_ps(v, lastOfHalf<0>(low));
     return _mm256_blend_ps(low, high, 0xf0);
 }
 
@@ -505,7 +513,7 @@ VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
         _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, coverageOf(sums, winding)));
         _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
-        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+        carry = lastOfHalf<1>(sums);
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
