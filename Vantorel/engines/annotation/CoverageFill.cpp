@@ -327,10 +327,11 @@ __m128i coverageOf(__m128 sums, bool winding) {
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
 }
 
-VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i coverageOf(__m256 sums, bool winding) {
     __m256 c = _mm256_andnot_ps(_mm256_set1_ps(-0.f), sums);
     if (winding) {
-        c = _mm256_min_ps(c, _mm256_set1_ps(1));
+        // Held to 255 after the product, not to 1 before: the same floats, one constant fewer.
+        return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_mul_ps(c, _mm256_set1_ps(255)), _mm256_set1_ps(255)), _mm256_set1_ps(0.5f)));
     } else {
         const __m256 halves = _mm256_round_ps(_mm256_mul_ps(c, _mm256_set1_ps(0.5f)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         c = _mm256_sub_ps(c, _mm256_mul_ps(halves, _mm256_set1_ps(2)));
@@ -360,13 +361,27 @@ VANTOREL_AVX512 __m512i coverageOf(__m512 sums, bool winding) {
     return _mm_add_epi32(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi));
 }
 
+// Byte `at` of each of pixels 0 and 1 (`high`: 2 and 3) of each half of eight 32-bit lanes, put
+// in the four sixteen-bit lanes of that pixel's channels: one shuffle where shifts and unpacks
+// take three.
+template <int at, bool high>
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256i spread(__m256i bytes) {
+    alignas(32) static constexpr std::array<unsigned char, 32> table = [] {
+        std::array<unsigned char, 32> t{};
+        for (int i = 0; i < 32; ++i) t[i] = i % 2 ? 0x80 : static_cast<unsigned char>(at + (high ? 8 : 0) + (i % 16 >= 8 ? 4 : 0));
+        return t;
+    }();
+    return _mm256_shuffle_epi8(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data())));
+}
+
 [[gnu::always_inline]] VANTOREL_AVX2 inline __m256i overCovered(__m256i d, __m256i brushLo, __m256i brushHi, __m256i c) {
-    const __m256i zero = _mm256_setzero_si256(), both = _mm256_or_si256(c, _mm256_slli_epi32(c, 16));
-    const __m256i sLo = mulRound(brushLo, _mm256_unpacklo_epi32(both, both)),
-                  sHi = mulRound(brushHi, _mm256_unpackhi_epi32(both, both));
-    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(sLo)),
-                  hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(sHi));
-    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(sLo, sHi));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sLo = mulRound(brushLo, spread<0, false>(c)), sHi = mulRound(brushHi, spread<0, true>(c));
+    // The inverted alphas of the brush at its coverage: 255 less each.
+    const __m256i s = _mm256_packus_epi16(sLo, sHi), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps)),
+                  hi = mulRound(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
 }
 
 [[gnu::always_inline]] VANTOREL_AVX512 inline __m512i overCovered(__m512i d, __m512i brushLo, __m512i brushHi, __m512i c) {
@@ -453,42 +468,64 @@ inline __m128 runningSums4(__m128 cells, __m128 carry) {
     return _mm_add_ps(v, carry);
 }
 
+// Each half's lanes `lanes` up, zeros below: one shuffle where others take two. Not the byte
+// shift, whose count the sanitizer build's checks keep from being the constant it must be.
+template <int lanes>
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256 lanesUp(__m256 x) {
+    alignas(32) static constexpr std::array<unsigned char, 32> table = [] {
+        std::array<unsigned char, 32> t{};
+        for (int i = 0; i < 32; ++i) t[i] = i % 16 < 4 * lanes ? 0x80 : static_cast<unsigned char>(i % 16 - 4 * lanes);
+        return t;
+    }();
+    return _mm256_castsi256_ps(_mm256_shuffle_epi8(_mm256_castps_si256(x), _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data()))));
+}
+
+// The last lane of half `half` of x in every lane: shuffles of lanes fixed in the instruction,
+// which keep no index in a register, as the loops over cells are short of them.
+template <int half>
+[[gnu::always_inline]] VANTOREL_AVX2 inline __m256 lastOfHalf(__m256 x) {
+    const __m256 last = _mm256_permute_ps(x, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_permute2f128_ps(last, last, half ? 0x11 : 0x00);
+}
+
 // Eight cells' running sums from `carry` on, as two runs of runningSums4(), the second carried
 // from the first's last.
 VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
-    // Each half's lanes two up: its low half in the high one, zeros below.
-    const auto upTwo = [](__m256 x) VANTOREL_AVX2 { return _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_setzero_pd(), _mm256_castps_pd(x))); };
-    __m256 v = _mm256_add_ps(cells, _mm256_shuffle_ps(upTwo(cells), cells, _MM_SHUFFLE(2, 1, 2, 1)));
-    v = _mm256_add_ps(v, upTwo(v));
+    __m256 v = _mm256_add_ps(cells, lanesUp<1>(cells));
+    v = _mm256_add_ps(v, lanesUp<2>(v));
     const __m256 low = _mm256_add_ps(v, carry);
-    const __m256 high = _mm256_add_ps(v, _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(3)));
+    const __m256 high = _mm256_add_ps(v, lastOfHalf<0>(low));
     return _mm256_blend_ps(low, high, 0xf0);
 }
 
 // Puts the solid colour (`colour`: its channels in sixteen-bit lanes) over `count` pixels at the
 // coverage of their cells' running sums from `sum` on, as runningSums() adds them, and clears the
 // cells; the last sum. The sums stay in registers, never stored and read again. Reads up to seven
-// cells past the last; clears them too where they lie within `room` cells.
-[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, float sum,
-                                                                   __m256i colour, bool winding) {
-    // Always inlined: the sweep's constants would otherwise be set up anew for each call.
-    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
-        return overCovered(d, colour, colour, coverageOf(sums, winding));
-    };
+// cells past the last; clears them too where they lie within `room` cells. The pixels past the
+// last within `reach` are read and written again as they were, sparing the masked loads and
+// stores, slow on some processors, that the last few pixels take otherwise.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, int reach,
+                                                                   float sum, __m256i colour, bool winding) {
     __m256 carry = _mm256_set1_ps(sum);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+        _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, coverageOf(sums, winding)));
         _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
-        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+        carry = lastOfHalf<1>(sums);
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
-        auto* at = reinterpret_cast<int*>(target + i);
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
+        if (i + 8 <= reach) {
+            // The pixels past the last at coverage 0, which leaves them as they are.
+            auto* at = reinterpret_cast<__m256i*>(target + i);
+            _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, _mm256_and_si256(coverageOf(sums, winding), lanes)));
+        } else {
+            auto* at = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(at, lanes, overCovered(_mm256_maskload_epi32(at, lanes), colour, colour, coverageOf(sums, winding)));
+        }
         if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
         else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
         carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
@@ -923,26 +960,32 @@ private:
         const int* lasts = last_.data();
         float* cells = cells_.data();
         uint64_t* touched = touched_.data();
-        const int width = width_, stride = stride_, words = words_;
-        for (int y = 0; y < height_; ++y) {
+        const int width = width_, stride = stride_, words = words_, height = height_;
+        float* row = cells;
+        uint* pixels = origin;
+        uint64_t* bits = touched;
+        for (int y = 0; y < height; ++y, row += stride, pixels += line, bits += words) {
             const int first = firsts[y], last = lasts[y];
             if (first > last) continue;
-            float* row = cells + size_t(y) * stride;
-            uint* pixels = origin + y * line;
-            uint64_t* bits = touched + size_t(y) * words;
             const int end = std::min(last + 1, width);
             // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
             if (end - first <= kNarrowRow) {
-                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, 0, colour, winding);
+                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, width - first, 0, colour, winding);
             } else {
                 float sum = 0;
-                for (int x = first; x < end;) {
+                int x = first;
+                for (;;) {
                     int next = end;
                     const int spanEnd = stretchEnd(bits, x, end, next);
+                    // The row's last stretch: its sums are wanted no further.
+                    if (spanEnd >= end) {
+                        coverCellsAvx2(pixels + x, row + x, end - x, stride - x, width - x, sum, colour, winding);
+                        break;
+                    }
                     // The cells up to the next stretch hold nothing.
-                    const int room = (next < end ? next : stride) - x;
-                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, room, sum, colour, winding);
-                    if (spanEnd < end) putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                    sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, next - x, next - x, sum, colour, winding);
+                    putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
+                    if (next >= end) break;
                     x = next;
                 }
             }
@@ -1063,13 +1106,14 @@ private:
     // Clears the words that hold the bits of cells from … to; the library's fill only past the
     // few words most rows take, its call costing more.
     static void clearBits(uint64_t* bits, int from, int to) {
-        const int a = from >> 6, b = to >> 6;
-        bits[a] = 0;
-        bits[b] = 0;
-        if (b <= a + 1) return;
-        bits[a + 1] = 0;
-        if (b > a + 2) bits[a + 2] = 0;
-        if (b > a + 3) std::fill(bits + a + 3, bits + b, uint64_t(0));
+        uint64_t* words = bits + (from >> 6);
+        const int last = (to >> 6) - (from >> 6);
+        words[0] = 0;
+        words[last] = 0;
+        if (last <= 1) return;
+        words[1] = 0;
+        if (last > 2) words[2] = 0;
+        if (last > 3) std::fill(words + 3, words + last, uint64_t(0));
     }
 
     [[gnu::always_inline]] static void touch(const Grid& grid, int y, int from, int to) {

@@ -913,6 +913,39 @@ TEST(CoverageFill, AnOutlineKeptAtOneScaleIsDrawnAtAnotherOnlyWhereItIsTheSame) 
 // A drawing fading by its keyframes is drawn at a painter opacity between 256ths: its solid
 // fills and strokes take the painter's colour there to the unit, as the painter cuts the opacity
 // short (rounded, half of these came out a unit off), and so does a darkening of the frame.
+// The last pixels of a row may be put down with whole loads and stores where the row has room
+// for them: never past the picture's memory (the sanitizer build catches any reach past it), and
+// leaving what lies past the shape as it was.
+TEST(CoverageFill, ShapesAtThePicturesLastPixelReachNothingPastIt) {
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    const QPen ring(QColor(20, 120, 250, 140), 4.5);
+    // Cut by the right side and the bottom: rows end at every distance from the picture's last
+    // pixel, narrow rows and wide ones, filled and stroked.
+    for (const double radius : {6.3, 11.7, 40.2})
+        for (const int width : {9, 16, 23, 40, 57})
+            for (const bool stroked : {false, true}) {
+                const auto draw = [&](PixelLoops loops) {
+                    usePixelLoops(loops);
+                    // Pixels of their own, exactly the picture's size, as the sanitizer sees them.
+                    std::vector<uint> pixels(size_t(width) * 21);
+                    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = qPremultiply(qRgba(i * 37, i * 53, 200, i * 29 % 256));
+                    {
+                        QImage image(reinterpret_cast<uchar*>(pixels.data()), width, 21, width * 4, QImage::Format_ARGB32_Premultiplied);
+                        QPainter painter(&image);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        const QPainterPath round = ellipseIn({width - radius * 1.3, 21 - radius * 1.1, 2 * radius, 2 * radius});
+                        stroked ? strokeShape(painter, round, ring) : fillShape(painter, round, QColor(240, 30, 20, 200));
+                    }
+                    return pixels;
+                };
+                const std::vector<uint> reference = draw(PixelLoops::scalar);
+                for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest})
+                    EXPECT_EQ(draw(loops), reference) << radius << " round, " << width << " wide" << (stroked ? ", stroked" : "");
+            }
+}
+
 TEST(CoverageFill, SolidFillsAtAnyPainterOpacityTakeThePaintersColour) {
     const QPen pen(QColor(30, 160, 230), 12, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     QPainterPath line(QPointF(20, 50));
