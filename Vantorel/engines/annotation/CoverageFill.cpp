@@ -778,6 +778,128 @@ int ceilOf(double v) {
     return t + (t < v);
 }
 
+// A gradient's colours for a row's pixels, eight at a time, from their places in its table in
+// fixed point, held to its ends as tableIndex() holds them. Where a row steps at most one entry
+// a pixel (`reach` 8) or two (16), eight pixels' entries lie within that many from the least of
+// them, which one or two loads and lane permutes give at a fraction of a gather's cost; `reach`
+// 0 gathers them.
+template <int reach>
+struct Shades {
+    // The places from `fixed` on, `step` apart. Each place is kept half an entry on, so that its
+    // entry is its whole part.
+    VANTOREL_AVX2 Shades(const uint* colours, int fixed, int pixelStep)
+        : table(colours), at(_mm256_add_epi32(_mm256_set1_epi32(fixed + kFixedSize / 2),
+                                              _mm256_mullo_epi32(_mm256_set1_epi32(pixelStep), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))),
+          steps(_mm256_set1_epi32(8 * pixelStep)), least(fixed + kFixedSize / 2 + (pixelStep < 0 ? 7 * pixelStep : 0)), step(pixelStep) {}
+
+    // The places `count` pixels on.
+    [[gnu::always_inline]] VANTOREL_AVX2 void skip(int count) {
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(count * step));
+        least += count * step;
+    }
+
+    // The next eight pixels' colours.
+    [[gnu::always_inline]] VANTOREL_AVX2 __m256i next() {
+        const __m256i index = _mm256_srai_epi32(at, kFixedBits);
+        const __m256i held = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(kStopTable - 1));
+        at = _mm256_add_epi32(at, steps);
+        if constexpr (reach == 0) {
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), held, 4);
+        } else {
+            // The places rise or fall along the eight: the least is the first's or the last's.
+            const int base = std::clamp(least >> kFixedBits, 0, kStopTable - reach);
+            least += 8 * step;
+            const __m256i lane = _mm256_sub_epi32(held, _mm256_set1_epi32(base));
+            const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base)), lane);
+            if constexpr (reach == 8) return low;
+            const __m256i high = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base + 8)), lane);
+            return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(7)));
+        }
+    }
+
+    const uint* table;
+    __m256i at, steps;
+    int least, step;
+};
+
+// The Shades a row `step` apart a pixel takes: run(Shades<reach>(…)) for the fewest loads.
+template <class Run>
+[[gnu::always_inline]] inline VANTOREL_AVX2 void withShades(const uint* table, int fixed, int step, const Run& run) {
+    const int size = std::abs(step);
+    if (size <= kFixedSize) return run(Shades<8>(table, fixed, step));
+    if (size <= 2 * kFixedSize) return run(Shades<16>(table, fixed, step));
+    run(Shades<0>(table, fixed, step));
+}
+
+// A gradient's pixels put over a run of pixels at one coverage (1…255), as the painter blends
+// them at a span's coverage.
+template <int reach>
+[[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shades<reach> shades, int count, uint coverage) {
+    const auto put = [&](const auto& blend) VANTOREL_AVX2 __attribute__((always_inline)) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            auto* pixels = reinterpret_cast<__m256i*>(target + i);
+            _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shades.next()));
+        }
+        if (i < count) {
+            const __m256i lanes = firstLanes(count - i);
+            auto* pixels = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shades.next()));
+        }
+    };
+    if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return overPixels(d, s); });
+    const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(coverage));
+    put([&](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) {
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
+    });
+}
+
+// coverCellsAvx2() with a gradient's pixels for the solid colour; `done` takes the pixels put
+// down. The pixels up to `free` take the last sum's coverage, as the run after the cells puts
+// them down: the last eight are put down whole where they lie within those, and the run starts
+// after them.
+template <int reach>
+[[gnu::always_inline]] inline VANTOREL_AVX2 float shadeCellsAvx2(uint* target, float* cells, int count, int room, int free, float sum,
+                                                                   Shades<reach> shades, bool winding, int& done) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
+        const __m256i s = shades.next();
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverageOf(sums, winding));
+    };
+    __m256 carry = _mm256_set1_ps(sum);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+        _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+    }
+    done = i;
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        if (i + 8 <= free) {
+            // The cells past the last hold nothing: their sums are the last one.
+            auto* at = reinterpret_cast<__m256i*>(target + i);
+            _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+            done = i + 8;
+        } else {
+            auto* at = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
+            done = count;
+        }
+        if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
+    }
+    return _mm256_cvtss_f32(carry);
+}
+
+// A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
+// far below are fetched while one is put down.
+constexpr int kRowsAhead = 4;
+
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // three spare columns on the right; each row keeps the columns it touched, and a bit for each
 // cell an edge touched, so that the sweep steps from one edge's cells to the next instead of
@@ -872,6 +994,74 @@ public:
     // `line` apart) as it sums them, in one pass over the cells.
     void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
         winding ? coverSolidAvx2<true>(origin, line, solid) : coverSolidAvx2<false>(origin, line, solid);
+    }
+
+    // The same for a linear gradient, its colours in `table`: row y takes them from place
+    // rows(y).first at its cell 0 on, rows(y).second a pixel (0: the row is one colour), as
+    // fillGradient()'s spans and runs put them down.
+    template <class Rows>
+    void coverShadedAvx2(bool winding, uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+        winding ? coverShadedAvx2<true>(origin, line, table, rows) : coverShadedAvx2<false>(origin, line, table, rows);
+    }
+
+    template <bool winding, class Rows>
+    VANTOREL_AVX2 void coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+        for (int y = 0; y < height_; ++y) {
+            const int first = first_[y], last = last_[y];
+            if (first > last) continue;
+            float* row = cells_.data() + size_t(y) * stride_;
+            uint* pixels = origin + y * line;
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
+            const int end = std::min(last + 1, width_);
+            // cover(x, count, room, free, sum) for each stretch (`free`: the pixels from x on up
+            // to the next stretch, or the stretch's own at the row's end), put(x, to, coverage) for
+            // the runs between, as coverSolidAvx2() steps through them.
+            const auto across = [&](const auto& cover, const auto& put) VANTOREL_AVX2 __attribute__((always_inline)) {
+                if (end - first <= kNarrowRow) return void(cover(first, end - first, stride_ - first, end - first, 0.f));
+                float sum = 0;
+                for (int x = first; x < end;) {
+                    int next = end;
+                    const int spanEnd = stretchEnd(bits, x, end, next);
+                    sum = next < end ? cover(x, spanEnd - x, next - x, next - x, sum) : cover(x, spanEnd - x, stride_ - x, spanEnd - x, sum);
+                    if (spanEnd < end) put(spanEnd, next, coverageOf(sum, winding));
+                    x = next;
+                }
+            };
+            const auto [fixed, step] = rows(y);
+            if (step == 0) {
+                const uint solid = table[tableIndex(fixed)];
+                const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
+                              colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
+                across([&](int x, int count, int room, int, float sum)
+                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, sum, colour, winding); },
+                       [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
+            } else {
+                const bool ahead = y + kRowsAhead < height_;
+                withShades(table, fixed, step, [&](const auto shades) VANTOREL_AVX2 {
+                    // The pixels the last stretch's cells put down, past which its run starts.
+                    int done = 0;
+                    across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
+                               auto from = shades;
+                               from.skip(x);
+                               const float last = shadeCellsAvx2(pixels + x, row + x, count, room, free, sum, from, winding, done);
+                               done += x;
+                               return last;
+                           },
+                           [&](int x, int to, uint coverage) VANTOREL_AVX2 {
+                               x = std::max(x, done);
+                               if (coverage == 0 || x >= to) return;
+                               if (coverage == 255 && ahead)
+                                   for (int i = x; i < to; i += 16) __builtin_prefetch(pixels + kRowsAhead * line + i, 1);
+                               auto from = shades;
+                               from.skip(x);
+                               shadeRunAvx2(pixels + x, from, to - x, coverage);
+                           });
+                });
+            }
+            // clearRow(), on the locals.
+            clearBits(bits, first, last);
+            if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
+        }
     }
 
 private:
@@ -1670,64 +1860,6 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
-// Eight pixels' colours from a gradient's table, from their places in it in fixed point, held to
-// its ends as tableIndex() holds them.
-VANTOREL_AVX2 __m256i shadeOf(const uint* table, __m256i fixed) {
-    const __m256i index = _mm256_srai_epi32(_mm256_add_epi32(fixed, _mm256_set1_epi32(kFixedSize / 2)), kFixedBits);
-    const __m256i held = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(kStopTable - 1));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), held, 4);
-}
-
-// The places of eight pixels in a row from `fixed` on, `step` apart.
-VANTOREL_AVX2 __m256i placesFrom(int fixed, int step) {
-    return _mm256_add_epi32(_mm256_set1_epi32(fixed), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-}
-
-// A gradient's pixels from place `fixed` on, `step` a pixel, put over a run of pixels wholly
-// covered: blendPixels() of what LinearGradientShade::row() gives, in one pass. Not cloned for
-// its one caller's table, which the clone would find in the thread's storage again each round,
-// clearing the vector registers for it.
-[[gnu::noclone]] VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int step, int count) {
-    const __m256i steps = _mm256_set1_epi32(8 * step);
-    __m256i at = placesFrom(fixed, step);
-    const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
-    int i = 0;
-    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
-        auto* pixels = reinterpret_cast<__m256i*>(target + i);
-        _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shadeOf(table, at)));
-    }
-    if (i < count) {
-        const __m256i lanes = firstLanes(count - i);
-        auto* pixels = reinterpret_cast<int*>(target + i);
-        _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at)));
-    }
-}
-
-// The same through each pixel's area sum (read up to seven floats past the last): blendShaded()
-// of what LinearGradientShade::row() gives, in one pass; not cloned either.
-[[gnu::noclone]] VANTOREL_AVX2 void shadeCoveredAvx2(uint* target, const uint* table, int fixed, int step, const float* sums,
-                                                     int count, bool winding) {
-    const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
-    __m256i at = placesFrom(fixed, step);
-    const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
-        return overCovered(d, _mm256_unpacklo_epi8(brush, zero), _mm256_unpackhi_epi8(brush, zero), coverageOf(sum, winding));
-    };
-    int i = 0;
-    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
-        auto* pixels = reinterpret_cast<__m256i*>(target + i);
-        _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
-    }
-    if (i < count) {
-        const __m256i lanes = firstLanes(count - i);
-        auto* pixels = reinterpret_cast<int*>(target + i);
-        _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
-    }
-}
-
-// A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
-// far below are fetched while one is put down.
-constexpr int kRowsAhead = 4;
-
 // A gradient: the brush's pixels are worked out where the shape covers them, then put down
 // through the coverage, as the painter blends a gradient's pixels at each span's coverage.
 void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
@@ -1781,11 +1913,6 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
             // A row of one colour is a solid run; any other is worked out as it is put down.
             const auto [fixed, step] = along(y, from);
             if (step == 0) return blendSolid(target + from, to - from, linear.table()[tableIndex(fixed)]);
-            if (avx2Loops()) {
-                if (y + kRowsAhead <= window.bottom())
-                    for (int x = from; x < to; x += 16) __builtin_prefetch(target + kRowsAhead * line + x, 1);
-                return shadeRunAvx2(target + from, linear.table(), fixed, step, to - from);
-            }
         }
         const uint* source = brushRow(y, from, to);
         if (coverage == 255) return blendPixels(target + from, source, to - from);
@@ -1802,6 +1929,11 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     bool winding = false;
     Coverage* coverage = edgesOf(painter, image, path, nullptr, cover, winding);
     if (!coverage) return;
+    if (workedOut && avx2Loops() && window.contains(cover)) {
+        const int dx = cover.left() - window.left(), dy = cover.top() - window.top();
+        return coverage->coverShadedAvx2(winding, pixels + cover.top() * line + cover.left(), line, linear.table(),
+                                         [&](int y) { return linear.along(dx, y + dy); });
+    }
     coverage->sweepSpans(
         winding,
         [&](int y, int from, int count, float* sums) {
@@ -1815,7 +1947,6 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
             if (workedOut) {
                 const auto [fixed, step] = along(y, start);
                 if (step == 0) return blendCovered(target, covered, to - start, linear.table()[tableIndex(fixed)], winding);
-                if (avx2Loops()) return shadeCoveredAvx2(target, linear.table(), fixed, step, covered, to - start, winding);
             }
             blendShaded(target, brushRow(y, start, to), covered, to - start, winding);
         },
