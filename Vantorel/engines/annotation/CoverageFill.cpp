@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRgba64>
 
 namespace vantorel {
 
@@ -640,6 +641,97 @@ constexpr int kRowBuffer = 1024;
 
 int tableIndex(int fixed) { return std::clamp((fixed + kFixedSize / 2) >> kFixedBits, 0, kStopTable - 1); }
 
+// The raster engine's colour table for a gradient at an opacity, as it works it out: the stops'
+// colours at sixteen bits a channel, their alpha scaled by the opacity in 256ths (cut short),
+// interpolated along the table and premultiplied (before interpolating where colours are
+// interpolated, after where components are), then cut to eight bits.
+void paintersTable(const QGradient& gradient, double opacity, uint* table) {
+    const QGradientStops stops = gradient.stops();
+    const int count = static_cast<int>(stops.size());
+    const auto opacity256 = static_cast<uint>(opacity * 256);
+    const bool premultipliedFirst = gradient.interpolationMode() == QGradient::ColorInterpolation;
+    // Stop i's colour, premultiplied where colours are interpolated.
+    const auto colourOf = [&](int i) {
+        const QRgba64 c = stops[i].second.rgba64();
+        const QRgba64 faded = QRgba64::fromRgba64(c.red(), c.green(), c.blue(), static_cast<quint16>((c.alpha() * opacity256) >> 8));
+        return premultipliedFirst ? faded.premultiplied() : faded;
+    };
+    const auto entry = [&](QRgba64 c) { return (premultipliedFirst ? c : c.premultiplied()).toArgb32(); };
+    if (count == 2) {
+        // Two stops: the channels step in 16.16 fixed point from entry to entry.
+        QRgba64 from = colourOf(0), to = colourOf(1);
+        double fromAt = stops[0].first, toAt = stops[1].first;
+        if (toAt < fromAt) {
+            std::swap(from, to);
+            std::swap(fromAt, toAt);
+        }
+        const int first = qRound(fromAt * (kStopTable - 1)), last = qRound(toAt * (kStopTable - 1));
+        int i = 0;
+        for (const uint head = entry(from); i <= std::min(kStopTable, first); ++i) table[i] = head;
+        if (i < last) {
+            const double reciprocal = 1.0 / (last - first);
+            uint at[4] = {uint(from.red()) << 16, uint(from.green()) << 16, uint(from.blue()) << 16, uint(from.alpha()) << 16};
+            const uint end[4] = {uint(to.red()) << 16, uint(to.green()) << 16, uint(to.blue()) << 16, uint(to.alpha()) << 16};
+            int delta[4];
+            for (int k = 0; k < 4; ++k) {
+                delta[k] = qRound((double(end[k]) - at[k]) * reciprocal);
+                at[k] += 1 << 15;
+            }
+            for (; i < std::min(kStopTable, last); ++i) {
+                for (int k = 0; k < 4; ++k) at[k] += delta[k];
+                table[i] = entry(QRgba64::fromRgba64(at[0] >> 16, at[1] >> 16, at[2] >> 16, at[3] >> 16));
+            }
+        }
+        for (const uint tail = entry(to); i < kStopTable; ++i) table[i] = tail;
+        return;
+    }
+    const uint firstEntry = (premultipliedFirst ? colourOf(0) : colourOf(0).premultiplied()).toArgb32();
+    const uint lastEntry = (premultipliedFirst ? colourOf(count - 1) : colourOf(count - 1).premultiplied()).toArgb32();
+    if (count == 1) {
+        std::fill_n(table, kStopTable, firstEntry);
+        return;
+    }
+    // Each entry at its middle, in doubles summed entry by entry; the colour between two stops
+    // in 256ths.
+    const double step = 1.0 / kStopTable, begin = stops[0].first, end = stops[count - 1].first;
+    double place = 1.5 * step;
+    int i = 0;
+    table[i++] = firstEntry;
+    for (; place <= begin && i < kStopTable; place += step) table[i++] = firstEntry;
+    if (place < end) {
+        int stop = 0;
+        QRgba64 from, to;
+        double t = 0, tStep = 0;
+        const auto between = [&](bool fromKept) {
+            from = fromKept ? to : colourOf(stop);
+            to = colourOf(stop + 1);
+            const double width = stops[stop + 1].first - stops[stop].first;
+            const double perWidth = width == 0 ? 0 : 256 / width;
+            t = (place - stops[stop].first) * perWidth;
+            tStep = step * perWidth;
+        };
+        while (place > stops[stop + 1].first) ++stop;
+        between(false);
+        const auto mix = [](uint a, uint wa, uint b, uint wb) { return static_cast<quint16>(((a * wa) >> 8) + ((b * wb) >> 8)); };
+        while (i < kStopTable) {
+            const uint w = static_cast<uint>(qRound(t)), v = 256 - w;
+            table[i++] = entry(QRgba64::fromRgba64(mix(from.red(), v, to.red(), w), mix(from.green(), v, to.green(), w),
+                                                   mix(from.blue(), v, to.blue(), w), mix(from.alpha(), v, to.alpha(), w)));
+            place += step;
+            if (place >= end) break;
+            t += tStep;
+            int skip = 0;
+            while (place > stops[stop + skip + 1].first) ++skip;
+            if (skip) {
+                stop += skip;
+                between(skip == 1);
+            }
+        }
+    }
+    // The last stop's colour fills the rest, and the last entry whatever came before.
+    std::fill(table + std::min(i, kStopTable - 1), table + kStopTable, lastEntry);
+}
+
 } // namespace
 
 void LinearGradientShade::place(const QLinearGradient& linear, const QTransform& placement, const QSize& size) {
@@ -690,34 +782,7 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
         placement.type() == QTransform::TxProject || size.width() > kRowBuffer || size.isEmpty())
         return false;
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
-    // The painter's own colour table, read off a row it paints: a gradient a little shorter than
-    // the table steps one entry a pixel.
-    const QPointF stripStart(0.5, 0), stripEnd(0.5 + kStopTable - 1.01, 0);
-    // That the strip steps so is the arithmetic's alone, the same for every gradient.
-    static const bool entryAPixel = [&] {
-        LinearGradientShade check;
-        check.place(QLinearGradient(stripStart, stripEnd), QTransform(), QSize(kStopTable, 1));
-        if (check.flat_ || check.vertical_) return false;
-        const auto [start, step] = check.stepping(0);
-        for (int i = 0; i < kStopTable; ++i)
-            if (tableIndex(start + i * step) != i) return false;
-        return true;
-    }();
-    if (!entryAPixel) return false;
-    {
-        QLinearGradient along = linear;
-        along.setStart(stripStart);
-        along.setFinalStop(stripEnd);
-        thread_local QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter p(&strip);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setOpacity(opacity);
-            p.fillRect(strip.rect(), QBrush(along));
-        }
-        const uint* painted = reinterpret_cast<const uint*>(strip.constScanLine(0));
-        std::copy_n(painted, kStopTable, table_.begin());
-    }
+    paintersTable(linear, opacity, table_.data());
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
     // Positions past the fixed-point range take the raster engine's other arithmetic.
