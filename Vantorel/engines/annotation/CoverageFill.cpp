@@ -712,11 +712,28 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
         };
         while (place > stops[stop + 1].first) ++stop;
         between(false);
-        const auto mix = [](uint a, uint wa, uint b, uint wb) { return static_cast<quint16>(((a * wa) >> 8) + ((b * wb) >> 8)); };
+        // The colour `w` 256ths of the way, channel by channel in 32 bits.
+        const auto mixed = [&](uint w) {
+            const uint v = 256 - w;
+            const auto mix = [&](uint a, uint b) { return static_cast<quint16>(((a * v) >> 8) + ((b * w) >> 8)); };
+            if (w > 256) // not on the way, but worked out the same
+                return QRgba64::fromRgba64(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
+                                           mix(from.alpha(), to.alpha()));
+            // Two channels a 64-bit word, 32 bits apart, where the products keep within their
+            // halves.
+            constexpr quint64 kPairs = 0x0000ffff0000ffffULL;
+            const auto pairs = [&](quint64 a, quint64 b) { return (((a & kPairs) * v) >> 8 & kPairs) + (((b & kPairs) * w) >> 8 & kPairs); };
+            const quint64 a = from, b = to;
+            return QRgba64::fromRgba64(pairs(a, b) | pairs(a >> 16, b >> 16) << 16);
+        };
+        // Most weights come twice or more running, where the stops are far apart.
+        uint weight = ~0u, entryAt = 0;
         while (i < kStopTable) {
-            const uint w = static_cast<uint>(qRound(t)), v = 256 - w;
-            table[i++] = entry(QRgba64::fromRgba64(mix(from.red(), v, to.red(), w), mix(from.green(), v, to.green(), w),
-                                                   mix(from.blue(), v, to.blue(), w), mix(from.alpha(), v, to.alpha(), w)));
+            if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
+                weight = w;
+                entryAt = entry(mixed(w));
+            }
+            table[i++] = entryAt;
             place += step;
             if (place >= end) break;
             t += tStep;
@@ -725,6 +742,7 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
             if (skip) {
                 stop += skip;
                 between(skip == 1);
+                weight = ~0u;
             }
         }
     }
