@@ -701,10 +701,11 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
     if (place < end) {
         int stop = 0;
         QRgba64 from, to;
-        double t = 0, tStep = 0;
+        double t = 0, tStep = 0, nextAt = 0;
         const auto between = [&](bool fromKept) {
             from = fromKept ? to : colourOf(stop);
             to = colourOf(stop + 1);
+            nextAt = stops[stop + 1].first;
             const double width = stops[stop + 1].first - stops[stop].first;
             const double perWidth = width == 0 ? 0 : 256 / width;
             t = (place - stops[stop].first) * perWidth;
@@ -712,34 +713,41 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
         };
         while (place > stops[stop + 1].first) ++stop;
         between(false);
-        // The colour `w` 256ths of the way, channel by channel in 32 bits.
+        // The entry `w` 256ths of the way. Two channels a 64-bit word, 32 bits apart, where the
+        // products keep within their halves; then cut to eight bits as QRgba64::toArgb32() cuts
+        // the same halves.
         const auto mixed = [&](uint w) {
             const uint v = 256 - w;
-            const auto mix = [&](uint a, uint b) { return static_cast<quint16>(((a * v) >> 8) + ((b * w) >> 8)); };
-            if (w > 256) // not on the way, but worked out the same
-                return QRgba64::fromRgba64(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
-                                           mix(from.alpha(), to.alpha()));
-            // Two channels a 64-bit word, 32 bits apart, where the products keep within their
-            // halves.
+            if (w > 256) { // not on the way, but worked out the same
+                const auto mix = [&](uint a, uint b) { return static_cast<quint16>(((a * v) >> 8) + ((b * w) >> 8)); };
+                return entry(QRgba64::fromRgba64(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
+                                                 mix(from.alpha(), to.alpha())));
+            }
             constexpr quint64 kPairs = 0x0000ffff0000ffffULL;
             const auto pairs = [&](quint64 a, quint64 b) { return (((a & kPairs) * v) >> 8 & kPairs) + (((b & kPairs) * w) >> 8 & kPairs); };
             const quint64 a = from, b = to;
-            return QRgba64::fromRgba64(pairs(a, b) | pairs(a >> 16, b >> 16) << 16);
+            quint64 redBlue = pairs(a, b), greenAlpha = pairs(a >> 16, b >> 16);
+            if (!premultipliedFirst) return entry(QRgba64::fromRgba64(redBlue | greenAlpha << 16));
+            redBlue += 0x8000000080ULL;
+            greenAlpha += 0x8000000080ULL;
+            redBlue = (redBlue - ((redBlue >> 8) & kPairs)) >> 8;
+            greenAlpha = greenAlpha - ((greenAlpha >> 8) & kPairs);
+            return uint(((greenAlpha >> 16) & 0xff000000) | ((redBlue << 16) & 0xff0000) | (greenAlpha & 0xff00) | ((redBlue >> 32) & 0xff));
         };
         // Most weights come twice or more running, where the stops are far apart.
         uint weight = ~0u, entryAt = 0;
         while (i < kStopTable) {
             if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
                 weight = w;
-                entryAt = entry(mixed(w));
+                entryAt = mixed(w);
             }
             table[i++] = entryAt;
             place += step;
             if (place >= end) break;
             t += tStep;
-            int skip = 0;
-            while (place > stops[stop + skip + 1].first) ++skip;
-            if (skip) {
+            if (place > nextAt) { // past one stop or more
+                int skip = 1;
+                while (place > stops[stop + skip + 1].first) ++skip;
                 stop += skip;
                 between(skip == 1);
                 weight = ~0u;
