@@ -873,34 +873,45 @@ int ceilOf(double v) {
 // fixed point, held to its ends as tableIndex() holds them. Where a row steps at most one entry
 // a pixel (`reach` 8) or two (16), eight pixels' entries lie within that many from the least of
 // them, which one or two loads and lane permutes give at a fraction of a gather's cost; `reach`
-// 0 gathers them.
-template <int reach>
+// 0 gathers them. Without `held`, for places known to lie within the table.
+template <int reach, bool held = true>
 struct Shades {
     // The places from `fixed` on, `step` apart. Each place is kept half an entry on, so that its
-    // entry is its whole part.
+    // entry is its whole part; `least`, the least of eight's, as a number and in every lane.
     VANTOREL_AVX2 Shades(const uint* colours, int fixed, int pixelStep)
         : table(colours), at(_mm256_add_epi32(_mm256_set1_epi32(fixed + kFixedSize / 2),
                                               _mm256_mullo_epi32(_mm256_set1_epi32(pixelStep), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))),
-          steps(_mm256_set1_epi32(8 * pixelStep)), least(fixed + kFixedSize / 2 + (pixelStep < 0 ? 7 * pixelStep : 0)), step(pixelStep) {}
+          steps(_mm256_set1_epi32(8 * pixelStep)), least(fixed + kFixedSize / 2 + (pixelStep < 0 ? 7 * pixelStep : 0)),
+          leastLanes(_mm256_set1_epi32(least)), step(pixelStep) {}
 
     // The places `count` pixels on.
     [[gnu::always_inline]] VANTOREL_AVX2 void skip(int count) {
         at = _mm256_add_epi32(at, _mm256_set1_epi32(count * step));
+        leastLanes = _mm256_add_epi32(leastLanes, _mm256_set1_epi32(count * step));
         least += count * step;
     }
 
     // The next eight pixels' colours.
     [[gnu::always_inline]] VANTOREL_AVX2 __m256i next() {
-        const __m256i index = _mm256_srai_epi32(at, kFixedBits);
-        const __m256i held = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(kStopTable - 1));
+        const auto hold = [](__m256i x, int top) VANTOREL_AVX2 {
+            return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), _mm256_set1_epi32(top));
+        };
+        __m256i index = _mm256_srai_epi32(at, kFixedBits);
+        if (held) index = hold(index, kStopTable - 1);
         at = _mm256_add_epi32(at, steps);
         if constexpr (reach == 0) {
-            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), held, 4);
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
         } else {
             // The places rise or fall along the eight: the least is the first's or the last's.
-            const int base = std::clamp(least >> kFixedBits, 0, kStopTable - reach);
+            int base = least >> kFixedBits;
+            __m256i bases = _mm256_srai_epi32(leastLanes, kFixedBits);
+            if (held) {
+                base = std::min(std::max(base, 0), kStopTable - reach);
+                bases = hold(bases, kStopTable - reach);
+            }
             least += 8 * step;
-            const __m256i lane = _mm256_sub_epi32(held, _mm256_set1_epi32(base));
+            leastLanes = _mm256_add_epi32(leastLanes, steps);
+            const __m256i lane = _mm256_sub_epi32(index, bases);
             const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base)), lane);
             if constexpr (reach == 8) return low;
             const __m256i high = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base + 8)), lane);
@@ -910,22 +921,29 @@ struct Shades {
 
     const uint* table;
     __m256i at, steps;
-    int least, step;
+    int least;
+    __m256i leastLanes;
+    int step;
 };
 
-// The Shades a row `step` apart a pixel takes: run(Shades<reach>(…)) for the fewest loads.
+// The Shades a row `step` apart a pixel takes, whose pixels from … to are read:
+// run(Shades<…>(…)) for the fewest loads, and no holding where those lie within the table.
 template <class Run>
-[[gnu::always_inline]] inline VANTOREL_AVX2 void withShades(const uint* table, int fixed, int step, const Run& run) {
+[[gnu::always_inline]] inline VANTOREL_AVX2 void withShades(const uint* table, int fixed, int step, int from, int to, const Run& run) {
     const int size = std::abs(step);
-    if (size <= kFixedSize) return run(Shades<8>(table, fixed, step));
-    if (size <= 2 * kFixedSize) return run(Shades<16>(table, fixed, step));
+    const int a = (fixed + kFixedSize / 2 + from * step) >> kFixedBits, b = (fixed + kFixedSize / 2 + to * step) >> kFixedBits;
+    const auto within = [&](int reach) { return std::min(a, b) >= 0 && std::max(a, b) <= kStopTable - reach; };
+    if (size <= kFixedSize)
+        return within(8) ? run(Shades<8, false>(table, fixed, step)) : run(Shades<8>(table, fixed, step));
+    if (size <= 2 * kFixedSize)
+        return within(16) ? run(Shades<16, false>(table, fixed, step)) : run(Shades<16>(table, fixed, step));
     run(Shades<0>(table, fixed, step));
 }
 
 // A gradient's pixels put over a run of pixels at one coverage (1…255), as the painter blends
 // them at a span's coverage.
-template <int reach>
-[[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shades<reach> shades, int count, uint coverage) {
+template <class Shade>
+[[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shade shades, int count, uint coverage) {
     const auto put = [&](const auto& blend) VANTOREL_AVX2 __attribute__((always_inline)) {
         int i = 0;
         for (; i + 8 <= count; i += 8) {
@@ -949,9 +967,9 @@ template <int reach>
 // down. The pixels up to `free` take the last sum's coverage, as the run after the cells puts
 // them down: the last eight are put down whole where they lie within those, and the run starts
 // after them.
-template <int reach>
+template <class Shade>
 [[gnu::always_inline]] inline VANTOREL_AVX2 float shadeCellsAvx2(uint* target, float* cells, int count, int room, int free, float sum,
-                                                                   Shades<reach> shades, bool winding, int& done) {
+                                                                   Shade shades, bool winding, int& done) {
     const __m256i zero = _mm256_setzero_si256();
     const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
         const __m256i s = shades.next();
@@ -1128,7 +1146,8 @@ public:
                        [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
             } else {
                 const bool ahead = y + kRowsAhead < height_;
-                withShades(table, fixed, step, [&](const auto shades) VANTOREL_AVX2 {
+                // The last eight lanes read reach seven pixels past the row.
+                withShades(table, fixed, step, first, end + 7, [&](const auto shades) VANTOREL_AVX2 {
                     // The pixels the last stretch's cells put down, past which its run starts.
                     int done = 0;
                     across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
