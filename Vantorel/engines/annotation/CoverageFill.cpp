@@ -1113,6 +1113,7 @@ public:
         winding ? coverShadedAvx2<true>(origin, line, table, rows) : coverShadedAvx2<false>(origin, line, table, rows);
     }
 
+    // coverShadedAvx2() for one fill rule.
     template <bool winding, class Rows>
     VANTOREL_AVX2 void coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
         for (int y = 0; y < height_; ++y) {
@@ -2039,6 +2040,8 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     bool winding = false;
     Coverage* coverage = edgesOf(painter, image, path, nullptr, cover, winding);
     if (!coverage) return;
+    // The AVX2 loops shade and blend each row as they sum it, where the cells lie within the
+    // window the shade is worked out for.
     if (workedOut && avx2Loops() && window.contains(cover)) {
         const int dx = cover.left() - window.left(), dy = cover.top() - window.top();
         return coverage->coverShadedAvx2(winding, pixels + cover.top() * line + cover.left(), line, linear.table(),
