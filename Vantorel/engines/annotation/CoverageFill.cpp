@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRgba64>
 
 namespace vantorel {
 
@@ -677,6 +678,123 @@ constexpr int kRowBuffer = 1024;
 
 int tableIndex(int fixed) { return std::clamp((fixed + kFixedSize / 2) >> kFixedBits, 0, kStopTable - 1); }
 
+// The raster engine's colour table for a gradient at an opacity, as it works it out: the stops'
+// colours at sixteen bits a channel, their alpha scaled by the opacity in 256ths (cut short),
+// interpolated along the table and premultiplied (before interpolating where colours are
+// interpolated, after where components are), then cut to eight bits.
+void paintersTable(const QGradient& gradient, double opacity, uint* table) {
+    const QGradientStops stops = gradient.stops();
+    const int count = static_cast<int>(stops.size());
+    const auto opacity256 = static_cast<uint>(opacity * 256);
+    const bool premultipliedFirst = gradient.interpolationMode() == QGradient::ColorInterpolation;
+    // Stop i's colour, premultiplied where colours are interpolated.
+    const auto colourOf = [&](int i) {
+        const QRgba64 c = stops[i].second.rgba64();
+        const QRgba64 faded = QRgba64::fromRgba64(c.red(), c.green(), c.blue(), static_cast<quint16>((c.alpha() * opacity256) >> 8));
+        return premultipliedFirst ? faded.premultiplied() : faded;
+    };
+    const auto entry = [&](QRgba64 c) { return (premultipliedFirst ? c : c.premultiplied()).toArgb32(); };
+    if (count == 2) {
+        // Two stops: the channels step in 16.16 fixed point from entry to entry.
+        QRgba64 from = colourOf(0), to = colourOf(1);
+        double fromAt = stops[0].first, toAt = stops[1].first;
+        if (toAt < fromAt) {
+            std::swap(from, to);
+            std::swap(fromAt, toAt);
+        }
+        const int first = qRound(fromAt * (kStopTable - 1)), last = qRound(toAt * (kStopTable - 1));
+        int i = 0;
+        for (const uint head = entry(from); i <= std::min(kStopTable, first); ++i) table[i] = head;
+        if (i < last) {
+            const double reciprocal = 1.0 / (last - first);
+            uint at[4] = {uint(from.red()) << 16, uint(from.green()) << 16, uint(from.blue()) << 16, uint(from.alpha()) << 16};
+            const uint end[4] = {uint(to.red()) << 16, uint(to.green()) << 16, uint(to.blue()) << 16, uint(to.alpha()) << 16};
+            int delta[4];
+            for (int k = 0; k < 4; ++k) {
+                delta[k] = qRound((double(end[k]) - at[k]) * reciprocal);
+                at[k] += 1 << 15;
+            }
+            for (; i < std::min(kStopTable, last); ++i) {
+                for (int k = 0; k < 4; ++k) at[k] += delta[k];
+                table[i] = entry(QRgba64::fromRgba64(at[0] >> 16, at[1] >> 16, at[2] >> 16, at[3] >> 16));
+            }
+        }
+        for (const uint tail = entry(to); i < kStopTable; ++i) table[i] = tail;
+        return;
+    }
+    const uint firstEntry = (premultipliedFirst ? colourOf(0) : colourOf(0).premultiplied()).toArgb32();
+    const uint lastEntry = (premultipliedFirst ? colourOf(count - 1) : colourOf(count - 1).premultiplied()).toArgb32();
+    if (count == 1) {
+        std::fill_n(table, kStopTable, firstEntry);
+        return;
+    }
+    // Each entry at its middle, in doubles summed entry by entry; the colour between two stops
+    // in 256ths.
+    const double step = 1.0 / kStopTable, begin = stops[0].first, end = stops[count - 1].first;
+    double place = 1.5 * step;
+    int i = 0;
+    table[i++] = firstEntry;
+    for (; place <= begin && i < kStopTable; place += step) table[i++] = firstEntry;
+    if (place < end) {
+        int stop = 0;
+        QRgba64 from, to;
+        double t = 0, tStep = 0, nextAt = 0;
+        const auto between = [&](bool fromKept) {
+            from = fromKept ? to : colourOf(stop);
+            to = colourOf(stop + 1);
+            nextAt = stops[stop + 1].first;
+            const double width = stops[stop + 1].first - stops[stop].first;
+            const double perWidth = width == 0 ? 0 : 256 / width;
+            t = (place - stops[stop].first) * perWidth;
+            tStep = step * perWidth;
+        };
+        while (place > stops[stop + 1].first) ++stop;
+        between(false);
+        // The entry `w` 256ths of the way. Two channels a 64-bit word, 32 bits apart, where the
+        // products keep within their halves; then cut to eight bits as QRgba64::toArgb32() cuts
+        // the same halves.
+        const auto mixed = [&](uint w) {
+            const uint v = 256 - w;
+            if (w > 256) { // not on the way, but worked out the same
+                const auto mix = [&](uint a, uint b) { return static_cast<quint16>(((a * v) >> 8) + ((b * w) >> 8)); };
+                return entry(QRgba64::fromRgba64(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
+                                                 mix(from.alpha(), to.alpha())));
+            }
+            constexpr quint64 kPairs = 0x0000ffff0000ffffULL;
+            const auto pairs = [&](quint64 a, quint64 b) { return (((a & kPairs) * v) >> 8 & kPairs) + (((b & kPairs) * w) >> 8 & kPairs); };
+            const quint64 a = from, b = to;
+            quint64 redBlue = pairs(a, b), greenAlpha = pairs(a >> 16, b >> 16);
+            if (!premultipliedFirst) return entry(QRgba64::fromRgba64(redBlue | greenAlpha << 16));
+            redBlue += 0x8000000080ULL;
+            greenAlpha += 0x8000000080ULL;
+            redBlue = (redBlue - ((redBlue >> 8) & kPairs)) >> 8;
+            greenAlpha = greenAlpha - ((greenAlpha >> 8) & kPairs);
+            return uint(((greenAlpha >> 16) & 0xff000000) | ((redBlue << 16) & 0xff0000) | (greenAlpha & 0xff00) | ((redBlue >> 32) & 0xff));
+        };
+        // Most weights come twice or more running, where the stops are far apart.
+        uint weight = ~0u, entryAt = 0;
+        while (i < kStopTable) {
+            if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
+                weight = w;
+                entryAt = mixed(w);
+            }
+            table[i++] = entryAt;
+            place += step;
+            if (place >= end) break;
+            t += tStep;
+            if (place > nextAt) { // past one stop or more
+                int skip = 1;
+                while (place > stops[stop + skip + 1].first) ++skip;
+                stop += skip;
+                between(skip == 1);
+                weight = ~0u;
+            }
+        }
+    }
+    // The last stop's colour fills the rest, and the last entry whatever came before.
+    std::fill(table + std::min(i, kStopTable - 1), table + kStopTable, lastEntry);
+}
+
 } // namespace
 
 void LinearGradientShade::place(const QLinearGradient& linear, const QTransform& placement, const QSize& size) {
@@ -727,34 +845,7 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
         placement.type() == QTransform::TxProject || size.width() > kRowBuffer || size.isEmpty())
         return false;
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
-    // The painter's own colour table, read off a row it paints: a gradient a little shorter than
-    // the table steps one entry a pixel.
-    const QPointF stripStart(0.5, 0), stripEnd(0.5 + kStopTable - 1.01, 0);
-    // That the strip steps so is the arithmetic's alone, the same for every gradient.
-    static const bool entryAPixel = [&] {
-        LinearGradientShade check;
-        check.place(QLinearGradient(stripStart, stripEnd), QTransform(), QSize(kStopTable, 1));
-        if (check.flat_ || check.vertical_) return false;
-        const auto [start, step] = check.stepping(0);
-        for (int i = 0; i < kStopTable; ++i)
-            if (tableIndex(start + i * step) != i) return false;
-        return true;
-    }();
-    if (!entryAPixel) return false;
-    {
-        QLinearGradient along = linear;
-        along.setStart(stripStart);
-        along.setFinalStop(stripEnd);
-        thread_local QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter p(&strip);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setOpacity(opacity);
-            p.fillRect(strip.rect(), QBrush(along));
-        }
-        const uint* painted = reinterpret_cast<const uint*>(strip.constScanLine(0));
-        std::copy_n(painted, kStopTable, table_.begin());
-    }
+    paintersTable(linear, opacity, table_.data());
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
     // Positions past the fixed-point range take the raster engine's other arithmetic.
@@ -814,6 +905,146 @@ int ceilOf(double v) {
     const int t = static_cast<int>(v);
     return t + (t < v);
 }
+
+// A gradient's colours for a row's pixels, eight at a time, from their places in its table in
+// fixed point, held to its ends as tableIndex() holds them. Where a row steps at most one entry
+// a pixel (`reach` 8) or two (16), eight pixels' entries lie within that many from the least of
+// them, which one or two loads and lane permutes give at a fraction of a gather's cost; `reach`
+// 0 gathers them. Without `held`, for places known to lie within the table.
+template <int reach, bool held = true>
+struct Shades {
+    // The places from `fixed` on, `step` apart. Each place is kept half an entry on, so that its
+    // entry is its whole part; `least`, the least of eight's, as a number and in every lane.
+    VANTOREL_AVX2 Shades(const uint* colours, int fixed, int pixelStep)
+        : table(colours), at(_mm256_add_epi32(_mm256_set1_epi32(fixed + kFixedSize / 2),
+                                              _mm256_mullo_epi32(_mm256_set1_epi32(pixelStep), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))),
+          steps(_mm256_set1_epi32(8 * pixelStep)), least(fixed + kFixedSize / 2 + (pixelStep < 0 ? 7 * pixelStep : 0)),
+          leastLanes(_mm256_set1_epi32(least)), step(pixelStep) {}
+
+    // The places `count` pixels on.
+    [[gnu::always_inline]] VANTOREL_AVX2 void skip(int count) {
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(count * step));
+        leastLanes = _mm256_add_epi32(leastLanes, _mm256_set1_epi32(count * step));
+        least += count * step;
+    }
+
+    // The next eight pixels' colours.
+    [[gnu::always_inline]] VANTOREL_AVX2 __m256i next() {
+        const auto hold = [](__m256i x, int top) VANTOREL_AVX2 {
+            return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), _mm256_set1_epi32(top));
+        };
+        __m256i index = _mm256_srai_epi32(at, kFixedBits);
+        if (held) index = hold(index, kStopTable - 1);
+        at = _mm256_add_epi32(at, steps);
+        if constexpr (reach == 0) {
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
+        } else {
+            // The places rise or fall along the eight: the least is the first's or the last's.
+            int base = least >> kFixedBits;
+            __m256i bases = _mm256_srai_epi32(leastLanes, kFixedBits);
+            if (held) {
+                base = std::min(std::max(base, 0), kStopTable - reach);
+                bases = hold(bases, kStopTable - reach);
+            }
+            least += 8 * step;
+            leastLanes = _mm256_add_epi32(leastLanes, steps);
+            const __m256i lane = _mm256_sub_epi32(index, bases);
+            const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base)), lane);
+            if constexpr (reach == 8) return low;
+            const __m256i high = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base + 8)), lane);
+            return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(7)));
+        }
+    }
+
+    const uint* table;
+    __m256i at, steps;
+    int least;
+    __m256i leastLanes;
+    int step;
+};
+
+// The Shades a row `step` apart a pixel takes, whose pixels from … to are read:
+// run(Shades<…>(…)) for the fewest loads, and no holding where those lie within the table.
+template <class Run>
+[[gnu::always_inline]] inline VANTOREL_AVX2 void withShades(const uint* table, int fixed, int step, int from, int to, const Run& run) {
+    const int size = std::abs(step);
+    const int a = (fixed + kFixedSize / 2 + from * step) >> kFixedBits, b = (fixed + kFixedSize / 2 + to * step) >> kFixedBits;
+    const auto within = [&](int reach) { return std::min(a, b) >= 0 && std::max(a, b) <= kStopTable - reach; };
+    if (size <= kFixedSize)
+        return within(8) ? run(Shades<8, false>(table, fixed, step)) : run(Shades<8>(table, fixed, step));
+    if (size <= 2 * kFixedSize)
+        return within(16) ? run(Shades<16, false>(table, fixed, step)) : run(Shades<16>(table, fixed, step));
+    run(Shades<0>(table, fixed, step));
+}
+
+// A gradient's pixels put over a run of pixels at one coverage (1…255), as the painter blends
+// them at a span's coverage.
+template <class Shade>
+[[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shade shades, int count, uint coverage) {
+    const auto put = [&](const auto& blend) VANTOREL_AVX2 __attribute__((always_inline)) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            auto* pixels = reinterpret_cast<__m256i*>(target + i);
+            _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shades.next()));
+        }
+        if (i < count) {
+            const __m256i lanes = firstLanes(count - i);
+            auto* pixels = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shades.next()));
+        }
+    };
+    if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return overPixels(d, s); });
+    const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(coverage));
+    put([&](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) {
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
+    });
+}
+
+// coverCellsAvx2() with a gradient's pixels for the solid colour; `done` takes the pixels put
+// down. The pixels up to `free` take the last sum's coverage, as the run after the cells puts
+// them down: the last eight are put down whole where they lie within those, and the run starts
+// after them.
+template <class Shade>
+[[gnu::always_inline]] inline VANTOREL_AVX2 float shadeCellsAvx2(uint* target, float* cells, int count, int room, int free, float sum,
+                                                                   Shade shades, bool winding, int& done) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
+        const __m256i s = shades.next();
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverageOf(sums, winding));
+    };
+    __m256 carry = _mm256_set1_ps(sum);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+        _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+    }
+    done = i;
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        if (i + 8 <= free) {
+            // The cells past the last hold nothing: their sums are the last one.
+            auto* at = reinterpret_cast<__m256i*>(target + i);
+            _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
+            done = i + 8;
+        } else {
+            auto* at = reinterpret_cast<int*>(target + i);
+            _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
+            done = count;
+        }
+        if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
+        else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
+        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
+    }
+    return _mm256_cvtss_f32(carry);
+}
+
+// A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
+// far below are fetched while one is put down.
+constexpr int kRowsAhead = 4;
 
 // Signed area coverage of a shape's edges over a window of its picture, one float a pixel and
 // three spare columns on the right; each row keeps the columns it touched, and a bit for each
@@ -909,6 +1140,76 @@ public:
     // `line` apart) as it sums them, in one pass over the cells.
     void coverSolidAvx2(bool winding, uint* origin, qsizetype line, uint solid) {
         winding ? coverSolidAvx2<true>(origin, line, solid) : coverSolidAvx2<false>(origin, line, solid);
+    }
+
+    // The same for a linear gradient, its colours in `table`: row y takes them from place
+    // rows(y).first at its cell 0 on, rows(y).second a pixel (0: the row is one colour), as
+    // fillGradient()'s spans and runs put them down.
+    template <class Rows>
+    void coverShadedAvx2(bool winding, uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+        winding ? coverShadedAvx2<true>(origin, line, table, rows) : coverShadedAvx2<false>(origin, line, table, rows);
+    }
+
+    // coverShadedAvx2() for one fill rule.
+    template <bool winding, class Rows>
+    VANTOREL_AVX2 void coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+        for (int y = 0; y < height_; ++y) {
+            const int first = first_[y], last = last_[y];
+            if (first > last) continue;
+            float* row = cells_.data() + size_t(y) * stride_;
+            uint* pixels = origin + y * line;
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
+            const int end = std::min(last + 1, width_);
+            // cover(x, count, room, free, sum) for each stretch (`free`: the pixels from x on up
+            // to the next stretch, or the stretch's own at the row's end), put(x, to, coverage) for
+            // the runs between, as coverSolidAvx2() steps through them.
+            const auto across = [&](const auto& cover, const auto& put) VANTOREL_AVX2 __attribute__((always_inline)) {
+                if (end - first <= kNarrowRow) return void(cover(first, end - first, stride_ - first, end - first, 0.f));
+                float sum = 0;
+                for (int x = first; x < end;) {
+                    int next = end;
+                    const int spanEnd = stretchEnd(bits, x, end, next);
+                    sum = next < end ? cover(x, spanEnd - x, next - x, next - x, sum) : cover(x, spanEnd - x, stride_ - x, spanEnd - x, sum);
+                    if (spanEnd < end) put(spanEnd, next, coverageOf(sum, winding));
+                    x = next;
+                }
+            };
+            const auto [fixed, step] = rows(y);
+            if (step == 0) {
+                const uint solid = table[tableIndex(fixed)];
+                const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
+                              colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
+                across([&](int x, int count, int room, int, float sum)
+                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, sum, colour, winding); },
+                       [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
+            } else {
+                const bool ahead = y + kRowsAhead < height_;
+                // The last eight lanes read reach seven pixels past the row.
+                withShades(table, fixed, step, first, end + 7, [&](const auto shades) VANTOREL_AVX2 {
+                    // The pixels the last stretch's cells put down, past which its run starts.
+                    int done = 0;
+                    across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
+                               auto from = shades;
+                               from.skip(x);
+                               const float last = shadeCellsAvx2(pixels + x, row + x, count, room, free, sum, from, winding, done);
+                               done += x;
+                               return last;
+                           },
+                           [&](int x, int to, uint coverage) VANTOREL_AVX2 {
+                               x = std::max(x, done);
+                               if (coverage == 0 || x >= to) return;
+                               if (coverage == 255 && ahead)
+                                   for (int i = x; i < to; i += 16) __builtin_prefetch(pixels + kRowsAhead * line + i, 1);
+                               auto from = shades;
+                               from.skip(x);
+                               shadeRunAvx2(pixels + x, from, to - x, coverage);
+                           });
+                });
+            }
+            // clearRow(), on the locals.
+            clearBits(bits, first, last);
+            if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
+        }
     }
 
 private:
@@ -1848,64 +2149,6 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
         [&](int y, int from, int to, uint c) { putRun(origin + y * line + from, to - from, solid, c); });
 }
 
-// Eight pixels' colours from a gradient's table, from their places in it in fixed point, held to
-// its ends as tableIndex() holds them.
-VANTOREL_AVX2 __m256i shadeOf(const uint* table, __m256i fixed) {
-    const __m256i index = _mm256_srai_epi32(_mm256_add_epi32(fixed, _mm256_set1_epi32(kFixedSize / 2)), kFixedBits);
-    const __m256i held = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(kStopTable - 1));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), held, 4);
-}
-
-// The places of eight pixels in a row from `fixed` on, `step` apart.
-VANTOREL_AVX2 __m256i placesFrom(int fixed, int step) {
-    return _mm256_add_epi32(_mm256_set1_epi32(fixed), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-}
-
-// A gradient's pixels from place `fixed` on, `step` a pixel, put over a run of pixels wholly
-// covered: blendPixels() of what LinearGradientShade::row() gives, in one pass. Not cloned for
-// its one caller's table, which the clone would find in the thread's storage again each round,
-// clearing the vector registers for it.
-[[gnu::noclone]] VANTOREL_AVX2 void shadeRunAvx2(uint* target, const uint* table, int fixed, int step, int count) {
-    const __m256i steps = _mm256_set1_epi32(8 * step);
-    __m256i at = placesFrom(fixed, step);
-    const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
-    int i = 0;
-    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
-        auto* pixels = reinterpret_cast<__m256i*>(target + i);
-        _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shadeOf(table, at)));
-    }
-    if (i < count) {
-        const __m256i lanes = firstLanes(count - i);
-        auto* pixels = reinterpret_cast<int*>(target + i);
-        _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at)));
-    }
-}
-
-// The same through each pixel's area sum (read up to seven floats past the last): blendShaded()
-// of what LinearGradientShade::row() gives, in one pass; not cloned either.
-[[gnu::noclone]] VANTOREL_AVX2 void shadeCoveredAvx2(uint* target, const uint* table, int fixed, int step, const float* sums,
-                                                     int count, bool winding) {
-    const __m256i zero = _mm256_setzero_si256(), steps = _mm256_set1_epi32(8 * step);
-    __m256i at = placesFrom(fixed, step);
-    const auto blend = [&](__m256i d, __m256i brush, __m256 sum) VANTOREL_AVX2 {
-        return overCovered(d, _mm256_unpacklo_epi8(brush, zero), _mm256_unpackhi_epi8(brush, zero), coverageOf(sum, winding));
-    };
-    int i = 0;
-    for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, steps)) {
-        auto* pixels = reinterpret_cast<__m256i*>(target + i);
-        _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
-    }
-    if (i < count) {
-        const __m256i lanes = firstLanes(count - i);
-        auto* pixels = reinterpret_cast<int*>(target + i);
-        _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shadeOf(table, at), _mm256_loadu_ps(sums + i)));
-    }
-}
-
-// A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
-// far below are fetched while one is put down.
-constexpr int kRowsAhead = 4;
-
 // A gradient: the brush's pixels are worked out where the shape covers them, then put down
 // through the coverage, as the painter blends a gradient's pixels at each span's coverage.
 void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, const QBrush& brush) {
@@ -1959,11 +2202,6 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
             // A row of one colour is a solid run; any other is worked out as it is put down.
             const auto [fixed, step] = along(y, from);
             if (step == 0) return blendSolid(target + from, to - from, linear.table()[tableIndex(fixed)]);
-            if (avx2Loops()) {
-                if (y + kRowsAhead <= window.bottom())
-                    for (int x = from; x < to; x += 16) __builtin_prefetch(target + kRowsAhead * line + x, 1);
-                return shadeRunAvx2(target + from, linear.table(), fixed, step, to - from);
-            }
         }
         const uint* source = brushRow(y, from, to);
         if (coverage == 255) return blendPixels(target + from, source, to - from);
@@ -1980,6 +2218,13 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     bool winding = false;
     Coverage* coverage = edgesOf(painter, image, path, nullptr, cover, winding);
     if (!coverage) return;
+    // The AVX2 loops shade and blend each row as they sum it, where the cells lie within the
+    // window the shade is worked out for.
+    if (workedOut && avx2Loops() && window.contains(cover)) {
+        const int dx = cover.left() - window.left(), dy = cover.top() - window.top();
+        return coverage->coverShadedAvx2(winding, pixels + cover.top() * line + cover.left(), line, linear.table(),
+                                         [&](int y) { return linear.along(dx, y + dy); });
+    }
     coverage->sweepSpans(
         winding,
         [&](int y, int from, int count, float* sums) {
@@ -1993,7 +2238,6 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
             if (workedOut) {
                 const auto [fixed, step] = along(y, start);
                 if (step == 0) return blendCovered(target, covered, to - start, linear.table()[tableIndex(fixed)], winding);
-                if (avx2Loops()) return shadeCoveredAvx2(target, linear.table(), fixed, step, covered, to - start, winding);
             }
             blendShaded(target, brushRow(y, start, to), covered, to - start, winding);
         },

@@ -469,6 +469,50 @@ TEST(CoverageFill, AGradientsPixelsAreThePaintersWhereverTheyAreWorkedOut) {
     }
 }
 
+// The colour table a gradient's pixels are taken from is the painter's, entry for entry, for
+// every kind of stops: a row stepping one entry a pixel reads all of it.
+TEST(CoverageFill, AGradientsColoursAreThePaintersForEveryKindOfStops) {
+    using Stops = std::vector<std::pair<double, QColor>>;
+    const QColor clear(250, 200, 20, 0), faint(250, 200, 20, 80), blue(30, 90, 250, 230);
+    struct Case {
+        const char* what;
+        Stops stops;
+        double opacity;
+        bool components = false; // the components interpolated, not the premultiplied colours
+    };
+    const std::vector<Case> cases = {
+        {"a beam's three stops", {{0, clear}, {0.5, faint}, {1, blue}}, 1},
+        {"a beam's three stops at the painter's opacity", {{0, clear}, {0.5, faint}, {1, blue}}, 0.3337},
+        {"two stops within the ends", {{0.13, faint}, {0.71, blue}}, 0.62},
+        {"two stops, components interpolated", {{0, QColor(255, 0, 0, 20)}, {1, QColor(0, 255, 0, 240)}}, 0.9, true},
+        {"many stops, some at one place", {{0, blue}, {0.2, faint}, {0.2, Qt::red}, {0.5004, clear}, {0.5005, Qt::white}, {0.9, faint}}, 0.77},
+        {"a stop on an entry's middle", {{0, Qt::black}, {0.5 / 1024, faint}, {1000.5 / 1024, blue}, {1, Qt::white}}, 1},
+        {"stops past the middle, components interpolated", {{0.6, faint}, {0.8, blue}, {0.95, QColor(0, 0, 0, 3)}}, 0.5, true},
+        {"one stop", {{0.4, blue}}, 0.81},
+        {"no stops: black to white", {}, 1},
+    };
+    const QSize size(1024, 2);
+    for (const Case& c : cases) {
+        QLinearGradient gradient(QPointF(0.5, 0), QPointF(1023.49, 0));
+        for (const auto& [at, colour] : c.stops) gradient.setColorAt(at, colour);
+        if (c.components) gradient.setInterpolationMode(QGradient::ComponentInterpolation);
+        QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&painted);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setOpacity(c.opacity);
+            p.fillRect(painted.rect(), gradient);
+        }
+        LinearGradientShade shade;
+        ASSERT_TRUE(shade.setUp(QBrush(gradient), QTransform(), c.opacity, size)) << c.what;
+        std::vector<uint> row(size.width());
+        shade.row(row.data(), 0, 1, size.width());
+        int differing = 0;
+        for (int x = 0; x < size.width(); ++x) differing += row[x] != reinterpret_cast<const uint*>(painted.constScanLine(1))[x];
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
 // Where a gradient's shape covers the picture wholly, each row is the shade's row put over what
 // is there: rows of one colour laid as one, turned rows worked out as they are put down.
 TEST(CoverageFill, AGradientCoveringThePicturePutsDownTheShadesRows) {
@@ -642,6 +686,7 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         double degrees = 0;
         bool shaded = false;  // a gradient's pixels in place of one colour
         bool upright = false; // a gradient of one colour a row
+        double fall = 12;     // the gradient's fall over its 30 pixels across: the longer, the fewer entries a pixel
     };
     const std::vector<Case> cases = {
         {"odd-even sums past one and two", thrice},
@@ -661,6 +706,11 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         {"shaded, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true},
         {"shaded upright, cut by every side", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 0, true, true},
         {"shaded upright, wider than a narrow row", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, 0, true, true},
+        // Rows stepping one and a half entries a pixel, and a third of one, as turned beams do.
+        {"shaded, one and a half entries a pixel, bars", comb, nullptr, 0, true, false, 140},
+        {"shaded, one and a half entries a pixel, cut by every side", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 0, true, false, 140},
+        {"shaded, a third of an entry a pixel, bars", comb, nullptr, 0, true, false, 300},
+        {"shaded, a third of an entry a pixel, turned", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, -3, true, false, 300},
     };
     const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70, 101};
     const QColor colours[] = {QColor(240, 30, 20), QColor(20, 120, 250, 140)};
@@ -676,7 +726,7 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
                     painter.setRenderHint(QPainter::Antialiasing);
                     painter.translate(0.35 * width - 6, 0); // across the picture as it widens
                     painter.rotate(c.degrees);
-                    QLinearGradient shade(0, 0, c.upright ? 0 : 30, c.upright ? 19 : 12);
+                    QLinearGradient shade(0, 0, c.upright ? 0 : 30, c.upright ? 19 : c.fall);
                     shade.setColorAt(0, colour);
                     shade.setColorAt(1, QColor(250, 220, 40, 90));
                     if (c.pen)
