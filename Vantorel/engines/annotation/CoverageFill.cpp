@@ -220,10 +220,15 @@ VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, u
             for (int k = 0; k < 4; ++k) _mm256_storeu_si256(at + k, after);
             continue;
         }
-        blend8(at, d0);
-        blend8(at + 1, d1);
-        blend8(at + 2, d2);
-        blend8(at + 3, d3);
+        // Where the picture is not flat the arithmetic costs less than guessing which eight
+        // pixels of the 32 it could be spared for: each eight alike the last give its result anyway.
+        const __m256i r3 = overSolid(d3, factor, source);
+        _mm256_storeu_si256(at, overSolid(d0, factor, source));
+        _mm256_storeu_si256(at + 1, overSolid(d1, factor, source));
+        _mm256_storeu_si256(at + 2, overSolid(d2, factor, source));
+        _mm256_storeu_si256(at + 3, r3);
+        before = _mm256_permutevar8x32_epi32(d3, last);
+        after = _mm256_permutevar8x32_epi32(r3, last);
     }
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
