@@ -1185,7 +1185,7 @@ public:
                 const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
                               colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
                 across([&](int x, int count, int room, int, float sum)
-                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, sum, colour, winding); },
+                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, width_ - x, sum, colour, winding); },
                        [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
             } else {
                 const bool ahead = y + kRowsAhead < height_;
