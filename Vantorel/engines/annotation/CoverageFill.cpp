@@ -1423,18 +1423,10 @@ private:
     }
 
     [[gnu::always_inline]] static void touch(const Grid& grid, int y, int from, int to) {
+        uint64_t* bits = grid.bitsOf(y);
+        if (to - from < 24) return touchShort(grid.firsts[y], grid.lasts[y], bits, from, to);
         grid.firsts[y] = std::min(grid.firsts[y], from);
         grid.lasts[y] = std::max(grid.lasts[y], to);
-        uint64_t* bits = grid.bitsOf(y);
-        // A short part's bits lie within four bytes, set at once as touchThreeBits() sets three.
-        if (to - from < 24) {
-            unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (from >> 3);
-            uint32_t four;
-            std::memcpy(&four, at, sizeof four);
-            four |= ((uint32_t(2) << (to - from)) - 1) << (from & 7);
-            std::memcpy(at, &four, sizeof four);
-            return;
-        }
         const int a = from >> 6, b = to >> 6;
         const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
         if (a == b) {
@@ -1444,6 +1436,18 @@ private:
         bits[a] |= head;
         for (int k = a + 1; k < b; ++k) bits[k] = ~uint64_t(0);
         bits[b] |= tail;
+    }
+
+    // touch(y, from, to) of a part across fewer than 24 cells, on the row's own first, last and
+    // bits: they lie within four bytes, set at once as touchThreeBits() sets three.
+    [[gnu::always_inline]] static void touchShort(int& first, int& last, uint64_t* bits, int from, int to) {
+        first = std::min(first, from);
+        last = std::max(last, to);
+        unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (from >> 3);
+        uint32_t four;
+        std::memcpy(&four, at, sizeof four);
+        four |= ((uint32_t(2) << (to - from)) - 1) << (from & 7);
+        std::memcpy(at, &four, sizeof four);
     }
 
     // touch(y, x, x + 2), on the row's own first, last and bits.
@@ -1654,23 +1658,30 @@ private:
     }
 
     // An edge that moves more than two cells a row, from x at top to bottom, a row at a time:
-    // most rows' parts cross a few cells, put down at once.
+    // most rows' parts cross a few cells, put down at once. The buffer's members are held apart
+    // from the cells and bits the rows store to, which could otherwise be them for all the
+    // compiler knows, and loaded again every row.
     [[gnu::always_inline]] static void shallowRows(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
-        const int endRow = ceilOf(bottom);
+        const int endRow = ceilOf(bottom), firstRow = floorOf(top);
         const double w = grid.width;
-        float* row = grid.row(floorOf(top));
-        for (int y = floorOf(top); y < endRow; ++y, row += grid.stride) {
-            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+        const size_t stride = grid.stride, words = grid.words;
+        int* const firsts = grid.firsts;
+        int* const lasts = grid.lasts;
+        float* row = grid.row(firstRow);
+        uint64_t* bits = grid.bitsOf(firstRow);
+        double rowTop = firstRow;
+        for (int y = firstRow; y < endRow; ++y, row += stride, bits += words, rowTop += 1) {
+            const double dy = std::min(rowTop + 1, bottom) - std::max(rowTop, top);
             const double next = x + dxdy * dy;
             const double a = std::clamp(std::min(x, next), 0.0, w), b = std::clamp(std::max(x, next), 0.0, w);
             x = next;
             const int ai = floorOf(a), bi = ceilOf(b);
             if (bi <= ai + 2) {
                 twoCells(row, a, b, ai, bi, dy * dir);
-                touchThree(grid.firsts[y], grid.lasts[y], grid.bitsOf(y), ai);
+                touchThree(firsts[y], lasts[y], bits, ai);
             } else if (bi < ai + 8) {
                 fewCells(row + ai, float(a - ai), float(b - ai), float(dy * dir), bi - ai);
-                touch(grid, y, ai, bi);
+                touchShort(firsts[y], lasts[y], bits, ai, bi);
             } else {
                 cellsAcross(grid, y, a, b, ai, bi, dy * dir);
             }
@@ -1683,18 +1694,18 @@ private:
     // the last take zeros, the next row's first ones at most or the spare floats past the last row.
     [[gnu::always_inline]] static void fewCells(float* cells, float a, float b, float d, int last) {
         const IntLanes k = {0, 1, 2, 3, 4, 5, 6, 7};
-        const Lanes zero = {}, from = __builtin_convertvector(k, Lanes), to = from + 1.f;
+        const Lanes zero = {}, to = __builtin_convertvector(k + 1, Lanes);
         const Lanes span = zero + (b - a), halfS = zero + 0.5f / (b - a);
-        // The mean width between the part and each cell's sides, where the part lies to their left.
-        Lanes t0 = from - a, t1 = to - a, u0 = from - b, u1 = to - b;
-        t0 = t0 > zero ? t0 : zero;
-        t1 = t1 > zero ? t1 : zero;
-        t0 = t0 < span ? t0 : span;
-        t1 = t1 < span ? t1 : span;
-        u0 = u0 > zero ? u0 : zero;
-        u1 = u1 > zero ? u1 : zero;
-        const Lanes right = (halfS * t1 * t1 + u1) - (halfS * t0 * t0 + u0);
+        // The mean width between the part and each cell's right side, where the part lies to its
+        // left; a cell's left side is the right one of the cell before, and the first cell's,
+        // the part's own, has none (a zero, as its sum gives).
+        Lanes t = to - a, u = to - b;
+        t = t > zero ? t : zero;
+        t = t < span ? t : span;
+        u = u > zero ? u : zero;
+        const Lanes toRight = halfS * t * t + u;
         const IntLanes shiftIn = {8, 0, 1, 2, 3, 4, 5, 6};
+        const Lanes right = toRight - __builtin_shuffle(toRight, zero, shiftIn);
         const Lanes before = __builtin_shuffle(right, zero, shiftIn);
         const Lanes covers = k <= last ? d * (right - before) : zero;
         Lanes now;
