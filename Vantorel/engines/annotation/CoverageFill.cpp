@@ -504,39 +504,62 @@ VANTOREL_AVX2 __m256 runningSums8(__m256 cells, __m256 carry) {
     return _mm256_blend_ps(low, high, 0xf0);
 }
 
-// Puts the solid colour (`colour`: its channels in sixteen-bit lanes) over `count` pixels at the
+// A solid colour as coverCellsAvx2() puts it down: its channels in sixteen-bit lanes.
+struct SolidBrush {
+    [[gnu::always_inline]] VANTOREL_AVX2 __m256i over(__m256i d, __m256i coverage) { return overCovered(d, colour, colour, coverage); }
+    __m256i colour;
+};
+
+// Puts a brush's next eight pixels (`brush.over(pixels, coverages)`) over `count` pixels at the
 // coverage of their cells' running sums from `sum` on, as runningSums() adds them, and clears the
 // cells; the last sum. The sums stay in registers, never stored and read again. Reads up to seven
 // cells past the last; clears them too where they lie within `room` cells. The pixels past the
 // last within `reach` are read and written again as they were, sparing the masked loads and
-// stores, slow on some processors, that the last few pixels take otherwise.
-[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, int reach,
-                                                                   float sum, __m256i colour, bool winding) {
+// stores, slow on some processors, that the last few pixels take otherwise; those within `free`
+// (no further than `reach`) take the last sum's coverage instead, as a run after the cells would
+// put them down. `done` takes the pixels put down.
+template <class Brush>
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, int reach, int free,
+                                                                   float sum, Brush& brush, bool winding, int& done) {
     __m256 carry = _mm256_set1_ps(sum);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, coverageOf(sums, winding)));
+        _mm256_storeu_si256(at, brush.over(_mm256_loadu_si256(at), coverageOf(sums, winding)));
         _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
         carry = lastOfHalf<1>(sums);
     }
+    done = i;
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        done = count;
         if (i + 8 <= reach) {
-            // The pixels past the last at coverage 0, which leaves them as they are.
             auto* at = reinterpret_cast<__m256i*>(target + i);
-            _mm256_storeu_si256(at, overCovered(_mm256_loadu_si256(at), colour, colour, _mm256_and_si256(coverageOf(sums, winding), lanes)));
+            __m256i coverage = coverageOf(sums, winding);
+            // The cells past the last hold nothing: their sums are the last one.
+            if (i + 8 <= free) done = i + 8;
+            // The pixels past the last at coverage 0, which leaves them as they are.
+            else coverage = _mm256_and_si256(coverage, lanes);
+            _mm256_storeu_si256(at, brush.over(_mm256_loadu_si256(at), coverage));
         } else {
             auto* at = reinterpret_cast<int*>(target + i);
-            _mm256_maskstore_epi32(at, lanes, overCovered(_mm256_maskload_epi32(at, lanes), colour, colour, coverageOf(sums, winding)));
+            _mm256_maskstore_epi32(at, lanes, brush.over(_mm256_maskload_epi32(at, lanes), coverageOf(sums, winding)));
         }
         if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
         else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
         carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
     }
     return _mm256_cvtss_f32(carry);
+}
+
+// coverCellsAvx2() for a solid colour, whose pixels past the last are left as they are.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverCellsAvx2(uint* target, float* cells, int count, int room, int reach,
+                                                                   float sum, __m256i colour, bool winding) {
+    SolidBrush brush{colour};
+    int done;
+    return coverCellsAvx2(target, cells, count, room, reach, 0, sum, brush, winding, done);
 }
 
 // A run of pixels at one coverage of the solid colour (`source`: it in every lane), as putRun()
@@ -1005,47 +1028,15 @@ template <class Shade>
     });
 }
 
-// coverCellsAvx2() with a gradient's pixels for the solid colour; `done` takes the pixels put
-// down. The pixels up to `free` take the last sum's coverage, as the run after the cells puts
-// them down: the last eight are put down whole where they lie within those, and the run starts
-// after them.
+// A gradient's pixels as coverCellsAvx2() puts them down, eight at a time from its Shades.
 template <class Shade>
-[[gnu::always_inline]] inline VANTOREL_AVX2 float shadeCellsAvx2(uint* target, float* cells, int count, int room, int free, float sum,
-                                                                   Shade shades, bool winding, int& done) {
-    const __m256i zero = _mm256_setzero_si256();
-    const auto blend = [&](__m256i d, __m256 sums) VANTOREL_AVX2 __attribute__((always_inline)) {
-        const __m256i s = shades.next();
-        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverageOf(sums, winding));
-    };
-    __m256 carry = _mm256_set1_ps(sum);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        auto* at = reinterpret_cast<__m256i*>(target + i);
-        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
-        _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
-        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(7));
+struct ShadeBrush {
+    [[gnu::always_inline]] VANTOREL_AVX2 __m256i over(__m256i d, __m256i coverage) {
+        const __m256i s = shades.next(), zero = _mm256_setzero_si256();
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverage);
     }
-    done = i;
-    if (i < count) {
-        const __m256i lanes = firstLanes(count - i);
-        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
-        if (i + 8 <= free) {
-            // The cells past the last hold nothing: their sums are the last one.
-            auto* at = reinterpret_cast<__m256i*>(target + i);
-            _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), sums));
-            done = i + 8;
-        } else {
-            auto* at = reinterpret_cast<int*>(target + i);
-            _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), sums));
-            done = count;
-        }
-        if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
-        else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
-        carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
-    }
-    return _mm256_cvtss_f32(carry);
-}
+    Shade shades;
+};
 
 // A wide shape's rows wait on the picture's memory more than on their arithmetic: the rows this
 // far below are fetched while one is put down.
@@ -1194,9 +1185,9 @@ public:
                     // The pixels the last stretch's cells put down, past which its run starts.
                     int done = 0;
                     across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
-                               auto from = shades;
-                               from.skip(x);
-                               const float last = shadeCellsAvx2(pixels + x, row + x, count, room, free, sum, from, winding, done);
+                               ShadeBrush<std::remove_cvref_t<decltype(shades)>> brush{shades};
+                               brush.shades.skip(x);
+                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, free, free, sum, brush, winding, done);
                                done += x;
                                return last;
                            },
