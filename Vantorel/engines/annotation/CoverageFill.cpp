@@ -1061,6 +1061,17 @@ class Coverage {
         uint64_t* bitsOf(int y) const { return bits + size_t(y) * words; }
     };
 
+    // assign() fills one int at a time in the baseline build, and a frame resets a thousand
+    // coverages and more.
+    static void filled(std::vector<int>& values, int count, int value) {
+        values.resize(size_t(count));
+        int* to = values.data();
+        const __m128i four = _mm_set1_epi32(value);
+        int i = 0;
+        for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), four);
+        for (; i < count; ++i) to[i] = value;
+    }
+
 public:
     void reset(int width, int height) {
         width_ = width;
@@ -1071,8 +1082,8 @@ public:
         if (cells_.size() < cells + kSumsSlack) cells_.assign(cells + kSumsSlack, 0.f);
         const size_t words = size_t(words_) * height_;
         if (touched_.size() < words + 1) touched_.assign(words + 1, 0);
-        first_.assign(height, std::numeric_limits<int>::max());
-        last_.assign(height, -1);
+        filled(first_, height, std::numeric_limits<int>::max());
+        filled(last_, height, -1);
         // Spans of a row are apart by a cell at least: two ints each fit in a row's width.
         for (std::vector<int>& found : found_)
             if (found.size() < size_t(stride_) + 2) found.resize(size_t(stride_) + 2);

@@ -55,6 +55,11 @@ void flatten(const QPainterPath& path, double scale, FlatOutline& out) {
     const bool fine = curved(path) && scale > 0;
     const double f = fine ? scale * kFlattening : 1;
     const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(f, f));
+    // Sized once: grown point by point, a new outline's points were copied over again and again.
+    size_t count = 0;
+    for (const QPolygonF& polygon : polygons) count += size_t(polygon.size());
+    out.points.reserve(count);
+    out.ends.reserve(size_t(polygons.size()));
     for (const QPolygonF& polygon : polygons) {
         for (const QPointF& p : polygon) out.points.emplace_back(p.x() / f, p.y() / f);
         out.ends.push_back(static_cast<int>(out.points.size()));

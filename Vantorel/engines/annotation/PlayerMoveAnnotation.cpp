@@ -99,6 +99,7 @@ void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, 
 
     if (route && route->travelled.size() >= 2) {
         QPainterPath travelled(route->travelled.front());
+        travelled.reserve(static_cast<int>(route->travelled.size()));
         for (size_t i = 1; i < route->travelled.size(); ++i) travelled.lineTo(route->travelled[i]);
         // The shadow keeps the dash lengths of the line itself.
         QVector<qreal> shadowDashes = dashes;

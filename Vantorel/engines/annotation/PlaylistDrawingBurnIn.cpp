@@ -146,8 +146,15 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
         }
     }
 
-    painter.save();
+    // The painter's state is saved only where something may change it: a still drawing put down
+    // from its kept picture leaves it as it was, and a save costs an allocation.
+    bool saved = false;
+    const auto save = [&] {
+        if (!saved) painter.save();
+        saved = true;
+    };
     if (keyframed) {
+        save();
         painter.setTransform(transform, true);
         painter.setOpacity(painter.opacity() * keyframeOpacity);
     }
@@ -160,17 +167,22 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
     const bool still = sprites && sprites->placedAsBefore(a.id(), painter.worldTransform());
     const FloorMarkerLayersUnkept unkept(sprites && !still);
     if (still && link && link->spin() == FloorMarkerSpin::off && !closing) {
+        save();
         drawStillLink(*link, painter, frame, t, *sprites);
     } else if (still && !cutout && !needsContinuousRedraw(a, frame.closing)) {
         // Turning markers, links and cut-outs change every frame: they are always drawn anew.
         const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
         sprites->draw(painter, a.id(), spriteKey(a, painter, t),
                       spriteBounds(a).adjusted(-reach, -reach, reach, reach),
-                      [&](QPainter& p) { drawOwnPicture(a, p, frame, nullptr, t); });
+                      [&](QPainter& p) {
+                          if (&p == &painter) save(); // drawn directly, not into a picture of its own
+                          drawOwnPicture(a, p, frame, nullptr, t);
+                      });
     } else {
+        save();
         drawOwnPicture(a, painter, frame, cutout, t);
     }
-    painter.restore();
+    if (saved) painter.restore();
 
     if (a.measurable())
         drawMeasurementLabel(measurementLabels(a, frame.animateKeyframes, transform, static_cast<double>(frame.clockMs)),

@@ -33,6 +33,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include <QDir>
 #include <QPainter>
@@ -316,6 +317,36 @@ TEST(RendererReferenceSprites, KeptPicturesOfEveryKindShowWhatDrawingAnewShows) 
         // without its pulsing lead, a curve's as drawn on by then).
         const bool moving = kind == AnnotationKind::playerIcon;
         EXPECT_EQ(sprites.pictureCount() > 0, !moving) << typeName(kind);
+    }
+}
+
+// A drawing leaves the painter as it found it however it is drawn: anew, into its kept picture,
+// put down from it, keyframed, or (a link) around its lead, so that the next drawing is drawn
+// with the painter's own pen, brush, transform and opacity.
+TEST(RendererReferenceSprites, EveryDrawingLeavesThePainterAsItFoundIt) {
+    QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(0.5, 0.5);
+    painter.setOpacity(0.75);
+    painter.setPen(QPen(QColor(1, 2, 3), 9, Qt::DotLine));
+    painter.setBrush(QColor(4, 5, 6));
+    const auto state = [&] {
+        return std::tuple(painter.worldTransform(), painter.opacity(), painter.pen(), painter.brush(), painter.font(),
+                          painter.renderHints(), painter.hasClipping(), painter.compositionMode());
+    };
+    const auto before = state();
+    for (int k = 0; k <= static_cast<int>(AnnotationKind::playerMove); ++k) {
+        const auto kind = static_cast<AnnotationKind>(k);
+        const Drawings drawings = drawingsOf(kind);
+        DrawingSpriteCache sprites;
+        for (int frame = 0; frame < 4; ++frame)
+            for (const auto& drawing : drawings) {
+                PlaylistDrawingBurnIn::draw(*drawing, painter, frameOf(kClockMs), nullptr, nullptr, QSizeF(1920, 1080),
+                                            frame == 0 ? nullptr : &sprites);
+                EXPECT_TRUE(state() == before) << typeName(kind) << " " << drawing->id() << ", frame " << frame;
+            }
+        if (kind != AnnotationKind::playerIcon) EXPECT_GT(sprites.pictureCount(), 0u) << typeName(kind);
     }
 }
 
