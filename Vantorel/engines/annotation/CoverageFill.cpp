@@ -868,12 +868,62 @@ std::pair<int, int> LinearGradientShade::stepping(int y) const {
     return {int(t * kFixedSize), int(inc * kFixedSize)};
 }
 
+bool LinearGradientShade::paintedTable(const QLinearGradient& gradient, double opacity, uint* table) {
+    // A gradient a little shorter than the table steps one entry a pixel along a row.
+    const QPointF stripStart(0.5, 0), stripEnd(0.5 + kStopTable - 1.01, 0);
+    // That the strip steps so is the arithmetic's alone, the same for every gradient.
+    static const bool entryAPixel = [&] {
+        LinearGradientShade check;
+        check.place(QLinearGradient(stripStart, stripEnd), QTransform(), QSize(kStopTable, 1));
+        if (check.flat_ || check.vertical_) return false;
+        const auto [start, step] = check.stepping(0);
+        for (int i = 0; i < kStopTable; ++i)
+            if (tableIndex(start + i * step) != i) return false;
+        return true;
+    }();
+    if (!entryAPixel) return false;
+    QLinearGradient along = gradient;
+    along.setStart(stripStart);
+    along.setFinalStop(stripEnd);
+    thread_local QImage strip(kStopTable, 1, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&strip);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setOpacity(opacity);
+        p.fillRect(strip.rect(), QBrush(along));
+    }
+    std::copy_n(reinterpret_cast<const uint*>(strip.constScanLine(0)), kStopTable, table);
+    return true;
+}
+
+bool LinearGradientShade::tablesWorkOut() {
+    const QColor red(220, 40, 30, 255), clear(10, 200, 90, 0), blue(20, 60, 250, 128);
+    const std::vector<QGradientStops> cases = {{{0, red}, {1, blue}},
+                                               {{0, clear}, {0.5, red}, {1, blue}},
+                                               {{0.1, blue}, {0.45, clear}, {0.45, red}, {0.9, QColor(255, 255, 255, 77)}}};
+    std::array<uint, kStopTable> painted{}, worked{};
+    for (const QGradientStops& stops : cases)
+        for (const auto mode : {QGradient::ColorInterpolation, QGradient::ComponentInterpolation})
+            for (const double opacity : {1.0, 0.7, 0.3}) {
+                QLinearGradient gradient;
+                gradient.setStops(stops);
+                gradient.setInterpolationMode(mode);
+                if (!paintedTable(gradient, opacity, painted.data())) return false;
+                paintersTable(gradient, opacity, worked.data());
+                if (painted != worked) return false;
+            }
+    return true;
+}
+
 bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement, double opacity, const QSize& size) {
     if (brush.style() != Qt::LinearGradientPattern || brush.gradient()->spread() != QGradient::PadSpread ||
         placement.type() == QTransform::TxProject || size.width() > kRowBuffer || size.isEmpty())
         return false;
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
-    paintersTable(linear, opacity, table_.data());
+    // Another version of the painter may mix its tables otherwise: it is then asked each time.
+    static const bool workedOut = tablesWorkOut();
+    if (workedOut) paintersTable(linear, opacity, table_.data());
+    else if (!paintedTable(linear, opacity, table_.data())) return false;
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
     // Positions past the fixed-point range take the raster engine's other arithmetic.

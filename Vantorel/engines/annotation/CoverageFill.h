@@ -60,6 +60,10 @@ private:
     void place(const QLinearGradient& linear, const QTransform& placement, const QSize& size);
     // Row y's place in the colour table at its first pixel and per pixel, in fixed point.
     std::pair<int, int> stepping(int y) const;
+    // The painter's own colour table, read off a row it paints; false where a row cannot show it.
+    static bool paintedTable(const QLinearGradient& gradient, double opacity, unsigned int* table);
+    // Whether the table worked out here is the painter's, as a few gradients it paints show.
+    static bool tablesWorkOut();
 
     std::array<unsigned int, 1024> table_{};
     double m11_ = 1, m12_ = 0, m21_ = 0, m22_ = 1, dx_ = 0, dy_ = 0; // picture to gradient
