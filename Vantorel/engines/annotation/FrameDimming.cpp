@@ -73,15 +73,10 @@ int lastUnlike(const uint* row, int from, int end, uint value) {
 
 void ShapeCoverage::cover(const QPainterPath& placed, const QRect& box) {
     ++uses_;
-    Kept& last = kept_[current_];
-    if (box == last.box && !box.isEmpty() && samePoints(last.shape, placed)) {
-        last.lastUse = uses_;
-        return;
-    }
     int oldest = 0;
     for (int i = 0; i < kKept; ++i) {
         Kept& k = kept_[i];
-        if (i != current_ && k.box == box && !box.isEmpty() && samePoints(k.shape, placed)) {
+        if (k.box == box && !box.isEmpty() && samePoints(k.shape, placed)) {
             k.lastUse = uses_;
             current_ = i;
             return;
