@@ -249,15 +249,15 @@ __m128i keepOf16(__m128i s) {
     return _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff));
 }
 
-VANTOREL_AVX2 __m256i keepOf16(__m256i s) {
-    return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
-}
+template <int at, bool high>
+VANTOREL_AVX2 inline __m256i spread(__m256i bytes);
 
 // Eight premultiplied pixels s put over d, as the painter puts a picture down.
 [[gnu::always_inline]] inline VANTOREL_AVX2 __m256i overPixels(__m256i d, __m256i s) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
-    const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
+    // 255 less each alpha, spread from the inverted pixels: a shuffle a half.
+    const __m256i zero = _mm256_setzero_si256(), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps));
+    const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
     return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
 }
 
