@@ -249,15 +249,15 @@ __m128i keepOf16(__m128i s) {
     return _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff));
 }
 
-VANTOREL_AVX2 __m256i keepOf16(__m256i s) {
-    return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff));
-}
+template <int at, bool high>
+VANTOREL_AVX2 inline __m256i spread(__m256i bytes);
 
 // Eight premultiplied pixels s put over d, as the painter puts a picture down.
 [[gnu::always_inline]] inline VANTOREL_AVX2 __m256i overPixels(__m256i d, __m256i s) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), keepOf16(_mm256_unpacklo_epi8(s, zero)));
-    const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), keepOf16(_mm256_unpackhi_epi8(s, zero)));
+    // 255 less each alpha, spread from the inverted pixels: a shuffle a half.
+    const __m256i zero = _mm256_setzero_si256(), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = mulRound(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps));
+    const __m256i hi = mulRound(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
     return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
 }
 
@@ -844,6 +844,10 @@ void LinearGradientShade::place(const QLinearGradient& linear, const QTransform&
         ldy_ /= l;
         off_ = -ldx_ * linear.start().x() - ldy_ * linear.start().y();
     }
+    // The step along a row is the same for every row.
+    double inc = ldx_ * m11_ + ldy_ * m12_;
+    inc *= (kStopTable - 1);
+    step_ = inc > qreal(-1e-5) && inc < qreal(1e-5) ? 0 : int(inc * kFixedSize);
     width_ = size.width();
     vertical_ = !flat_ && inverse.type() <= QTransform::TxScale && linear.finalStop().x() == linear.start().x();
     if (vertical_) {
@@ -856,16 +860,14 @@ void LinearGradientShade::place(const QLinearGradient& linear, const QTransform&
     }
 }
 
-std::pair<int, int> LinearGradientShade::stepping(int y) const {
+// Worked out where a shape's rows are put down, once a row.
+[[gnu::always_inline]] inline std::pair<int, int> LinearGradientShade::stepping(int y) const {
     // The raster engine works the row out from its first pixel and steps along it.
     double t = m21_ * (y + qreal(0.5)) + m11_ * (0 + qreal(0.5)) + dx_;
     const double ry = m22_ * (y + qreal(0.5)) + m12_ * (0 + qreal(0.5)) + dy_;
     t = ldx_ * t + ldy_ * ry + off_;
-    double inc = ldx_ * m11_ + ldy_ * m12_;
     t *= (kStopTable - 1);
-    inc *= (kStopTable - 1);
-    if (inc > qreal(-1e-5) && inc < qreal(1e-5)) return {int(t * kFixedSize), 0};
-    return {int(t * kFixedSize), int(inc * kFixedSize)};
+    return {int(t * kFixedSize), step_};
 }
 
 bool LinearGradientShade::paintedTable(const QLinearGradient& gradient, double opacity, uint* table) {
@@ -959,7 +961,7 @@ void LinearGradientShade::row(uint* out, int x, int y, int count) const {
     for (; i < count; ++i, fixed += step) out[i] = table_[tableIndex(fixed)];
 }
 
-std::pair<int, int> LinearGradientShade::along(int x, int y) const {
+[[gnu::always_inline]] inline std::pair<int, int> LinearGradientShade::along(int x, int y) const {
     if (flat_) return {0, 0};
     if (vertical_) return {rowStep_ * y + rowOffset_, 0};
     const auto [start, step] = stepping(y);

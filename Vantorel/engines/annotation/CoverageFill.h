@@ -70,6 +70,7 @@ private:
     double ldx_ = 0, ldy_ = 0, off_ = 0;                             // the gradient's direction over its length
     bool flat_ = false, vertical_ = false, rowsFit_ = false;
     int rowStep_ = 0, rowOffset_ = 0; // upright: the colour's place in fixed point at row 0 and per row
+    int step_ = 0;                    // the place's step a pixel along a row, in fixed point
     int width_ = 0;
 };
 
