@@ -78,8 +78,10 @@ enum class Loops { scalar, sse2, avx2, avx512 };
 
 Loops widestLoops() {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return Loops::avx512;
-    return __builtin_cpu_supports("avx2") ? Loops::avx2 : Loops::sse2;
+    // The AVX2 sweep steps through rows' bits with BMI2's shifts, which processors with AVX2
+    // have alongside it.
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi2")) return Loops::sse2;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? Loops::avx512 : Loops::avx2;
 }
 
 std::atomic<Loops> chosenLoops = widestLoops();
@@ -108,6 +110,7 @@ void blendRunScalar(uint* target, int count, uint s, uint keep) {
 }
 
 #define VANTOREL_AVX2 __attribute__((target("avx2")))
+#define VANTOREL_AVX2_BMI2 __attribute__((target("avx2,bmi2")))
 
 // 16-bit lanes x × f / 255, rounded as byteMul rounds.
 __m128i mulRound(__m128i x, __m128i f) {
@@ -1312,7 +1315,7 @@ private:
 
     // coverSolidAvx2() for one fill rule.
     template <bool winding>
-    VANTOREL_AVX2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
+    VANTOREL_AVX2_BMI2 void coverSolidAvx2(uint* origin, qsizetype line, uint solid) {
         const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
                       colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
         // In locals: the pixels' stores would otherwise have the rows' bounds read again.
