@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
-#include <optional>
 #include <unordered_map>
 
 #include <QImage>
@@ -31,7 +30,6 @@ constexpr int kHexagonCorners = 6;
 constexpr double kDashOn = 0.62;
 constexpr double kLayerMargin = 2;
 constexpr double kMinLabelSize = 10;
-constexpr uint kUnfaded = 256;
 
 double frac(double x) { return x - std::floor(x); }
 
@@ -59,11 +57,10 @@ struct MarkerLayerKey {
     int hints;
     qreal ratio;
     QRect device;
-    uint faded; // the alpha the kept pixels are faded by, kUnfaded for the pixels as drawn
     bool operator==(const MarkerLayerKey& o) const {
         return shape == o.shape && box == o.box && strokeWidth == o.strokeWidth && color == o.color &&
                phase == o.phase && animated == o.animated && world == o.world && hints == o.hints &&
-               ratio == o.ratio && device == o.device && faded == o.faded;
+               ratio == o.ratio && device == o.device;
     }
 };
 
@@ -76,7 +73,6 @@ struct MarkerLayerKeyHash {
             mix(std::hash<double>()(v));
         mix(static_cast<size_t>(static_cast<quint64>(k.color)));
         mix(static_cast<size_t>(k.shape) * 31 + static_cast<size_t>(k.hints));
-        mix(k.faded);
         return h;
     }
 };
@@ -182,75 +178,58 @@ ScratchLayer& scratchLayer(QSize pixels, qreal ratio) {
     return scratch;
 }
 
-// The raster engine's opacity in 256ths, rounded down, for a layer put down over `device` at the
-// painter's opacity times `opacity`; none where only the painter can put it down as it does.
-std::optional<int> plainOpacity(QPainter& painter, const QRect& device, double opacity) {
+// Puts rows of a layer on the painter's picture over `device` at the painter's opacity times
+// `opacity`, with the pixels drawImage gives there: runs(put) calls put(y, x, pixels, count) for
+// each stretch of the layer's rows to put down. With `taking`, the pixels are cleared as they are
+// put down. False where only the painter can.
+template <bool taking = false, class Runs>
+bool composite(QPainter& painter, const QRect& device, double opacity, const Runs& runs) {
     QPaintDevice* target = painter.device();
     if (target->devType() != QInternal::Image || painter.hasClipping() ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
-    const auto* image = static_cast<const QImage*>(target);
+        return false;
+    auto* image = static_cast<QImage*>(target);
     // The painter fills with the colour of a picture of one pixel.
     if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1 ||
         device.width() * device.height() < 2)
-        return std::nullopt;
-    return static_cast<int>(std::clamp(painter.opacity() * opacity, 0.0, 1.0) * 256);
-}
-
-// The raster engine's blend's alpha at an opacity in 256ths.
-uint blendAlpha(int opacity256) { return static_cast<uint>(opacity256 * 255) >> 8; }
-
-uint* pixelsUnder(QPainter& painter, const QRect& device, qsizetype& line) {
-    auto* image = static_cast<QImage*>(painter.device());
-    line = image->bytesPerLine() / 4;
-    return reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits())) + device.top() * line + device.left();
-}
-
-// A marker's layer drawn anew, put down on the painter's picture over `device` at the painter's
-// opacity times `opacity`, with the pixels drawImage gives there, and left clear for the next.
-// False where only the painter can.
-bool compositeTaking(QPainter& painter, const QRect& device, QImage& layer, double opacity) {
-    const std::optional<int> opacity256 = plainOpacity(painter, device, opacity);
-    if (!opacity256) return false;
-    // The painter's pixels are written in place, as the raster engine writes them.
-    auto* source = reinterpret_cast<uint*>(const_cast<uchar*>(layer.constBits()));
-    const qsizetype from = layer.bytesPerLine() / 4;
-    qsizetype line = 0;
-    uint* target = pixelsUnder(painter, device, line);
-    const uint alpha = blendAlpha(*opacity256);
-    for (int y = 0; y < device.height(); ++y, source += from, target += line) {
-        if (*opacity256 == 0) {
-            std::fill_n(source, device.width(), 0u);
-        } else if (*opacity256 < 256) {
-            blendPixelsFadedTaking(target, source, device.width(), alpha);
-        } else {
-            blendPixels(target, source, device.width());
-            std::fill_n(source, device.width(), 0u);
-        }
+        return false;
+    // The raster engine's opacity in 256ths, rounded down, and its blend's alpha from it.
+    const int opacity256 = static_cast<int>(std::clamp(painter.opacity() * opacity, 0.0, 1.0) * 256);
+    if (opacity256 == 0) {
+        if constexpr (taking) runs([](int, int, uint* source, int count) { std::fill_n(source, count, 0u); });
+        return true;
     }
+    const uint alpha = static_cast<uint>(opacity256 * 255) >> 8;
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
+    const qsizetype line = image->bytesPerLine() / 4;
+    runs([&](int y, int x, auto* source, int count) {
+        uint* row = pixels + (device.top() + y) * line + device.left() + x;
+        if constexpr (taking) {
+            if (opacity256 < 256) return blendPixelsFadedTaking(row, source, count, alpha);
+            blendPixels(row, source, count);
+            std::fill_n(source, count, 0u);
+        } else {
+            if (opacity256 >= 256) blendPixels(row, source, count);
+            else blendPixelsFaded(row, source, count, alpha);
+        }
+    });
     return true;
 }
 
-// A kept layer, its pixels faded already, put down where plainOpacity() allows: a pixel faded by
-// the blend's alpha and then put over the picture is the pixel the faded blend gives.
-void putDown(QPainter& painter, const QRect& device, const LitPixels& layer) {
-    qsizetype line = 0;
-    uint* target = pixelsUnder(painter, device, line);
-    layer.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
-        blendPixels(target + run.y * line + run.x, from, run.length);
+// A marker's layer drawn anew, put down and left clear for the next.
+bool compositeTaking(QPainter& painter, const QRect& device, QImage& layer, double opacity) {
+    // The painter's pixels are written in place, as the raster engine writes them.
+    auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(layer.constBits()));
+    const qsizetype line = layer.bytesPerLine() / 4;
+    return composite<true>(painter, device, opacity, [&](const auto& put) {
+        for (int y = 0; y < device.height(); ++y) put(y, 0, pixels + y * line, device.width());
     });
 }
 
-// The lit pixels of a layer, faded by `alpha` unless it is kUnfaded: the faded blend over clear
-// pixels gives each pixel times the alpha, as the blend rounds it.
-std::shared_ptr<const LitPixels> keptLayer(const QImage& layer, QSize pixels, uint alpha) {
-    auto kept = std::make_shared<LitPixels>(LitPixels::of(layer, pixels));
-    if (alpha != kUnfaded) {
-        std::vector<QRgb> faded(kept->pixels.size(), 0);
-        blendPixelsFaded(faded.data(), kept->pixels.data(), static_cast<int>(faded.size()), alpha);
-        kept->pixels = std::move(faded);
-    }
-    return kept;
+bool composite(QPainter& painter, const QRect& device, const LitPixels& layer, double opacity) {
+    return composite(painter, device, opacity, [&](const auto& put) {
+        layer.forEachRun([&](const LitPixels::Run& run, const QRgb* from) { put(run.y, run.x, from, run.length); });
+    });
 }
 
 // Layers drawn while this is above zero are not kept (see FloorMarkerLayersUnkept).
@@ -426,22 +405,15 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
     // it changes; a turning marker has only a few looks, one per shown phase.
     const double shown = shownMarkerPhase(shape, animated, phase);
     const qreal ratio = painter.device()->devicePixelRatioF();
-    // A layer the painter's picture takes as it is kept faded to the opacity it is put down at,
-    // which spares fading it again each time.
-    const std::optional<int> opacity256 = plainOpacity(painter, device, opacity);
-    const uint faded = opacity256 && *opacity256 > 0 && *opacity256 < 256 ? blendAlpha(*opacity256) : kUnfaded;
     const MarkerLayerKey key{shape,  box,   strokeWidth, color.rgba64(), shown, animated, world,
-                             static_cast<int>(painter.renderHints()), ratio, device, faded};
+                             static_cast<int>(painter.renderHints()), ratio, device};
     MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
     const std::shared_ptr<const LitPixels> kept = store.find(key);
     QImage whole; // a kept picture made whole again, for the painter
     const QImage* layer = &whole;
     if (kept) {
-        if (opacity256) {
-            if (*opacity256 > 0) putDown(painter, device, *kept);
-            return;
-        }
+        if (composite(painter, device, *kept, opacity)) return;
         whole = kept->image();
         whole.setDevicePixelRatio(ratio);
     } else {
@@ -475,7 +447,7 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;
         if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
-            store.keep(key, keptLayer(layerImage, pixels, faded));
+            store.keep(key, std::make_shared<const LitPixels>(LitPixels::of(layerImage, pixels)));
         if (compositeTaking(painter, device, layerImage, opacity)) {
             if (used.contains(scratch.lit)) scratch.lit = QRect();
             return;

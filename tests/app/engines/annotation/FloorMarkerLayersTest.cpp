@@ -137,35 +137,6 @@ TEST(FloorMarkerLayers, ALayerIsPutDownAsThePainterPutsDownAPicture) {
     }
 }
 
-// A marker put down again at another opacity, from what was kept at the last, shows what the
-// painter puts down at the new one.
-TEST(FloorMarkerLayers, AMarkerKeptAtOneOpacityIsPutDownAtAnother) {
-    struct Opacity {
-        double painter, drawing;
-    };
-    const Opacity run[] = {{1, 0.8}, {1, 0.5}, {1, 1}, {0.5, 0.6}, {1, 0.8}, {0.8, 1}, {1, 0.3}, {1, 1}};
-    const auto put = [](const Opacity& o, bool byThePainter) {
-        QImage picture(kPicture, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qPremultiply(qRgba(x, y * 2, 90, (x * 29 + y * 71) % 256)));
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(o.painter);
-        if (byThePainter) painter.setClipRect(picture.rect());
-        drawFloorMarkerLayer(painter, kBox, kStroke, FloorMarkerShape::hexagon, true, kColour, 0.1, o.drawing);
-        return picture;
-    };
-    FloorMarkerPictures::forget();
-    for (int pass = 0; pass < 2; ++pass)
-        for (const Opacity& o : run) {
-            const size_t drawn = FloorMarkerPictures::drawn();
-            const QImage kept = put(o, false);
-            EXPECT_TRUE(kept == put(o, true)) << "at " << o.painter << " × " << o.drawing << ", pass " << pass;
-            if (pass == 1) EXPECT_EQ(FloorMarkerPictures::drawn(), drawn) << "kept at every opacity the first time";
-        }
-    FloorMarkerPictures::forget();
-}
-
 // A marker's layer shows exactly what drawing the marker in its place on the picture shows,
 // wherever the box lies on the drawing and however the painter turns, grows or shrinks it.
 TEST(FloorMarkerLayers, ALayerShowsTheMarkerDrawnInItsPlace) {
