@@ -2547,16 +2547,18 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     thread_local std::vector<ClipMask> kept;
     thread_local std::vector<double> key;
     thread_local uint64_t uses = 0;
+    thread_local size_t keptBytes = 0; // of all the kept clips' coverage
     clipKey(key, within, painter.combinedTransform(), image.size());
     ++uses;
-    for (ClipMask& clip : kept)
-        if (clip.window == window && sameKey(clip.key, key)) {
-            clip.used = uses;
-            return clip;
+    // The clip made last is the one most often asked for again (a rim cut twice in a row): it is
+    // last of all, where the search starts.
+    for (auto clip = kept.rbegin(); clip != kept.rend(); ++clip)
+        if (clip->window == window && sameKey(clip->key, key)) {
+            clip->used = uses;
+            return *clip;
         }
     const size_t bytes = size_t(window.width()) * window.height();
-    size_t held = bytes;
-    for (const ClipMask& clip : kept) held += clip.inside.size();
+    size_t held = bytes + keptBytes;
     const auto byUse = [](const ClipMask& a, const ClipMask& b) { return a.used < b.used; };
     while (held > kKeptClipBytes && !kept.empty()) {
         const auto oldest = std::min_element(kept.begin(), kept.end(), byUse);
@@ -2572,6 +2574,7 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     clip.used = uses;
     // Spare bytes past the last row let the pixel loops read a row's last few bytes eight at once.
     clip.inside.assign(bytes + kClipSpare, 0);
+    keptBytes = held - bytes + clip.inside.size();
     clip.stretches.assign(size_t(window.height()), {window.right() + 1, window.left()});
     const auto clipAt = [&](int y, int x) {
         return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
