@@ -3,6 +3,7 @@
 #include "engines/annotation/BitRuns.h"
 #include "engines/annotation/FlatOutlines.h"
 #include "engines/annotation/Hairline.h"
+#include "engines/annotation/LitPixels.h"
 
 #include <algorithm>
 #include <array>
@@ -281,7 +282,8 @@ void blendPixelsSse2(uint* target, const uint* source, int count) {
     for (; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
 }
 
-VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) {
+// Inlined into the loop over a kept picture's runs, which are mostly a few dozen pixels long.
+[[gnu::always_inline]] inline VANTOREL_AVX2 void overPixelsAvx2(uint* target, const uint* source, int count) {
     const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000));
     int i = 0;
@@ -299,6 +301,8 @@ VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) 
         _mm256_maskstore_epi32(at, lanes, blend(_mm256_maskload_epi32(at, lanes), s));
     }
 }
+
+VANTOREL_AVX2 void blendPixelsAvx2(uint* target, const uint* source, int count) { overPixelsAvx2(target, source, count); }
 
 VANTOREL_AVX512 void blendPixelsAvx512(uint* target, const uint* source, int count) {
     const __m512i zero = _mm512_setzero_si512();
@@ -665,6 +669,30 @@ void blendPixels(uint* target, const uint* source, int count) {
     if (avx2Loops()) return blendPixelsAvx2(target, source, count);
     if (!scalarLoops()) return blendPixelsSse2(target, source, count);
     for (int i = 0; i < count; ++i) target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
+}
+
+namespace {
+
+VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize& size, const QPoint& origin, const LitPixels& lit) {
+    const uint* from = lit.pixels.data();
+    for (const LitPixels::Run& run : lit.runs) {
+        if (const LitPixels::Placed p = LitPixels::placed(run, origin, size, line); p.count > 0)
+            overPixelsAvx2(pixels + p.at, from + p.skip, p.count);
+        from += run.length;
+    }
+}
+
+} // namespace
+
+void blendLitPixels(uint* pixels, qsizetype line, const QSize& size, const QPoint& origin, const LitPixels& lit) {
+    if (avx2Loops() && !avx512Loops()) {
+        freshRegisters();
+        return blendLitPixelsAvx2(pixels, line, size, origin, lit);
+    }
+    lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
+        if (const LitPixels::Placed p = LitPixels::placed(run, origin, size, line); p.count > 0)
+            blendPixels(pixels + p.at, from + p.skip, p.count);
+    });
 }
 
 void blendSolid(uint* target, int count, uint solid) {

@@ -13,8 +13,11 @@ class QSize;
 class QPainter;
 class QPainterPath;
 class QPen;
+class QPoint;
 
 namespace vantorel {
+
+struct LitPixels;
 
 // Fills and strokes of drawings: the painter's pixels but for the rounding of edge coverage, at
 // a fraction of its cost. Qt 6.4's anti-aliasing rasteriser walks every row of a shape again for
@@ -77,6 +80,9 @@ private:
 // Puts premultiplied pixels over a row of a premultiplied picture, source over, with the pixels
 // the painter gives a picture drawn at a whole pixel.
 void blendPixels(unsigned int* target, const unsigned int* source, int count);
+// blendPixels for each run of a kept picture put with its top left at `origin` on a picture
+// `size` big whose rows start `line` pixels apart at `pixels`, the parts off the picture left out.
+void blendLitPixels(unsigned int* pixels, qsizetype line, const QSize& size, const QPoint& origin, const LitPixels& lit);
 // Puts a premultiplied solid colour over a row of a premultiplied picture, source over, as the
 // painter blends a solid fill.
 void blendSolid(unsigned int* target, int count, unsigned int solid);

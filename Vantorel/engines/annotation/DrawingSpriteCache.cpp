@@ -134,16 +134,7 @@ void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
     }
     // The raster engine writes into the picture's pixels as it paints; so does this.
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
-    const qsizetype line = image->bytesPerLine() / 4;
-    const int width = image->width(), height = image->height();
-    sprite.lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
-        const int y = sprite.origin.y() + run.y;
-        int x = sprite.origin.x() + run.x, length = run.length, skip = 0;
-        if (x < 0) skip = -x;
-        if (x + length > width) length = width - x;
-        if (y >= 0 && y < height && length > skip)
-            blendPixels(pixels + y * line + x + skip, from + skip, length - skip);
-    });
+    blendLitPixels(pixels, image->bytesPerLine() / 4, image->size(), sprite.origin, sprite.lit);
 }
 
 bool DrawingSpriteCache::placedAsBefore(const std::string& drawingId, const QTransform& place) {

@@ -23,6 +23,17 @@ QRect pixelBox(const QRectF& r, const QSize& size) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+int nextUnlike(const uint* row, int from, int end, uint value) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    int x = from;
+    for (; x + 4 <= end; x += 4) {
+        const __m128i alike = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), v);
+        if (const int unlike = ~_mm_movemask_ps(_mm_castsi128_ps(alike)) & 0xf) return x + std::countr_zero(unsigned(unlike));
+    }
+    while (x < end && row[x] == value) ++x;
+    return x;
+}
+
 ShapeCoverage& ShapeCoverage::shared() {
     thread_local ShapeCoverage coverage;
     return coverage;
@@ -41,19 +52,6 @@ bool samePoints(const QPainterPath& a, const QPainterPath& b) {
             return false;
     }
     return true;
-}
-
-// The first x from `from` on, before `end`, whose coverage is not `value` (`end` where there is
-// none), four pixels at a time.
-int nextUnlike(const uint* row, int from, int end, uint value) {
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    int x = from;
-    for (; x + 4 <= end; x += 4) {
-        const __m128i alike = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), v);
-        if (const int unlike = ~_mm_movemask_ps(_mm_castsi128_ps(alike)) & 0xf) return x + std::countr_zero(unsigned(unlike));
-    }
-    while (x < end && row[x] == value) ++x;
-    return x;
 }
 
 // One past the last x before `end`, from `from` on, whose coverage is not `value` (`from` where

@@ -43,6 +43,10 @@ private:
     uint64_t uses_ = 0;
 };
 
+// The first x from `from` on, before `end`, whose coverage in `row` is not `value` (`end` where
+// there is none), four pixels at a time.
+int nextUnlike(const unsigned int* row, int from, int end, unsigned int value);
+
 // The pixels a rectangle touches, one more each side, kept to a picture of `size`.
 QRect pixelBox(const QRectF& r, const QSize& size);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 namespace vantorel {
@@ -30,6 +31,21 @@ struct LitPixels {
             put(run, from);
             from += run.length;
         }
+    }
+    // Where a run's part within a picture `within` big falls, this one's top left put at
+    // `origin`: the pixel it starts at, counted along the picture's rows `line` apart, and which
+    // of its pixels; none where it lies off the picture.
+    struct Placed {
+        qsizetype at = 0;
+        int skip = 0, count = 0;
+    };
+    static Placed placed(const Run& run, QPoint origin, QSize within, qsizetype line) {
+        const int y = origin.y() + run.y;
+        int x = origin.x() + run.x, length = run.length, skip = 0;
+        if (x < 0) skip = -x;
+        if (x + length > within.width()) length = within.width() - x;
+        if (y < 0 || y >= within.height() || length <= skip) return {};
+        return {y * line + x + skip, skip, length - skip};
     }
 };
 

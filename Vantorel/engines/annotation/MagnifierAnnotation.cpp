@@ -85,16 +85,33 @@ VANTOREL_AVX2 void sampleRowAvx2(uint* out, int count, int fx, int step, const u
                   high = _mm256_set1_epi32(static_cast<int>(0xff00ff00));
     const auto* rbs = reinterpret_cast<const int*>(rb);
     const auto* ags = reinterpret_cast<const int*>(ag);
+    // Enlarged by 1.4 or more, eight samples' neighbours lie within eight pixels from the first
+    // one's: they are picked out of eight loaded there, at less than the cost of gathering them.
+    const bool near = 7 * step <= 5 * kFixedScale;
     int i = 0;
     for (; i + 8 <= count; i += 8, at = _mm256_add_epi32(at, stride)) {
         const __m256i whole1 = _mm256_srai_epi32(at, 16);
         const __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(whole1, zero), last);
         const __m256i x2 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(whole1, one), zero), last);
         const __m256i d = _mm256_and_si256(_mm256_srli_epi32(at, 8), low), keep = _mm256_sub_epi32(whole, d);
-        const __m256i rbMix = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_i32gather_epi32(rbs, x1, 4), keep),
-                                               _mm256_mullo_epi32(_mm256_i32gather_epi32(rbs, x2, 4), d));
-        const __m256i agMix = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_i32gather_epi32(ags, x1, 4), keep),
-                                               _mm256_mullo_epi32(_mm256_i32gather_epi32(ags, x2, 4), d));
+        __m256i rb1, rb2, ag1, ag2;
+        if (near) {
+            const int first = _mm256_cvtsi256_si32(x1);
+            const __m256i from = _mm256_set1_epi32(first), i1 = _mm256_sub_epi32(x1, from), i2 = _mm256_sub_epi32(x2, from);
+            const __m256i rbs8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rbs + first));
+            const __m256i ags8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ags + first));
+            rb1 = _mm256_permutevar8x32_epi32(rbs8, i1);
+            rb2 = _mm256_permutevar8x32_epi32(rbs8, i2);
+            ag1 = _mm256_permutevar8x32_epi32(ags8, i1);
+            ag2 = _mm256_permutevar8x32_epi32(ags8, i2);
+        } else {
+            rb1 = _mm256_i32gather_epi32(rbs, x1, 4);
+            rb2 = _mm256_i32gather_epi32(rbs, x2, 4);
+            ag1 = _mm256_i32gather_epi32(ags, x1, 4);
+            ag2 = _mm256_i32gather_epi32(ags, x2, 4);
+        }
+        const __m256i rbMix = _mm256_add_epi32(_mm256_mullo_epi32(rb1, keep), _mm256_mullo_epi32(rb2, d));
+        const __m256i agMix = _mm256_add_epi32(_mm256_mullo_epi32(ag1, keep), _mm256_mullo_epi32(ag2, d));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                             _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(rbMix, high), 8), _mm256_and_si256(agMix, high)));
     }
@@ -199,9 +216,10 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
     inCircle.cover(placedCircle, circleBox);
 
     const int width = image.width(), height = image.height();
+    // Eight to spare past the row: sampleRowAvx2 loads eight from any of its pixels.
     thread_local std::vector<uint> rb, ag;
-    rb.resize(size_t(width));
-    ag.resize(size_t(width));
+    rb.resize(size_t(width) + 8);
+    ag.resize(size_t(width) + 8);
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(target.constBits())); // as the painter writes them
     const qsizetype line = target.bytesPerLine() / 4;
     const double top = placedRect.top(), bottom = placedRect.bottom();
@@ -243,8 +261,7 @@ bool drawLensPicture(QPainter& painter, const QPainterPath& circle, const QImage
         uint* row = pixels + y * line;
         for (int i = 0; i < box.width();) {
             const uint c = cover[i];
-            int end = i + 1;
-            while (end < box.width() && cover[end] == c) ++end;
+            const int end = nextUnlike(cover, i + 1, box.width(), c);
             if (c == 0) {
                 i = end;
                 continue;

@@ -72,6 +72,9 @@ TEST(LensPicture, PutsDownThePaintersSamplesThroughTheCircle) {
         {"near the frame's corner", 1, {60, 40}, 100, 2, {}},
         {"moved and turned", 0.5, {800, 400}, 70, 2, QTransform().translate(830, 380).rotate(12).scale(1.1, 1.1).translate(-800, -400)},
         {"no enlargement", 1, {500.5, 400.5}, 80, 1, {}},
+        // Where eight samples' neighbours stop fitting in eight pixels, and just short of it.
+        {"enlarged a tenth", 1, {600.4, 450.2}, 90, 1.1, {}},
+        {"enlarged 1.4 times", 1, {800.7, 300.1}, 100, 1.4, {}},
         {"opaque frame", 0.5, {900.2, 600.6}, 80, 2, {}, true},
     };
     for (const Case& c : cases) {
