@@ -22,6 +22,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace vantorel {
 
@@ -48,9 +49,14 @@ public:
     }
     JsonWriter& key(std::string_view name) {
         separate();
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
+        // Quoted and followed by its colon at once: a drawing's key writes dozens of names.
+        const size_t at = out_.size();
+        out_.resize(at + name.size() + 3);
+        char* to = out_.data() + at;
+        to[0] = '"';
+        std::memcpy(to + 1, name.data(), name.size());
+        to[name.size() + 1] = '"';
+        to[name.size() + 2] = ':';
         return *this;
     }
 
@@ -102,6 +108,16 @@ public:
         return *this;
     }
     JsonWriter& point(QPointF p) {
+        if (numbersAsBytes_) {
+            // The bytes written below, put down at once: a key holds hundreds of points.
+            char bytes[] = {'{', '"', 'x', '"', ':', kNumberMark, 0, 0, 0, 0, 0, 0, 0, 0, ',', '"', 'y', '"', ':', kNumberMark, 0, 0, 0, 0, 0, 0, 0, 0, '}'};
+            const double x = p.x(), y = p.y();
+            std::memcpy(bytes + 6, &x, sizeof x);
+            std::memcpy(bytes + 20, &y, sizeof y);
+            out_.append(bytes, sizeof bytes);
+            opened_ = false;
+            return *this;
+        }
         open().key("x").number(p.x()).key("y").number(p.y()).close();
         return *this;
     }

@@ -2140,6 +2140,37 @@ uint* pixelsOf(QImage& image) {
     return reinterpret_cast<uint*>(const_cast<uchar*>(image.constBits()));
 }
 
+// A point placed by an affine transform, x and y side by side: m11 x + m21 y + dx and
+// m12 x + m22 y + dy (`byX` holds m11 and m12, `byY` m21 and m22); the least and greatest so far
+// take it as std::min and std::max would.
+[[gnu::always_inline]] inline void placePoint(const QPointF* from, QPointF* to, __m128d byX, __m128d byY, __m128d shift,
+                                              __m128d& low, __m128d& high) {
+    const __m128d p = _mm_loadu_pd(reinterpret_cast<const double*>(from));
+    const __m128d q = _mm_add_pd(_mm_add_pd(_mm_mul_pd(byX, _mm_unpacklo_pd(p, p)), _mm_mul_pd(byY, _mm_unpackhi_pd(p, p))), shift);
+    _mm_storeu_pd(reinterpret_cast<double*>(to), q);
+    low = _mm_min_pd(q, low);
+    high = _mm_max_pd(q, high);
+}
+
+// The same for `count` points, two at a time: the same products and sums, lane by lane.
+VANTOREL_AVX2 void placePointsAvx2(const QPointF* from, QPointF* to, size_t count, __m128d byX, __m128d byY, __m128d shift,
+                                   __m128d& low, __m128d& high) {
+    const __m256d byX2 = _mm256_set_m128d(byX, byX), byY2 = _mm256_set_m128d(byY, byY), shift2 = _mm256_set_m128d(shift, shift);
+    __m256d low2 = _mm256_set_m128d(low, low), high2 = _mm256_set_m128d(high, high);
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m256d p = _mm256_loadu_pd(reinterpret_cast<const double*>(from + i));
+        const __m256d q = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(byX2, _mm256_unpacklo_pd(p, p)), _mm256_mul_pd(byY2, _mm256_unpackhi_pd(p, p))), shift2);
+        _mm256_storeu_pd(reinterpret_cast<double*>(to + i), q);
+        low2 = _mm256_min_pd(q, low2);
+        high2 = _mm256_max_pd(q, high2);
+    }
+    low = _mm_min_pd(_mm256_castpd256_pd128(low2), _mm256_extractf128_pd(low2, 1));
+    high = _mm_max_pd(_mm256_castpd256_pd128(high2), _mm256_extractf128_pd(high2, 1));
+    if (i < count) placePoint(from + i, to + i, byX, byY, shift, low, high);
+}
+
 // Walks the edges of the path (its stroke with `pen` where one is given), as the painter would
 // place it on the picture, into the thread's coverage buffer over `window`; null when it covers
 // nothing.
@@ -2166,18 +2197,12 @@ Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPa
             bottom = std::max(bottom, q.y());
         }
     } else {
-        // x and y side by side: m11 x + m21 y + dx and m12 x + m22 y + dy, and their least and
-        // greatest as std::min and std::max pick them.
         const __m128d byX = _mm_set_pd(transform.m12(), transform.m11()), byY = _mm_set_pd(transform.m22(), transform.m21()),
                       shift = _mm_set_pd(transform.dy(), transform.dx());
         __m128d low = _mm_set1_pd(left), high = _mm_set1_pd(right);
-        for (size_t i = 0; i < count; ++i) {
-            const __m128d p = _mm_loadu_pd(reinterpret_cast<const double*>(from + i));
-            const __m128d q = _mm_add_pd(_mm_add_pd(_mm_mul_pd(byX, _mm_unpacklo_pd(p, p)), _mm_mul_pd(byY, _mm_unpackhi_pd(p, p))), shift);
-            _mm_storeu_pd(reinterpret_cast<double*>(to + i), q);
-            low = _mm_min_pd(q, low);
-            high = _mm_max_pd(q, high);
-        }
+        if (avx2Loops()) placePointsAvx2(from, to, count, byX, byY, shift, low, high);
+        else
+            for (size_t i = 0; i < count; ++i) placePoint(from + i, to + i, byX, byY, shift, low, high);
         left = _mm_cvtsd_f64(low);
         top = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
         right = _mm_cvtsd_f64(high);

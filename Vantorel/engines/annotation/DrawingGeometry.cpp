@@ -50,7 +50,9 @@ std::vector<const Keyframe*> sorted(const std::vector<Keyframe>& keyframes) {
     std::vector<const Keyframe*> order;
     order.reserve(keyframes.size());
     for (const auto& k : keyframes) order.push_back(&k);
-    std::stable_sort(order.begin(), order.end(), [](const Keyframe* a, const Keyframe* b) { return a->timestamp < b->timestamp; });
+    const auto earlier = [](const Keyframe* a, const Keyframe* b) { return a->timestamp < b->timestamp; };
+    // Keyframes are mostly kept in time order: a sort would take a buffer of its own every draw.
+    if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
     return order;
 }
 

@@ -51,6 +51,11 @@ void DrawingSpriteCache::clear() {
 
 void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
                               const QRectF& bounds, const std::function<void(QPainter&)>& paint) {
+    draw(painter, drawingId, key, [&bounds] { return bounds; }, paint);
+}
+
+void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
+                              const std::function<QRectF()>& bounds, const std::function<void(QPainter&)>& paint) {
     // Pictures are put down pixel for pixel: a painter at another pixel density, clipped or
     // compositing otherwise draws directly.
     const QPaintDevice* device = painter.device();
@@ -77,7 +82,7 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
     Sprite sprite;
     sprite.key = key;
     sprite.lastUse = uses_;
-    if (!render(painter, bounds, paint, sprite)) return paint(painter);
+    if (!render(painter, bounds(), paint, sprite)) return paint(painter);
     blit(sprite);
     if (!makeRoom(sprite.bytes())) {
         if (refused_.size() > kRememberedDrawings) refused_.clear();

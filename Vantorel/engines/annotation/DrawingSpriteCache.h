@@ -40,6 +40,9 @@ public:
     // drawing's successive keys apart.
     void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const QRectF& bounds,
               const std::function<void(QPainter&)>& paint);
+    // The same, with the bounds worked out only where a picture is made: most draws put one down.
+    void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const std::function<QRectF()>& bounds,
+              const std::function<void(QPainter&)>& paint);
     // Whether the drawing is put where it was put the frame before (`place`, its painter's
     // transform). One placed otherwise is moving: it is drawn directly and needs no key.
     bool placedAsBefore(const std::string& drawingId, const QTransform& place);

@@ -171,9 +171,11 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
         drawStillLink(*link, painter, frame, t, *sprites);
     } else if (still && !cutout && !needsContinuousRedraw(a, frame.closing)) {
         // Turning markers, links and cut-outs change every frame: they are always drawn anew.
-        const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
-        sprites->draw(painter, a.id(), spriteKey(a, painter, t),
-                      spriteBounds(a).adjusted(-reach, -reach, reach, reach),
+        const auto bounds = [&a] {
+            const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
+            return spriteBounds(a).adjusted(-reach, -reach, reach, reach);
+        };
+        sprites->draw(painter, a.id(), spriteKey(a, painter, t), bounds,
                       [&](QPainter& p) {
                           if (&p == &painter) save(); // drawn directly, not into a picture of its own
                           drawOwnPicture(a, p, frame, nullptr, t);

@@ -369,6 +369,11 @@ TEST(AnnotationRules, KeyframeStatesAndAnchors) {
     three.push_back(Keyframe{newUuidString(), 2000, {{300, 0}, 1, 0, 1, std::nullopt}});
     EXPECT_NEAR(DrawingGeometry::interpolatedProperties(three, {0, 0}, 1500)->position.x(), 250, 1e-9);
     EXPECT_EQ(DrawingGeometry::interpolatedProperties(three, {0, 0}, 1000)->position, QPointF(200, 0));
+    // Keyframes stored out of time order play in time order.
+    const std::vector<Keyframe> shuffled = {three[2], three[0], three[1]};
+    for (const double t : {-10.0, 500.0, 1000.0, 1500.0, 2500.0})
+        EXPECT_EQ(DrawingGeometry::interpolatedProperties(shuffled, {0, 0}, t)->position,
+                  DrawingGeometry::interpolatedProperties(three, {0, 0}, t)->position);
 
     ArrowAnnotation arrow(common(), {10, 50}, {0, 0}, EndCapStyle::rounded);
     EXPECT_EQ(DrawingGeometry::anchorPoint(arrow), QPointF(5, 25));
