@@ -737,6 +737,31 @@ constexpr int kRowBuffer = 1024;
 
 int tableIndex(int fixed) { return std::clamp((fixed + kFixedSize / 2) >> kFixedBits, 0, kStopTable - 1); }
 
+// The weights 0 … 256 of the way between two stops.
+constexpr int kWeights = 257;
+
+// The entries of weights 0 … 256 from premultiplied `from` to `to`, eight weights at a time, as
+// paintersTable() mixes them one by one: each channel `w` 256ths of the way, then cut to eight
+// bits; `mixes` takes seven more past them.
+VANTOREL_AVX2 void mixesAvx2(QRgba64 from, QRgba64 to, uint* mixes) {
+    const auto channel = [](QRgba64 c, int k) VANTOREL_AVX2 { return _mm256_set1_epi32(static_cast<int>((quint64(c) >> (16 * k)) & 0xffff)); };
+    const __m256i fromRed = channel(from, 0), fromGreen = channel(from, 1), fromBlue = channel(from, 2), fromAlpha = channel(from, 3);
+    const __m256i toRed = channel(to, 0), toGreen = channel(to, 1), toBlue = channel(to, 2), toAlpha = channel(to, 3);
+    const __m256i whole = _mm256_set1_epi32(256), half = _mm256_set1_epi32(0x80), eight = _mm256_set1_epi32(8);
+    __m256i w = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < kWeights; i += 8, w = _mm256_add_epi32(w, eight)) {
+        const __m256i v = _mm256_sub_epi32(whole, w);
+        const auto mix = [&](__m256i a, __m256i b) VANTOREL_AVX2 __attribute__((always_inline)) {
+            const __m256i m = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(a, v), 8), _mm256_srli_epi32(_mm256_mullo_epi32(b, w), 8));
+            const __m256i y = _mm256_add_epi32(m, half);
+            return _mm256_srli_epi32(_mm256_sub_epi32(y, _mm256_srli_epi32(y, 8)), 8);
+        };
+        const __m256i redGreen = _mm256_or_si256(_mm256_slli_epi32(mix(fromRed, toRed), 16), _mm256_slli_epi32(mix(fromGreen, toGreen), 8));
+        const __m256i blueAlpha = _mm256_or_si256(mix(fromBlue, toBlue), _mm256_slli_epi32(mix(fromAlpha, toAlpha), 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixes + i), _mm256_or_si256(redGreen, blueAlpha));
+    }
+}
+
 // The raster engine's colour table for a gradient at an opacity, as it works it out: the stops'
 // colours at sixteen bits a channel, their alpha scaled by the opacity in 256ths (cut short),
 // interpolated along the table and premultiplied (before interpolating where colours are
@@ -807,8 +832,13 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
             t = (place - stops[stop].first) * perWidth;
             tStep = step * perWidth;
         };
+        // Where colours are premultiplied before mixing, a pair of stops' 257 entries are worked out
+        // at once up front, as a long segment takes most of them.
+        const bool mixesAhead = premultipliedFirst && avx2Loops();
+        std::array<uint, kWeights + 7> mixes;
         while (place > stops[stop + 1].first) ++stop;
         between(false);
+        if (mixesAhead) mixesAvx2(from, to, mixes.data());
         // The entry `w` 256ths of the way. Two channels a 64-bit word, 32 bits apart, where the
         // products keep within their halves; then cut to eight bits as QRgba64::toArgb32() cuts
         // the same halves.
@@ -835,7 +865,7 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
         while (i < kStopTable) {
             if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
                 weight = w;
-                entryAt = mixed(w);
+                entryAt = mixesAhead && w < kWeights ? mixes[w] : mixed(w);
             }
             table[i++] = entryAt;
             place += step;
@@ -846,6 +876,7 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
                 while (place > stops[stop + skip + 1].first) ++skip;
                 stop += skip;
                 between(skip == 1);
+                if (mixesAhead) mixesAvx2(from, to, mixes.data());
                 weight = ~0u;
             }
         }
