@@ -1056,18 +1056,16 @@ int ceilOf(double v) {
 template <int reach, bool held = true>
 struct Shades {
     // The places from `fixed` on, `step` apart. Each place is kept half an entry on, so that its
-    // entry is its whole part; `least`, the least of eight's, as a number and in every lane.
+    // entry is its whole part; `leastLane`, the lane of the least of eight's (the first's or the
+    // last's) in every lane.
     VANTOREL_AVX2 Shades(const uint* colours, int fixed, int pixelStep)
         : table(colours), at(_mm256_add_epi32(_mm256_set1_epi32(fixed + kFixedSize / 2),
                                               _mm256_mullo_epi32(_mm256_set1_epi32(pixelStep), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))),
-          steps(_mm256_set1_epi32(8 * pixelStep)), least(fixed + kFixedSize / 2 + (pixelStep < 0 ? 7 * pixelStep : 0)),
-          leastLanes(_mm256_set1_epi32(least)), step(pixelStep) {}
+          steps(_mm256_set1_epi32(8 * pixelStep)), leastLane(_mm256_set1_epi32(pixelStep < 0 ? 7 : 0)), step(pixelStep) {}
 
     // The places `count` pixels on.
     [[gnu::always_inline]] VANTOREL_AVX2 void skip(int count) {
         at = _mm256_add_epi32(at, _mm256_set1_epi32(count * step));
-        leastLanes = _mm256_add_epi32(leastLanes, _mm256_set1_epi32(count * step));
-        least += count * step;
     }
 
     // The next eight pixels' colours.
@@ -1081,15 +1079,11 @@ struct Shades {
         if constexpr (reach == 0) {
             return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
         } else {
-            // The places rise or fall along the eight: the least is the first's or the last's.
-            int base = least >> kFixedBits;
-            __m256i bases = _mm256_srai_epi32(leastLanes, kFixedBits);
-            if (held) {
-                base = std::min(std::max(base, 0), kStopTable - reach);
-                bases = hold(bases, kStopTable - reach);
-            }
-            least += 8 * step;
-            leastLanes = _mm256_add_epi32(leastLanes, steps);
+            // The places rise or fall along the eight: the least is the first's or the last's,
+            // spread over every lane and read off the first.
+            __m256i bases = _mm256_permutevar8x32_epi32(index, leastLane);
+            if (held) bases = hold(bases, kStopTable - reach);
+            const int base = _mm256_cvtsi256_si32(bases);
             const __m256i lane = _mm256_sub_epi32(index, bases);
             const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base)), lane);
             if constexpr (reach == 8) return low;
@@ -1099,9 +1093,7 @@ struct Shades {
     }
 
     const uint* table;
-    __m256i at, steps;
-    int least;
-    __m256i leastLanes;
+    __m256i at, steps, leastLane;
     int step;
 };
 
