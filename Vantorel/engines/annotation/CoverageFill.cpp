@@ -765,8 +765,9 @@ VANTOREL_AVX2 void mixesAvx2(QRgba64 from, QRgba64 to, uint* mixes) {
 // The raster engine's colour table for a gradient at an opacity, as it works it out: the stops'
 // colours at sixteen bits a channel, their alpha scaled by the opacity in 256ths (cut short),
 // interpolated along the table and premultiplied (before interpolating where colours are
-// interpolated, after where components are), then cut to eight bits.
-void paintersTable(const QGradient& gradient, double opacity, uint* table) {
+// interpolated, after where components are), then cut to eight bits. With `wide`, in AVX2 where
+// it can be.
+void paintersTable(const QGradient& gradient, double opacity, uint* table, bool wide) {
     const QGradientStops stops = gradient.stops();
     const int count = static_cast<int>(stops.size());
     const auto opacity256 = static_cast<uint>(opacity * 256);
@@ -834,7 +835,7 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
         };
         // Where colours are premultiplied before mixing, a pair of stops' 257 entries are worked out
         // at once up front, as a long segment takes most of them.
-        const bool mixesAhead = premultipliedFirst && avx2Loops();
+        const bool mixesAhead = premultipliedFirst && wide;
         std::array<uint, kWeights + 7> mixes;
         while (place > stops[stop + 1].first) ++stop;
         between(false);
@@ -966,6 +967,8 @@ bool LinearGradientShade::tablesWorkOut() {
                                                {{0, clear}, {0.5, red}, {1, blue}},
                                                {{0.1, blue}, {0.45, clear}, {0.45, red}, {0.9, QColor(255, 255, 255, 77)}}};
     std::array<uint, kStopTable> painted{}, worked{};
+    // Both ways of working a table out, whichever pixel loops are in use when this is asked.
+    const bool wideToo = widestLoops() >= Loops::avx2;
     for (const QGradientStops& stops : cases)
         for (const auto mode : {QGradient::ColorInterpolation, QGradient::ComponentInterpolation})
             for (const double opacity : {1.0, 0.7, 0.3}) {
@@ -973,8 +976,10 @@ bool LinearGradientShade::tablesWorkOut() {
                 gradient.setStops(stops);
                 gradient.setInterpolationMode(mode);
                 if (!paintedTable(gradient, opacity, painted.data())) return false;
-                paintersTable(gradient, opacity, worked.data());
-                if (painted != worked) return false;
+                for (const bool wide : {false, wideToo}) {
+                    paintersTable(gradient, opacity, worked.data(), wide);
+                    if (painted != worked) return false;
+                }
             }
     return true;
 }
@@ -986,7 +991,7 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
     // Another version of the painter may mix its tables otherwise: it is then asked each time.
     static const bool workedOut = tablesWorkOut();
-    if (workedOut) paintersTable(linear, opacity, table_.data());
+    if (workedOut) paintersTable(linear, opacity, table_.data(), avx2Loops());
     else if (!paintedTable(linear, opacity, table_.data())) return false;
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
