@@ -737,11 +737,37 @@ constexpr int kRowBuffer = 1024;
 
 int tableIndex(int fixed) { return std::clamp((fixed + kFixedSize / 2) >> kFixedBits, 0, kStopTable - 1); }
 
+// The weights 0 … 256 of the way between two stops.
+constexpr int kWeights = 257;
+
+// The entries of weights 0 … 256 from premultiplied `from` to `to`, eight weights at a time, as
+// paintersTable() mixes them one by one: each channel `w` 256ths of the way, then cut to eight
+// bits; `mixes` takes seven more past them.
+VANTOREL_AVX2 void mixesAvx2(QRgba64 from, QRgba64 to, uint* mixes) {
+    const auto channel = [](QRgba64 c, int k) VANTOREL_AVX2 { return _mm256_set1_epi32(static_cast<int>((quint64(c) >> (16 * k)) & 0xffff)); };
+    const __m256i fromRed = channel(from, 0), fromGreen = channel(from, 1), fromBlue = channel(from, 2), fromAlpha = channel(from, 3);
+    const __m256i toRed = channel(to, 0), toGreen = channel(to, 1), toBlue = channel(to, 2), toAlpha = channel(to, 3);
+    const __m256i whole = _mm256_set1_epi32(256), half = _mm256_set1_epi32(0x80), eight = _mm256_set1_epi32(8);
+    __m256i w = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < kWeights; i += 8, w = _mm256_add_epi32(w, eight)) {
+        const __m256i v = _mm256_sub_epi32(whole, w);
+        const auto mix = [&](__m256i a, __m256i b) VANTOREL_AVX2 __attribute__((always_inline)) {
+            const __m256i m = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(a, v), 8), _mm256_srli_epi32(_mm256_mullo_epi32(b, w), 8));
+            const __m256i y = _mm256_add_epi32(m, half);
+            return _mm256_srli_epi32(_mm256_sub_epi32(y, _mm256_srli_epi32(y, 8)), 8);
+        };
+        const __m256i redGreen = _mm256_or_si256(_mm256_slli_epi32(mix(fromRed, toRed), 16), _mm256_slli_epi32(mix(fromGreen, toGreen), 8));
+        const __m256i blueAlpha = _mm256_or_si256(mix(fromBlue, toBlue), _mm256_slli_epi32(mix(fromAlpha, toAlpha), 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixes + i), _mm256_or_si256(redGreen, blueAlpha));
+    }
+}
+
 // The raster engine's colour table for a gradient at an opacity, as it works it out: the stops'
 // colours at sixteen bits a channel, their alpha scaled by the opacity in 256ths (cut short),
 // interpolated along the table and premultiplied (before interpolating where colours are
-// interpolated, after where components are), then cut to eight bits.
-void paintersTable(const QGradient& gradient, double opacity, uint* table) {
+// interpolated, after where components are), then cut to eight bits. With `wide`, in AVX2 where
+// it can be.
+void paintersTable(const QGradient& gradient, double opacity, uint* table, bool wide) {
     const QGradientStops stops = gradient.stops();
     const int count = static_cast<int>(stops.size());
     const auto opacity256 = static_cast<uint>(opacity * 256);
@@ -807,8 +833,13 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
             t = (place - stops[stop].first) * perWidth;
             tStep = step * perWidth;
         };
+        // Where colours are premultiplied before mixing, a pair of stops' 257 entries are worked out
+        // at once up front, as a long segment takes most of them.
+        const bool mixesAhead = premultipliedFirst && wide;
+        std::array<uint, kWeights + 7> mixes;
         while (place > stops[stop + 1].first) ++stop;
         between(false);
+        if (mixesAhead) mixesAvx2(from, to, mixes.data());
         // The entry `w` 256ths of the way. Two channels a 64-bit word, 32 bits apart, where the
         // products keep within their halves; then cut to eight bits as QRgba64::toArgb32() cuts
         // the same halves.
@@ -835,7 +866,7 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
         while (i < kStopTable) {
             if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
                 weight = w;
-                entryAt = mixed(w);
+                entryAt = mixesAhead && w < kWeights ? mixes[w] : mixed(w);
             }
             table[i++] = entryAt;
             place += step;
@@ -846,6 +877,7 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table) {
                 while (place > stops[stop + skip + 1].first) ++skip;
                 stop += skip;
                 between(skip == 1);
+                if (mixesAhead) mixesAvx2(from, to, mixes.data());
                 weight = ~0u;
             }
         }
@@ -935,6 +967,8 @@ bool LinearGradientShade::tablesWorkOut() {
                                                {{0, clear}, {0.5, red}, {1, blue}},
                                                {{0.1, blue}, {0.45, clear}, {0.45, red}, {0.9, QColor(255, 255, 255, 77)}}};
     std::array<uint, kStopTable> painted{}, worked{};
+    // Both ways of working a table out, whichever pixel loops are in use when this is asked.
+    const bool wideToo = widestLoops() >= Loops::avx2;
     for (const QGradientStops& stops : cases)
         for (const auto mode : {QGradient::ColorInterpolation, QGradient::ComponentInterpolation})
             for (const double opacity : {1.0, 0.7, 0.3}) {
@@ -942,8 +976,10 @@ bool LinearGradientShade::tablesWorkOut() {
                 gradient.setStops(stops);
                 gradient.setInterpolationMode(mode);
                 if (!paintedTable(gradient, opacity, painted.data())) return false;
-                paintersTable(gradient, opacity, worked.data());
-                if (painted != worked) return false;
+                for (const bool wide : {false, wideToo}) {
+                    paintersTable(gradient, opacity, worked.data(), wide);
+                    if (painted != worked) return false;
+                }
             }
     return true;
 }
@@ -955,7 +991,7 @@ bool LinearGradientShade::setUp(const QBrush& brush, const QTransform& placement
     const auto& linear = *static_cast<const QLinearGradient*>(brush.gradient());
     // Another version of the painter may mix its tables otherwise: it is then asked each time.
     static const bool workedOut = tablesWorkOut();
-    if (workedOut) paintersTable(linear, opacity, table_.data());
+    if (workedOut) paintersTable(linear, opacity, table_.data(), avx2Loops());
     else if (!paintedTable(linear, opacity, table_.data())) return false;
     place(linear, brush.transform() * placement, size);
     if (vertical_) return rowsFit_;
@@ -1025,18 +1061,16 @@ int ceilOf(double v) {
 template <int reach, bool held = true>
 struct Shades {
     // The places from `fixed` on, `step` apart. Each place is kept half an entry on, so that its
-    // entry is its whole part; `least`, the least of eight's, as a number and in every lane.
+    // entry is its whole part; `leastLane`, the lane of the least of eight's (the first's or the
+    // last's) in every lane.
     VANTOREL_AVX2 Shades(const uint* colours, int fixed, int pixelStep)
         : table(colours), at(_mm256_add_epi32(_mm256_set1_epi32(fixed + kFixedSize / 2),
                                               _mm256_mullo_epi32(_mm256_set1_epi32(pixelStep), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))),
-          steps(_mm256_set1_epi32(8 * pixelStep)), least(fixed + kFixedSize / 2 + (pixelStep < 0 ? 7 * pixelStep : 0)),
-          leastLanes(_mm256_set1_epi32(least)), step(pixelStep) {}
+          steps(_mm256_set1_epi32(8 * pixelStep)), leastLane(_mm256_set1_epi32(pixelStep < 0 ? 7 : 0)), step(pixelStep) {}
 
     // The places `count` pixels on.
     [[gnu::always_inline]] VANTOREL_AVX2 void skip(int count) {
         at = _mm256_add_epi32(at, _mm256_set1_epi32(count * step));
-        leastLanes = _mm256_add_epi32(leastLanes, _mm256_set1_epi32(count * step));
-        least += count * step;
     }
 
     // The next eight pixels' colours.
@@ -1050,15 +1084,11 @@ struct Shades {
         if constexpr (reach == 0) {
             return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
         } else {
-            // The places rise or fall along the eight: the least is the first's or the last's.
-            int base = least >> kFixedBits;
-            __m256i bases = _mm256_srai_epi32(leastLanes, kFixedBits);
-            if (held) {
-                base = std::min(std::max(base, 0), kStopTable - reach);
-                bases = hold(bases, kStopTable - reach);
-            }
-            least += 8 * step;
-            leastLanes = _mm256_add_epi32(leastLanes, steps);
+            // The places rise or fall along the eight: the least is the first's or the last's,
+            // spread over every lane and read off the first.
+            __m256i bases = _mm256_permutevar8x32_epi32(index, leastLane);
+            if (held) bases = hold(bases, kStopTable - reach);
+            const int base = _mm256_cvtsi256_si32(bases);
             const __m256i lane = _mm256_sub_epi32(index, bases);
             const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base)), lane);
             if constexpr (reach == 8) return low;
@@ -1068,9 +1098,7 @@ struct Shades {
     }
 
     const uint* table;
-    __m256i at, steps;
-    int least;
-    __m256i leastLanes;
+    __m256i at, steps, leastLane;
     int step;
 };
 
