@@ -1644,7 +1644,20 @@ private:
         alignas(32) double xTop[kBatch], dxdy[kBatch], top[kBatch], bottom[kBatch];
     };
 
+    // A mask of four doubles as four ints, their low halves: one permutation in AVX2, where the
+    // conversion takes five instructions.
+    template <bool avx2>
+    [[gnu::always_inline]] static Ints narrowed(Longs mask) {
+        if constexpr (avx2) {
+            const auto halves = (IntLanes)mask;
+            return __builtin_shufflevector(halves, halves, 0, 2, 4, 6);
+        } else {
+            return __builtin_convertvector(mask, Ints);
+        }
+    }
+
     // Edges at … at + 3 of the batch.
+    template <bool avx2>
     [[gnu::always_inline]] static void batchStarts(const Grid& grid, const EdgeBatch& batch, BatchStarts& starts, int at, int count) {
         const Longs lane = Longs{0, 1, 2, 3} + at;
         const Doubles none = {}, w = none + grid.width, h = none + double(grid.height);
@@ -1666,9 +1679,9 @@ private:
         // edge is not steep, for the conversions to ints.
         const Doubles topS = steep ? top : none, bottomS = steep ? bottom : none, xS = steep ? x : none, slope = steep ? dxdy : none;
         const Ints y = __builtin_convertvector(topS, Ints), bt = __builtin_convertvector(bottomS, Ints);
-        const Ints n = bt - __builtin_convertvector(__builtin_convertvector(bt, Doubles) < bottomS, Ints) - y;
+        const Ints n = bt - narrowed<avx2>(__builtin_convertvector(bt, Doubles) < bottomS) - y;
         // Edges walked here, and of those, the steep ones of one group of rows.
-        const Ints group = __builtin_convertvector(steep, Ints) & (n <= 8), kind = group ? Ints{} + 2 : __builtin_convertvector(walked, Ints) & 1;
+        const Ints group = narrowed<avx2>(steep) & (n <= 8), kind = group ? Ints{} + 2 : narrowed<avx2>(walked) & 1;
         const Doubles yD = __builtin_convertvector(y, Doubles);
         const Doubles from = yD < topS ? topS : yD, xs = xS + (from - topS) * slope;
         const Ints base = __builtin_convertvector(xs > none ? (w < xs ? w : xs) : none, Ints);
@@ -1697,8 +1710,8 @@ private:
     template <bool avx2>
     [[gnu::always_inline]] static void edgeBatch(const Grid& grid, const EdgeBatch& batch, int count) {
         BatchStarts starts;
-        batchStarts(grid, batch, starts, 0, count);
-        if (count > 4) batchStarts(grid, batch, starts, 4, count);
+        batchStarts<avx2>(grid, batch, starts, 0, count);
+        if (count > 4) batchStarts<avx2>(grid, batch, starts, 4, count);
         for (int j = 0; j < count; ++j) {
             // The direction, one either way, is whole in its float.
             const double x = starts.xTop[j], dxdy = starts.dxdy[j], top = starts.top[j], bottom = starts.bottom[j], dir = starts.dir[j];
