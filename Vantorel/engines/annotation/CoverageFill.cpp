@@ -1380,10 +1380,25 @@ private:
                     x = next;
                 }
             }
-            // clearRow(), on the locals.
-            clearBits(bits, first, last);
+            // clearRow()'s spare cells, on the locals; the bits are cleared after.
             if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
         }
+        clearWords(touched, size_t(words) * height);
+    }
+
+    // Clears `count` words of touched bits: a shape's rows all at once cost less than each row's
+    // few words found and cleared on its own. The empty asm keeps the compiler from making the
+    // loop a call of the library's fill, dearer for the few hundred words most shapes take.
+    VANTOREL_AVX2 static void clearWords(uint64_t* words, size_t count) {
+        const __m256i zero = _mm256_setzero_si256();
+        auto* at = reinterpret_cast<__m256i*>(words);
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8, at += 2) {
+            _mm256_storeu_si256(at, zero);
+            _mm256_storeu_si256(at + 1, zero);
+            asm("" : "+r"(at));
+        }
+        for (; i < count; ++i) words[i] = 0;
     }
 
     // Row y's touched cells take their area sums.
