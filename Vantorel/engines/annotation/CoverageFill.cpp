@@ -1355,6 +1355,9 @@ private:
         float* row = cells;
         uint* pixels = origin;
         uint64_t* bits = touched;
+        // A narrow shape's bits, a few words a row that its edges mostly touch, are cleared in one
+        // pass after its rows; a wide one's row by row, sparing the words its edges left alone.
+        const bool bulk = words <= 4;
         for (int y = 0; y < height; ++y, row += stride, pixels += line, bits += words) {
             const int first = firsts[y], last = lasts[y];
             if (first > last) continue;
@@ -1380,14 +1383,15 @@ private:
                     x = next;
                 }
             }
-            // clearRow()'s spare cells, on the locals; the bits are cleared after.
+            // clearRow(), on the locals.
+            if (!bulk) clearBits(bits, first, last);
             if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
         }
-        clearWords(touched, size_t(words) * height);
+        if (bulk) clearWords(touched, size_t(words) * height);
     }
 
-    // Clears `count` words of touched bits: a shape's rows all at once cost less than each row's
-    // few words found and cleared on its own. The empty asm keeps the compiler from making the
+    // Clears `count` words of touched bits: a narrow shape's rows all at once cost less than each
+    // row's few words found and cleared on its own. The empty asm keeps the compiler from making the
     // loop a call of the library's fill, dearer for the few hundred words most shapes take.
     VANTOREL_AVX2 static void clearWords(uint64_t* words, size_t count) {
         const __m256i zero = _mm256_setzero_si256();
