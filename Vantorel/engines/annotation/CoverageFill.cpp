@@ -1383,6 +1383,9 @@ private:
         float* row = cells;
         uint* pixels = origin;
         uint64_t* bits = touched;
+        // A narrow shape's bits, a few words a row that its edges mostly touch, are cleared in one
+        // pass after its rows; a wide one's row by row, sparing the words its edges left alone.
+        const bool bulk = words <= 4;
         for (int y = 0; y < height; ++y, row += stride, pixels += line, bits += words) {
             const int first = firsts[y], last = lasts[y];
             if (first > last) continue;
@@ -1409,9 +1412,25 @@ private:
                 }
             }
             // clearRow(), on the locals.
-            clearBits(bits, first, last);
+            if (!bulk) clearBits(bits, first, last);
             if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
         }
+        if (bulk) clearWords(touched, size_t(words) * height);
+    }
+
+    // Clears `count` words of touched bits: a narrow shape's rows all at once cost less than each
+    // row's few words found and cleared on its own. The empty asm keeps the compiler from making the
+    // loop a call of the library's fill, dearer for the few hundred words most shapes take.
+    VANTOREL_AVX2 static void clearWords(uint64_t* words, size_t count) {
+        const __m256i zero = _mm256_setzero_si256();
+        auto* at = reinterpret_cast<__m256i*>(words);
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8, at += 2) {
+            _mm256_storeu_si256(at, zero);
+            _mm256_storeu_si256(at + 1, zero);
+            asm("" : "+r"(at));
+        }
+        for (; i < count; ++i) words[i] = 0;
     }
 
     // Row y's touched cells take their area sums.
