@@ -98,9 +98,7 @@ void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, 
         drawFloorMarkerLayer(painter, startBox(pathPoints.front()), w, FloorMarkerShape::ring, false, color, 0, opacity);
 
     if (route && route->travelled.size() >= 2) {
-        QPainterPath travelled(route->travelled.front());
-        travelled.reserve(static_cast<int>(route->travelled.size()));
-        for (size_t i = 1; i < route->travelled.size(); ++i) travelled.lineTo(route->travelled[i]);
+        const QPainterPath travelled = FamilyStroke::polyline(route->travelled);
         // The shadow keeps the dash lengths of the line itself.
         QVector<qreal> shadowDashes = dashes;
         strokeShape(painter, travelled, FamilyStroke::pen(FamilyStroke::black(kShadowOpacity * opacity), w + 2, Qt::RoundCap,
