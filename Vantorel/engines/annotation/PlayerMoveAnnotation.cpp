@@ -147,14 +147,17 @@ std::optional<PlayerMoveAnnotation::RouteProgress> PlayerMoveAnnotation::routePr
                                                                                       double fraction) {
     const auto s = smoothedRoute(points);
     if (s.size() < 2) return std::nullopt;
+    // Each step's length is measured once: a run drawn every frame walks its route twice.
+    std::vector<double> lengths(s.size());
     double total = 0;
-    for (size_t j = 1; j < s.size(); ++j) total += distance(s[j - 1], s[j]);
+    for (size_t j = 1; j < s.size(); ++j) total += lengths[j] = distance(s[j - 1], s[j]);
     if (!(total > 0)) return std::nullopt;
     double target = std::clamp(fraction, 0.0, 1.0) * total;
     RouteProgress progress;
+    progress.travelled.reserve(s.size() + 1);
     progress.travelled.push_back(s.front());
     for (size_t j = 1; j < s.size(); ++j) {
-        const double d = distance(s[j - 1], s[j]);
+        const double d = lengths[j];
         if (target <= d) {
             progress.current = d > 0 ? s[j - 1] + (target / d) * (s[j] - s[j - 1]) : s[j - 1];
             progress.travelled.push_back(progress.current);
