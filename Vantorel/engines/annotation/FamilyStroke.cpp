@@ -3,8 +3,10 @@
 #include "engines/annotation/CoverageFill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
+#include <QPolygonF>
 
 namespace vantorel {
 
@@ -12,6 +14,26 @@ double FamilyStroke::dashOn(double width) { return std::max(2.5 * width, 2.0); }
 double FamilyStroke::dashOff(double width) { return std::max(1.8 * width, 2.0); }
 
 QVector<qreal> FamilyStroke::familyDashes(double width) { return {dashOn(width), dashOff(width)}; }
+
+QPainterPath FamilyStroke::polyline(const std::vector<QPointF>& points) {
+    // lineTo checks, marks and appends each point on its own; one polygon is appended in one go.
+    // It takes every point as it is, so it serves only where lineTo would keep them all: each
+    // point usable and none on the one before. Past four points the path is never convex either,
+    // which lineTo would have noted.
+    const auto usable = [](double v) { return std::isfinite(v) && std::abs(v) < 1e128; };
+    bool asGiven = points.size() > 4;
+    for (size_t i = 0; asGiven && i < points.size(); ++i)
+        asGiven = usable(points[i].x()) && usable(points[i].y()) && (i == 0 || points[i] != points[i - 1]);
+    if (asGiven) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(points.begin(), points.end()));
+        return path;
+    }
+    QPainterPath path(points.front());
+    path.reserve(static_cast<int>(points.size()));
+    for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+    return path;
+}
 
 QPen FamilyStroke::pen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
                        const QVector<qreal>& dashes, double dashPhase) {

@@ -2,6 +2,8 @@
 
 #include "records/AnnotationStrokeStyle.h"
 
+#include <vector>
+
 #include <QColor>
 #include <QPainterPath>
 #include <QPen>
@@ -32,6 +34,9 @@ struct FamilyStroke {
     // Solid and dashed as above; shaded keeps round caps and round joins (curve, freehand …).
     static QPen roundForStyle(AnnotationStrokeStyle style, const QColor& color, double width);
     static QVector<qreal> familyDashes(double width);
+    // The open path through `points` (at least one), as moveTo and then lineTo for each point
+    // after the first make it.
+    static QPainterPath polyline(const std::vector<QPointF>& points);
 
     // A closed shape (circle, rectangle): shaded fills it at 0.35 of the opacity with no outline;
     // otherwise it is stroked and given the white highlight, both in the shape's style.

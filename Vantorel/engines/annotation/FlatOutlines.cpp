@@ -75,16 +75,33 @@ double flatteningScale(double scale, bool dashed) {
 
 // One multiply a value and a full mix at the end: keys are compared whole on a hit, so the hash
 // need only spread them over the table.
-uint64_t hashOf(const std::vector<double>& key) {
-    uint64_t h = 0x9e3779b97f4a7c15ULL ^ key.size();
-    for (const double v : key) {
-        h = (h ^ std::bit_cast<uint64_t>(v)) * 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 29;
-    }
+uint64_t mixedIn(uint64_t h, double v) {
+    h = (h ^ std::bit_cast<uint64_t>(v)) * 0xbf58476d1ce4e5b9ULL;
+    return h ^ (h >> 29);
+}
+
+uint64_t finished(uint64_t h) {
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
     return h ^ (h >> 31);
 }
+
+// A key's hash: its head's values mixed into what its elements' came to (`elements`, as makeKey
+// works it out while it writes them).
+uint64_t hashOf(const std::vector<double>& key, size_t head, uint64_t elements) {
+    uint64_t h = elements ^ key.size();
+    for (size_t i = 0; i < head; ++i) h = mixedIn(h, key[i]);
+    return finished(h);
+}
+
+// Everything an outline depends on as values, its head (fill rule, pen, scales) before the path's
+// elements, and the elements' share of its hash.
+struct OutlineKey {
+    std::vector<double> values;
+    size_t head = 0;
+    uint64_t elements = 0;
+    uint64_t hash() const { return hashOf(values, head, elements); }
+};
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
@@ -165,15 +182,16 @@ public:
         const bool curvedOutline = !straight || (pen && !straightStroke(*pen));
         const double at = curvedOutline ? flatteningScale(scale, dashed) : 0;
         setScales(key_, pen, at, dashesAtScale ? scale : 0);
-        if (Entry* kept = find(key_)) return kept->outline;
+        const uint64_t hash = key_.hash();
+        if (Entry* kept = find(key_.values, hash)) return kept->outline;
         Entry entry;
-        entry.key = key_;
+        entry.key = key_.values;
         if (!pen) flatten(path, at, entry.outline);
         // Round dashes along straight edges: the stroke is kept as it is and only flattened anew as
         // the drawing grows or shrinks.
         else if (dashed && straight && curvedOutline) flatten(keptStroke(path, *pen), at, entry.outline);
         else flatten(strokeOf(path, *pen, scale, dashesAtScale), at, entry.outline);
-        return keep(std::move(entry)).outline;
+        return keep(std::move(entry), hash).outline;
     }
 
 private:
@@ -189,15 +207,16 @@ private:
     QPainterPath keptStroke(const QPainterPath& path, const QPen& pen) {
         makeKey(strokeKey_, path, &pen, true);
         setScales(strokeKey_, &pen, 0, 0);
-        if (Entry* kept = find(strokeKey_)) return kept->stroke;
+        const uint64_t hash = strokeKey_.hash();
+        if (Entry* kept = find(strokeKey_.values, hash)) return kept->stroke;
         Entry entry;
-        entry.key = strokeKey_;
+        entry.key = strokeKey_.values;
         entry.stroke = strokeOf(path, pen, 0, false);
-        return keep(std::move(entry)).stroke;
+        return keep(std::move(entry), hash).stroke;
     }
 
-    Entry* find(const std::vector<double>& key) {
-        const auto found = index_.find(hashOf(key));
+    Entry* find(const std::vector<double>& key, uint64_t hash) {
+        const auto found = index_.find(hash);
         if (!found) return nullptr;
         if (!sameBits((*found)->key, key)) {
             drop(*found);
@@ -208,8 +227,8 @@ private:
     }
 
     // A key not held yet.
-    Entry& keep(Entry entry) {
-        entry.hash = hashOf(entry.key);
+    Entry& keep(Entry entry, uint64_t hash) {
+        entry.hash = hash;
         entry.bytes = sizeof(Entry) + entry.key.capacity() * sizeof(double) + entry.outline.points.capacity() * sizeof(QPointF) +
                       entry.outline.ends.capacity() * sizeof(int) + entry.stroke.elementCount() * sizeof(QPainterPath::Element);
         bytes_ += entry.bytes;
@@ -222,13 +241,14 @@ private:
     // Everything the outline (or the unflattened stroke) depends on, bit for bit: the path's
     // elements and fill rule, the pen, and (set once the curves are known) the flattening scale
     // and, for dashes, the scale they are measured at. Whether the path has curves.
-    static bool makeKey(std::vector<double>& key, const QPainterPath& path, const QPen* pen, bool unflattened = false) {
+    static bool makeKey(OutlineKey& key, const QPainterPath& path, const QPen* pen, bool unflattened = false) {
         QList<qreal> pattern;
         if (pen && pen->style() != Qt::SolidLine) pattern = pen->dashPattern();
         const int elements = path.elementCount();
         const size_t head = pen ? 8 + (pen->style() != Qt::SolidLine ? 2 + size_t(pattern.size()) : 0) : 3;
-        key.resize(head + 3 * size_t(elements));
-        double* k = key.data();
+        key.values.resize(head + 3 * size_t(elements));
+        key.head = head;
+        double* k = key.values.data();
         k[0] = static_cast<double>(path.fillRule()) + (unflattened ? 2 : 0);
         k[1] = 0; // the flattening scale
         if (pen) {
@@ -247,6 +267,7 @@ private:
             k[2] = -1;
         }
         bool curves = false;
+        uint64_t h = 0x9e3779b97f4a7c15ULL;
         for (int i = 0; i < elements; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             curves |= e.isCurveTo();
@@ -254,13 +275,15 @@ private:
             at[0] = static_cast<double>(e.type);
             at[1] = e.x;
             at[2] = e.y;
+            h = mixedIn(mixedIn(mixedIn(h, at[0]), e.x), e.y);
         }
+        key.elements = h;
         return curves;
     }
 
-    static void setScales(std::vector<double>& key, const QPen* pen, double at, double dashScale) {
-        key[1] = at;
-        if (pen) key[7] = dashScale;
+    static void setScales(OutlineKey& key, const QPen* pen, double at, double dashScale) {
+        key.values[1] = at;
+        if (pen) key.values[7] = dashScale;
     }
 
     void drop(std::list<Entry>::iterator it) {
@@ -269,7 +292,7 @@ private:
         order_.erase(it);
     }
 
-    std::vector<double> key_, strokeKey_;
+    OutlineKey key_, strokeKey_;
     std::list<Entry> order_;
     Index<std::list<Entry>::iterator> index_;
     size_t bytes_ = 0;

@@ -13,9 +13,7 @@ FreehandAnnotation::FreehandAnnotation(AnnotationCommon common, std::vector<QPoi
 
 void FreehandAnnotation::draw(QPainter& painter, double) const {
     if (!isVisible || points.size() < 2) return;
-    QPainterPath stroke(points.front());
-    stroke.reserve(static_cast<int>(points.size())); // grown point by point, its elements were copied again and again
-    for (size_t i = 1; i < points.size(); ++i) stroke.lineTo(points[i]);
+    const QPainterPath stroke = FamilyStroke::polyline(points);
     const double w = strokeWidth;
     strokeShape(painter, stroke, FamilyStroke::roundForStyle(strokeStyle, FamilyStroke::faded(color, opacity), w));
     strokeShape(painter, stroke, FamilyStroke::pen(FamilyStroke::white(FamilyStroke::kHighlightOpacity * opacity),

@@ -98,9 +98,7 @@ void PlayerMoveAnnotation::draw(QPainter& painter, const PlayerCutout* picture, 
         drawFloorMarkerLayer(painter, startBox(pathPoints.front()), w, FloorMarkerShape::ring, false, color, 0, opacity);
 
     if (route && route->travelled.size() >= 2) {
-        QPainterPath travelled(route->travelled.front());
-        travelled.reserve(static_cast<int>(route->travelled.size()));
-        for (size_t i = 1; i < route->travelled.size(); ++i) travelled.lineTo(route->travelled[i]);
+        const QPainterPath travelled = FamilyStroke::polyline(route->travelled);
         // The shadow keeps the dash lengths of the line itself.
         QVector<qreal> shadowDashes = dashes;
         strokeShape(painter, travelled, FamilyStroke::pen(FamilyStroke::black(kShadowOpacity * opacity), w + 2, Qt::RoundCap,
@@ -149,14 +147,17 @@ std::optional<PlayerMoveAnnotation::RouteProgress> PlayerMoveAnnotation::routePr
                                                                                       double fraction) {
     const auto s = smoothedRoute(points);
     if (s.size() < 2) return std::nullopt;
+    // Each step's length is measured once: a run drawn every frame walks its route twice.
+    std::vector<double> lengths(s.size());
     double total = 0;
-    for (size_t j = 1; j < s.size(); ++j) total += distance(s[j - 1], s[j]);
+    for (size_t j = 1; j < s.size(); ++j) total += lengths[j] = distance(s[j - 1], s[j]);
     if (!(total > 0)) return std::nullopt;
     double target = std::clamp(fraction, 0.0, 1.0) * total;
     RouteProgress progress;
+    progress.travelled.reserve(s.size() + 1);
     progress.travelled.push_back(s.front());
     for (size_t j = 1; j < s.size(); ++j) {
-        const double d = distance(s[j - 1], s[j]);
+        const double d = lengths[j];
         if (target <= d) {
             progress.current = d > 0 ? s[j - 1] + (target / d) * (s[j] - s[j - 1]) : s[j - 1];
             progress.travelled.push_back(progress.current);

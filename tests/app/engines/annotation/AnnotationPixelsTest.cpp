@@ -22,7 +22,10 @@
 #include "engines/annotation/TextAnnotation.h"
 #include "support/Uuid.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -79,6 +82,35 @@ TEST(AnnotationPixels, FamilyDashesFollowTheWidthWithALowerBoundOfTwo) {
     }
     EXPECT_EQ(FamilyStroke::forStyle(AnnotationStrokeStyle::shaded, Qt::red, 4).capStyle(), Qt::FlatCap);
     EXPECT_EQ(FamilyStroke::forStyle(AnnotationStrokeStyle::shaded, Qt::red, 4).joinStyle(), Qt::MiterJoin);
+}
+
+TEST(AnnotationPixels, PolylinesAreThePathsLineToMakesWhateverThePoints) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<QPointF>> cases = {
+        {{10, 10}, {60, 20}, {110, 90}, {40, 150}, {20, 60}, {90, 30}},
+        {{10, 10}, {60, 20}, {60, 20}, {40, 150}, {20, 60}, {90, 30}},            // a point on the one before
+        {{10, 10}, {60, 20}, {60 + 1e-13, 20}, {40, 150}, {20, 60}, {90, 30}},    // as good as on it
+        {{10, 10}, {60, 20}, {nan, 50}, {40, 150}, {20, 60}, {90, 30}},           // unusable
+        {{10, 10}, {60, 20}, {1e130, 50}, {40, 150}, {20, 60}, {90, 30}},
+        {{nan, 10}, {60, 20}, {110, 90}, {40, 150}, {20, 60}, {90, 30}},
+        {{10, 10}, {150, 20}, {80, 140}},                                         // few
+        {{10, 10}, {150, 20}, {80, 140}, {10, 10}},
+        {{10, 10}, {150, 20}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<QPointF>& points = cases[c];
+        QPainterPath expected(points.front());
+        for (size_t i = 1; i < points.size(); ++i) expected.lineTo(points[i]);
+        const QPainterPath path = FamilyStroke::polyline(points);
+        ASSERT_EQ(path.elementCount(), expected.elementCount()) << c;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            EXPECT_EQ(path.elementAt(i).type, expected.elementAt(i).type) << c << " " << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(path.elementAt(i).x), std::bit_cast<uint64_t>(expected.elementAt(i).x)) << c << " " << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(path.elementAt(i).y), std::bit_cast<uint64_t>(expected.elementAt(i).y)) << c << " " << i;
+        }
+        const QRectF bounds = path.controlPointRect(), expectedBounds = expected.controlPointRect();
+        EXPECT_EQ(std::memcmp(&bounds, &expectedBounds, sizeof(QRectF)), 0) << c; // NaN where a point is
+    }
 }
 
 TEST(AnnotationPixels, ShadedClosedShapesFillAtThirtyFivePercentOfTheirOpacityWithoutOutline) {
