@@ -864,9 +864,11 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table, bool 
         // Most weights come twice or more running, where the stops are far apart.
         uint weight = ~0u, entryAt = 0;
         while (i < kStopTable) {
-            if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
+            if (const auto w = static_cast<uint>(qRound(t)); mixesAhead) {
+                entryAt = w < kWeights ? mixes[w] : mixed(w);
+            } else if (w != weight) {
                 weight = w;
-                entryAt = mixesAhead && w < kWeights ? mixes[w] : mixed(w);
+                entryAt = mixed(w);
             }
             table[i++] = entryAt;
             place += step;
