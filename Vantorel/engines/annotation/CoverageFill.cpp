@@ -1311,7 +1311,9 @@ public:
                     across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
                                ShadeBrush<std::remove_cvref_t<decltype(shades)>> brush{shades};
                                brush.shades.skip(x);
-                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, free, free, sum, brush, winding, done);
+                               // The row's pixels past the cells are written back as they were,
+                               // sparing a stretch's last few the masked stores, slow here.
+                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, width_ - x, free, sum, brush, winding, done);
                                done += x;
                                return last;
                            },
