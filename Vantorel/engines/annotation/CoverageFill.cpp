@@ -864,9 +864,11 @@ void paintersTable(const QGradient& gradient, double opacity, uint* table, bool 
         // Most weights come twice or more running, where the stops are far apart.
         uint weight = ~0u, entryAt = 0;
         while (i < kStopTable) {
-            if (const auto w = static_cast<uint>(qRound(t)); w != weight) {
+            if (const auto w = static_cast<uint>(qRound(t)); mixesAhead) {
+                entryAt = w < kWeights ? mixes[w] : mixed(w);
+            } else if (w != weight) {
                 weight = w;
-                entryAt = mixesAhead && w < kWeights ? mixes[w] : mixed(w);
+                entryAt = mixed(w);
             }
             table[i++] = entryAt;
             place += step;
@@ -1117,9 +1119,10 @@ template <class Run>
 }
 
 // A gradient's pixels put over a run of pixels at one coverage (1…255), as the painter blends
-// them at a span's coverage.
+// them at a span's coverage. The pixels past the run within `reach` may be read and written back
+// as they were, sparing the last few the masked stores, slow on some processors.
 template <class Shade>
-[[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shade shades, int count, uint coverage) {
+[[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shade shades, int count, uint coverage, int reach) {
     const auto put = [&](const auto& blend) VANTOREL_AVX2 __attribute__((always_inline)) {
         int i = 0;
         for (; i + 8 <= count; i += 8) {
@@ -1128,8 +1131,14 @@ template <class Shade>
         }
         if (i < count) {
             const __m256i lanes = firstLanes(count - i);
-            auto* pixels = reinterpret_cast<int*>(target + i);
-            _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shades.next()));
+            if (i + 8 <= reach) {
+                auto* pixels = reinterpret_cast<__m256i*>(target + i);
+                const __m256i d = _mm256_loadu_si256(pixels);
+                _mm256_storeu_si256(pixels, _mm256_blendv_epi8(d, blend(d, shades.next()), lanes));
+            } else {
+                auto* pixels = reinterpret_cast<int*>(target + i);
+                _mm256_maskstore_epi32(pixels, lanes, blend(_mm256_maskload_epi32(pixels, lanes), shades.next()));
+            }
         }
     };
     if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return overPixels(d, s); });
@@ -1309,7 +1318,9 @@ public:
                     across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
                                ShadeBrush<std::remove_cvref_t<decltype(shades)>> brush{shades};
                                brush.shades.skip(x);
-                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, free, free, sum, brush, winding, done);
+                               // The row's pixels past the cells are written back as they were,
+                               // sparing a stretch's last few the masked stores, slow here.
+                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, width_ - x, free, sum, brush, winding, done);
                                done += x;
                                return last;
                            },
@@ -1320,7 +1331,7 @@ public:
                                    for (int i = x; i < to; i += 16) __builtin_prefetch(pixels + kRowsAhead * line + i, 1);
                                auto from = shades;
                                from.skip(x);
-                               shadeRunAvx2(pixels + x, from, to - x, coverage);
+                               shadeRunAvx2(pixels + x, from, to - x, coverage, width_ - x);
                            });
                 });
             }
