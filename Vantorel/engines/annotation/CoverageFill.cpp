@@ -203,6 +203,13 @@ VANTOREL_AVX512 void blendRunAvx512(uint* target, int count, uint s, uint keep) 
 // blendRun over a run of a picture that is mostly flat (clear, or darkened before): pixels alike
 // the last one worked out take its result without the arithmetic.
 VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, uint keep) {
+    // From a cache line's start on: a picture's pixels start 16 bytes into one (malloc's own
+    // header), where every other load and store of eight pixels would straddle two lines.
+    const int head = static_cast<int>(std::min(count, qsizetype((-reinterpret_cast<uintptr_t>(target) & 63) / 4)));
+    blendRunAvx2(target, head, s, keep);
+    target += head;
+    count -= head;
+    if (count == 0) return;
     const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s)),
                   last = _mm256_set1_epi32(7), all = _mm256_set1_epi32(-1);
     __m256i before = _mm256_set1_epi32(static_cast<int>(target[0])), after = overSolid(before, factor, source);
@@ -216,8 +223,8 @@ VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, u
     qsizetype i = 0;
     for (; i + 32 <= count; i += 32) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
-        const __m256i d0 = _mm256_loadu_si256(at), d1 = _mm256_loadu_si256(at + 1), d2 = _mm256_loadu_si256(at + 2),
-                      d3 = _mm256_loadu_si256(at + 3);
+        const __m256i d0 = _mm256_load_si256(at), d1 = _mm256_load_si256(at + 1), d2 = _mm256_load_si256(at + 2),
+                      d3 = _mm256_load_si256(at + 3);
         const __m256i alike = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(d0, before), _mm256_cmpeq_epi32(d1, before)),
                                                _mm256_and_si256(_mm256_cmpeq_epi32(d2, before), _mm256_cmpeq_epi32(d3, before)));
         if (_mm256_testc_si256(alike, all)) {
