@@ -680,12 +680,27 @@ void blendPixels(uint* target, const uint* source, int count) {
 
 namespace {
 
+// Runs are put down a frame's line apart, farther than the processor guesses: the pixels under the
+// run a few ahead, its first 128 at most, are fetched while this one goes down.
+constexpr size_t kRunsAhead = 4;
+constexpr int kPixelsAhead = 128;
+
 VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize& size, const QPoint& origin, const LitPixels& lit) {
     const uint* from = lit.pixels.data();
-    for (const LitPixels::Run& run : lit.runs) {
-        if (const LitPixels::Placed p = LitPixels::placed(run, origin, size, line); p.count > 0)
+    const LitPixels::Run* runs = lit.runs.data();
+    const size_t count = lit.runs.size();
+    // Addresses only: a run off the picture fetches nothing there is no need for, and no fault.
+    const uintptr_t topLeft = reinterpret_cast<uintptr_t>(pixels) + uintptr_t((origin.y() * line + origin.x()) * 4);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRunsAhead < count) {
+            const LitPixels::Run& ahead = runs[i + kRunsAhead];
+            const uintptr_t at = topLeft + uintptr_t((ahead.y * line + ahead.x) * 4);
+            for (uintptr_t a = at & ~uintptr_t(63); a < at + uintptr_t(std::min(ahead.length, kPixelsAhead) * 4); a += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+        }
+        if (const LitPixels::Placed p = LitPixels::placed(runs[i], origin, size, line); p.count > 0)
             overPixelsAvx2(pixels + p.at, from + p.skip, p.count);
-        from += run.length;
+        from += runs[i].length;
     }
 }
 
