@@ -696,7 +696,7 @@ VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize&
             const LitPixels::Run& ahead = runs[i + kRunsAhead];
             const uintptr_t at = topLeft + uintptr_t((ahead.y * line + ahead.x) * 4);
             for (uintptr_t a = at & ~uintptr_t(63); a < at + uintptr_t(std::min(ahead.length, kPixelsAhead) * 4); a += 64)
-                _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+                __builtin_prefetch(reinterpret_cast<const void*>(a));
         }
         if (const LitPixels::Placed p = LitPixels::placed(runs[i], origin, size, line); p.count > 0)
             overPixelsAvx2(pixels + p.at, from + p.skip, p.count);
