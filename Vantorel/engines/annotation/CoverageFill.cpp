@@ -293,6 +293,13 @@ void blendPixelsSse2(uint* target, const uint* source, int count) {
 [[gnu::always_inline]] inline VANTOREL_AVX2 void overPixelsAvx2(uint* target, const uint* source, int count) {
     const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000));
+    // A run of eight or more ends with its last eight, read before any pixel goes down and put
+    // down last: each pixel's blend depends on it alone, so those the loop put down already come
+    // out the same, without a masked store (several times a plain one's cost on some processors).
+    const bool whole = count >= 8;
+    auto* last = reinterpret_cast<__m256i*>(target + count - (whole ? 8 : 0));
+    const __m256i lastSource = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 8)) : __m256i{},
+                  lastTarget = whole ? _mm256_loadu_si256(last) : __m256i{};
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
@@ -301,6 +308,7 @@ void blendPixelsSse2(uint* target, const uint* source, int count) {
         if (_mm256_testc_si256(s, alphas)) _mm256_storeu_si256(at, s);
         else _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
     }
+    if (i < count && whole) return _mm256_storeu_si256(last, blend(lastTarget, lastSource));
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
