@@ -203,6 +203,13 @@ VANTOREL_AVX512 void blendRunAvx512(uint* target, int count, uint s, uint keep) 
 // blendRun over a run of a picture that is mostly flat (clear, or darkened before): pixels alike
 // the last one worked out take its result without the arithmetic.
 VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, uint keep) {
+    // From a cache line's start on: a picture's pixels start 16 bytes into one (malloc's own
+    // header), where every other load and store of eight pixels would straddle two lines.
+    const int head = static_cast<int>(std::min(count, qsizetype((-reinterpret_cast<uintptr_t>(target) & 63) / 4)));
+    blendRunAvx2(target, head, s, keep);
+    target += head;
+    count -= head;
+    if (count == 0) return;
     const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s)),
                   last = _mm256_set1_epi32(7), all = _mm256_set1_epi32(-1);
     __m256i before = _mm256_set1_epi32(static_cast<int>(target[0])), after = overSolid(before, factor, source);
@@ -216,8 +223,8 @@ VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, u
     qsizetype i = 0;
     for (; i + 32 <= count; i += 32) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
-        const __m256i d0 = _mm256_loadu_si256(at), d1 = _mm256_loadu_si256(at + 1), d2 = _mm256_loadu_si256(at + 2),
-                      d3 = _mm256_loadu_si256(at + 3);
+        const __m256i d0 = _mm256_load_si256(at), d1 = _mm256_load_si256(at + 1), d2 = _mm256_load_si256(at + 2),
+                      d3 = _mm256_load_si256(at + 3);
         const __m256i alike = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(d0, before), _mm256_cmpeq_epi32(d1, before)),
                                                _mm256_and_si256(_mm256_cmpeq_epi32(d2, before), _mm256_cmpeq_epi32(d3, before)));
         if (_mm256_testc_si256(alike, all)) {
@@ -286,6 +293,13 @@ void blendPixelsSse2(uint* target, const uint* source, int count) {
 [[gnu::always_inline]] inline VANTOREL_AVX2 void overPixelsAvx2(uint* target, const uint* source, int count) {
     const auto blend = [](__m256i d, __m256i s) VANTOREL_AVX2 { return overPixels(d, s); };
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000));
+    // A run of eight or more ends with its last eight, read before any pixel goes down and put
+    // down last: each pixel's blend depends on it alone, so those the loop put down already come
+    // out the same, without a masked store (several times a plain one's cost on some processors).
+    const bool whole = count >= 8;
+    auto* last = reinterpret_cast<__m256i*>(target + count - (whole ? 8 : 0));
+    const __m256i lastSource = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 8)) : __m256i{},
+                  lastTarget = whole ? _mm256_loadu_si256(last) : __m256i{};
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
@@ -294,6 +308,7 @@ void blendPixelsSse2(uint* target, const uint* source, int count) {
         if (_mm256_testc_si256(s, alphas)) _mm256_storeu_si256(at, s);
         else _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
     }
+    if (i < count && whole) return _mm256_storeu_si256(last, blend(lastTarget, lastSource));
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
@@ -673,12 +688,27 @@ void blendPixels(uint* target, const uint* source, int count) {
 
 namespace {
 
+// Runs are put down a frame's line apart, farther than the processor guesses: the pixels under the
+// run a few ahead, its first 128 at most, are fetched while this one goes down.
+constexpr size_t kRunsAhead = 4;
+constexpr int kPixelsAhead = 128;
+
 VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize& size, const QPoint& origin, const LitPixels& lit) {
     const uint* from = lit.pixels.data();
-    for (const LitPixels::Run& run : lit.runs) {
-        if (const LitPixels::Placed p = LitPixels::placed(run, origin, size, line); p.count > 0)
+    const LitPixels::Run* runs = lit.runs.data();
+    const size_t count = lit.runs.size();
+    // Addresses only: a run off the picture fetches nothing there is no need for, and no fault.
+    const uintptr_t topLeft = reinterpret_cast<uintptr_t>(pixels) + uintptr_t((origin.y() * line + origin.x()) * 4);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRunsAhead < count) {
+            const LitPixels::Run& ahead = runs[i + kRunsAhead];
+            const uintptr_t at = topLeft + uintptr_t((ahead.y * line + ahead.x) * 4);
+            for (uintptr_t a = at & ~uintptr_t(63); a < at + uintptr_t(std::min(ahead.length, kPixelsAhead) * 4); a += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(a));
+        }
+        if (const LitPixels::Placed p = LitPixels::placed(runs[i], origin, size, line); p.count > 0)
             overPixelsAvx2(pixels + p.at, from + p.skip, p.count);
-        from += run.length;
+        from += runs[i].length;
     }
 }
 

@@ -762,21 +762,22 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         }
 
     // A colour put over long runs that are mostly flat, as the frame's darkening puts it: runs of
-    // two colours in stretches of every length about the loops' blocks, from every start, and
-    // single pixels of another colour in them.
+    // two colours in stretches of every length about the loops' blocks, from every start and
+    // every place in a cache line, and single pixels of another colour in them.
     const uint colour = qPremultiply(qRgba(0, 0, 0, 102));
     const uint flats[] = {0, qPremultiply(qRgba(90, 120, 60, 200))}, single = qPremultiply(qRgba(200, 40, 90, 77));
     for (const int stretch : {1, 5, 8, 9, 24, 31, 32, 33, 40, 64, 65, 200})
         for (int start = 0; start < 40; ++start) {
-            std::vector<uint> run(300);
+            alignas(64) std::array<uint, 300> run;
             for (size_t i = 0; i < run.size(); ++i) run[i] = (i + start) % 97 == 0 ? single : flats[(i + start) / stretch % 2];
-            std::vector<uint> expected = run;
+            const int at = start % 16;
+            alignas(64) std::array<uint, 300> expected = run;
             usePixelLoops(PixelLoops::scalar);
-            blendSolid(expected.data() + 1, 297, colour);
+            blendSolid(expected.data() + at, 283, colour);
             for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest}) {
-                std::vector<uint> ours = run;
+                alignas(64) std::array<uint, 300> ours = run;
                 usePixelLoops(loops);
-                blendSolidOverFlat(ours.data() + 1, 297, colour);
+                blendSolidOverFlat(ours.data() + at, 283, colour);
                 EXPECT_EQ(ours, expected) << "stretches of " << stretch << " from " << start;
             }
         }
