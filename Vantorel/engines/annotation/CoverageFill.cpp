@@ -572,41 +572,35 @@ template <class Brush>
 // The stretches no wider than a half of a vector that the sweeps may put down two at once.
 constexpr int kShortStretch = 4;
 
-// coverCellsAvx2() for a solid colour over two short stretches (at most kShortStretch cells each)
-// in one pass, the first's cells in the low half of a vector from `sum` on, the second's in the
-// high half: a row's last two, the second `carried` from the first's last sum, or two narrow
-// rows one above the other, each from 0 (`sum` then 0). Thin strokes' rows are mostly such, and
-// two passes cost twice the pixels' arithmetic of one. Each half lane-aligned to its stretch adds
-// the same floats as coverCellsAvx2(); the pixels past each within four are read and written
-// again as they were where its `reach` allows. Returns the first stretch's last sum.
-[[gnu::always_inline]] inline VANTOREL_AVX2 float coverShortPairAvx2(uint* target0, float* cells0, int count0, int reach0,
-                                                                       uint* target1, float* cells1, int count1, int reach1,
-                                                                       float sum, bool carried, __m256i colour, bool winding) {
-    const __m256 both = _mm256_set_m128(_mm_loadu_ps(cells1), _mm_loadu_ps(cells0));
+// coverCellsAvx2() for a solid colour over a row's last two stretches, both short (at most
+// kShortStretch cells), in one pass: the first stretch's cells in the low half, from `sum` on,
+// the last's in the high half, carried from the first's last sum. A stroke's row crosses it
+// twice, and the two passes cost twice the pixels' arithmetic of one. Each half lane-aligned to
+// its stretch adds the same floats as coverCellsAvx2(); the pixels past each stretch within four
+// are read and written again as they were, the last's only where `reach` (of the last) allows.
+// Returns the first stretch's last sum.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverShortPairAvx2(uint* target, float* cells, int x0, int count0, int x1,
+                                                                       int count1, int reach, float sum, __m256i colour, bool winding) {
+    const __m256 both = _mm256_set_m128(_mm_loadu_ps(cells + x1), _mm_loadu_ps(cells + x0));
     __m256 v = _mm256_add_ps(both, lanesUp<1>(both));
     v = _mm256_add_ps(v, lanesUp<2>(v));
     const __m256 low = _mm256_add_ps(v, _mm256_set1_ps(sum));
     const __m256 carry = _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(count0 - 1));
-    const __m256 sums = carried ? _mm256_blend_ps(low, _mm256_add_ps(v, carry), 0xf0) : low;
+    const __m256 sums = _mm256_blend_ps(low, _mm256_add_ps(v, carry), 0xf0);
     const __m256i counts = _mm256_set_m128i(_mm_set1_epi32(count1), _mm_set1_epi32(count0));
     const __m256i lanes = _mm256_cmpgt_epi32(counts, _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
-    const __m128i lanes0 = _mm256_castsi256_si128(lanes), lanes1 = _mm256_extracti128_si256(lanes, 1);
-    auto* at0 = reinterpret_cast<int*>(target0);
-    auto* at1 = reinterpret_cast<int*>(target1);
-    const bool whole0 = reach0 >= kShortStretch, whole1 = reach1 >= kShortStretch;
-    const auto load = [](int* at, bool whole, __m128i lanes) VANTOREL_AVX2 {
-        return whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, lanes);
-    };
-    const auto store = [](int* at, bool whole, __m128i lanes, __m128i pixels) VANTOREL_AVX2 {
-        whole ? _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels) : _mm_maskstore_epi32(at, lanes, pixels);
-    };
+    const __m128i lanes1 = _mm256_extracti128_si256(lanes, 1);
+    auto* at0 = reinterpret_cast<__m128i*>(target + x0);
+    auto* at1 = reinterpret_cast<int*>(target + x1);
+    const bool whole = reach >= kShortStretch;
+    const __m128i d1 = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at1)) : _mm_maskload_epi32(at1, lanes1);
     SolidBrush brush{colour};
-    const __m256i d = _mm256_set_m128i(load(at1, whole1, lanes1), load(at0, whole0, lanes0));
-    const __m256i r = brush.over(d, _mm256_and_si256(coverageOf(sums, winding), lanes));
-    store(at0, whole0, lanes0, _mm256_castsi256_si128(r));
-    store(at1, whole1, lanes1, _mm256_extracti128_si256(r, 1));
-    _mm_storeu_ps(cells0, _mm_setzero_ps());
-    _mm_storeu_ps(cells1, _mm_setzero_ps());
+    const __m256i r = brush.over(_mm256_set_m128i(d1, _mm_loadu_si128(at0)), _mm256_and_si256(coverageOf(sums, winding), lanes));
+    _mm_storeu_si128(at0, _mm256_castsi256_si128(r));
+    if (whole) _mm_storeu_si128(reinterpret_cast<__m128i*>(at1), _mm256_extracti128_si256(r, 1));
+    else _mm_maskstore_epi32(at1, lanes1, _mm256_extracti128_si256(r, 1));
+    _mm_storeu_ps(cells + x0, _mm_setzero_ps());
+    _mm_storeu_ps(cells + x1, _mm_setzero_ps());
     return _mm256_cvtss_f32(carry);
 }
 
@@ -1427,26 +1421,11 @@ private:
         // A narrow shape's bits, a few words a row that its edges mostly touch, are cleared in one
         // pass after its rows; a wide one's row by row, sparing the words its edges left alone.
         const bool bulk = words <= 4;
-        // Whether row r puts down 1 … kShortStretch pixels: not an empty row, nor one whose touched
-        // cells are all spare ones.
-        const auto shortRow = [&](int r) { return unsigned(std::min(lasts[r] + 1, width) - firsts[r] - 1) < unsigned(kShortStretch); };
         for (int y = 0; y < height; ++y, row += stride, pixels += line, bits += words) {
             const int first = firsts[y], last = lasts[y];
             if (first > last) continue;
             const int end = std::min(last + 1, width);
             // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
-            if (shortRow(y) && y + 1 < height && shortRow(y + 1)) {
-                // This row and the next, both short, at once; then both rows cleared as below.
-                const int first1 = firsts[y + 1], last1 = lasts[y + 1], end1 = std::min(last1 + 1, width);
-                coverShortPairAvx2(pixels + first, row + first, end - first, width - first, pixels + line + first1, row + stride + first1,
-                                   end1 - first1, width - first1, 0, false, colour, winding);
-                if (!bulk) clearBits(bits, first, last);
-                if (last >= end) row[width] = row[width + 1] = row[width + 2] = 0;
-                ++y, row += stride, pixels += line, bits += words;
-                if (!bulk) clearBits(bits, first1, last1);
-                if (last1 >= end1) row[width] = row[width + 1] = row[width + 2] = 0;
-                continue;
-            }
             if (end - first <= kNarrowRow) {
                 coverCellsAvx2(pixels + first, row + first, end - first, stride - first, width - first, 0, colour, winding);
             } else {
@@ -1464,8 +1443,7 @@ private:
                     const int afterEnd = next < end ? stretchEnd(bits, next, end, after) : end;
                     if (spanEnd - x <= kShortStretch && next < end && afterEnd >= end && end - next <= kShortStretch) {
                         // Before the run, whose first pixels the first stretch's writes may reach.
-                        sum = coverShortPairAvx2(pixels + x, row + x, spanEnd - x, next - x, pixels + next, row + next, end - next,
-                                                 width - next, sum, true, colour, winding);
+                        sum = coverShortPairAvx2(pixels, row, x, spanEnd - x, next, end - next, width - next, sum, colour, winding);
                         putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                         break;
                     }
