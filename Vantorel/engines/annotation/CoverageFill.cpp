@@ -584,6 +584,41 @@ template <class Brush>
     return coverCellsAvx2(target, cells, count, room, reach, 0, sum, brush, winding, done);
 }
 
+// The stretches no wider than a half of a vector that the sweeps may put down two at once.
+constexpr int kShortStretch = 4;
+
+// coverCellsAvx2() for a solid colour over a row's last two stretches, both short (at most
+// kShortStretch cells), in one pass: the first stretch's cells in the low half, from `sum` on,
+// the last's in the high half, carried from the first's last sum. A stroke's row crosses it
+// twice, and the two passes cost twice the pixels' arithmetic of one. Each half lane-aligned to
+// its stretch adds the same floats as coverCellsAvx2(); the pixels past each stretch within four
+// are read and written again as they were, the last's only where `reach` (of the last) allows.
+// Returns the first stretch's last sum.
+[[gnu::always_inline]] inline VANTOREL_AVX2 float coverShortPairAvx2(uint* target, float* cells, int x0, int count0, int x1,
+                                                                       int count1, int reach, float sum, __m256i colour, bool winding) {
+    const __m256 both = _mm256_set_m128(_mm_loadu_ps(cells + x1), _mm_loadu_ps(cells + x0));
+    __m256 v = _mm256_add_ps(both, lanesUp<1>(both));
+    v = _mm256_add_ps(v, lanesUp<2>(v));
+    const __m256 low = _mm256_add_ps(v, _mm256_set1_ps(sum));
+    const __m256 carry = _mm256_permutevar8x32_ps(low, _mm256_set1_epi32(count0 - 1));
+    const __m256 sums = _mm256_blend_ps(low, _mm256_add_ps(v, carry), 0xf0);
+    const __m256i counts = _mm256_set_m128i(_mm_set1_epi32(count1), _mm_set1_epi32(count0));
+    const __m256i lanes = _mm256_cmpgt_epi32(counts, _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
+    const __m128i lanes1 = _mm256_extracti128_si256(lanes, 1);
+    auto* at0 = reinterpret_cast<__m128i*>(target + x0);
+    auto* at1 = reinterpret_cast<int*>(target + x1);
+    const bool whole = reach >= kShortStretch;
+    const __m128i d1 = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at1)) : _mm_maskload_epi32(at1, lanes1);
+    SolidBrush brush{colour};
+    const __m256i r = brush.over(_mm256_set_m128i(d1, _mm_loadu_si128(at0)), _mm256_and_si256(coverageOf(sums, winding), lanes));
+    _mm_storeu_si128(at0, _mm256_castsi256_si128(r));
+    if (whole) _mm_storeu_si128(reinterpret_cast<__m128i*>(at1), _mm256_extracti128_si256(r, 1));
+    else _mm_maskstore_epi32(at1, lanes1, _mm256_extracti128_si256(r, 1));
+    _mm_storeu_ps(cells + x0, _mm_setzero_ps());
+    _mm_storeu_ps(cells + x1, _mm_setzero_ps());
+    return _mm256_cvtss_f32(carry);
+}
+
 // A run of pixels at one coverage of the solid colour (`source`: it in every lane), as putRun()
 // puts it down; the short runs, the most, without a call.
 [[gnu::always_inline]] inline VANTOREL_AVX2 void putRunAvx2(uint* target, int count, uint solid, __m256i source, uint coverage) {
@@ -1436,13 +1471,21 @@ private:
                 coverCellsAvx2(pixels + first, row + first, end - first, stride - first, width - first, 0, colour, winding);
             } else {
                 float sum = 0;
-                int x = first;
+                int x = first, next = end;
+                int spanEnd = stretchEnd(bits, x, end, next);
                 for (;;) {
-                    int next = end;
-                    const int spanEnd = stretchEnd(bits, x, end, next);
                     // The row's last stretch: its sums are wanted no further.
                     if (spanEnd >= end) {
                         coverCellsAvx2(pixels + x, row + x, end - x, stride - x, width - x, sum, colour, winding);
+                        break;
+                    }
+                    // The stretch after this one, found ahead to see whether the two go at once.
+                    int after = end;
+                    const int afterEnd = next < end ? stretchEnd(bits, next, end, after) : end;
+                    if (spanEnd - x <= kShortStretch && next < end && afterEnd >= end && end - next <= kShortStretch) {
+                        // Before the run, whose first pixels the first stretch's writes may reach.
+                        sum = coverShortPairAvx2(pixels, row, x, spanEnd - x, next, end - next, width - next, sum, colour, winding);
+                        putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                         break;
                     }
                     // The cells up to the next stretch hold nothing.
@@ -1450,6 +1493,8 @@ private:
                     putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                     if (next >= end) break;
                     x = next;
+                    spanEnd = afterEnd;
+                    next = after;
                 }
             }
             // clearRow(), on the locals.

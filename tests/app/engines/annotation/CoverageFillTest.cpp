@@ -991,30 +991,34 @@ TEST(CoverageFill, ShapesAtThePicturesLastPixelReachNothingPastIt) {
     struct Loops {
         ~Loops() { usePixelLoops(PixelLoops::widest); }
     } restore;
-    const QPen ring(QColor(20, 120, 250, 140), 4.5);
-    // Cut by the right side and the bottom: rows end at every distance from the picture's last
-    // pixel, narrow rows and wide ones, filled and stroked.
+    // A thin ring's rows cross it twice in a few cells each, a wide one's in more.
+    const QPen rings[] = {QPen(QColor(20, 120, 250, 140), 4.5), QPen(QColor(20, 120, 250, 140), 1.6)};
+    // Cut by the right side and the bottom, or by the bottom alone with its right side a little
+    // within the picture's: rows end at every distance from the picture's last pixel, narrow rows
+    // and wide ones, filled and stroked.
     for (const double radius : {6.3, 11.7, 40.2})
         for (const int width : {9, 16, 23, 40, 57})
-            for (const bool stroked : {false, true}) {
-                const auto draw = [&](PixelLoops loops) {
-                    usePixelLoops(loops);
-                    // Pixels of their own, exactly the picture's size, as the sanitizer sees them.
-                    std::vector<uint> pixels(size_t(width) * 21);
-                    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = qPremultiply(qRgba(i * 37, i * 53, 200, i * 29 % 256));
-                    {
-                        QImage image(reinterpret_cast<uchar*>(pixels.data()), width, 21, width * 4, QImage::Format_ARGB32_Premultiplied);
-                        QPainter painter(&image);
-                        painter.setRenderHint(QPainter::Antialiasing);
-                        const QPainterPath round = ellipseIn({width - radius * 1.3, 21 - radius * 1.1, 2 * radius, 2 * radius});
-                        stroked ? strokeShape(painter, round, ring) : fillShape(painter, round, QColor(240, 30, 20, 200));
-                    }
-                    return pixels;
-                };
-                const std::vector<uint> reference = draw(PixelLoops::scalar);
-                for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest})
-                    EXPECT_EQ(draw(loops), reference) << radius << " round, " << width << " wide" << (stroked ? ", stroked" : "");
-            }
+            for (const double left : {1.3, 2.05})
+                for (const QPen* stroked : {static_cast<const QPen*>(nullptr), &rings[0], &rings[1]}) {
+                    const auto draw = [&](PixelLoops loops) {
+                        usePixelLoops(loops);
+                        // Pixels of their own, exactly the picture's size, as the sanitizer sees them.
+                        std::vector<uint> pixels(size_t(width) * 21);
+                        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = qPremultiply(qRgba(i * 37, i * 53, 200, i * 29 % 256));
+                        {
+                            QImage image(reinterpret_cast<uchar*>(pixels.data()), width, 21, width * 4, QImage::Format_ARGB32_Premultiplied);
+                            QPainter painter(&image);
+                            painter.setRenderHint(QPainter::Antialiasing);
+                            const QPainterPath round = ellipseIn({width - radius * left, 21 - radius * 1.1, 2 * radius, 2 * radius});
+                            stroked ? strokeShape(painter, round, *stroked) : fillShape(painter, round, QColor(240, 30, 20, 200));
+                        }
+                        return pixels;
+                    };
+                    const std::vector<uint> reference = draw(PixelLoops::scalar);
+                    for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest})
+                        EXPECT_EQ(draw(loops), reference) << radius << " round, " << width << " wide, " << left << " across"
+                                                          << (stroked ? ", stroked " + std::to_string(stroked->widthF()) : "");
+                }
 }
 
 TEST(CoverageFill, SolidFillsAtAnyPainterOpacityTakeThePaintersColour) {
