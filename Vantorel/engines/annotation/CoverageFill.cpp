@@ -2673,40 +2673,39 @@ void noteLit(uint set, int x, int& lit, int& past) {
     past = x + 32 - std::countl_zero(set);
 }
 
-// clipBytes() one pixel at a time from x on.
-void clipBytesFrom(uchar* bytes, const float* sums, int x, int count, bool winding, int& lit, int& past) {
-    for (; x < count; ++x) {
-        const uint c = coverageOf(sums[x], winding);
-        bytes[x] = uchar(c);
-        noteLit(c != 0, x, lit, past);
-    }
-}
-
 // A span's area sums as clip bytes at `bytes`, and the first and past the last of those lit (count
-// and 0 where none is): eight or four at a time, with the coverage coverageOf gives.
+// and 0 where none is): eight or four at a time, with the coverage coverageOf gives. The sums are
+// read up to seven past the span (they may be); the bytes are written within it.
 VANTOREL_AVX2 std::pair<int, int> clipBytesAvx2(uchar* bytes, const float* sums, int count, bool winding) {
-    int lit = count, past = 0, x = 0;
-    for (; x + 8 <= count; x += 8) {
+    int lit = count, past = 0;
+    for (int x = 0; x < count; x += 8) {
         const __m256i c = coverageOf(_mm256_loadu_ps(sums + x), winding);
         const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
         const __m128i eight = _mm_packus_epi16(words, words);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + x), eight);
-        noteLit(~uint(_mm_movemask_epi8(_mm_cmpeq_epi8(eight, _mm_setzero_si128()))) & 0xff, x, lit, past);
+        const int n = std::min(8, count - x);
+        uint set = ~uint(_mm_movemask_epi8(_mm_cmpeq_epi8(eight, _mm_setzero_si128()))) & ((1u << n) - 1);
+        if (n == 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + x), eight);
+        } else {
+            const uint64_t all = static_cast<uint64_t>(_mm_cvtsi128_si64(eight));
+            std::memcpy(bytes + x, &all, size_t(n));
+        }
+        noteLit(set, x, lit, past);
     }
-    clipBytesFrom(bytes, sums, x, count, winding, lit, past);
     return {lit, past};
 }
 
 std::pair<int, int> clipBytesSse2(uchar* bytes, const float* sums, int count, bool winding) {
-    int lit = count, past = 0, x = 0;
-    for (; x + 4 <= count; x += 4) {
+    int lit = count, past = 0;
+    for (int x = 0; x < count; x += 4) {
         const __m128i c = coverageOf(_mm_loadu_ps(sums + x), winding);
         const __m128i words = _mm_packs_epi32(c, c);
-        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
-        std::memcpy(bytes + x, &four, 4);
-        noteLit(~uint(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128()))) & 0xf, x, lit, past);
+        const __m128i four = _mm_packus_epi16(words, words);
+        const int n = std::min(4, count - x);
+        const int all = _mm_cvtsi128_si32(four);
+        std::memcpy(bytes + x, &all, size_t(n));
+        noteLit(~uint(_mm_movemask_epi8(_mm_cmpeq_epi8(four, _mm_setzero_si128()))) & ((1u << n) - 1), x, lit, past);
     }
-    clipBytesFrom(bytes, sums, x, count, winding, lit, past);
     return {lit, past};
 }
 
