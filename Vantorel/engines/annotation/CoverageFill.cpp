@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -2709,15 +2710,14 @@ namespace {
 
 // A clip's coverage, a byte a pixel over the window it lies in, and all it was made from, bit for
 // bit: the path's fill rule and elements, the painter's transform and the picture's size (the
-// painter's own comparison of paths takes paths a hair apart for the same). Each row's pixels
-// outside its stretch are clear: a stroke is put down within the stretch alone.
+// painter's own comparison of paths takes paths a hair apart for the same). Only each row's
+// stretch is read: a stroke is put down within the stretch alone.
 struct ClipMask {
     std::vector<double> key;
     QRect window;
     std::vector<uchar> inside;
     std::vector<std::pair<int, int>> stretches; // a row's first covered pixel and the one past its last
     bool any = false;
-    uint64_t used = 0;
 };
 
 // A marker's rim is cut twice within one ring, and the rings are drawn again frame after frame:
@@ -2726,17 +2726,73 @@ constexpr size_t kKeptClipBytes = size_t(4) << 20;
 constexpr size_t kClipSpare = 8;
 
 void clipKey(std::vector<double>& key, const QPainterPath& within, const QTransform& t, const QSize& picture) {
-    key.clear();
-    key.insert(key.end(), {static_cast<double>(within.fillRule()), t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(),
-                           t.m31(), t.m32(), t.m33(), double(picture.width()), double(picture.height())});
-    for (int i = 0, n = within.elementCount(); i < n; ++i) {
+    constexpr size_t kHead = 12;
+    const int elements = within.elementCount();
+    key.resize(kHead + 3 * size_t(elements));
+    double* k = key.data();
+    const double head[kHead] = {static_cast<double>(within.fillRule()), t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(),
+                                t.m31(), t.m32(), t.m33(), double(picture.width()), double(picture.height())};
+    std::copy(head, head + kHead, k);
+    for (int i = 0; i < elements; ++i) {
         const QPainterPath::Element e = within.elementAt(i);
-        key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
+        double* at = k + kHead + 3 * size_t(i);
+        at[0] = static_cast<double>(e.type);
+        at[1] = e.x;
+        at[2] = e.y;
     }
+}
+
+uint64_t clipHash(const std::vector<double>& key) {
+    uint64_t h = 0x9e3779b97f4a7c15ULL ^ key.size();
+    for (const double v : key) h = (h ^ std::bit_cast<uint64_t>(v)) * 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 29);
 }
 
 bool sameKey(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// Widens [lit, past) to the lanes set in `set`, lane 0 being pixel x.
+void noteLit(uint set, int x, int& lit, int& past) {
+    if (set == 0) return;
+    lit = std::min(lit, x + std::countr_zero(set));
+    past = x + 32 - std::countl_zero(set);
+}
+
+// A span's area sums as clip bytes at `bytes`, and the first and past the last of those lit (count
+// and 0 where none is): eight or four at a time, with the coverage coverageOf gives. The sums are
+// read up to seven past the span (they may be); the bytes are written within it.
+VANTOREL_AVX2 std::pair<int, int> clipBytesAvx2(uchar* bytes, const float* sums, int count, bool winding) {
+    int lit = count, past = 0;
+    for (int x = 0; x < count; x += 8) {
+        const __m256i c = coverageOf(_mm256_loadu_ps(sums + x), winding);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
+        const __m128i eight = _mm_packus_epi16(words, words);
+        const int n = std::min(8, count - x);
+        uint set = ~uint(_mm_movemask_epi8(_mm_cmpeq_epi8(eight, _mm_setzero_si128()))) & ((1u << n) - 1);
+        if (n == 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + x), eight);
+        } else {
+            const uint64_t all = static_cast<uint64_t>(_mm_cvtsi128_si64(eight));
+            std::memcpy(bytes + x, &all, size_t(n));
+        }
+        noteLit(set, x, lit, past);
+    }
+    return {lit, past};
+}
+
+std::pair<int, int> clipBytesSse2(uchar* bytes, const float* sums, int count, bool winding) {
+    int lit = count, past = 0;
+    for (int x = 0; x < count; x += 4) {
+        const __m128i c = coverageOf(_mm_loadu_ps(sums + x), winding);
+        const __m128i words = _mm_packs_epi32(c, c);
+        const __m128i four = _mm_packus_epi16(words, words);
+        const int n = std::min(4, count - x);
+        const int all = _mm_cvtsi128_si32(four);
+        std::memcpy(bytes + x, &all, size_t(n));
+        noteLit(~uint(_mm_movemask_epi8(_mm_cmpeq_epi8(four, _mm_setzero_si128()))) & ((1u << n) - 1), x, lit, past);
+    }
+    return {lit, past};
 }
 
 // The coverage of `within` over `window` as the painter places it on the picture: a kept one
@@ -2744,36 +2800,52 @@ bool sameKey(const std::vector<double>& a, const std::vector<double>& b) {
 // the next call.
 const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPainterPath& within, const QRect& window) {
     thread_local std::vector<ClipMask> kept;
+    // Each kept clip's key's hash and last use, at the same place: a moving marker's clips are
+    // new each frame, and every one is looked for among hundreds.
+    thread_local std::vector<uint64_t> hashes, used;
     thread_local std::vector<double> key;
     thread_local uint64_t uses = 0;
     thread_local size_t keptBytes = 0; // of all the kept clips' coverage
     clipKey(key, within, painter.combinedTransform(), image.size());
+    const uint64_t hash = clipHash(key);
     ++uses;
     // The clip made last is the one most often asked for again (a rim cut twice in a row): it is
     // last of all, where the search starts.
-    for (auto clip = kept.rbegin(); clip != kept.rend(); ++clip)
-        if (clip->window == window && sameKey(clip->key, key)) {
-            clip->used = uses;
-            return *clip;
+    for (size_t i = kept.size(); i-- > 0;)
+        if (hashes[i] == hash && kept[i].window == window && sameKey(kept[i].key, key)) {
+            used[i] = uses;
+            return kept[i];
         }
     const size_t bytes = size_t(window.width()) * window.height();
-    size_t held = bytes + keptBytes;
-    const auto byUse = [](const ClipMask& a, const ClipMask& b) { return a.used < b.used; };
+    size_t held = bytes + kClipSpare + keptBytes;
+    // A clip that goes leaves its room to the new one: moving markers make a clip a ring a frame.
+    ClipMask room;
     while (held > kKeptClipBytes && !kept.empty()) {
-        const auto oldest = std::min_element(kept.begin(), kept.end(), byUse);
-        held -= oldest->inside.size();
+        const size_t oldest = size_t(std::min_element(used.begin(), used.end()) - used.begin());
+        held -= kept[oldest].inside.size();
         // The kept clips' order is of no account: the last takes the place of the one that goes,
         // and none of those between moves.
-        if (oldest != kept.end() - 1) *oldest = std::move(kept.back());
+        std::swap(room, kept[oldest]);
+        if (oldest != kept.size() - 1) {
+            kept[oldest] = std::move(kept.back());
+            hashes[oldest] = hashes.back();
+            used[oldest] = used.back();
+        }
         kept.pop_back();
+        hashes.pop_back();
+        used.pop_back();
     }
-    ClipMask& clip = kept.emplace_back();
+    ClipMask& clip = kept.emplace_back(std::move(room));
+    hashes.push_back(hash);
+    used.push_back(uses);
     clip.key = key;
     clip.window = window;
-    clip.used = uses;
     // Spare bytes past the last row let the pixel loops read a row's last few bytes eight at once.
-    clip.inside.assign(bytes + kClipSpare, 0);
-    keptBytes = held - bytes + clip.inside.size();
+    // Every byte of a row's stretch is written below; those around it are never read.
+    const bool scalar = scalarLoops();
+    if (scalar) clip.inside.assign(bytes + kClipSpare, 0);
+    else clip.inside.resize(bytes + kClipSpare);
+    keptBytes = held;
     clip.stretches.assign(size_t(window.height()), {window.right() + 1, window.left()});
     const auto clipAt = [&](int y, int x) {
         return clip.inside.data() + qsizetype(y - window.top()) * window.width() + (x - window.left());
@@ -2784,11 +2856,13 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
         to = std::min(to, window.right() + 1);
         if (from >= to) return;
         std::fill(clipAt(y, from), clipAt(y, to), uchar(c));
+        // The sweep's clear runs are written only to fill the stretch's bytes.
+        if (c == 0 && !scalar) return;
         auto& [first, past] = clip.stretches[size_t(y - window.top())];
         first = std::min(first, from);
         past = std::max(past, to);
     };
-    if (scalarLoops()) {
+    if (scalar) {
         clip.any = rasterise(painter, image, within, nullptr, put);
         return clip;
     }
@@ -2804,6 +2878,7 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
     const int left = window.left(), right = window.right() + 1, width = window.width();
     uchar* inside = clip.inside.data();
     std::pair<int, int>* stretches = clip.stretches.data();
+    const auto bytesOf = avx2Loops() ? &clipBytesAvx2 : &clipBytesSse2;
     coverage->sweepSpans(
         winding,
         [=](int y, int from, int count, const float* sums) {
@@ -2811,24 +2886,14 @@ const ClipMask& clipMask(const QPainter& painter, const QImage& image, const QPa
             if (static_cast<unsigned>(row) >= static_cast<unsigned>(rows)) return;
             from += shift;
             const int start = std::max(from, left), end = std::min(from + count, right);
-            int lit = end, past = start;
-            uchar* bytes = inside + qsizetype(row) * width;
-            for (int x = start; x < end; ++x) {
-                const uint c = coverageOf(sums[x - from], winding);
-                bytes[x - left] = uchar(c);
-                if (c != 0) {
-                    lit = std::min(lit, x);
-                    past = x + 1;
-                }
-            }
+            if (start >= end) return;
+            const auto [lit, past] = bytesOf(inside + qsizetype(row) * width + (start - left), sums + (start - from), end - start, winding);
             if (lit >= past) return;
             auto& [first, last] = stretches[row];
-            first = std::min(first, lit);
-            last = std::max(last, past);
+            first = std::min(first, start + lit);
+            last = std::max(last, start + past);
         },
-        [&](int y, int from, int to, uint c) {
-            if (c != 0) put(cover.top() + y, cover.left() + from, cover.left() + to, c);
-        });
+        [&](int y, int from, int to, uint c) { put(cover.top() + y, cover.left() + from, cover.left() + to, c); });
     return clip;
 }
 

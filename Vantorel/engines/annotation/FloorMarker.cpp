@@ -30,6 +30,7 @@ constexpr int kHexagonCorners = 6;
 constexpr double kDashOn = 0.62;
 constexpr double kLayerMargin = 2;
 constexpr double kMinLabelSize = 10;
+constexpr int kLayerRowsAhead = 2;
 
 double frac(double x) { return x - std::floor(x); }
 
@@ -202,9 +203,14 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
     const uint alpha = static_cast<uint>(opacity256 * 255) >> 8;
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
+    const int height = image->height();
     runs([&](int y, int x, auto* source, int count) {
         uint* row = pixels + (device.top() + y) * line + device.left() + x;
         if constexpr (taking) {
+            // The picture's rows under a layer drawn anew, a whole row of it at a time, are seldom
+            // in the cache: those a few rows on are fetched while this one is blended.
+            if (device.top() + y + kLayerRowsAhead < height)
+                for (int i = 0; i < count; i += 16) __builtin_prefetch(row + kLayerRowsAhead * line + i, 1);
             if (opacity256 < 256) return blendPixelsFadedTaking(row, source, count, alpha);
             blendPixels(row, source, count);
             std::fill_n(source, count, 0u);

@@ -289,6 +289,31 @@ TEST(CoverageFill, AKeptClipIsAlwaysThatOfTheRingAskedFor) {
     EXPECT_TRUE(cutWithin({ring, other, ring}) == cutWithin({ring}));
 }
 
+// A clip made once the kept ones fill their room takes the room of one that went: a ring with a
+// hole, made there after clips lit all over, is clear in its hole as one made from nothing kept.
+TEST(CoverageFill, AClipMadeInTheRoomOfOneThatWentIsWhole) {
+    const QPen band(QColor(220, 40, 40), 30, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPainterPath line;
+    line.moveTo(20, 150);
+    line.lineTo(380, 150);
+    QPainterPath holed = rect({-10, -10, 420, 320}); // as big as the clips before it
+    holed.addPath(ellipseIn({120, 90, 160, 120}));
+    holed.setFillRule(Qt::OddEvenFill);
+    const auto across = [&](bool fillRoomFirst) {
+        QImage last;
+        std::thread([&] {
+            // More lit clips than the kept room holds, each another.
+            for (int i = 0; fillRoomFirst && i < 60; ++i) {
+                const QPainterPath everywhere = rect({-10.0 - i * 0.01, -10, 420, 320});
+                picture([&](QPainter& p, bool) { EXPECT_TRUE(strokeWithin(p, everywhere, band, everywhere, false)); }, true);
+            }
+            last = picture([&](QPainter& p, bool) { EXPECT_TRUE(strokeWithin(p, line, band, holed, false)); }, true);
+        }).join();
+        return last;
+    };
+    EXPECT_TRUE(across(true) == across(false));
+}
+
 TEST(CoverageFill, WhatItDoesNotDrawThePainterDrawsExactly) {
     const QPen pen(QColor(220, 40, 40, 230), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPen dashed = pen;
