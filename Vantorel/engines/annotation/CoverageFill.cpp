@@ -1619,6 +1619,12 @@ private:
         walkEdges<true>(grid, points, ends, origin);
     }
 
+    // Four doubles, and their masks, worked on lane by lane as Lanes are.
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Longs __attribute__((vector_size(32)));
+    typedef int Ints __attribute__((vector_size(16)));
+    typedef float Floats __attribute__((vector_size(16)));
+
     // Edges are taken eight at a time: most are steep and cross a group of rows at most, and what
     // line() and steepStart() work out for them is worked out for four at once, by the same
     // operations; each is then put down in turn, in order, as edge() puts it down.
@@ -1628,17 +1634,46 @@ private:
     };
 
     template <bool avx2>
-    [[gnu::always_inline]] static void walkEdges(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+    [[gnu::always_inline]] static void walkEdges(const Grid& shared, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        // A copy whose address the walk keeps to itself, handed by value to the calls it makes:
+        // the stores to cells and bits could otherwise be to its members for all the compiler
+        // knows, which it would load again for each edge.
+        const Grid grid = shared;
         EdgeBatch batch;
+        const Doubles shift = {origin.x(), origin.y(), origin.x(), origin.y()};
         int count = 0, from = 0;
         for (const int end : ends) {
-            for (int i = from; i < end; ++i) {
-                const QPointF a = points[i] - origin, b = points[i + 1 < end ? i + 1 : from] - origin;
-                batch.ax[count] = a.x();
-                batch.ay[count] = a.y();
-                batch.bx[count] = b.x();
-                batch.by[count] = b.y();
-                if (++count == kBatch) {
+            for (int i = from; i < end;) {
+                if (i + 4 < end && count + 4 <= kBatch) {
+                    // Four edges whose ends lie within the subpath: two points a load, the same
+                    // differences, taken apart into the batch's lanes.
+                    Doubles a0, a1, b0, b1;
+                    std::memcpy(&a0, points + i, sizeof a0);
+                    std::memcpy(&a1, points + i + 2, sizeof a1);
+                    std::memcpy(&b0, points + i + 1, sizeof b0);
+                    std::memcpy(&b1, points + i + 3, sizeof b1);
+                    a0 -= shift;
+                    a1 -= shift;
+                    b0 -= shift;
+                    b1 -= shift;
+                    const Doubles ax = __builtin_shufflevector(a0, a1, 0, 2, 4, 6), ay = __builtin_shufflevector(a0, a1, 1, 3, 5, 7);
+                    const Doubles bx = __builtin_shufflevector(b0, b1, 0, 2, 4, 6), by = __builtin_shufflevector(b0, b1, 1, 3, 5, 7);
+                    std::memcpy(batch.ax + count, &ax, sizeof ax);
+                    std::memcpy(batch.ay + count, &ay, sizeof ay);
+                    std::memcpy(batch.bx + count, &bx, sizeof bx);
+                    std::memcpy(batch.by + count, &by, sizeof by);
+                    i += 4;
+                    count += 4;
+                } else {
+                    const QPointF a = points[i] - origin, b = points[i + 1 < end ? i + 1 : from] - origin;
+                    batch.ax[count] = a.x();
+                    batch.ay[count] = a.y();
+                    batch.bx[count] = b.x();
+                    batch.by[count] = b.y();
+                    ++i;
+                    ++count;
+                }
+                if (count == kBatch) {
                     edgeBatch<avx2>(grid, batch, count);
                     count = 0;
                 }
@@ -1647,12 +1682,6 @@ private:
         }
         if (count) edgeBatch<avx2>(grid, batch, count);
     }
-
-    // Four doubles, and their masks, worked on lane by lane as Lanes are.
-    typedef double Doubles __attribute__((vector_size(32)));
-    typedef long long Longs __attribute__((vector_size(32)));
-    typedef int Ints __attribute__((vector_size(16)));
-    typedef float Floats __attribute__((vector_size(16)));
 
     // What line() gives each edge of a batch within the window's sides, of some height and not
     // upright (kind 1), and steepStart() too where it is steep and crosses a group of rows at most
@@ -1732,16 +1761,20 @@ private:
         batchStarts<avx2>(grid, batch, starts, 0, count);
         if (count > 4) batchStarts<avx2>(grid, batch, starts, 4, count);
         for (int j = 0; j < count; ++j) {
-            // The direction, one either way, is whole in its float.
-            const double x = starts.xTop[j], dxdy = starts.dxdy[j], top = starts.top[j], bottom = starts.bottom[j], dir = starts.dir[j];
+            // The direction, one either way, is whole in its float. The edge's doubles are read
+            // where they are wanted: most edges need their slope alone.
+            const double dxdy = starts.dxdy[j];
             if (starts.kind[j] != 2) [[unlikely]] {
+                const double x = starts.xTop[j], top = starts.top[j], bottom = starts.bottom[j], dir = starts.dir[j];
                 if (starts.kind[j] == 0) edge<avx2>(grid, {batch.ax[j], batch.ay[j]}, {batch.bx[j], batch.by[j]});
                 else if (std::abs(dxdy) <= 2) steepEdge(grid, x, dxdy, top, bottom, dir);
                 else shallowRows(grid, x, dxdy, top, bottom, dir);
                 continue;
             }
             const SteepStart start{starts.entry[j], starts.exit[j], starts.x[j], starts.slope[j], starts.low[j], starts.high[j], starts.dir[j], starts.base[j]};
-            steepRows(grid, start, starts.firstRow[j], starts.rows[j], x, dxdy, top, bottom, dir);
+            steepRows(grid, start, starts.firstRow[j], starts.rows[j], dxdy, [&](int y) {
+                wideRow(grid, y, starts.xTop[j], dxdy, starts.top[j], starts.bottom[j], starts.dir[j]);
+            });
         }
     }
 
@@ -1757,7 +1790,7 @@ private:
 
     // An edge that leaves the window's sides, in parts within them.
     template <bool avx2>
-    [[gnu::noinline]] static void clipped(const Grid& grid, QPointF a, QPointF b) {
+    [[gnu::noinline]] static void clipped(Grid grid, QPointF a, QPointF b) {
         const double w = grid.width;
         const auto line = avx2 ? &lineAvx2 : &lineOf;
         // Where the edge crosses the window's sides, in order along it.
@@ -1777,8 +1810,8 @@ private:
     }
 
     // line() on its own, in the baseline build and the AVX2 one, for the parts of cut edges.
-    [[gnu::noinline]] static void lineOf(const Grid& grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
-    [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(const Grid& grid, double x0, double y0, double x1, double y1) {
+    [[gnu::noinline]] static void lineOf(Grid grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
+    [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(Grid grid, double x0, double y0, double x1, double y1) {
         line(grid, x0, y0, x1, y1);
     }
 
@@ -2049,7 +2082,7 @@ private:
     }
 
     // A row of an edge put down a cell at a time, where the floats of its lane took it wider.
-    [[gnu::noinline]] static void wideRow(const Grid& grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
+    [[gnu::noinline]] static void wideRow(Grid grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
         const double from = std::max(double(y), top), to = std::min(double(y + 1), bottom);
         const double x = xTop + (from - top) * dxdy, next = xTop + (to - top) * dxdy;
         const double a = std::clamp(std::min(x, next), 0.0, grid.width), b = std::clamp(std::max(x, next), 0.0, grid.width);
@@ -2072,12 +2105,14 @@ private:
     [[gnu::always_inline]] static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
         const int endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; y += 8)
-            steepRows(grid, steepStart(grid, y, x, dxdy, top, bottom, dir), y, std::min(8, endRow - y), x, dxdy, top, bottom, dir);
+            steepRows(grid, steepStart(grid, y, x, dxdy, top, bottom, dir), y, std::min(8, endRow - y), dxdy,
+                      [&](int wide) { wideRow(grid, wide, x, dxdy, top, bottom, dir); });
     }
 
-    // The n rows from row y on of such an edge, that `start` gives.
-    [[gnu::always_inline]] static void steepRows(const Grid& grid, const SteepStart& start, int y, int n, double x, double dxdy, double top, double bottom,
-                                                 double dir) {
+    // The n rows from row y on of such an edge, that `start` gives; wide(y) puts down row y of
+    // the edge where its lane's floats took it wider.
+    template <class Wide>
+    [[gnu::always_inline]] static void steepRows(const Grid& grid, const SteepStart& start, int y, int n, double dxdy, const Wide& wide) {
         if (n <= kFewRows) {
             const size_t stride = grid.stride, words = grid.words;
             float* cells = grid.row(y);
@@ -2086,19 +2121,19 @@ private:
             int* lasts = grid.lasts + y;
             for (int k = 0; k < n; ++k, cells += stride, bits += words)
                 if (!steepRow(cells, bits, firsts[k], lasts[k], start, k)) [[unlikely]]
-                    wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+                    wide(y + k);
             return;
         }
         SteepRows rows;
         auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
         float* const cells = grid.cells;
-        const bool wide = std::abs(dxdy) <= 1 ? steepGroup<false>(grid, rows, start, y, n) : steepGroup<true>(grid, rows, start, y, n);
+        const bool anyWide = std::abs(dxdy) <= 1 ? steepGroup<false>(grid, rows, start, y, n) : steepGroup<true>(grid, rows, start, y, n);
         const auto put = [&](int k) __attribute__((always_inline)) {
             float* at = cells + rows.cells[k];
             _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
             touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
         };
-        if (!wide) {
+        if (!anyWide) {
             // The whole groups of a long edge, most of its rows, in one run.
             if (n == 8) {
 #pragma GCC unroll 8
@@ -2111,13 +2146,13 @@ private:
         for (int k = 0; k < n; ++k) {
             put(k);
             if (rows.wide[k]) [[unlikely]]
-                wideRow(grid, y + k, x, dxdy, top, bottom, dir);
+                wide(y + k);
         }
     }
 
     // The cover of a row's part from a to b, of height and direction d, that crosses cells ai … bi - 1,
     // more than one.
-    [[gnu::noinline]] static void cellsAcross(const Grid& grid, int y, double a, double b, int ai, int bi, double d) {
+    [[gnu::noinline]] static void cellsAcross(Grid grid, int y, double a, double b, int ai, int bi, double d) {
         float* row = grid.row(y);
         const double aFloor = ai, bCeil = bi;
         const double s = 1 / (b - a);
@@ -2151,7 +2186,7 @@ private:
 
     // An upright edge covers the same two cells of each row it crosses, by the same amounts in
     // every whole row: what line() works out for it, without working it out again each row.
-    [[gnu::noinline]] static void upright(const Grid& grid, double x, double top, double bottom, double dir) {
+    [[gnu::noinline]] static void upright(Grid grid, double x, double top, double bottom, double dir) {
         const double a = std::clamp(x, 0.0, grid.width);
         const int ai = floorOf(a);
         const double mid = a - ai;
