@@ -2167,11 +2167,12 @@ private:
             const double second = s * (1.5 - aFrac);
             row[ai + 1] += static_cast<float>(d * (second - first));
             const auto step = static_cast<float>(d * s);
-            // The cells between take the same step, eight at a time.
-            const Lanes steps = Lanes{} + step;
+            // The cells between take the same step, four at a time: the baseline build this runs
+            // in takes eight in two halves anyway, and most rows have a few past the last eight.
+            const Floats steps = Floats{} + step;
             int xi = ai + 2;
-            for (; xi + 8 <= bi - 1; xi += 8) {
-                Lanes now;
+            for (; xi + 4 <= bi - 1; xi += 4) {
+                Floats now;
                 std::memcpy(&now, row + xi, sizeof now);
                 now += steps;
                 std::memcpy(row + xi, &now, sizeof now);
