@@ -1761,20 +1761,16 @@ private:
         batchStarts<avx2>(grid, batch, starts, 0, count);
         if (count > 4) batchStarts<avx2>(grid, batch, starts, 4, count);
         for (int j = 0; j < count; ++j) {
-            // The direction, one either way, is whole in its float. The edge's doubles are read
-            // where they are wanted: most edges need their slope alone.
-            const double dxdy = starts.dxdy[j];
+            // The direction, one either way, is whole in its float.
+            const double x = starts.xTop[j], dxdy = starts.dxdy[j], top = starts.top[j], bottom = starts.bottom[j], dir = starts.dir[j];
             if (starts.kind[j] != 2) [[unlikely]] {
-                const double x = starts.xTop[j], top = starts.top[j], bottom = starts.bottom[j], dir = starts.dir[j];
                 if (starts.kind[j] == 0) edge<avx2>(grid, {batch.ax[j], batch.ay[j]}, {batch.bx[j], batch.by[j]});
                 else if (std::abs(dxdy) <= 2) steepEdge(grid, x, dxdy, top, bottom, dir);
                 else shallowRows(grid, x, dxdy, top, bottom, dir);
                 continue;
             }
             const SteepStart start{starts.entry[j], starts.exit[j], starts.x[j], starts.slope[j], starts.low[j], starts.high[j], starts.dir[j], starts.base[j]};
-            steepRows(grid, start, starts.firstRow[j], starts.rows[j], dxdy, [&](int y) {
-                wideRow(grid, y, starts.xTop[j], dxdy, starts.top[j], starts.bottom[j], starts.dir[j]);
-            });
+            steepRows(grid, start, starts.firstRow[j], starts.rows[j], x, dxdy, top, bottom, dir);
         }
     }
 
@@ -2105,14 +2101,12 @@ private:
     [[gnu::always_inline]] static void steepEdge(const Grid& grid, double x, double dxdy, double top, double bottom, double dir) {
         const int endRow = ceilOf(bottom);
         for (int y = floorOf(top); y < endRow; y += 8)
-            steepRows(grid, steepStart(grid, y, x, dxdy, top, bottom, dir), y, std::min(8, endRow - y), dxdy,
-                      [&](int wide) { wideRow(grid, wide, x, dxdy, top, bottom, dir); });
+            steepRows(grid, steepStart(grid, y, x, dxdy, top, bottom, dir), y, std::min(8, endRow - y), x, dxdy, top, bottom, dir);
     }
 
-    // The n rows from row y on of such an edge, that `start` gives; wide(y) puts down row y of
-    // the edge where its lane's floats took it wider.
-    template <class Wide>
-    [[gnu::always_inline]] static void steepRows(const Grid& grid, const SteepStart& start, int y, int n, double dxdy, const Wide& wide) {
+    // The n rows from row y on of such an edge, that `start` gives.
+    [[gnu::always_inline]] static void steepRows(const Grid& grid, const SteepStart& start, int y, int n, double x, double dxdy, double top, double bottom,
+                                                 double dir) {
         if (n <= kFewRows) {
             const size_t stride = grid.stride, words = grid.words;
             float* cells = grid.row(y);
@@ -2121,19 +2115,19 @@ private:
             int* lasts = grid.lasts + y;
             for (int k = 0; k < n; ++k, cells += stride, bits += words)
                 if (!steepRow(cells, bits, firsts[k], lasts[k], start, k)) [[unlikely]]
-                    wide(y + k);
+                    wideRow(grid, y + k, x, dxdy, top, bottom, dir);
             return;
         }
         SteepRows rows;
         auto* bytes = reinterpret_cast<unsigned char*>(grid.bits);
         float* const cells = grid.cells;
-        const bool anyWide = std::abs(dxdy) <= 1 ? steepGroup<false>(grid, rows, start, y, n) : steepGroup<true>(grid, rows, start, y, n);
+        const bool wide = std::abs(dxdy) <= 1 ? steepGroup<false>(grid, rows, start, y, n) : steepGroup<true>(grid, rows, start, y, n);
         const auto put = [&](int k) __attribute__((always_inline)) {
             float* at = cells + rows.cells[k];
             _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_load_ps(rows.covers + 4 * k)));
             touchInPair(bytes + rows.bytes[k], static_cast<unsigned>(rows.masks[k]));
         };
-        if (!anyWide) {
+        if (!wide) {
             // The whole groups of a long edge, most of its rows, in one run.
             if (n == 8) {
 #pragma GCC unroll 8
@@ -2146,7 +2140,7 @@ private:
         for (int k = 0; k < n; ++k) {
             put(k);
             if (rows.wide[k]) [[unlikely]]
-                wide(y + k);
+                wideRow(grid, y + k, x, dxdy, top, bottom, dir);
         }
     }
 
