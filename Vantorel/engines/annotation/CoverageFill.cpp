@@ -1706,6 +1706,12 @@ private:
         walkEdges<true>(grid, points, ends, origin);
     }
 
+    // Four doubles, and their masks, worked on lane by lane as Lanes are.
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef long long Longs __attribute__((vector_size(32)));
+    typedef int Ints __attribute__((vector_size(16)));
+    typedef float Floats __attribute__((vector_size(16)));
+
     // Edges are taken eight at a time: most are steep and cross a group of rows at most, and what
     // line() and steepStart() work out for them is worked out for four at once, by the same
     // operations; each is then put down in turn, in order, as edge() puts it down.
@@ -1715,17 +1721,46 @@ private:
     };
 
     template <bool avx2>
-    [[gnu::always_inline]] static void walkEdges(const Grid& grid, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+    [[gnu::always_inline]] static void walkEdges(const Grid& shared, const QPointF* points, const std::vector<int>& ends, QPointF origin) {
+        // A copy whose address the walk keeps to itself, handed by value to the calls it makes:
+        // the stores to cells and bits could otherwise be to its members for all the compiler
+        // knows, which it would load again for each edge.
+        const Grid grid = shared;
         EdgeBatch batch;
+        const Doubles shift = {origin.x(), origin.y(), origin.x(), origin.y()};
         int count = 0, from = 0;
         for (const int end : ends) {
-            for (int i = from; i < end; ++i) {
-                const QPointF a = points[i] - origin, b = points[i + 1 < end ? i + 1 : from] - origin;
-                batch.ax[count] = a.x();
-                batch.ay[count] = a.y();
-                batch.bx[count] = b.x();
-                batch.by[count] = b.y();
-                if (++count == kBatch) {
+            for (int i = from; i < end;) {
+                if (i + 4 < end && count + 4 <= kBatch) {
+                    // Four edges whose ends lie within the subpath: two points a load, the same
+                    // differences, taken apart into the batch's lanes.
+                    Doubles a0, a1, b0, b1;
+                    std::memcpy(&a0, points + i, sizeof a0);
+                    std::memcpy(&a1, points + i + 2, sizeof a1);
+                    std::memcpy(&b0, points + i + 1, sizeof b0);
+                    std::memcpy(&b1, points + i + 3, sizeof b1);
+                    a0 -= shift;
+                    a1 -= shift;
+                    b0 -= shift;
+                    b1 -= shift;
+                    const Doubles ax = __builtin_shufflevector(a0, a1, 0, 2, 4, 6), ay = __builtin_shufflevector(a0, a1, 1, 3, 5, 7);
+                    const Doubles bx = __builtin_shufflevector(b0, b1, 0, 2, 4, 6), by = __builtin_shufflevector(b0, b1, 1, 3, 5, 7);
+                    std::memcpy(batch.ax + count, &ax, sizeof ax);
+                    std::memcpy(batch.ay + count, &ay, sizeof ay);
+                    std::memcpy(batch.bx + count, &bx, sizeof bx);
+                    std::memcpy(batch.by + count, &by, sizeof by);
+                    i += 4;
+                    count += 4;
+                } else {
+                    const QPointF a = points[i] - origin, b = points[i + 1 < end ? i + 1 : from] - origin;
+                    batch.ax[count] = a.x();
+                    batch.ay[count] = a.y();
+                    batch.bx[count] = b.x();
+                    batch.by[count] = b.y();
+                    ++i;
+                    ++count;
+                }
+                if (count == kBatch) {
                     edgeBatch<avx2>(grid, batch, count);
                     count = 0;
                 }
@@ -1734,12 +1769,6 @@ private:
         }
         if (count) edgeBatch<avx2>(grid, batch, count);
     }
-
-    // Four doubles, and their masks, worked on lane by lane as Lanes are.
-    typedef double Doubles __attribute__((vector_size(32)));
-    typedef long long Longs __attribute__((vector_size(32)));
-    typedef int Ints __attribute__((vector_size(16)));
-    typedef float Floats __attribute__((vector_size(16)));
 
     // What line() gives each edge of a batch within the window's sides, of some height and not
     // upright (kind 1), and steepStart() too where it is steep and crosses a group of rows at most
@@ -1844,7 +1873,7 @@ private:
 
     // An edge that leaves the window's sides, in parts within them.
     template <bool avx2>
-    [[gnu::noinline]] static void clipped(const Grid& grid, QPointF a, QPointF b) {
+    [[gnu::noinline]] static void clipped(Grid grid, QPointF a, QPointF b) {
         const double w = grid.width;
         const auto line = avx2 ? &lineAvx2 : &lineOf;
         // Where the edge crosses the window's sides, in order along it.
@@ -1864,8 +1893,8 @@ private:
     }
 
     // line() on its own, in the baseline build and the AVX2 one, for the parts of cut edges.
-    [[gnu::noinline]] static void lineOf(const Grid& grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
-    [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(const Grid& grid, double x0, double y0, double x1, double y1) {
+    [[gnu::noinline]] static void lineOf(Grid grid, double x0, double y0, double x1, double y1) { line(grid, x0, y0, x1, y1); }
+    [[gnu::noinline]] VANTOREL_AVX2 static void lineAvx2(Grid grid, double x0, double y0, double x1, double y1) {
         line(grid, x0, y0, x1, y1);
     }
 
@@ -2136,7 +2165,7 @@ private:
     }
 
     // A row of an edge put down a cell at a time, where the floats of its lane took it wider.
-    [[gnu::noinline]] static void wideRow(const Grid& grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
+    [[gnu::noinline]] static void wideRow(Grid grid, int y, double xTop, double dxdy, double top, double bottom, double dir) {
         const double from = std::max(double(y), top), to = std::min(double(y + 1), bottom);
         const double x = xTop + (from - top) * dxdy, next = xTop + (to - top) * dxdy;
         const double a = std::clamp(std::min(x, next), 0.0, grid.width), b = std::clamp(std::max(x, next), 0.0, grid.width);
@@ -2204,7 +2233,7 @@ private:
 
     // The cover of a row's part from a to b, of height and direction d, that crosses cells ai … bi - 1,
     // more than one.
-    [[gnu::noinline]] static void cellsAcross(const Grid& grid, int y, double a, double b, int ai, int bi, double d) {
+    [[gnu::noinline]] static void cellsAcross(Grid grid, int y, double a, double b, int ai, int bi, double d) {
         float* row = grid.row(y);
         const double aFloor = ai, bCeil = bi;
         const double s = 1 / (b - a);
@@ -2219,11 +2248,12 @@ private:
             const double second = s * (1.5 - aFrac);
             row[ai + 1] += static_cast<float>(d * (second - first));
             const auto step = static_cast<float>(d * s);
-            // The cells between take the same step, eight at a time.
-            const Lanes steps = Lanes{} + step;
+            // The cells between take the same step, four at a time: the baseline build this runs
+            // in takes eight in two halves anyway, and most rows have a few past the last eight.
+            const Floats steps = Floats{} + step;
             int xi = ai + 2;
-            for (; xi + 8 <= bi - 1; xi += 8) {
-                Lanes now;
+            for (; xi + 4 <= bi - 1; xi += 4) {
+                Floats now;
                 std::memcpy(&now, row + xi, sizeof now);
                 now += steps;
                 std::memcpy(row + xi, &now, sizeof now);
@@ -2238,7 +2268,7 @@ private:
 
     // An upright edge covers the same two cells of each row it crosses, by the same amounts in
     // every whole row: what line() works out for it, without working it out again each row.
-    [[gnu::noinline]] static void upright(const Grid& grid, double x, double top, double bottom, double dir) {
+    [[gnu::noinline]] static void upright(Grid grid, double x, double top, double bottom, double dir) {
         const double a = std::clamp(x, 0.0, grid.width);
         const int ai = floorOf(a);
         const double mid = a - ai;
