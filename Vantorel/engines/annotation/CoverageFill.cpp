@@ -628,10 +628,8 @@ constexpr int kShortStretch = 4;
 }
 
 // A run of pixels at one coverage of the solid colour (`source`: it in every lane), as putRun()
-// puts it down; the short runs, the most, without a call. The pixels past the run within `reach`
-// may be read and written back as they were, sparing the last few the masked loads and stores.
-[[gnu::always_inline]] inline VANTOREL_AVX2 void putRunAvx2(uint* target, int count, uint solid, __m256i source, uint coverage,
-                                                            int reach) {
+// puts it down; the short runs, the most, without a call.
+[[gnu::always_inline]] inline VANTOREL_AVX2 void putRunAvx2(uint* target, int count, uint solid, __m256i source, uint coverage) {
     if (coverage == 0) return;
     auto* at = reinterpret_cast<int*>(target);
     if (coverage == 255 && qAlpha(solid) == 255) {
@@ -640,19 +638,14 @@ constexpr int kShortStretch = 4;
         if (i == count) return;
         // A run of eight or more ends on its last eight, stored again.
         if (i > 0) return _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + count - 8), source);
-        const __m256i lanes = firstLanes(count);
-        if (8 > reach) return _mm256_maskstore_epi32(at, lanes, source);
-        auto* all = reinterpret_cast<__m256i*>(target);
-        return _mm256_storeu_si256(all, _mm256_blendv_epi8(_mm256_loadu_si256(all), source, lanes));
+        return _mm256_maskstore_epi32(at, firstLanes(count), source);
     }
     const uint s = byteMul(solid, coverage);
     if (count > 8) return blendRunAvx2(target, count, s, qAlpha(~s));
     const __m256i lanes = firstLanes(count);
-    const __m256i keep = _mm256_set1_epi16(static_cast<short>(qAlpha(~s))), over = _mm256_set1_epi32(static_cast<int>(s));
-    if (8 > reach) return _mm256_maskstore_epi32(at, lanes, overSolid(_mm256_maskload_epi32(at, lanes), keep, over));
-    auto* all = reinterpret_cast<__m256i*>(target);
-    const __m256i d = _mm256_loadu_si256(all);
-    _mm256_storeu_si256(all, _mm256_blendv_epi8(d, overSolid(d, keep, over), lanes));
+    const __m256i blended = overSolid(_mm256_maskload_epi32(at, lanes), _mm256_set1_epi16(static_cast<short>(qAlpha(~s))),
+                                      _mm256_set1_epi32(static_cast<int>(s)));
+    _mm256_maskstore_epi32(at, lanes, blended);
 }
 
 // Puts a brush's pixels over `count` pixels, each at the coverage of its area sum; `sums` may be
@@ -1393,7 +1386,7 @@ public:
                               colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
                 across([&](int x, int count, int room, int, float sum)
                            VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, sum, colour, winding); },
-                       [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage, reach_ - x); });
+                       [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
             } else {
                 const bool ahead = y + kRowsAhead < height_;
                 // The last eight lanes read reach seven pixels past the row.
@@ -1505,12 +1498,12 @@ private:
                     if (spanEnd - x <= kShortStretch && next < end && afterEnd >= end && end - next <= kShortStretch) {
                         // Before the run, whose first pixels the first stretch's writes may reach.
                         sum = coverShortPairAvx2(pixels, row, x, spanEnd - x, next, end - next, reach - next, sum, colour, winding);
-                        putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding), reach - spanEnd);
+                        putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                         break;
                     }
                     // The cells up to the next stretch hold nothing.
                     sum = coverCellsAvx2(pixels + x, row + x, spanEnd - x, next - x, next - x, sum, colour, winding);
-                    putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding), reach - spanEnd);
+                    putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                     if (next >= end) break;
                     x = next;
                     spanEnd = afterEnd;
