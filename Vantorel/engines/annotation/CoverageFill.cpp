@@ -175,10 +175,16 @@ VANTOREL_AVX2 void blendRunAvx2(uint* target, int count, uint s, uint keep) {
     const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s));
     const auto blend = [&](__m256i d) VANTOREL_AVX2 { return overSolid(d, factor, source); };
     int i = 0;
+    // A run of eight or more ends on the last eight blended from their pixels as they were,
+    // read before the blocks before them overwrite any: no masked loads and stores.
+    const bool whole = count >= 8;
+    auto* last = reinterpret_cast<__m256i*>(target + count - (whole ? 8 : 0));
+    const __m256i lastPixels = whole ? _mm256_loadu_si256(last) : _mm256_setzero_si256();
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
         _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at)));
     }
+    if (i < count && whole) return _mm256_storeu_si256(last, blend(lastPixels));
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
         auto* at = reinterpret_cast<int*>(target + i);
@@ -556,7 +562,8 @@ template <class Brush>
     done = i;
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);
-        const __m256 sums = runningSums8(_mm256_loadu_ps(cells + i), carry);
+        const __m256 tail = _mm256_loadu_ps(cells + i);
+        const __m256 sums = runningSums8(tail, carry);
         done = count;
         if (i + 8 <= reach) {
             auto* at = reinterpret_cast<__m256i*>(target + i);
@@ -570,8 +577,9 @@ template <class Brush>
             auto* at = reinterpret_cast<int*>(target + i);
             _mm256_maskstore_epi32(at, lanes, brush.over(_mm256_maskload_epi32(at, lanes), coverageOf(sums, winding)));
         }
+        // The cells past `room` are the next row's, stored again as they were read.
         if (i + 8 <= room) _mm256_storeu_ps(cells + i, _mm256_setzero_ps());
-        else _mm256_maskstore_ps(cells + i, lanes, _mm256_setzero_ps());
+        else _mm256_storeu_ps(cells + i, _mm256_andnot_ps(_mm256_castsi256_ps(lanes), tail));
         carry = _mm256_permutevar8x32_ps(sums, _mm256_set1_epi32(count - i - 1));
     }
     return _mm256_cvtss_f32(carry);
@@ -628,8 +636,10 @@ constexpr int kShortStretch = 4;
     if (coverage == 255 && qAlpha(solid) == 255) {
         int i = 0;
         for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), source);
-        if (i < count) _mm256_maskstore_epi32(at + i, firstLanes(count - i), source);
-        return;
+        if (i == count) return;
+        // A run of eight or more ends on its last eight, stored again.
+        if (i > 0) return _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + count - 8), source);
+        return _mm256_maskstore_epi32(at, firstLanes(count), source);
     }
     const uint s = byteMul(solid, coverage);
     if (count > 8) return blendRunAvx2(target, count, s, qAlpha(~s));
@@ -1259,8 +1269,11 @@ class Coverage {
     }
 
 public:
-    void reset(int width, int height) {
+    // `room`: the picture's pixels past the window's right edge on each row, which the AVX2 sweeps
+    // may read and write back as they were.
+    void reset(int width, int height, int room = 0) {
         width_ = width;
+        reach_ = width + room;
         stride_ = width + 3;
         words_ = (stride_ + 63) / 64;
         height_ = height;
@@ -1373,7 +1386,7 @@ public:
                 const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
                               colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
                 across([&](int x, int count, int room, int, float sum)
-                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, width_ - x, sum, colour, winding); },
+                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, sum, colour, winding); },
                        [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
             } else {
                 const bool ahead = y + kRowsAhead < height_;
@@ -1386,7 +1399,7 @@ public:
                                brush.shades.skip(x);
                                // The row's pixels past the cells are written back as they were,
                                // sparing a stretch's last few the masked stores, slow here.
-                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, width_ - x, free, sum, brush, winding, done);
+                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, free, sum, brush, winding, done);
                                done += x;
                                return last;
                            },
@@ -1397,7 +1410,7 @@ public:
                                    for (int i = x; i < to; i += 16) __builtin_prefetch(pixels + kRowsAhead * line + i, 1);
                                auto from = shades;
                                from.skip(x);
-                               shadeRunAvx2(pixels + x, from, to - x, coverage, width_ - x);
+                               shadeRunAvx2(pixels + x, from, to - x, coverage, reach_ - x);
                            });
                 });
             }
@@ -1456,7 +1469,7 @@ private:
         const int* lasts = last_.data();
         float* cells = cells_.data();
         uint64_t* touched = touched_.data();
-        const int width = width_, stride = stride_, words = words_, height = height_;
+        const int width = width_, stride = stride_, words = words_, height = height_, reach = reach_;
         float* row = cells;
         uint* pixels = origin;
         uint64_t* bits = touched;
@@ -1469,7 +1482,7 @@ private:
             const int end = std::min(last + 1, width);
             // Cells past `end` up to the row's spare ones hold nothing, or are cleared after.
             if (end - first <= kNarrowRow) {
-                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, width - first, 0, colour, winding);
+                coverCellsAvx2(pixels + first, row + first, end - first, stride - first, reach - first, 0, colour, winding);
             } else {
                 float sum = 0;
                 int x = first, next = end;
@@ -1477,7 +1490,7 @@ private:
                 for (;;) {
                     // The row's last stretch: its sums are wanted no further.
                     if (spanEnd >= end) {
-                        coverCellsAvx2(pixels + x, row + x, end - x, stride - x, width - x, sum, colour, winding);
+                        coverCellsAvx2(pixels + x, row + x, end - x, stride - x, reach - x, sum, colour, winding);
                         break;
                     }
                     // The stretch after this one, found ahead to see whether the two go at once.
@@ -1485,7 +1498,7 @@ private:
                     const int afterEnd = next < end ? stretchEnd(bits, next, end, after) : end;
                     if (spanEnd - x <= kShortStretch && next < end && afterEnd >= end && end - next <= kShortStretch) {
                         // Before the run, whose first pixels the first stretch's writes may reach.
-                        sum = coverShortPairAvx2(pixels, row, x, spanEnd - x, next, end - next, width - next, sum, colour, winding);
+                        sum = coverShortPairAvx2(pixels, row, x, spanEnd - x, next, end - next, reach - next, sum, colour, winding);
                         putRunAvx2(pixels + spanEnd, next - spanEnd, solid, source, coverageOf(sum, winding));
                         break;
                     }
@@ -2293,6 +2306,7 @@ private:
     static constexpr int kSpanRows = kSumsLead + 1;
 
     int width_ = 0, stride_ = 0, words_ = 0, height_ = 0;
+    int reach_ = 0; // the row's pixels from the window's left edge to the picture's right one
     std::vector<float> cells_;
     std::vector<uint64_t> touched_;
     std::vector<int> first_, last_;
@@ -2389,7 +2403,7 @@ Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPa
     window = pixelsUnder(QRectF(QPointF(left, top), QPointF(right, bottom)), image.rect(), 1);
     if (window.isEmpty()) return nullptr;
     thread_local Coverage coverage;
-    coverage.reset(window.width(), window.height());
+    coverage.reset(window.width(), window.height(), image.width() - 1 - window.right());
     coverage.edges(placed.data(), outline.ends, QPointF(window.left(), window.top()));
     winding = outline.winding;
     return &coverage;
