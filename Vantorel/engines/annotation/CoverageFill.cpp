@@ -210,15 +210,21 @@ VANTOREL_AVX512 void blendRunAvx512(uint* target, int count, uint s, uint keep) 
 // blendRun over a run of a picture that is mostly flat (clear, or darkened before): pixels alike
 // the last one worked out take its result without the arithmetic.
 VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, uint keep) {
+    if (count < 8) return blendRunAvx2(target, static_cast<int>(count), s, keep);
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s)),
+                  last = _mm256_set1_epi32(7), all = _mm256_set1_epi32(-1);
+    // A head or tail of fewer than eight is put down last, as the eight pixels at the run's start
+    // or end were before the loop: those blended twice come out the same, with no masked stores.
+    auto* const runStart = reinterpret_cast<__m256i*>(target);
+    auto* const runEnd = reinterpret_cast<__m256i*>(target + count - 8);
+    const __m256i firstPixels = _mm256_loadu_si256(runStart), lastPixels = _mm256_loadu_si256(runEnd);
     // From a cache line's start on: a picture's pixels start 16 bytes into one (malloc's own
     // header), where every other load and store of eight pixels would straddle two lines.
     const int head = static_cast<int>(std::min(count, qsizetype((-reinterpret_cast<uintptr_t>(target) & 63) / 4)));
-    blendRunAvx2(target, head, s, keep);
+    if (head >= 8) blendRunAvx2(target, head, s, keep);
     target += head;
     count -= head;
-    if (count == 0) return;
-    const __m256i factor = _mm256_set1_epi16(static_cast<short>(keep)), source = _mm256_set1_epi32(static_cast<int>(s)),
-                  last = _mm256_set1_epi32(7), all = _mm256_set1_epi32(-1);
+    if (count == 0) return; // a head of eight or more was the whole run
     __m256i before = _mm256_set1_epi32(static_cast<int>(target[0])), after = overSolid(before, factor, source);
     const auto blend8 = [&](__m256i* at, __m256i d) VANTOREL_AVX2 {
         if (_mm256_testc_si256(_mm256_cmpeq_epi32(d, before), all)) return _mm256_storeu_si256(at, after);
@@ -252,7 +258,8 @@ VANTOREL_AVX2 void blendRunOverFlatAvx2(uint* target, qsizetype count, uint s, u
         auto* at = reinterpret_cast<__m256i*>(target + i);
         blend8(at, _mm256_loadu_si256(at));
     }
-    if (i < count) blendRunAvx2(target + i, static_cast<int>(count - i), s, keep);
+    if (i < count) _mm256_storeu_si256(runEnd, overSolid(lastPixels, factor, source));
+    if (head > 0 && head < 8) _mm256_storeu_si256(runStart, overSolid(firstPixels, factor, source));
 }
 
 void blendRun(uint* target, int count, uint s, uint keep) {
@@ -2657,30 +2664,38 @@ VANTOREL_AVX2 void blendClippedAvx2(uint* target, const float* sums, uint covera
     // A whole run within the shape, where the stroke covers all: what the sums' loop gives there.
     const bool plainInside = !sums && coverage == 255 && (clear || qAlpha(solid) == 255);
     const __m256i inside255 = _mm256_set1_epi32(clear ? 0 : static_cast<int>(solid));
-    for (int i = 0; i < count; i += 8) {
-        const int n = std::min(8, count - i);
-        // The clip's rows are followed by spare bytes: eight are read at once, those past the
-        // count dropped.
+    // Eight pixels from `i` on as they were in `d`, the first `n` of them within the run (the
+    // clip's rows are followed by spare bytes: eight are read at once, those past the count
+    // dropped); pixels outside the clip come out of the blend as they were.
+    const auto eight = [&](int i, int n, __m256i d, auto store) VANTOREL_AVX2 {
         uint64_t bytes = 0;
         std::memcpy(&bytes, inside + i, 8);
         if (n < 8) bytes &= (uint64_t(1) << (8 * n)) - 1;
         // Most of a stroke lies outside the shape or wholly within it.
-        if (bytes == 0) continue;
-        if (plainInside && n == 8 && bytes == ~uint64_t(0)) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), inside255);
-            continue;
-        }
+        if (bytes == 0) return;
+        if (plainInside && n == 8 && bytes == ~uint64_t(0)) return store(inside255);
         const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
         const __m256i c = clippedCoverage(sums ? coverageOf(_mm256_loadu_ps(sums + i), winding) : constant, m);
-        const auto put = [&](__m256i d) VANTOREL_AVX2 { return clear ? clearedBy(d, c) : overCovered(d, colour, colour, c); };
+        store(clear ? clearedBy(d, c) : overCovered(d, colour, colour, c));
+    };
+    // A run of eight or more ends on its last eight blended from the pixels as they were, read
+    // before the loop puts any down: no masked loads and stores.
+    const bool whole = count >= 8;
+    const int lastAt = whole ? count - 8 : 0;
+    auto* last = reinterpret_cast<__m256i*>(target + lastAt);
+    const __m256i lastPixels = whole ? _mm256_loadu_si256(last) : __m256i{};
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
-        if (n == 8) {
-            _mm256_storeu_si256(at, put(_mm256_loadu_si256(at)));
-        } else {
-            const __m256i lanes = firstLanes(n);
-            auto* lane = reinterpret_cast<int*>(target + i);
-            _mm256_maskstore_epi32(lane, lanes, put(_mm256_maskload_epi32(lane, lanes)));
-        }
+        eight(i, 8, _mm256_loadu_si256(at), [&](__m256i r) VANTOREL_AVX2 { _mm256_storeu_si256(at, r); });
+    }
+    if (i < count && whole)
+        return eight(lastAt, 8, lastPixels, [&](__m256i r) VANTOREL_AVX2 { _mm256_storeu_si256(last, r); });
+    if (i < count) {
+        const __m256i lanes = firstLanes(count - i);
+        auto* lane = reinterpret_cast<int*>(target + i);
+        eight(i, count - i, _mm256_maskload_epi32(lane, lanes),
+              [&](__m256i r) VANTOREL_AVX2 { _mm256_maskstore_epi32(lane, lanes, r); });
     }
 }
 
@@ -2711,6 +2726,13 @@ VANTOREL_AVX2 void blendFadedAvx2(uint* target, FadedSource<taking> source, int 
     const auto blend = [&](__m256i d, __m256i s) VANTOREL_AVX2 {
         return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
     };
+    // A run of eight or more ends on its last eight, read before the loop puts any pixel down or
+    // clears any source pixel: those done twice come out the same, without masked loads and stores.
+    const bool whole = count >= 8;
+    auto* last = reinterpret_cast<__m256i*>(target + count - (whole ? 8 : 0));
+    auto* lastFrom = reinterpret_cast<const __m256i*>(source + count - (whole ? 8 : 0));
+    const __m256i lastSource = whole ? _mm256_loadu_si256(lastFrom) : __m256i{},
+                  lastTarget = whole ? _mm256_loadu_si256(last) : __m256i{};
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(target + i);
@@ -2719,6 +2741,12 @@ VANTOREL_AVX2 void blendFadedAvx2(uint* target, FadedSource<taking> source, int 
         if (_mm256_testz_si256(s, s)) continue;
         _mm256_storeu_si256(at, blend(_mm256_loadu_si256(at), s));
         if constexpr (taking) _mm256_storeu_si256(reinterpret_cast<__m256i*>(source + i), zero);
+    }
+    if (i < count && whole) {
+        if (_mm256_testz_si256(lastSource, lastSource)) return;
+        _mm256_storeu_si256(last, blend(lastTarget, lastSource));
+        if constexpr (taking) _mm256_storeu_si256(const_cast<__m256i*>(lastFrom), zero);
+        return;
     }
     if (i < count) {
         const __m256i lanes = firstLanes(count - i);

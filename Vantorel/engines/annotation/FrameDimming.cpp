@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <QImage>
 #include <QPainter>
@@ -23,7 +23,38 @@ QRect pixelBox(const QRectF& r, const QSize& size) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+namespace {
+
+#define VANTOREL_AVX2 __attribute__((target("avx2")))
+
+VANTOREL_AVX2 int nextUnlikeAvx2(const uint* row, int from, int end, uint value) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int x = from;
+    for (; x + 8 <= end; x += 8) {
+        const __m256i alike = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), v);
+        if (const int unlike = ~_mm256_movemask_ps(_mm256_castsi256_ps(alike)) & 0xff)
+            return x + std::countr_zero(unsigned(unlike));
+    }
+    while (x < end && row[x] == value) ++x;
+    return x;
+}
+
+VANTOREL_AVX2 int lastUnlikeAvx2(const uint* row, int from, int end, uint value) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int x = end;
+    for (; x - 8 >= from; x -= 8) {
+        const __m256i alike = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x - 8)), v);
+        if (const int unlike = ~_mm256_movemask_ps(_mm256_castsi256_ps(alike)) & 0xff)
+            return x - std::countl_zero(unsigned(unlike) << 24);
+    }
+    while (x > from && row[x - 1] == value) --x;
+    return x;
+}
+
+} // namespace
+
 int nextUnlike(const uint* row, int from, int end, uint value) {
+    if (widePixelLoops()) return nextUnlikeAvx2(row, from, end, value);
     const __m128i v = _mm_set1_epi32(static_cast<int>(value));
     int x = from;
     for (; x + 4 <= end; x += 4) {
@@ -57,6 +88,7 @@ bool samePoints(const QPainterPath& a, const QPainterPath& b) {
 // One past the last x before `end`, from `from` on, whose coverage is not `value` (`from` where
 // there is none).
 int lastUnlike(const uint* row, int from, int end, uint value) {
+    if (widePixelLoops()) return lastUnlikeAvx2(row, from, end, value);
     const __m128i v = _mm_set1_epi32(static_cast<int>(value));
     int x = end;
     for (; x - 4 >= from; x -= 4) {

@@ -44,7 +44,7 @@ private:
 };
 
 // The first x from `from` on, before `end`, whose coverage in `row` is not `value` (`end` where
-// there is none), four pixels at a time.
+// there is none), several pixels at a time.
 int nextUnlike(const unsigned int* row, int from, int end, unsigned int value);
 
 // The pixels a rectangle touches, one more each side, kept to a picture of `size`.

@@ -786,6 +786,29 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
             }
         }
 
+    // Layers put down at an opacity, leaving their pixels or taking them (clearing them), over
+    // every count from every start: clear stretches of a layer are passed over.
+    std::vector<uint> layer = source;
+    for (size_t i = 20; i < 31; ++i) layer[i] = 0;
+    for (const bool taking : {false, true})
+        for (int start = 0; start < 8; ++start)
+            for (int count = 0; count + start <= 34; ++count) {
+                std::vector<uint> expected = target, expectedLayer = layer;
+                usePixelLoops(PixelLoops::scalar);
+                const auto put = [&](std::vector<uint>& onto, std::vector<uint>& from) {
+                    if (taking) blendPixelsFadedTaking(onto.data() + 3, from.data() + start, count, 151);
+                    else blendPixelsFaded(onto.data() + 3, from.data() + start, count, 151);
+                };
+                put(expected, expectedLayer);
+                for (const PixelLoops loops : {PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest}) {
+                    std::vector<uint> ours = target, ourLayer = layer;
+                    usePixelLoops(loops);
+                    put(ours, ourLayer);
+                    EXPECT_EQ(ours, expected) << count << " pixels from " << start << (taking ? ", taking" : "");
+                    EXPECT_EQ(ourLayer, expectedLayer) << count << " pixels from " << start << (taking ? ", taking" : "");
+                }
+            }
+
     // A colour put over long runs that are mostly flat, as the frame's darkening puts it: runs of
     // two colours in stretches of every length about the loops' blocks, from every start and
     // every place in a cache line, and single pixels of another colour in them.
