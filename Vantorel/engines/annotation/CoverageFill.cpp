@@ -37,13 +37,12 @@ QImage* plainPicture(QPainter& painter) {
 
 namespace {
 
-// The picture a painter draws into when the plain case holds. With `inside`, only for a shape
-// that lies, `reach` round its outline, wholly within the picture.
-QImage* plainTarget(QPainter& painter, const QPainterPath& path, double reach = 0, bool inside = false) {
+// The picture a painter draws into when the plain case holds. With `inside` (the painter's
+// placement), only for a shape that lies, `reach` round its outline, wholly within the picture.
+QImage* plainTarget(QPainter& painter, const QPainterPath& path, const QTransform* inside = nullptr, double reach = 0) {
     QImage* image = plainPicture(painter);
     if (!image) return nullptr;
-    if (inside && !QRectF(image->rect()).contains(painter.combinedTransform().mapRect(
-                      path.controlPointRect().adjusted(-reach, -reach, reach, reach))))
+    if (inside && !QRectF(image->rect()).contains(inside->mapRect(path.controlPointRect().adjusted(-reach, -reach, reach, reach))))
         return nullptr;
     return image;
 }
@@ -2325,11 +2324,24 @@ private:
 // The picture's pixels a rectangle touches, `margin` more each side; worked out before rounding
 // to whole pixels, so that a shape placed far off the picture cannot overflow.
 QRect pixelsUnder(const QRectF& r, const QRect& picture, int margin) {
-    const auto clamped = [](double v, int low, int high) { return std::isfinite(v) ? std::clamp(v, double(low), double(high)) : double(low); };
-    const int left = static_cast<int>(clamped(std::floor(r.left()) - margin, picture.left(), picture.right() + 1));
-    const int top = static_cast<int>(clamped(std::floor(r.top()) - margin, picture.top(), picture.bottom() + 1));
-    const int right = static_cast<int>(clamped(std::ceil(r.right()) + margin, picture.left(), picture.right() + 1));
-    const int bottom = static_cast<int>(clamped(std::ceil(r.bottom()) + margin, picture.top(), picture.bottom() + 1));
+    // Held within a pixel past the bounds first, a value's floor and ceiling are those of its
+    // integer part, without the library's calls; a value not finite takes the low bound.
+    const auto below = [](double v, int low, int high) {
+        if (!std::isfinite(v)) return low;
+        const double held = std::clamp(v, double(low) - 1, double(high) + 1);
+        const int whole = static_cast<int>(held);
+        return std::clamp(whole - (held < whole), low, high);
+    };
+    const auto above = [](double v, int low, int high) {
+        if (!std::isfinite(v)) return low;
+        const double held = std::clamp(v, double(low) - 1, double(high) + 1);
+        const int whole = static_cast<int>(held);
+        return std::clamp(whole + (held > whole), low, high);
+    };
+    const int left = below(r.left(), picture.left() + margin, picture.right() + 1 + margin) - margin;
+    const int top = below(r.top(), picture.top() + margin, picture.bottom() + 1 + margin) - margin;
+    const int right = above(r.right(), picture.left() - margin, picture.right() + 1 - margin) + margin;
+    const int bottom = above(r.bottom(), picture.top() - margin, picture.bottom() + 1 - margin) + margin;
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
@@ -2369,14 +2381,13 @@ VANTOREL_AVX2 void placePointsAvx2(const QPointF* from, QPointF* to, size_t coun
     if (i < count) placePoint(from + i, to + i, byX, byY, shift, low, high);
 }
 
-// Walks the edges of the path (its stroke with `pen` where one is given), as the painter would
-// place it on the picture, into the thread's coverage buffer over `window`; null when it covers
-// nothing.
-Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, QRect& window,
-                  bool& winding) {
+// Walks the edges of the path (its stroke with `pen` where one is given), placed on the picture by
+// `transform` (whose scaleOf() is `scale`), into the thread's coverage buffer over `window`; null
+// when it covers nothing.
+Coverage* edgesOf(const QTransform& transform, double scale, const QImage& image, const QPainterPath& path, const QPen* pen,
+                  QRect& window, bool& winding) {
     freshRegisters();
-    const QTransform transform = painter.combinedTransform();
-    const FlatOutline& outline = flatOutline(path, pen, std::sqrt(std::abs(transform.determinant())));
+    const FlatOutline& outline = flatOutline(path, pen, scale);
     if (outline.points.empty()) return nullptr;
     // The outline's points placed on the picture.
     thread_local std::vector<QPointF> placed;
@@ -2416,6 +2427,16 @@ Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPa
     return &coverage;
 }
 
+// Device pixels per unit of a placement: what outlines are flattened for and pens measured by.
+double scaleOf(const QTransform& transform) { return std::sqrt(std::abs(transform.determinant())); }
+
+// The same where the painter places the path.
+Coverage* edgesOf(const QPainter& painter, const QImage& image, const QPainterPath& path, const QPen* pen, QRect& window,
+                  bool& winding) {
+    const QTransform transform = painter.combinedTransform();
+    return edgesOf(transform, scaleOf(transform), image, path, pen, window, winding);
+}
+
 // Rasterises the path (its stroke with `pen` where one is given) as the painter would place it on
 // the picture and calls run(pixel row, x from, x to, coverage) in picture coordinates; false when
 // it covers nothing.
@@ -2450,7 +2471,8 @@ void fillPixels(uint* target, int count, uint colour) {
     else blendRun(target, count, s, qAlpha(~s));
 }
 
-void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QPen* pen, const QColor& colour) {
+void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const QPen* pen, const QColor& colour,
+               const QTransform& transform, double scale) {
     const uint solid = painterSolid(colour, painter.opacity());
     if (qAlpha(solid) == 0) return;
     uint* pixels = pixelsOf(image);
@@ -2463,7 +2485,7 @@ void fillPlain(QPainter& painter, QImage& image, const QPainterPath& path, const
     }
     QRect window;
     bool winding = false;
-    Coverage* coverage = edgesOf(painter, image, path, pen, window, winding);
+    Coverage* coverage = edgesOf(transform, scale, image, path, pen, window, winding);
     if (!coverage) return;
     uint* origin = pixels + window.top() * line + window.left();
     if (avx2Loops()) return coverage->coverSolidAvx2(winding, origin, line, solid);
@@ -2578,7 +2600,8 @@ void fillShape(QPainter& painter, const QPainterPath& path, const QBrush& brush)
     QImage* image = style == Qt::SolidPattern || gradient ? plainTarget(painter, path) : nullptr;
     if (!image) return painter.fillPath(path, brush);
     if (gradient) return fillGradient(painter, *image, path, brush);
-    fillPlain(painter, *image, path, nullptr, brush.color());
+    const QTransform transform = painter.combinedTransform();
+    fillPlain(painter, *image, path, nullptr, brush.color(), transform, scaleOf(transform));
 }
 
 // How far a pen's outline reaches past its path.
@@ -2588,20 +2611,22 @@ double reach(const QPen& pen) {
 }
 
 // Pens at most a pixel wide the painter draws as hairlines, by another rule.
-bool wideEnough(const QPainter& painter, const QPen& pen) {
-    return pen.widthF() * std::sqrt(std::abs(painter.combinedTransform().determinant())) > 1;
-}
+bool wideEnough(double scale, const QPen& pen) { return pen.widthF() * scale > 1; }
+
+bool wideEnough(const QPainter& painter, const QPen& pen) { return wideEnough(scaleOf(painter.combinedTransform()), pen); }
 
 void strokeShape(QPainter& painter, const QPainterPath& path, const QPen& pen) {
     // Dashes are drawn here only within the picture: the painter skips the dashes it would clip
     // away, which moves the others by a fraction of a pixel.
-    const bool dashed = pen.style() != Qt::SolidLine;
-    QImage* image = pen.style() != Qt::NoPen && !pen.isCosmetic() && wideEnough(painter, pen) &&
-                            pen.brush().style() == Qt::SolidPattern
-                        ? plainTarget(painter, path, reach(pen), dashed)
+    const Qt::PenStyle style = pen.style();
+    const QTransform transform = painter.combinedTransform();
+    const double scale = scaleOf(transform);
+    const bool wide = wideEnough(scale, pen);
+    QImage* image = style != Qt::NoPen && !pen.isCosmetic() && wide && pen.isSolid()
+                        ? plainTarget(painter, path, style != Qt::SolidLine ? &transform : nullptr, reach(pen))
                         : nullptr;
-    if (image) return fillPlain(painter, *image, path, &pen, pen.color());
-    if (wideEnough(painter, pen) || !strokeHairline(painter, path, pen)) painter.strokePath(path, pen);
+    if (image) return fillPlain(painter, *image, path, &pen, pen.color(), transform, scale);
+    if (wide || !strokeHairline(painter, path, pen)) painter.strokePath(path, pen);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -980,6 +981,88 @@ TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
             const QPolygonF points = path.toSubpathPolygons().front();
             const std::vector<QPointF> expected(points.begin(), points.end());
             ASSERT_EQ(flatOutline(path, nullptr, 1).points, expected) << i;
+        }
+}
+
+// An outline is kept for every value it depends on: after the outline of a path and pen is kept,
+// the same path with one value changed, by as little as a bit, is handed its own outline, the one
+// worked out with nothing kept.
+TEST(CoverageFill, AKeptOutlineIsNeverThatOfAPathOrPenOneValueApart) {
+    QPainterPath zigzag(QPointF(10, 10)); // sharp turns: the miter limit cuts some joins
+    for (int k = 1; k < 9; ++k) zigzag.lineTo(10 + 6 * k, k % 2 ? 60 : 10 + k);
+    QPen pen(Qt::black, 5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(3);
+    QPen dashed = pen;
+    dashed.setDashPattern({4, 2});
+    const auto changed = [](QPen p, const std::function<void(QPen&)>& change) {
+        change(p);
+        return p;
+    };
+    // The same coordinates, element for element, with a curve at the start or further on.
+    const auto curvedFrom = [&](int first) {
+        QPainterPath path(zigzag.elementAt(0));
+        for (int i = 1; i < zigzag.elementCount(); ++i)
+            if (i == first) {
+                path.cubicTo(zigzag.elementAt(i), zigzag.elementAt(i + 1), zigzag.elementAt(i + 2));
+                i += 2;
+            } else {
+                path.lineTo(zigzag.elementAt(i));
+            }
+        return path;
+    };
+    const QPainterPath curved = curvedFrom(1);
+    QPainterPath moved = zigzag;
+    moved.setElementPositionAt(4, std::nextafter(zigzag.elementAt(4).x, 100.0), zigzag.elementAt(4).y);
+    QPainterPath winding = zigzag;
+    winding.setFillRule(Qt::WindingFill);
+    struct Case {
+        std::string what;
+        QPainterPath path, keptPath; // the path asked for, and the one kept before it
+        std::optional<QPen> pen, kept;
+        double scale = 2, keptScale = 2;
+    };
+    const Case cases[] = {
+        {"width a bit wider", zigzag, zigzag, changed(pen, [](QPen& p) { p.setWidthF(std::nextafter(5.0, 6.0)); }), pen},
+        {"cap", zigzag, zigzag, changed(pen, [](QPen& p) { p.setCapStyle(Qt::SquareCap); }), pen},
+        {"join", zigzag, zigzag, changed(pen, [](QPen& p) { p.setJoinStyle(Qt::BevelJoin); }), pen},
+        {"miter limit", zigzag, zigzag, changed(pen, [](QPen& p) { p.setMiterLimit(1.5); }), pen},
+        {"style", zigzag, zigzag, changed(pen, [](QPen& p) { p.setStyle(Qt::DotLine); }), changed(pen, [](QPen& p) { p.setStyle(Qt::DashLine); })},
+        {"dash offset", zigzag, zigzag, changed(dashed, [](QPen& p) { p.setDashOffset(1); }), dashed},
+        {"dash pattern", zigzag, zigzag, changed(dashed, [](QPen& p) { p.setDashPattern({4, 3}); }), dashed},
+        {"dashes along a curve, a bit larger", curved, curved, dashed, dashed, 2, std::nextafter(2.0, 3.0)},
+        {"curve at the quarter octave above", curved, curved, pen, pen, std::nextafter(2.0, 3.0), 2},
+        {"the elements' types", curvedFrom(5), curved, pen, pen},
+        {"an element moved a bit", moved, zigzag, pen, pen},
+        {"fill rule", winding, zigzag, std::nullopt, std::nullopt},
+        {"filled, not stroked", zigzag, zigzag, std::nullopt, pen},
+    };
+    for (const Case& c : cases) {
+        const auto outline = [&](const QPainterPath& path, const std::optional<QPen>& p, double scale) {
+            return flatOutline(path, p ? &*p : nullptr, scale);
+        };
+        FlatOutline fresh;
+        std::thread([&] { fresh = outline(c.path, c.pen, c.scale); }).join();
+        outline(c.keptPath, c.kept, c.keptScale);
+        const FlatOutline& asked = outline(c.path, c.pen, c.scale);
+        EXPECT_EQ(asked.points, fresh.points) << c.what;
+        EXPECT_EQ(asked.ends, fresh.ends) << c.what;
+        EXPECT_EQ(asked.winding, fresh.winding) << c.what;
+    }
+}
+
+// Curves are flattened at the scale rounded up to a quarter octave, as log2 and exp2 give it,
+// right at each quarter and a bit either side of it, far from 1 as near.
+TEST(CoverageFill, CurvesAreFlattenedAtTheQuarterOctaveAtOrAboveTheScale) {
+    const QPainterPath ring = ellipseIn({-3, -2, 9, 7});
+    for (int k = -60; k <= 60; ++k)
+        for (const int bits : {-2, -1, 0, 1, 2}) {
+            double scale = std::exp2(k / 4.0);
+            for (int i = 0; i < std::abs(bits); ++i) scale = std::nextafter(scale, bits > 0 ? 1e9 : 0.0);
+            const double f = 2 * std::exp2(std::ceil(std::log2(scale) * 4) / 4); // twice as fine as QPainterPath's own
+            std::vector<QPointF> expected;
+            const QPolygonF flat = ring.toSubpathPolygons(QTransform::fromScale(f, f)).front();
+            for (const QPointF& p : flat) expected.emplace_back(p.x() / f, p.y() / f);
+            ASSERT_EQ(flatOutline(ring, nullptr, scale).points, expected) << k << "/4 octaves, " << bits << " bits off";
         }
 }
 
