@@ -2127,11 +2127,9 @@ private:
             }
         }
         // Lanes past the n rows are no rows of the edge.
-        IntLanes any = wide & (k < n);
-        any |= __builtin_shuffle(any, IntLanes{4, 5, 6, 7, 0, 1, 2, 3});
-        any |= __builtin_shuffle(any, IntLanes{2, 3, 0, 1, 6, 7, 4, 5});
-        any |= __builtin_shuffle(any, IntLanes{1, 0, 3, 2, 5, 4, 7, 6});
-        return any[0] != 0;
+        const IntLanes any = wide & (k < n);
+        const Ints halves = __builtin_shufflevector(any, any, 0, 1, 2, 3) | __builtin_shufflevector(any, any, 4, 5, 6, 7);
+        return _mm_movemask_epi8(__m128i(halves)) != 0;
     }
 
     // Row y + k of those `start` gives, on its own: what its lane in steepGroup() works out, by the
