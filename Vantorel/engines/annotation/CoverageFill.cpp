@@ -1232,7 +1232,7 @@ struct Shades {
         const __m256i least = _mm256_add_epi32(_mm256_srli_epi32(leastLane, 1), _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4));
         __m256i bases = _mm256_permutevar8x32_epi32(index, least);
         if (held) bases = _mm256_min_epi32(bases, _mm256_set1_epi32(kStopTable - 4));
-        const int low = _mm256_cvtsi256_si32(bases), high = _mm256_extract_epi32(bases, 4);
+        const int low = _mm256_cvtsi256_si32(bases), high = _mm_cvtsi128_si32(_mm256_extracti128_si256(bases, 1));
         const __m256 entries = _mm256_castsi256_ps(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(table + high),
                                                                         reinterpret_cast<const __m128i*>(table + low)));
         return _mm256_castps_si256(_mm256_permutevar_ps(entries, _mm256_sub_epi32(index, bases)));
@@ -1584,7 +1584,7 @@ public:
         const __m256 sums = _mm256_blend_ps(v, _mm256_add_ps(v, carry), 0xf0);
         const __m256i coverages = coverageOf(sums, winding);
         const uint coverage = coverageOf(_mm256_cvtss_f32(carry), winding);
-        if (static_cast<uint>(_mm256_extract_epi32(coverages, 3)) != coverage) return false;
+        if (static_cast<uint>(_mm_cvtsi128_si32(_mm_shuffle_epi32(_mm256_castsi256_si128(coverages), 3))) != coverage) return false;
         const __m256i lanes = _mm256_cmpgt_epi32(_mm256_setr_epi32(4, 4, 4, 4, count1, count1, count1, count1), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
         auto* at0 = reinterpret_cast<__m128i*>(pixels + x0);
         auto* at1 = reinterpret_cast<__m128i*>(pixels + x1);

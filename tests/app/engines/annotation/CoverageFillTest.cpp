@@ -701,10 +701,10 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
     for (int i = 1; i <= 12; ++i) star.lineTo((i * 7 % 19) + 0.3 * i, (i * 11 % 17) + 0.2 * i);
     QPainterPath comb; // slanted bars 1 … 22 pixels apart: stretches and runs in one row
     for (int k = 0, x = 0; k < 12; x += 2 * k + 1, ++k) comb.addPath(turned(rect({1.3 + x, 1.4, 0.8 + 0.1 * k, 16.2}), 9, {0, 9}));
-    QPainterPath beam(QPointF(8.3, -1)); // a highlight's: rows of two short edges and a run between
-    beam.lineTo(40.6, -1);
-    beam.lineTo(95.2, 19.5);
-    beam.lineTo(-20.7, 19.5);
+    QPainterPath beam(QPointF(0.3, -1)); // a highlight's: rows of two short edges and a run between
+    beam.lineTo(62.6, -1);
+    beam.lineTo(69.2, 19.5);
+    beam.lineTo(-6.7, 19.5);
     beam.closeSubpath();
     const QPen thin(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen wide(Qt::black, 5.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
