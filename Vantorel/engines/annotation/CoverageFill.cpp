@@ -1137,6 +1137,30 @@ int ceilOf(double v) {
     return t + (t < v);
 }
 
+// overPixels() and overCovered() for a gradient's pixels, every product inlined: the gradient's
+// sweep, one function of all its row loops, grows past the size within which the compiler inlines
+// mulRound() of its own accord, and a call for each eight pixels costs more than their arithmetic.
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i shadeMul(__m256i x, __m256i f) {
+    x = _mm256_mullo_epi16(x, f);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i shadeOverPixels(__m256i d, __m256i s) {
+    const __m256i zero = _mm256_setzero_si256(), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = shadeMul(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps));
+    const __m256i hi = shadeMul(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
+}
+
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i shadeOverCovered(__m256i d, __m256i brushLo, __m256i brushHi, __m256i c) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sLo = shadeMul(brushLo, spread<0, false>(c)), sHi = shadeMul(brushHi, spread<0, true>(c));
+    const __m256i s = _mm256_packus_epi16(sLo, sHi), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = shadeMul(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps)),
+                  hi = shadeMul(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
+}
+
 // A gradient's colours for a row's pixels, eight at a time, from their places in its table in
 // fixed point, held to its ends as tableIndex() holds them. Where a row steps at most one entry
 // a pixel (`reach` 8) or two (16), eight pixels' entries lie within that many from the least of
@@ -1151,6 +1175,20 @@ struct Shades {
         : table(colours), at(_mm256_add_epi32(_mm256_set1_epi32(fixed + kFixedSize / 2),
                                               _mm256_mullo_epi32(_mm256_set1_epi32(pixelStep), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))),
           steps(_mm256_set1_epi32(8 * pixelStep)), leastLane(_mm256_set1_epi32(pixelStep < 0 ? 7 : 0)), step(pixelStep) {}
+
+    Shades() = default;
+
+    // The same steps from `fixed` on, for another row.
+    template <bool hold>
+    [[gnu::always_inline]] VANTOREL_AVX2 Shades<reach, hold> from(int fixed) const {
+        Shades<reach, hold> moved;
+        moved.table = table;
+        moved.at = _mm256_add_epi32(at, _mm256_set1_epi32(fixed));
+        moved.steps = steps;
+        moved.leastLane = leastLane;
+        moved.step = step;
+        return moved;
+    }
 
     // The places `count` pixels on.
     [[gnu::always_inline]] VANTOREL_AVX2 void skip(int count) {
@@ -1181,23 +1219,35 @@ struct Shades {
         }
     }
 
+    // The colours of four pixels `first` on in the low half and four `second` on in the high, each
+    // four lying within four entries where a row steps at most one entry a pixel: an entry a lane
+    // from two loads of four, as next() reads eight.
+    [[gnu::always_inline]] VANTOREL_AVX2 __m256i fours(int first, int second) const {
+        static_assert(reach == 8);
+        const __m256i offsets = _mm256_set_m128i(_mm_set1_epi32((second - 4) * step), _mm_set1_epi32(first * step));
+        __m256i index = _mm256_srai_epi32(_mm256_add_epi32(at, offsets), kFixedBits);
+        if (held) index = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()), _mm256_set1_epi32(kStopTable - 1));
+        // Each half's least: its first's or its last's.
+        const __m256i least = _mm256_add_epi32(_mm256_srli_epi32(leastLane, 1), _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4));
+        __m256i bases = _mm256_permutevar8x32_epi32(index, least);
+        if (held) bases = _mm256_min_epi32(bases, _mm256_set1_epi32(kStopTable - 4));
+        const int low = _mm256_cvtsi256_si32(bases), high = _mm_cvtsi128_si32(_mm256_extracti128_si256(bases, 1));
+        const __m256 entries = _mm256_castsi256_ps(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(table + high),
+                                                                        reinterpret_cast<const __m128i*>(table + low)));
+        return _mm256_castps_si256(_mm256_permutevar_ps(entries, _mm256_sub_epi32(index, bases)));
+    }
+
+    static constexpr int kReach = reach;
     const uint* table;
     __m256i at, steps, leastLane;
     int step;
 };
 
-// The Shades a row `step` apart a pixel takes, whose pixels from … to are read:
-// run(Shades<…>(…)) for the fewest loads, and no holding where those lie within the table.
-template <class Run>
-[[gnu::always_inline]] inline VANTOREL_AVX2 void withShades(const uint* table, int fixed, int step, int from, int to, const Run& run) {
-    const int size = std::abs(step);
+// Whether the places of pixels from … to of a row from `fixed` on, `step` apart, lie within the
+// table with `reach` entries to spare, so that Shades need not hold them to its ends.
+[[gnu::always_inline]] inline bool withinTable(int fixed, int step, int from, int to, int reach) {
     const int a = (fixed + kFixedSize / 2 + from * step) >> kFixedBits, b = (fixed + kFixedSize / 2 + to * step) >> kFixedBits;
-    const auto within = [&](int reach) { return std::min(a, b) >= 0 && std::max(a, b) <= kStopTable - reach; };
-    if (size <= kFixedSize)
-        return within(8) ? run(Shades<8, false>(table, fixed, step)) : run(Shades<8>(table, fixed, step));
-    if (size <= 2 * kFixedSize)
-        return within(16) ? run(Shades<16, false>(table, fixed, step)) : run(Shades<16>(table, fixed, step));
-    run(Shades<0>(table, fixed, step));
+    return std::min(a, b) >= 0 && std::max(a, b) <= kStopTable - reach;
 }
 
 // A gradient's pixels put over a run of pixels at one coverage (1…255), as the painter blends
@@ -1207,9 +1257,19 @@ template <class Shade>
 [[gnu::always_inline]] inline VANTOREL_AVX2 void shadeRunAvx2(uint* target, Shade shades, int count, uint coverage, int reach) {
     const auto put = [&](const auto& blend) VANTOREL_AVX2 __attribute__((always_inline)) {
         int i = 0;
+        // A run of eight or more ends on its last eight blended from their pixels as they were,
+        // read before the blocks before them overwrite any: the pixels past the run are neither
+        // read nor written, so that the stretch there, put down next, need not wait for them.
+        const bool whole = count >= 8;
+        auto* last = reinterpret_cast<__m256i*>(target + count - (whole ? 8 : 0));
+        const __m256i lastPixels = whole ? _mm256_loadu_si256(last) : _mm256_setzero_si256();
         for (; i + 8 <= count; i += 8) {
             auto* pixels = reinterpret_cast<__m256i*>(target + i);
             _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shades.next()));
+        }
+        if (i < count && whole) {
+            shades.skip(count - 8 - i);
+            return _mm256_storeu_si256(last, blend(lastPixels, shades.next()));
         }
         if (i < count) {
             const __m256i lanes = firstLanes(count - i);
@@ -1223,10 +1283,10 @@ template <class Shade>
             }
         }
     };
-    if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return overPixels(d, s); });
+    if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return shadeOverPixels(d, s); });
     const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(coverage));
     put([&](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) {
-        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
+        return shadeOverCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
     });
 }
 
@@ -1235,7 +1295,7 @@ template <class Shade>
 struct ShadeBrush {
     [[gnu::always_inline]] VANTOREL_AVX2 __m256i over(__m256i d, __m256i coverage) {
         const __m256i s = shades.next(), zero = _mm256_setzero_si256();
-        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverage);
+        return shadeOverCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverage);
     }
     Shade shades;
 };
@@ -1362,9 +1422,36 @@ public:
         winding ? coverShadedAvx2<true>(origin, line, table, rows) : coverShadedAvx2<false>(origin, line, table, rows);
     }
 
-    // coverShadedAvx2() for one fill rule.
+    // coverShadedAvx2() for one fill rule. Every row steps alike: the Shades that step so are
+    // chosen once, and each row's only held to the table's ends where its places leave it.
     template <bool winding, class Rows>
     VANTOREL_AVX2 void coverShadedAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+        const int step = rows(0).second, size = std::abs(step);
+        if (step == 0) return coverFlatRowsAvx2<winding>(origin, line, table, rows);
+        if (size <= kFixedSize) return coverSteppedRowsAvx2<winding>(origin, line, Shades<8>(table, 0, step), rows);
+        if (size <= 2 * kFixedSize) return coverSteppedRowsAvx2<winding>(origin, line, Shades<16>(table, 0, step), rows);
+        coverSteppedRowsAvx2<winding>(origin, line, Shades<0>(table, 0, step), rows);
+    }
+
+    // cover(x, count, room, free, sum) for each stretch of row y (`free`: the pixels from x on up
+    // to the next stretch, or the stretch's own at the row's end), put(x, to, coverage) for the
+    // runs between, as coverSolidAvx2() steps through them.
+    template <bool winding, class Cover, class Put>
+    [[gnu::always_inline]] VANTOREL_AVX2 void across(const uint64_t* bits, int first, int end, const Cover& cover, const Put& put) const {
+        if (end - first <= kNarrowRow) return void(cover(first, end - first, stride_ - first, end - first, 0.f));
+        float sum = 0;
+        for (int x = first; x < end;) {
+            int next = end;
+            const int spanEnd = stretchEnd(bits, x, end, next);
+            sum = next < end ? cover(x, spanEnd - x, next - x, next - x, sum) : cover(x, spanEnd - x, stride_ - x, spanEnd - x, sum);
+            if (spanEnd < end) put(spanEnd, next, coverageOf(sum, winding));
+            x = next;
+        }
+    }
+
+    // The rows of a gradient of one colour a row.
+    template <bool winding, class Rows>
+    VANTOREL_AVX2 void coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
         for (int y = 0; y < height_; ++y) {
             const int first = first_[y], last = last_[y];
             if (first > last) continue;
@@ -1372,58 +1459,147 @@ public:
             uint* pixels = origin + y * line;
             uint64_t* bits = touched_.data() + size_t(y) * words_;
             const int end = std::min(last + 1, width_);
-            // cover(x, count, room, free, sum) for each stretch (`free`: the pixels from x on up
-            // to the next stretch, or the stretch's own at the row's end), put(x, to, coverage) for
-            // the runs between, as coverSolidAvx2() steps through them.
-            const auto across = [&](const auto& cover, const auto& put) VANTOREL_AVX2 __attribute__((always_inline)) {
-                if (end - first <= kNarrowRow) return void(cover(first, end - first, stride_ - first, end - first, 0.f));
-                float sum = 0;
-                for (int x = first; x < end;) {
-                    int next = end;
-                    const int spanEnd = stretchEnd(bits, x, end, next);
-                    sum = next < end ? cover(x, spanEnd - x, next - x, next - x, sum) : cover(x, spanEnd - x, stride_ - x, spanEnd - x, sum);
-                    if (spanEnd < end) put(spanEnd, next, coverageOf(sum, winding));
-                    x = next;
+            const uint solid = table[tableIndex(rows(y).first)];
+            const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
+                          colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
+            across<winding>(
+                bits, first, end,
+                [&](int x, int count, int room, int, float sum)
+                    VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, sum, colour, winding); },
+                [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
+            // clearRow(), on the locals.
+            clearBits(bits, first, last);
+            if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
+        }
+    }
+
+    // The rows of a gradient whose colours step along them, `steps` their Shades from place 0.
+    template <bool winding, int reach, class Rows>
+    VANTOREL_AVX2 void coverSteppedRowsAvx2(uint* origin, qsizetype line, const Shades<reach> steps, const Rows& rows) {
+        for (int y = 0; y < height_; ++y) {
+            const int first = first_[y], last = last_[y];
+            if (first > last) continue;
+            float* row = cells_.data() + size_t(y) * stride_;
+            uint* pixels = origin + y * line;
+            uint64_t* bits = touched_.data() + size_t(y) * words_;
+            const int end = std::min(last + 1, width_);
+            const int fixed = rows(y).first;
+            const bool ahead = y + kRowsAhead < height_;
+            const auto put = [&](const auto shades) VANTOREL_AVX2 __attribute__((always_inline)) {
+                if (end - first > kNarrowRow) {
+                    int next = end, after = end;
+                    const int spanEnd = stretchEnd(bits, first, end, next);
+                    if (next < end && spanEnd - first <= 8 && end - next <= 8 && next + 8 <= reach_ &&
+                        stretchEnd(bits, next, end, after) >= end)
+                        return coverEdgesAvx2<winding>(pixels, row, first, spanEnd - first, next, end - next, shades,
+                                                       ahead ? pixels + kRowsAhead * line : nullptr);
                 }
+                // The pixels the last stretch's cells put down, past which its run starts.
+                int done = 0;
+                across<winding>(
+                    bits, first, end,
+                    [&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
+                        ShadeBrush<std::remove_cvref_t<decltype(shades)>> brush{shades};
+                        brush.shades.skip(x);
+                        // The row's pixels past the cells are written back as they were,
+                        // sparing a stretch's last few the masked stores, slow here.
+                        const float last = coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, free, sum, brush, winding, done);
+                        done += x;
+                        return last;
+                    },
+                    [&](int x, int to, uint coverage) VANTOREL_AVX2 {
+                        x = std::max(x, done);
+                        if (coverage == 0 || x >= to) return;
+                        if (coverage == 255 && ahead)
+                            for (int i = x; i < to; i += 16) __builtin_prefetch(pixels + kRowsAhead * line + i, 1);
+                        auto from = shades;
+                        from.skip(x);
+                        shadeRunAvx2(pixels + x, from, to - x, coverage, reach_ - x);
+                    });
             };
-            const auto [fixed, step] = rows(y);
-            if (step == 0) {
-                const uint solid = table[tableIndex(fixed)];
-                const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
-                              colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
-                across([&](int x, int count, int room, int, float sum)
-                           VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, sum, colour, winding); },
-                       [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
+            // The last eight lanes read reach seven pixels past the row; gathers read any place.
+            if constexpr (reach > 0) {
+                if (withinTable(fixed, steps.step, first, end + 7, reach)) put(steps.template from<false>(fixed));
+                else put(steps.template from<true>(fixed));
             } else {
-                const bool ahead = y + kRowsAhead < height_;
-                // The last eight lanes read reach seven pixels past the row.
-                withShades(table, fixed, step, first, end + 7, [&](const auto shades) VANTOREL_AVX2 {
-                    // The pixels the last stretch's cells put down, past which its run starts.
-                    int done = 0;
-                    across([&](int x, int count, int room, int free, float sum) VANTOREL_AVX2 {
-                               ShadeBrush<std::remove_cvref_t<decltype(shades)>> brush{shades};
-                               brush.shades.skip(x);
-                               // The row's pixels past the cells are written back as they were,
-                               // sparing a stretch's last few the masked stores, slow here.
-                               const float last = coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, free, sum, brush, winding, done);
-                               done += x;
-                               return last;
-                           },
-                           [&](int x, int to, uint coverage) VANTOREL_AVX2 {
-                               x = std::max(x, done);
-                               if (coverage == 0 || x >= to) return;
-                               if (coverage == 255 && ahead)
-                                   for (int i = x; i < to; i += 16) __builtin_prefetch(pixels + kRowsAhead * line + i, 1);
-                               auto from = shades;
-                               from.skip(x);
-                               shadeRunAvx2(pixels + x, from, to - x, coverage, reach_ - x);
-                           });
-                });
+                put(steps.template from<true>(fixed));
             }
             // clearRow(), on the locals.
             clearBits(bits, first, last);
             if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
         }
+    }
+
+    // A row of two stretches of at most eight cells each, the second the row's last, and the run
+    // between them, put down as the sweep above puts them: each stretch's eight pixels from its
+    // sums (the last's past its cells left as they are), the run from the first's eighth pixel
+    // on. Both stretches in one pass, without a call for each. `ahead`, the pixels some rows
+    // below, fetched along the run.
+    template <bool winding, class Shade>
+    [[gnu::always_inline]] VANTOREL_AVX2 void coverEdgesAvx2(uint* pixels, float* row, int x0, int count0, int x1, int count1,
+                                                             Shade shades, const uint* ahead) {
+        if constexpr (Shade::kReach == 8)
+            if (count0 <= kShortStretch && count1 <= kShortStretch && coverShortEdgesAvx2<winding>(pixels, row, x0, count0, x1, count1, shades, ahead))
+                return;
+        const __m256 tail = _mm256_loadu_ps(row + x1);
+        const __m256 left = runningSums8(_mm256_loadu_ps(row + x0), _mm256_setzero_ps());
+        const __m256 carry = _mm256_permutevar8x32_ps(left, _mm256_set1_epi32(count0 - 1));
+        const __m256 right = runningSums8(tail, carry);
+        const __m256i lanes = firstLanes(count1);
+        auto* at0 = reinterpret_cast<__m256i*>(pixels + x0);
+        auto* at1 = reinterpret_cast<__m256i*>(pixels + x1);
+        Shade from0 = shades, from1 = shades;
+        from0.skip(x0);
+        from1.skip(x1);
+        ShadeBrush<Shade> brush0{from0}, brush1{from1};
+        const __m256i d0 = _mm256_loadu_si256(at0), d1 = _mm256_loadu_si256(at1);
+        _mm256_storeu_si256(at0, brush0.over(d0, coverageOf(left, winding)));
+        _mm256_storeu_si256(at1, brush1.over(d1, _mm256_and_si256(coverageOf(right, winding), lanes)));
+        _mm256_storeu_ps(row + x0, _mm256_setzero_ps());
+        // The cells past the row's spare ones are the next row's, stored again as they were read.
+        if (x1 + 8 <= stride_) _mm256_storeu_ps(row + x1, _mm256_setzero_ps());
+        else _mm256_storeu_ps(row + x1, _mm256_andnot_ps(_mm256_castsi256_ps(lanes), tail));
+        const uint coverage = coverageOf(_mm256_cvtss_f32(carry), winding);
+        const int x = x0 + 8;
+        if (coverage == 0) return;
+        if (coverage == 255 && ahead)
+            for (int i = x; i < x1; i += 16) __builtin_prefetch(ahead + i, 1);
+        shades.skip(x);
+        shadeRunAvx2(pixels + x, shades, x1 - x, coverage, reach_ - x);
+    }
+
+    // coverEdgesAvx2() for stretches of at most four cells each, the first's in the low half of
+    // the vectors, the last's in the high, as coverShortPairAvx2() puts a solid colour's down:
+    // the same sums and pixels, the first's pixels past its last cell from the run. False (nothing
+    // done) where the first stretch's fourth sum, taken by those, rounds to another coverage than
+    // its last, which the run takes.
+    template <bool winding, class Shade>
+    [[gnu::always_inline]] VANTOREL_AVX2 bool coverShortEdgesAvx2(uint* pixels, float* row, int x0, int count0, int x1, int count1,
+                                                                  Shade shades, const uint* ahead) {
+        const __m256 both = _mm256_set_m128(_mm_loadu_ps(row + x1), _mm_loadu_ps(row + x0));
+        __m256 v = _mm256_add_ps(both, lanesUp<1>(both));
+        v = _mm256_add_ps(v, lanesUp<2>(v));
+        const __m256 carry = _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(count0 - 1));
+        const __m256 sums = _mm256_blend_ps(v, _mm256_add_ps(v, carry), 0xf0);
+        const __m256i coverages = coverageOf(sums, winding);
+        const uint coverage = coverageOf(_mm256_cvtss_f32(carry), winding);
+        if (static_cast<uint>(_mm_cvtsi128_si32(_mm_shuffle_epi32(_mm256_castsi256_si128(coverages), 3))) != coverage) return false;
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_setr_epi32(4, 4, 4, 4, count1, count1, count1, count1), _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3));
+        auto* at0 = reinterpret_cast<__m128i*>(pixels + x0);
+        auto* at1 = reinterpret_cast<__m128i*>(pixels + x1);
+        const __m256i s = shades.fours(x0, x1), zero = _mm256_setzero_si256();
+        const __m256i over = shadeOverCovered(_mm256_loadu2_m128i(at1, at0), _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
+                                         _mm256_and_si256(coverages, lanes));
+        _mm256_storeu2_m128i(at1, at0, over);
+        _mm_storeu_ps(row + x0, _mm_setzero_ps());
+        _mm_storeu_ps(row + x1, _mm_setzero_ps());
+        const int x = x0 + kShortStretch;
+        if (coverage == 0) return true;
+        if (coverage == 255 && ahead)
+            for (int i = x; i < x1; i += 16) __builtin_prefetch(ahead + i, 1);
+        shades.skip(x);
+        shadeRunAvx2(pixels + x, shades, x1 - x, coverage, reach_ - x);
+        return true;
     }
 
 private:
@@ -2566,8 +2742,13 @@ void fillGradient(QPainter& painter, QImage& image, const QPainterPath& path, co
     // window the shade is worked out for.
     if (workedOut && avx2Loops() && window.contains(cover)) {
         const int dx = cover.left() - window.left(), dy = cover.top() - window.top();
-        return coverage->coverShadedAvx2(winding, pixels + cover.top() * line + cover.left(), line, linear.table(),
-                                         [&](int y) { return linear.along(dx, y + dy); });
+        // Through a pointer the compiler cannot trace to the thread's storage: it would otherwise
+        // find the shade again there for every row, in a call that costs the pixel loops their
+        // registers.
+        const LinearGradientShade* shade = &linear;
+        asm("" : "+r"(shade));
+        return coverage->coverShadedAvx2(winding, pixels + cover.top() * line + cover.left(), line, shade->table(),
+                                         [&](int y) { return shade->along(dx, y + dy); });
     }
     coverage->sweepSpans(
         winding,

@@ -702,6 +702,11 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
     for (int i = 1; i <= 12; ++i) star.lineTo((i * 7 % 19) + 0.3 * i, (i * 11 % 17) + 0.2 * i);
     QPainterPath comb; // slanted bars 1 … 22 pixels apart: stretches and runs in one row
     for (int k = 0, x = 0; k < 12; x += 2 * k + 1, ++k) comb.addPath(turned(rect({1.3 + x, 1.4, 0.8 + 0.1 * k, 16.2}), 9, {0, 9}));
+    QPainterPath beam(QPointF(0.3, -1)); // a highlight's: rows of two short edges and a run between
+    beam.lineTo(62.6, -1);
+    beam.lineTo(69.2, 19.5);
+    beam.lineTo(-6.7, 19.5);
+    beam.closeSubpath();
     const QPen thin(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen wide(Qt::black, 5.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 
@@ -737,6 +742,9 @@ TEST(CoverageFill, EveryPixelLoopPutsDownTheSamePixels) {
         {"shaded, one and a half entries a pixel, cut by every side", ellipseIn({-6.5, -4.2, 60, 50}), nullptr, 0, true, false, 140},
         {"shaded, a third of an entry a pixel, bars", comb, nullptr, 0, true, false, 300},
         {"shaded, a third of an entry a pixel, turned", turned(rect({-3.4, 2.2, 110, 9.5}), 4, {20, 7}), nullptr, -3, true, false, 300},
+        {"shaded, a third of an entry a pixel, a beam", beam, nullptr, 2, true, false, 300},
+        {"shaded, a third of an entry a pixel, a beam turned the other way", beam, nullptr, -6, true, false, 300},
+        {"shaded, one and a half entries a pixel, a beam", beam, nullptr, 2, true, false, 140},
     };
     const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 70, 101};
     const QColor colours[] = {QColor(240, 30, 20), QColor(20, 120, 250, 140)};
