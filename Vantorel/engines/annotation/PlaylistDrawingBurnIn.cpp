@@ -12,6 +12,7 @@
 #include "engines/annotation/PlayerMoveAnnotation.h"
 
 #include <cstring>
+#include <functional>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,9 +33,9 @@ template <typename... Values> void appendBytes(std::string& key, const Values&..
 
 // Everything the drawing's own picture depends on at this frame: its data, how far it has moved
 // by itself (the same before its span and after it, where its picture is still), and where and
-// how the painter puts it.
-std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
-    // Made in a buffer that is kept, then copied out at its exact size, as kept pictures hold it.
+// how the painter puts it. Written into a buffer kept for the next drawing: the cache copies it
+// only where it keeps a picture.
+const std::string& spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
     thread_local std::string key;
     key.assign(sizeof(size_t), '\0'); // the data's length first, so that no two keys run into each other
     AnnotationDataText::appendKey(key, a); // the stored data, then the row's own columns
@@ -83,15 +84,20 @@ void drawStillLink(const PlayerLinkAnnotation& link, QPainter& painter, const Dr
     using Part = PlayerLinkAnnotation::Part;
     const auto nodes = link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
     const auto phases = floorMarkerPhases(link, frame.date, frame.closing);
-    std::string key = spriteKey(link, painter, t);
+    // The layers' keys and names are made in buffers kept for the next link.
+    thread_local std::string key, name;
+    key = spriteKey(link, painter, t);
     for (const QPointF& p : nodes) appendBytes(key, p.x(), p.y());
+    const size_t keyLength = key.size();
     const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(link.strokeWidth, 1.0);
     const QRectF bounds =
         PlayerLinkAnnotation::nodeMarkerBounds(nodes, link.iconSize).adjusted(-reach, -reach, reach, reach);
-    const auto layer = [&](Part part, const char* name) {
-        sprites.draw(painter, link.id() + name, key + name, bounds, [&](QPainter& p) {
-            link.draw(p, nodes, phases.spin, phases.pulse, phases.closing, part);
-        });
+    const auto layer = [&](Part part, const char* suffix) {
+        key.resize(keyLength);
+        key += suffix;
+        name.assign(link.id()).append(suffix);
+        const auto paint = [&](QPainter& p) { link.draw(p, nodes, phases.spin, phases.pulse, phases.closing, part); };
+        sprites.draw(painter, name, key, bounds, std::ref(paint));
     };
     layer(Part::beneathLead, "|beneath");
     link.draw(painter, nodes, phases.spin, phases.pulse, phases.closing, Part::lead);
@@ -175,11 +181,12 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
             const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
             return spriteBounds(a).adjusted(-reach, -reach, reach, reach);
         };
-        sprites->draw(painter, a.id(), spriteKey(a, painter, t), bounds,
-                      [&](QPainter& p) {
-                          if (&p == &painter) save(); // drawn directly, not into a picture of its own
-                          drawOwnPicture(a, p, frame, nullptr, t);
-                      });
+        const auto paint = [&](QPainter& p) {
+            if (&p == &painter) save(); // drawn directly, not into a picture of its own
+            drawOwnPicture(a, p, frame, nullptr, t);
+        };
+        // Passed by reference: a function holding the lambda itself would take an allocation.
+        sprites->draw(painter, a.id(), spriteKey(a, painter, t), bounds, std::ref(paint));
     } else {
         save();
         drawOwnPicture(a, painter, frame, cutout, t);
