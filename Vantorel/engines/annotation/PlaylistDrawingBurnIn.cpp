@@ -12,7 +12,6 @@
 #include "engines/annotation/PlayerMoveAnnotation.h"
 
 #include <cstring>
-#include <functional>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,20 +83,15 @@ void drawStillLink(const PlayerLinkAnnotation& link, QPainter& painter, const Dr
     using Part = PlayerLinkAnnotation::Part;
     const auto nodes = link.nodePoints(frame.animateKeyframes, static_cast<double>(frame.clockMs));
     const auto phases = floorMarkerPhases(link, frame.date, frame.closing);
-    // The layers' keys and names are made in buffers kept for the next link.
-    thread_local std::string key, name;
-    key = spriteKey(link, painter, t);
+    std::string key = spriteKey(link, painter, t);
     for (const QPointF& p : nodes) appendBytes(key, p.x(), p.y());
-    const size_t keyLength = key.size();
     const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(link.strokeWidth, 1.0);
     const QRectF bounds =
         PlayerLinkAnnotation::nodeMarkerBounds(nodes, link.iconSize).adjusted(-reach, -reach, reach, reach);
-    const auto layer = [&](Part part, const char* suffix) {
-        key.resize(keyLength);
-        key += suffix;
-        name.assign(link.id()).append(suffix);
-        const auto paint = [&](QPainter& p) { link.draw(p, nodes, phases.spin, phases.pulse, phases.closing, part); };
-        sprites.draw(painter, name, key, bounds, std::ref(paint));
+    const auto layer = [&](Part part, const char* name) {
+        sprites.draw(painter, link.id() + name, key + name, bounds, [&](QPainter& p) {
+            link.draw(p, nodes, phases.spin, phases.pulse, phases.closing, part);
+        });
     };
     layer(Part::beneathLead, "|beneath");
     link.draw(painter, nodes, phases.spin, phases.pulse, phases.closing, Part::lead);
@@ -181,12 +175,11 @@ QTransform PlaylistDrawingBurnIn::draw(const Annotation& a, QPainter& painter, c
             const double reach = kSpriteReach + kSpriteReachPerWidth * std::max(a.strokeWidth, 1.0);
             return spriteBounds(a).adjusted(-reach, -reach, reach, reach);
         };
-        const auto paint = [&](QPainter& p) {
-            if (&p == &painter) save(); // drawn directly, not into a picture of its own
-            drawOwnPicture(a, p, frame, nullptr, t);
-        };
-        // Passed by reference: a function holding the lambda itself would take an allocation.
-        sprites->draw(painter, a.id(), spriteKey(a, painter, t), bounds, std::ref(paint));
+        sprites->draw(painter, a.id(), spriteKey(a, painter, t), bounds,
+                      [&](QPainter& p) {
+                          if (&p == &painter) save(); // drawn directly, not into a picture of its own
+                          drawOwnPicture(a, p, frame, nullptr, t);
+                      });
     } else {
         save();
         drawOwnPicture(a, painter, frame, cutout, t);
