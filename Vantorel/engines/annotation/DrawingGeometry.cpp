@@ -45,14 +45,16 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
+bool earlier(const Keyframe& a, const Keyframe& b) { return a.timestamp < b.timestamp; }
+
 // Keyframes sorted by time; equal times keep their order.
 std::vector<const Keyframe*> sorted(const std::vector<Keyframe>& keyframes) {
     std::vector<const Keyframe*> order;
     order.reserve(keyframes.size());
     for (const auto& k : keyframes) order.push_back(&k);
-    const auto earlier = [](const Keyframe* a, const Keyframe* b) { return a->timestamp < b->timestamp; };
+    const auto byTime = [](const Keyframe* a, const Keyframe* b) { return earlier(*a, *b); };
     // Keyframes are mostly kept in time order: a sort would take a buffer of its own every draw.
-    if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
+    if (!std::is_sorted(order.begin(), order.end(), byTime)) std::stable_sort(order.begin(), order.end(), byTime);
     return order;
 }
 
@@ -73,6 +75,30 @@ QPointF centripetal(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double u) {
 
 KeyframeState stateOf(const Keyframe& k, QPointF c) {
     return {k.properties.position - c, k.properties.scale, k.properties.rotation, k.properties.opacity};
+}
+
+// The state at `t` of `n` keyframes (two or more) in time order, the i-th being `at(i)`.
+template <typename At> KeyframeState stateAt(const At& at, size_t n, QPointF c, double t) {
+    if (t <= at(0).timestamp) return stateOf(at(0), c);
+    if (t >= at(n - 1).timestamp) return stateOf(at(n - 1), c);
+    size_t i = 0;
+    for (size_t j = 0; j + 1 < n; ++j)
+        if (t >= at(j).timestamp) i = j;
+    const double span = at(i + 1).timestamp - at(i).timestamp;
+    const double u = span > 0 ? (t - at(i).timestamp) / span : 0;
+    const auto& a = at(i).properties;
+    const auto& b = at(i + 1).properties;
+    QPointF position;
+    if (n == 2) {
+        position = a.position + u * (b.position - a.position);
+    } else {
+        const QPointF p1 = a.position, p2 = b.position;
+        const QPointF p0 = i == 0 ? 2 * p1 - p2 : at(i - 1).properties.position;
+        const QPointF p3 = i + 1 == n - 1 ? 2 * p2 - p1 : at(i + 2).properties.position;
+        position = centripetal(p0, p1, p2, p3, u);
+    }
+    return KeyframeState{position - c, a.scale + u * (b.scale - a.scale), a.rotation + u * (b.rotation - a.rotation),
+                         a.opacity + u * (b.opacity - a.opacity)};
 }
 
 } // namespace
@@ -180,28 +206,11 @@ std::optional<KeyframeState> DrawingGeometry::interpolatedProperties(const std::
                                                                      QPointF c, double t) {
     if (keyframes.empty()) return std::nullopt;
     if (keyframes.size() == 1) return stateOf(keyframes.front(), c);
+    // Keyframes are mostly kept in time order: read in place, they need no order of their own.
+    if (std::is_sorted(keyframes.begin(), keyframes.end(), earlier))
+        return stateAt([&](size_t i) -> const Keyframe& { return keyframes[i]; }, keyframes.size(), c, t);
     const auto k = sorted(keyframes);
-    const size_t n = k.size();
-    if (t <= k.front()->timestamp) return stateOf(*k.front(), c);
-    if (t >= k.back()->timestamp) return stateOf(*k.back(), c);
-    size_t i = 0;
-    for (size_t j = 0; j + 1 < n; ++j)
-        if (t >= k[j]->timestamp) i = j;
-    const double span = k[i + 1]->timestamp - k[i]->timestamp;
-    const double u = span > 0 ? (t - k[i]->timestamp) / span : 0;
-    const auto& a = k[i]->properties;
-    const auto& b = k[i + 1]->properties;
-    QPointF position;
-    if (n == 2) {
-        position = a.position + u * (b.position - a.position);
-    } else {
-        const QPointF p1 = a.position, p2 = b.position;
-        const QPointF p0 = i == 0 ? 2 * p1 - p2 : k[i - 1]->properties.position;
-        const QPointF p3 = i + 1 == n - 1 ? 2 * p2 - p1 : k[i + 2]->properties.position;
-        position = centripetal(p0, p1, p2, p3, u);
-    }
-    return KeyframeState{position - c, a.scale + u * (b.scale - a.scale), a.rotation + u * (b.rotation - a.rotation),
-                         a.opacity + u * (b.opacity - a.opacity)};
+    return stateAt([&](size_t i) -> const Keyframe& { return *k[i]; }, k.size(), c, t);
 }
 
 std::optional<std::vector<QPointF>> DrawingGeometry::applyKeyframes(const std::vector<Keyframe>& keyframes,

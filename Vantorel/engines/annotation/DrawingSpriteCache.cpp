@@ -43,10 +43,13 @@ QRect firstRect(const QTransform& world, const QRectF& bounds, const QRect& devi
 void DrawingSpriteCache::clear() {
     order_.clear();
     index_.clear();
-    lastKey_.clear();
-    lastPlace_.clear();
+    seen_.clear();
+    seenAt_.clear();
+    latest_ = 0;
+    keyed_ = placed_ = 0;
     refused_.clear();
     bytes_ = 0;
+    ++evictions_;
 }
 
 void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
@@ -65,18 +68,29 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
 
     const auto blit = [&painter](const Sprite& sprite) { putDown(painter, sprite); };
     ++uses_;
-    if (const auto it = index_.find(key); it != index_.end()) {
-        it->second->lastUse = uses_;
-        order_.splice(order_.begin(), order_, it->second);
-        lastKey_[drawingId] = key;
-        return blit(*it->second);
+    Seen* seen = &this->seen(drawingId);
+    // The picture this drawing was last put down from answers most draws without hashing the key.
+    auto hit = seen->spriteEvictions == evictions_ && seen->sprite->key == key ? seen->sprite : order_.end();
+    if (hit == order_.end())
+        if (const auto it = index_.find(key); it != index_.end()) hit = it->second;
+    if (hit != order_.end()) {
+        hit->lastUse = uses_;
+        order_.splice(order_.begin(), order_, hit);
+        if (seen->keyOfSprite != hit->serial) {
+            remember(*seen, key);
+            seen->keyOfSprite = hit->serial;
+        }
+        seen->sprite = hit;
+        seen->spriteEvictions = evictions_;
+        return blit(*hit);
     }
-    if (lastKey_.size() > kRememberedDrawings) lastKey_.clear();
-    std::string& last = lastKey_[drawingId];
-    if (last != key) { // changed since the last frame: it may be moving
-        last = key;
-        return paint(painter);
+    if (keyed_ > kRememberedDrawings) {
+        forgetKeys();
+        seen = &this->seen(drawingId);
     }
+    const bool changed = seen->key != key;
+    remember(*seen, key);
+    if (changed) return paint(painter); // changed since the last frame: it may be moving
     // A picture the cache had no room for is not made again until room is made.
     if (refused_.contains(key)) return paint(painter);
     Sprite sprite;
@@ -90,6 +104,9 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
         return;
     }
     keep(std::move(sprite));
+    seen->sprite = order_.begin();
+    seen->spriteEvictions = evictions_;
+    seen->keyOfSprite = order_.begin()->serial;
 }
 
 bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint,
@@ -143,30 +160,85 @@ void DrawingSpriteCache::putDown(QPainter& painter, const Sprite& sprite) {
 }
 
 bool DrawingSpriteCache::placedAsBefore(const std::string& drawingId, const QTransform& place) {
-    if (lastPlace_.size() > kRememberedDrawings) lastPlace_.clear();
-    const auto [it, first] = lastPlace_.try_emplace(drawingId, place);
-    if (first || it->second == place) return true;
-    it->second = place;
-    lastKey_.erase(drawingId); // moving: its next key starts the count of frames alike afresh
+    if (placed_ > kRememberedDrawings) forgetPlaces();
+    Seen& seen = this->seen(drawingId);
+    if (!seen.placed) {
+        seen.placed = true;
+        seen.place = place;
+        ++placed_;
+        return true;
+    }
+    if (seen.place == place) return true;
+    seen.place = place;
+    if (seen.keyed) { // moving: its next key starts the count of frames alike afresh
+        seen.keyed = false;
+        seen.key.clear();
+        seen.keyOfSprite = 0;
+        --keyed_;
+    }
     return false;
+}
+
+DrawingSpriteCache::Seen& DrawingSpriteCache::seen(const std::string& drawingId) {
+    // A still drawing is placed and then drawn: the same drawing again, or the one seen after it.
+    for (size_t i = latest_, end = std::min(latest_ + 2, seen_.size()); i < end; ++i)
+        if (seen_[i].drawingId == drawingId) return seen_[latest_ = i];
+    const auto [at, added] = seenAt_.try_emplace(drawingId, seen_.size());
+    if (added) seen_.emplace_back().drawingId = drawingId;
+    return seen_[latest_ = at->second];
+}
+
+void DrawingSpriteCache::remember(Seen& seen, const std::string& key) {
+    if (!seen.keyed) {
+        seen.keyed = true;
+        ++keyed_;
+    }
+    if (seen.key != key) {
+        seen.key = key;
+        seen.keyOfSprite = 0;
+    }
+}
+
+void DrawingSpriteCache::forgetKeys() {
+    for (Seen& seen : seen_) {
+        seen.keyed = false;
+        seen.key = std::string();
+        seen.keyOfSprite = 0;
+    }
+    keyed_ = 0;
+    forgetUnused();
+}
+
+void DrawingSpriteCache::forgetPlaces() {
+    for (Seen& seen : seen_) seen.placed = false;
+    placed_ = 0;
+    forgetUnused();
+}
+
+void DrawingSpriteCache::forgetUnused() {
+    std::erase_if(seen_, [](const Seen& seen) { return !seen.keyed && !seen.placed; });
+    seenAt_.clear();
+    for (size_t i = 0; i < seen_.size(); ++i) seenAt_.emplace(seen_[i].drawingId, i);
+    latest_ = 0;
 }
 
 bool DrawingSpriteCache::makeRoom(qsizetype bytes) {
     // A frame draws about as many times as there are drawings the cache has seen: a picture put
     // down within two frames' draws is still wanted, so it stays and the new one is not made.
-    const uint64_t recent = 2 * static_cast<uint64_t>(std::max(order_.size(), lastKey_.size())) + 2;
+    const uint64_t recent = 2 * static_cast<uint64_t>(std::max(order_.size(), keyed_)) + 2;
     while (!order_.empty() && bytes_ + bytes > budget_) {
         if (uses_ - order_.back().lastUse < recent) return false;
         bytes_ -= order_.back().bytes();
         index_.erase(order_.back().key);
         order_.pop_back();
+        ++evictions_;
         refused_.clear();
     }
     return bytes_ + bytes <= budget_;
 }
 
 void DrawingSpriteCache::keep(Sprite sprite) {
-    ++made_;
+    sprite.serial = ++made_;
     bytes_ += sprite.bytes();
     order_.push_front(std::move(sprite));
     index_[order_.front().key] = order_.begin();

@@ -59,23 +59,47 @@ private:
         QPoint origin; // device pixel of the picture's top left
         LitPixels lit;
         uint64_t lastUse = 0;
+        uint64_t serial = 0; // pictures kept before it, and 1
         qsizetype bytes() const { return lit.bytes() + qsizetype(key.capacity()); }
+    };
+    using Sprites = std::list<Sprite>;
+    // What the cache knows of one drawing: where it was put and the key it was drawn with the
+    // frame before, and the picture it was last put down from, so that a still drawing's next
+    // frame finds its picture without hashing its key.
+    struct Seen {
+        std::string drawingId;
+        bool placed = false;
+        bool keyed = false;
+        QTransform place;
+        Sprites::iterator sprite;
+        uint64_t spriteEvictions = ~uint64_t(0); // `sprite` holds while no picture has gone since
+        uint64_t keyOfSprite = 0; // the serial of a picture whose key `key` is, so that it need not be read
+        std::string key; // empty unless keyed
     };
     static void putDown(QPainter& painter, const Sprite& sprite);
     bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
     bool makeRoom(qsizetype bytes);
     void keep(Sprite sprite);
+    Seen& seen(const std::string& drawingId);
+    void remember(Seen& seen, const std::string& key);
+    void forgetKeys();
+    void forgetPlaces();
+    void forgetUnused();
 
     qsizetype budget_;
     qsizetype bytes_ = 0;
     size_t made_ = 0;
     uint64_t uses_ = 0; // draws so far, to tell a picture put down lately
-    std::list<Sprite> order_;
-    std::unordered_map<std::string, std::list<Sprite>::iterator> index_;
-    std::unordered_map<std::string, std::string> lastKey_; // per drawing, the key it was last drawn with
-    std::unordered_map<std::string, QTransform> lastPlace_;
+    uint64_t evictions_ = 0; // pictures let go so far
+    Sprites order_;
+    std::unordered_map<std::string, Sprites::iterator> index_;
+    // Per drawing, in the order first seen: a frame asks for them in that order again, so the
+    // next is found beside the last without a lookup.
+    std::vector<Seen> seen_;
+    std::unordered_map<std::string, size_t> seenAt_;
+    size_t latest_ = 0;
+    size_t keyed_ = 0, placed_ = 0; // drawings seen with a last key, with a last place
     std::unordered_set<std::string> refused_; // keys of pictures made when there was no room
-
 };
 
 } // namespace vantorel

@@ -32,9 +32,9 @@ template <typename... Values> void appendBytes(std::string& key, const Values&..
 
 // Everything the drawing's own picture depends on at this frame: its data, how far it has moved
 // by itself (the same before its span and after it, where its picture is still), and where and
-// how the painter puts it.
-std::string spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
-    // Made in a buffer that is kept, then copied out at its exact size, as kept pictures hold it.
+// how the painter puts it. Written into a buffer kept for the next drawing: the cache copies it
+// only where it keeps a picture.
+const std::string& spriteKey(const Annotation& a, const QPainter& painter, double drawTime) {
     thread_local std::string key;
     key.assign(sizeof(size_t), '\0'); // the data's length first, so that no two keys run into each other
     AnnotationDataText::appendKey(key, a); // the stored data, then the row's own columns

@@ -519,6 +519,30 @@ TEST(RendererReferenceSprites, AFullCacheKeepsItsPicturesAndDrawsTheRestAnew) {
     EXPECT_EQ(tight.made(), made) << "no picture made once the cache is full of pictures in use";
 }
 
+// A picture let go to make room is never put down again: its drawing, back after the picture
+// of another took its place, shows what drawing anew shows.
+TEST(RendererReferenceSprites, APictureLetGoForRoomIsNeverPutDownAgain) {
+    const Drawings drawings = drawingsOf(AnnotationKind::rectangle);
+    Annotation& kept = *drawings[0];
+    Annotation& other = *drawings[2];
+    const auto frameOfOne = [&](Annotation& a, DrawingSpriteCache* sprites) { return onPlainPicture({&a}, frameOf(kClockMs), sprites); };
+    DrawingSpriteCache roomy;
+    for (int frame = 0; frame < 3; ++frame) frameOfOne(other, &roomy);
+    DrawingSpriteCache sprites(roomy.bytes() + 64); // room for one picture of either
+    for (int frame = 0; frame < 3; ++frame) frameOfOne(kept, &sprites);
+    ASSERT_EQ(sprites.pictureCount(), 1u);
+    // The other, long enough for the first picture to be let go, then in a new colour: pictured
+    // in its place.
+    for (int frame = 0; frame < 6; ++frame) frameOfOne(other, &sprites);
+    other.color = QColor(20, 40, 240);
+    for (int frame = 0; frame < 2; ++frame) frameOfOne(other, &sprites);
+    ASSERT_EQ(sprites.made(), 2u);
+    ASSERT_EQ(sprites.pictureCount(), 1u);
+    const QImage direct = frameOfOne(kept, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_LE(worstDifference(frameOfOne(kept, &sprites), direct), kPictureRounding) << "frame " << frame;
+}
+
 // A still marker's layer is drawn once and kept: every change to the drawing or to where the
 // painter puts it must show, and undoing the changes gives back the first picture.
 TEST(RendererReferenceLayers, AStillMarkerDrawnAgainShowsEachChangeAndNoStaleLayer) {
