@@ -206,11 +206,11 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
     const int height = image->height();
     runs([&](int y, int x, auto* source, int count) {
         uint* row = pixels + (device.top() + y) * line + device.left() + x;
+        // The picture's rows under a layer are seldom in the cache: those a few rows on are
+        // fetched while this one is blended (a kept picture's runs lie much as this row's do).
+        if (device.top() + y + kLayerRowsAhead < height)
+            for (int i = 0; i < count; i += 16) __builtin_prefetch(row + kLayerRowsAhead * line + i, 1);
         if constexpr (taking) {
-            // The picture's rows under a layer drawn anew, a whole row of it at a time, are seldom
-            // in the cache: those a few rows on are fetched while this one is blended.
-            if (device.top() + y + kLayerRowsAhead < height)
-                for (int i = 0; i < count; i += 16) __builtin_prefetch(row + kLayerRowsAhead * line + i, 1);
             if (opacity256 < 256) return blendPixelsFadedTaking(row, source, count, alpha);
             blendPixels(row, source, count);
             std::fill_n(source, count, 0u);
