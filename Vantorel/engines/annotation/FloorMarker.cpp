@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -67,14 +68,16 @@ struct MarkerLayerKey {
 
 struct MarkerLayerKeyHash {
     size_t operator()(const MarkerLayerKey& k) const {
-        size_t h = std::hash<double>()(k.box.x());
-        const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        for (const double v : {k.box.y(), k.box.width(), k.box.height(), k.strokeWidth, k.phase, k.world.m11(),
+        // A multiply per value where std::hash<double> hashes its bytes: a lookup is made for
+        // every marker drawn. Zeros of either sign hash alike, as they compare alike.
+        uint64_t h = 0x9e3779b97f4a7c15ULL;
+        const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0xff51afd7ed558ccdULL; };
+        for (const double v : {k.box.x(), k.box.y(), k.box.width(), k.box.height(), k.strokeWidth, k.phase, k.world.m11(),
                                k.world.m12(), k.world.m21(), k.world.m22(), k.world.dx(), k.world.dy()})
-            mix(std::hash<double>()(v));
-        mix(static_cast<size_t>(static_cast<quint64>(k.color)));
-        mix(static_cast<size_t>(k.shape) * 31 + static_cast<size_t>(k.hints));
-        return h;
+            mix(v == 0 ? 0 : std::bit_cast<uint64_t>(v));
+        mix(static_cast<quint64>(k.color));
+        mix(static_cast<uint64_t>(k.shape) * 31 + static_cast<uint64_t>(k.hints));
+        return static_cast<size_t>(h ^ (h >> 29));
     }
 };
 
@@ -238,7 +241,7 @@ bool composite(QPainter& painter, const QRect& device, const LitPixels& layer, d
     });
 }
 
-// Layers drawn while this is above zero are not kept (see FloorMarkerLayersUnkept).
+// Layers drawn while this is above zero are drawn anew and not kept (see FloorMarkerLayersUnkept).
 thread_local int unkeptScopes = 0;
 
 } // namespace
@@ -415,7 +418,9 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
                              static_cast<int>(painter.renderHints()), ratio, device};
     MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
-    const std::shared_ptr<const LitPixels> kept = store.find(key);
+    // A layer not to be kept is of a drawing that moves: no kept picture shows it either.
+    const bool keeping = unkeptScopes == 0;
+    const std::shared_ptr<const LitPixels> kept = keeping ? store.find(key) : nullptr;
     QImage whole; // a kept picture made whole again, for the painter
     const QImage* layer = &whole;
     if (kept) {
@@ -452,7 +457,7 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         }
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;
-        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
+        if (keeping && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
             store.keep(key, std::make_shared<const LitPixels>(LitPixels::of(layerImage, pixels)));
         if (compositeTaking(painter, device, layerImage, opacity)) {
             if (used.contains(scratch.lit)) scratch.lit = QRect();
