@@ -69,9 +69,11 @@ struct MarkerLayerKey {
 struct MarkerLayerKeyHash {
     size_t operator()(const MarkerLayerKey& k) const {
         // A multiply per value where std::hash<double> hashes its bytes: a lookup is made for
-        // every marker drawn. Zeros of either sign hash alike, as they compare alike.
+        // every marker drawn. The high half is folded in first, or a sign would reach only the
+        // top bit (two of them cancelling out); zeros of either sign hash alike, as they compare
+        // alike.
         uint64_t h = 0x9e3779b97f4a7c15ULL;
-        const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0xff51afd7ed558ccdULL; };
+        const auto mix = [&h](uint64_t v) { h = (h ^ v ^ (v >> 32)) * 0xff51afd7ed558ccdULL; };
         for (const double v : {k.box.x(), k.box.y(), k.box.width(), k.box.height(), k.strokeWidth, k.phase, k.world.m11(),
                                k.world.m12(), k.world.m21(), k.world.m22(), k.world.dx(), k.world.dy()})
             mix(v == 0 ? 0 : std::bit_cast<uint64_t>(v));
