@@ -209,9 +209,6 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
     const int height = image->height();
-    // The rows the blend reaches before it fetches ahead.
-    for (int y = device.top(); y < std::min(device.top() + kLayerRowsAhead, height); ++y)
-        for (int x = device.left(); x <= device.right(); x += 16) __builtin_prefetch(pixels + y * line + x, 1);
     runs([&](int y, int x, auto* source, int count) {
         uint* row = pixels + (device.top() + y) * line + device.left() + x;
         // The picture's rows under a layer are seldom in the cache: those a few rows on are
