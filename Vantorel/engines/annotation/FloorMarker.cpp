@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -68,18 +67,14 @@ struct MarkerLayerKey {
 
 struct MarkerLayerKeyHash {
     size_t operator()(const MarkerLayerKey& k) const {
-        // A multiply per value where std::hash<double> hashes its bytes: a lookup is made for
-        // every marker drawn. The high half is folded in first, or a sign would reach only the
-        // top bit (two of them cancelling out); zeros of either sign hash alike, as they compare
-        // alike.
-        uint64_t h = 0x9e3779b97f4a7c15ULL;
-        const auto mix = [&h](uint64_t v) { h = (h ^ v ^ (v >> 32)) * 0xff51afd7ed558ccdULL; };
-        for (const double v : {k.box.x(), k.box.y(), k.box.width(), k.box.height(), k.strokeWidth, k.phase, k.world.m11(),
+        size_t h = std::hash<double>()(k.box.x());
+        const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        for (const double v : {k.box.y(), k.box.width(), k.box.height(), k.strokeWidth, k.phase, k.world.m11(),
                                k.world.m12(), k.world.m21(), k.world.m22(), k.world.dx(), k.world.dy()})
-            mix(v == 0 ? 0 : std::bit_cast<uint64_t>(v));
-        mix(static_cast<quint64>(k.color));
-        mix(static_cast<uint64_t>(k.shape) * 31 + static_cast<uint64_t>(k.hints));
-        return static_cast<size_t>(h ^ (h >> 29));
+            mix(std::hash<double>()(v));
+        mix(static_cast<size_t>(static_cast<quint64>(k.color)));
+        mix(static_cast<size_t>(k.shape) * 31 + static_cast<size_t>(k.hints));
+        return h;
     }
 };
 
@@ -211,11 +206,11 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
     const int height = image->height();
     runs([&](int y, int x, auto* source, int count) {
         uint* row = pixels + (device.top() + y) * line + device.left() + x;
-        // The picture's rows under a layer are seldom in the cache: those a few rows on are
-        // fetched while this one is blended (a kept picture's runs lie much as this row's do).
-        if (device.top() + y + kLayerRowsAhead < height)
-            for (int i = 0; i < count; i += 16) __builtin_prefetch(row + kLayerRowsAhead * line + i, 1);
         if constexpr (taking) {
+            // The picture's rows under a layer drawn anew, a whole row of it at a time, are seldom
+            // in the cache: those a few rows on are fetched while this one is blended.
+            if (device.top() + y + kLayerRowsAhead < height)
+                for (int i = 0; i < count; i += 16) __builtin_prefetch(row + kLayerRowsAhead * line + i, 1);
             if (opacity256 < 256) return blendPixelsFadedTaking(row, source, count, alpha);
             blendPixels(row, source, count);
             std::fill_n(source, count, 0u);
