@@ -238,7 +238,7 @@ bool composite(QPainter& painter, const QRect& device, const LitPixels& layer, d
     });
 }
 
-// Layers drawn while this is above zero are not kept (see FloorMarkerLayersUnkept).
+// Layers drawn while this is above zero are drawn anew and not kept (see FloorMarkerLayersUnkept).
 thread_local int unkeptScopes = 0;
 
 } // namespace
@@ -415,7 +415,9 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
                              static_cast<int>(painter.renderHints()), ratio, device};
     MarkerPictureStore& store = markerPictures();
     const QSize pixels = (QSizeF(device.size()) * ratio).toSize();
-    const std::shared_ptr<const LitPixels> kept = store.find(key);
+    // A layer not to be kept is of a drawing that moves: no kept picture shows it either.
+    const bool keeping = unkeptScopes == 0;
+    const std::shared_ptr<const LitPixels> kept = keeping ? store.find(key) : nullptr;
     QImage whole; // a kept picture made whole again, for the painter
     const QImage* layer = &whole;
     if (kept) {
@@ -452,7 +454,7 @@ void drawFloorMarkerLayer(QPainter& painter, const QRectF& box, double strokeWid
         }
         layersDrawn.fetch_add(1, std::memory_order_relaxed);
         layer = &layerImage;
-        if (unkeptScopes == 0 && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
+        if (keeping && store.hasRoomFor(qsizetype(sizeof(LitPixels))))
             store.keep(key, std::make_shared<const LitPixels>(LitPixels::of(layerImage, pixels)));
         if (compositeTaking(painter, device, layerImage, opacity)) {
             if (used.contains(scratch.lit)) scratch.lit = QRect();

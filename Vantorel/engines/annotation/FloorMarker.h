@@ -101,9 +101,9 @@ constexpr int kFloorMarkerPhaseSteps = 480;
 // ring without dashes, which looks alike at every phase.
 double shownMarkerPhase(FloorMarkerShape shape, bool animated, double phase);
 
-// While one is alive and active, the marker layers this thread draws anew are not kept: a drawing
-// that moves every frame would fill the store with pictures never shown again, and push out
-// those of the still ones.
+// While one is alive and active, the marker layers this thread draws are drawn anew, neither
+// looked for among the kept pictures nor kept: a drawing that moves every frame would fill the
+// store with pictures never shown again, and push out those of the still ones.
 class FloorMarkerLayersUnkept {
 public:
     explicit FloorMarkerLayersUnkept(bool active);

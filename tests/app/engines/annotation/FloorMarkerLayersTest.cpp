@@ -324,6 +324,32 @@ TEST(FloorMarkerLayers, AWholeTurnKeepsOnePicturePerLook) {
     EXPECT_EQ(turn(FloorMarkerShape::ring, false), 1u);
 }
 
+// A marker placed by values that differ only in the sign of a zero is placed alike: the picture
+// kept for the one is found for the other, in its box and in the painter's transform, among the
+// pictures of many other looks.
+TEST(FloorMarkerLayers, ZerosOfEitherSignFindOnePicture) {
+    constexpr int kOthers = 70;
+    const auto draw = [](const QTransform& world, const QRectF& box, double phase) {
+        QImage picture = blank();
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(world);
+        drawFloorMarkerLayer(painter, box, kStroke, FloorMarkerShape::hexagon, true, kColour, phase, 1);
+    };
+    const auto keptAfter = [&](const QTransform& first, const QTransform& second, const QRectF& other) {
+        FloorMarkerPictures::forget();
+        for (int step = 1; step <= kOthers; ++step) draw(first, QRectF(0, 0, 150, 60), step * kStep);
+        draw(first, QRectF(0, 0, 150, 60), 0);
+        draw(second, other, 0);
+        return FloorMarkerPictures::count() - kOthers;
+    };
+    const QTransform shifted(1, 0, 0, 1, 20, 20), negativeZero(1, -0.0, 0, 1, 20, 20);
+    EXPECT_EQ(keptAfter(shifted, negativeZero, QRectF(0, 0, 150, 60)), 1u) << "the transform's";
+    EXPECT_EQ(keptAfter(shifted, shifted, QRectF(0, -0.0, 150, 60)), 1u) << "the box's";
+    EXPECT_EQ(keptAfter(shifted, QTransform(1, 0, 0, 1, 21, 20), QRectF(0, 0, 150, 60)), 2u) << "placed apart";
+    FloorMarkerPictures::forget();
+}
+
 // Pictures of markers drawn on several threads at once are those drawn on one.
 TEST(FloorMarkerLayers, ThreadsDrawingAtOnceShareTheKeptPictures) {
     std::vector<QImage> expected;
