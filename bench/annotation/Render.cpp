@@ -84,10 +84,12 @@ Scene scene(int count, int floorMarked, int spotlights, int lenses) {
                 common(i), std::vector<PlayerLinkAnnotation::LinkNode>{{p, "1"}, {p + QPointF(300, 50), "2"}, {p + QPointF(150, 250), ""}},
                 150, true, 0.2, FloorMarkerShape::hexagon, FloorMarkerSpin::off));
     }
+    // Each drawing its own id, as stored drawings have: the kept pictures are found by it.
+    const auto next = [&drawings] { return common(static_cast<int>(drawings.size())); };
     for (int i = 0; i < spotlights; ++i)
-        drawings.push_back(std::make_unique<SpotlightAnnotation>(common(i), QPointF(x(random), y(random)), 120));
+        drawings.push_back(std::make_unique<SpotlightAnnotation>(next(), QPointF(x(random), y(random)), 120));
     for (int i = 0; i < lenses; ++i)
-        drawings.push_back(std::make_unique<MagnifierAnnotation>(common(i), QPointF(x(random), y(random)), 120, 2));
+        drawings.push_back(std::make_unique<MagnifierAnnotation>(next(), QPointF(x(random), y(random)), 120, 2));
     for (int i = static_cast<int>(drawings.size()); i < count; ++i) drawings.push_back(plain(i, random));
     for (size_t i = 0; i < drawings.size(); i += 2) {
         auto& d = *drawings[i];
