@@ -119,7 +119,9 @@ __m128i mulRound(__m128i x, __m128i f) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(0x80)), 8);
 }
 
-VANTOREL_AVX2 __m256i mulRound(__m256i x, __m256i f) {
+// Always inlined: in a function as large as the gradient's sweep the compiler would otherwise
+// make it a call for every eight pixels, which costs more than its arithmetic.
+[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i mulRound(__m256i x, __m256i f) {
     x = _mm256_mullo_epi16(x, f);
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(0x80)), 8);
 }
@@ -1137,30 +1139,6 @@ int ceilOf(double v) {
     return t + (t < v);
 }
 
-// overPixels() and overCovered() for a gradient's pixels, every product inlined: the gradient's
-// sweep, one function of all its row loops, grows past the size within which the compiler inlines
-// mulRound() of its own accord, and a call for each eight pixels costs more than their arithmetic.
-[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i shadeMul(__m256i x, __m256i f) {
-    x = _mm256_mullo_epi16(x, f);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(0x80)), 8);
-}
-
-[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i shadeOverPixels(__m256i d, __m256i s) {
-    const __m256i zero = _mm256_setzero_si256(), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
-    const __m256i lo = shadeMul(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps));
-    const __m256i hi = shadeMul(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
-    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
-}
-
-[[gnu::always_inline]] inline VANTOREL_AVX2 __m256i shadeOverCovered(__m256i d, __m256i brushLo, __m256i brushHi, __m256i c) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i sLo = shadeMul(brushLo, spread<0, false>(c)), sHi = shadeMul(brushHi, spread<0, true>(c));
-    const __m256i s = _mm256_packus_epi16(sLo, sHi), keeps = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
-    const __m256i lo = shadeMul(_mm256_unpacklo_epi8(d, zero), spread<3, false>(keeps)),
-                  hi = shadeMul(_mm256_unpackhi_epi8(d, zero), spread<3, true>(keeps));
-    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), s);
-}
-
 // A gradient's colours for a row's pixels, eight at a time, from their places in its table in
 // fixed point, held to its ends as tableIndex() holds them. Where a row steps at most one entry
 // a pixel (`reach` 8) or two (16), eight pixels' entries lie within that many from the least of
@@ -1283,10 +1261,10 @@ template <class Shade>
             }
         }
     };
-    if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return shadeOverPixels(d, s); });
+    if (coverage == 255) return put([](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) { return overPixels(d, s); });
     const __m256i zero = _mm256_setzero_si256(), c = _mm256_set1_epi32(static_cast<int>(coverage));
     put([&](__m256i d, __m256i s) VANTOREL_AVX2 __attribute__((always_inline)) {
-        return shadeOverCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), c);
     });
 }
 
@@ -1295,7 +1273,7 @@ template <class Shade>
 struct ShadeBrush {
     [[gnu::always_inline]] VANTOREL_AVX2 __m256i over(__m256i d, __m256i coverage) {
         const __m256i s = shades.next(), zero = _mm256_setzero_si256();
-        return shadeOverCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverage);
+        return overCovered(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), coverage);
     }
     Shade shades;
 };
@@ -1588,7 +1566,7 @@ public:
         auto* at0 = reinterpret_cast<__m128i*>(pixels + x0);
         auto* at1 = reinterpret_cast<__m128i*>(pixels + x1);
         const __m256i s = shades.fours(x0, x1), zero = _mm256_setzero_si256();
-        const __m256i over = shadeOverCovered(_mm256_loadu2_m128i(at1, at0), _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
+        const __m256i over = overCovered(_mm256_loadu2_m128i(at1, at0), _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
                                          _mm256_and_si256(coverages, lanes));
         _mm256_storeu2_m128i(at1, at0, over);
         _mm_storeu_ps(row + x0, _mm_setzero_ps());
