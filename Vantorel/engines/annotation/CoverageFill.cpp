@@ -1427,9 +1427,10 @@ public:
         }
     }
 
-    // The rows of a gradient of one colour a row.
-    template <bool winding, class Rows>
-    VANTOREL_AVX2 void coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+    // Calls body(y, row's cells, its pixels, its bits, first touched cell, end) for each row with
+    // cells, and clears the row after, for the gradient's row loops.
+    template <class Body>
+    [[gnu::always_inline]] VANTOREL_AVX2 void eachRowAvx2(uint* origin, qsizetype line, const Body& body) {
         for (int y = 0; y < height_; ++y) {
             const int first = first_[y], last = last_[y];
             if (first > last) continue;
@@ -1437,6 +1438,18 @@ public:
             uint* pixels = origin + y * line;
             uint64_t* bits = touched_.data() + size_t(y) * words_;
             const int end = std::min(last + 1, width_);
+            body(y, row, pixels, bits, first, end);
+            // clearRow(), on the locals.
+            clearBits(bits, first, last);
+            if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
+        }
+    }
+
+    // The rows of a gradient of one colour a row.
+    template <bool winding, class Rows>
+    VANTOREL_AVX2 void coverFlatRowsAvx2(uint* origin, qsizetype line, const uint* table, const Rows& rows) {
+        eachRowAvx2(origin, line, [&](int y, float* row, uint* pixels, uint64_t* bits, int first, int end)
+                                      VANTOREL_AVX2 __attribute__((always_inline)) {
             const uint solid = table[tableIndex(rows(y).first)];
             const __m256i source = _mm256_set1_epi32(static_cast<int>(solid)),
                           colour = _mm256_unpacklo_epi8(source, _mm256_setzero_si256());
@@ -1445,22 +1458,14 @@ public:
                 [&](int x, int count, int room, int, float sum)
                     VANTOREL_AVX2 { return coverCellsAvx2(pixels + x, row + x, count, room, reach_ - x, sum, colour, winding); },
                 [&](int x, int to, uint coverage) VANTOREL_AVX2 { putRunAvx2(pixels + x, to - x, solid, source, coverage); });
-            // clearRow(), on the locals.
-            clearBits(bits, first, last);
-            if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
-        }
+        });
     }
 
     // The rows of a gradient whose colours step along them, `steps` their Shades from place 0.
     template <bool winding, int reach, class Rows>
     VANTOREL_AVX2 void coverSteppedRowsAvx2(uint* origin, qsizetype line, const Shades<reach> steps, const Rows& rows) {
-        for (int y = 0; y < height_; ++y) {
-            const int first = first_[y], last = last_[y];
-            if (first > last) continue;
-            float* row = cells_.data() + size_t(y) * stride_;
-            uint* pixels = origin + y * line;
-            uint64_t* bits = touched_.data() + size_t(y) * words_;
-            const int end = std::min(last + 1, width_);
+        eachRowAvx2(origin, line, [&](int y, float* row, uint* pixels, uint64_t* bits, int first, int end)
+                                      VANTOREL_AVX2 __attribute__((always_inline)) {
             const int fixed = rows(y).first;
             const bool ahead = y + kRowsAhead < height_;
             const auto put = [&](const auto shades) VANTOREL_AVX2 __attribute__((always_inline)) {
@@ -1502,10 +1507,7 @@ public:
             } else {
                 put(steps.template from<true>(fixed));
             }
-            // clearRow(), on the locals.
-            clearBits(bits, first, last);
-            if (last >= end) row[width_] = row[width_ + 1] = row[width_ + 2] = 0;
-        }
+        });
     }
 
     // A row of two stretches of at most eight cells each, the second the row's last, and the run
