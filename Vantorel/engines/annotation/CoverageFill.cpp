@@ -2480,22 +2480,17 @@ private:
 QRect pixelsUnder(const QRectF& r, const QRect& picture, int margin) {
     // Held within a pixel past the bounds first, a value's floor and ceiling are those of its
     // integer part, without the library's calls; a value not finite takes the low bound.
-    const auto below = [](double v, int low, int high) {
+    // The floor, or with `up` the ceiling.
+    const auto rounded = [](double v, int low, int high, bool up) {
         if (!std::isfinite(v)) return low;
         const double held = std::clamp(v, double(low) - 1, double(high) + 1);
         const int whole = static_cast<int>(held);
-        return std::clamp(whole - (held < whole), low, high);
+        return std::clamp(up ? whole + (held > whole) : whole - (held < whole), low, high);
     };
-    const auto above = [](double v, int low, int high) {
-        if (!std::isfinite(v)) return low;
-        const double held = std::clamp(v, double(low) - 1, double(high) + 1);
-        const int whole = static_cast<int>(held);
-        return std::clamp(whole + (held > whole), low, high);
-    };
-    const int left = below(r.left(), picture.left() + margin, picture.right() + 1 + margin) - margin;
-    const int top = below(r.top(), picture.top() + margin, picture.bottom() + 1 + margin) - margin;
-    const int right = above(r.right(), picture.left() - margin, picture.right() + 1 - margin) + margin;
-    const int bottom = above(r.bottom(), picture.top() - margin, picture.bottom() + 1 - margin) + margin;
+    const int left = rounded(r.left(), picture.left() + margin, picture.right() + 1 + margin, false) - margin;
+    const int top = rounded(r.top(), picture.top() + margin, picture.bottom() + 1 + margin, false) - margin;
+    const int right = rounded(r.right(), picture.left() - margin, picture.right() + 1 - margin, true) + margin;
+    const int bottom = rounded(r.bottom(), picture.top() - margin, picture.bottom() + 1 - margin, true) + margin;
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
