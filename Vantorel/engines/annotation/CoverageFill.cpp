@@ -1904,7 +1904,13 @@ private:
         EdgeBatch batch;
         const Doubles shift = {origin.x(), origin.y(), origin.x(), origin.y()};
         int count = 0, from = 0;
-        for (const int end : ends) {
+        for (const int subpathEnd : ends) {
+            // A closed subpath ends on its first point again: the edge back to it has no length and
+            // covers nothing, yet would take a lane of the batch. The edge before it is the
+            // subpath's last.
+            const bool closed = subpathEnd - from > 1 && points[from].x() == points[subpathEnd - 1].x() &&
+                                points[from].y() == points[subpathEnd - 1].y();
+            const int end = closed ? subpathEnd - 1 : subpathEnd;
             for (int i = from; i < end;) {
                 if (i + 4 < end && count + 4 <= kBatch) {
                     // Four edges whose ends lie within the subpath: two points a load, the same
@@ -1940,7 +1946,7 @@ private:
                     count = 0;
                 }
             }
-            from = end;
+            from = subpathEnd;
         }
         if (count) edgeBatch<avx2>(grid, batch, count);
     }

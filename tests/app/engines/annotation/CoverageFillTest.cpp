@@ -975,6 +975,65 @@ TEST(CoverageFill, EachPixelOfAPathOfManyShapesTakesItsShapesArea) {
     }
 }
 
+// A subpath is closed back to its first point whatever its last one: on the first point itself
+// (the edge back has no length), beside it in a row or a column (an upright or level edge back,
+// a side of the shape), a hair off it, or anywhere. Each pixel takes the area of its shape, one
+// shape after another in one path.
+TEST(CoverageFill, EachSubpathClosesBackToItsFirstPointWhereverItEnds) {
+    struct Loops {
+        ~Loops() { usePixelLoops(PixelLoops::widest); }
+    } restore;
+    constexpr int kSquare = 14, kAcross = 6, kDown = 5;
+    enum class End { onFirst, besideInAColumn, besideInARow, aHairOff, open };
+    std::mt19937 random(57);
+    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    for (const PixelLoops loops : {PixelLoops::widest, PixelLoops::scalar}) {
+        usePixelLoops(loops);
+        for (int picture = 0; picture < 40; ++picture) {
+            QPainterPath path;
+            std::vector<std::vector<QPointF>> shapes;
+            for (int square = 0; square < kAcross * kDown; ++square) {
+                const auto end = static_cast<End>(square % 5);
+                const QPointF centre((square % kAcross + 0.5) * kSquare, (square / kAcross + 0.5) * kSquare);
+                const double l = -uniform(0.2, 6), r = uniform(0.2, 6), t = -uniform(0.2, 6), b = uniform(0.2, 6);
+                const double in = uniform(0, 0.9);
+                // A trapezoid whose last corner lies in the first one's column (or its row) and
+                // the others leaning in; convex either way round.
+                std::vector<QPointF> corners = end == End::besideInARow
+                                                   ? std::vector<QPointF>{{l, t}, {l * in, b}, {r * in, b}, {r, t}}
+                                                   : std::vector<QPointF>{{l, t}, {r, t * in}, {r, b * in}, {l, b}};
+                // Mirrored, the other way round, the last corner still in the first one's column or row.
+                const double mirror = random() % 2 ? -1 : 1;
+                for (QPointF& p : corners) p = centre + QPointF(mirror * p.x(), p.y());
+                path.moveTo(corners[0]);
+                for (size_t k = 1; k < corners.size(); ++k) path.lineTo(corners[k]);
+                if (end == End::onFirst) path.lineTo(corners[0]);
+                if (end == End::aHairOff) path.lineTo(std::nextafter(corners[0].x(), 1e9), corners[0].y());
+                shapes.push_back(corners);
+            }
+            QImage image(kAcross * kSquare, kDown * kSquare, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(0.5 * uniform(-1, 1), 0.5 * uniform(-1, 1));
+                const QTransform placement = painter.transform();
+                for (auto& shape : shapes)
+                    for (QPointF& p : shape) p = placement.map(p);
+                fillShape(painter, path, QColor(Qt::white));
+            }
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const double area = areaInPixel(shapes[y / kSquare * kAcross + x / kSquare], x, y);
+                    const int expected = static_cast<int>(area * 255 + 0.5), ours = qAlpha(image.pixel(x, y));
+                    const int allowed = area < 1e-4 || area > 1 - 1e-4 ? 0 : 1;
+                    if (std::abs(ours - expected) > allowed)
+                        FAIL() << "picture " << picture << ": " << ours << " at " << x << ", " << y << " for " << expected;
+                }
+        }
+    }
+}
+
 // A frame keeps and drops outlines by the hundred: each one handed back must be that of the path
 // asked for, after more were kept than the budget holds and the oldest were dropped.
 TEST(CoverageFill, AKeptOutlineIsAlwaysThatOfThePathAskedFor) {
