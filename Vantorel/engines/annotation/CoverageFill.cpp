@@ -3176,10 +3176,15 @@ bool strokeWithin(QPainter& painter, const QPainterPath& path, const QPen& pen, 
     if (!scalarLoops()) {
         QRect cover;
         bool winding = false;
-        // The stroke's rows below the clip's are not walked: each row's coverage is worked out
-        // from the rows above it alone, the same as over the whole picture. (Rows above, or
-        // columns either side, would move where each edge's walk starts.)
-        const QImage above(image->constBits(), image->width(), window.bottom() + 1, image->bytesPerLine(), image->format());
+        // The stroke's rows below the clip's last lit one are not walked: each row's coverage is
+        // worked out from the rows above it alone, the same as over the whole picture. (Rows
+        // above, or columns either side, would move where each edge's walk starts.) A ring's
+        // window ends on a clear row, where a band's stroke is at its widest.
+        int below = window.bottom() + 1;
+        for (; below > window.top(); --below)
+            if (const auto [first, past] = clip.stretches[size_t(below - 1 - window.top())]; first < past) break;
+        if (below == window.top()) return true;
+        const QImage above(image->constBits(), image->width(), below, image->bytesPerLine(), image->format());
         Coverage* coverage = edgesOf(painter, above, path, &pen, cover, winding);
         if (!coverage) return true;
         // The stroke's cells and the stretches between them, cut to the clip's window: a few
