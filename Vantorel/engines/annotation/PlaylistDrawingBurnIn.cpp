@@ -40,7 +40,8 @@ const std::string& spriteKey(const Annotation& a, const QPainter& painter, doubl
     AnnotationDataText::appendKey(key, a); // the stored data, then the row's own columns
     const size_t length = key.size() - sizeof(size_t);
     std::memcpy(key.data(), &length, sizeof(length));
-    appendBytes(key, a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
+    // The kind too: a ring and a box on the same corners store the same data.
+    appendBytes(key, a.kind(), a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
     const QTransform w = painter.worldTransform();
     appendBytes(key, w.m11(), w.m12(), w.m13(), w.m21(), w.m22(), w.m23(), w.m31(), w.m32(), w.m33(),
                 painter.opacity(), static_cast<int>(painter.renderHints()));
