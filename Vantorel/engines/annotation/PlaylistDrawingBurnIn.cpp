@@ -25,9 +25,13 @@ constexpr double kSpriteReachPerWidth = 4;
 constexpr double kSpriteReach = 16;
 
 // Appends values to a key as their bytes: two keys are alike only where every value is, and
-// spelling numbers out would cost more than the lookup the key serves.
+// spelling numbers out would cost more than the lookup the key serves. Gathered first and
+// appended in one go: a still drawing's key is written every frame.
 template <typename... Values> void appendBytes(std::string& key, const Values&... values) {
-    (key.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+    char bytes[(sizeof(Values) + ...)];
+    char* to = bytes;
+    ((std::memcpy(to, &values, sizeof(values)), to += sizeof(values)), ...);
+    key.append(bytes, sizeof(bytes));
 }
 
 // Everything the drawing's own picture depends on at this frame: its data, how far it has moved
