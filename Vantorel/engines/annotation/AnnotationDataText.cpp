@@ -123,6 +123,23 @@ public:
     }
     JsonWriter& points(const std::vector<QPointF>& list) {
         openList();
+        if (numbersAsBytes_ && !list.empty()) {
+            // Each point with the comma before it, all at once: a freehand stroke holds hundreds.
+            point(list.front());
+            constexpr size_t kPointBytes = 30;
+            char bytes[] = {',', '{', '"', 'x', '"', ':', kNumberMark, 0, 0, 0, 0, 0, 0, 0, 0, ',', '"', 'y', '"', ':', kNumberMark, 0, 0, 0, 0, 0, 0, 0, 0, '}'};
+            static_assert(sizeof bytes == kPointBytes);
+            const size_t at = out_.size();
+            out_.resize(at + kPointBytes * (list.size() - 1));
+            char* to = out_.data() + at;
+            for (size_t i = 1; i < list.size(); ++i, to += kPointBytes) {
+                const double x = list[i].x(), y = list[i].y();
+                std::memcpy(bytes + 7, &x, sizeof x);
+                std::memcpy(bytes + 21, &y, sizeof y);
+                std::memcpy(to, bytes, kPointBytes);
+            }
+            return closeList();
+        }
         for (const QPointF& p : list) element().point(p);
         return closeList();
     }
@@ -166,10 +183,11 @@ void writeKeyframe(JsonWriter& w, const Keyframe& k, bool withIdAndPlayers) {
 }
 
 void writeShared(JsonWriter& w, const Annotation& a) {
-    std::optional<CourtCalibration> calibration;
+    // Read in place: a drawing's key is written every frame.
+    const CourtCalibration* calibration = nullptr;
     const json* unread = nullptr;
     if (const MeasurableAnnotation* m = a.measurable()) {
-        calibration = m->calibration();
+        if (m->calibration()) calibration = &*m->calibration();
         if (m->unreadCalibration()) unread = &*m->unreadCalibration();
     }
     w.key("_shared").open();

@@ -53,12 +53,12 @@ void DrawingSpriteCache::clear() {
 }
 
 void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
-                              const QRectF& bounds, const std::function<void(QPainter&)>& paint) {
+                              const QRectF& bounds, Paint paint) {
     draw(painter, drawingId, key, [&bounds] { return bounds; }, paint);
 }
 
 void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, const std::string& key,
-                              const std::function<QRectF()>& bounds, const std::function<void(QPainter&)>& paint) {
+                              Borrowed<QRectF()> bounds, Paint paint) {
     // Pictures are put down pixel for pixel: a painter at another pixel density, clipped or
     // compositing otherwise draws directly.
     const QPaintDevice* device = painter.device();
@@ -109,8 +109,7 @@ void DrawingSpriteCache::draw(QPainter& painter, const std::string& drawingId, c
     seen->keyOfSprite = order_.begin()->serial;
 }
 
-bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint,
-                                Sprite& sprite) const {
+bool DrawingSpriteCache::render(QPainter& painter, const QRectF& bounds, Paint paint, Sprite& sprite) const {
     const QRect device(0, 0, painter.device()->width(), painter.device()->height());
     const QTransform world = painter.worldTransform();
     const QRect around = world.mapRect(bounds).toAlignedRect();

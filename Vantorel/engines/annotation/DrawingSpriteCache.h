@@ -3,11 +3,13 @@
 #include "engines/annotation/LitPixels.h"
 
 #include <cstdint>
-#include <functional>
 #include <list>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -31,6 +33,26 @@ namespace vantorel {
 // with the pixels the painter gives them. One per surface; not for two threads at once.
 class DrawingSpriteCache {
 public:
+    // A callable borrowed for one call: a still drawing is put down every frame, and a
+    // std::function holding its drawing's lambda would take an allocation each time.
+    template <typename Signature> class Borrowed;
+    template <typename Result, typename... Args> class Borrowed<Result(Args...)> {
+    public:
+        template <typename F>
+            requires std::is_invocable_r_v<Result, F&, Args...> && (!std::is_same_v<std::remove_cvref_t<F>, Borrowed>)
+        Borrowed(F&& f) // implicit, as a std::function's is
+            : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+              call_([](void* c, Args... args) -> Result {
+                  return (*static_cast<std::remove_reference_t<F>*>(c))(std::forward<Args>(args)...);
+              }) {}
+        Result operator()(Args... args) const { return call_(callable_, std::forward<Args>(args)...); }
+
+    private:
+        void* callable_;
+        Result (*call_)(void*, Args...);
+    };
+    using Paint = Borrowed<void(QPainter&)>;
+
     static constexpr qsizetype kDefaultBudgetBytes = 96 * 1024 * 1024;
     explicit DrawingSpriteCache(qsizetype budgetBytes = kDefaultBudgetBytes) : budget_(budgetBytes) {}
 
@@ -38,11 +60,10 @@ public:
     // of `key` where there is one. `bounds` holds most of what `paint` covers, in the same
     // coordinates; a picture grows until nothing touches its rim. `drawingId` tells one
     // drawing's successive keys apart.
-    void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const QRectF& bounds,
-              const std::function<void(QPainter&)>& paint);
+    void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const QRectF& bounds, Paint paint);
     // The same, with the bounds worked out only where a picture is made: most draws put one down.
-    void draw(QPainter& painter, const std::string& drawingId, const std::string& key, const std::function<QRectF()>& bounds,
-              const std::function<void(QPainter&)>& paint);
+    void draw(QPainter& painter, const std::string& drawingId, const std::string& key, Borrowed<QRectF()> bounds,
+              Paint paint);
     // Whether the drawing is put where it was put the frame before (`place`, its painter's
     // transform). One placed otherwise is moving: it is drawn directly and needs no key.
     bool placedAsBefore(const std::string& drawingId, const QTransform& place);
@@ -77,7 +98,7 @@ private:
         std::string key; // empty unless keyed
     };
     static void putDown(QPainter& painter, const Sprite& sprite);
-    bool render(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint, Sprite& sprite) const;
+    bool render(QPainter& painter, const QRectF& bounds, Paint paint, Sprite& sprite) const;
     bool makeRoom(qsizetype bytes);
     void keep(Sprite sprite);
     Seen& seen(const std::string& drawingId);

@@ -25,9 +25,13 @@ constexpr double kSpriteReachPerWidth = 4;
 constexpr double kSpriteReach = 16;
 
 // Appends values to a key as their bytes: two keys are alike only where every value is, and
-// spelling numbers out would cost more than the lookup the key serves.
+// spelling numbers out would cost more than the lookup the key serves. Gathered first and
+// appended in one go: a still drawing's key is written every frame.
 template <typename... Values> void appendBytes(std::string& key, const Values&... values) {
-    (key.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+    char bytes[(sizeof(Values) + ...)];
+    char* to = bytes;
+    ((std::memcpy(to, &values, sizeof(values)), to += sizeof(values)), ...);
+    key.append(bytes, sizeof(bytes));
 }
 
 // Everything the drawing's own picture depends on at this frame: its data, how far it has moved
@@ -40,7 +44,8 @@ const std::string& spriteKey(const Annotation& a, const QPainter& painter, doubl
     AnnotationDataText::appendKey(key, a); // the stored data, then the row's own columns
     const size_t length = key.size() - sizeof(size_t);
     std::memcpy(key.data(), &length, sizeof(length));
-    appendBytes(key, a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
+    // The kind too: a ring and a box on the same corners store the same data.
+    appendBytes(key, a.kind(), a.color.rgba64(), a.strokeWidth, a.opacity, a.startTimeMs, a.endTimeMs);
     const QTransform w = painter.worldTransform();
     appendBytes(key, w.m11(), w.m12(), w.m13(), w.m21(), w.m22(), w.m23(), w.m31(), w.m32(), w.m33(),
                 painter.opacity(), static_cast<int>(painter.renderHints()));

@@ -400,6 +400,33 @@ TEST(RendererReferenceSprites, AChangeBetweenFramesNeverShowsAKeptPicture) {
     EXPECT_LE(worstDifference(frameAt(&sprites), first), kPictureRounding);
 }
 
+// Drawings of two kinds whose stored data read alike (a ring and a box on the same corners, a
+// highlight and a spotlight on the same centre) each show their own picture, never the other's.
+TEST(RendererReferenceSprites, KindsAlikeInTheirDataNeverShareAPicture) {
+    const auto twin = [](int i) {
+        AnnotationCommon c = look(1);
+        c.id = "00000000-0000-4000-8000-00000000010" + std::to_string(i);
+        return c;
+    };
+    const std::vector<QPointF> corners = RectangleAnnotation::cornersFrom({60, 60}, {260, 200});
+    std::vector<std::pair<const char*, Drawings>> pairs(2);
+    pairs[0].first = "circle and rectangle";
+    pairs[0].second.push_back(std::make_unique<CircleAnnotation>(twin(0), corners));
+    pairs[0].second.push_back(std::make_unique<RectangleAnnotation>(twin(1), corners));
+    pairs[1].first = "highlight and spotlight";
+    pairs[1].second.push_back(std::make_unique<HighlightAnnotation>(twin(2), QPointF(300, 200), 80));
+    pairs[1].second.push_back(std::make_unique<SpotlightAnnotation>(twin(3), QPointF(300, 200), 80));
+    for (const auto& [what, drawings] : pairs) {
+        const QImage expected = onPlainPicture(pointers(drawings), frameOf(kClockMs));
+        DrawingSpriteCache sprites;
+        for (int frame = 1; frame <= 3; ++frame)
+            EXPECT_LE(worstDifference(onPlainPicture(pointers(drawings), frameOf(kClockMs), &sprites), expected),
+                      kPictureRounding)
+                << what << ", frame " << frame;
+        EXPECT_EQ(sprites.pictureCount(), 2u) << what;
+    }
+}
+
 // A drawing that moves by itself is one picture before its span and one after it, kept and put
 // down there, and drawn anew at every frame between: a run, a curve drawn on, and a run on its
 // cut-out frame that goes on past the drawing's own end.
