@@ -1241,9 +1241,18 @@ template <class Shade>
         const bool whole = count >= 8;
         auto* last = reinterpret_cast<__m256i*>(target + count - (whole ? 8 : 0));
         const __m256i lastPixels = whole ? _mm256_loadu_si256(last) : _mm256_setzero_si256();
-        for (; i + 8 <= count; i += 8) {
+        // Sixteen a turn, both blocks' colours looked up before either is blended, so that the
+        // second's lookup overlaps the first's arithmetic.
+        for (; i + 16 <= count; i += 16) {
+            auto* pixels = reinterpret_cast<__m256i*>(target + i);
+            const __m256i first = shades.next(), second = shades.next();
+            _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), first));
+            _mm256_storeu_si256(pixels + 1, blend(_mm256_loadu_si256(pixels + 1), second));
+        }
+        if (i + 8 <= count) {
             auto* pixels = reinterpret_cast<__m256i*>(target + i);
             _mm256_storeu_si256(pixels, blend(_mm256_loadu_si256(pixels), shades.next()));
+            i += 8;
         }
         if (i < count && whole) {
             shades.skip(count - 8 - i);
