@@ -774,10 +774,26 @@ VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize&
             run, flats, from, p.skip, p.count,
             [&](int at, const uint* source, int n) VANTOREL_AVX2 { overPixelsAvx2(pixels + (start + at), source, n); },
             [&](int at, uint value, int n) VANTOREL_AVX2 {
+                uint* target = pixels + (start + at);
                 // A clear flat leaves what lies beneath, an opaque one covers it.
                 if (value == 0) return;
-                if (qAlpha(value) == 255) std::fill_n(pixels + (start + at), n, value);
-                else blendRunAvx2(pixels + (start + at), n, value, qAlpha(~value));
+                if (qAlpha(value) == 255) {
+                    std::fill_n(target, n, value);
+                    return;
+                }
+                // Fewer than eight only where the picture's side cuts the flat.
+                if (n < 8) return blendRunAvx2(target, n, value, qAlpha(~value));
+                // blendRunAvx2's loop, here for the few dozen pixels most flats hold.
+                const __m256i factor = _mm256_set1_epi16(static_cast<short>(qAlpha(~value))),
+                              solid = _mm256_set1_epi32(static_cast<int>(value));
+                auto* last = reinterpret_cast<__m256i*>(target + n - 8);
+                const __m256i lastPixels = _mm256_loadu_si256(last);
+                int i = 0;
+                for (; i + 8 <= n; i += 8) {
+                    auto* eight = reinterpret_cast<__m256i*>(target + i);
+                    _mm256_storeu_si256(eight, overSolid(_mm256_loadu_si256(eight), factor, solid));
+                }
+                if (i < n) _mm256_storeu_si256(last, overSolid(lastPixels, factor, solid));
             });
         flats += run.flats;
     }

@@ -38,27 +38,24 @@ struct LitPixels {
     // The pixels of the part of `run` from `skip` on, `count` of them, a piece at a time, with
     // `flats` and `from` where the run's flats and other pixels start: lit(at, pixels, n) for
     // pixels kept as they are, flat(at, value, n) for a flat's, `at` counted from the run's start.
-    // Where the next run's pixels start.
+    // Where the next run's pixels start. Always inlined, with one call of each, for the pixel
+    // loops' own lit and flat to be inlined in turn.
     template <class Lit, class FlatPut>
-    static const QRgb* pieces(const Run& run, const Flat* flats, const QRgb* from, int skip, int count, const Lit& lit,
-                              const FlatPut& flat) {
+    [[gnu::always_inline]] static inline const QRgb* pieces(const Run& run, const Flat* flats, const QRgb* from, int skip,
+                                                            int count, const Lit& lit, const FlatPut& flat) {
         const int end = skip + count;
-        int at = 0;
-        const auto pixelsTo = [&](int to) {
-            const int a = std::max(at, skip), b = std::min(to, end);
-            if (a < b) lit(a, from + (a - at), b - a);
+        for (int k = 0, at = 0;; ++k) {
+            const int to = k < run.flats ? flats[k].at : run.length;
+            if (const int a = std::max(at, skip), b = std::min(to, end); a < b) lit(a, from + (a - at), b - a);
             from += to - at;
-        };
-        for (const Flat* f = flats; f != flats + run.flats; ++f) {
-            pixelsTo(f->at);
-            const int a = std::max(f->at, skip), b = std::min(f->at + f->length, end);
-            if (a < b) flat(a, f->value, b - a);
-            at = f->at + f->length;
+            if (k == run.flats) return from;
+            const Flat& f = flats[k];
+            if (const int a = std::max(f.at, skip), b = std::min(f.at + f.length, end); a < b) flat(a, f.value, b - a);
+            at = f.at + f.length;
         }
-        pixelsTo(run.length);
-        return from;
     }
-    // Calls pieces(run, its pieces' flats, its other pixels) for each run in order.
+    // Calls put(run, its flats, its other pixels) for each run in order, which gives back where
+    // the next run's pixels start.
     template <class Put> void forEachRunOfPieces(const Put& put) const {
         const QRgb* from = pixels.data();
         const Flat* flat = flats.data();
