@@ -775,12 +775,8 @@ VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize&
             [&](int at, const uint* source, int n) VANTOREL_AVX2 { overPixelsAvx2(pixels + (start + at), source, n); },
             [&](int at, uint value, int n) VANTOREL_AVX2 {
                 uint* target = pixels + (start + at);
-                // A clear flat leaves what lies beneath, an opaque one covers it.
+                // A clear flat leaves what lies beneath.
                 if (value == 0) return;
-                if (qAlpha(value) == 255) {
-                    std::fill_n(target, n, value);
-                    return;
-                }
                 // Fewer than eight only where the picture's side cuts the flat.
                 if (n < 8) return blendRunAvx2(target, n, value, qAlpha(~value));
                 // blendRunAvx2's loop, here for the few dozen pixels most flats hold.

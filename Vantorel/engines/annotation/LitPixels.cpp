@@ -69,7 +69,9 @@ int flatsOf(const QRgb* row, const uint64_t* same, int from, int end, std::vecto
         const int stop = nextBitWhere(same, x, end, false);
         x = nextBitWhere(same, stop + 1, end, true);
         if (start > kept && start - kept < kPixelsBetweenFlats) start = kept + kPixelsBetweenFlats;
-        if (stop - start < kFlatPixels) continue;
+        // An opaque stretch goes down as a copy, with no read of what lies beneath: kept as pixels,
+        // it spares a marker's bands (mostly opaque) the making of flats that save little.
+        if (stop - start < kFlatPixels || qAlpha(row[start]) == 255) continue;
         flats.push_back({start - from, stop - start, row[start]});
         kept = stop;
     }

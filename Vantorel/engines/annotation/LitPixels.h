@@ -12,14 +12,14 @@ namespace vantorel {
 // A picture kept without its clear pixels: the runs of each row that hold lit pixels, one after
 // another. Clear gaps a few pixels long stay within a run: a clear pixel put down leaves what lies
 // beneath as it was, and a run costs more to put down than a few pixels. Long stretches of one
-// pixel (a shape's tinted inside, a thick stroke's middle) are kept as that pixel and a length: put
-// down as one colour, they need none of the picture's pixels read.
+// pixel not opaque (a shape's tinted inside) are kept as that pixel and a length: put down as one
+// colour, they need none of the picture's pixels read.
 struct LitPixels {
     struct Run {
         int x = 0, y = 0, length = 0; // from the picture's top left
         int flats = 0;                // how many of its stretches are kept as flats
     };
-    // A stretch of a run whose pixels are all `value`, from `at` pixels into the run.
+    // A stretch of a run whose pixels are all `value` (not opaque), from `at` pixels into the run.
     struct Flat {
         int at = 0, length = 0;
         QRgb value = 0;

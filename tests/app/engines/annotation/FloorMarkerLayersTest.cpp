@@ -298,9 +298,9 @@ TEST(FloorMarkerLayers, AKeptPictureHoldsItsLitPixelsInRunsThatJoinShortGaps) {
     }
 }
 
-// Long stretches of one pixel are kept as flats of at least 32, with the pixels kept as they are
-// between them and the run's ends at least eight or none, and put down as the pixels themselves
-// would be in every pixel loop, placed whole on the picture or cut by its sides.
+// Long stretches of one pixel not opaque are kept as flats of at least 32, with the pixels kept
+// as they are between them and the run's ends at least eight or none, and put down as the pixels
+// themselves would be in every pixel loop, placed whole on the picture or cut by its sides.
 TEST(FloorMarkerLayers, AKeptPictureHoldsLongStretchesOfOnePixelAsFlatsPutDownAsThePixels) {
     struct Case {
         const char* what;
@@ -311,7 +311,7 @@ TEST(FloorMarkerLayers, AKeptPictureHoldsLongStretchesOfOnePixelAsFlatsPutDownAs
     const QRgb tint = qPremultiply(qRgba(40, 200, 90, 51)), opaque = qRgba(200, 30, 30, 255);
     const std::vector<Case> cases = {
         {"a long tinted stretch", tint, {{10, 100}}, 100},
-        {"an opaque one", opaque, {{10, 100}}, 100},
+        {"an opaque one, kept as pixels", opaque, {{10, 100}}, 0},
         {"one short of a flat", tint, {{10, 31}}, 0},
         {"just a flat", tint, {{10, 32}}, 32},
         {"close to the run's start and end", tint, {{3, 100}}, 90},
@@ -443,14 +443,12 @@ TEST(FloorMarkerLayers, ThreadsDrawingAtOnceShareTheKeptPictures) {
 TEST(FloorMarkerLayers, AFullStoreKeepsWhatItHasAndUnusedPicturesGo) {
     FloorMarkerPictures::forget();
     const QSize big(1700, 720);
-    const QRectF box(10, 10, 1650, 680); // its ring covers about 2 MB of pixels
-    // Each step's stroke a hair wider than the last, for as many pictures as steps: the ring's
-    // inside is kept as flats, in few enough bytes for all of its looks to fit.
+    const QRectF box(10, 10, 1650, 680); // its ring's pixels take about 2 MB: some fit in 32 MB
     const auto draw = [&](int step) {
         QImage picture = blank(big);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawFloorMarkerLayer(painter, box, kStroke + step / 1024.0, FloorMarkerShape::ring, true, kColour, step * kStep, 1);
+        drawFloorMarkerLayer(painter, box, kStroke, FloorMarkerShape::ring, true, kColour, step * kStep, 1);
         return picture;
     };
     // Steps are drawn until one is not kept; the pictures kept are then drawn first, before any
