@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <emmintrin.h>
@@ -40,22 +39,23 @@ void litBits(const QRgb* row, int w, uint64_t* bits) {
         if (row[x] != 0) bits[x / 64] |= uint64_t(1) << (x % 64);
 }
 
-// A row's pixels alike the one before them as bits, as litBits keeps them: a flat is a long
-// stretch of set bits, found a word at a time.
-void sameBits(const QRgb* row, int w, uint64_t* bits) {
-    std::fill_n(bits, size_t(w + 63) / 64, 0);
+// Which of a row's pixels from `from` to `end` are alike the one before them, as bits kept as
+// litBits keeps them: a flat is a long stretch of set bits, found a word at a time. Only a long
+// run's own pixels are compared, sixteen at a time.
+void sameBits(const QRgb* row, int from, int end, uint64_t* bits) {
+    std::fill(bits + from / 64, bits + (end + 63) / 64, 0);
     const auto same = [&](int x) {
         return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 1)));
     };
-    int x = 1;
-    for (; x < std::min(w, 16); ++x)
-        if (row[x] == row[x - 1]) bits[0] |= uint64_t(1) << x;
-    for (; x + 16 <= w; x += 16) {
+    int x = from + 1;
+    for (; x < end && x % 16 != 0; ++x)
+        if (row[x] == row[x - 1]) bits[x / 64] |= uint64_t(1) << (x % 64);
+    for (; x + 16 <= end; x += 16) {
         const __m128i low = _mm_packs_epi32(same(x), same(x + 4)), high = _mm_packs_epi32(same(x + 8), same(x + 12));
         bits[x / 64] |= static_cast<uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)) & 0xffff) << (x % 64);
     }
-    for (; x < w; ++x)
+    for (; x < end; ++x)
         if (row[x] == row[x - 1]) bits[x / 64] |= uint64_t(1) << (x % 64);
 }
 
@@ -101,7 +101,6 @@ LitPixels LitPixels::of(const QImage& image, QSize size) {
     for (int y = 0; y < size.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         litBits(row, w, bits.data());
-        bool sameFound = false;
         for (int from = nextBitWhere(bits.data(), 0, w, true); from < w;) {
             // A run ends where a gap of more clear pixels than the joined ones follows, or the row.
             int end = nextBitWhere(bits.data(), from, w, false), next = nextBitWhere(bits.data(), end, w, true);
@@ -111,7 +110,7 @@ LitPixels LitPixels::of(const QImage& image, QSize size) {
             }
             int held = 0;
             if (end - from >= kFlatPixels) {
-                if (!std::exchange(sameFound, true)) sameBits(row, w, same.data());
+                sameBits(row, from, end, same.data());
                 held = flatsOf(row, same.data(), from, end, flats);
             }
             found.push_back({from, y, end - from, held});
