@@ -16,9 +16,12 @@ constexpr int kJoinedClearGap = 16;
 // The fewest pixels of one value kept as a flat: a shorter one saves less than the extra piece
 // costs to put down.
 constexpr int kFlatPixels = 32;
-// The fewest pixels kept as they are between flats, or between a flat and its run's end: eight
-// are put down at once, and a part of eight needs masked loads and stores.
-constexpr int kPixelsBetweenFlats = 8;
+// Pixels kept as they are between flats, or between a flat and its run's end, come in whole
+// eights: eight are put down at once, a part of eight needs masked loads and stores, and a
+// stretch of eights and a part takes one eight more.
+constexpr int kPixelsAtOnce = 8;
+
+int wholeEights(int pixels) { return (pixels + kPixelsAtOnce - 1) / kPixelsAtOnce * kPixelsAtOnce; }
 
 // A row's lit pixels as bits, pixel x at bit x % 64 of word x / 64: found sixteen pixels at a
 // time, then the runs are read off the bits a word at a time instead of pixel by pixel.
@@ -68,17 +71,17 @@ int flatsOf(const QRgb* row, const uint64_t* same, int from, int end, std::vecto
         int start = x - 1;
         const int stop = nextBitWhere(same, x, end, false);
         x = nextBitWhere(same, stop + 1, end, true);
-        if (start > kept && start - kept < kPixelsBetweenFlats) start = kept + kPixelsBetweenFlats;
+        if (start > kept) start = kept + wholeEights(start - kept);
         // An opaque stretch goes down as a copy, with no read of what lies beneath: kept as pixels,
         // it spares a marker's bands (mostly opaque) the making of flats that save little.
         if (stop - start < kFlatPixels || qAlpha(row[start]) == 255) continue;
         flats.push_back({start - from, stop - start, row[start]});
         kept = stop;
     }
-    // A last flat ends far enough from the run's end, or gives way to pixels kept as they are.
-    if (flats.size() > first && end > kept && end - kept < kPixelsBetweenFlats) {
+    // A last flat ends whole eights from the run's end, or gives way to pixels kept as they are.
+    if (flats.size() > first && end > kept) {
         LitPixels::Flat& last = flats.back();
-        last.length = end - kPixelsBetweenFlats - from - last.at;
+        last.length = end - wholeEights(end - kept) - from - last.at;
         if (last.length < kFlatPixels) flats.pop_back();
     }
     return int(flats.size() - first);
