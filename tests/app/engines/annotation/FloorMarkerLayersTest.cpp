@@ -298,6 +298,76 @@ TEST(FloorMarkerLayers, AKeptPictureHoldsItsLitPixelsInRunsThatJoinShortGaps) {
     }
 }
 
+// Long stretches of one pixel not opaque are kept as flats of at least 32, with the pixels kept
+// as they are between them and the run's ends in whole eights, and put down as the pixels
+// themselves would be in every pixel loop, placed whole on the picture or cut by its sides.
+TEST(FloorMarkerLayers, AKeptPictureHoldsLongStretchesOfOnePixelAsFlatsPutDownAsThePixels) {
+    struct Case {
+        const char* what;
+        QRgb value;
+        std::vector<std::pair<int, int>> flat; // stretches of row 0 in `value` (from, length)
+        int kept;                              // of them, the fewest pixels kept as flats (7 fewer at each end)
+    };
+    const QRgb tint = qPremultiply(qRgba(40, 200, 90, 51)), opaque = qRgba(200, 30, 30, 255);
+    const std::vector<Case> cases = {
+        {"a long tinted stretch", tint, {{10, 100}}, 86},
+        {"an opaque one, kept as pixels", opaque, {{10, 100}}, 0},
+        {"one short of a flat", tint, {{10, 31}}, 0},
+        {"just a flat, on whole eights", tint, {{8, 32}}, 32},
+        {"close to the run's start and end", tint, {{3, 100}}, 86},
+        {"two apart by a few pixels", tint, {{10, 60}, {73, 60}}, 92},
+        {"two of different pixels side by side", tint, {{10, 60}, {70, 60}}, 46},
+    };
+    std::mt19937 random(5);
+    const auto randomPixel = [&] {
+        return qPremultiply(qRgba(int(random() % 256), int(random() % 256), int(random() % 256), int(1 + random() % 255)));
+    };
+    for (const Case& c : cases) {
+        QImage image = blank(QSize(150, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 136; ++x) image.setPixel(x, y, randomPixel());
+        for (size_t k = 0; k < c.flat.size(); ++k)
+            for (int x = c.flat[k].first; x < c.flat[k].first + c.flat[k].second; ++x)
+                image.setPixel(x, 0, k == 1 && c.flat[1].first == 70 ? opaque : c.value);
+        const LitPixels lit = LitPixels::of(image, image.size());
+        ASSERT_EQ(lit.image(), image) << c.what;
+        int kept = 0;
+        size_t flat = 0;
+        for (const LitPixels::Run& run : lit.runs) {
+            int after = 0; // where the last flat ended
+            for (int k = 0; k < run.flats; ++k, ++flat) {
+                const LitPixels::Flat& f = lit.flats[flat];
+                EXPECT_GE(f.length, 32) << c.what;
+                EXPECT_EQ((f.at - after) % 8, 0) << c.what << ", pixels before a flat";
+                for (int x = run.x + f.at; x < run.x + f.at + f.length; ++x) EXPECT_EQ(image.pixel(x, run.y), f.value) << c.what;
+                kept += f.length;
+                after = f.at + f.length;
+            }
+            EXPECT_EQ((run.length - after) % 8, after == 0 ? run.length % 8 : 0) << c.what << ", pixels after a flat";
+        }
+        EXPECT_EQ(flat, lit.flats.size()) << c.what;
+        EXPECT_GE(kept, c.kept) << c.what;
+        EXPECT_EQ(lit.pixels.size() + size_t(kept), size_t(136 * 2)) << c.what;
+        for (const PixelLoops loops : {PixelLoops::scalar, PixelLoops::sse2, PixelLoops::avx2, PixelLoops::widest}) {
+            usePixelLoops(loops);
+            for (const QPoint origin : {QPoint(3, 1), QPoint(-25, 0), QPoint(70, 1)}) {
+                QImage picture = blank(QSize(160, 3));
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 160; ++x) picture.setPixel(x, y, randomPixel());
+                QImage expected = picture;
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 150; ++x)
+                        if (QRect(QPoint(0, 0), picture.size()).contains(origin + QPoint(x, y)))
+                            expected.setPixel(origin + QPoint(x, y),
+                                              pixelOver(expected.pixel(origin + QPoint(x, y)), image.pixel(x, y), 255));
+                blendLitPixels(reinterpret_cast<uint*>(picture.bits()), picture.bytesPerLine() / 4, picture.size(), origin, lit);
+                EXPECT_EQ(picture, expected) << c.what << ", pixel loops " << static_cast<int>(loops) << ", at " << origin.x();
+            }
+        }
+        usePixelLoops(PixelLoops::widest);
+    }
+}
+
 // Each step shows: the picture of one step is never that of the next, nor of a step half a look
 // away.
 TEST(FloorMarkerLayers, NeighbouringStepsShowApart) {
