@@ -864,6 +864,22 @@ double areaInPixel(std::vector<QPointF> polygon, int x, int y) {
     return std::abs(twice) / 2;
 }
 
+// Whether each pixel of `image`, squares `square` pixels wide holding `shapes` in order, `across`
+// a row, is white at the area of it its shape covers: exactly where a pixel is wholly in or out,
+// one step either way at an edge.
+::testing::AssertionResult coversItsArea(const QImage& image, const std::vector<std::vector<QPointF>>& shapes, int square,
+                                         int across) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double area = areaInPixel(shapes[size_t(y / square * across + x / square)], x, y);
+            const int expected = static_cast<int>(area * 255 + 0.5), ours = qAlpha(image.pixel(x, y));
+            const int allowed = area < 1e-4 || area > 1 - 1e-4 ? 0 : 1;
+            if (std::abs(ours - expected) > allowed)
+                return ::testing::AssertionFailure() << ours << " at " << x << ", " << y << " for " << expected;
+        }
+    return ::testing::AssertionSuccess();
+}
+
 // Each pixel of a shape takes the shape's area in it, rounded, whatever its edges' slopes: edges
 // within a cell a row and across several, short ones of a row or two and long ones of many,
 // either way round, cut by the picture's sides; and the pixels no edge crosses exactly. Shapes
@@ -963,14 +979,7 @@ TEST(CoverageFill, EachPixelOfAPathOfManyShapesTakesItsShapesArea) {
                 painter.setRenderHint(QPainter::Antialiasing);
                 fillShape(painter, path, QColor(Qt::white));
             }
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const double area = areaInPixel(shapes[y / kSquare * kAcross + x / kSquare], x, y);
-                    const int expected = static_cast<int>(area * 255 + 0.5), ours = qAlpha(image.pixel(x, y));
-                    const int allowed = area < 1e-4 || area > 1 - 1e-4 ? 0 : 1;
-                    if (std::abs(ours - expected) > allowed)
-                        FAIL() << "picture " << picture << ": " << ours << " at " << x << ", " << y << " for " << expected;
-                }
+            ASSERT_TRUE(coversItsArea(image, shapes, kSquare, kAcross)) << "picture " << picture;
         }
     }
 }
@@ -1022,14 +1031,7 @@ TEST(CoverageFill, EachSubpathClosesBackToItsFirstPointWhereverItEnds) {
                     for (QPointF& p : shape) p = placement.map(p);
                 fillShape(painter, path, QColor(Qt::white));
             }
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const double area = areaInPixel(shapes[y / kSquare * kAcross + x / kSquare], x, y);
-                    const int expected = static_cast<int>(area * 255 + 0.5), ours = qAlpha(image.pixel(x, y));
-                    const int allowed = area < 1e-4 || area > 1 - 1e-4 ? 0 : 1;
-                    if (std::abs(ours - expected) > allowed)
-                        FAIL() << "picture " << picture << ": " << ours << " at " << x << ", " << y << " for " << expected;
-                }
+            ASSERT_TRUE(coversItsArea(image, shapes, kSquare, kAcross)) << "picture " << picture;
         }
     }
 }
