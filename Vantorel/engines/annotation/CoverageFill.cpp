@@ -750,7 +750,6 @@ constexpr int kPixelsAhead = 128;
 VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize& size, const QPoint& origin, const LitPixels& lit) {
     const uint* from = lit.pixels.data();
     const LitPixels::Run* runs = lit.runs.data();
-    const LitPixels::Flat* flats = lit.flats.data();
     const size_t count = lit.runs.size();
     // Addresses only: a run off the picture fetches nothing there is no need for, and no fault.
     const uintptr_t topLeft = reinterpret_cast<uintptr_t>(pixels) + uintptr_t((origin.y() * line + origin.x()) * 4);
@@ -761,37 +760,9 @@ VANTOREL_AVX2 void blendLitPixelsAvx2(uint* pixels, qsizetype line, const QSize&
             for (uintptr_t a = at & ~uintptr_t(63); a < at + uintptr_t(std::min(ahead.length, kPixelsAhead) * 4); a += 64)
                 __builtin_prefetch(reinterpret_cast<const void*>(a));
         }
-        const LitPixels::Run& run = runs[i];
-        const LitPixels::Placed p = LitPixels::placed(run, origin, size, line);
-        if (run.flats == 0) {
-            if (p.count > 0) overPixelsAvx2(pixels + p.at, from + p.skip, p.count);
-            from += run.length;
-            continue;
-        }
-        // Counted from where the run's first pixel lies, on the picture or not.
-        const qsizetype start = p.at - p.skip;
-        from = LitPixels::pieces(
-            run, flats, from, p.skip, p.count,
-            [&](int at, const uint* source, int n) VANTOREL_AVX2 { overPixelsAvx2(pixels + (start + at), source, n); },
-            [&](int at, uint value, int n) VANTOREL_AVX2 {
-                uint* target = pixels + (start + at);
-                // A clear flat leaves what lies beneath.
-                if (value == 0) return;
-                // Fewer than eight only where the picture's side cuts the flat.
-                if (n < 8) return blendRunAvx2(target, n, value, qAlpha(~value));
-                // blendRunAvx2's loop, here for the few dozen pixels most flats hold.
-                const __m256i factor = _mm256_set1_epi16(static_cast<short>(qAlpha(~value))),
-                              solid = _mm256_set1_epi32(static_cast<int>(value));
-                auto* last = reinterpret_cast<__m256i*>(target + n - 8);
-                const __m256i lastPixels = _mm256_loadu_si256(last);
-                int i = 0;
-                for (; i + 8 <= n; i += 8) {
-                    auto* eight = reinterpret_cast<__m256i*>(target + i);
-                    _mm256_storeu_si256(eight, overSolid(_mm256_loadu_si256(eight), factor, solid));
-                }
-                if (i < n) _mm256_storeu_si256(last, overSolid(lastPixels, factor, solid));
-            });
-        flats += run.flats;
+        if (const LitPixels::Placed p = LitPixels::placed(runs[i], origin, size, line); p.count > 0)
+            overPixelsAvx2(pixels + p.at, from + p.skip, p.count);
+        from += runs[i].length;
     }
 }
 
@@ -802,14 +773,9 @@ void blendLitPixels(uint* pixels, qsizetype line, const QSize& size, const QPoin
         freshRegisters();
         return blendLitPixelsAvx2(pixels, line, size, origin, lit);
     }
-    lit.forEachRunOfPieces([&](const LitPixels::Run& run, const LitPixels::Flat* flats, const QRgb* from) {
-        const LitPixels::Placed p = LitPixels::placed(run, origin, size, line);
-        const qsizetype start = p.at - p.skip;
-        return LitPixels::pieces(
-            run, flats, from, p.skip, p.count, [&](int at, const QRgb* source, int n) { blendPixels(pixels + (start + at), source, n); },
-            [&](int at, QRgb value, int n) {
-                if (value != 0) blendSolid(pixels + (start + at), n, value);
-            });
+    lit.forEachRun([&](const LitPixels::Run& run, const QRgb* from) {
+        if (const LitPixels::Placed p = LitPixels::placed(run, origin, size, line); p.count > 0)
+            blendPixels(pixels + p.at, from + p.skip, p.count);
     });
 }
 

@@ -180,10 +180,9 @@ ScratchLayer& scratchLayer(QSize pixels, qreal ratio) {
 }
 
 // Puts rows of a layer on the painter's picture over `device` at the painter's opacity times
-// `opacity`, with the pixels drawImage gives there: runs(put, flat) calls put(y, x, pixels, count)
-// for each stretch of the layer's rows to put down and flat(y, x, value, count) for each stretch
-// of one pixel. With `taking`, the pixels are cleared as they are put down. False where only the
-// painter can.
+// `opacity`, with the pixels drawImage gives there: runs(put) calls put(y, x, pixels, count) for
+// each stretch of the layer's rows to put down. With `taking`, the pixels are cleared as they are
+// put down. False where only the painter can.
 template <bool taking = false, class Runs>
 bool composite(QPainter& painter, const QRect& device, double opacity, const Runs& runs) {
     QPaintDevice* target = painter.device();
@@ -198,17 +197,13 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
     // The raster engine's opacity in 256ths, rounded down, and its blend's alpha from it.
     const int opacity256 = static_cast<int>(std::clamp(painter.opacity() * opacity, 0.0, 1.0) * 256);
     if (opacity256 == 0) {
-        if constexpr (taking) runs([](int, int, uint* source, int count) { std::fill_n(source, count, 0u); }, nullptr);
+        if constexpr (taking) runs([](int, int, uint* source, int count) { std::fill_n(source, count, 0u); });
         return true;
     }
     const uint alpha = static_cast<uint>(opacity256 * 255) >> 8;
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(image->constBits()));
     const qsizetype line = image->bytesPerLine() / 4;
     const int height = image->height();
-    // A stretch of one pixel is put down as that colour, faded as the blend fades each pixel.
-    const auto flat = [&](int y, int x, uint value, int count) {
-        if (value != 0) blendSolid(pixels + (device.top() + y) * line + device.left() + x, count, opacity256 < 256 ? pixelOver(0, value, alpha) : value);
-    };
     runs([&](int y, int x, auto* source, int count) {
         uint* row = pixels + (device.top() + y) * line + device.left() + x;
         if constexpr (taking) {
@@ -223,7 +218,7 @@ bool composite(QPainter& painter, const QRect& device, double opacity, const Run
             if (opacity256 >= 256) blendPixels(row, source, count);
             else blendPixelsFaded(row, source, count, alpha);
         }
-    }, flat);
+    });
     return true;
 }
 
@@ -232,18 +227,14 @@ bool compositeTaking(QPainter& painter, const QRect& device, QImage& layer, doub
     // The painter's pixels are written in place, as the raster engine writes them.
     auto* pixels = reinterpret_cast<uint*>(const_cast<uchar*>(layer.constBits()));
     const qsizetype line = layer.bytesPerLine() / 4;
-    return composite<true>(painter, device, opacity, [&](const auto& put, const auto&) {
+    return composite<true>(painter, device, opacity, [&](const auto& put) {
         for (int y = 0; y < device.height(); ++y) put(y, 0, pixels + y * line, device.width());
     });
 }
 
 bool composite(QPainter& painter, const QRect& device, const LitPixels& layer, double opacity) {
-    return composite(painter, device, opacity, [&](const auto& put, const auto& flat) {
-        layer.forEachRunOfPieces([&](const LitPixels::Run& run, const LitPixels::Flat* flats, const QRgb* from) {
-            return LitPixels::pieces(
-                run, flats, from, 0, run.length, [&](int at, const QRgb* p, int n) { put(run.y, run.x + at, p, n); },
-                [&](int at, QRgb value, int n) { flat(run.y, run.x + at, value, n); });
-        });
+    return composite(painter, device, opacity, [&](const auto& put) {
+        layer.forEachRun([&](const LitPixels::Run& run, const QRgb* from) { put(run.y, run.x, from, run.length); });
     });
 }
 

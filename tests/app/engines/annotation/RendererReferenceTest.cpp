@@ -553,12 +553,9 @@ TEST(RendererReferenceSprites, APictureLetGoForRoomIsNeverPutDownAgain) {
     Annotation& kept = *drawings[0];
     Annotation& other = *drawings[2];
     const auto frameOfOne = [&](Annotation& a, DrawingSpriteCache* sprites) { return onPlainPicture({&a}, frameOf(kClockMs), sprites); };
-    DrawingSpriteCache roomy, roomyForKept;
+    DrawingSpriteCache roomy;
     for (int frame = 0; frame < 3; ++frame) frameOfOne(other, &roomy);
-    for (int frame = 0; frame < 3; ++frame) frameOfOne(kept, &roomyForKept);
-    // Room for one picture of either (their flats may keep them in sizes a little apart).
-    DrawingSpriteCache sprites(std::max(roomy.bytes(), roomyForKept.bytes()) + 64);
-    ASSERT_LT(std::max(roomy.bytes(), roomyForKept.bytes()) + 64, roomy.bytes() + roomyForKept.bytes());
+    DrawingSpriteCache sprites(roomy.bytes() + 64); // room for one picture of either
     for (int frame = 0; frame < 3; ++frame) frameOfOne(kept, &sprites);
     ASSERT_EQ(sprites.pictureCount(), 1u);
     // The other, long enough for the first picture to be let go, then in a new colour: pictured
