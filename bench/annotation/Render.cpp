@@ -70,6 +70,13 @@ std::unique_ptr<Annotation> plain(int i, std::mt19937& random) {
     }
 }
 
+// Moves the drawing by keyframes, as a coach moves a drawing along with play: drawn anew each frame.
+void moveByKeyframes(Annotation& d) {
+    d.keyframes = {Keyframe{"a", 0, {QPointF(900, 500), 1, 0, 1, std::nullopt}},
+                   Keyframe{"b", 1000, {QPointF(1000, 520), 1.1, 10, 0.7, std::nullopt}},
+                   Keyframe{"c", 2000, {QPointF(950, 600), 0.9, -5, 1, std::nullopt}}};
+}
+
 Scene scene(int count, int floorMarked, int spotlights, int lenses) {
     std::mt19937 random(42);
     std::uniform_real_distribution<double> x(100, 1800), y(100, 980);
@@ -91,12 +98,7 @@ Scene scene(int count, int floorMarked, int spotlights, int lenses) {
     for (int i = 0; i < lenses; ++i)
         drawings.push_back(std::make_unique<MagnifierAnnotation>(next(), QPointF(x(random), y(random)), 120, 2));
     for (int i = static_cast<int>(drawings.size()); i < count; ++i) drawings.push_back(plain(i, random));
-    for (size_t i = 0; i < drawings.size(); i += 2) {
-        auto& d = *drawings[i];
-        d.keyframes = {Keyframe{"a", 0, {QPointF(900, 500), 1, 0, 1, std::nullopt}},
-                       Keyframe{"b", 1000, {QPointF(1000, 520), 1.1, 10, 0.7, std::nullopt}},
-                       Keyframe{"c", 2000, {QPointF(950, 600), 0.9, -5, 1, std::nullopt}}};
-    }
+    for (size_t i = 0; i < drawings.size(); i += 2) moveByKeyframes(*drawings[i]);
     return drawings;
 }
 
@@ -197,7 +199,9 @@ void TwoHundredDrawingsHalfSizeDirect(benchmark::State& state) {
 }
 BENCHMARK(TwoHundredDrawingsHalfSizeDirect)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Fifty drawings of one kind (the kinds in stored order), to see which kind costs what.
+// Fifty drawings of one kind (the kinds in stored order), to see which kind costs what: drawn
+// directly, through a surface that keeps still ones, or moving by keyframes through a surface (as
+// half the drawings of the scenes above).
 void FiftyOfOneKind(benchmark::State& state) {
     std::mt19937 random(7);
     Scene all = scene(16 * 12 + 32, 0, 0, 0);
@@ -221,12 +225,14 @@ void FiftyOfOneKind(benchmark::State& state) {
             break;
         default: d = plain(i, random);
         }
-        if (d->kind() == kind) drawings.push_back(std::move(d));
+        if (d->kind() != kind) continue;
+        if (state.range(1) == 2) moveByKeyframes(*d);
+        drawings.push_back(std::move(d));
     }
     state.SetLabel(std::string(typeName(kind)));
     renderFrames(state, drawings, {1920, 1080}, state.range(1) ? Path::surface : Path::direct);
 }
-BENCHMARK(FiftyOfOneKind)->MeasureProcessCPUTime()->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(FiftyOfOneKind)->MeasureProcessCPUTime()->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vantorel
