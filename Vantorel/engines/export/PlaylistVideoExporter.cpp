@@ -135,7 +135,7 @@ std::string phase(const char* key) { return AppLanguage::utf8(key); }
 bool isComposed(const PlaylistVideoExporter::Segment& segment) { return segment.drawings || segment.voiceOver; }
 
 void exportItemFiles(const std::vector<PlaylistVideoExporter::Segment>& segments,
-                     const PlaylistVideoExportChoices& choices, Size renderSize, const std::filesystem::path& folder,
+                     const PlaylistVideoExportChoices& choices, const std::filesystem::path& folder,
                      const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
     std::filesystem::create_directories(folder);
     const bool mov = usesMovContainer(choices.quality);
@@ -223,7 +223,7 @@ std::vector<std::string> PlaylistVideoExporter::exportItems(const std::vector<Vi
     if (!choices.mergeIntoSingle) {
         std::filesystem::path folder = destination;
         folder.replace_extension();
-        exportItemFiles(segments, choices, render, folder, progress, cancellation);
+        exportItemFiles(segments, choices, folder, progress, cancellation);
         return missingVoiceNotes;
     }
     const bool burnIn = std::ranges::any_of(segments, isComposed);
