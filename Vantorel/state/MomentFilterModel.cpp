@@ -11,6 +11,11 @@
 #include "services/Tips.h"
 
 namespace vantorel {
+namespace {
+
+constexpr size_t kLayersAhead = 8;
+
+} // namespace
 
 const std::string& shownLayerValue(const Layer& layer) {
     return layer.value && !layer.value->empty() ? *layer.value : layer.layerType;
@@ -81,6 +86,15 @@ MomentFilterModel::Applied MomentFilterModel::work(const std::set<FilterKey>& re
     std::vector<size_t> seenBy(isReference.size(), SIZE_MAX); // the moment that last matched each chip
     for (size_t m = 0; m < moments.size(); ++m) {
         const Moment& moment = moments[m];
+        // Each moment's layers lie in a block of their own, wherever the game's load put it: the
+        // layers a few moments on are fetched while this one's are looked up.
+        if (m + kLayersAhead < moments.size())
+            for (const Layer& layer : moments[m + kLayersAhead].layers) {
+                // The value and the flag after it may lie in two lines.
+                const auto* value = reinterpret_cast<const char*>(&layer.value);
+                __builtin_prefetch(value);
+                __builtin_prefetch(value + sizeof layer.value - 1);
+            }
         int referencesMatched = 0;
         bool unionMatched = false;
         const auto matched = [&](int chip) {
