@@ -17,26 +17,22 @@
 
 namespace vantorel {
 
-namespace {
-
-// The answer of one save panel, given once: by the user, or as none when the manager goes first.
-struct PanelAnswer {
-    std::mutex mutex;
-    bool answered = false;
-    std::promise<std::optional<std::filesystem::path>> promise;
-
-    void give(std::optional<std::filesystem::path> location) {
-        std::lock_guard lock(mutex);
-        if (answered) return;
-        answered = true;
-        promise.set_value(std::move(location));
-    }
-};
-
-} // namespace
-
 // One accepted job: its thread, its cancellation, and the save panel it may be waiting for.
 struct ExportManager::Task {
+    // The answer of one save panel, given once: by the user, or as none when the manager goes first.
+    struct PanelAnswer {
+        std::mutex mutex;
+        bool answered = false;
+        std::promise<std::optional<std::filesystem::path>> promise;
+
+        void give(std::optional<std::filesystem::path> location) {
+            std::lock_guard lock(mutex);
+            if (answered) return;
+            answered = true;
+            promise.set_value(std::move(location));
+        }
+    };
+
     std::shared_ptr<TaskCancellation> cancellation = std::make_shared<TaskCancellation>();
     std::thread thread;
     std::source_location begun;
@@ -232,7 +228,7 @@ std::shared_ptr<TaskCancellation> ExportManager::cancellation() const {
 std::filesystem::path ExportManager::chooseSaveLocation(const ExportSaveRequest& request) {
     Task* task = currentTask;
     if (!task || !savePresenter) throw ExportError::cancelled();
-    auto panel = std::make_shared<PanelAnswer>();
+    auto panel = std::make_shared<Task::PanelAnswer>();
     auto answer = panel->promise.get_future();
     task->setPendingPanel(panel);
     onMain([panel, request] {
