@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -92,6 +93,9 @@ double flatteningScale(double scale, bool dashed) {
     if (near) return std::exp2(std::ceil(std::log2(scale) * 4) / 4);
     return powers[size_t(4 * octave + quarter + 4 * kOctaves)];
 }
+
+// The points past a long polyline's kept outline that are stroked anew, at most twice as many.
+constexpr int kRestroked = 4;
 
 // One multiply a value and a full mix at the end: keys are compared whole on a hit, so the hash
 // need only spread them over the table.
@@ -279,7 +283,8 @@ public:
         // Round dashes along straight edges: the stroke is kept as it is and only flattened anew as
         // the drawing grows or shrinks.
         else if (dashed && straight && curvedOutline) flatten(keptStroke(path, *pen, *p), at, entry->outline);
-        else flatten(strokeOf(path, *pen, scale, dashesAtScale), at, entry->outline);
+        else if (!straight || dashed || !joinedOutline(path, *pen, *p, at, entry->outline))
+            flatten(strokeOf(path, *pen, scale, dashesAtScale), at, entry->outline);
         return keep(entry, hash).outline;
     }
 
@@ -293,6 +298,79 @@ private:
         Entry* entry = Entry::make(strokeKey_);
         entry->stroke = strokeOf(path, pen, 0, false);
         return keep(entry, hash).stroke;
+    }
+
+    // The outline of a solid pen's stroke of a long polyline with round caps and joins, p0 … pn,
+    // from the kept outline of p0 … pk and that of p(k-1) … pn: the first's end cap at pk gives way
+    // to what the second draws from pk's join on, point for point as the outline of the whole, as
+    // the painter's stroker strokes a segment from the joins at its ends alone. False where a
+    // stroke is not laid out so, or the line is too short to gain by it.
+    bool joinedOutline(const QPainterPath& path, const QPen& pen, const PenValues& values, double at, FlatOutline& out) {
+        const int n = path.elementCount();
+        const int k = (n - 1 - kRestroked) / kRestroked * kRestroked; // the kept outline's last point
+        bool chain = values.cap == Qt::RoundCap && values.join == Qt::RoundJoin && k >= kRestroked && at > 0;
+        for (int i = 1; chain && i < n; ++i) chain = path.elementAt(i).isLineTo();
+        // A line that ends where it began, or nearly, the stroker may close: joined, not capped.
+        if (!chain || QLineF(path.elementAt(0), path.elementAt(n - 1)).length() <= values.width) return false;
+        const auto polyline = [&path](int from, int to) {
+            QPainterPath part(path.elementAt(from));
+            for (int i = from + 1; i <= to; ++i) part.lineTo(path.elementAt(i));
+            return part;
+        };
+        // The head's outline is kept as any stroke's outline is.
+        const QPainterPath head = polyline(0, k);
+        makeKey(headKey_, head, &values);
+        setScales(headKey_, &values, at, 0);
+        const uint64_t hash = headKey_.hash();
+        const Entry* kept = find(headKey_, hash);
+        if (!kept) {
+            Entry* entry = Entry::make(headKey_);
+            flatten(strokeOf(head, pen, 0, false), at, entry->outline);
+            kept = &keep(entry, hash);
+        }
+        const QPainterPath tail = strokeOf(polyline(k - 1, n - 1), pen, 0, false);
+        flatten(tail, at, tailOutline_);
+        return joined(kept->outline, tail, tailOutline_, at * kFlattening, out);
+    }
+
+    // The tail's stroke (`flat` its outline flattened `f` times finer) sets out along the head's
+    // last segment and reaches pk where the head's turns into its end cap; past the cap the head's
+    // goes back from where the tail's comes back after its join at pk, on the other side.
+    static bool joined(const FlatOutline& head, const QPainterPath& tail, const FlatOutline& flat, double f, FlatOutline& out) {
+        const int tails = tail.elementCount();
+        if (head.ends.size() != 1 || flat.ends.size() != 1 || flat.points.size() < 8 || tails < 12 || !tail.elementAt(1).isLineTo())
+            return false;
+        // The tail's stroke ends on its start cap: the curves past the line back along its first
+        // segment, and maybe the line closing it.
+        int back = tails - 1;
+        if (tail.elementAt(back).isLineTo()) --back;
+        while (back > 2 && tail.elementAt(back).type != QPainterPath::LineToElement) --back;
+        if (back <= 3 || (!tail.elementAt(back - 1).isLineTo() && tail.elementAt(back - 1).type != QPainterPath::CurveToDataElement))
+            return false;
+        // Points as flattening places them.
+        const QTransform finer = QTransform::fromScale(f, f);
+        const auto placed = [&](int i) {
+            const QPointF p = finer.map(QPointF(tail.elementAt(i).x, tail.elementAt(i).y));
+            return QPointF(p.x() / f, p.y() / f);
+        };
+        const QPointF comeBack = placed(back - 1), goBack = placed(back);
+        const std::vector<QPointF>& h = head.points;
+        const std::vector<QPointF>& t = flat.points;
+        size_t capFrom = 1;
+        while (capFrom < h.size() && !(h[capFrom] == t[1] && h[capFrom - 1] == t[0])) ++capFrom;
+        size_t capPast = capFrom + 2;
+        while (capPast < h.size() && !(h[capPast] == goBack && h[capPast - 1] == comeBack)) ++capPast;
+        size_t tailBack = t.size() - 2;
+        while (tailBack > 2 && !(t[tailBack] == comeBack && t[tailBack + 1] == goBack)) --tailBack;
+        if (capPast >= h.size() || tailBack <= 2) return false;
+        out.points.clear();
+        out.points.reserve(capFrom + 1 + (tailBack - 1) + (h.size() - capPast));
+        out.points.insert(out.points.end(), h.begin(), h.begin() + long(capFrom) + 1);
+        out.points.insert(out.points.end(), t.begin() + 2, t.begin() + long(tailBack) + 1);
+        out.points.insert(out.points.end(), h.begin() + long(capPast), h.end());
+        out.ends.assign(1, static_cast<int>(out.points.size()));
+        out.winding = head.winding;
+        return true;
     }
 
     Entry* find(const OutlineKey& key, uint64_t hash) {
@@ -413,7 +491,8 @@ private:
         Entry::destroy(entry);
     }
 
-    OutlineKey key_, strokeKey_;
+    OutlineKey key_, strokeKey_, headKey_;
+    FlatOutline tailOutline_;
     Entry* newest_ = nullptr;
     Entry* oldest_ = nullptr;
     Index index_;

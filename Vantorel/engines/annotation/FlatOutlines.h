@@ -24,7 +24,9 @@ struct FlatOutline {
 // again. Curves are flattened at the scale rounded up to a quarter octave (never coarser than the
 // painter); a dashed pen's stroke at the scale itself, and its dashes along curves are measured
 // there, as the painter measures them (along straight edges they fall alike at any scale).
-// The answer holds until the next call on the thread.
+// The answer holds until the next call on the thread. A long polyline stroked with round caps
+// and joins is joined from the kept outline of its points but the last few and the outline of
+// those, so that a line that grows, or whose end moves, is stroked anew over a few points only.
 const FlatOutline& flatOutline(const QPainterPath& path, const QPen* pen, double scale);
 
 } // namespace vantorel

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -1132,6 +1134,91 @@ TEST(CoverageFill, CurvesAreFlattenedAtTheQuarterOctaveAtOrAboveTheScale) {
             const QPolygonF flat = ring.toSubpathPolygons(QTransform::fromScale(f, f)).front();
             for (const QPointF& p : flat) expected.emplace_back(p.x() / f, p.y() / f);
             ASSERT_EQ(flatOutline(ring, nullptr, scale).points, expected) << k << "/4 octaves, " << bits << " bits off";
+        }
+}
+
+// The painter's stroke of points from … to of a route, with round caps and joins.
+QPainterPath roundStroke(const std::vector<QPointF>& route, size_t from, size_t to, double width) {
+    QPainterPath path(route[from]);
+    for (size_t i = from + 1; i <= to; ++i) path.lineTo(route[i]);
+    QPainterPathStroker stroker(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    stroker.setCurveThreshold(1 / width);
+    return stroker.createStroke(path);
+}
+
+// Routes as players run them: smooth curves, sharp turns, doubling back, straight runs, points
+// repeated; and a loop that ends where it began.
+std::vector<QPointF> aRoute(std::mt19937& random, int kind, size_t count) {
+    if (kind == 4) {
+        std::vector<QPointF> loop;
+        for (size_t i = 0; i < count; ++i) {
+            const double a = 6.283185307179586 * double(i) / double(count - 1);
+            loop.emplace_back(400 + 60 * std::cos(a), 300 + 40 * std::sin(a));
+        }
+        loop.back() = loop.front();
+        return loop;
+    }
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<QPointF> route{{400, 300}};
+    double heading = unit(random) * 6.3;
+    for (size_t i = 1; i < count; ++i) {
+        heading += kind == 0 ? 0.2 * (unit(random) - 0.5) : kind == 1 ? 3.2 * (unit(random) - 0.5) : kind == 2 ? 3.1 : 0;
+        const double length = kind == 3 ? 8 : 2 + 20 * unit(random);
+        route.push_back(route.back() + length * QPointF(std::cos(heading), std::sin(heading)));
+        if (kind == 1 && i % 5 == 0) route.push_back(route.back());
+    }
+    return route;
+}
+
+// The outline of the painter's stroke of a whole line, flattened as finely as the painter
+// flattens at `scale`, a power of two.
+std::vector<QPointF> wholeOutline(const std::vector<QPointF>& line, double width, double scale) {
+    const double f = 2 * scale; // twice as fine as QPainterPath's own
+    std::vector<QPointF> points;
+    for (const QPolygonF& flat : roundStroke(line, 0, line.size() - 1, width).toSubpathPolygons(QTransform::fromScale(f, f)))
+        for (const QPointF& p : flat) points.emplace_back(p.x() / f, p.y() / f);
+    return points;
+}
+
+QPainterPath polylineThrough(const std::vector<QPointF>& line) {
+    QPainterPath path(line.front());
+    for (size_t i = 1; i < line.size(); ++i) path.lineTo(line[i]);
+    return path;
+}
+
+// A long line stroked with round caps and joins is joined from the kept outline of its first
+// points and an outline of the rest: point for point the outline of the painter's stroke of the
+// whole, for every kind of route, width and scale, whether its first points were kept or not.
+TEST(CoverageFill, AJoinedOutlineIsThatOfThePaintersStrokeOfTheWholeLine) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<QPointF> route = aRoute(random, round % 5, 6 + round % 30);
+        const double width = 0.5 + 12 * unit(random), scale = round % 3 == 0 ? 2 : 1;
+        const QPen pen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        // Once with its first points' outline kept by a shorter line before, once without.
+        for (const size_t before : {route.size() - 1, route.size()}) {
+            const std::vector<QPointF> shorter(route.begin(), route.begin() + long(before));
+            if (shorter.size() >= 2) flatOutline(polylineThrough(shorter), &pen, scale);
+            ASSERT_EQ(flatOutline(polylineThrough(route), &pen, scale).points, wholeOutline(route, width, scale))
+                << "round " << round << ", " << route.size() << " points";
+        }
+    }
+}
+
+// A line that grows a point at a time and whose end moves, as a player's run is drawn, has at
+// each step the outline of the painter's stroke of the whole line.
+TEST(CoverageFill, AGrowingLinesOutlineIsItsWholeStrokesAtEveryStep) {
+    std::mt19937 random(5);
+    const std::vector<QPointF> route = aRoute(random, 0, 40);
+    const double width = 4;
+    const QPen pen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (size_t last = 1; last < route.size(); ++last)
+        for (const double along : {0.3, 1.0}) {
+            std::vector<QPointF> line(route.begin(), route.begin() + long(last) + 1);
+            line.back() = route[last - 1] + along * (route[last] - route[last - 1]);
+            ASSERT_EQ(flatOutline(polylineThrough(line), &pen, 1).points, wholeOutline(line, width, 1))
+                << last << " points, " << along << " along";
         }
 }
 
