@@ -46,13 +46,15 @@ QPainterPath strokeOf(const QPainterPath& path, const QPen& pen, double scale, b
     return stroker.createStroke(flat);
 }
 
+// How many times finer than QPainterPath's own flattening flatten() flattens the path at `scale`.
+double fineness(const QPainterPath& path, double scale) { return curved(path) && scale > 0 ? scale * kFlattening : 1; }
+
 void flatten(const QPainterPath& path, double scale, FlatOutline& out) {
     out.points.clear();
     out.ends.clear();
     out.winding = path.fillRule() == Qt::WindingFill;
     if (path.elementCount() == 0) return;
-    const bool fine = curved(path) && scale > 0;
-    const double f = fine ? scale * kFlattening : 1;
+    const double f = fineness(path, scale);
     const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(f, f));
     // Sized once: grown point by point, a new outline's points were copied over again and again.
     size_t count = 0;
@@ -330,7 +332,7 @@ private:
         }
         const QPainterPath tail = strokeOf(polyline(k - 1, n - 1), pen, 0, false);
         flatten(tail, at, tailOutline_);
-        return joined(kept->outline, tail, tailOutline_, at * kFlattening, out);
+        return joined(kept->outline, tail, tailOutline_, fineness(tail, at), out);
     }
 
     // The tail's stroke (`flat` its outline flattened `f` times finer) sets out along the head's
