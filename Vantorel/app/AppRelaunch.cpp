@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSettings>
 
 #include "app/AppDelegate.h"
+#include "app/RelaunchWindows.h"
 #include "app/ShellLog.h"
 
 namespace vantorel {
@@ -15,8 +17,12 @@ std::function<qint64()> AppRelaunch::waitedProcessId = [] { return QCoreApplicat
 void AppRelaunch::quitAndReopen() {
     isRequested = true;
     ShellLog::log(DiagnosticSeverity::info, "relaunch: asking to quit");
+    // Noted before the windows close, so that the next start opens them again where they were.
+    QSettings settings;
+    RelaunchWindows::store(RelaunchWindows::openNow(), settings);
     if (AppDelegate::requestQuit()) return;
     ShellLog::log(DiagnosticSeverity::info, "relaunch: terminate returned \u2014 the quit did not go ahead");
+    RelaunchWindows::forget(settings);
     isRequested = false;
 }
 

@@ -14,6 +14,7 @@
 #include "app/LiveCaptureHooks.h"
 #include "app/OutsideClickFocus.h"
 #include "app/ShellLog.h"
+#include "app/RelaunchWindows.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
 #include "app/ContentView.h"
@@ -250,6 +251,14 @@ void Application::showWelcome() {
 }
 
 WelcomeWindow* Application::welcomeWindow() const { return windows_->welcome(); }
+
+void Application::reopenAfterRelaunch() {
+    QSettings settings;
+    const auto entries = RelaunchWindows::take(settings);
+    if (entries.empty()) return;
+    RelaunchWindows::reopen(entries, *windows_);
+    windows_->dismissWelcome();
+}
 
 void Application::openFromOutside(const QStringList& items) {
     if (items.isEmpty()) {

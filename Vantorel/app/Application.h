@@ -45,6 +45,8 @@ public:
     // Runs the start-up steps; once per process for the steps that say so.
     void launch(const LaunchSteps& steps = LaunchSteps::standard());
     void showWelcome();
+    // After a relaunch: the analyses that were open, each on its screen, in place of the Welcome window.
+    void reopenAfterRelaunch();
     WelcomeWindow* welcomeWindow() const;
     WindowManager& windows() const { return *windows_; }
 

@@ -26,6 +26,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &vantorel::SingleInstance::filesReceived,
                      [&app](const QStringList& files) { app.openFromOutside(files); });
     app.showWelcome();
+    app.reopenAfterRelaunch();
     vantorel::AppDelegate::didFinishLaunching(!items.isEmpty());
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, [] { vantorel::AppDelegate::willTerminate(); });
     return qtApp.exec();

@@ -96,4 +96,17 @@ inline QString localized(const char* key, const std::vector<FormatArgument>& arg
     return arguments.empty() ? AppLanguage::string(key) : AppLanguage::string(key, std::nullopt, arguments);
 }
 
+// The key of a count's number form: `one` for exactly 1, `other` for every other count, 0
+// included. Both are catalogue keys, so each language words its own singular and plural.
+inline const char* countedKey(long long count, const char* one, const char* other) { return count == 1 ? one : other; }
+
+// A text whose first placeholder is `count`, in the number form the count takes; `more` fills
+// the placeholders after it.
+inline QString localizedCount(long long count, const char* one, const char* other,
+                              const std::vector<FormatArgument>& more = {}) {
+    std::vector<FormatArgument> arguments{count};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return AppLanguage::string(countedKey(count, one, other), std::nullopt, arguments);
+}
+
 } // namespace vantorel

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "records/Localized.h"
 #include "services/AppLanguage.h"
 #include "ui/CustomCheckbox.h"
 #include "ui/ScaledFont.h"
@@ -197,12 +196,14 @@ QString optionLabel(const QString& key, const std::optional<std::vector<QString>
 
 // ---- The settings window's tabs ----
 
-QString l10n(const char* key) { return QString::fromStdString(Localized::string(key)); }
+// The application's catalogues first (they fall back to the core's), so that a settings text
+// kept beside its screen's other texts is found too.
+QString l10n(const char* key) { return AppLanguage::string(key); }
 
 QString l10nf(const char* key, const std::vector<QString>& arguments) {
-    std::vector<std::string> args;
-    for (const auto& a : arguments) args.push_back(a.toStdString());
-    return QString::fromStdString(Localized::formatted(key, Localized::currentLocale(), args));
+    std::vector<FormatArgument> args;
+    for (const auto& a : arguments) args.emplace_back(a.toStdString());
+    return AppLanguage::string(key, std::nullopt, args);
 }
 
 QString css(const QColor& color) { return color.name(QColor::HexArgb); }

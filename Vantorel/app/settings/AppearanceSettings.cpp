@@ -82,7 +82,7 @@ void AppearanceSettings::rebuild() {
     const bool systemLight = palette().color(QPalette::Window).lightness() > 128;
     const bool isLight = mode == "light" || (mode == "auto" && systemLight);
     if (mode == "auto") {
-        QLabel* note = SettingsRows::text(l10nf("Auto follows the desktop appearance — currently %@", {isLight ? "Light" : "Dark"}), 11,
+        QLabel* note = SettingsRows::text(l10nf("Auto follows the desktop appearance — currently %@", {isLight ? l10n("Light") : l10n("Dark")}), 11,
                                           QFont::Normal, p.tertiaryText);
         note->setContentsMargins(14, 0, 14, 0);
         theme->addWidget(note);

@@ -11,6 +11,7 @@
 #include "app/settings/PerformanceSettings.h"
 #include "ui/SettingsRows.h"
 #include "ui/ThemeColors.h"
+#include "ui/ThemeManager.h"
 #include "keys/ShortcutStore.h"
 #include "services/SettingsManager.h"
 #include "ui/ScaledFont.h"
@@ -32,9 +33,6 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     setModal(true);
     setFixedSize(kWidth, kHeight);
     setObjectName("settingsWindow");
-    setStyleSheet(QString("QDialog#settingsWindow { background: %1; } QScrollArea, QWidget#settingsColumn { background: %2; }"
-                          "QComboBox { color: %3; background: %4; border-radius: 5px; padding: 4px 8px; }")
-                      .arg(css(p.primaryBackground), css(p.secondaryBackground), css(p.primaryText), css(p.surfaceBackground)));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -42,15 +40,14 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
 
     auto* header = new QWidget;
     header->setObjectName("settingsHeader");
-    header->setStyleSheet(QString("QWidget#settingsHeader { background: %1; }").arg(css(p.secondaryBackground)));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 16, 24, 16);
-    headerRow->addWidget(SettingsRows::text(l10n("Settings"), 20, QFont::DemiBold, p.primaryText), 1);
+    title_ = SettingsRows::text(l10n("Settings"), 20, QFont::DemiBold, p.primaryText);
+    headerRow->addWidget(title_, 1);
     QPushButton* close = SettingsRows::plainButton("×", p.surfaceBackground, p.tertiaryText);
     close->setObjectName("closeSettings");
     close->setFixedSize(28, 28);
-    close->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 0; font-size: 16px; }")
-                             .arg(css(p.surfaceBackground), css(p.tertiaryText)));
+    close_ = close;
     close->setAccessibleName(l10n("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     headerRow->addWidget(close);
@@ -62,7 +59,6 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     auto* sidebar = new QWidget;
     sidebar->setFixedWidth(200);
     sidebar->setObjectName("settingsSidebar");
-    sidebar->setStyleSheet(QString("QWidget#settingsSidebar { background: %1; }").arg(css(p.tertiaryBackground)));
     auto* tabs = new QVBoxLayout(sidebar);
     tabs->setContentsMargins(12, 16, 12, 0);
     tabs->setSpacing(6);
@@ -82,25 +78,49 @@ SettingsWindow::SettingsWindow(QWidget* owner, SettingsPresentation* presentatio
     body->addWidget(SettingsRows::line(true));
     auto* area = new QWidget;
     area->setObjectName("settingsContent");
-    area->setStyleSheet(QString("QWidget#settingsContent { background: %1; }").arg(css(p.secondaryBackground)));
     contentLayout_ = new QVBoxLayout(area);
     contentLayout_->setContentsMargins(0, 0, 0, 0);
     body->addWidget(area, 1);
     outer->addLayout(body, 1);
     selectTab(presentation ? presentation->tab : SettingsTab::general);
+    // The window's own surfaces take the new palette at once, and the tab shown is built again in
+    // it (the appearance tab rebuilds itself), so no part of the window stays in the old theme.
+    followTheme(this, ThemeManager::shared(), [this] { restyle(); });
+    connect(&ThemeManager::shared(), &ThemeManager::changed, this, [this] {
+        if (selected_ != SettingsTab::appearance) selectTab(selected_);
+    });
 }
 
-void SettingsWindow::selectTab(SettingsTab tab) {
+void SettingsWindow::restyle() {
     const ThemeColors p = ThemeColors::current();
-    selected_ = tab;
+    // One sheet for the window's surfaces, so that they change together.
+    setStyleSheet(QString("QDialog#settingsWindow { background: %1; } QScrollArea, QWidget#settingsColumn { background: %2; }"
+                          "QWidget#settingsHeader, QWidget#settingsContent { background: %2; }"
+                          "QWidget#settingsSidebar { background: %5; }"
+                          "QComboBox { color: %3; background: %4; border-radius: 5px; padding: 4px 8px; }")
+                      .arg(css(p.primaryBackground), css(p.secondaryBackground), css(p.primaryText), css(p.surfaceBackground),
+                           css(p.tertiaryBackground)));
+    title_->setStyleSheet(QString("color: %1; background: transparent;").arg(css(p.primaryText)));
+    close_->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 0; font-size: 16px; }")
+                              .arg(css(p.surfaceBackground), css(p.tertiaryText)));
+    styleTabs();
+}
+
+void SettingsWindow::styleTabs() {
+    const ThemeColors p = ThemeColors::current();
     for (int i = 0; i < 4; ++i) {
-        const bool on = static_cast<int>(tab) == i;
+        const bool on = static_cast<int>(selected_) == i;
         tabButtons_[i]->setStyleSheet(
             QString("QPushButton { text-align: left; padding: 10px 12px; border: none; border-radius: 6px; background: %1; color: %2; font-weight: %3; }")
                 .arg(on ? css(QColor(p.accent.red(), p.accent.green(), p.accent.blue(), 38)) : QString("transparent"),
                      css(on ? p.primaryText : p.tertiaryText), on ? "600" : "400"));
         tabButtons_[i]->setIcon(Symbols::tintedIcon(QString::fromLatin1(kTabSymbols[i]), on ? p.primaryText : p.tertiaryText));
     }
+}
+
+void SettingsWindow::selectTab(SettingsTab tab) {
+    selected_ = tab;
+    styleTabs();
     if (content_) {
         content_->hide();
         content_->deleteLater();

@@ -5,6 +5,7 @@
 
 #include "app/settings/SettingsPresentation.h"
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -26,12 +27,17 @@ public:
     QWidget* tabContent() const { return content_; }
 
 private:
+    void restyle();
+    void styleTabs();
+
     QPointer<SettingsPresentation> presentation_;
     bool offersClearAllData_;
     SettingsTab selected_ = SettingsTab::general;
     QVBoxLayout* contentLayout_ = nullptr;
     QWidget* content_ = nullptr;
     std::vector<QPushButton*> tabButtons_;
+    QLabel* title_ = nullptr;
+    QPushButton* close_ = nullptr;
 };
 
 } // namespace vantorel

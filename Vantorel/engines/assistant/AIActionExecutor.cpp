@@ -13,6 +13,7 @@
 #include "engines/assistant/AIPossessionLayers.h"
 #include "engines/assistant/GameLabelIndex.h"
 #include "engines/playlist/PlaylistManager.h"
+#include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
 #include "support/Uuid.h"
 
@@ -305,7 +306,7 @@ AIActionExecutor::Result AIActionExecutor::playMoments(const ProposedAction::Pla
     std::vector<std::string> ids;
     for (const auto& moment : moments) ids.push_back(moment.id);
     openClipPlayer_(ids, ids.front());
-    return Executed{ToastText::key(kPlaying, {static_cast<long long>(ids.size())})};
+    return Executed{ToastText::key(countedKey(static_cast<long long>(ids.size()), kPlayingOne, kPlaying), {static_cast<long long>(ids.size())})};
 }
 
 AIActionExecutor::Result AIActionExecutor::jumpToTime(const ProposedAction::JumpToTime& action) const {

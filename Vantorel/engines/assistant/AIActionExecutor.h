@@ -51,6 +51,7 @@ public:
     static constexpr const char* kNoteNotSaved = "Couldn't save the note";
     static constexpr const char* kUnsupportedAction = "Unsupported action";
     static constexpr const char* kPlaylistCreated = "Created \u201c%1$@\u201d with %2$lld clips";
+    static constexpr const char* kPlayingOne = "Playing %lld moment";
     static constexpr const char* kPlaying = "Playing %lld moments";
     static constexpr const char* kJumped = "Jumped to %@";
     static constexpr const char* kOpenedAt = "Opened %1$@ at %2$@";

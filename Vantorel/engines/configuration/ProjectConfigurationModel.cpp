@@ -466,8 +466,8 @@ void ProjectConfigurationModel::finishImport(ImportRun& run) {
             "import wizard: added nothing \u2014 " + games + " game(s) and " + videos + " video(s) failed");
     } else if (failed == 0) {
         log(DiagnosticSeverity::success, DiagnosticSubsystem::app,
-            ToastText::key("Added %lld videos", {run.added}).logText());
-        emit toast(AppLanguage::string("Added %lld videos", run.language, {run.added}), kSuccessIcon, kSuccessColor);
+            ToastText::key(countedKey(run.added, "Added %lld video", "Added %lld videos"), {run.added}).logText());
+        emit toast(AppLanguage::string(countedKey(run.added, "Added %lld video", "Added %lld videos"), run.language, {run.added}), kSuccessIcon, kSuccessColor);
     } else {
         log(DiagnosticSeverity::warning, DiagnosticSubsystem::project,
             "import wizard: " + added + " added, " + std::to_string(failed) + " failed");

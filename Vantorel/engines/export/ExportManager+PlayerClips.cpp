@@ -182,7 +182,7 @@ void ExportManager::performPlayerClipsExportAllGames(const PlayerInfo& player, c
             : std::string();
     int total = 0;
     for (const ClipGroup& group : groups) total += static_cast<int>(group.items.size());
-    updateProgress(AppLanguage::string("Exporting %lld clips", std::nullopt, {static_cast<long long>(total)}).toStdString() +
+    updateProgress(localizedCount(static_cast<long long>(total), "Exporting %lld clip", "Exporting %lld clips").toStdString() +
                        suffix,
                    0, total);
 

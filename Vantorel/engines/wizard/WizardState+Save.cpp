@@ -67,7 +67,7 @@ void WizardState::saveProject(const std::string& locale, std::function<void(Save
     creationDB = std::make_unique<DatabaseManager>(bundle->databasePath.string());
     run->videoCount = int(importedVideos.size());
     creationProgress = 0.05;
-    creationStatus = text("Importing %lld videos...", locale, {static_cast<long long>(run->videoCount)});
+    creationStatus = text(countedKey(static_cast<long long>(run->videoCount), "Importing %lld video...", "Importing %lld videos..."), locale, {static_cast<long long>(run->videoCount)});
     emit changed();
 
     std::vector<fs::path> urls;
@@ -78,7 +78,7 @@ void WizardState::saveProject(const std::string& locale, std::function<void(Save
         if (!self) return;
         const int n = run->videoCount;
         self->creationProgress = 0.05 + 0.65 * std::min(staged, n) / std::max(n, 1);
-        self->creationStatus = text("Importing %lld videos...", run->locale, {static_cast<long long>(n)});
+        self->creationStatus = text(countedKey(static_cast<long long>(n), "Importing %lld video...", "Importing %lld videos..."), run->locale, {static_cast<long long>(n)});
         emit self->changed();
     },
                         [self, run, &manager](ProjectManager::StageResult staged) {

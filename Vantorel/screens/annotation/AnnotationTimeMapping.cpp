@@ -101,7 +101,7 @@ QString timelineDurationSentence(const Annotation& a, bool animatingKeyframes) {
                AppLanguage::string("The video also stops here for %@.", std::nullopt,
                                    {formatHoldSeconds(AnnotationHoldCue::holdDuration(a))});
     if (AnnotationHoldCue::pauseIsIgnored(a, animatingKeyframes))
-        return sentence + QLatin1Char(' ') + QStringLiteral("It's animated, so the video doesn't stop for it.");
+        return sentence + QLatin1Char(' ') + AppLanguage::string("It's animated, so the video doesn't stop for it.");
     return sentence;
 }
 

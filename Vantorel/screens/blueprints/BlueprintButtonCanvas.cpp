@@ -30,8 +30,8 @@ namespace {
 constexpr double kCornerRadius = 6;
 constexpr QPointF kEmptyStateCentre{200, 200};
 
-ButtonFace faceOf(const MomentButton& b) { return {b.name, b.color, b.hotkey, true}; }
-ButtonFace faceOf(const LayerButton& b) { return {b.layerType, b.color, b.hotkey, false}; }
+ButtonFace faceOf(const MomentButton& b) { return {localizedText(b.name), b.color, b.hotkey, true}; }
+ButtonFace faceOf(const LayerButton& b) { return {localizedText(b.layerType), b.color, b.hotkey, false}; }
 
 template <typename Button>
 std::optional<QRectF> frameFor(const Button& b, bool showIcons) {

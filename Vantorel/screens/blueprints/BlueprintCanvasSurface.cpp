@@ -46,7 +46,7 @@ std::optional<QRectF> faceFrame(const Button& b, const ButtonFace&, bool) {
     return QRectF(*b.x - w / 2, *b.y - h / 2, w, h);
 }
 
-ButtonFace editorFaceOf(const MomentButton& b) { return {b.name, b.color, b.hotkey, true, false}; }
+ButtonFace editorFaceOf(const MomentButton& b) { return {localizedText(b.name), b.color, b.hotkey, true, false}; }
 ButtonFace editorFaceOf(const LayerButton& b) { return {localizedText(b.layerType), b.color, b.hotkey, false, false}; }
 
 void paintHandles(QPainter& p, const QRectF& frame, const QColor& accent) {

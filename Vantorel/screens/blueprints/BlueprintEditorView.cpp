@@ -55,7 +55,7 @@ protected:
         std::optional<ButtonFace> face;
         if (s.draggedMomentId)
             for (const auto& b : s.currentBlueprint.moments)
-                if (b.id == *s.draggedMomentId) face = ButtonFace{b.name, b.color, b.hotkey, true, false};
+                if (b.id == *s.draggedMomentId) face = ButtonFace{localizedText(b.name), b.color, b.hotkey, true, false};
         if (!face && s.draggedLayerId)
             for (const auto& b : s.currentBlueprint.layers)
                 if (b.id == *s.draggedLayerId) face = ButtonFace{localizedText(b.layerType), b.color, b.hotkey, false, false};

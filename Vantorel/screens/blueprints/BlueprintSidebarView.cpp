@@ -402,7 +402,7 @@ QWidget* BlueprintSidebarView::sectionHeader(const std::string& name, bool isMom
     }
     QLabel* countLabel = nullptr;
     if (isMoment) {
-        countLabel = new QLabel(localized("%lld moments", {static_cast<long long>(count)}), row);
+        countLabel = new QLabel(localizedCount(static_cast<long long>(count), "%lld moment", "%lld moments"), row);
         countLabel->setFont(scaledSystemFont(11));
     } else {
         countLabel = new QLabel(QString::number(count), row);
@@ -545,7 +545,7 @@ QWidget* BlueprintSidebarView::momentRow(const MomentButton& b) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(12, 6, 12, 6);
     h->addWidget(dot(b.color, 6, row));
-    auto* name = new QLabel(QString::fromStdString(b.name), row);
+    auto* name = new QLabel(QString::fromStdString(localizedText(b.name)), row);
     name->setFont(scaledSystemFont(12, b.isActive ? QFont::Bold : QFont::Normal));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(placeholder ? theme.tertiaryText.name() : theme.primaryText.name()));
     h->addWidget(name, 1);

@@ -34,7 +34,7 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     text(QStringLiteral("✔"), 32, QFont::Normal, QStringLiteral("#5adc8c"));
     text(localized("Recording Complete"), 16, QFont::DemiBold, theme.primaryText.name());
     if (!recording_.moments.empty())
-        text(localized("%lld moments captured", {static_cast<long long>(recording_.moments.size())}), 12, QFont::Medium,
+        text(localizedCount(static_cast<long long>(recording_.moments.size()), "%lld moment captured", "%lld moments captured"), 12, QFont::Medium,
              theme.secondaryText.name());
     if (!recording_.videoIsInFolder)
         text(localized("The video couldn’t be saved in the recording’s folder, so it is in Videos ▸ Vantorel Recordings. The analysis opens with your moments; add the video to it with Add Videos."),
@@ -55,6 +55,9 @@ PostRecordingSheet::PostRecordingSheet(PostRecording recording, Action openNow, 
     error_->hide();
     auto* footer = new QLabel(localized("Vantorel Project (.vantorel)") + QStringLiteral("      ") + localized("Double-click to open anytime"), this);
     footer->setFont(scaledSystemFont(10));
+    // Longer in French and Spanish than the sheet is wide: it wraps rather than being cut.
+    footer->setWordWrap(true);
+    footer->setAlignment(Qt::AlignCenter);
     footer->setStyleSheet(QStringLiteral("color: %1;").arg(theme.tertiaryText.name()));
     column->addWidget(footer);
     connect(openNow_, &QPushButton::clicked, this, [this] { press(true); });

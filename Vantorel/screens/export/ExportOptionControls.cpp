@@ -43,7 +43,8 @@ FormatOptionCard::FormatOptionCard(VideoExportFormat format, QWidget* parent) : 
 }
 
 QString FormatOptionCard::cardText(VideoExportFormat format) {
-    return QString::fromStdString(toString(format)).section(QLatin1Char(' '), 0, 0);
+    const std::string word = QString::fromStdString(toString(format)).section(QLatin1Char(' '), 0, 0).toStdString();
+    return QString::fromStdString(AppLanguage::lookup(word));
 }
 
 QString FormatOptionCard::symbol(VideoExportFormat format) {

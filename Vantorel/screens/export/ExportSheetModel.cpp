@@ -113,16 +113,16 @@ QString ExportSheetModel::summaryText() const {
     const bool video = exportOptions->format == VideoExportFormat::video;
     const ExportItems selection = items(content);
     const long long shown = count(content);
-    auto counted = [&](const char* key) { return AppLanguage::string(key, std::nullopt, {shown}); };
+    auto counted = [&](const char* one, const char* other) { return localizedCount(shown, one, other); };
     QString text;
     switch (content) {
-    case ExportContent::selectedClips: text = counted("%lld clips selected"); break;
-    case ExportContent::allClips: text = counted("%lld clips in total"); break;
+    case ExportContent::selectedClips: text = counted("%lld clip selected", "%lld clips selected"); break;
+    case ExportContent::allClips: text = counted("%lld clip in total", "%lld clips in total"); break;
     case ExportContent::currentMoments:
-    case ExportContent::allMoments: text = counted("%lld moments"); break;
+    case ExportContent::allMoments: text = counted("%lld moment", "%lld moments"); break;
     case ExportContent::timeline:
         if (!video) return AppLanguage::string("Timeline data");
-        text = counted("%lld moments");
+        text = counted("%lld moment", "%lld moments");
         break;
     case ExportContent::fullGame: return AppLanguage::string("Full game");
     }

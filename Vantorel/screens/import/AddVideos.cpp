@@ -31,7 +31,7 @@ void reportAddedVideos(const std::string& gameId, const ProjectManager::ImportRe
         const auto count = static_cast<long long>(result->size());
         ProjectLog::log(DiagnosticSeverity::success, DiagnosticSubsystem::app,
                         "imported " + std::to_string(count) + " video(s) into game " + gameId);
-        postGlobalToast(ToastText::key("Added %lld videos", {count}), DiagnosticSeverity::success);
+        postGlobalToast(ToastText::key(countedKey(count, "Added %lld video", "Added %lld videos"), {count}), DiagnosticSeverity::success);
         if (added) added();
         return;
     }

@@ -382,7 +382,7 @@ QWidget* LiveCaptureView::buildSettingsPanel() {
     refresh->setFont(scaledSystemFont(12, QFont::Medium));
     connect(refresh, &QPushButton::clicked, this, [this] {
         recorder_.refreshDevices();
-        tagging_->toasts().display(localized("%lld devices found", {static_cast<long long>(recorder_.availableDevices().size())}),
+        tagging_->toasts().display(localizedCount(static_cast<long long>(recorder_.availableDevices().size()), "%lld device found", "%lld devices found"),
                                    QStringLiteral("checkmark.circle.fill"), QColor(QStringLiteral("#5adc8c")));
     });
     input->addWidget(refresh);
@@ -884,7 +884,7 @@ void LiveCaptureView::refreshMoments() {
     running_->setVisible(!active.empty());
     running_->setText(QStringLiteral("● ") + names.join(QStringLiteral(", ")) + QStringLiteral("    ") +
                       localized("%lld active", {static_cast<long long>(active.size())}));
-    coded_->setText(localized("%lld instances coded", {static_cast<long long>(s.allLiveMoments->size())}));
+    coded_->setText(localizedCount(static_cast<long long>(s.allLiveMoments->size()), "%lld instance coded", "%lld instances coded"));
     if (sidebars_) {
         sidebars_->setSidesShown(!s.isLeftSidebarPoppedOut.get(), true);
         sidebars_->refresh();

@@ -197,7 +197,7 @@ void LiveTimelineCard::refresh() {
     const auto& active = session_.activeMomentCategories.get();
     activeBadge_->setVisible(!active.empty());
     activeBadge_->setText(localized("%lld active", {static_cast<long long>(active.size())}));
-    count_->setText(localized("%lld instances", {static_cast<long long>(session_.allLiveMoments->size())}));
+    count_->setText(localizedCount(static_cast<long long>(session_.allLiveMoments->size()), "%lld instance", "%lld instances"));
     if (zoom_->value() != static_cast<int>(session_.timelineZoom.get() * 100))
         zoom_->setValue(static_cast<int>(session_.timelineZoom.get() * 100));
 

@@ -343,7 +343,7 @@ void NotesView::sessionChanged() {
         model_->refresh();
         const int shown = model_->rowCount();
         title_->setText(NoteBrowse::title(session_.filterState.filter));
-        count_->setText(localized("%lld notes", {static_cast<long long>(shown)}));
+        count_->setText(localizedCount(static_cast<long long>(shown), "%lld note", "%lld notes"));
         listOrEmpty_->setCurrentIndex(shown > 0 ? 0 : 1);
         emptySubtitle_->setText(AppLanguage::string(session_.searchText->empty() ? "Notes will appear here"
                                                                                    : "Try a different search"));

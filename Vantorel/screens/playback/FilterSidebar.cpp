@@ -344,9 +344,10 @@ void FilterSidebar::refresh() {
     if (footer_) {
         divider_->setVisible(anyFilter);
         footer_->setVisible(anyFilter);
-        footer_->setText(AppLanguage::string("Showing %lld of %lld moments", std::nullopt,
-                                             {static_cast<long long>(controller_.tableData().eventLogRows->size()),
-                                              static_cast<long long>(session.allMoments->size())}));
+        const auto total = static_cast<long long>(session.allMoments->size());
+        footer_->setText(AppLanguage::string(countedKey(total, "Showing %lld of %lld moment", "Showing %lld of %lld moments"),
+                                             std::nullopt,
+                                             {static_cast<long long>(controller_.tableData().eventLogRows->size()), total}));
     }
 }
 

@@ -596,7 +596,7 @@ void PlaybookWindow::refreshStage() {
     switch (mode) {
     case PlaybookStageMode::clipsReady:
         emptyTitle_->setText(AppLanguage::string("Click a clip to start playing"));
-        emptyLine_->setText(AppLanguage::string("%lld clips ready", std::nullopt, {clips}));
+        emptyLine_->setText(localizedCount(clips, "%lld clip ready", "%lld clips ready"));
         break;
     case PlaybookStageMode::slidesOnly:
         emptyTitle_->setText(AppLanguage::string("Tap a slide to view it"));

@@ -292,7 +292,7 @@ void PlaylistExportSheet::build() {
     summaryRow->addWidget(icon);
     auto* facts = new QVBoxLayout;
     facts->setSpacing(4);
-    facts->addWidget(style::text(localized("%lld items", {static_cast<long long>(itemCount())}), 13, QFont::Medium,
+    facts->addWidget(style::text(localizedCount(static_cast<long long>(itemCount()), "%lld item", "%lld items"), 13, QFont::Medium,
                                  theme.primaryText, summary));
     auto* duration = style::text(localized("Total duration: %@", {totalDurationText()}), 11, QFont::Normal,
                                  theme.tertiaryText, summary);

@@ -317,7 +317,7 @@ void RosterManagementView::refresh() {
 
     const auto shown = model_->filteredPlayers();
     title_->setText(s.selectedTeam.get() ? QString::fromStdString(s.selectedTeam.get()->name) : localized("Roster"));
-    playerCount_->setText(localized("%lld players", {static_cast<long long>(shown.size())}));
+    playerCount_->setText(localizedCount(static_cast<long long>(shown.size()), "%lld player", "%lld players"));
     addPlayer_->setEnabled(s.selectedTeam.get().has_value());
     if (QString::fromStdString(s.searchText) != search_->text()) search_->setText(QString::fromStdString(s.searchText));
     if (!s.selectedTeam.get()) {

@@ -144,7 +144,7 @@ TeamsSidebar::TeamsSidebar(RosterScreenModel& model, Actions actions, QWidget* p
 void TeamsSidebar::refresh() {
     const auto& s = model_.session();
     const auto theme = ThemeColors::current();
-    count_->setText(localized("%lld teams", {static_cast<long long>(s.teams->size())}));
+    count_->setText(localizedCount(static_cast<long long>(s.teams->size()), "%lld team", "%lld teams"));
     std::vector<SidebarRow> teamRows;
     for (const auto& team : s.teams.get()) {
         const auto counted = s.teamPlayerCounts->find(team.id);

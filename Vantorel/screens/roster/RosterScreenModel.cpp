@@ -259,7 +259,7 @@ void RosterScreenModel::rosterImported(const std::string& teamId, const RosterIm
         toasts().report(ToastText::key("Not imported: %@. The other players were.", {names}), DiagnosticSeverity::error);
         return;
     }
-    toasts().report(ToastText::key("Imported %lld players", {static_cast<long long>(outcome.added + outcome.updated)}),
+    toasts().report(ToastText::key(countedKey(static_cast<long long>(outcome.added + outcome.updated), "Imported %lld player", "Imported %lld players"), {static_cast<long long>(outcome.added + outcome.updated)}),
                     DiagnosticSeverity::success);
 }
 

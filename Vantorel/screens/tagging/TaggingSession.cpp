@@ -462,7 +462,7 @@ void TaggingSession::addLabelToActiveTag(const LayerButton& button) {
             return;
         }
         logLine(DiagnosticSeverity::success, DiagnosticSubsystem::app, "label added to the active moment");
-        toast(QString::fromStdString(button.layerType), kSuccess, kActiveLayerToast);
+        toast(QString::fromStdString(localizedText(button.layerType)), kSuccess, kActiveLayerToast);
         applyLayerLinks(button, active->id);
         return;
     }

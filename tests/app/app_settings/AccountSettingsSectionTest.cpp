@@ -2,12 +2,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QUrl>
 
 #include "account/AccountSession.h"
 #include "app/AccountSetup.h"
 #include "app/settings/AccountSettingsSection.h"
+#include "services/AppLanguage.h"
 #include "testing/ScriptedAssistantService.h"
 
 namespace vantorel {
@@ -77,6 +79,26 @@ TEST_F(AccountSettingsSectionTest, RowsFollowTheSessionFromUndecidedToSignedInTh
     section.findChild<QPushButton*>("accountAction")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return session_.state() == State::signedOut; }));
     EXPECT_EQ(secrets_->read(SecretKey::refreshToken), std::nullopt);
+}
+
+TEST_F(AccountSettingsSectionTest, TheSignedOutRowsAreInTheChosenLanguage) {
+    session_.restore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session_.state() == State::signedOut; }));
+    struct Case {
+        const char* language;
+        const char* heading;
+        const char* action;
+    };
+    for (const Case& c : {Case{"english", "Not signed in", "Sign In with Browser"},
+                          Case{"french", "Non connecté", "Se connecter dans le navigateur"},
+                          Case{"spanish", "Sin iniciar sesión", "Iniciar sesión en el navegador"}}) {
+        QSettings().setValue(AppLanguage::kSettingKey, c.language);
+        const AccountRowsContent rows = AccountRowsContent::of(session_);
+        EXPECT_EQ(rows.heading, QString::fromUtf8(c.heading)) << c.language;
+        EXPECT_EQ(rows.actionTitle, QString::fromUtf8(c.action)) << c.language;
+        EXPECT_NE(rows.detail, QString()) << c.language;
+    }
+    QSettings().remove(AppLanguage::kSettingKey);
 }
 
 TEST_F(AccountSettingsSectionTest, AFailedStartShowsItsProblemInRed) {

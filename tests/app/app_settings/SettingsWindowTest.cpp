@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -17,6 +18,9 @@
 #include "keys/ShortcutStore.h"
 #include "records/Localized.h"
 #include "services/SettingsManager.h"
+#include "ui/ThemeColors.h"
+#include "ui/ThemeInputs.h"
+#include "ui/ThemeManager.h"
 
 namespace vantorel {
 namespace {
@@ -64,6 +68,38 @@ TEST_F(SettingsWindowTest, OpensOnTheAskedTabAndAgainOnGeneral) {
     presentation.present(SettingsTab::general);
     EXPECT_NE(tab<GeneralSettings>(), nullptr);
     EXPECT_EQ(relaunches, 0);
+}
+
+TEST_F(SettingsWindowTest, AThemeChangeReachesTheWholeWindowAtOnce) {
+    presentation.present(SettingsTab::shortcuts);
+    SettingsWindow* window = presentation.window();
+    ASSERT_NE(window, nullptr);
+    const QPointer<QWidget> darkTab = window->tabContent();
+    const QString previous = SettingsManager::shared().themeMode();
+    const auto setTheme = [](const QString& mode) {
+        SettingsManager::shared().setThemeMode(mode);
+        if (auto* inputs = dynamic_cast<SettingsThemeInputs*>(&ThemeInputSource::shared())) inputs->reload();
+    };
+    setTheme("Light");
+    const bool light = ThemeManager::shared().isLightMode();
+    const ThemeColors colors = ThemeColors::current();
+    const QString sheet = window->styleSheet();
+    QWidget* sidebar = window->findChild<QWidget*>("settingsSidebar");
+    auto* selected = window->findChild<QPushButton*>("tab:Shortcuts");
+    const bool tabRebuilt = window->tabContent() != darkTab.data();
+    setTheme(previous);
+    ASSERT_TRUE(light);
+    // The window's own surfaces: its background, the scrolling column the cards sit on, the sidebar.
+    EXPECT_TRUE(sheet.contains(colors.primaryBackground.name(QColor::HexArgb))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(colors.secondaryBackground.name(QColor::HexArgb)));
+    EXPECT_TRUE(sheet.contains(colors.tertiaryBackground.name(QColor::HexArgb)));
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(tabRebuilt) << "the tab shown is built again in the new colours";
+    EXPECT_FALSE(ThemeManager::shared().isLightMode());
+    EXPECT_TRUE(window->styleSheet().contains(ThemeColors::current().primaryBackground.name(QColor::HexArgb)))
+        << "and back";
+    EXPECT_TRUE(selected->styleSheet().contains(ThemeColors::current().primaryText.name(QColor::HexArgb)));
 }
 
 TEST_F(SettingsWindowTest, ALanguageChangeAsksForARestartAndRelaunchesOnce) {

@@ -293,3 +293,29 @@ TEST(AppLanguageAtLaunch, QtsOwnTextsFollowTheChosenLanguage) {
     EXPECT_FALSE(AppLanguage::installQtTranslations("en_US"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
 }
+
+TEST_F(Catalogues, ACountTakesTheSingularOnlyForOneInEveryLanguage) {
+    write(resources / "l10n/app/en/b.json",
+          {{"%lld team", "%lld team"}, {"%lld teams", "%lld teams"}, {"%lld of %@ team", "%lld of %@ team"},
+           {"%lld of %@ teams", "%lld of %@ teams"}});
+    write(resources / "l10n/app/fr/b.json", {{"%lld team", "%lld équipe"}, {"%lld teams", "%lld équipes"},
+                                             {"%lld of %@ team", "%lld équipe de %@"}, {"%lld of %@ teams", "%lld équipes de %@"}});
+    write(resources / "l10n/app/es/b.json", {{"%lld team", "%lld equipo"}, {"%lld teams", "%lld equipos"}});
+    AppLanguage::reloadCatalogues();
+    struct Case {
+        const char* language;
+        long long count;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"english", 1, "1 team"}, Case{"english", 0, "0 teams"}, Case{"english", 2, "2 teams"},
+                          Case{"french", 1, "1 équipe"}, Case{"french", 0, "0 équipes"}, Case{"french", 12, "12 équipes"},
+                          Case{"spanish", 1, "1 equipo"}, Case{"spanish", 3, "3 equipos"}}) {
+        QSettings().setValue(AppLanguage::kSettingKey, c.language);
+        EXPECT_EQ(localizedCount(c.count, "%lld team", "%lld teams"), QString::fromUtf8(c.shown)) << c.language << c.count;
+    }
+    QSettings().setValue(AppLanguage::kSettingKey, "french");
+    EXPECT_EQ(localizedCount(1, "%lld of %@ team", "%lld of %@ teams", {std::string("Lyon")}), QString::fromUtf8("1 équipe de Lyon"))
+        << "the placeholders after the count are filled too";
+    EXPECT_EQ(localizedCount(2, "%lld of %@ team", "%lld of %@ teams", {std::string("Lyon")}), QString::fromUtf8("2 équipes de Lyon"));
+    EXPECT_TRUE(events.empty());
+}

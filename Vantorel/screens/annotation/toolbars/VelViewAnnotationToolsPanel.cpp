@@ -103,8 +103,9 @@ VelViewAnnotationToolsPanel::VelViewAnnotationToolsPanel(AnnotationManager& mana
     auto* title = new QLabel(AppLanguage::string("Annotation Tools"), this);
     title->setFont(scaledSystemFont(12, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText.name()));
-    header->addWidget(title);
-    header->addStretch();
+    // The panel is narrow: a title longer than the room beside "Full View" wraps, never cut.
+    title->setWordWrap(true);
+    header->addWidget(title, 1);
     auto* full = new QPushButton(AppLanguage::string("Full View"), this);
     full->setObjectName(QStringLiteral("velViewFullView"));
     full->setCursor(Qt::PointingHandCursor);

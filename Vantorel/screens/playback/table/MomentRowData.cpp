@@ -1,6 +1,7 @@
 #include "screens/playback/table/MomentRowData.h"
 
 #include "records/MomentPreview.h"
+#include "services/AppLanguage.h"
 
 namespace vantorel {
 
@@ -39,7 +40,7 @@ std::string MomentRowData::layerText(const std::string& layerType) const {
     for (const Layer& layer : moment.layers) {
         if (layerGroupName(layer) != layerType) continue;
         if (!text.empty()) text += ", ";
-        text += layerDisplayName(layer);
+        text += localizedText(layerDisplayName(layer));
     }
     return text;
 }

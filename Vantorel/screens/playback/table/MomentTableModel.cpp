@@ -139,7 +139,7 @@ QString MomentTableModel::cellText(const MomentRowData& row, const MomentRowColu
         const std::string text = row.layerText(layerTypeOfKey(key));
         return text.empty() ? QStringLiteral("-") : QString::fromStdString(text);
     }
-    if (key == "moment") return QString::fromStdString(m.momentCategory);
+    if (key == "moment") return QString::fromStdString(localizedText(m.momentCategory));
     if (key == "originalMomentNum") return QString::fromStdString(MomentNumbering::label(m.momentCategory, row.originalNumber));
     if (key == "startTime") return QString::fromStdString(TimeFormat::clock(m.startTimestampMs));
     if (key == "duration") {
