@@ -60,17 +60,6 @@ constexpr int64_t kArrowMs = 3000, kArrowHoldMs = 1500;
 constexpr int64_t kMoveMs = 4400; // frame 110 of a 25 fps video
 constexpr int64_t kMoveHoldMs = 500, kMoveRunMs = 800;
 
-bool roadWaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 struct RoadStop {
     int64_t atMs = 0;
     int64_t totalMs = 0;
@@ -200,7 +189,7 @@ struct CoachRoad : ::testing::Test {
 TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     const Playlist playlist = taggedPlaylist();
     view->showRow(0, false);
-    ASSERT_TRUE(roadWaitFor([&] { return view->watchedClipId().has_value() && !players().isSettingUp(); }));
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId().has_value() && !players().isSettingUp(); }));
     auto* hold = view->findChild<AnnotationHoldRuntime*>();
     ASSERT_NE(hold, nullptr);
     const std::string arrowId = "00000000-0000-4000-8000-00000000A001", moveId = "00000000-0000-4000-8000-00000000A002";
@@ -232,7 +221,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     QElapsedTimer played;
     played.start();
     view->togglePlayPause();
-    ASSERT_TRUE(roadWaitFor([&] {
+    ASSERT_TRUE(test::waitVideo([&] {
         if (hold->holdGeneration != seen && hold->hold.get()) {
             seen = hold->holdGeneration;
             stoppedOn.push_back(hold->hold.get()->frameMs);
@@ -246,13 +235,13 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     // Playing it again, the player's play key skips a hold at once and the clip plays on.
     players().pause();
     players().seek(2.5);
-    ASSERT_TRUE(roadWaitFor([&] { return std::abs(players().currentTime() - 2.5) < 0.1; }));
+    ASSERT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 2.5) < 0.1; }));
     QTest::qWait(100);
     view->togglePlayPause();
-    ASSERT_TRUE(roadWaitFor([&] { return hold->hold.get() && hold->hold.get()->hasLanded; }));
+    ASSERT_TRUE(test::waitVideo([&] { return hold->hold.get() && hold->hold.get()->hasLanded; }));
     view->togglePlayPause();
-    ASSERT_TRUE(roadWaitFor([&] { return !hold->hold.get() && players().isPlaying(); }, 3000));
-    ASSERT_TRUE(roadWaitFor([&] { return players().currentTime() * 1000 > kArrowMs + 300 || hold->hold.get(); }, 3000));
+    ASSERT_TRUE(test::waitVideo([&] { return !hold->hold.get() && players().isPlaying(); }, 3000));
+    ASSERT_TRUE(test::waitVideo([&] { return players().currentTime() * 1000 > kArrowMs + 300 || hold->hold.get(); }, 3000));
     EXPECT_GT(players().currentTime() * 1000, kArrowMs + 100) << "held again";
     players().pause();
 
@@ -286,10 +275,10 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     PlaybookManager& filmRoom = controller->openWindows()[1]->manager();
     ASSERT_TRUE(filmRoom.currentPlaybook.get());
     EXPECT_EQ(filmRoom.currentPlaybook.get()->name, "Film Room");
-    ASSERT_TRUE(roadWaitFor([&] {
+    ASSERT_TRUE(test::waitVideo([&] {
         return filmRoom.playlists->size() == 1 && filmRoom.extractionProgress->empty() &&
                filmRoom.currentPlaybook.get()->playlists.size() == 1 && filmRoom.currentPlaybook.get()->playlists[0].clipCount == 1;
-    }));
+    }, 60000));
     EXPECT_TRUE(open->playlists->empty());
     const auto playlistsOnDisk = [](const fs::path& book) {
         std::ifstream in(book / "playbook.json");
@@ -328,7 +317,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
         const fs::path file = root / (std::string(run.name) + ".mp4");
         panels.answer = file;
         sheet.startExport();
-        ASSERT_TRUE(roadWaitFor([&] { return !ExportManager::shared().isExporting() && !sheet.isExporting(); }, 60000));
+        ASSERT_TRUE(test::waitVideo([&] { return !ExportManager::shared().isExporting() && !sheet.isExporting(); }, 60000));
         ASSERT_FALSE(sheet.error()) << sheet.error()->toStdString();
         auto grabber = FrameGrabber::open(file);
         ASSERT_TRUE(grabber);
