@@ -435,6 +435,8 @@ void AnnotationScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (const auto id = projectId()) manager_.setCurrentProjectId(*id);
     syncSurface();
+    // A paused player reports no time: the playhead starts where the other screen left it.
+    syncTime(context_.playerManager().currentTime());
     if (!keys_) {
         QPointer<AnnotationScreen> self(this);
         WindowKeyRouter* router = nullptr;
