@@ -430,8 +430,8 @@ QString AnnotationPropertiesPopover::measurementNote(const AnnotationManager& ma
     const bool shows = d.startTimeMs < frameEnd && (d.endTimeMs == 0 || d.endTimeMs >= c.frameStartMs);
     if (!shows) return AppLanguage::string("Measured on a frame this drawing no longer shows — its feet never appear. Measure again.");
     // The clicks must still agree on the lengths this drawing measures on that frame.
-    if (manager.checkCalibration(d, c).passes()) return QStringLiteral("Feet show on that frame only.");
-    return QStringLiteral("Not checked — saved without enough points that agree. Feet show on that frame only.");
+    if (manager.checkCalibration(d, c).passes()) return AppLanguage::string("Feet show on that frame only.");
+    return AppLanguage::string("Not checked — saved without enough points that agree. Feet show on that frame only.");
 }
 
 // Where the selected drawing was measured and the actions around it.
@@ -463,9 +463,10 @@ void AnnotationPropertiesPopover::addDistances() {
         note->setObjectName(QStringLiteral("measurementNote"));
         note->setWordWrap(true);
         note->setFont(scaledSystemFont(9));
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(noteText == QLatin1String("Feet show on that frame only.")
-                                                                  ? theme.tertiaryText.name()
-                                                                  : QStringLiteral("#ff9500")));
+        // Only a note that trusts the feet reads quietly, in whichever language it shows.
+        const bool trusted = noteText == AppLanguage::string("Feet show on that frame only.");
+        note->setStyleSheet(
+            QStringLiteral("color: %1;").arg(trusted ? theme.tertiaryText.name() : QStringLiteral("#ff9500")));
         inner->addWidget(note);
     }
     auto* buttons = popoverRow(4);
