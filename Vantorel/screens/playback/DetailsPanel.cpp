@@ -405,7 +405,7 @@ void DetailsPanel::refreshLayersTab(const Moment& moment) {
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         line->addWidget(caption(displayText(layerGroupName(layer)), 10, theme.tertiaryText, row));
-        line->addWidget(caption(displayText(layerDisplayName(layer)), 12, theme.primaryText, row), 1);
+        line->addWidget(caption(displayText(localizedText(layerDisplayName(layer))), 12, theme.primaryText, row), 1);
         texts->addLayout(line);
         if (layer.timestampMs)
             texts->addWidget(caption(displayText(TimeFormat::clock(*layer.timestampMs)), 10, theme.quaternaryText, row));

@@ -211,7 +211,7 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const {
     const Moment* moment = momentAt(index.row());
     if (!moment) return {};
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(moment->momentCategory);
+    case Qt::DisplayRole: return QString::fromStdString(localizedText(moment->momentCategory));
     case Qt::ToolTipRole: return secondLine(*moment);
     case kMomentIdRole: return QString::fromStdString(moment->id);
     default: return {};

@@ -307,8 +307,10 @@ void FilterSidebar::fillChips(FilterChipList* list, bool categories) {
         const QString hint = mode == FilterChipMode::reference
                                  ? localized("Reference (intersect). Double-click to remove.")
                                  : localized("Click to add (union). Double-click to cross-reference (narrows the others).");
-        item->setData(QString::fromStdString(chipLabelText(name)), Qt::DisplayRole);
-        item->setData(chipLabelIsCut(name) ? QString::fromStdString(name) + QStringLiteral("\n") + hint : hint,
+        // The chip shows the name in the chosen language; the filter keeps the stored name.
+        const std::string shown = localizedText(name);
+        item->setData(QString::fromStdString(chipLabelText(shown)), Qt::DisplayRole);
+        item->setData(chipLabelIsCut(shown) ? QString::fromStdString(shown) + QStringLiteral("\n") + hint : hint,
                       Qt::ToolTipRole);
         item->setData(static_cast<int>(key.kind), FilterChipList::kKeyKindRole);
         item->setData(QString::fromStdString(name), FilterChipList::kKeyValueRole);

@@ -55,7 +55,7 @@ int MomentRowsModel::rowOf(const std::string& momentId) const {
 
 QString MomentRowsModel::layersText(const Moment& moment) {
     QStringList labels;
-    for (const Layer& layer : moment.layers) labels << QString::fromStdString(layerDisplayName(layer));
+    for (const Layer& layer : moment.layers) labels << QString::fromStdString(localizedText(layerDisplayName(layer)));
     return labels.join(QStringLiteral(", "));
 }
 
@@ -87,7 +87,7 @@ QVariant MomentRowsModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case Column::star: return moment->isStarred ? QStringLiteral("\u2605") : QString();
     case Column::number: return originalNumber(*moment);
-    case Column::moment: return QString::fromStdString(moment->momentCategory);
+    case Column::moment: return QString::fromStdString(localizedText(moment->momentCategory));
     case Column::start: return QString::fromStdString(TimeFormat::clock(moment->startTimestampMs));
     case Column::duration: {
         const auto seconds = moment->durationSeconds();

@@ -1,16 +1,15 @@
 // Every screen of a project window, in French and Spanish, at the window's default size: what it
 // shows is in that language, never the English a catalogue translates.
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,39 +35,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool tourWaitFor(const std::function<bool()>& done, int timeoutMs = 4000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The texts a user reads in `root`: labels, buttons and the hints of empty fields that are on screen.
-std::vector<QString> visibleTexts(QWidget* root) {
-    std::vector<QString> texts;
+// Each with the widget that shows it ("QLabel#title"), for the failure message.
+std::vector<std::pair<QString, QString>> visibleTexts(QWidget* root) {
+    std::vector<std::pair<QString, QString>> texts;
+    const auto where = [](const QWidget* w) {
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+    };
     const auto shown = [root](QWidget* w) { return w->isVisibleTo(root) && w->window()->isVisible(); };
     for (auto* label : root->findChildren<QLabel*>())
         if (shown(label) && label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text()))
-            texts.push_back(label->text());
+            texts.emplace_back(label->text(), where(label));
     for (auto* button : root->findChildren<QAbstractButton*>())
-        if (shown(button)) texts.push_back(button->text());
+        if (shown(button)) texts.emplace_back(button->text(), where(button));
     for (auto* field : root->findChildren<QLineEdit*>())
-        if (shown(field) && field->text().isEmpty()) texts.push_back(field->placeholderText());
+        if (shown(field) && field->text().isEmpty()) texts.emplace_back(field->placeholderText(), where(field));
+    // The cells of lists and tables: names held in data are shown in the chosen language too.
+    for (auto* view : root->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!shown(view) || !model) continue;
+        for (int row = 0; row < std::min(model->rowCount(), 50); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                texts.emplace_back(model->index(row, column).data(Qt::DisplayRole).toString(), where(view));
+    }
     return texts;
 }
+
+// Key caps, shown in the shortcut lists as the keys are printed; each is also a word the
+// catalogues translate elsewhere ("Home", the home screen).
+const std::set<QString> kTourKeyCaps = {"Esc", "Home", "End"};
 
 // The texts shown as they are in English although `locale`'s catalogues word them otherwise.
 std::set<QString> englishLeft(QWidget* root, const std::string& locale) {
     std::set<QString> left;
-    for (const QString& text : visibleTexts(root)) {
+    for (const auto& [text, shownBy] : visibleTexts(root)) {
         const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty()) continue;
+        if (trimmed.isEmpty() || kTourKeyCaps.contains(trimmed)) continue;
         const std::string key = trimmed.toStdString();
-        if (AppLanguage::lookup(key, locale) != key) left.insert(trimmed);
+        if (AppLanguage::lookup(key, locale) != key) left.insert(trimmed + QStringLiteral(" (") + shownBy + QLatin1Char(')'));
     }
     return left;
 }
@@ -127,7 +131,7 @@ TEST_F(LanguageTour, NoScreenShowsTheEnglishItsLanguageTranslates) {
         ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
         window.resize(ProjectWindow::kDefaultSize);
         ContentView& content = window.content();
-        ASSERT_TRUE(tourWaitFor([&] { return content.activeScreen() == AppScreen::velView; })) << language;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; })) << language;
         DatabaseManager& db = content.context().database();
         if (db.getGames(bundle.projectId).value_or(std::vector<Game>{}).empty()) {
             const auto game = db.createGame(bundle.projectId, "Game 1", 0, Date::now(), GameVideoMode::angles).value();
@@ -141,20 +145,20 @@ TEST_F(LanguageTour, NoScreenShowsTheEnglishItsLanguageTranslates) {
             ASSERT_EQ(content.activeScreen(), screen) << toString(screen);
             QWidget* view = content.builtView(screen);
             ASSERT_NE(view, nullptr) << toString(screen);
-            tourWaitFor([] { return false; }, 150); // lets the screen read its data
+            QTest::qWait(150); // lets the screen read its data
             EXPECT_EQ(joined(englishLeft(&window, locale)), "") << language << " on " << toString(screen);
         }
 
         // The settings window, each tab.
-        SettingsWindow settings(&window, nullptr, false);
+        // The window owns it and takes it along when it closes.
+        auto& settings = *new SettingsWindow(&window, nullptr, false);
         settings.show();
         for (SettingsTab tab : {SettingsTab::general, SettingsTab::appearance, SettingsTab::performance, SettingsTab::shortcuts}) {
             settings.selectTab(tab);
-            tourWaitFor([] { return false; }, 50);
+            QTest::qWait(50);
             EXPECT_EQ(joined(englishLeft(&settings, locale)), "") << language << " in the settings, " << toString(tab).toStdString();
         }
         settings.close();
-        window.close();
     }
 }
 
@@ -165,15 +169,13 @@ TEST_F(LanguageTour, ARelaunchOpensTheAnalysesThatWereOpenOnTheirScreens) {
         WindowManager windows;
         ProjectWindow& window = windows.openProjectWindow(bundle.projectId);
         ContentView& content = window.content();
-        ASSERT_TRUE(tourWaitFor([&] { return content.activeScreen() == AppScreen::velView; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content.activeScreen() == AppScreen::velView; }));
         content.navigationState().navigate(AppScreen::playback);
         ASSERT_EQ(content.activeScreen(), AppScreen::playback);
         // A window without an analysis has nothing to bring back.
         ProjectWindow& empty = windows.openProjectWindow(std::string("lobby:1"));
         ASSERT_TRUE(empty.isVisible());
         RelaunchWindows::store(RelaunchWindows::openNow(), stored);
-        window.close();
-        empty.close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -186,7 +188,7 @@ TEST_F(LanguageTour, ARelaunchOpensTheAnalysesThatWereOpenOnTheirScreens) {
     ProjectWindow* reopened = windows.projectWindow(bundle.projectId);
     ASSERT_NE(reopened, nullptr);
     ContentView& content = reopened->content();
-    EXPECT_TRUE(tourWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         const auto& project = content.navigationState().currentProject();
         return project && project->id == bundle.projectId && content.activeScreen() == AppScreen::playback;
     })) << toString(content.activeScreen());
