@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/AppRelaunch.h"
@@ -10,6 +11,8 @@
 #include "app/ShellLog.h"
 #include "database/DatabaseManager.h"
 #include "diagnostics/DiagnosticsLaunch.h"
+#include "engines/live/StandaloneSessionDatabase.h"
+#include "screens/capturestudio/StudioTakeSaving.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectManager.h"
 #include "window/ProjectOpenRouter.h"
@@ -67,6 +70,8 @@ void AppDelegate::didFinishLaunching(bool launchedByDocument) {
     if (!launchedByDocument) installPrompt = InstallLocation::checkAtLaunch();
     if (!installPrompt) CapturePermissions::primeOnce();
     diagnosticsDidFinishLaunching(installPrompt);
+    // A studio take whose question was never answered comes back before anything else is done.
+    QTimer::singleShot(0, qApp, [] { UnfinishedTakeOffer::offerAll(StandaloneSessionDatabase::defaultRoot()); });
     ShellLog::log(DiagnosticSeverity::info, "launch: finished, pendingURLs=" + std::to_string(pendingURLs().size()) +
                                                 ", isViewReady=" + (isViewReady ? "true" : "false") +
                                                 ", windows=" + std::to_string(applicationWindowCount()));
