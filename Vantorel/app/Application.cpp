@@ -12,6 +12,7 @@
 #include "app/AudienceDisplaySetup.h"
 #include "app/LiveCaptureHandOff.h"
 #include "app/LiveCaptureHooks.h"
+#include "app/PromptGuardHooks.h"
 #include "app/OutsideClickFocus.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
@@ -20,6 +21,7 @@
 #include "app/ProjectWindow.h"
 #include "engines/configuration/ProjectConfigurationModel.h"
 #include "engines/export/ExportManager.h"
+#include "app/settings/PerformanceSettings.h"
 #include "engines/export/FrameExtractor.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
@@ -157,8 +159,15 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
     windows_->installHooks();
     ImportFlow::install();
     ExportManager::savePresenter = ShellMenuActions::presentExportSavePanel;
-    // Made now, so that the settings' Clear Cache always reaches it.
+    // Made now, so that the settings' Clear Cache always reaches it and its size shows there.
     FrameCacheManager::shared();
+    PerformanceSettings::frameCacheUsage() = [] {
+        const FrameCacheManager& cache = FrameCacheManager::shared();
+        return std::pair{cache.currentFrameCacheSize(), cache.currentThumbnailCacheSize()};
+    };
+    PerformanceSettings::frameCacheChanged() = [](QObject* receiver, std::function<void()> changed) {
+        QObject::connect(&FrameCacheManager::shared(), &FrameCacheManager::countsChanged, receiver, std::move(changed));
+    };
     // Quitting asks about every open playbook with unsaved changes first.
     AppDelegate::settlePlaybooksBeforeQuit = [] {
         PlaybookController& playbooks = PlaybookController::shared();
@@ -236,6 +245,7 @@ void Application::launch(const LaunchSteps& steps) {
     if (first) run(steps.restoreAccount);
     LiveCaptureHandOff::install();
     LiveCaptureHooks::install();
+    PromptGuardHooks::install();
 }
 
 void Application::showWelcome() {
