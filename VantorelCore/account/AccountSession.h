@@ -142,6 +142,9 @@ private:
         // Token writes check the generation and forgetting deletes under this lock, so a late
         // write can never land after the delete that forgot the session.
         std::mutex tokenWrites;
+        // The newest refresh token written, by the order the session received them: a rotation
+        // that reaches the store after a newer one has landed is not written over it.
+        int64_t lastTokenWrite = 0;
     };
     struct HandoffTask;
 
@@ -184,6 +187,8 @@ private:
     // Tokens: mutable because handing out a token is a read to callers.
     mutable std::optional<std::string> accessToken_;
     mutable Clock::time_point expiry_ = Clock::time_point::min();
+    int64_t tokensReceived_ = 0; // main thread: the count of token pairs handed to storeTokens
+    int64_t tokensApplied_ = 0;  // the newest of them in force
     mutable bool refreshing_ = false;
     mutable std::vector<std::function<void(TokenResult)>> refreshWaiters_;
 
