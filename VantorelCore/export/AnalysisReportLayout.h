@@ -26,13 +26,14 @@ struct TextLine {
     bool operator==(const TextLine&) const = default;
 };
 
-// "title - start–end (length)"
+// "title - start (length)"
 std::string clipLine(const Clip& clip);
 // "category - start–end (length) · group: value, …"; an open moment shows its start alone.
 std::string momentLine(const Moment& moment);
 // Title, generation line, then the clips under their count and the moments under theirs (the
 // moments' heading only when there are moments), at most twenty item lines in all, in drawing
-// order. `generated` is the date and time already formatted for the user's locale.
+// order. The moments have a section of their own because an export of moments hands the report no
+// clips: without it such an export would report success over a page that lists nothing. `generated` is the date and time already formatted for the user's locale.
 std::vector<TextLine> lines(const std::vector<Clip>& clips, const std::vector<Moment>& moments,
                             const std::string& generated);
 

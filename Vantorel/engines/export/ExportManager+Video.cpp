@@ -26,16 +26,6 @@ constexpr std::string_view kUnsafeNameCharacters = ":/\\?%*|\"<>";
 
 using FootageMap = std::map<std::string, GameFootage>;
 
-MoviePreset exportPreset(VideoQuality quality) {
-    switch (quality) {
-    case VideoQuality::high: return MoviePreset::size1920x1080;
-    case VideoQuality::medium: return MoviePreset::size1280x720;
-    case VideoQuality::low: return MoviePreset::size854x480;
-    case VideoQuality::original: return MoviePreset::passthrough;
-    }
-    return MoviePreset::size1920x1080;
-}
-
 void removeExistingFile(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
@@ -215,7 +205,7 @@ void ExportManager::writeMovie(std::vector<FootageSpan> spans, VideoQuality qual
             run(remux);
         } else {
             FootageExportSession session(std::move(spans), true);
-            session.preset = exportPreset(quality);
+            session.preset = moviePreset(quality);
             run(session);
         }
     } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "movie/FootageExportSession.h"
 #include "records/EnumText.h"
 #include "services/AppLanguage.h"
 
@@ -114,6 +115,16 @@ VideoExportSettings VideoExportSettings::defaults() {
     VideoExportSettings settings;
     settings.quality = defaultExportQuality();
     return settings;
+}
+
+MoviePreset moviePreset(VideoQuality quality) {
+    switch (quality) {
+    case VideoQuality::high: return MoviePreset::size1920x1080;
+    case VideoQuality::medium: return MoviePreset::size1280x720;
+    case VideoQuality::low: return MoviePreset::size854x480;
+    case VideoQuality::original: return MoviePreset::passthrough;
+    }
+    return MoviePreset::size1920x1080;
 }
 
 } // namespace vantorel

@@ -14,6 +14,8 @@ class QSettings;
 
 namespace vantorel {
 
+enum class MoviePreset;
+
 // What an export writes; the raw values are also the choices' labels.
 enum class VideoExportFormat { video, playlistFile, xml, csv, json, pdf };
 // Which clips and moments an export covers.
@@ -36,6 +38,9 @@ std::string toString(VideoQuality quality);     // "High (1080p)" …
 std::optional<VideoExportFormat> videoExportFormatFromString(std::string_view raw);
 std::optional<ExportContent> exportContentFromString(std::string_view raw);
 std::optional<VideoQuality> videoQualityFromString(std::string_view raw);
+
+// The movie size every export writes at a quality: the one table of the presets.
+MoviePreset moviePreset(VideoQuality quality);
 
 // The extension of the file a data format writes ("xml", "csv", "json", "pdf"); empty for the
 // video format (its container follows the quality) and the playlist file (nothing is written).

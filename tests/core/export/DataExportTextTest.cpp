@@ -262,8 +262,8 @@ TEST(AnalysisReportLayout, ListsTheFirstTwentyClipsUnderTheFullCount) {
     EXPECT_EQ(lines[0], (AnalysisReportLayout::TextLine{"Vantorel Analysis Report", 24, true, false, 50, 720}));
     EXPECT_EQ(lines[1], (AnalysisReportLayout::TextLine{"Generated: March 1, 2026 2:05 PM", 12, false, true, 50, 695}));
     EXPECT_EQ(lines[2], (AnalysisReportLayout::TextLine{"Clips (25)", 16, true, false, 50, 650}));
-    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15\u20131:35 (0:20)", 11, false, false, 70, 625}));
-    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15\u20131:35 (0:20)");
+    EXPECT_EQ(lines[3], (AnalysisReportLayout::TextLine{"Clip 0 - 1:15 (0:20)", 11, false, false, 70, 625}));
+    EXPECT_EQ(lines.back().text, "Clip 19 - 1:15 (0:20)");
     EXPECT_EQ(lines.back().y, 245);
 
     const auto none = AnalysisReportLayout::lines({}, {}, "now");

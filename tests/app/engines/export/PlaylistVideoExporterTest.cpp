@@ -433,4 +433,6 @@ TEST(PlaylistVideoExporter, TheOriginalWithoutACaptionCopiesTheFootageAndPartsPl
     const DecodedMovie encodedAcross = DecodedMovie::of(dir / "Encoded.mp4");
     EXPECT_EQ(encodedAcross.shownFrames(), indexRange(40, 60));
     EXPECT_TRUE(encodedAcross.hasAudio);
+    EXPECT_EQ(std::pair(encodedAcross.width, encodedAcross.height), std::pair(854, 480))
+        << "480p is written as the project export writes it";
 }
