@@ -259,20 +259,36 @@ TEST(MenuBar, AltAndALetterOpenEachMenuAndTitlesShowAmpersandsAsTyped) {
 namespace vantorel {
 namespace {
 
-// The sorter has no pill in the navigation bar: the View menu leads to it.
-TEST(VantorelCommands, TheViewMenuLeadsToTheSorter) {
+// The sorter and the live capture screen of the window's analysis have no pill of their own:
+// the View menu leads to them (the latter only with an analysis open).
+TEST(VantorelCommands, TheViewMenuLeadsToTheSorterAndToLiveCaptureInTheAnalysis) {
+    struct Case {
+        const char* title;
+        bool hasProject;
+        bool enabled;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"Sorter", false, true, "sorter"},
+        {"Live Capture in This Analysis", true, true, "liveCapture"},
+        {"Live Capture in This Analysis", false, false, ""},
+    };
     VantorelCommands commands;
-    FocusedValues f;
-    f.navigation = MenuNavigation{};
-    std::string went;
-    f.navigation->navigate = [&went](const std::string& screen) { went = screen; };
-    const auto items = commands.viewMenuItems(f);
-    const MenuEntry* sorter = find(items, "Sorter");
-    ASSERT_TRUE(sorter);
-    ASSERT_TRUE(sorter->enabled);
-    sorter->action();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(went, "sorter");
+    for (const Case& c : cases) {
+        FocusedValues f;
+        f.navigation = MenuNavigation{};
+        f.navigation->hasProject = c.hasProject;
+        std::string went;
+        f.navigation->navigate = [&went](const std::string& screen) { went = screen; };
+        const auto items = commands.viewMenuItems(f);
+        const MenuEntry* entry = find(items, c.title);
+        ASSERT_TRUE(entry) << c.title;
+        EXPECT_EQ(entry->enabled, c.enabled) << c.title;
+        if (!entry->enabled) continue;
+        entry->action();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(went, c.screen);
+    }
 }
 
 } // namespace
