@@ -12,6 +12,7 @@
 #include "database/DatabaseManager.h"
 #include "engines/assistant/AIEnginePackInstaller.h"
 #include "engines/assistant/AIPossessionLayers.h"
+#include "engines/court/CourtHeatmapModel.h"
 #include "log/DiagnosticLog.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -65,6 +66,22 @@ std::optional<fs::path> PossessionAnalysisModel::engineDirectory(const std::opti
     const auto version = AIEnginePackInstaller::installedVersion(root);
     if (!version) return std::nullopt;
     return *root / *version / "engine";
+}
+
+std::vector<std::string> PossessionAnalysisModel::missingEngineFiles(const fs::path& folder) {
+    std::vector<std::string> missing;
+    if (!holdsInterpreter(folder)) missing.emplace_back(kInterpreter);
+    for (const char* script : {kScript, CourtHeatmapModel::kScript}) {
+        std::error_code error;
+        if (!fs::is_regular_file(folder / script, error)) missing.emplace_back(script);
+    }
+    return missing;
+}
+
+std::vector<std::string> PossessionAnalysisModel::useEngineFolder(const fs::path& folder) {
+    auto missing = missingEngineFiles(folder);
+    if (missing.empty()) QSettings().setValue(kEngineDirSetting, QString::fromStdString(folder.string()));
+    return missing;
 }
 
 std::optional<QString> PossessionAnalysisModel::progressText(const std::string& line) {

@@ -44,6 +44,11 @@ public:
     static std::optional<std::filesystem::path> engineDirectory(
         const std::optional<std::filesystem::path>& engineRoot = std::nullopt);
 
+    // Of the files an engine folder needs (its interpreter and both scripts), those `folder` lacks.
+    static std::vector<std::string> missingEngineFiles(const std::filesystem::path& folder);
+    // Makes `folder` the engine's when it holds every file; answers what it lacks otherwise.
+    static std::vector<std::string> useEngineFolder(const std::filesystem::path& folder);
+
     // The progress line for an engine line: "PROGRESS <n>", "[1/5]", "[4/5]", "[5/5]"; none otherwise.
     static std::optional<QString> progressText(const std::string& line);
     // The possessions of the engine's CSV file; empty when it cannot be read.
