@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -12,6 +13,7 @@
 #include "screens/roster/RosterRows.h"
 #include "screens/roster/RosterScreenModel.h"
 #include "screens/roster/RosterSheets.h"
+#include "screens/shell/PoppedOutPanelWrapper.h"
 #include "services/AppLanguage.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
@@ -268,4 +270,27 @@ TEST_F(RosterScreen, TheAddSheetsRefuseAndWriteAsTyped) {
     teamSheet.createTeam();
     EXPECT_EQ(teams.getTeams().back().name, "Owls");
     EXPECT_EQ(teams.getTeams().back().primaryColor, "#2979ff");
+}
+
+// The teams sidebar floats in its own window with a title row and Dock In; however the window
+// closes, the sidebar comes back and the window is let go.
+TEST_F(RosterScreen, TheFloatingTeamsWindowDocksInAndIsLetGoEachTimeItCloses) {
+    team("Ants");
+    RosterManagementView view({&session, &teams, nullptr, nullptr});
+    view.model().loadTeams();
+    for (const bool byDockIn : {false, true}) {
+        view.toggleSidebarWindow();
+        ASSERT_TRUE(session.isLeftSidebarPoppedOut.get());
+        QPointer<QWidget> window = session.leftSidebarWindow.data();
+        ASSERT_TRUE(window);
+        auto* wrapper = window->findChild<PoppedOutPanelWrapper*>();
+        ASSERT_NE(wrapper, nullptr) << "the title row with Dock In";
+        EXPECT_EQ(window->windowTitle(), "Teams & Positions");
+        if (byDockIn) wrapper->dockInButton()->click();
+        else window->close();
+        EXPECT_FALSE(session.isLeftSidebarPoppedOut.get());
+        EXPECT_EQ(session.leftSidebarWindow.data(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << (byDockIn ? "docked in" : "closed") << ": the window is not kept";
+    }
 }
