@@ -306,7 +306,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
         auto* view = new PlaylistView(*context_, *navigation_, this);
         view->playbooks = []() -> PlaybookManager& { return PlaybookController::shared().sharedManager(); };
         view->showPlaybookWindow = [] { PlaybookController::shared().showPrimaryWindow(); };
-        view->createPlaybook = [](std::function<void()> onCreated) {
+        view->createPlaybook = [](std::function<void(PlaybookManager&)> onCreated) {
             PlaybookController::shared().createNewPlaybook(std::move(onCreated));
         };
         return view;
