@@ -238,7 +238,7 @@ public:
 
     // ---- Clip menu and notes ----
     void fillClipMenu(QMenu& menu, int64_t row);
-    // The actions on the multi-selection (until the bulk bar shows them).
+    // The right-click menu over two or more multi-selected rows: the actions on the selection.
     void fillBulkMenu(QMenu& menu);
     // The multi-selected clips when the entry is among two or more of them, else the entry alone.
     std::vector<PlaylistClipWithMetadata> useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const;
