@@ -290,7 +290,7 @@ TEST(AnalysisReportLayout, WideItemsWrapAndNothingFallsOffThePage) {
     const auto lines = AnalysisReportLayout::lines(clips, {}, "now", width);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[3].text, std::string(60, 'a'));
-    EXPECT_EQ(lines[4].text, std::string(60, 'b') + " end - 0:00\u20130:04 (0:04)");
+    EXPECT_EQ(lines[4].text, std::string(60, 'b') + " end - 0:00 (0:04)");
     EXPECT_EQ(lines[4].y, lines[3].y - 14);
     EXPECT_EQ(lines[5].y, lines[4].y - 20) << "the next item starts a whole step below the last piece";
     for (const auto& line : lines) {
