@@ -484,13 +484,16 @@ QWidget* PlaybookWindow::makeItemList() {
     column->setContentsMargins(0, 6, 6, 6);
     itemsHeader_ = new PlaylistItemsHeader(0, 12, [this] { setItemListCollapsed(true); }, nullptr, list);
     column->addWidget(itemsHeader_);
-    auto* rule = new QFrame(list);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette ruled = rule->palette();
-    ruled.setColor(QPalette::Window, colors.secondaryBorder);
-    rule->setPalette(ruled);
-    column->addWidget(rule);
+    const auto rule = [&colors, list] {
+        auto* line = new QFrame(list);
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette ruled = line->palette();
+        ruled.setColor(QPalette::Window, colors.secondaryBorder);
+        line->setPalette(ruled);
+        return line;
+    };
+    column->addWidget(rule());
     // The bar, a child, outlives the content while the window is torn down.
     QPointer<PlaybookContent> content(content_.get());
     selectionBar_ = new PlaybookSelectionBar(
@@ -512,6 +515,9 @@ QWidget* PlaybookWindow::makeItemList() {
     };
     selectionBar_->hide();
     column->addWidget(selectionBar_);
+    selectionRule_ = rule();
+    selectionRule_->hide();
+    column->addWidget(selectionRule_);
     items_ = new PlaybookItemListWidget(*content_, list);
     items_->rowWidget = [this](int row, QWidget* shown) { return itemRowWidget(row, shown); };
     items_->rowFits = [this](int row, const QWidget& spare) { return itemRowFits(row, spare); };
@@ -612,6 +618,7 @@ void PlaybookWindow::refreshItems() {
     items_->syncRowWidgets();
     const bool picking = !content_->multiSelection().isEmpty();
     selectionBar_->setVisible(picking);
+    selectionRule_->setVisible(picking);
     if (picking) selectionBar_->refresh();
     // The column widens while the bar shows, so its buttons keep their words.
     items_->parentWidget()->setMinimumWidth(picking ? std::max(240, selectionBar_->sizeHint().width() + 6) : 240);

@@ -192,6 +192,7 @@ private:
     CollapseSidebarButton* reopenItems_ = nullptr;
     PlaybookItemListWidget* items_ = nullptr;
     PlaybookSelectionBar* selectionBar_ = nullptr;
+    QWidget* selectionRule_ = nullptr; // the divider under the bar
     CompareCover* compareCover_ = nullptr;
     VoiceNoteTakeCover* voiceCover_ = nullptr;
     std::unique_ptr<PlaybookBulkEdit> bulkRenaming_;
