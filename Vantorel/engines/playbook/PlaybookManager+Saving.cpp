@@ -13,6 +13,7 @@
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "support/FolderCopy.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -92,6 +93,7 @@ FolderCopyResult copyFolderReplacing(const fs::path& source, const fs::path& des
     FolderCopyResult copied;
     auto staging = destination;
     staging += ".partial";
+    const Leftovers::Note noted(staging); // a killed save's copy goes at the next start
     fs::remove_all(staging, copied.error);
     if (copied.error) return copied;
     copied = copyRegularTree(source, staging);
