@@ -23,6 +23,7 @@
 #include "engines/export/ExportManager.h"
 #include "app/settings/PerformanceSettings.h"
 #include "engines/export/FrameExtractor.h"
+#include "engines/live/StandaloneSessionDatabase.h"
 #include "engines/playbook/PlaybookManager.h"
 #include "screens/playbook/PlaybookWindowController.h"
 #include "engines/playback/SyncedVideoPlayerManager.h"
@@ -57,6 +58,7 @@
 #include "records/Localized.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
+#include "support/Leftovers.h"
 #include "ui/ThemeInputs.h"
 #include "ui/ThemeManager.h"
 
@@ -109,6 +111,18 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
         AppLanguage::installQtTranslations(AppLanguage::currentLocale());
     };
     steps.captureStandardOutput = [] { LogFileWriter::captureStandardStreams(); };
+    // Movies' ".partial" files and export work folders the ledger noted, and the databases of
+    // capture-studio sessions whose takes became analyses. The application runs once per user,
+    // so nothing noted belongs to a run still going.
+    steps.sweepLeftovers = [] {
+        if (const auto container = AppContainer::directory()) Leftovers::setLedgerFolder(*container / "in-progress");
+        const size_t files = Leftovers::sweep();
+        const size_t sessions = StandaloneSessionDatabase::sweepFinished(StandaloneSessionDatabase::defaultRoot());
+        if (files + sessions > 0)
+            ShellLog::log(DiagnosticSeverity::info, "launch: removed " + std::to_string(files) +
+                                                        " unfinished export files and " + std::to_string(sessions) +
+                                                        " finished studio sessions");
+    };
     steps.installCrashSentinel = [] { CrashSentinel::shared().installAtLaunch(); };
     steps.installCoreHooks = [] {
         installCoreLogHooks();
@@ -251,6 +265,7 @@ void Application::launch(const LaunchSteps& steps) {
     if (first) run(steps.backupAndReportLegacyData);
     run(steps.migrateLegacyProjects);
     if (first) run(steps.restoreAccount);
+    if (first) run(steps.sweepLeftovers);
     LiveCaptureHandOff::install();
     LiveCaptureHooks::install();
     PromptGuardHooks::install();

@@ -1,5 +1,7 @@
 #include "account/AccountSession.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "support/JsonReading.h"
@@ -96,7 +98,8 @@ void AccountSession::storeTokens(const TokenPair& pair, int64_t generation, std:
 }
 
 std::chrono::seconds AccountSession::tokenLifetime(int64_t expiresIn) {
-    return std::chrono::seconds(std::max<int64_t>(expiresIn - 60, 30));
+    const int64_t bounded = std::clamp<int64_t>(expiresIn, 0, kLongestTokenLifetimeSeconds);
+    return std::chrono::seconds(std::max<int64_t>(bounded - 60, 30));
 }
 
 void AccountSession::recordProblem(const std::exception_ptr& failure, bool usedApple) {

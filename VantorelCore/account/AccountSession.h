@@ -130,7 +130,9 @@ public:
     static std::string codeChallenge(const std::string& verifier);
     // A page the browser may be sent to: https, or http to this machine.
     static bool isOpenableAuthorizeUrl(const std::string& url);
-    // max(expires_in − 60, 30) seconds.
+    // max(expires_in − 60, 30) seconds, with expires_in taken as at most a year: the service's
+    // answer comes from outside, and the expiry must stay within the clock's range.
+    static constexpr int64_t kLongestTokenLifetimeSeconds = 366LL * 24 * 60 * 60;
     static std::chrono::seconds tokenLifetime(int64_t expiresIn);
 
 private:

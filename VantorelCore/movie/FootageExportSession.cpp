@@ -1,6 +1,7 @@
 #include "movie/FootageExportSession.h"
 
 #include "movie/FFmpegHandles.h"
+#include "support/Leftovers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +161,7 @@ void FootageExportSession::run() {
     // killed midway never leaves an unplayable movie under the name the user chose.
     writingURL_ = outputURL;
     writingURL_ += ".partial";
+    const Leftovers::Note noted(writingURL_); // a killed run's file goes at the next start
     std::error_code ignored;
     std::filesystem::remove(writingURL_, ignored);
     bool written = false;

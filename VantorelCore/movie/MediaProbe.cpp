@@ -1,6 +1,7 @@
 #include "movie/MediaProbe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -52,11 +53,25 @@ double frameRateOf(const AVStream* stream) {
     return 0;
 }
 
-// What the opened container says of its length and streams.
+// The longest length the streams state, from their own headers and sample tables; 0 when none does.
+double longestStreamSeconds(const AVFormatContext& context) {
+    double longest = 0;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream* stream = context.streams[i];
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0 || stream->time_base.den <= 0) continue;
+        longest = std::max(longest, static_cast<double>(stream->duration) * av_q2d(stream->time_base));
+    }
+    return longest;
+}
+
+// What the opened container says of its length and streams. A container length far past every
+// stream's (a patched or broken header: 49 days for a 20-second clip) gives way to the streams'.
 MediaInfo describeOpenedMedia(const AVFormatContext& context) {
     MediaInfo info;
     if (context.duration != AV_NOPTS_VALUE && context.duration > 0)
         info.durationSeconds = static_cast<double>(context.duration) / AV_TIME_BASE;
+    if (const double streams = longestStreamSeconds(context); streams > 0 && info.durationSeconds > streams * 1.1 + 1)
+        info.durationSeconds = streams;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream* stream = context.streams[i];
         const AVCodecParameters* codec = stream->codecpar;
@@ -77,6 +92,10 @@ MediaInfo describeOpenedMedia(const AVFormatContext& context) {
 }
 
 std::expected<FormatContext, MediaProbeError> openMedia(const std::filesystem::path& path) {
+    // A pipe or a device named like media would block the open, or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::unexpected(MediaProbeError{AVERROR(EINVAL), "cannot open media: not a regular file"});
     AVFormatContext* raw = nullptr;
     if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0)
         return std::unexpected(probeError(rc, "cannot open media"));
@@ -94,6 +113,16 @@ bool headerDescribesMedia(const AVFormatContext& context) {
     return true;
 }
 
+// A picture larger than the decoders and memory can hold (one frame of 16000 by 16000 is a
+// gigabyte) is refused, not grabbed.
+std::expected<MediaInfo, MediaProbeError> withinPictureBound(MediaInfo info) {
+    if (info.hasVideo && (info.width > kLargestPictureSide || info.height > kLargestPictureSide))
+        return std::unexpected(MediaProbeError{AVERROR_INVALIDDATA, "the picture is " + std::to_string(info.width) + " by " +
+                                                                       std::to_string(info.height) + ", more than " +
+                                                                       std::to_string(kLargestPictureSide) + " on a side"});
+    return info;
+}
+
 } // namespace
 
 std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path) {
@@ -101,16 +130,16 @@ std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path
     if (!context) return std::unexpected(context.error());
     if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
         return std::unexpected(probeError(rc, "cannot read stream information"));
-    return describeOpenedMedia(**context);
+    return withinPictureBound(describeOpenedMedia(**context));
 }
 
 std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem::path& path) {
     auto context = openMedia(path);
     if (!context) return std::unexpected(context.error());
-    if (headerDescribesMedia(**context)) return describeOpenedMedia(**context);
+    if (headerDescribesMedia(**context)) return withinPictureBound(describeOpenedMedia(**context));
     if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
         return std::unexpected(probeError(rc, "cannot read stream information"));
-    return describeOpenedMedia(**context);
+    return withinPictureBound(describeOpenedMedia(**context));
 }
 
 int64_t videoDurationMs(const std::filesystem::path& path) {

@@ -38,7 +38,10 @@ struct MediaProbeError {
     std::string message; // English, names no path
 };
 
-// Reads a file's header with libavformat. Blocks on disk: call it off the main thread for
+// Pictures larger than this on a side are refused by the probes: no decoder frame of ours holds them.
+inline constexpr int kLargestPictureSide = 8192;
+
+// Reads a file's header with libavformat. Only a regular file is opened (a pipe would block). Blocks on disk: call it off the main thread for
 // anything but small local files.
 std::expected<MediaInfo, MediaProbeError> probeMedia(const std::filesystem::path& path);
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "movie/FrameScaler.h"
+#include "support/Leftovers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -358,6 +359,7 @@ void MovieComposer::run() {
     if (!status_.compare_exchange_strong(expected, Status::exporting)) return;
     std::filesystem::path partial = output_;
     partial += ".partial";
+    const Leftovers::Note noted(partial); // a killed run's file goes at the next start
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
     try {

@@ -160,9 +160,17 @@ void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::stri
                 logAndToast(ToastText::verbatim(line), DiagnosticSeverity::success);
             }, Qt::QueuedConnection);
     };
+    const auto onLaunch = [self](long long pid) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, pid] {
+            if (self) self->processArrived(pid);
+            else EngineProcess::end(pid);
+        }, Qt::QueuedConnection);
+    };
     DatabaseManager* db = &database;
     const uint64_t generation = databaseGeneration_;
-    EngineProcess::run(engine->string(), kScript, {videoFile.string(), csvFile.string()}, {}, {}, onLine)
+    cancelRequested_ = false;
+    process_.reset();
+    EngineProcess::run(engine->string(), kScript, {videoFile.string(), csvFile.string()}, {}, onLaunch, onLine)
         .then(QtFuture::Launch::Sync, [self, csvFile, gameId, db, generation](EngineProcess::Output output) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, csvFile, gameId, db, generation, output] {
                 if (self) self->finishRun(output, csvFile, gameId, self->databaseGeneration_ == generation ? db : nullptr);
@@ -172,8 +180,28 @@ void PossessionAnalysisModel::analyze(const fs::path& videoFile, const std::stri
         });
 }
 
+void PossessionAnalysisModel::processArrived(long long pid) {
+    if (phase_ != Phase::running) return;
+    process_ = pid;
+    // A cancel that came before the process id must still end the engine.
+    if (cancelRequested_) EngineProcess::end(pid);
+}
+
+void PossessionAnalysisModel::cancel() {
+    if (phase_ != Phase::running) return;
+    cancelRequested_ = true;
+    if (process_) EngineProcess::end(*process_);
+}
+
+PossessionAnalysisModel::~PossessionAnalysisModel() { cancel(); }
+
 void PossessionAnalysisModel::finishRun(const EngineProcess::Output& output, const fs::path& csvFile,
                                         const std::string& gameId, DatabaseManager* database) {
+    process_.reset();
+    if (cancelRequested_) {
+        cancelRequested_ = false;
+        return finish(Phase::idle);
+    }
     if (!output.ok) {
         if (const auto message = output.errorMessage())
             logAndToast(ToastText::key("Possession analysis: %@", {*message}), DiagnosticSeverity::error,

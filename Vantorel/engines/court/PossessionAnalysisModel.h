@@ -33,6 +33,8 @@ public:
     static constexpr const char* kDefenseColor = "ff6532";
 
     explicit PossessionAnalysisModel(QObject* parent = nullptr);
+    // A run still going is ended with its model.
+    ~PossessionAnalysisModel() override;
 
     Phase phase() const { return phase_; }
     const QString& progress() const { return progress_; }
@@ -63,6 +65,8 @@ public:
     void analyze(const std::filesystem::path& videoFile, const std::string& gameId, DatabaseManager& database);
     // The database a run was given is closing: the run goes on, but drafts nothing into it.
     void forgetDatabase() { ++databaseGeneration_; }
+    // Ends the running engine and everything it started; the run drafts nothing and says nothing.
+    void cancel();
 
 signals:
     void changed();
@@ -73,8 +77,12 @@ private:
     void finishRun(const EngineProcess::Output& output, const std::filesystem::path& csvFile,
                    const std::string& gameId, DatabaseManager* database);
 
+    void processArrived(long long pid);
+
     Phase phase_ = Phase::idle;
     uint64_t databaseGeneration_ = 0;
+    std::optional<long long> process_;
+    bool cancelRequested_ = false;
     QString progress_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "movie/FootageExportSession.h"
 #include "movie/MediaProbe.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -39,6 +40,7 @@ void cutRange(const GameClipRange& range, const std::filesystem::path& target, G
     // The cache already took the sound out of the parts when it keeps none.
     FootageExportSession session(std::move(parts), true);
     const auto staged = stagedMovieURL(target);
+    const Leftovers::Note noted(staged);
     session.outputURL = staged;
     session.startMs = range.startMs;
     session.durationMs = range.endMs - range.startMs;
@@ -90,6 +92,7 @@ bool mediaHasVideo(const std::filesystem::path& file) {
 
 void installCopy(const std::filesystem::path& source, const std::filesystem::path& target) {
     const auto partial = target.parent_path() / ("." + target.filename().string() + ".partial");
+    const Leftovers::Note noted(partial);
     removeIgnoringFailure(partial);
     removeIgnoringFailure(target);
     std::filesystem::copy_file(source, partial);

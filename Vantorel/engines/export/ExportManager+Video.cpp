@@ -15,6 +15,7 @@
 #include "movie/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "ui/GlobalToast.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -191,6 +192,7 @@ std::filesystem::path renderVideo(ExportManager& manager, const std::vector<Clip
 void ExportManager::writeMovie(std::vector<FootageSpan> spans, VideoQuality quality, const std::filesystem::path& output,
                                const ClipFootageProgress& progress) const {
     const auto staged = stagedMovieURL(output);
+    const Leftovers::Note noted(staged);
     const auto cancellation = this->cancellation();
     const auto run = [&](auto& session) {
         session.outputURL = staged;

@@ -85,6 +85,8 @@ const char* ExportError::text(Kind kind) {
     case Kind::noClipsSelected: return "No clips selected for export";
     case Kind::noPlayerClips: return "No clips found for this player";
     case Kind::noFootageInRange: return "The clip's time is not in its game's video";
+    case Kind::tooManyCsvColumns:
+        return "The moments carry more label groups than a spreadsheet has columns; export them as XML or JSON instead.";
     }
     return "Export failed";
 }

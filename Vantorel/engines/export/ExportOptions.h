@@ -93,7 +93,15 @@ struct VideoExportSettings {
 // How an export job ended when it failed.
 class ExportError : public LocalizedFailure {
 public:
-    enum class Kind { cancelled, videoNotFound, exportFailed, noClipsSelected, noPlayerClips, noFootageInRange };
+    enum class Kind {
+        cancelled,
+        videoNotFound,
+        exportFailed,
+        noClipsSelected,
+        noPlayerClips,
+        noFootageInRange,
+        tooManyCsvColumns
+    };
 
     explicit ExportError(Kind kind);
     Kind kind() const { return kind_; }
@@ -106,6 +114,7 @@ public:
     static ExportError noClipsSelected() { return ExportError(Kind::noClipsSelected); }
     static ExportError noPlayerClips() { return ExportError(Kind::noPlayerClips); }
     static ExportError noFootageInRange() { return ExportError(Kind::noFootageInRange); }
+    static ExportError tooManyCsvColumns() { return ExportError(Kind::tooManyCsvColumns); }
 
 private:
     Kind kind_;

@@ -10,6 +10,7 @@
 #include "platform/power/KeepAwake.h"
 #include "services/AppLanguage.h"
 #include "support/Uuid.h"
+#include "support/Leftovers.h"
 
 namespace vantorel {
 
@@ -18,7 +19,8 @@ namespace {
 // The run's own folder for rendered slides, gone on every way out.
 class ExportWorkFolder {
 public:
-    ExportWorkFolder() : path_(std::filesystem::temp_directory_path() / ("playlist-export-" + newUuidString())) {
+    ExportWorkFolder()
+        : path_(std::filesystem::temp_directory_path() / ("playlist-export-" + newUuidString())), noted_(path_) {
         std::error_code ignored;
         std::filesystem::create_directories(path_, ignored);
     }
@@ -30,6 +32,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    Leftovers::Note noted_; // a killed run's folder goes at the next start
 };
 
 // libx264 at a constant quality per quality; the original keeps the most.
@@ -118,6 +121,7 @@ bool writeCopied(const std::vector<PlaylistVideoExporter::Segment>& segments, co
     if (!FootageRemux::copyable(spans, true, destination.extension().string())) return false;
     FootageRemux remux(std::move(spans), true);
     const auto staged = stagedMovieURL(destination);
+    const Leftovers::Note noted(staged);
     remux.outputURL = staged;
     runCancellable(remux, label, from, to, progress, cancellation);
     if (!installStagedMovie(staged, destination)) throw PlaylistVideoExportError::exportFailed("the export produced no video");

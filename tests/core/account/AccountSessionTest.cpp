@@ -64,7 +64,10 @@ protected:
 };
 
 TEST(AccountTokenLifetimeTest, SixtySecondsComeOffAndNeverBelowThirty) {
-    const std::pair<int64_t, int64_t> cases[] = {{3600, 3540}, {91, 31}, {90, 30}, {60, 30}, {20, 30}, {0, 30}};
+    constexpr int64_t kYear = AccountSession::kLongestTokenLifetimeSeconds;
+    const std::pair<int64_t, int64_t> cases[] = {{3600, 3540}, {91, 31}, {90, 30}, {60, 30}, {20, 30}, {0, 30},
+                                                 {INT64_MIN, 30}, {-61, 30}, {INT64_MAX, kYear - 60},
+                                                 {kYear + 1, kYear - 60}};
     for (const auto& [given, handedOut] : cases) EXPECT_EQ(AccountSession::tokenLifetime(given).count(), handedOut) << given;
 }
 

@@ -9,6 +9,7 @@
 #include "export/AnalysisReportLayout.h"
 #include "export/DataExportText.h"
 #include "import/AnalysisFileParser.h"
+#include "import/DelimitedText.h"
 #include "import/Sportscode.h"
 #include "testing/TempDir.h"
 
@@ -124,6 +125,30 @@ TEST(DataExportText, MomentsCarryTheirLengthAndOnlyTheirOwnLabels) {
                        "                <label group=\"Foul Type\">Personal</label>\n            </labels>"),
               std::string::npos)
         << xml;
+}
+
+TEST(DataExportText, CsvTakesAsManyLabelGroupsAsASpreadsheetHasColumnsAndRefusesMore) {
+    // One moment with a group a label, up to the last column a spreadsheet opens.
+    auto wide = moment("m1", "Shot", 0, 1000);
+    const size_t fits = DataExportText::kMostCsvColumns - DataExportText::kCsvFixedColumns;
+    for (size_t i = 0; i < fits; ++i) wide.layers.push_back(label("m1", "g" + std::to_string(i), "v" + std::to_string(i)));
+    auto other = moment("m2", "Pass", 0, 1000);
+    other.layers = {label("m2", "g" + std::to_string(fits - 1), "last")};
+    const auto csv = DataExportText::csvText({wide, other}, {});
+    const auto rows = DelimitedText::rows(csv, ',');
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].size(), DataExportText::kMostCsvColumns);
+    EXPECT_EQ(rows[1].back(), "v" + std::to_string(fits - 1));
+    EXPECT_EQ(rows[2].back(), "last");
+    EXPECT_EQ(rows[2][DataExportText::kCsvFixedColumns], "");
+
+    wide.layers.push_back(label("m1", "one more", "x"));
+    try {
+        (void)DataExportText::csvText({wide}, {});
+        ADD_FAILURE() << "a CSV past the spreadsheet's columns was written";
+    } catch (const DataExportText::TooManyCsvColumns& refused) {
+        EXPECT_EQ(refused.columns, DataExportText::kMostCsvColumns + 1);
+    }
 }
 
 TEST(DataExportText, CsvQuotesTextFieldsAndWritesClipsBeforeMoments) {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include "services/AppLanguage.h"
 #include "state/RosterSession.h"
 #include "teams/GlobalTeamsManager.h"
+#include "teams/RosterCSV.h"
 #include "teams/RosterName.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/RawSql.h"
@@ -218,6 +221,20 @@ TEST_F(RosterScreen, AnImportNamesTheRowsItCouldNotWrite) {
     model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
     EXPECT_FALSE(opened.has_value());
     EXPECT_EQ(toasts.toastMessage(), "This file has no roster in it to read.");
+
+    // A pipe named like a roster is refused at once, and so is a file far larger than any roster.
+    const auto pipe = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    panels.answer = pipe;
+    model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(toasts.toastMessage(), "This file has no roster in it to read.");
+    std::string huge = "Name\n";
+    while (huge.size() <= RosterCSV::kLargestRosterFileBytes) huge += "Player Name\n";
+    panels.answer = file("huge.csv", huge);
+    model->startRosterImport([&](const RosterImportRequest& request) { opened = request; });
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(toasts.toastMessage(), "This file is too large to be a roster.");
 }
 
 TEST_F(RosterScreen, TheImportSheetCreatesANewTeamAndWritesThePlan) {
