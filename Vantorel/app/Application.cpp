@@ -13,6 +13,7 @@
 #include "app/LiveCaptureHandOff.h"
 #include "app/LiveCaptureHooks.h"
 #include "app/OutsideClickFocus.h"
+#include "ui/WheelScrollsThePage.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
@@ -170,6 +171,7 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
         PlaybookManager::flushDrawingsOfOpenPlaybooks(PlaybookController::shared().openManagers());
     };
     OutsideClickFocus::install();
+    WheelScrollsThePage::install();
     installMenuActions();
 }
 
