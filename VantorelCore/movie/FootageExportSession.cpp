@@ -159,7 +159,7 @@ void FootageExportSession::run() {
     // Written beside under a temporary name and renamed into place once whole, so a process
     // killed midway never leaves an unplayable movie under the name the user chose.
     writingURL_ = outputURL;
-    writingURL_ += ".partial";
+    if (!writesStraight) writingURL_ += ".partial";
     std::error_code ignored;
     std::filesystem::remove(writingURL_, ignored);
     bool written = false;
@@ -170,6 +170,11 @@ void FootageExportSession::run() {
     if (written && !syncedToDisk(writingURL_)) {
         fail("the movie could not be saved to disk");
         written = false;
+    }
+    if (written && writesStraight) {
+        progress_ = 1.0;
+        status_ = Status::completed;
+        return;
     }
     if (written) {
         std::error_code renamed;
@@ -321,8 +326,8 @@ int FootageExportSession::Writer::encodeSound(bool flush) {
 bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound) {
     std::string extension = outputURL.extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    const char* container = extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, container, writingURL_.c_str()); rc < 0) {
+    const char* muxer = !container.empty() ? container.c_str() : extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, muxer, writingURL_.c_str()); rc < 0) {
         fail(avText("cannot make the movie", rc));
         return false;
     }

@@ -123,8 +123,7 @@ bool writeCopied(const std::vector<PlaylistVideoExporter::Segment>& segments, co
     auto spans = copiedSpans(segments);
     if (!FootageRemux::copyable(spans, true, destination.extension().string())) return false;
     FootageRemux remux(std::move(spans), true);
-    const auto staged = stagedMovieURL(destination);
-    remux.outputURL = staged;
+    const auto staged = stageMovie(remux, destination);
     runCancellable(remux, label, from, to, progress, cancellation);
     if (!installStagedMovie(staged, destination)) throw PlaylistVideoExportError::exportFailed("the export produced no video");
     return true;
