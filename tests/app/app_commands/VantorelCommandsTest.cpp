@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +122,30 @@ TEST(VantorelCommands, MomentMenuCountsTheSelection) {
         if (e.kind != MenuEntry::Kind::separator) {
             EXPECT_FALSE(e.enabled) << e.title.toStdString();
         }
+}
+
+// "Help for This Screen" opens, for every screen a window can show, the page of the help table.
+TEST(VantorelCommands, EveryScreensHelpPageIsTheOneOfTheHelpTable) {
+    const std::map<AppScreen, QString> pages = {
+        {AppScreen::home, "help/getting-started/create-your-first-project"},
+        {AppScreen::createAnalysisWizard, "help/getting-started/create-your-first-project"},
+        {AppScreen::velView, "help/desktop/present-in-the-film-room"},
+        {AppScreen::tagging, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::codeWindow, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::blueprints, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::templates, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::liveCapture, "help/desktop/tag-a-game-with-hotkeys"},
+        {AppScreen::playlist, "help/desktop/build-and-export-a-playlist"},
+        {AppScreen::annotation, "help/desktop/annotate-and-telestrate"},
+        {AppScreen::playback, "help"},
+        {AppScreen::notes, "help"},
+        {AppScreen::moments, "help"},
+        {AppScreen::sorter, "help"},
+        {AppScreen::rosterManagement, "help"},
+    };
+    ASSERT_EQ(pages.size(), kAllAppScreens.size());
+    for (AppScreen screen : kAllAppScreens)
+        EXPECT_EQ(VantorelCommands::helpPath(std::string(toString(screen))), pages.at(screen)) << toString(screen);
 }
 
 TEST(VantorelCommands, HelpPagesByScreenAndImportTitlesByFormat) {
