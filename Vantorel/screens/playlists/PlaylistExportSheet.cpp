@@ -59,6 +59,7 @@ bool PlaylistExportSheet::canExport() const {
 }
 
 std::string PlaylistExportSheet::totalDurationText() const {
+    if (inputs_.movieLengthMs) return ClipPickerRules::minutesSeconds(*inputs_.movieLengthMs);
     return ClipPickerRules::exportDurationText(inputs_.enrichedClips, inputs_.customItems);
 }
 

@@ -40,6 +40,8 @@ public:
         std::map<std::string, Game> gamesById;
         std::optional<ProjectBundle> projectBundle;
         std::function<void()> onDismiss;
+        // The length the movie will have, holds and voice notes included; none: the items' own lengths.
+        std::optional<int64_t> movieLengthMs;
         // Runs the movie export (it asks where and shows its own progress); absent, Video cannot export.
         std::function<void()> exportVideo;
     };

@@ -26,23 +26,41 @@ PlaylistVideoExportChoices PlaylistVideoExportRun::defaultChoices(const Playlist
     return choices;
 }
 
-void PlaylistVideoExportRun::run(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
-                                 const PlaylistVideoExportChoices& choices, const std::optional<ProjectBundle>& bundle,
-                                 DatabaseManager* database, const std::filesystem::path& destination) {
-    auto& exports = ExportManager::shared();
-    exports.updateProgress(AppLanguage::utf8("Preparing video export"), 0, 1);
-    // The drawings are read into this job's own objects: nothing on the main thread is touched
-    // while frames are painted.
+std::vector<VideoExportItem> PlaylistVideoExportRun::items(const Playlist& playlist,
+                                                           const std::vector<PlaylistItemKind>& rows,
+                                                           const std::optional<ProjectBundle>& bundle,
+                                                           DatabaseManager* database) {
+    // The drawings are read into objects of the caller's own: nothing on the main thread is
+    // touched while an export paints frames.
     std::vector<std::shared_ptr<Annotation>> drawings;
     if (database) {
         AnnotationManager reader(database);
         reader.loadAnnotations(playlist.projectId);
         drawings = reader.annotations();
     }
-    const auto items = VideoExportItem::items(rows, playlist.overlayConfig, drawings, bundle, database);
+    return VideoExportItem::items(rows, playlist.overlayConfig, drawings, bundle, database);
+}
+
+std::optional<int64_t> PlaylistVideoExportRun::movieLengthMs(const Playlist& playlist,
+                                                            const std::vector<PlaylistItemKind>& rows,
+                                                            const PlaylistVideoExportChoices& choices,
+                                                            const std::optional<ProjectBundle>& bundle,
+                                                            DatabaseManager* database) {
+    try {
+        return PlaylistVideoExporter::movieLengthMs(items(playlist, rows, bundle, database), choices);
+    } catch (const PlaylistVideoExportError&) {
+        return std::nullopt;
+    }
+}
+
+void PlaylistVideoExportRun::run(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
+                                 const PlaylistVideoExportChoices& choices, const std::optional<ProjectBundle>& bundle,
+                                 DatabaseManager* database, const std::filesystem::path& destination) {
+    auto& exports = ExportManager::shared();
+    exports.updateProgress(AppLanguage::utf8("Preparing video export"), 0, 1);
     const auto cancellation = exports.cancellation();
     const auto missingVoices = PlaylistVideoExporter::exportItems(
-        items, choices, destination,
+        items(playlist, rows, bundle, database), choices, destination,
         [&exports](const std::string& phase, double fraction) {
             exports.updateProgress(phase, 0, 1);
             exports.setPercentage(fraction);

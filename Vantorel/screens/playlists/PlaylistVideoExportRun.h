@@ -23,6 +23,14 @@ struct PlaylistVideoExportRun {
     static void run(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
                     const PlaylistVideoExportChoices& choices, const std::optional<ProjectBundle>& bundle,
                     DatabaseManager* database, const std::filesystem::path& destination);
+    // The items the rows export as, with the project's drawings read from its database. Throws
+    // PlaylistVideoExportError naming the clips without media. Blocks on the database and disk.
+    static std::vector<VideoExportItem> items(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
+                                              const std::optional<ProjectBundle>& bundle, DatabaseManager* database);
+    // The length the movie of the rows will have, ms; none when some media is missing.
+    static std::optional<int64_t> movieLengthMs(const Playlist& playlist, const std::vector<PlaylistItemKind>& rows,
+                                                const PlaylistVideoExportChoices& choices,
+                                                const std::optional<ProjectBundle>& bundle, DatabaseManager* database);
     // The choices the playlist screen exports with: every switch on, the stored quality and clip
     // sound, the playlist's overlay.
     static PlaylistVideoExportChoices defaultChoices(const Playlist& playlist);

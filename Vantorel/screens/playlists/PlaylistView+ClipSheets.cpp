@@ -107,6 +107,9 @@ void PlaylistView::showExportSheet() {
     inputs.originalMomentNumbers = manager_.originalMomentNumbers.get();
     inputs.gamesById = manager_.gamesById.get();
     inputs.projectBundle = context_.projectBundle();
+    inputs.movieLengthMs = PlaylistVideoExportRun::movieLengthMs(*current, manager_.orderedItems(),
+                                                                 PlaylistVideoExportRun::defaultChoices(*current),
+                                                                 context_.projectBundle(), &context_.database());
     inputs.onDismiss = [this] { closeClipSheet(); };
     inputs.exportVideo = [this] {
         PlaylistVideoExportRun::start(this, manager_, context_.projectBundle(), &context_.database());
