@@ -14,6 +14,7 @@
 #include "app/LiveCaptureHooks.h"
 #include "app/PromptGuardHooks.h"
 #include "app/OutsideClickFocus.h"
+#include "ui/WheelScrollsThePage.h"
 #include "app/ShellLog.h"
 #include "app/WelcomeWindow.h"
 #include "app/WindowManager.h"
@@ -201,6 +202,7 @@ Application::Application() : windows_(std::make_unique<WindowManager>()) {
         PlaybookManager::flushDrawingsOfOpenPlaybooks(PlaybookController::shared().openManagers());
     };
     OutsideClickFocus::install();
+    WheelScrollsThePage::install();
     installMenuActions();
 }
 

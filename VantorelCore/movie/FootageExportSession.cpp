@@ -160,8 +160,12 @@ void FootageExportSession::run() {
     // Written beside under a temporary name and renamed into place once whole, so a process
     // killed midway never leaves an unplayable movie under the name the user chose.
     writingURL_ = outputURL;
-    writingURL_ += ".partial";
-    const Leftovers::Note noted(writingURL_); // a killed run's file goes at the next start
+    // A killed run's file goes at the next start; a caller that staged the file notes it itself.
+    Leftovers::Note noted;
+    if (!writesStraight) {
+        writingURL_ += ".partial";
+        noted = Leftovers::Note(writingURL_);
+    }
     std::error_code ignored;
     std::filesystem::remove(writingURL_, ignored);
     bool written = false;
@@ -172,6 +176,11 @@ void FootageExportSession::run() {
     if (written && !syncedToDisk(writingURL_)) {
         fail("the movie could not be saved to disk");
         written = false;
+    }
+    if (written && writesStraight) {
+        progress_ = 1.0;
+        status_ = Status::completed;
+        return;
     }
     if (written) {
         std::error_code renamed;
@@ -323,8 +332,8 @@ int FootageExportSession::Writer::encodeSound(bool flush) {
 bool FootageExportSession::openWriter(Writer& writer, const AVCodecContext* decoder, const AVStream* inVideo, bool sound) {
     std::string extension = outputURL.extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    const char* container = extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
-    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, container, writingURL_.c_str()); rc < 0) {
+    const char* muxer = !container.empty() ? container.c_str() : extension == ".mp4" || extension == ".m4v" ? "mp4" : "mov";
+    if (const int rc = avformat_alloc_output_context2(&writer.output, nullptr, muxer, writingURL_.c_str()); rc < 0) {
         fail(avText("cannot make the movie", rc));
         return false;
     }

@@ -195,7 +195,7 @@ void ExportManager::writeMovie(std::vector<FootageSpan> spans, VideoQuality qual
     const Leftovers::Note noted(staged);
     const auto cancellation = this->cancellation();
     const auto run = [&](auto& session) {
-        session.outputURL = staged;
+        stageMovie(session, output);
         std::optional<TaskCancellation::Handler> handler;
         if (cancellation) handler.emplace(cancellation.get(), [&session] { session.cancelExport(); });
         runExportSession(session, kSessionLabel, 0, 1, progress);

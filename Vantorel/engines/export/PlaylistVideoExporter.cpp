@@ -120,9 +120,8 @@ bool writeCopied(const std::vector<PlaylistVideoExporter::Segment>& segments, co
     auto spans = copiedSpans(segments);
     if (!FootageRemux::copyable(spans, true, destination.extension().string())) return false;
     FootageRemux remux(std::move(spans), true);
-    const auto staged = stagedMovieURL(destination);
-    const Leftovers::Note noted(staged);
-    remux.outputURL = staged;
+    const auto staged = stageMovie(remux, destination);
+    const Leftovers::Note noted(staged); // a killed run's file goes at the next start
     runCancellable(remux, label, from, to, progress, cancellation);
     if (!installStagedMovie(staged, destination)) throw PlaylistVideoExportError::exportFailed("the export produced no video");
     return true;
