@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "../../engines/playlist/PlaylistFixture.h"
 #include "engines/annotation/AnnotationManager.h"
@@ -187,6 +188,49 @@ TEST_F(PlaylistMovieExport, DrawingsAreBurntInOnlyWhenChosen) {
     const auto drawnEarly = frameAt(root / "drawn.mp4", 0.2), bareEarly = frameAt(root / "bare.mp4", 0.2);
     ASSERT_TRUE(drawnEarly && bareEarly);
     EXPECT_LE(arrowPixels(*drawnEarly, *bareEarly), 1);
+}
+
+TEST_F(PlaylistMovieExport, TheCaptionBarAndTheVoiceNotesComeOnlyWhenChosen) {
+    OverlayConfig overlay;
+    overlay.fields = {"moment"};
+    ASSERT_TRUE(database->updatePlaylistOverlayConfig(list.id, nlohmann::json(overlay).dump()));
+    const fs::path voice = TestMedia::make("playlist-sheet-voice-1s.m4a",
+                                           "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=1 -c:a aac");
+    fs::copy_file(voice, bundle.bundlePath / "voice.m4a");
+    manager->loadPlaylist(stored(list.id));
+    ASSERT_TRUE(database->setVoiceNote(list.id, manager->enrichedClips.get()[0].clip.id, VoiceNote{"voice.m4a", {}, {}}));
+
+    struct Case {
+        const char* name;
+        bool overlays, sound, voiceNotes;
+        bool captioned, audible;
+    };
+    const Case cases[] = {
+        {"captioned.mov", true, true, true, true, true},
+        {"plain.mov", false, true, true, false, true},
+        {"voice-only.mov", false, false, true, false, true},
+        {"mute.mov", false, false, false, false, false},
+    };
+    std::map<std::string, double> bottoms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto on = sheet();
+        EXPECT_TRUE(on->offersVoiceNotes());
+        EXPECT_EQ(on->videoOptions()->rows().size(), 6u);
+        on->video().quality = VideoQuality::original;
+        on->video().includeDrawings = false;
+        on->video().includeCustomItems = false;
+        on->video().includeOverlays = c.overlays;
+        on->video().includesSound = c.sound;
+        on->video().includesVoiceNotes = c.voiceNotes;
+        const fs::path file = exported(*on, c.name);
+        ASSERT_FALSE(on->exportError()) << on->exportError()->toStdString();
+        EXPECT_EQ(DecodedMovie::of(file).hasAudio, c.audible);
+        bottoms[c.name] = DecodedMovie::bottomBrightness(file, 0.5, 10);
+    }
+    // The bar darkens the bottom of the picture.
+    EXPECT_LT(bottoms["captioned.mov"], bottoms["plain.mov"] - 20);
+    EXPECT_NEAR(bottoms["plain.mov"], bottoms["mute.mov"], 10);
 }
 
 TEST_F(PlaylistMovieExport, TheSheetOffersWhatThePlaylistHoldsAndSaysWhyAMovieCannotBeMade) {
