@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -341,6 +342,8 @@ void PlaylistExportSheet::build() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so the wrapped option texts are measured at the width they get.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("exportSheetBody"));
     content->setStyleSheet(QStringLiteral("#exportSheetBody { background: transparent; }"));
@@ -396,6 +399,8 @@ void PlaylistExportSheet::build() {
     body->addWidget(videoOptions_);
     body->addStretch();
     scroll->setWidget(content);
+    body_ = content;
+    scroll->viewport()->installEventFilter(this);
     column->addWidget(scroll, 1);
     column->addWidget(style::rule(theme.primaryBorder, this));
 
@@ -414,6 +419,17 @@ void PlaylistExportSheet::build() {
     connect(&exports, &ExportManager::isExportingChanged, this, [this](bool running) {
         if (!running && runsMovie_) videoExportEnded();
     });
+}
+
+bool PlaylistExportSheet::eventFilter(QObject* watched, QEvent* event) {
+    // The layouts keep the options' height from before their wrapped texts knew their width:
+    // the options are given the height those texts need at the width they are shown at.
+    if (event->type() == QEvent::Resize && body_ && watched == body_->parentWidget()) {
+        const QMargins margins = body_->layout()->contentsMargins();
+        const int width = static_cast<QResizeEvent*>(event)->size().width() - margins.left() - margins.right();
+        videoOptions_->setMinimumHeight(videoOptions_->heightForWidth(width));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlaylistExportSheet::refresh() {

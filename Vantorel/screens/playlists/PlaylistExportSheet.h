@@ -82,6 +82,9 @@ public:
     void handleSavePanel(const std::optional<std::filesystem::path>& destination,
                          const std::optional<ProjectBundle>& project);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void refresh();
@@ -107,6 +110,7 @@ private:
     ExportStatusSection* status_ = nullptr;
     std::vector<FormatOptionCard*> cards_;
     VideoExportOptionsSection* videoOptions_ = nullptr;
+    QWidget* body_ = nullptr; // the scrolled content
     ExportSheetFooter* footer_ = nullptr;
 };
 
