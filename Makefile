@@ -5,7 +5,7 @@ DEBUG_DIR  := build/debug
 REL_DIR    := build/release
 GENERATOR  := -G Ninja
 
-.PHONY: run test bench deps build-debug build-release check-folders clean
+.PHONY: run test bench package deps build-debug build-release check-folders clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -46,6 +46,11 @@ run: build-release
 		echo "no display: starting on a virtual display (xvfb-run)"; \
 		xvfb-run -a $(REL_DIR)/Vantorel/vantorel; \
 	fi
+
+# The Debian package of the optimised build, build/release/vantorel_<version>_amd64.deb, whose
+# library dependencies dpkg-shlibdeps reads off the binary: `sudo apt install ./build/release/vantorel_*.deb`.
+package: build-release
+	cd $(REL_DIR) && cpack -G DEB
 
 bench: build-release
 	@for b in $(REL_DIR)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done

@@ -36,6 +36,8 @@ packages=(
     breeze-icon-theme xvfb xauth dbus-x11 fonts-dejavu-core
     # a second monitor on the virtual display, to try presenting to an audience screen
     x11-xserver-utils
+    # the Debian package (make package) and the checks of what it installs
+    dpkg-dev file desktop-file-utils appstream xdg-utils shared-mime-info
 )
 
 missing=()

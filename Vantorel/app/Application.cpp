@@ -52,6 +52,7 @@
 #include "teams/TeamsAnalysisRoster.h"
 #include "project/ProjectManager.h"
 #include "screens/import/ImportFlow.h"
+#include "records/Localized.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsManager.h"
 #include "ui/ThemeInputs.h"
@@ -135,6 +136,13 @@ Application::LaunchSteps Application::LaunchSteps::standard() {
     steps.logLaunch = [] {
         ShellLog::log(DiagnosticSeverity::info, launchLine(VANTOREL_VERSION));
         ShellLog::log(DiagnosticSeverity::info, "backend: " + WebEndpoints::apiBase());
+        const auto resources = Localized::resourcesDirectory();
+        std::error_code error;
+        if (std::filesystem::is_directory(resources / "l10n" / "app" / "en", error))
+            ShellLog::log(DiagnosticSeverity::info, "resources: " + resources.string());
+        else
+            ShellLog::log(DiagnosticSeverity::warning, "translation catalogues not found in " + resources.string() +
+                                                           ": every text shows in English");
     };
     steps.backupAndReportLegacyData = [] {
         // On a worker: a large database must not hold up the first window.

@@ -61,8 +61,6 @@ bool namesAnalysis(const std::optional<std::string>& value) {
 
 } // namespace
 
-std::function<QWidget*(AppScreen, ContentView&)> ContentView::screenFactory;
-
 ContentView::ContentView(std::optional<std::string> windowProjectId, QWidget* parent)
     : QWidget(parent), windowProjectId_(std::move(windowProjectId)), windowValue_(windowProjectId_) {
     // New playback sessions start from the user's sound and loop settings.
@@ -276,11 +274,6 @@ void ContentView::updateFloatingChat() {
 QWidget* ContentView::buildView(const Slot& slot) {
     const bool active = std::ranges::find(slot.screens, activeScreen_) != slot.screens.end();
     const AppScreen screen = active ? activeScreen_ : slot.screens.front();
-    if (screenFactory)
-        if (QWidget* view = screenFactory(screen, *this)) {
-            view->setParent(this);
-            return view;
-        }
     if (screen == AppScreen::home) {
         HomeScreenView::Actions actions;
         QPointer<ContentView> self(this);
@@ -306,7 +299,7 @@ QWidget* ContentView::buildView(const Slot& slot) {
         auto* view = new PlaylistView(*context_, *navigation_, this);
         view->playbooks = []() -> PlaybookManager& { return PlaybookController::shared().sharedManager(); };
         view->showPlaybookWindow = [] { PlaybookController::shared().showPrimaryWindow(); };
-        view->createPlaybook = [](std::function<void()> onCreated) {
+        view->createPlaybook = [](std::function<void(PlaybookManager&)> onCreated) {
             PlaybookController::shared().createNewPlaybook(std::move(onCreated));
         };
         return view;

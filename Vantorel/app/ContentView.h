@@ -76,8 +76,6 @@ public:
     // The floating chat; none on the home screen, in the wizard and without a game.
     FloatingChatLayer* floatingChat() const;
 
-    // Builds the view of a screen that exists in this version; none gives the placeholder.
-    static std::function<QWidget*(AppScreen, ContentView&)> screenFactory;
 
 signals:
     void titleChanged(const QString& title);

@@ -38,7 +38,7 @@ public:
     QToolBar* toolbar() const { return toolbar_; }
     AIInsightsButton* insightsButton() const { return insightsButton_; }
 
-    // The settings of the window; none until the settings window exists.
+    // Opens the settings window over `window`; the application sets it at launch.
     static std::function<void(QWidget* window)> showSettings;
     // Shows the project configuration of the window's analysis.
     static std::function<void(ContentView& content)> showConfiguration;

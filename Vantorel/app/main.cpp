@@ -1,14 +1,25 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/AppDelegate.h"
 #include "app/Application.h"
+#include "app/InstalledLayout.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "services/AppContainer.h"
 #include "services/AppLanguage.h"
 
 int main(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Vantorel %s\n", VANTOREL_VERSION);
+            return 0;
+        }
     vantorel::Application::configureIdentity();
     QApplication qtApp(argc, argv);
+    vantorel::InstalledLayout::useInstalledResources();
     const QStringList items = vantorel::itemsFromArguments(qtApp.arguments());
     // A second launch hands its documents to the running instance and ends.
     vantorel::SingleInstance instance;
@@ -19,6 +30,7 @@ int main(int argc, char* argv[]) {
 
     vantorel::Application app;
     app.launch();
+    vantorel::TerminationSignals::install([] { QCoreApplication::quit(); });
     // The language chosen in Settings shows from the next start: every window stays in one.
     vantorel::AppLanguage::holdForThisRun();
     // Documents given at start wait in the queue until the Welcome window takes them.

@@ -73,10 +73,6 @@ double AnnotationHoldRuntime::ActiveHold::elapsed(double at) const {
 
 AnnotationHoldRuntime::AnnotationHoldRuntime(QObject* parent)
     : SessionObject(parent), cutter(std::make_shared<VisionPlayerCutter>()), now(&holdSteadySeconds) {
-    ticker_.setTimerType(Qt::PreciseTimer);
-    ticker_.setInterval(kTickMs);
-    // The timer belongs to the runtime, so a released runtime ticks no more.
-    connect(&ticker_, &QTimer::timeout, this, &AnnotationHoldRuntime::observeClock);
 }
 
 AnnotationHoldRuntime::~AnnotationHoldRuntime() {
@@ -114,7 +110,11 @@ void AnnotationHoldRuntime::configure(AnnotationManager& manager, AnnotationHold
     previousClockMs.reset();
     lastMutationStamp_ = manager.redrawTrigger();
     manager.clockOwner = this;
-    ticker_.start();
+    // The ticker belongs to the runtime, so a released runtime ticks no more.
+    QPointer<AnnotationHoldRuntime> self(this);
+    ticker_.track(kTickSeconds, [self] {
+        if (self) self->observeClock();
+    });
 }
 
 void AnnotationHoldRuntime::reset() {
@@ -154,13 +154,20 @@ void AnnotationHoldRuntime::observeClock() {
     }
     const int64_t prev = *previousClockMs;
     previousClockMs = clock;
-    if (clock < prev || clock - prev > kJumpMs) {
+    // A player reads the start of the frame it shows, truncated to the millisecond: standing on a
+    // frame just played can read a millisecond before it, which is no jump back.
+    if (clock < prev - driftSlack() || clock - prev > kJumpMs) {
         if (!alreadyStopped->empty()) alreadyStopped = {};
         return;
     }
-    if (!playing || playStraightThrough.get() || isProjectingToAudience() || !isEligible_()) return;
-    if (const auto found = AnnotationHoldCue::stop(prev, clock, true, candidates()))
-        beginHold(found->ids, found->atMs, found->totalMs);
+    if (clock <= prev || !playing || playStraightThrough.get() || isProjectingToAudience() || !isEligible_()) return;
+    for (const auto& stop : holdSchedule()) {
+        if (stop.atMs < prev) continue;
+        if (stop.atMs >= clock) break;
+        if (std::ranges::any_of(stop.ids, [&](const std::string& id) { return alreadyStopped->contains(id); })) continue;
+        beginHold(stop.ids, stop.atMs, stop.totalMs);
+        return;
+    }
 }
 
 std::vector<AnnotationHoldCue::Candidate> AnnotationHoldRuntime::candidates() const {
@@ -169,10 +176,18 @@ std::vector<AnnotationHoldCue::Candidate> AnnotationHoldRuntime::candidates() co
     const bool animating = manager_->animateKeyframes;
     for (const auto& drawing : manager_->annotations()) {
         if (drawing->angleId != surface_.angleId || !holdSameGame(drawing->gameId, surface_.gameId)) continue;
-        if (!drawing->isVisible || alreadyStopped->contains(drawing->id())) continue;
+        if (!drawing->isVisible) continue;
         result.emplace_back(*drawing, animating);
     }
     return result;
+}
+
+std::vector<AnnotationHoldCue::Stop> AnnotationHoldRuntime::holdSchedule() const {
+    const auto all = candidates();
+    if (scheduleSpan_) return AnnotationHoldCue::schedule(all, scheduleSpan_->first, scheduleSpan_->second);
+    if (all.empty()) return {};
+    const auto [first, last] = std::ranges::minmax(all, {}, &AnnotationHoldCue::Candidate::startTimeMs);
+    return AnnotationHoldCue::schedule(all, first.startTimeMs, last.startTimeMs + 1);
 }
 
 void AnnotationHoldRuntime::beginHold(const std::set<std::string>& ids, int64_t atMs, int64_t totalMs) {

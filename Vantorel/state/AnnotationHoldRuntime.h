@@ -11,10 +11,10 @@
 #include <unordered_set>
 
 #include <QPointer>
-#include <QTimer>
 
 #include "engines/annotation/AnnotationHoldCue.h"
 #include "engines/annotation/AnnotationHoldTransport.h"
+#include "engines/annotation/AnnotationPlayheadTracker.h"
 #include "engines/annotation/DrawingPlace.h"
 #include "engines/annotation/DrawingSources.h"
 #include "engines/annotation/PlayerCutoutSource.h"
@@ -46,14 +46,14 @@ struct PlayerCutoutCache {
 };
 
 // Carries out drawing holds over live playback on one video surface: a 30 Hz clock watches the
-// transport, stops the picture on the first frame of drawings that hold, counts the hold while
-// they animate in and plays on; it tells the canvas at what time to draw each drawing, and keeps
+// transport, stops the picture where the hold schedule puts a stop, counts the hold while the
+// drawings animate in and plays on; it tells the canvas at what time to draw each drawing, and keeps
 // the players cut out for player moves. Main thread only.
 class AnnotationHoldRuntime : public SessionObject, public AnnotationHoldState {
     Q_OBJECT
 public:
     static constexpr double kLongestCountMs = 250; // counting never runs further ahead of the last tick
-    static constexpr int kTickMs = 33;             // 1/30 s
+    static constexpr double kTickSeconds = 1.0 / 30;
     static constexpr double kLandingGraceSeconds = 0.5;
     static constexpr int64_t kDriftSlackMs = 16;
     static constexpr int64_t kJumpMs = 1000;
@@ -109,7 +109,12 @@ public:
     const std::optional<AnnotationHoldTransport>& transport() const { return transport_; }
     const AnnotationSurface& surface() const { return surface_; }
     AnnotationManager* manager() const;
-    bool isTicking() const { return ticker_.isActive(); }
+    bool isTicking() const { return ticker_.isTracking(); }
+
+    // The span of the clock that plays (a playlist clip's); none: every drawing of the surface.
+    void setScheduleSpan(std::optional<std::pair<int64_t, int64_t>> span) { scheduleSpan_ = span; }
+    // The stops that playing straight through the span makes, as the movie export makes them.
+    std::vector<AnnotationHoldCue::Stop> holdSchedule() const;
 
     // 0 without a hold, 1 for a hold shorter than 1 ms, else the counted share clamped to 0…1.
     double progress(double at) const;
@@ -134,6 +139,7 @@ public:
     const PlayerCutout* heldCutout(const PlayerMoveAnnotation& move) const override;
 
 private:
+    // The surface's visible drawings.
     std::vector<AnnotationHoldCue::Candidate> candidates() const;
     void beginHold(const std::set<std::string>& ids, int64_t atMs, int64_t totalMs);
     void landed(uint64_t generation);
@@ -150,12 +156,13 @@ private:
     PlayerCutoutCache::Key keyFor(const PlayerCutoutSource& source, const std::string& angleId) const;
     void requestCutout(const PlayerCutoutCache::Key& key);
 
-    QTimer ticker_;
+    AnnotationPlayheadTracker ticker_;
     QPointer<AnnotationManager> manager_;
     std::optional<AnnotationHoldTransport> transport_;
     AnnotationSurface surface_;
     std::function<bool()> isEligible_ = [] { return true; };
     std::optional<int> lastMutationStamp_;
+    std::optional<std::pair<int64_t, int64_t>> scheduleSpan_;
 };
 
 } // namespace vantorel

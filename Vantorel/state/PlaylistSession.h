@@ -31,7 +31,6 @@ public:
     const QUuid owner = QUuid::createUuid();
     SlidePresentationTimer slideTimer;
     LaserPointerState laserState;
-    std::shared_ptr<FootageStage> importedVideo = std::make_shared<FootageStage>();
     bool isScreenShowing = false;
     Published<std::optional<std::string>> lastLoadedClipId{this};
     Published<std::string> editingPlaylistNotes{this};

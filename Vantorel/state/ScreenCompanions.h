@@ -8,9 +8,8 @@
 
 namespace vantorel {
 
-// What the screen states need of the companions that the compare view, the
-// playlist player owns. Each is replaced by its real object when that part of the
-// application exists; until then the plain ones below stand in and hold nothing.
+// What the screen states need of a side-by-side compare, whose session the compare view
+// (screens/compare) provides.
 
 // An open side-by-side compare as the screen that holds it sees it.
 class CompareHostSession : public QObject {
@@ -46,13 +45,6 @@ private:
         void operator()(CompareHostSession* session) const;
     };
     std::unique_ptr<CompareHostSession, Later> session_;
-};
-
-// Shows imported video items over the playlist player.
-class FootageStage {
-public:
-    virtual ~FootageStage() = default;
-    virtual void unload() {}
 };
 
 } // namespace vantorel

@@ -50,10 +50,7 @@ void ScreenStates::tearDown() {
 
     AudienceDisplay& audience = AudienceDisplay::shared();
     if (playback_ && audience.isPresenting(playback_->owner)) audience.stopPresenting();
-    if (playlist_) {
-        if (audience.isPresenting(playlist_->owner)) audience.stopPresenting();
-        playlist_->importedVideo->unload();
-    }
+    if (playlist_ && audience.isPresenting(playlist_->owner)) audience.stopPresenting();
     if (playback_) playback_->projector->stop();
     if (playlist_) {
         playlist_->projector->stop();

@@ -76,6 +76,27 @@ std::optional<Stop> stop(int64_t from, int64_t to, bool isPlaying, const std::ve
     return result;
 }
 
+std::vector<Stop> schedule(const std::vector<Candidate>& candidates, int64_t fromMs, int64_t toMs) {
+    std::vector<Stop> stops;
+    std::vector<Candidate> left = candidates;
+    int64_t from = fromMs;
+    while (from < toMs) {
+        // The next frame a holding drawing starts on; the stop search on that frame alone groups it.
+        std::optional<int64_t> next;
+        for (const auto& c : left)
+            if (c.holdMs > 0 && !c.isMoving && c.startTimeMs >= from && c.startTimeMs < toMs &&
+                (!next || c.startTimeMs < *next))
+                next = c.startTimeMs;
+        if (!next) break;
+        auto found = stop(*next, *next + 1, true, left);
+        if (!found) break;
+        std::erase_if(left, [&](const Candidate& c) { return found->ids.contains(c.id); });
+        from = found->atMs;
+        stops.push_back(std::move(*found));
+    }
+    return stops;
+}
+
 } // namespace AnnotationHoldCue
 
 } // namespace vantorel

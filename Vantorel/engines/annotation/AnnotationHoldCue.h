@@ -58,6 +58,10 @@ bool holds(const Annotation& drawing, bool animatingKeyframes);
 // The user asked for a hold that does not apply (the drawing animates by keyframes).
 bool pauseIsIgnored(const Annotation& drawing, bool animatingKeyframes);
 std::optional<Stop> stop(int64_t from, int64_t to, bool isPlaying, const std::vector<Candidate>& candidates);
+// The stops of playing straight through from `fromMs` to `toMs` (end excluded): each holding
+// drawing that starts in that span stops once, with the drawings that join it, in the order of
+// their frames. Playback on the screens and the movie export both follow it.
+std::vector<Stop> schedule(const std::vector<Candidate>& candidates, int64_t fromMs, int64_t toMs);
 
 } // namespace AnnotationHoldCue
 

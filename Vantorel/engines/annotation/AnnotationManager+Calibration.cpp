@@ -12,10 +12,14 @@ namespace vantorel {
 
 namespace {
 
-std::vector<GeoPoint> spanPoints(const std::vector<QPointF>& points) {
-    std::vector<GeoPoint> out;
-    out.reserve(points.size());
-    for (const auto& p : points) out.push_back({p.x(), p.y()});
+std::vector<std::vector<GeoPoint>> spanLists(const std::vector<std::vector<QPointF>>& spans) {
+    std::vector<std::vector<GeoPoint>> out;
+    out.reserve(spans.size());
+    for (const auto& span : spans) {
+        auto& points = out.emplace_back();
+        points.reserve(span.size());
+        for (const auto& p : span) points.push_back({p.x(), p.y()});
+    }
     return out;
 }
 
@@ -90,10 +94,7 @@ std::optional<CourtCalibration> CourtCalibrationSession::calibration() const {
 }
 
 CalibrationCheck CourtCalibrationSession::check(const CourtCalibration& built) const {
-    std::vector<std::vector<GeoPoint>> measured;
-    measured.reserve(spans.size());
-    for (const auto& span : spans) measured.push_back(spanPoints(span));
-    return built.solve(measured);
+    return built.solve(spanLists(spans));
 }
 
 std::optional<std::string> FloorLandmarkFit::nextLandmark(const CourtCalibrationSession& session) const {
@@ -146,6 +147,11 @@ std::vector<std::vector<QPointF>> AnnotationManager::measuredSpans(const Annotat
     case AnnotationKind::playerMove: return {static_cast<const PlayerMoveAnnotation&>(a).pathPoints};
     default: return {};
     }
+}
+
+CalibrationCheck AnnotationManager::checkCalibration(const Annotation& annotation,
+                                                    const CourtCalibration& calibration) const {
+    return calibration.solve(spanLists(measuredSpans(annotation, static_cast<double>(calibration.frameStartMs))));
 }
 
 void AnnotationManager::beginCalibration(MeasuredFrame frame, CourtRules defaultRules, DrawingHost host) {

@@ -460,6 +460,8 @@ public:
     void removeCalibration();
     // The point lists a measuring drawing measures as it shows at `atMs`.
     std::vector<std::vector<QPointF>> measuredSpans(const Annotation& annotation, double atMs) const;
+    // Cross-checks a stored calibration against the lengths `annotation` measures on its frame.
+    CalibrationCheck checkCalibration(const Annotation& annotation, const CourtCalibration& calibration) const;
 
 signals:
     void annotationsChanged();

@@ -7,31 +7,16 @@
 
 namespace vantorel {
 
-namespace {
-constexpr int64_t kTimelineWindowMs = 400;
-}
-
 AnnotationExportTimeline::AnnotationExportTimeline(const std::vector<std::shared_ptr<Annotation>>& drawings,
                                                    int64_t fromMs, int64_t toMs, bool animateKeyframes) {
-    std::set<std::string> retired;
+    std::vector<AnnotationHoldCue::Candidate> candidates;
+    for (const auto& drawing : drawings)
+        if (drawing && drawing->isVisible) candidates.emplace_back(*drawing, animateKeyframes);
     int64_t cursor = fromMs;
-    int64_t windowStart = fromMs;
-    while (windowStart < toMs) {
-        const int64_t windowEnd = std::min(toMs, windowStart + kTimelineWindowMs);
-        std::vector<AnnotationHoldCue::Candidate> candidates;
-        for (const auto& drawing : drawings)
-            if (drawing && drawing->isVisible && !retired.contains(drawing->id()))
-                candidates.emplace_back(*drawing, animateKeyframes);
-        const auto stop = AnnotationHoldCue::stop(windowStart, windowEnd, true, candidates);
-        if (!stop) {
-            windowStart = windowEnd;
-            continue;
-        }
-        if (cursor < stop->atMs) pieces.push_back(Play{cursor, stop->atMs});
-        pieces.push_back(Hold{stop->atMs, stop->totalMs, stop->ids});
-        retired.insert(stop->ids.begin(), stop->ids.end());
-        cursor = stop->atMs;
-        windowStart = stop->atMs;
+    for (auto& stop : AnnotationHoldCue::schedule(candidates, fromMs, toMs)) {
+        if (cursor < stop.atMs) pieces.push_back(Play{cursor, stop.atMs});
+        pieces.push_back(Hold{stop.atMs, stop.totalMs, std::move(stop.ids)});
+        cursor = stop.atMs;
     }
     if (cursor < toMs) pieces.push_back(Play{cursor, toMs});
 }

@@ -61,6 +61,36 @@ QImage captionBarImage(const std::string& text, double width, double height, dou
     return image;
 }
 
+std::optional<AnnotationExportTimeline> PlaylistBurnIn::timelineOf(const PlaylistVideoExporter::Segment& segment) {
+    const int64_t startMs = msOf(segment.sourceRange.start);
+    const int64_t endMs = msOf(segment.sourceRange.end());
+    const int64_t offset = segment.drawings ? segment.drawings->clockOffsetMs : 0;
+    if (segment.voiceOver) {
+        const auto& presentation = segment.voiceOver->presentation;
+        const int64_t base = startMs + offset;
+        std::vector<AnnotationExportTimeline::Piece> timeline;
+        for (const auto& part : presentation.segments) {
+            if (const auto* play = std::get_if<ClipPresentation::Play>(&part))
+                timeline.push_back(AnnotationExportTimeline::Play{base + play->fromMs, base + play->toMs});
+            else {
+                const auto& hold = std::get<ClipPresentation::Hold>(part);
+                timeline.push_back(AnnotationExportTimeline::Hold{
+                    base + std::min(hold.atMs, std::max<int64_t>(presentation.clipMs - 1, 0)), hold.durMs, {}});
+            }
+        }
+        return AnnotationExportTimeline(std::move(timeline));
+    }
+    if (segment.drawings)
+        return AnnotationExportTimeline(segment.drawings->drawings, startMs + offset, endMs + offset,
+                                        segment.drawings->animateKeyframes);
+    return std::nullopt;
+}
+
+int64_t PlaylistBurnIn::outputLengthMs(const PlaylistVideoExporter::Segment& segment) {
+    if (const auto timeline = timelineOf(segment)) return timeline->totalMs();
+    return std::max<int64_t>(msOf(segment.sourceRange.duration), 0);
+}
+
 PlaylistBurnIn::Composed PlaylistBurnIn::compose(const std::vector<PlaylistVideoExporter::Segment>& segments,
                                                  ClipSoundUnderVoice soundUnderVoice) {
     Composed composed;
@@ -70,27 +100,8 @@ PlaylistBurnIn::Composed PlaylistBurnIn::compose(const std::vector<PlaylistVideo
     for (size_t index = 0; index < segments.size(); ++index) {
         const auto& segment = segments[index];
         Placed placed{segment, cursor, 0, std::nullopt};
-        const int64_t startMs = msOf(segment.sourceRange.start);
-        const int64_t endMs = msOf(segment.sourceRange.end());
         const int64_t offset = segment.drawings ? segment.drawings->clockOffsetMs : 0;
-        if (segment.voiceOver) {
-            const auto& presentation = segment.voiceOver->presentation;
-            const int64_t base = startMs + offset;
-            std::vector<AnnotationExportTimeline::Piece> timeline;
-            for (const auto& part : presentation.segments) {
-                if (const auto* play = std::get_if<ClipPresentation::Play>(&part))
-                    timeline.push_back(AnnotationExportTimeline::Play{base + play->fromMs, base + play->toMs});
-                else {
-                    const auto& hold = std::get<ClipPresentation::Hold>(part);
-                    timeline.push_back(AnnotationExportTimeline::Hold{
-                        base + std::min(hold.atMs, std::max<int64_t>(presentation.clipMs - 1, 0)), hold.durMs, {}});
-                }
-            }
-            placed.timeline = AnnotationExportTimeline(std::move(timeline));
-        } else if (segment.drawings) {
-            placed.timeline = AnnotationExportTimeline(segment.drawings->drawings, startMs + offset, endMs + offset,
-                                                       segment.drawings->animateKeyframes);
-        }
+        placed.timeline = timelineOf(segment);
         if (placed.timeline) {
             for (const auto& piece : placed.timeline->pieces) {
                 ComposerPiece out;

@@ -33,6 +33,11 @@ struct PlaylistBurnIn {
         std::vector<Placed> placed;
     };
 
+    // The pieces a segment's drawings or its voice note cut it into; none when it plays whole.
+    static std::optional<AnnotationExportTimeline> timelineOf(const PlaylistVideoExporter::Segment& segment);
+    // How long a segment lasts in the movie, ms.
+    static int64_t outputLengthMs(const PlaylistVideoExporter::Segment& segment);
+
     // Holds freeze one source frame for their length over silence; a voice note plays from its
     // delay and the clip sound dips to the chosen level under it.
     static Composed compose(const std::vector<PlaylistVideoExporter::Segment>& segments, ClipSoundUnderVoice soundUnderVoice);

@@ -47,12 +47,14 @@ std::string SlideVideoRenderError::message(std::string_view locale) const {
     return AppLanguage::string("Couldn’t render slide video: %@", std::string(locale), {payload_}).toStdString();
 }
 
+int64_t slideMovieFrames(double seconds) { return std::max<int64_t>(1, std::llround(seconds * 30)); }
+
 int64_t renderSlideMovie(const RgbaImage& picture, const std::string& title, const std::filesystem::path& file,
                          double seconds, Size renderSize, TaskCancellation* cancellation) {
     if (picture.isEmpty()) throw SlideVideoRenderError::unreadableImage(title);
     const int width = MovieFrameWriter::evenSide(std::llround(renderSize.width));
     const int height = MovieFrameWriter::evenSide(std::llround(renderSize.height));
-    const int64_t frames = std::max<int64_t>(1, std::llround(seconds * 30));
+    const int64_t frames = slideMovieFrames(seconds);
     try {
         MovieFrameWriter writer(file, width, height, true, MovieFrameWriter::Placement::fitOnBlack);
         std::atomic<bool> stop = false;

@@ -53,6 +53,8 @@ private:
 // A still as a QuickTime movie of `seconds` (at least one frame) at the render size made even,
 // fitted on black; the frames written. Throws SlideVideoRenderError, or the cancellation's
 // ExportSessionRunnerError.
+// The frames a slide of `seconds` is rendered to: 30 a second, at least one.
+int64_t slideMovieFrames(double seconds);
 int64_t renderSlideMovie(const RgbaImage& picture, const std::string& title, const std::filesystem::path& file,
                          double seconds, Size renderSize, TaskCancellation* cancellation = nullptr);
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "engines/export/ClipFootage.h"
+#include "engines/export/PlaylistBurnIn.h"
 #include "engines/export/PlaylistSlideMovie.h"
 #include "movie/MediaProbe.h"
 #include "records/TimeFormat.h"
@@ -65,6 +66,20 @@ std::optional<Size> PlaylistVideoExporter::referenceVideoSize(const std::vector<
     return std::nullopt;
 }
 
+std::optional<int64_t> PlaylistVideoExporter::movieLengthMs(const std::vector<VideoExportItem>& items,
+                                                           const Choices& choices) {
+    std::vector<std::string> missingVoiceNotes;
+    try {
+        const auto segments =
+            planSegments(items, choices, renderSize(choices.quality, referenceVideoSize(items)), {}, missingVoiceNotes, {});
+        int64_t total = 0;
+        for (const auto& segment : segments) total += PlaylistBurnIn::outputLengthMs(segment);
+        return total;
+    } catch (const PlaylistVideoExportError&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
     const std::vector<VideoExportItem>& items, const Choices& choices, Size renderSize,
     const std::filesystem::path& workFolder, std::vector<std::string>& missingVoiceNotes, const Progress& progress,
@@ -77,8 +92,9 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
     };
     const auto rendered = [&](const std::string& title, const RgbaImage& picture, double seconds,
                               const std::string& name) {
-        const auto file = workFolder / name;
-        const int64_t frames = renderSlideMovie(picture, title, file, seconds, renderSize, cancellation);
+        const auto file = workFolder.empty() ? std::filesystem::path() : workFolder / name;
+        const int64_t frames = workFolder.empty() ? slideMovieFrames(seconds)
+                                                  : renderSlideMovie(picture, title, file, seconds, renderSize, cancellation);
         Segment segment;
         segment.title = title;
         segment.asset = file;
@@ -183,7 +199,7 @@ std::vector<PlaylistVideoExporter::Segment> PlaylistVideoExporter::planSegments(
             const auto& still = std::get<VideoExportItem::Still>(items[i].kind);
             RgbaImage picture;
             if (const auto* text = std::get_if<VideoExportItem::Still::Text>(&still.content)) {
-                picture = slideTextImage(still.title, text->body, renderSize);
+                if (!workFolder.empty()) picture = slideTextImage(still.title, text->body, renderSize);
             } else {
                 const auto& image = std::get<VideoExportItem::Still::Image>(still.content);
                 if (image.path) picture = rgbaOfImageFile(*image.path);

@@ -89,8 +89,13 @@ struct PlaylistVideoExporter {
     // The shown size of the first usable video among the items; none when none has one.
     static std::optional<Size> referenceVideoSize(const std::vector<VideoExportItem>& items);
 
+    // The length the movie of the items will have, ms: their footage with the holds of their
+    // drawings and voice notes, and their slides. None when some item's media is missing. Reads
+    // the footage's lengths from disk.
+    static std::optional<int64_t> movieLengthMs(const std::vector<VideoExportItem>& items, const Choices& choices);
+
     // One segment per item, in item order; slides and game-clock windows beyond their footage are
-    // rendered into `workFolder`. Unreadable voice notes are appended to `missingVoiceNotes`.
+    // rendered into `workFolder` (none: only measured, nothing written). Unreadable voice notes are appended to `missingVoiceNotes`.
     // Throws PlaylistVideoExportError::missingMedia naming every item whose media is missing.
     static std::vector<Segment> planSegments(const std::vector<VideoExportItem>& items, const Choices& choices,
                                              Size renderSize, const std::filesystem::path& workFolder,

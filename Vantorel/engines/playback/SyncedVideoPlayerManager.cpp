@@ -244,8 +244,10 @@ bool SyncedVideoPlayerManager::sameFootage(const std::vector<AngleAssetPtr>& a, 
 }
 
 void SyncedVideoPlayerManager::updateVideoInfo() {
-    if (auto* active = player(std::min(activePlayerIndex_, playerCount() - 1)); active && active->frameRate() > 0)
-        detectedFrameRate_ = active->frameRate();
+    auto* active = player(std::min(activePlayerIndex_, playerCount() - 1));
+    if (!active || active->frameRate() <= 0 || active->frameRate() == detectedFrameRate_) return;
+    detectedFrameRate_ = active->frameRate();
+    emit frameRateChanged(detectedFrameRate_);
 }
 
 // MARK: angles

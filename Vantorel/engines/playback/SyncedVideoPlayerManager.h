@@ -144,6 +144,8 @@ signals:
     void playersChanged();
     void timeChanged(double seconds);
     void durationChanged(double seconds);
+    // The active angle's frame rate, once known and whenever it changes.
+    void frameRateChanged(double framesPerSecond);
 
 private:
     struct PendingLoad {

@@ -8,6 +8,8 @@
 #include "log/DiagnosticLog.h"
 #include "engines/annotation/PlaybookAnnotationStore.h"
 #include "engines/playbook/PlaybookDatabase.h"
+#include "engines/playbook/PlaybookFillReport.h"
+#include "playbook/PlaybookManifest.h"
 #include "ui/Alerts.h"
 #include "services/AppLanguage.h"
 #include "support/AtomicFile.h"
@@ -49,6 +51,21 @@ PlaybookPlaylistEntry importedEntry(const PlaylistFileManifest& manifest) {
     entry.purpose = manifest.playlist.purpose;
     entry.clipCount = static_cast<int64_t>(manifest.clips.size());
     return entry;
+}
+
+// The clips of an imported playlist that came without their movie show as unavailable: the user
+// is told which, and the log says how to bring their footage.
+void reportImportedWithoutFootage(const fs::path& folder, const PlaylistFileManifest& manifest) {
+    PlaybookPlaylistFiller::Outcome outcome;
+    auto clips = manifest.clips;
+    std::ranges::stable_sort(clips, {}, &PlaylistFileManifest::ClipInfo::displayOrder);
+    for (const auto& clip : clips) {
+        std::error_code ignored;
+        const bool here = clip.mediaFilename && isPlainFileName(*clip.mediaFilename) &&
+                          fs::is_regular_file(folder / PlaylistFileManifest::kClipsFolder / *clip.mediaFilename, ignored);
+        if (!here) outcome.noFootageClipTitles.push_back(clip.title);
+    }
+    PlaybookFillReport::reportUnplayable(outcome);
 }
 
 } // namespace
@@ -131,6 +148,7 @@ bool PlaybookManager::importStandalonePlaylist(const fs::path& from) {
         database_->insertPlaylist(entry);
         database_->insertClipRows(entry.id, sortedByDisplayOrder(manifest->clips));
     }
+    reportImportedWithoutFootage(folder, *manifest);
     return true;
 }
 
@@ -159,7 +177,9 @@ bool PlaybookManager::importReferenceAsStandalone(const fs::path& from) {
         return false;
     }
     ensureDrawingsFile(folder);
-    return appendImportedEntry(entry, "Failed to import reference playlist: ");
+    if (!appendImportedEntry(entry, "Failed to import reference playlist: ")) return false;
+    reportImportedWithoutFootage(folder, *manifest);
+    return true;
 }
 
 bool PlaybookManager::appendImportedEntry(PlaybookPlaylistEntry& entry, const char* failureLog) {

@@ -56,22 +56,18 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     outer->setSpacing(0);
     outer->addWidget(new MainNavigationBar(navigation, this));
     outer->addWidget(new ShowNavButton(this), 0, Qt::AlignHCenter);
-    body_ = new QHBoxLayout;
-    auto* body = body_;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    outer->addLayout(body, 1);
 
-    // Video column.
-    column_ = new QVBoxLayout;
+    // Centre column: the video with its header, the transport, the toolbar and the timeline.
+    centre_ = new QWidget(this);
+    column_ = new QVBoxLayout(centre_);
     auto* left = column_;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     auto& session = annotationSession();
-    header_ = new AnnotationTargetHeader(navigation, context.playerManager(), this);
+    header_ = new AnnotationTargetHeader(navigation, context.playerManager(), centre_);
     header_->goToClip = [this](int64_t ms) { seekMs(static_cast<double>(ms)); };
     left->addWidget(header_);
-    grid_ = new MultiAngleViewerGrid(context, navigation, this);
+    grid_ = new MultiAngleViewerGrid(context, navigation, centre_);
     placement_ = new DrawingLayerPlacement;
     placement_->setObjectName(QStringLiteral("annotationDrawingLayer"));
     canvas_ = new AnnotationCanvas(manager_, DrawingHost::annotationTab);
@@ -79,35 +75,32 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     placement_->setContent(canvas_);
     grid_->setOverlay(placement_);
     left->addWidget(grid_, 1);
-    controls_ = new PlaybackControls(context.playerManager(), &navigation, true, this);
-    left->addWidget(controls_);
-    toolbar_ = new AnnotationToolbar(manager_, DrawingHost::annotationTab, this);
+    auto* controlsPad = new QVBoxLayout;
+    controlsPad->setContentsMargins(20, 10, 20, 10);
+    controls_ = new PlaybackControls(context.playerManager(), &navigation, true, centre_);
+    controlsPad->addWidget(controls_);
+    left->addLayout(controlsPad);
+    toolbar_ = new AnnotationToolbar(manager_, DrawingHost::annotationTab, centre_);
     left->addWidget(toolbar_);
-    timelineDock_ = new QWidget(this);
+    timelineDock_ = new QWidget(centre_);
     auto* timelineColumn = new QVBoxLayout(timelineDock_);
     timelineColumn->setContentsMargins(0, 4, 0, 0);
     timelineColumn->setSpacing(0);
-    auto* timelineBar = new QHBoxLayout;
-    timelineBar->setContentsMargins(8, 0, 8, 0);
-    timelineBar->addStretch();
-    timelineDockButton_ = new DockButton(timelineDock_);
-    timelineDockButton_->setObjectName(QStringLiteral("timelineDockButton"));
-    connect(timelineDockButton_, &QToolButton::clicked, this, &AnnotationScreen::toggleTimelinePopOut);
-    timelineBar->addWidget(timelineDockButton_);
-    timelineColumn->addLayout(timelineBar);
     timeline_ = new AnnotationTimelineStrip(manager_, timelineDock_);
-    timeline_->setMinimumHeight(96);
-    timelineColumn->addWidget(timeline_, 1);
+    timeline_->bindHeight({[&session] { return session.timelineHeight.get(); },
+                           [&session](double h) { session.timelineHeight = h; }});
+    timeline_->setDockAction([this] { toggleTimelinePopOut(); });
+    timeline_->setExpanded(session.isTimelineExpanded.get());
+    timeline_->onExpandedChanged = [&session](bool expanded) { session.isTimelineExpanded = expanded; };
+    timelineColumn->addWidget(timeline_);
     left->addWidget(timelineDock_);
-    body->addLayout(left, 1);
 
     // Side panel: tools or clips.
-    side_ = new QWidget(this);
+    side_ = new QWidget;
     side_->setObjectName(QStringLiteral("annotationSidePanel"));
     side_->setAttribute(Qt::WA_StyledBackground);
-    side_->setStyleSheet(QStringLiteral("#annotationSidePanel { background: %1; border-left: 1px solid %2; }")
-                             .arg(theme.secondaryBackground.name(), theme.secondaryBorder.name()));
-    side_->setFixedWidth(static_cast<int>(std::clamp(session.rightSidebarWidth.get(), 280.0, 420.0)));
+    side_->setStyleSheet(
+        QStringLiteral("#annotationSidePanel { background: %1; border-radius: 8px; }").arg(theme.secondaryBackground.name()));
     auto* sideColumn = new QVBoxLayout(side_);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(0);
@@ -118,8 +111,8 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     controlsDockButton_->setObjectName(QStringLiteral("controlsDockButton"));
     connect(controlsDockButton_, &QToolButton::clicked, this, &AnnotationScreen::toggleControlsPopOut);
     headerRow->addWidget(controlsDockButton_);
-    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::right, [this] { setSideCollapsed(true); },
-                                               nullptr, sideHeader_);
+    auto* collapse = new CollapseSidebarButton(CollapseSidebarButton::Direction::right,
+                                               [this] { setSideCollapsed(true); }, nullptr, sideHeader_);
     collapse->setObjectName(QStringLiteral("annotationSideCollapse"));
     headerRow->addWidget(collapse);
     headerRow->addStretch();
@@ -168,13 +161,27 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     connect(grid_, &MultiAngleViewerGrid::shownChanged, sampler, [this, sampler] { sampler->attach(grid_->shownMedia()); });
     sampler->attach(grid_->shownMedia());
     sideColumn->addWidget(stack, 1);
-    body->addWidget(side_);
-    expandSide_ = new CollapseSidebarButton(CollapseSidebarButton::Direction::left, [this] { setSideCollapsed(false); },
-                                            nullptr, this);
-    expandSide_->setObjectName(QStringLiteral("annotationSideExpand"));
-    body->addWidget(expandSide_, 0, Qt::AlignTop);
-    setSideCollapsed(session.isRightSidebarCollapsed.get());
-    placeSidePadding(side_->width());
+    // The padding follows the width the panel is given, docked or in its window.
+    side_->installEventFilter(this);
+    // The sidebar row shows and hides the slot; the panel moves between it and its window.
+    sideSlot_ = new QWidget;
+    auto* slotColumn = new QVBoxLayout(sideSlot_);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    slotColumn->addWidget(side_);
+    ResizableSidebarLayout::Side none{{[] { return 0.0; }, [](double) {}}, {[] { return true; }, [](bool) {}}, 0, 0,
+                                      false, nullptr};
+    ResizableSidebarLayout::Side right{{[&session] { return session.rightSidebarWidth.get(); },
+                                        [&session](double w) { session.rightSidebarWidth = w; }},
+                                       {[&session] { return session.isRightSidebarCollapsed.get(); },
+                                        [&session](bool c) { session.isRightSidebarCollapsed = c; }},
+                                       kMinSidebarWidth,
+                                       kMaxSidebarWidth,
+                                       !session.isRightSidebarPoppedOut.get(),
+                                       sideSlot_};
+    sidebars_ = new ResizableSidebarLayout(none, centre_, right, {kMinSidebarWidth, 400, 12, 4}, nullptr, this);
+    sidebars_->setObjectName(QStringLiteral("annotationSidebars"));
+    outer->addWidget(sidebars_, 1);
+    placeSidePadding(session.rightSidebarWidth.get());
 
     // Wiring.
     const auto seek = [this](double ms) { seekMs(ms); };
@@ -193,17 +200,27 @@ AnnotationScreen::AnnotationScreen(ProjectContext& context, NavigationState& nav
     auto& players = context.playerManager();
     connect(&players, &SyncedVideoPlayerManager::timeChanged, this, &AnnotationScreen::syncTime);
     connect(&players, &SyncedVideoPlayerManager::durationChanged, this, [this] { syncSurface(); });
+    connect(&players, &SyncedVideoPlayerManager::frameRateChanged, this, [this] { syncSurface(); });
     connect(&players, &SyncedVideoPlayerManager::stateChanged, this, [this] { syncSurface(); });
     connect(grid_, &MultiAngleViewerGrid::shownChanged, this, [this] {
         placement_->setPlayer(grid_->shownMedia());
         syncSurface();
     });
-    connect(&navigation, &NavigationState::annotationClipChanged, this, [this] { syncSurface(); });
+    connect(&navigation, &NavigationState::annotationClipChanged, this, [this] {
+        syncSurface();
+        followFocusedGame();
+    });
+    connect(&navigation, &NavigationState::currentGameChanged, this, &AnnotationScreen::followFocusedGame);
+    connect(&navigation, &NavigationState::currentProjectChanged, this, &AnnotationScreen::followFocusedGame);
+    connect(&navigation, &NavigationState::screenDidChange, this, [this](AppScreen screen) {
+        if (screen == AppScreen::annotation) applyScreenRate();
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && isVisible()) manager_.flushPendingSaves();
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveNow(); });
     syncSurface();
+    loadProjectVideos();
 }
 
 AnnotationScreen::~AnnotationScreen() {
@@ -237,11 +254,13 @@ void AnnotationScreen::placeSidePadding(double width) {
 }
 
 void AnnotationScreen::setSideCollapsed(bool collapsed) {
-    auto& session = annotationSession();
-    session.isRightSidebarCollapsed = collapsed;
-    const bool poppedOut = session.isRightSidebarPoppedOut.get();
-    side_->setVisible(!collapsed && !poppedOut);
-    expandSide_->setVisible(collapsed && !poppedOut);
+    annotationSession().isRightSidebarCollapsed = collapsed;
+    sidebars_->refresh();
+}
+
+bool AnnotationScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == side_ && event->type() == QEvent::Resize) placeSidePadding(side_->width());
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnnotationScreen::toggleControlsPopOut() {
@@ -259,8 +278,6 @@ void AnnotationScreen::popOutControls() {
     if (session.isRightSidebarPoppedOut.get()) return;
     // The same panels move into the window, without their dock and collapse buttons.
     sideHeader_->hide();
-    side_->setMinimumWidth(0);
-    side_->setMaximumWidth(QWIDGETSIZE_MAX);
     placeSidePadding(320);
     PanelWindowRequest request;
     request.title = AppLanguage::string("Annotation Controls");
@@ -274,7 +291,8 @@ void AnnotationScreen::popOutControls() {
     session.isRightSidebarPoppedOut = true;
     session.rightSidebarHostingView = side_;
     session.rightSidebarWindow = openPanelWindow(std::move(request));
-    setSideCollapsed(session.isRightSidebarCollapsed.get());
+    sidebars_->setSidesShown(false, false);
+    controlsDockButton_->setPoppedOut(true);
     side_->show();
 }
 
@@ -285,12 +303,12 @@ void AnnotationScreen::dockControls() {
     QPointer<QWidget> window = session.rightSidebarWindow;
     session.rightSidebarWindow = nullptr;
     session.rightSidebarHostingView = nullptr;
-    side_->setParent(this);
-    body_->insertWidget(1, side_);
+    side_->setParent(sideSlot_);
+    sideSlot_->layout()->addWidget(side_);
     sideHeader_->show();
-    side_->setFixedWidth(static_cast<int>(std::clamp(session.rightSidebarWidth.get(), 280.0, 420.0)));
+    side_->show();
+    sidebars_->setSidesShown(false, true);
     placeSidePadding(side_->width());
-    setSideCollapsed(session.isRightSidebarCollapsed.get());
     if (window) {
         window->close();
         window->deleteLater();
@@ -314,8 +332,8 @@ void AnnotationScreen::popOutTimeline() {
     session.timelineHostingView = timelineDock_;
     QWidget* window = openPanelWindow(std::move(request));
     session.popOutTimeline(window);
+    timeline_->setPoppedOut(true);
     timeline_->setExpanded(true);
-    timelineDockButton_->setPoppedOut(true);
     timelineDock_->show();
 }
 
@@ -327,10 +345,10 @@ void AnnotationScreen::dockTimeline() {
     session.dockTimeline();
     session.timelineWindow = nullptr;
     session.timelineHostingView = nullptr;
-    timelineDock_->setParent(this);
+    timelineDock_->setParent(centre_);
     column_->addWidget(timelineDock_);
+    timeline_->setPoppedOut(false);
     timeline_->setExpanded(session.isTimelineExpanded.get());
-    timelineDockButton_->setPoppedOut(false);
     timelineDock_->show();
     if (window) {
         window->close();
@@ -353,6 +371,31 @@ AnnotationSurface AnnotationScreen::currentSurface() const {
     return {"angle_" + std::to_string(index), shownGameId()};
 }
 
+void AnnotationScreen::applyScreenRate() {
+    auto& players = context_.playerManager();
+    const auto rate = players.playbackRateByScreen.find(std::string(toString(AppScreen::annotation)));
+    players.setPlaybackRate(rate == players.playbackRateByScreen.end() ? 1.0 : rate->second);
+}
+
+// The list follows the game in focus and the open project, not every notice that names them.
+void AnnotationScreen::followFocusedGame() {
+    const auto project = projectId();
+    if (shownGameId() != listedGameId_ || (project && project != listedProjectId_)) loadProjectVideos();
+}
+
+void AnnotationScreen::loadProjectVideos() {
+    auto& session = annotationSession();
+    listedProjectId_ = projectId();
+    listedGameId_ = shownGameId();
+    std::vector<AnnotationVideo> listed;
+    if (listedProjectId_ && listedGameId_) {
+        if (const auto videos = context_.database().getVideosForGame(*listedGameId_))
+            for (const auto& v : *videos) listed.push_back({v.videoId, v.cameraAngle, v.filePath});
+    }
+    session.videoCount = static_cast<int>(listed.size());
+    session.projectVideos = std::move(listed);
+}
+
 void AnnotationScreen::syncSurface() {
     const AnnotationSurface surface = currentSurface();
     canvas_->setSurface(surface);
@@ -360,7 +403,10 @@ void AnnotationScreen::syncSurface() {
     const auto& players = context_.playerManager();
     const double duration = players.duration() > 0 ? players.duration() * 1000 : 0;
     const double fps = players.detectedFrameRate();
-    timeline_->setClip(duration, 1000.0 / std::max(1.0, fps > 0 ? fps : 30.0));
+    const double frameMs = 1000.0 / std::max(1.0, fps > 0 ? fps : 30.0);
+    timeline_->setClip(duration, frameMs);
+    // Two points closer than a frame of this footage are one keyframe.
+    manager_.keyframeToleranceMs = frameMs;
     const auto& games = navigation_.projectGames();
     layers_->setGame(surface.gameId, static_cast<int>(games.size()));
     // Drawings land only once the shown game's video is loaded under the surface.
@@ -389,6 +435,8 @@ void AnnotationScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (const auto id = projectId()) manager_.setCurrentProjectId(*id);
     syncSurface();
+    // A paused player reports no time: the playhead starts where the other screen left it.
+    syncTime(context_.playerManager().currentTime());
     if (!keys_) {
         QPointer<AnnotationScreen> self(this);
         WindowKeyRouter* router = nullptr;

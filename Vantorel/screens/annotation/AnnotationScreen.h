@@ -35,6 +35,7 @@ class PlaybackControls;
 class ProjectContext;
 class QuickActionsPanel;
 class KeyframeInspector;
+class ResizableSidebarLayout;
 
 // The annotation screen: the active angle of the game with the drawing surface over it, the
 // transport, the drawing toolbar and the annotation timeline, and a side panel of layers,
@@ -43,6 +44,9 @@ class KeyframeInspector;
 class AnnotationScreen : public QWidget {
     Q_OBJECT
 public:
+    static constexpr double kMinSidebarWidth = 280;
+    static constexpr double kMaxSidebarWidth = 420;
+
     AnnotationScreen(ProjectContext& context, NavigationState& navigation, QWidget* parent = nullptr);
     ~AnnotationScreen() override;
 
@@ -59,6 +63,9 @@ public:
     AnnotationClipsPanel* clipsPanel() const { return clips_; }
     QWidget* sidePanel() const { return side_; }
     QWidget* timelineDock() const { return timelineDock_; }
+    ResizableSidebarLayout* sidebars() const { return sidebars_; }
+    // Fills the session's list of the focused game's videos; empties it without a project or game.
+    void loadProjectVideos();
 
     // The side panel and the timeline strip in windows of their own ("Annotation Controls",
     // "Annotation Timeline") and back.
@@ -75,6 +82,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncSurface();
@@ -84,6 +92,8 @@ private:
     std::optional<std::string> projectId() const;
     AnnotationSession& annotationSession();
     void placeSidePadding(double width);
+    void applyScreenRate();
+    void followFocusedGame();
 
     ProjectContext& context_;
     NavigationState& navigation_;
@@ -101,7 +111,9 @@ private:
     CurrentToolPanel* currentTool_ = nullptr;
     AnnotationClipsPanel* clips_ = nullptr;
     AnnotationSession* session_ = nullptr;
-    QHBoxLayout* body_ = nullptr;
+    ResizableSidebarLayout* sidebars_ = nullptr;
+    QWidget* centre_ = nullptr;
+    QWidget* sideSlot_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* toolsColumn_ = nullptr;
     QVBoxLayout* clipsColumn_ = nullptr;
@@ -109,9 +121,10 @@ private:
     QWidget* sideHeader_ = nullptr;
     QWidget* timelineDock_ = nullptr;
     DockButton* controlsDockButton_ = nullptr;
-    DockButton* timelineDockButton_ = nullptr;
-    CollapseSidebarButton* expandSide_ = nullptr;
     QPointer<HandlesKeys> keys_;
+    // What the session's video list was last read for.
+    std::optional<std::string> listedGameId_;
+    std::optional<std::string> listedProjectId_;
 };
 
 } // namespace vantorel

@@ -11,13 +11,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "engines/annotation/DrawingGeometry.h"
 #include "services/AppLanguage.h"
+#include "ui/DockButton.h"
 #include "ui/HexColor.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "ui/ScaledFont.h"
 #include "ui/ThemeColors.h"
 
@@ -298,6 +301,7 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     setAttribute(Qt::WA_StyledBackground);
     const ThemeColors theme = ThemeColors::current();
     setStyleSheet(QStringLiteral("#annotationTimelineStrip { background: %1; border-radius: 8px; }"
+                                 " #annotationTimelineStrip[poppedOut=\"true\"] { border-radius: 0px; }"
                                  " QToolButton { border: none; color: %2; border-radius: 3px; }"
                                  " QToolButton:checked { color: #ff5252; background: rgba(255,82,82,38); }"
                                  " QToolButton:disabled { color: %3; }")
@@ -305,12 +309,25 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    height_ = Binding<double>::of(ownHeight_);
+    resize_ = new PanelResizeHandle(PanelResizeHandle::Orientation::horizontal,
+                                    {[this] { return height_.get(); },
+                                     [this](double h) {
+                                         height_.set(h);
+                                         applyFrame();
+                                     }},
+                                    kMinExpandedHeight, kMaxExpandedHeight, false, nullptr, this);
+    resize_->setObjectName(QStringLiteral("annotationTimelineResize"));
+    column->addWidget(resize_);
     header_ = new QWidget(this);
     header_->setFixedHeight(kTimelineHeaderHeight);
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
     expand_ = timelineControl(QStringLiteral("▾"), "Hide the timeline", header_);
+    dock_ = new DockButton(header_);
+    dock_->setObjectName(QStringLiteral("timelineDockButton"));
+    dock_->hide();
     animate_ = new QCheckBox(AppLanguage::string("Animate"), header_);
     animate_->setToolTip(AppLanguage::string("Let keyframe tracks move the shapes"));
     animate_->setFont(scaledSystemFont(11, QFont::Medium));
@@ -334,6 +351,7 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     span_->setAlignment(Qt::AlignCenter);
     span_->setFont(scaledSystemFont(10));
     row->addWidget(expand_);
+    row->addWidget(dock_);
     row->addWidget(animate_);
     row->addWidget(record_);
     row->addWidget(pin_);
@@ -347,6 +365,11 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     row->addWidget(span_);
     row->addWidget(zoomIn_);
     column->addWidget(header_);
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.secondaryBorder.name()));
+    divider_ = divider;
+    column->addWidget(divider_);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -356,6 +379,9 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
     column->addWidget(scroll_, 1);
 
     connect(expand_, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
+    connect(dock_, &QToolButton::clicked, this, [this] {
+        if (toggleDock_) toggleDock_();
+    });
     connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
         manager_.animateKeyframes = on;
         manager_.triggerImmediateSave();
@@ -391,6 +417,39 @@ AnnotationTimelineStrip::AnnotationTimelineStrip(AnnotationManager& manager, QWi
         connect(&manager_, signal, this, &AnnotationTimelineStrip::refresh);
     connect(&manager_, &AnnotationManager::redrawTriggerChanged, this, &AnnotationTimelineStrip::refresh);
     refresh();
+    applyFrame();
+}
+
+void AnnotationTimelineStrip::bindHeight(Binding<double> height) {
+    height_ = std::move(height);
+    applyFrame();
+}
+
+void AnnotationTimelineStrip::setPoppedOut(bool poppedOut) {
+    poppedOut_ = poppedOut;
+    dock_->setPoppedOut(poppedOut);
+    setProperty("poppedOut", poppedOut);
+    style()->unpolish(this);
+    style()->polish(this);
+    applyFrame();
+}
+
+void AnnotationTimelineStrip::setDockAction(std::function<void()> toggle) {
+    toggleDock_ = std::move(toggle);
+    dock_->setVisible(static_cast<bool>(toggleDock_));
+}
+
+// Collapsed, the header alone; expanded, the host's height; popped out, whatever its window gives.
+void AnnotationTimelineStrip::applyFrame() {
+    resize_->setVisible(expanded_ && !poppedOut_);
+    divider_->setVisible(expanded_);
+    scroll_->setVisible(expanded_);
+    if (poppedOut_) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    setFixedHeight(expanded_ ? static_cast<int>(std::lround(height_.get())) : kCollapsedHeight);
 }
 
 void AnnotationTimelineStrip::setPlayStraightThrough(std::function<bool()> get, std::function<void(bool)> set) {
@@ -433,7 +492,7 @@ QString AnnotationTimelineStrip::spanLabel() const { return span_->text(); }
 
 void AnnotationTimelineStrip::setExpanded(bool expanded) {
     expanded_ = expanded;
-    scroll_->setVisible(expanded);
+    applyFrame();
     expand_->setText(expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
     expand_->setToolTip(AppLanguage::string(expanded ? "Hide the timeline" : "Show the timeline"));
     if (onExpandedChanged) onExpandedChanged(expanded);

@@ -9,6 +9,7 @@
 #include "engines/annotation/AnnotationManager.h"
 #include "engines/annotation/DrawingPlace.h"
 #include "screens/annotation/AnnotationTimeMapping.h"
+#include "ui/Binding.h"
 
 class QLabel;
 class QToolButton;
@@ -17,6 +18,8 @@ class QCheckBox;
 namespace vantorel {
 
 class AnnotationTimelineStrip;
+class DockButton;
+class PanelResizeHandle;
 
 // The ruler, the rows of the surface's drawings with their bars and keyframes, and the playhead,
 // painted in one pass so hundreds of rows cost one repaint.
@@ -60,6 +63,8 @@ class AnnotationTimelineStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCollapsedHeight = 28;
+    static constexpr double kMinExpandedHeight = 96;
+    static constexpr double kMaxExpandedHeight = 460;
 
     AnnotationTimelineStrip(AnnotationManager& manager, QWidget* parent = nullptr);
 
@@ -78,6 +83,15 @@ public:
     QString spanLabel() const;
     void setExpanded(bool expanded);
     bool isExpanded() const { return expanded_; }
+    // The expanded height, kept by the host; the handle over the header drags it.
+    void bindHeight(Binding<double> height);
+    // While popped out the strip fills its window: no fixed height, no handle, square corners.
+    void setPoppedOut(bool poppedOut);
+    bool isPoppedOut() const { return poppedOut_; }
+    // Shows the dock button in the header; pressing it calls `toggle`.
+    void setDockAction(std::function<void()> toggle);
+    DockButton* dockButton() const { return dock_; }
+    PanelResizeHandle* resizeHandle() const { return resize_; }
     AnnotationTimelineBody* body() const { return body_; }
 
     std::function<void(double ms)> onSeek;
@@ -87,10 +101,12 @@ public:
     // Shows the control that plays straight through every pause, bound to `get` and `set`.
     void setPlayStraightThrough(std::function<bool()> get, std::function<void(bool)> set);
     QToolButton* playStraightThroughButton() const { return straightThrough_; }
+    // Called when the expand control (or setExpanded) changes the state.
     std::function<void(bool expanded)> onExpandedChanged;
 
 private:
     void refresh();
+    void applyFrame();
 
     AnnotationManager& manager_;
     AnnotationSurface surface_;
@@ -99,6 +115,13 @@ private:
     double nowMs_ = 0;
     std::optional<double> zoomedVisibleMs_;
     bool expanded_ = true;
+    bool poppedOut_ = false;
+    Binding<double> height_;
+    double ownHeight_ = 210; // the height while no host binds one
+    PanelResizeHandle* resize_ = nullptr;
+    DockButton* dock_ = nullptr;
+    std::function<void()> toggleDock_;
+    QWidget* divider_ = nullptr;
     QWidget* header_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     AnnotationTimelineBody* body_ = nullptr;

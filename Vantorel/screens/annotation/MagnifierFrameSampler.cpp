@@ -32,9 +32,6 @@ bool Clock::shouldRequestStill(double now, const std::optional<Shown>& shown) {
 } // namespace MagnifierStillPolicy
 
 MagnifierFrameSampler::MagnifierFrameSampler(QObject* parent) : QObject(parent) {
-    ticker_.setTimerType(Qt::PreciseTimer);
-    ticker_.setInterval(kTickMs);
-    connect(&ticker_, &QTimer::timeout, this, &MagnifierFrameSampler::tick);
     // The picture is drawn in software; its renderer holds the newest frame.
     liveFrame = [this]() -> std::pair<QImage, uint64_t> {
         const SoftwareVideoRenderer* r = player_ ? SoftwareVideoRenderer::drawing(player_) : nullptr;
@@ -68,10 +65,15 @@ void MagnifierFrameSampler::attach(MediaPlayer* player) {
 
 void MagnifierFrameSampler::setActive(bool on) {
     if (on && player_) {
-        if (!ticker_.isActive()) ticker_.start();
+        if (!ticker_.isTracking()) {
+            QPointer<MagnifierFrameSampler> self(this);
+            ticker_.track(kTickSeconds, [self] {
+                if (self) self->tick();
+            });
+        }
         return;
     }
-    if (ticker_.isActive() || !lastFrame_.isNull()) {
+    if (ticker_.isTracking() || !lastFrame_.isNull()) {
         ticker_.stop();
         clearFrames();
     }

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
+#include "engines/annotation/AnnotationPlayheadTracker.h"
 #include "engines/annotation/DrawingSources.h"
 
 namespace vantorel {
@@ -39,7 +39,7 @@ struct Clock {
 class MagnifierFrameSampler : public QObject, public LensFrameSource {
     Q_OBJECT
 public:
-    static constexpr int kTickMs = 16;                    // 1/60 s
+    static constexpr double kTickSeconds = 1.0 / 60;
     static constexpr double kFallbackFrameSeconds = 1.0 / 120;
 
     explicit MagnifierFrameSampler(QObject* parent = nullptr);
@@ -48,7 +48,7 @@ public:
     MediaPlayer* player() const;
     // On while a magnifier is being drawn: the ticker runs and frames are taken.
     void setActive(bool on);
-    bool isRunning() const { return ticker_.isActive(); }
+    bool isRunning() const { return ticker_.isTracking(); }
     void tick();
     int frameRevision() const { return frameRevision_; }
     const QImage& lastFrame() const { return lastFrame_; }
@@ -74,7 +74,7 @@ private:
     double frameSeconds() const;
 
     QPointer<MediaPlayer> player_;
-    QTimer ticker_;
+    AnnotationPlayheadTracker ticker_;
     QImage lastFrame_;
     std::optional<MagnifierStillPolicy::Shown> shown_;
     MagnifierStillPolicy::Clock stillClock_;

@@ -71,7 +71,7 @@ public:
         // ---- Panels ----
         // The layer buttons of the window's blueprint, in its order; none without a blueprint.
         std::function<std::vector<LayerButton>()> blueprintLayerButtons;
-        // The application-wide teams and players; empty until the teams database exists.
+        // The application-wide teams and players, from the teams database.
         std::function<PlaybackRoster()> roster;
         // ---- Note requests ----
         // The window's NavigationState: the object of the screen's "EditMomentNote" posts.

@@ -342,6 +342,7 @@ QWidget* PlaybookWindow::makeStage() {
     emptyTitle_->setAlignment(Qt::AlignCenter);
     setTextColor(emptyTitle_, colors.secondaryText);
     emptyLine_ = new QLabel(empty);
+    emptyLine_->setObjectName(QStringLiteral("stageEmptyLine"));
     emptyLine_->setAlignment(Qt::AlignCenter);
     setTextColor(emptyLine_, colors.tertiaryText);
     playFirstClip_ = new QPushButton(Symbols::tintedIcon(QStringLiteral("play.fill"), Qt::white),
@@ -591,7 +592,9 @@ void PlaybookWindow::refreshStage() {
     }
     stagePages_->setCurrentIndex(kEmptyPage);
     if (mode != PlaybookStageMode::preparing) showPreparingProgress(std::nullopt);
-    const auto clips = static_cast<long long>(manager.currentClips->size());
+    // Ready are the clips the list does not mark unavailable.
+    const auto clips = static_cast<long long>(std::ranges::count_if(
+        manager.currentClips.get(), [](const PlaylistFileManifest::ClipInfo& clip) { return clip.mediaFilename.has_value(); }));
     const auto slides = static_cast<long long>(manager.currentCustomItems->size());
     switch (mode) {
     case PlaybookStageMode::clipsReady:

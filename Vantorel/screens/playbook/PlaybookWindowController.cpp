@@ -133,7 +133,7 @@ bool PlaybookController::openPlaylistFileInNewWindow(const fs::path& url) {
     return true;
 }
 
-void PlaybookController::createNewPlaybook(std::function<void()> onCreated) {
+void PlaybookController::createNewPlaybook(std::function<void(PlaybookManager&)> onCreated) {
     FilePanel panel;
     panel.saving = true;
     panel.message = AppLanguage::string("Choose where to save your new Playbook");
@@ -149,12 +149,12 @@ void PlaybookController::createNewPlaybook(std::function<void()> onCreated) {
         if (self->primaryEntry_) {
             auto manager = self->makeManager();
             if (!manager->createPlaybook(name.toStdString(), *url)) return;
-            if (onCreated) onCreated();
+            if (onCreated) onCreated(*manager);
             self->registerEntry(std::move(manager));
             return;
         }
         if (!self->sharedManager().createPlaybook(name.toStdString(), *url)) return;
-        if (onCreated) onCreated();
+        if (onCreated) onCreated(self->sharedManager());
         self->showPrimaryWindow();
     });
 }

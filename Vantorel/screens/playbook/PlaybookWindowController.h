@@ -80,8 +80,9 @@ public:
     void showPrimaryWindow();
     // False when the file holds no playlist that could be opened.
     bool openPlaylistFileInNewWindow(const std::filesystem::path& url);
-    // Asks where and how to name a new playbook and opens it in a window.
-    void createNewPlaybook(std::function<void()> onCreated = {});
+    // Asks where and how to name a new playbook and opens it in a window; `onCreated` gets the
+    // manager that holds the new playbook, before its window opens.
+    void createNewPlaybook(std::function<void(PlaybookManager&)> onCreated = {});
     // The playbook opened into a window: the primary one when there is none yet, else a new one.
     // False when the playbook cannot be opened.
     bool openPlaybook(const std::filesystem::path& url);

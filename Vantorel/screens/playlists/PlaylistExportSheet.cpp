@@ -80,6 +80,7 @@ bool PlaylistExportSheet::offersVoiceNotes() const {
 QPushButton* PlaylistExportSheet::exportButton() const { return footer_->exportButton(); }
 
 std::string PlaylistExportSheet::totalDurationText() const {
+    if (inputs_.movieLengthMs) return ClipPickerRules::minutesSeconds(*inputs_.movieLengthMs);
     return ClipPickerRules::exportDurationText(inputs_.enrichedClips, inputs_.customItems);
 }
 

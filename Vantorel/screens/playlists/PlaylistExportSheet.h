@@ -46,6 +46,8 @@ public:
         std::function<void()> onDismiss;
         // The window's drawings, copied into a movie that includes drawings; none: the stored ones.
         AnnotationManager* annotationManager = nullptr;
+        // The length the movie will have, holds and voice notes included; none: the items' own lengths.
+        std::optional<int64_t> movieLengthMs;
     };
     PlaylistExportSheet(DatabaseManager& database, Inputs inputs, QWidget* parent = nullptr);
     ~PlaylistExportSheet() override;

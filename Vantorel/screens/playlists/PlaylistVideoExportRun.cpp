@@ -51,6 +51,17 @@ PlaylistVideoExportRun::Request PlaylistVideoExportRun::prepare(const std::optio
     return request;
 }
 
+std::optional<int64_t> PlaylistVideoExportRun::movieLengthMs(const Request& request) {
+    try {
+        return PlaylistVideoExporter::movieLengthMs(
+            VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings, request.bundle,
+                                   request.database),
+            request.choices);
+    } catch (const PlaylistVideoExportError&) {
+        return std::nullopt;
+    }
+}
+
 void PlaylistVideoExportRun::run(const Request& request, const std::filesystem::path& destination,
                                  const PlaylistVideoExportProgress& progress, TaskCancellation* cancellation) {
     const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,

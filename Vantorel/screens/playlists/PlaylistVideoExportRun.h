@@ -38,6 +38,10 @@ struct PlaylistVideoExportRun {
                            AnnotationManager* annotations, const std::optional<ProjectBundle>& bundle,
                            DatabaseManager* database);
 
+    // The length the movie of `request` will have, holds and voice notes included, ms; none when
+    // some media is missing. Blocks on the database and disk.
+    static std::optional<int64_t> movieLengthMs(const Request& request);
+
     // Blocking; throws PlaylistVideoExportError (missing media, composing, writing). Unreadable
     // voice notes do not fail it: they are logged and told in a toast.
     static void run(const Request& request, const std::filesystem::path& destination,

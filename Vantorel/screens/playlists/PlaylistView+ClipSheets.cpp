@@ -10,6 +10,7 @@
 #include "screens/playlists/HostedSheet.h"
 #include "screens/playlists/PlaylistClipSheets.h"
 #include "screens/playlists/PlaylistExportSheet.h"
+#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "services/AppLanguage.h"
 #include "ui/Alerts.h"
 #include "ui/GlobalToast.h"
@@ -122,8 +123,16 @@ void PlaylistView::showExportSheet() {
     inputs.originalMomentNumbers = manager_.originalMomentNumbers.get();
     inputs.gamesById = manager_.gamesById.get();
     inputs.projectBundle = context_.projectBundle();
-    inputs.onDismiss = [this] { closeClipSheet(); };
     if (auto* annotations = AnnotationWindowServices::of(context_.services())) inputs.annotationManager = &annotations->manager();
+    // The length announced is the one of the movie the sheet's first choices make.
+    try {
+        inputs.movieLengthMs = PlaylistVideoExportRun::movieLengthMs(PlaylistVideoExportRun::prepare(
+            current, inputs.enrichedClips, inputs.customItems, VideoExportSettings::defaults(), inputs.annotationManager,
+            inputs.projectBundle, &context_.database()));
+    } catch (const PlaylistVideoExportError&) {
+        // No project, or nothing to export: the items' own lengths are shown.
+    }
+    inputs.onDismiss = [this] { closeClipSheet(); };
     presentClipSheet(new PlaylistExportSheet(context_.database(), std::move(inputs)));
 }
 

@@ -193,11 +193,15 @@ void PlaylistView::reorderItem(const std::string& draggedId, const std::string& 
     const bool block = multi.contains(draggedId) && multi.size() >= 2;
     const auto dragged = std::ranges::find(rows, draggedId, &PlaylistItemKind::id);
     if (!block && dragged != rows.end() && dragged->isClip()) {
-        // A moved clip becomes the selection at its new place.
+        // A moved clip becomes the selection at its new place, and the picture shows it.
         if (const auto at = rowOf(draggedId)) {
-            manager_.selectedCustomItem = std::nullopt;
+            const bool wasShown = !manager_.selectedCustomItem.get() && selectedClipId == dragged->clipRow()->clip.id;
+            leaveCustomItem();
             manager_.selectedClipIndex = *at;
             manager_.presentationMode.modify([&](auto& mode) { mode.currentClipIndex = *at; });
+            if (!wasShown)
+                if (const auto index = PlaylistScreenRules::clipIndexForRow(now, manager_.enrichedClips.get(), *at))
+                    loadClip(*index, false);
         }
     } else if (selectedClipId) {
         if (const auto at = rowOf("clip-" + *selectedClipId)) {

@@ -15,6 +15,7 @@
 #include "screens/playlists/PlaylistClipTiming.h"
 #include "screens/presentation/ExternalDisplayController.h"
 #include "screens/voice/SyncedVoiceOver.h"
+#include "state/AnnotationHoldRuntime.h"
 #include "window/ProjectContext.h"
 
 namespace vantorel {
@@ -59,6 +60,9 @@ void PlaylistView::runClipLoad(uint64_t pick, const PlaylistClipWithMetadata& cl
     if (pick != clipPick_) return;
     auto& players = context_.playerManager();
     players.setVoiceOver(nullptr);
+    // The clip's drawings hold where its movie would hold them.
+    if (auto* hold = findChild<AnnotationHoldRuntime*>())
+        hold->setScheduleSpan(std::pair{clip.effectiveStartMs(), clip.effectiveEndMs()});
     const auto& bundle = context_.projectBundle();
     if (!bundle) return;
     ++clipLoads_;

@@ -738,8 +738,9 @@ void PlaylistView::showLibraryMenu(const QPoint& at) {
     if (createPlaybook)
         playbook->addAction(Symbols::icon(QStringLiteral("plus")), localized("New Playbook..."), this, [this, playlist] {
             QPointer<PlaylistView> self(this);
-            createPlaybook([self, playlist] {
-                if (self) self->addPlaylistToPlaybook(*playlist, self->playbooks());
+            // The playlist goes into the playbook just made, whichever manager holds it.
+            createPlaybook([self, playlist](PlaybookManager& created) {
+                if (self) self->addPlaylistToPlaybook(*playlist, created);
             });
         });
     const auto& recent = playbooks().recentPlaybooks.get();

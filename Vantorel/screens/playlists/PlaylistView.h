@@ -238,7 +238,7 @@ public:
 
     // ---- Clip menu and notes ----
     void fillClipMenu(QMenu& menu, int64_t row);
-    // The actions on the multi-selection (until the bulk bar shows them).
+    // The right-click menu over two or more multi-selected rows: the actions on the selection.
     void fillBulkMenu(QMenu& menu);
     // The multi-selected clips when the entry is among two or more of them, else the entry alone.
     std::vector<PlaylistClipWithMetadata> useMomentNoteTargets(const PlaylistClipWithMetadata& entry) const;
@@ -312,7 +312,7 @@ public:
     std::function<PlaybookManager&()> playbooks;
     std::function<void()> showPlaybookWindow;
     // Asks for a new playbook and runs `onCreated` once it is open (the shell sets it).
-    std::function<void(std::function<void()> onCreated)> createPlaybook;
+    std::function<void(std::function<void(PlaybookManager&)> onCreated)> createPlaybook;
     // Copies the playlist with its clip entries and slides and videos into the manager's open playbook.
     void addPlaylistToPlaybook(const Playlist& playlist, PlaybookManager& manager);
     // Copies the entry into a playlist of the open playbook; says "Added" only once the copy is

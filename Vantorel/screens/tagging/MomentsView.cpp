@@ -27,7 +27,6 @@
 #include "platform/media/MediaVideoWidget.h"
 #include "window/ProjectContext.h"
 #include "project/ProjectLog.h"
-#include "records/TimeFormat.h"
 #include "screens/blueprints/BlueprintButtonCanvas.h"
 #include "screens/blueprints/BlueprintPickerMenu.h"
 #include "screens/blueprints/ButtonEditorSheets.h"
@@ -39,6 +38,7 @@
 #include "screens/video/PausedFrameLaser.h"
 #include "screens/tagging/TaggingSession.h"
 #include "screens/tagging/TaggingWindowParts.h"
+#include "screens/timeline/PlaybackControls.h"
 #include "screens/timeline/TimelineViewer.h"
 #include "services/AppLanguage.h"
 #include "services/NotificationCenter.h"
@@ -59,6 +59,12 @@ namespace vantorel {
 namespace {
 
 constexpr int kMaxAngleButtons = 4;
+// Of the timeline region's height, what its header takes; the timeline body gets the rest.
+constexpr double kTaggingTimelineHeader = 44;
+
+int timelineBodyHeight(double regionHeight) {
+    return static_cast<int>(std::max(0.0, regionHeight - kTaggingTimelineHeader));
+}
 
 QLabel* label(const QString& text, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -94,10 +100,6 @@ QToolButton* iconButton(const char* symbol, const char* fallback, const QString&
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-std::string clockOf(double seconds) {
-    return TimeFormat::clock(std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(seconds * 1000) : 0);
 }
 
 // The button canvas with the strip of running moments laid over its top edge; only the strip's
@@ -215,11 +217,8 @@ MomentsView::MomentsView(ProjectContext& context, NavigationState& navigation, Q
     connect(&session, &SessionObject::changed, this, &MomentsView::scheduleRefresh);
     connect(&context.projectBlueprint(), &ProjectBlueprint::blueprintChanged, this, &MomentsView::scheduleRefresh);
     connect(&context.projectBlueprint(), &ProjectBlueprint::libraryChanged, this, &MomentsView::scheduleRefresh);
-    connect(&players_, &SyncedVideoPlayerManager::timeChanged, this, [this](double seconds) {
-        strip_->setCurrentTime(seconds);
-        refreshTransport();
-    });
-    connect(&players_, &SyncedVideoPlayerManager::stateChanged, this, &MomentsView::refreshTransport);
+    connect(&players_, &SyncedVideoPlayerManager::timeChanged, this,
+            [this](double seconds) { strip_->setCurrentTime(seconds); });
     connect(&players_, &SyncedVideoPlayerManager::playersChanged, this, &MomentsView::refreshVideo);
     connect(&navigation_, &NavigationState::currentProjectChanged, this, &MomentsView::reloadAll);
     connect(&navigation_, &NavigationState::currentGameChanged, this, [this] {
@@ -668,19 +667,13 @@ QWidget* MomentsView::buildViewer() {
     videoPad->addWidget(stackHost);
     column->addWidget(videoArea, 1);
 
-    // A play/pause and time row until the timeline's transport bar takes its place.
-    auto* transport = new QHBoxLayout;
-    transport->setContentsMargins(11, 0, 11, 13);
-    transport->setSpacing(8);
-    playButton_ = iconButton("play.fill", "\u25B6", AppLanguage::string("Play"), card);
-    playButton_->setIconSize({18, 18});
-    playButton_->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(theme.primaryText.name()));
-    connect(playButton_, &QToolButton::clicked, this, [this] { players_.togglePlayPause(); });
-    transport->addWidget(playButton_);
-    timeLabel_ = label(QStringLiteral("00:00 / 00:00"), 11, QFont::Normal, theme.secondaryText, card);
-    transport->addWidget(timeLabel_);
-    transport->addStretch(1);
-    column->addLayout(transport);
+    // The window's transport bar: scrubbing, frame and second steps, play, speed and volume.
+    auto* transportPad = new QVBoxLayout;
+    transportPad->setContentsMargins(11, 0, 11, 13);
+    transport_ = new PlaybackControls(players_, &navigation_, true, card);
+    transport_->setObjectName(QStringLiteral("taggingTransport"));
+    transportPad->addWidget(transport_);
+    column->addLayout(transportPad);
     return card;
 }
 
@@ -730,6 +723,17 @@ QWidget* MomentsView::buildTimelineCard() {
     bar->addWidget(selectionBadge_);
     bar->addStretch(1);
     timelineLayout_->addLayout(bar);
+    // Dragging up makes the timeline taller; the body is the height less the card's header.
+    timelineResize_ = new PanelResizeHandle(
+        PanelResizeHandle::Orientation::horizontal,
+        Binding<double>{[this] { return parts_.session().timelineHeight.get(); },
+                        [this](double h) {
+                            parts_.session().timelineHeight = h;
+                            if (timeline_) timeline_->setFixedHeight(timelineBodyHeight(h));
+                        }},
+        kMinTimelineHeight, kMaxTimelineHeight, false, nullptr, timelineCard_);
+    timelineResize_->setObjectName(QStringLiteral("timelineResizeHandle"));
+    timelineLayout_->addWidget(timelineResize_);
 
     auto* timeline = TimelineViewer::forContext(context_, AppScreen::moments, timelineCard_);
     QPointer<MomentsView> self(this);
@@ -798,7 +802,8 @@ void MomentsView::refresh() {
     setSymbol(collapseButton_, collapsed ? "chevron.up.2" : "chevron.down.2", collapsed ? "\u25B4" : "\u25BE");
     collapseButton_->setToolTip(AppLanguage::string(collapsed ? "Expand timeline" : "Collapse timeline"));
     timeline_->setVisible(!collapsed);
-    if (!collapsed) timeline_->setFixedHeight(static_cast<int>(std::max(0.0, s.timelineHeight.get() - 44)));
+    timelineResize_->setVisible(!collapsed);
+    if (!collapsed) timeline_->setFixedHeight(timelineBodyHeight(s.timelineHeight.get()));
     refreshVideo();
 }
 
@@ -848,13 +853,6 @@ void MomentsView::refreshVideo() {
         const double at = self->players_.currentTime();
         playerGuard->setAsset(playerGuard->asset(), at);
     });
-}
-
-void MomentsView::refreshTransport() {
-    const bool playing = players_.isPlaying();
-    setSymbol(playButton_, playing ? "pause.fill" : "play.fill", playing ? "\u275A\u275A" : "\u25B6");
-    playButton_->setToolTip(AppLanguage::string(playing ? "Pause" : "Play"));
-    timeLabel_->setText(QString::fromStdString(clockOf(players_.currentTime()) + " / " + clockOf(players_.duration())));
 }
 
 } // namespace vantorel

@@ -26,6 +26,8 @@ class HandlesKeys;
 class MomentsSession;
 class NavigationState;
 class DismissableSheet;
+class PanelResizeHandle;
+class PlaybackControls;
 class ProjectContext;
 class SyncedVideoPlayerManager;
 class TaggingSession;
@@ -53,6 +55,7 @@ public:
     BlueprintButtonCanvas& canvas() const { return *canvas_; }
     ActiveMomentsStrip& strip() const { return *strip_; }
     QWidget* timelineWidget() const { return timeline_; }
+    PlaybackControls& transport() const { return *transport_; }
 
     void loadVideos();
     void selectAngle(int index);
@@ -77,7 +80,6 @@ private:
     void closeLayerEditor();
     void refresh();
     void refreshVideo();
-    void refreshTransport();
     void applyScreenRate();
     void reloadAll();
 
@@ -116,12 +118,12 @@ private:
     QPointer<QWidget> videoWidget_;
     QPointer<QWidget> laser_;
     QPointer<QObject> videoPlayer_;
-    QToolButton* playButton_ = nullptr;
-    QLabel* timeLabel_ = nullptr;
+    PlaybackControls* transport_ = nullptr;
     QWidget* timelineCard_ = nullptr;
     QVBoxLayout* centreColumn_ = nullptr;
     QVBoxLayout* timelineLayout_ = nullptr;
     QWidget* timeline_ = nullptr;
+    PanelResizeHandle* timelineResize_ = nullptr;
     QToolButton* collapseButton_ = nullptr;
     QWidget* selectionBadge_ = nullptr;
     QLabel* selectionText_ = nullptr;

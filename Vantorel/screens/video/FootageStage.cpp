@@ -23,7 +23,7 @@ std::function<MediaPlayer::Options()> FootageStageBase::playerOptions = [] { ret
 std::function<std::optional<std::filesystem::path>(const VoiceNote&, const std::optional<std::filesystem::path>&)>
     FootageStageBase::findVoiceFile = VoiceNoteFiles::existingURL;
 
-// Voice notes are played by the voice-note subsystem; until it is wired, none is built.
+// The application points this at the voice-note player; left empty, a stage plays no voice notes.
 std::function<std::unique_ptr<StageVoiceOver>(const StageVoiceArm&, const std::filesystem::path&, VoiceOverPicture&)>
     FootageStageBase::makeVoiceOver;
 

@@ -24,8 +24,7 @@ void reportUnreadableFootage(const std::filesystem::path& file);
 
 } // namespace vantorel
 
-// The state folder's companion stand-in is also called FootageStage; the real stage lives in a
-// namespace of its own until that stand-in gives way to it.
+// The single-footage stages of the playlist screen and playbooks.
 namespace vantorel::video {
 
 // What every stage shares whatever its key: its change signal, how its players are made, how a

@@ -21,8 +21,8 @@ public:
     virtual bool isVoiceOver(const StageVoiceOver* voiceOver) const = 0;
 };
 
-// A voice note playing over footage, kept in step with the footage's clock. The voice-note
-// subsystem provides the real one; until then nothing builds one.
+// A voice note playing over footage, kept in step with the footage's clock; the voice-note
+// player (screens/voice) is the one the application builds.
 class StageVoiceOver {
 public:
     virtual ~StageVoiceOver() = default;

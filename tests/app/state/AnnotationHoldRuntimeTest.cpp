@@ -159,6 +159,54 @@ TEST_F(AnnotationHoldRuntimeTest, PlaySkipsAndAScrubEndsTheHoldUnmarked) {
     EXPECT_EQ(runtime.previousClockMs, 10200);
 }
 
+// A move starting on its cut-out frame is named by the frame's start rounded up, and the player
+// reads that frame a millisecond earlier: standing there once the hold is over is no jump back.
+TEST_F(AnnotationHoldRuntimeTest, AHeldFrameReadAMillisecondEarlyDoesNotHoldAgain) {
+    struct Case {
+        const char* name;
+        bool skipped; // play pressed during the hold, else counted to its end
+    };
+    for (const Case c : {Case{"counted", false}, Case{"skipped", true}}) {
+        SCOPED_TRACE(c.name);
+        manager.setAnnotations({});
+        const auto arrow = addArrow(1000, 1500, 500);
+        PlayerCutoutSource source;
+        source.frameMs = 2034;
+        source.frameDurationMs = 1000.0 / 30;
+        AnnotationCommon common{"00000000-0000-4000-8000-0000000000b1", "Move", "angle_0", Qt::yellow, 4, 1, 2034, 3000};
+        auto move = std::make_shared<PlayerMoveAnnotation>(common, std::vector<QPointF>{{0, 0}, {100, 100}}, 600, source);
+        auto all = manager.annotations();
+        all.push_back(move);
+        manager.setAnnotations(all);
+        ASSERT_TRUE(move->startsOnCutoutFrame());
+        attach();
+        EXPECT_EQ(runtime.holdSchedule(), (std::vector<AnnotationHoldCue::Stop>{{{arrow->id()}, 1000, 500},
+                                                                                {{move->id()}, 2034, 600}}));
+        player.playing = true;
+        int64_t at = 900;
+        tick(at);
+        const uint64_t before = runtime.holdGeneration;
+        std::vector<int64_t> stops;
+        for (int ticks = 0; ticks < 400 && at < 2400; ++ticks) {
+            if (const auto& hold = runtime.hold.get()) {
+                if (stops.size() < runtime.holdGeneration - before) stops.push_back(hold->frameMs);
+                at = hold->frameMs == 2034 ? 2033 : hold->frameMs; // the held frame, as the player reads it
+                player.land();
+                if (c.skipped) player.playing = true;
+                tick(at, 100);
+                if (!runtime.hold.get()) tick(at); // the first tick after the hold still shows that frame
+                continue;
+            }
+            at += 33;
+            tick(at);
+        }
+        EXPECT_EQ(stops, (std::vector<int64_t>{1000, 2034}));
+        EXPECT_GE(at, 2400) << "playback did not pass the move";
+        EXPECT_TRUE(runtime.alreadyStopped->contains(move->id()));
+        runtime.reset();
+    }
+}
+
 TEST_F(AnnotationHoldRuntimeTest, FreezesWhileLandingAndDraggingAndEditsReArm) {
     const auto a = addArrow(10000, 0, 2000);
     attach();

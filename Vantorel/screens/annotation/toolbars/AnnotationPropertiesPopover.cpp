@@ -424,12 +424,13 @@ void AnnotationPropertiesPopover::setDistanceActions(std::function<void()> measu
     rebuild();
 }
 
-QString AnnotationPropertiesPopover::measurementNote(const Annotation& d, const CourtCalibration& c) {
+QString AnnotationPropertiesPopover::measurementNote(const AnnotationManager& manager, const Annotation& d,
+                                                     const CourtCalibration& c) {
     const auto frameEnd = c.frameStartMs + static_cast<int64_t>(c.frameMs);
     const bool shows = d.startTimeMs < frameEnd && (d.endTimeMs == 0 || d.endTimeMs >= c.frameStartMs);
     if (!shows) return AppLanguage::string("Measured on a frame this drawing no longer shows — its feet never appear. Measure again.");
-    // Until the court's own fit checks the points, six placed points are what a fit needs.
-    if (c.points.size() >= 6) return AppLanguage::string("Feet show on that frame only.");
+    // The clicks must still agree on the lengths this drawing measures on that frame.
+    if (manager.checkCalibration(d, c).passes()) return AppLanguage::string("Feet show on that frame only.");
     return AppLanguage::string("Not checked — saved without enough points that agree. Feet show on that frame only.");
 }
 
@@ -457,14 +458,15 @@ void AnnotationPropertiesPopover::addDistances() {
         line->setFont(scaledSystemFont(10, QFont::Medium));
         line->setStyleSheet(QStringLiteral("color: %1;").arg(theme.secondaryText.name()));
         inner->addWidget(line);
-        const QString noteText = measurementNote(*selected, *own);
+        const QString noteText = measurementNote(manager_, *selected, *own);
         auto* note = new QLabel(noteText);
         note->setObjectName(QStringLiteral("measurementNote"));
         note->setWordWrap(true);
         note->setFont(scaledSystemFont(9));
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(noteText == QLatin1String("Feet show on that frame only.")
-                                                                  ? theme.tertiaryText.name()
-                                                                  : QStringLiteral("#ff9500")));
+        // Only a note that trusts the feet reads quietly, in whichever language it shows.
+        const bool trusted = noteText == AppLanguage::string("Feet show on that frame only.");
+        note->setStyleSheet(
+            QStringLiteral("color: %1;").arg(trusted ? theme.tertiaryText.name() : QStringLiteral("#ff9500")));
         inner->addWidget(note);
     }
     auto* buttons = popoverRow(4);

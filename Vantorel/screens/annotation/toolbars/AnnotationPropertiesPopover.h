@@ -39,7 +39,8 @@ public:
     // What the surface offers for a measuring drawing: measure it in feet, show a frame.
     void setDistanceActions(std::function<void()> measure, std::function<void(MeasuredFrame)> showFrame);
     // The note under a measured drawing's line: whether its feet can be trusted.
-    static QString measurementNote(const Annotation& drawing, const CourtCalibration& calibration);
+    static QString measurementNote(const AnnotationManager& manager, const Annotation& drawing,
+                                   const CourtCalibration& calibration);
 
 protected:
 

@@ -1,5 +1,7 @@
 #include "screens/annotation/toolbars/LayersPanel.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include <QHBoxLayout>
@@ -92,6 +94,7 @@ LayersPanel::LayersPanel(AnnotationManager& manager, QWidget* parent) : QWidget(
     title->setFont(scaledSystemFont(10, QFont::Bold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
     count_ = new QLabel(header);
+    count_->setObjectName(QStringLiteral("layersVisibleCount"));
     count_->setFont(scaledSystemFont(10, QFont::Medium));
     count_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.quaternaryText.name()));
     headerRow->addWidget(title);
@@ -148,7 +151,9 @@ void LayersPanel::rebuild() {
     const auto& drawings = manager_.annotations();
     const auto listed = visibleLayers(drawings, gameId_);
     rowCount_ = static_cast<int>(listed.size());
-    count_->setText(AppLanguage::string("%lld Visible", std::nullopt, {static_cast<long long>(listed.size())}));
+    // The header counts the listed drawings that are not hidden.
+    const auto shown = std::ranges::count_if(listed, [&](size_t index) { return drawings[index]->isVisible; });
+    count_->setText(AppLanguage::string("%lld Visible", std::nullopt, {static_cast<long long>(shown)}));
     if (listed.empty()) {
         auto* empty = new QLabel(AppLanguage::string("No annotations yet"), list_);
         empty->setAlignment(Qt::AlignCenter);

@@ -215,6 +215,31 @@ TEST(PlaylistVideoExporter, PlansWindowsBlackStretchesAndSlidesNamingEveryMissin
     }
 }
 
+TEST(PlaylistVideoExporter, AnnouncesTheLengthOfTheMovieItWritesWithHoldsVoiceNotesAndSlides) {
+    TempDir dir;
+    const auto picture = dir / "slide.png";
+    QImage(64, 36, QImage::Format_RGB32).save(QString::fromStdString(picture.string()));
+    auto held = clock("held", 2'000, 4'000);
+    std::get<VideoExportItem::Footage>(held.kind).drawings = {arrow("A", 2'500, 1'500), arrow("B", 3'000, 700)};
+    auto talk = clock("talk", 6'000, 7'000);
+    auto& footage = std::get<VideoExportItem::Footage>(talk.kind);
+    footage.entryStartMs = 6'000;
+    footage.voiceNote = VoiceNote{exportVoice().string(), {{500, 2'000}}, 6'000};
+    const std::vector<VideoExportItem> items{held, slide("card", 1.5, picture), talk,
+                                             footageItem("file", {VideoExportWindow::ClipFile{10'000, 12'000, 13'000}})};
+    const auto announced = PlaylistVideoExporter::movieLengthMs(items, smallChoices());
+    ASSERT_TRUE(announced);
+    // 2 s and 1.5 s held, a 1.5 s card, 1 s with 2 s held under the voice, 1 s.
+    EXPECT_EQ(*announced, 2'000 + 1'500 + 1'500 + 1'000 + 2'000 + 1'000);
+    const auto destination = dir / "length.mov";
+    PlaylistVideoExporter::exportItems(items, smallChoices(), destination, {});
+    const double written = DecodedMovie::of(destination).frames.size() * 1000.0 / 30;
+    EXPECT_NEAR(written, static_cast<double>(*announced), 1000.0 / 30 + 1e-6);
+
+    // An item without media leaves nothing to announce.
+    EXPECT_FALSE(PlaylistVideoExporter::movieLengthMs({held, slide("gone", 1, dir / "x.png")}, smallChoices()));
+}
+
 TEST(PlaylistVideoExporter, RefusesAnEmptyListBeforeDoingAnything) {
     Reports reports;
     try {

@@ -267,3 +267,27 @@ TEST_F(PlaybookFillTest, ProjectClipsAreAppendedUndoablyAndASecondCopyKeepsTheFi
     undo.undo();
     EXPECT_EQ(manager->loadItems(playlistId)->clips.size(), 1u);
 }
+
+TEST_F(PlaybookFillTest, AnImportedPlaylistSaysWhichClipsCameWithoutTheirFootage) {
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->createDefaultPlaybook("Imports"));
+    shownToasts();
+    // A reference file names its clips' moments but carries no movie of them.
+    auto reference = playlistFile("Reference", 2);
+    for (auto& clip : reference.clips) clip.mediaFilename.reset();
+    reference.type = PlaylistFileManifest::kReference;
+    reference.write(root / "reference.vantorel-playlist");
+    manager->importPlaylistAt(root / "reference.vantorel-playlist");
+    ASSERT_EQ(manager->playlists->size(), 1u);
+    EXPECT_THAT(shownToasts(),
+                ElementsAre("2 clips had no footage on this computer (Clip 1, Clip 0) — they'll show as unavailable"));
+    EXPECT_THAT(lastLog(), HasSubstr("2 clip(s) had no footage to extract from"));
+
+    // A bundle holding the movie of its first clip only; then one holding all it names.
+    manager->importPlaylistAt(bundle("Half.vantorel-playlist", playlistFile("Half", 3)));
+    EXPECT_THAT(shownToasts(), ElementsAre("2 clips had no footage on this computer (Clip 2, Clip 1) — they'll show as unavailable",
+                                           "Imported Half"));
+    manager->importPlaylistAt(bundle("Whole.vantorel-playlist", playlistFile("Whole", 1)));
+    EXPECT_THAT(shownToasts(), ElementsAre("Imported Whole"));
+    EXPECT_EQ(manager->playlists->size(), 3u);
+}

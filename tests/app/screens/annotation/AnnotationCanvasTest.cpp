@@ -32,6 +32,7 @@
 #include "screens/annotation/VelViewDrawing.h"
 #include "engines/annotation/MeasurableAnnotation.h"
 #include "court/CourtCalibration.h"
+#include "court/Homography.h"
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
 #include "screens/annotation/toolbars/FloatingAnnotationToolbar.h"
 #include "screens/annotation/toolbars/VelViewAnnotationToolsPanel.h"
@@ -616,6 +617,15 @@ TEST_F(AnnotationBarsTest, QuickActionsAndLayers) {
     QCoreApplication::processEvents();
     EXPECT_EQ(layers.rowCount(), 2);
     EXPECT_EQ(LayersPanel::timeSpanText(*m().annotations()[0]).substr(0, 9), "00:00.000");
+    // The header counts the shown drawings; a hidden one stays listed but is not counted.
+    auto* count = layers.findChild<QLabel*>("layersVisibleCount");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), "2 Visible");
+    m().toggleVisibility(*m().annotations()[1]);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layers.rowCount(), 2);
+    EXPECT_EQ(count->text(), "1 Visible");
 }
 
 TEST_F(AnnotationBarsTest, KeyframeCardShowsOnlyTheChosenPointAndResetsItInOneStep) {
@@ -844,11 +854,65 @@ TEST_F(AnnotationDrawingFixture, DistancesTellWhereADrawingWasMeasuredAndOfferTh
     EXPECT_EQ(popover.findChild<QPushButton*>("measureInFeet")->text(), "Again…");
     // Fewer than six points are not checked; a drawing gone before its frame never shows feet.
     first->endTimeMs = 0;
-    EXPECT_TRUE(AnnotationPropertiesPopover::measurementNote(*first, c).startsWith("Not checked"));
+    EXPECT_TRUE(AnnotationPropertiesPopover::measurementNote(m(), *first, c).startsWith("Not checked"));
     first->endTimeMs = 82000;
-    EXPECT_TRUE(AnnotationPropertiesPopover::measurementNote(*first, c).startsWith("Measured on a frame this drawing no longer shows"));
+    EXPECT_TRUE(AnnotationPropertiesPopover::measurementNote(m(), *first, c).startsWith("Measured on a frame this drawing no longer shows"));
     popover.findChild<QPushButton*>("removeCalibration")->click();
     EXPECT_FALSE(m().selectedAnnotation()->measurable()->calibration());
+}
+
+// A side camera's view of the court: court feet to drawing points, where the floor marks show.
+QPointF seenOnCourt(double x, double y) {
+    const Homography::Matrix camera = {0, 14, 300, -9, 0, 700, 0, 0.002, 1};
+    const auto p = *Homography::apply(camera, {x, y});
+    return {p.x, p.y};
+}
+
+TEST_F(AnnotationDrawingFixture, TheMeasurementNoteTrustsOnlyClicksThatAgreeOnTheDrawingsLength) {
+    // A ruler 30 ft long across the court, measured on the frame at 2000 ms.
+    const auto ruler = draw(AnnotationToolType::ruler, seenOnCourt(-15, 30), seenOnCourt(15, 30));
+    // The first `count` of eight clicks on their marks, the last of them moved by `nudge`.
+    const auto calibrated = [](size_t count, QPointF nudge) {
+        std::map<std::string, GeoPoint> clicks;
+        const std::vector<std::string> ids = {"left.corner.near",   "left.corner.far",      "left.freeThrow.near",
+                                              "left.freeThrow.far", "centre.sideline.near", "centre.sideline.far",
+                                              "centre.circle.near", "centre.circle.far"};
+        for (const auto& landmark : FloorLandmark::all(CourtSpec(CourtRules::nba)))
+            for (size_t i = 0; i < count; ++i)
+                if (landmark.id == ids[i]) {
+                    const QPointF at = seenOnCourt(landmark.court.x, landmark.court.y);
+                    clicks[landmark.id] = {at.x(), at.y()};
+                }
+        clicks[ids[count - 1]].x += nudge.x();
+        clicks[ids[count - 1]].y += nudge.y();
+        return *CourtCalibration::fit(CourtRules::nba, 2000, 40, clicks);
+    };
+    const QString trusted = "Feet show on that frame only.";
+    const QString unchecked = "Not checked — saved without enough points that agree. Feet show on that frame only.";
+    struct Case {
+        const char* what;
+        size_t clicks;
+        QPointF nudge;
+        QString note;
+    } cases[] = {
+        {"eight clicks on their marks", 8, {0, 0}, trusted},
+        {"a click far off its mark", 8, {120, -90}, unchecked},
+        {"five clicks", 5, {0, 0}, unchecked},
+    };
+    QWidget anchor;
+    m().setCurrentTimeMs(2000);
+    m().setSelectedAnnotationId(ruler->id());
+    for (const auto& c : cases) {
+        const CourtCalibration calibration = calibrated(c.clicks, c.nudge);
+        EXPECT_EQ(AnnotationPropertiesPopover::measurementNote(m(), *ruler, calibration), c.note) << c.what;
+        ruler->measurable()->setCalibration(calibration);
+        AnnotationPropertiesPopover popover(m(), false, &anchor);
+        auto* note = popover.findChild<QLabel*>("measurementNote");
+        ASSERT_TRUE(note) << c.what;
+        EXPECT_EQ(note->text(), c.note) << c.what;
+        // Trusted reads quietly; anything else stands out in orange.
+        EXPECT_EQ(note->styleSheet().contains("#ff9500"), c.note != trusted) << c.what;
+    }
 }
 
 } // namespace

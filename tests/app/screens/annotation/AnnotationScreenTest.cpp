@@ -20,7 +20,12 @@
 #include "screens/annotation/AnnotationWindow.h"
 #include "screens/annotation/AnnotationFocusHeader.h"
 #include "screens/annotation/toolbars/CurrentToolPanel.h"
+#include "state/AnnotationSession.h"
 #include "state/NavigationState.h"
+#include "state/ScreenStates.h"
+#include "state/WindowState.h"
+#include "ui/DockButton.h"
+#include "ui/ResizableSidebarLayout.h"
 #include "testing/AnalysisDatabase.h"
 #include "testing/TempDir.h"
 #include "testing/WindowContext.h"
@@ -34,7 +39,7 @@ namespace {
 struct AnnotationScreenFixture : ::testing::Test {
     test::TempDir root;
     std::filesystem::path bundle = root / "Drawn.vantorel";
-    std::string projectId, gameId;
+    std::string projectId, gameId, emptyGameId;
     NavigationState* navigation = nullptr;
     std::unique_ptr<ProjectContext> context;
 
@@ -47,6 +52,7 @@ struct AnnotationScreenFixture : ::testing::Test {
             const auto clip = test::videoClip("annotation_angle_60s.mp4", 60);
             ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 60000, 25, 320, 180, "h264",
                                                 std::nullopt, std::nullopt));
+            emptyGameId = made.database.createGame(projectId, "No video", 1, Date::now(), GameVideoMode::angles).value();
         }
         context = test::openedWindowContext(projectId, "Drawn", bundle,
                                             std::make_unique<AnnotationWindowServices>(std::make_unique<PlaylistWindowServices>()));
@@ -67,7 +73,16 @@ struct AnnotationScreenFixture : ::testing::Test {
         context.reset();
         DatabaseManager::queue().sync([] {});
     }
+    AnnotationSession& session() const { return WindowState::of(context->services())->screens().annotation(); }
 };
+
+// Drags a handle by `offset` pixels, as a pointer would.
+void dragHandle(QWidget* handle, QPoint offset) {
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + offset);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + offset);
+}
 
 TEST_F(AnnotationScreenFixture, DrawsOnTheShownGameAndSavesOnLeaving) {
     auto screen = std::make_unique<AnnotationScreen>(*context, *navigation);
@@ -218,6 +233,104 @@ TEST_F(AnnotationScreenFixture, TheWindowsToolColumnScrollsAndItsFullEditorButto
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(controller.isWindowOpen());
     QTest::qWait(600);
+}
+
+
+TEST_F(AnnotationScreenFixture, TheTimelineStripKeepsTheSessionsStateAndHeightAndFollowsTheFootagesFrames) {
+    session().isTimelineExpanded = true;
+    session().timelineHeight = 250;
+    auto screen = std::make_unique<AnnotationScreen>(*context, *navigation);
+    screen->resize(1400, 900);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    AnnotationTimelineStrip* strip = screen->timeline();
+    EXPECT_TRUE(strip->isExpanded());
+    EXPECT_EQ(strip->height(), 250);
+    ASSERT_TRUE(strip->resizeHandle()->isVisible());
+    dragHandle(strip->resizeHandle(), {0, -100}); // up: taller
+    EXPECT_DOUBLE_EQ(session().timelineHeight.get(), 350);
+    EXPECT_EQ(strip->height(), 350);
+    dragHandle(strip->resizeHandle(), {0, 600});
+    EXPECT_DOUBLE_EQ(session().timelineHeight.get(), AnnotationTimelineStrip::kMinExpandedHeight);
+    dragHandle(strip->resizeHandle(), {0, -900});
+    EXPECT_DOUBLE_EQ(session().timelineHeight.get(), AnnotationTimelineStrip::kMaxExpandedHeight);
+
+    // Collapsed by its own control, the strip is its header alone, and the session knows.
+    QToolButton* expand = nullptr;
+    for (auto* b : strip->findChildren<QToolButton*>())
+        if (b->toolTip() == "Hide the timeline") expand = b;
+    ASSERT_NE(expand, nullptr);
+    expand->click();
+    EXPECT_FALSE(session().isTimelineExpanded.get());
+    EXPECT_EQ(strip->height(), AnnotationTimelineStrip::kCollapsedHeight);
+    EXPECT_FALSE(strip->resizeHandle()->isVisible());
+    // Popped out it shows expanded in its window; docked back it is collapsed again.
+    ASSERT_TRUE(strip->dockButton()->isVisible());
+    strip->dockButton()->click();
+    ASSERT_TRUE(session().isTimelinePoppedOut.get());
+    EXPECT_TRUE(strip->isExpanded());
+    EXPECT_FALSE(strip->resizeHandle()->isVisible());
+    EXPECT_TRUE(strip->dockButton()->isPoppedOut());
+    screen->dockTimeline();
+    EXPECT_FALSE(session().isTimelinePoppedOut.get());
+    EXPECT_FALSE(strip->isExpanded());
+    EXPECT_FALSE(session().isTimelineExpanded.get());
+    EXPECT_EQ(strip->height(), AnnotationTimelineStrip::kCollapsedHeight);
+
+    // Points a frame apart on this 25 fps footage are two keyframes, not one.
+    ASSERT_TRUE(test::waitVideo([&] { return screen->canvas()->isInteractive() && context->playerManager().duration() > 0; }));
+    EXPECT_NEAR(screen->manager().keyframeToleranceMs, 40, 0.01);
+}
+
+TEST_F(AnnotationScreenFixture, TheSidePanelResizesWithinItsLimitsAndTheScreenKeepsItsRateAndVideoList) {
+    auto screen = std::make_unique<AnnotationScreen>(*context, *navigation);
+    screen->resize(1400, 900);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    EXPECT_EQ(screen->sidePanel()->width(), 320);
+    PanelResizeHandle* handle = nullptr;
+    for (auto* h : screen->sidebars()->findChildren<PanelResizeHandle*>())
+        if (h->isVisible()) handle = h;
+    ASSERT_NE(handle, nullptr);
+    dragHandle(handle, {-40, 0}); // left: wider
+    EXPECT_DOUBLE_EQ(session().rightSidebarWidth.get(), 360);
+    EXPECT_EQ(screen->sidePanel()->width(), 360);
+    dragHandle(handle, {-400, 0});
+    EXPECT_DOUBLE_EQ(session().rightSidebarWidth.get(), AnnotationScreen::kMaxSidebarWidth);
+    dragHandle(handle, {600, 0});
+    EXPECT_DOUBLE_EQ(session().rightSidebarWidth.get(), AnnotationScreen::kMinSidebarWidth);
+    // Popped out, the row shows no side panel at all; docked, it is back at the session's width.
+    screen->popOutControls();
+    EXPECT_FALSE(handle->isVisible());
+    EXPECT_TRUE(screen->sidePanel()->isVisible());
+    EXPECT_NE(screen->sidePanel()->window(), screen->window());
+    screen->dockControls();
+    EXPECT_EQ(screen->sidePanel()->window(), screen->window());
+    EXPECT_EQ(screen->sidePanel()->width(), 280);
+
+    // The screen's own rate comes back on arrival, 1.0 when none was kept.
+    auto& players = context->playerManager();
+    players.playbackRateByScreen["annotation"] = 1.5;
+    navigation->navigate(AppScreen::playback);
+    players.setPlaybackRate(0.5);
+    navigation->navigate(AppScreen::annotation);
+    EXPECT_DOUBLE_EQ(players.playbackRate(), 1.5);
+    players.playbackRateByScreen.erase("annotation");
+    navigation->navigate(AppScreen::playback);
+    players.setPlaybackRate(0.5);
+    navigation->navigate(AppScreen::annotation);
+    EXPECT_DOUBLE_EQ(players.playbackRate(), 1.0);
+
+    // The session lists the focused game's videos, and follows a focus on another game.
+    ASSERT_EQ(session().videoCount.get(), 1);
+    EXPECT_EQ(session().projectVideos->front().cameraAngle, "baseline");
+    navigation->setAnnotationClip(clipFocus("Elsewhere", 0, 1000));
+    EXPECT_EQ(session().videoCount.get(), 1);
+    AnnotationClipFocus other = clipFocus("Elsewhere", 0, 1000);
+    other.gameId = emptyGameId;
+    navigation->setAnnotationClip(other);
+    EXPECT_EQ(session().videoCount.get(), 0);
+    EXPECT_TRUE(session().projectVideos->empty());
 }
 
 } // namespace

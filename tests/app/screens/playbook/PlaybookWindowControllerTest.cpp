@@ -104,29 +104,40 @@ TEST_F(PlaybookWindowControllerTest, CreatingAPlaybookTakesItsNameFromThePanel) 
     installOpener();
     panels.answer = root / "   .vantorel-playbook";
     int created = 0;
-    controller->createNewPlaybook([&] { ++created; });
+    controller->createNewPlaybook([&](PlaybookManager&) { ++created; });
     EXPECT_EQ(created, 0);
     EXPECT_TRUE(controller->openWindows().empty());
     ASSERT_EQ(panels.asked.size(), 1u);
     EXPECT_TRUE(panels.asked[0].saving);
 
     panels.answer = std::nullopt; // cancelled
-    controller->createNewPlaybook([&] { ++created; });
+    controller->createNewPlaybook([&](PlaybookManager&) { ++created; });
     EXPECT_EQ(created, 0);
 
+    // The caller is handed the manager that holds the new playbook, whichever one that is.
+    std::vector<std::string> namesHanded;
+    std::vector<PlaybookManager*> managersHanded;
+    const auto noteCreated = [&](PlaybookManager& made) {
+        ++created;
+        managersHanded.push_back(&made);
+        namesHanded.push_back(made.currentPlaybook.get() ? made.currentPlaybook.get()->name : "");
+    };
     manager->closePlaybook();
     panels.answer = root / "Zone Press";
-    controller->createNewPlaybook([&] { ++created; });
+    controller->createNewPlaybook(noteCreated);
     EXPECT_EQ(created, 1);
     ASSERT_NE(controller->primaryEntry(), nullptr); // the first window takes the shared manager
     EXPECT_EQ(manager->currentPlaybook.get()->name, "Zone Press");
     EXPECT_EQ(manager->currentPlaybookURL.get()->extension(), ".vantorel-playbook");
 
     panels.answer = root / "Baseline Out.vantorel-playbook";
-    controller->createNewPlaybook([&] { ++created; });
+    controller->createNewPlaybook(noteCreated);
     EXPECT_EQ(created, 2);
     ASSERT_EQ(controller->openWindows().size(), 2u); // later ones get a manager of their own
     EXPECT_EQ(controller->openWindows()[1]->manager().currentPlaybook.get()->name, "Baseline Out");
+    EXPECT_EQ(managersHanded, (std::vector<PlaybookManager*>{manager.get(), &controller->openWindows()[1]->manager()}));
+    EXPECT_EQ(namesHanded, (std::vector<std::string>{"Zone Press", "Baseline Out"}));
+    EXPECT_EQ(manager->currentPlaybook.get()->name, "Zone Press"); // the open one is left as it was
 }
 
 } // namespace

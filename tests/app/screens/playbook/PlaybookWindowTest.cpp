@@ -77,6 +77,28 @@ TEST_F(PlaybookWindowTest, ClickingAPlaylistListsItsItemsAndAnItemPlays) {
     EXPECT_TRUE(window->itemList()->item(2)->isSelected());
 }
 
+TEST_F(PlaybookWindowTest, TheStageCountsOnlyTheClipsTheListCanPlay) {
+    // Imported from a reference file, a playlist's clips have no movie: the list marks them
+    // unavailable and the stage counts none ready.
+    auto reference = playlistFile("Scout", 3);
+    for (auto& clip : reference.clips) clip.mediaFilename.reset();
+    reference.write(root / "scout.json");
+    manager->importPlaylistAt(root / "scout.json");
+    addPlaylist("Press Break", 2);
+    controller->showPrimaryWindow();
+    const auto* line = window->findChild<QLabel*>("stageEmptyLine");
+    ASSERT_NE(line, nullptr);
+    struct Case {
+        int playlist;
+        long long ready;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 2}}) {
+        click(window->playlistList(), c.playlist);
+        ASSERT_EQ(window->itemList()->count(), c.playlist == 0 ? 3 : 2);
+        EXPECT_EQ(line->text(), AppLanguage::string("%lld clips ready", std::nullopt, {c.ready}));
+    }
+}
+
 // What the window's keys report shows in the window itself, not only in an analysis window.
 TEST_F(PlaybookWindowTest, SpaceOnAClipWithoutItsVideoSaysWhyInTheWindow) {
     open(addPlaylist("Half there", 2, {}, {0}));

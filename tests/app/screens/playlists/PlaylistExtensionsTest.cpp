@@ -291,6 +291,31 @@ TEST_F(PlaylistExtensions, OfPicksInABurstOnlyTheLastIsWatchedAndAClipStopsAtIts
     EXPECT_FALSE(manager().presentationMode->isEnabled); // no advance outside a presentation
 }
 
+TEST_F(PlaylistExtensions, AClipDraggedToANewPlaceIsWhatThePictureShows) {
+    playlistOf("Moves", {{1000, 2000}, {5000, 6000}, {9000, 10000}});
+    ASSERT_TRUE(gameReady());
+    const auto ids = clipIds();
+    view->showRow(0, false);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[0]; }));
+
+    // The last clip dragged to the top: selected there, and staged with its picture.
+    view->reorderItem("clip-" + ids[2], "clip-" + ids[0]);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 0);
+    EXPECT_EQ(clipAt(0), ids[2]);
+    ASSERT_TRUE(test::waitVideo([&] { return view->watchedClipId() == ids[2]; }));
+    EXPECT_TRUE(test::waitVideo([&] { return std::abs(players().currentTime() - 9.0) < 0.2; })) << players().currentTime();
+    EXPECT_FALSE(players().isPlaying());
+
+    // The staged clip dragged on: it stays on the picture, not loaded again.
+    const int loads = view->clipLoadCount();
+    view->reorderItem("clip-" + ids[2], "clip-" + ids[1]);
+    EXPECT_EQ(clipAt(2), ids[2]);
+    EXPECT_EQ(manager().selectedClipIndex.get(), 2);
+    QTest::qWait(300);
+    EXPECT_EQ(view->clipLoadCount(), loads);
+    EXPECT_EQ(view->watchedClipId(), ids[2]);
+}
+
 TEST_F(PlaylistExtensions, AnOlderPickStillLoadingItsGameNeverReplacesTheNewestPick) {
     const std::string other =
         context->database().createGame(projectId, "Other", 1, Date::now(), GameVideoMode::angles).value();

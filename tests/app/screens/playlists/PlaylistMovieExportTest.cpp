@@ -13,6 +13,7 @@
 #include "engines/export/FrameExtractor.h"
 #include "screens/export/VideoExportOptionsSection.h"
 #include "screens/playlists/PlaylistExportSheet.h"
+#include "screens/playlists/PlaylistVideoExportRun.h"
 #include "testing/AnsweredFilePanels.h"
 #include "testing/DecodedMovie.h"
 #include "testing/TestMedia.h"
@@ -240,6 +241,12 @@ TEST_F(PlaylistMovieExport, TheSheetOffersWhatThePlaylistHoldsAndSaysWhyAMovieCa
     EXPECT_TRUE(on->offersSound());
     EXPECT_FALSE(on->offersVoiceNotes());
     EXPECT_EQ(on->videoOptions()->rows().size(), 5u); // merge, overlays, drawings, slides, sound
+    // The length the sheet announces is the one of the movie its first choices make.
+    const auto length = PlaylistVideoExportRun::movieLengthMs(PlaylistVideoExportRun::prepare(
+        manager->currentPlaylist.get(), manager->enrichedClips.get(), manager->customItems.get(),
+        VideoExportSettings::defaults(), &drawings, bundle, database.get()));
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(*length, 4000, 50);
     on->video().quality = VideoQuality::high;
     EXPECT_EQ(on->proposedFileName(), "Press Break.mp4");
     on->video().quality = VideoQuality::original;

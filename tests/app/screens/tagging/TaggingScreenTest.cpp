@@ -1,0 +1,132 @@
+// The tagging screen over a real analysis with a real video: the transport bar under the video
+// scrubs, steps by frames and seconds, and keeps the screen's own speed.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cmath>
+
+#include "database/DatabaseManager.h"
+#include "engines/playback/MpvAnglePlayer.h"
+#include "engines/playback/SyncedVideoPlayerManager.h"
+#include "platform/media/SoftwareVideoRenderer.h"
+#include "screens/tagging/MomentsView.h"
+#include "screens/timeline/PlaybackControls.h"
+#include "screens/timeline/PlaybackTimelineBar.h"
+#include "state/MomentsSession.h"
+#include "state/NavigationState.h"
+#include "ui/ResizableSidebarLayout.h"
+#include "testing/AnalysisDatabase.h"
+#include "testing/TempDir.h"
+#include "testing/TestMedia.h"
+#include "testing/WindowContext.h"
+#include "../video/VideoTestSupport.h"
+
+namespace vantorel {
+namespace {
+
+struct TaggingScreenFixture : ::testing::Test {
+    test::TempDir root;
+    std::filesystem::path bundle = root / "Tagged.vantorel";
+    std::string projectId, gameId;
+    NavigationState* navigation = nullptr;
+    std::unique_ptr<ProjectContext> context;
+
+    void SetUp() override {
+        std::filesystem::create_directories(bundle);
+        {
+            auto made = test::makeAnalysisGame(bundle / "project.db", "Tagged", "Basketball");
+            projectId = made.projectId;
+            gameId = made.gameId;
+            const auto clip = test::TestMedia::numberedClip(25, 10);
+            ASSERT_TRUE(made.database.saveVideo(gameId, clip.string(), "baseline", 10000, 25, 320, 180, "h264",
+                                                std::nullopt, std::nullopt));
+        }
+        context = test::openedWindowContext(projectId, "Tagged", bundle);
+        navigation = NavigationState::of(context->navigationState());
+        context->services().loadProject(projectId);
+        navigation->navigate(AppScreen::moments);
+    }
+    void TearDown() override {
+        context.reset();
+        DatabaseManager::queue().sync([] {});
+    }
+    SyncedVideoPlayerManager& players() const { return context->playerManager(); }
+    // Waits until the players stand still at `seconds`, within half a frame.
+    bool settlesAt(double seconds) const {
+        return test::waitVideo([&] { return std::abs(players().currentTime() - seconds) < 0.02; });
+    }
+};
+
+TEST_F(TaggingScreenFixture, TheTransportUnderTheVideoScrubsStepsAndKeepsTheScreensSpeed) {
+    MomentsView view(*context, *navigation);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PlaybackControls& transport = view.transport();
+    ASSERT_TRUE(transport.isVisible());
+    // Offscreen the screen's video view has no GL context: the test draws the picture instead,
+    // and opens the file again as the view does once it can draw.
+    ASSERT_TRUE(test::waitVideo([&] { return players().playerCount() == 1; }));
+    auto* angle = qobject_cast<MpvAnglePlayer*>(players().player(0));
+    ASSERT_NE(angle, nullptr);
+    SoftwareVideoRenderer picture(&angle->media());
+    angle->setAsset(angle->asset(), 0);
+    ASSERT_TRUE(test::waitVideo([&] { return players().duration() > 9; }));
+    PlaybackTimelineBar* scrub = transport.timelineBar();
+    ASSERT_NE(scrub, nullptr);
+    EXPECT_TRUE(scrub->isVisible());
+
+    scrub->seekToFraction(0.5); // the middle of the game's 10 s
+    ASSERT_TRUE(settlesAt(5.0)) << players().currentTime();
+    transport.stepFrame(+1); // one frame at 25 fps
+    ASSERT_TRUE(settlesAt(5.04)) << players().currentTime();
+    transport.stepFrame(-1);
+    ASSERT_TRUE(settlesAt(5.0)) << players().currentTime();
+    EXPECT_FALSE(players().isPlaying());
+    transport.skipOrStep(+1); // paused, the skip buttons step a frame too
+    ASSERT_TRUE(settlesAt(5.04)) << players().currentTime();
+    EXPECT_EQ(scrub->currentTimeText(), QStringLiteral("00:00:05:01"));
+
+    // The speed chosen here is the tagging screen's: it comes back after another screen's.
+    transport.selectSpeed(2.0f);
+    EXPECT_EQ(transport.speedText(), QStringLiteral("2×"));
+    navigation->navigate(AppScreen::playback);
+    players().setPlaybackRate(0.5);
+    navigation->navigate(AppScreen::moments);
+    EXPECT_DOUBLE_EQ(players().playbackRate(), 2.0);
+}
+
+
+TEST_F(TaggingScreenFixture, TheTimelineRegionResizesByItsHandleWithinItsLimits) {
+    MomentsView view(*context, *navigation);
+    view.resize(1400, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    MomentsSession& session = view.session();
+    session.timelineHeight = 300;
+    auto* handle = view.findChild<PanelResizeHandle*>("timelineResizeHandle");
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->isVisible());
+    const auto drag = [&](int dy) {
+        const QPoint from = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, from + QPoint(0, dy));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, dy));
+    };
+    drag(-50); // up: taller
+    EXPECT_DOUBLE_EQ(session.timelineHeight.get(), 350);
+    EXPECT_EQ(view.timelineWidget()->height(), 350 - 44);
+    drag(-400);
+    EXPECT_DOUBLE_EQ(session.timelineHeight.get(), MomentsView::kMaxTimelineHeight);
+    drag(600);
+    EXPECT_DOUBLE_EQ(session.timelineHeight.get(), MomentsView::kMinTimelineHeight);
+    // Collapsed, the timeline and its handle leave; the header bar stays.
+    session.isTimelineCollapsed = true;
+    QTest::qWait(20);
+    EXPECT_FALSE(handle->isVisible());
+    EXPECT_FALSE(view.timelineWidget()->isVisible());
+}
+
+} // namespace
+} // namespace vantorel
