@@ -197,9 +197,12 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     // (a) The playlist screen holds where the movie holds: one list of stops.
     std::vector<RoadStop> screen;
     for (const auto& stop : hold->holdSchedule()) screen.push_back({stop.atMs, stop.totalMs, stop.ids});
-    const auto items = PlaylistVideoExportRun::items(playlist, playlists().orderedItems(), context->projectBundle(),
-                                                     &context->database());
-    const auto choices = PlaylistVideoExportRun::defaultChoices(playlist);
+    const auto request = PlaylistVideoExportRun::prepare(playlist, playlists().enrichedClips.get(),
+                                                         playlists().customItems.get(), VideoExportSettings::defaults(),
+                                                         &drawings(), context->projectBundle(), &context->database());
+    const auto items = VideoExportItem::items(request.items, request.choices.overlayConfig, request.drawings,
+                                              request.bundle, request.database);
+    const auto& choices = request.choices;
     std::vector<std::string> unreadable;
     const auto segments = PlaylistVideoExporter::planSegments(items, choices, {320, 180}, {}, unreadable, {});
     ASSERT_EQ(segments.size(), 1u);
@@ -252,8 +255,7 @@ TEST_F(CoachRoad, FromATaggedMomentToThePlaybooksMovie) {
     players().pause();
 
     // (d) The export sheet announces the length the movie is written at.
-    const auto announced = PlaylistVideoExportRun::movieLengthMs(playlist, playlists().orderedItems(), choices,
-                                                                 context->projectBundle(), &context->database());
+    const auto announced = PlaylistVideoExportRun::movieLengthMs(request);
     ASSERT_TRUE(announced);
     EXPECT_EQ(*announced, (kClipEndMs - kClipStartMs) + kArrowHoldMs + kMoveRunMs + kMoveHoldMs);
     PlaylistVideoExportChoices small = choices;
