@@ -10,6 +10,7 @@ namespace vantorel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TestMedia;
 using test::VideoImportFixture;
 using ::testing::ElementsAre;
 
@@ -105,18 +106,26 @@ TEST(WizardState, FootageWarningJudgesAnglesButNotSequences) {
     EXPECT_TRUE(state.footageWarning({{0, {60 * 60'000}}}, "en"));
 }
 
-TEST(WizardState, ReadsAddedFilesAndDropsBatchesClearedMeanwhile) {
+TEST(WizardState, ReadsAddedFilesRefusesWhatIsNoVideoAndDropsBatchesClearedMeanwhile) {
     WizardState state;
     const auto clip = VideoImportFixture::clip(2.5);
-    state.addVideos({clip, "/nowhere/missing.mp4"});
-    EXPECT_EQ(state.videosBeingRead, 2);
+    test::TempDir dir;
+    const auto text = dir / "notes.mp4";
+    std::ofstream(text) << "not a video, only its name says so\n";
+    const auto sound = TestMedia::make("wizard-sound-only.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
+    QStringList refused;
+    QObject::connect(&state, &WizardState::videoRefused, [&](const QString& message) { refused << message; });
+    state.addVideos({clip, "/nowhere/missing.mp4", text, sound});
+    EXPECT_EQ(state.videosBeingRead, 4);
     ASSERT_TRUE(VideoImportFixture::waitUntil([&] { return state.videosBeingRead == 0; }));
-    ASSERT_EQ(state.importedVideos.size(), 2u);
+    ASSERT_EQ(state.importedVideos.size(), 1u);
     EXPECT_EQ(state.importedVideos[0].durationMs, 2500);
     EXPECT_EQ(state.importedVideos[0].thumbnail.size(), QSize(64, 36));
-    EXPECT_EQ(state.importedVideos[1].durationMs, 0);
-    EXPECT_TRUE(state.importedVideos[1].thumbnail.isNull());
-    EXPECT_EQ(state.angleAssignments.size(), 2u);
+    EXPECT_EQ(state.angleAssignments.size(), 1u);
+    ASSERT_EQ(refused.size(), 3);
+    EXPECT_TRUE(refused[0].contains("missing.mp4"));
+    EXPECT_TRUE(refused[1].contains("notes.mp4"));
+    EXPECT_TRUE(refused[2].contains("wizard-sound-only.m4a"));
 
     std::atomic<bool> release = false;
     state.readVideo = [&](const fs::path&) {
