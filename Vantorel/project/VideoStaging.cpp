@@ -140,7 +140,7 @@ VideoStaging::stageOne(const fs::path& source, const fs::path& jobFolder, VideoI
     video.fileName = source.filename().string();
     // A missing source fails below with its own error.
     const auto info = probeMedia(source);
-    if (present(source) && (!info || !info->hasVideo)) return std::unexpected(notAVideo());
+    if (present(source) && (!info || (!info->hasVideo && !info->hasAudio))) return std::unexpected(notAVideo());
     if (existing && present(*existing) && sameContent(*existing, source)) {
         video.file = *existing;
     } else {

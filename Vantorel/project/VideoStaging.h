@@ -32,8 +32,8 @@ struct VideoStaging {
                                            const std::filesystem::path& folder, const std::string& name,
                                            VideoImportMode mode);
 
-    // The failure of a file that holds no picture the probe can read (a renamed text file, sound
-    // alone): it is refused before anything is copied or made for it.
+    // The failure of a file the probe cannot read as media (a renamed text file): it is refused
+    // before anything is copied or made for it. Sound alone is staged, as a recording's may be.
     static std::error_code notAVideo();
     // What the user is told of such a file, with its name.
     static constexpr const char* kNotAVideoText = "“%@” is not a video that can be played, so it was not added.";

@@ -28,7 +28,7 @@ WizardGame newGame(const std::string& name, bool sequential = false) {
 }
 
 std::optional<std::pair<int64_t, QImage>> readVideoFile(const std::filesystem::path& url) {
-    if (const auto info = probeMedia(url); !info || !info->hasVideo) return std::nullopt;
+    if (const auto info = probeMedia(url); !info || (!info->hasVideo && !info->hasAudio)) return std::nullopt;
     QImage image;
     if (const auto frame = VideoThumbnail::grab(url))
         image = QImage(frame->pixels.data(), frame->width, frame->height, frame->width * 4,
@@ -131,8 +131,9 @@ void WizardState::addVideos(const std::vector<std::filesystem::path>& urls) {
                 if (!self || self->videoChoice != batch) return;
                 --self->videosBeingRead;
                 if (!video) {
-                    emit self->videoRefused(AppLanguage::string(VideoStaging::kNotAVideoText, std::nullopt, {url.filename().string()}));
+                    // Views show the reading as over before the refusal's message, which may wait for the user.
                     emit self->changed();
+                    emit self->videoRefused(AppLanguage::string(VideoStaging::kNotAVideoText, std::nullopt, {url.filename().string()}));
                     return;
                 }
                 self->importedVideos.push_back({newUuidString(), url.filename().string(), video->first, url, video->second, 0});

@@ -69,8 +69,8 @@ class WizardState : public QObject {
     Q_OBJECT
 public:
     using SaveResult = std::expected<std::string, ProjectSaveError>;
-    // Length and thumbnail of one file, none when it holds no video that can be played; runs off
-    // the main thread.
+    // Length and thumbnail of one file, none when the probe cannot read it as media; runs off the
+    // main thread.
     using VideoReader = std::function<std::optional<std::pair<int64_t, QImage>>(const std::filesystem::path&)>;
 
     explicit WizardState(QObject* parent = nullptr);

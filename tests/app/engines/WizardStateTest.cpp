@@ -10,7 +10,6 @@ namespace vantorel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TestMedia;
 using test::VideoImportFixture;
 using ::testing::ElementsAre;
 
@@ -112,20 +111,18 @@ TEST(WizardState, ReadsAddedFilesRefusesWhatIsNoVideoAndDropsBatchesClearedMeanw
     test::TempDir dir;
     const auto text = dir / "notes.mp4";
     std::ofstream(text) << "not a video, only its name says so\n";
-    const auto sound = TestMedia::make("wizard-sound-only.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
     QStringList refused;
     QObject::connect(&state, &WizardState::videoRefused, [&](const QString& message) { refused << message; });
-    state.addVideos({clip, "/nowhere/missing.mp4", text, sound});
-    EXPECT_EQ(state.videosBeingRead, 4);
+    state.addVideos({clip, "/nowhere/missing.mp4", text});
+    EXPECT_EQ(state.videosBeingRead, 3);
     ASSERT_TRUE(VideoImportFixture::waitUntil([&] { return state.videosBeingRead == 0; }));
     ASSERT_EQ(state.importedVideos.size(), 1u);
     EXPECT_EQ(state.importedVideos[0].durationMs, 2500);
     EXPECT_EQ(state.importedVideos[0].thumbnail.size(), QSize(64, 36));
     EXPECT_EQ(state.angleAssignments.size(), 1u);
-    ASSERT_EQ(refused.size(), 3);
+    ASSERT_EQ(refused.size(), 2);
     EXPECT_TRUE(refused[0].contains("missing.mp4"));
     EXPECT_TRUE(refused[1].contains("notes.mp4"));
-    EXPECT_TRUE(refused[2].contains("wizard-sound-only.m4a"));
 
     std::atomic<bool> release = false;
     state.readVideo = [&](const fs::path&) {
