@@ -3,15 +3,12 @@
 // Each picture carries its frame number (TestMedia's stamp), read back from the pixels. A new
 // kind of footage is one more row of the table.
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTransform>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/engines/PlaybackTestSupport.h"
 #include "engines/export/ClipFootage.h"
 #include "engines/export/ExportManager.h"
 #include "engines/playback/GameFootage.h"
@@ -28,6 +25,7 @@
 using namespace vantorel;
 using test::DecodedMovie;
 using test::TestMedia;
+using test::waitUntil;
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,17 +99,6 @@ fs::path footageOf(const FootageKind& kind) {
     if (const auto at = arguments.find("{short}"); at != std::string::npos)
         arguments.replace(at, 7, shortGop().string());
     return TestMedia::make(kind.file, arguments);
-}
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 15'000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 // The stamp of an upright picture of footage shown turned by `rotation`.
