@@ -23,8 +23,8 @@ namespace vantorel {
 namespace {
 
 constexpr double kHexagonFactor = 0.8660254037844387; // √3 / 2
-constexpr double kMarkerHeight = 0.4;                  // of the icon size
-constexpr double kShadowOpacity = 0.45;
+constexpr double kFloorMarkerHeight = 0.4;                  // of the icon size
+constexpr double kFloorShadowOpacity = 0.45;
 constexpr int kDashesAround = 8;
 constexpr int kHexagonCorners = 6;
 constexpr double kDashOn = 0.62;
@@ -311,7 +311,7 @@ std::set<std::string> animatingDrawingIds(const std::vector<const Annotation*>& 
 }
 
 QRectF floorMarkerBox(QPointF p, double s) {
-    return {p.x() - s / 2, p.y() - kMarkerHeight / 2 * s, s, kMarkerHeight * s};
+    return {p.x() - s / 2, p.y() - kFloorMarkerHeight / 2 * s, s, kFloorMarkerHeight * s};
 }
 
 FloorMarkerLayout floorMarkerLayout(FloorMarkerShape shape, const QRectF& box, double w) {
@@ -361,7 +361,7 @@ void drawFloorMarker(QPainter& layer, const FloorMarkerLayout& layout, FloorMark
                      const QColor& color, double phase) {
     const bool dashed = shape == FloorMarkerShape::ring && animated;
     strokeShape(layer, floorMarkerPath(shape, layout.baseRect, phase),
-                markerPen(FamilyStroke::black(kShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
+                markerPen(FamilyStroke::black(kFloorShadowOpacity), layout.halfBand, layout.baseRect, dashed, phase));
     const QPainterPath ring = floorMarkerPath(shape, layout.ringRect, phase);
     const QPen white = FamilyStroke::pen(Qt::white, 2 * (layout.whiteBand + layout.depth) + layout.bandWidth, Qt::FlatCap,
                                          Qt::MiterJoin);
