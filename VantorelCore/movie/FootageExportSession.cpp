@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 constexpr AVRational kVideoTimeBase{1, 90000};
-// Frames within half a millisecond of a span's edge count as on it: stored times are whole milliseconds.
-constexpr double kEdge = 0.0005;
+// Frames within the slack of a span's edge count as on it, by the one rule of the timeline.
+constexpr double kEdge = kFrameSlackSeconds;
 
 std::string avText(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

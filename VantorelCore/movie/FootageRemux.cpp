@@ -23,8 +23,8 @@ namespace vantorel {
 
 namespace remuxing {
 
-// Packets within half a millisecond of a span's edge count as on it: stored times are whole ms.
-constexpr double kEdgeSeconds = 0.0005;
+// Packets within the slack of a span's edge count as on it, by the one rule of the timeline.
+constexpr double kEdgeSeconds = kFrameSlackSeconds;
 
 std::string errorText(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

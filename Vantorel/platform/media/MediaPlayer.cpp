@@ -51,6 +51,10 @@ void setOption(mpv_handle* handle, const char* name, const char* value) {
         qCWarning(lcMedia) << "mpv option" << name << "refused:" << mpv_error_string(rc);
 }
 
+// A frame's start handed over in whole milliseconds may be cut rather than rounded (up to a
+// millisecond early): a seek there still shows that frame, as mpv's own few milliseconds did.
+constexpr double kCutMillisecondSlack = 0.0005;
+
 // Frame timings are read here, off the main thread; two at once, so that opening many angles
 // never holds up the process's other workers.
 QThreadPool& frameTimingReaders() {
@@ -227,6 +231,7 @@ void MediaPlayer::startLoad(const QByteArray& url, const LoadOptions& options) {
     loadReadsDone_ = false;
     timingPending_ = false;
     frameTiming_.reset();
+    seekFrameStart_ = -1;
     setPropertyLater(handle_.get(), "hr-seek-demuxer-offset", "0");
     ++loadGeneration_;
     loadedUrl_ = url;
@@ -298,6 +303,7 @@ void MediaPlayer::unload() {
     atEnd_ = false;
     timingPending_ = false;
     frameTiming_.reset();
+    seekFrameStart_ = -1;
     setStatus(Status::idle);
     ++loadGeneration_;
     loadedUrl_.clear();
@@ -324,10 +330,11 @@ double MediaPlayer::frameStartAt(double seconds) const {
 uint64_t MediaPlayer::seek(double seconds, SeekMode mode) {
     const uint64_t id = ++lastIssuedSeek_;
     // mpv shows the first frame from 5 ms before an exact target on; a frame's own start shows
-    // that frame, the one on screen at the time asked for.
-    if (mode == SeekMode::exact) seconds = frameStartAt(seconds);
+    // that frame, the one on screen at the time asked for. The time stays the one asked for.
     pendingTarget_ = std::max(0.0, seconds);
-    const QByteArray target = QByteArray::number(pendingTarget_, 'f', 6);
+    seekRequest_ = pendingTarget_;
+    seekFrameStart_ = mode == SeekMode::exact ? std::max(0.0, frameStartAt(pendingTarget_)) : -1;
+    const QByteArray target = QByteArray::number(seekFrameStart_ >= 0 ? seekFrameStart_ : pendingTarget_, 'f', 6);
     const char* flags = mode == SeekMode::exact ? "absolute+exact" : "absolute+keyframes";
     const char* command[] = {"seek", target.constData(), flags, nullptr};
     if (mpv_command_async(handle_.get(), id, command) < 0) {
@@ -340,7 +347,7 @@ uint64_t MediaPlayer::seek(double seconds, SeekMode mode) {
 std::optional<double> MediaPlayer::frameTimeFrom(double seconds, int frames) const {
     const VideoFrameTiming* timing = frameTiming_.get();
     if (!timing || !timing->placesFrames() || (timing->variableRate && timing->frameTimes.empty())) return std::nullopt;
-    return timing->frameStart(std::max<int64_t>(0, timing->frameAt(seconds) + frames));
+    return timing->frameStart(std::max<int64_t>(0, timing->frameAt(seconds + kCutMillisecondSlack) + frames));
 }
 
 uint64_t MediaPlayer::stepFrames(int frames) {
@@ -457,7 +464,7 @@ void MediaPlayer::handleLandingRead(const mpv_event& event) {
     if (id <= lastFinishedSeek_) return;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
     if (event.error >= 0 && property->format == MPV_FORMAT_DOUBLE && property->data)
-        time_ = *static_cast<const double*>(property->data);
+        time_ = shownTime(*static_cast<const double*>(property->data));
     finishSeeksThrough(id, true);
 }
 
@@ -491,7 +498,7 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     switch (event.reply_userdata) {
     case kTimePos:
         if (hasValue) {
-            time_ = *static_cast<const double*>(property->data);
+            time_ = shownTime(*static_cast<const double*>(property->data));
             emit timeChanged(time_);
         }
         break;
@@ -538,6 +545,13 @@ void MediaPlayer::handlePropertyChange(const mpv_event& event) {
     }
     default: break;
     }
+}
+
+double MediaPlayer::shownTime(double mpvTime) const {
+    // The frame the latest exact seek shows stands for the time asked for inside it; a frame that
+    // starts just after the time asked for keeps its own.
+    const bool inside = seekFrameStart_ >= 0 && seekRequest_ >= seekFrameStart_;
+    return inside && std::abs(mpvTime - seekFrameStart_) < 1e-4 ? seekRequest_ : mpvTime;
 }
 
 void MediaPlayer::updateDisplaySize() {

@@ -182,6 +182,8 @@ private:
     void updateDisplaySize();
     // The time of the frame on screen at `seconds`, where the file's frames are placed.
     double frameStartAt(double seconds) const;
+    // mpv's time of the frame shown, as the time asked for when the latest exact seek shows it.
+    double shownTime(double mpvTime) const;
     double readDouble(const char* property, double fallback) const;
 
     std::unique_ptr<mpv_handle, HandleDeleter> handle_;
@@ -204,6 +206,8 @@ private:
     QSize videoSize_{0, 0}; // mpv's display size, before rotation
     int rotation_ = 0;
     std::shared_ptr<const VideoFrameTiming> frameTiming_;
+    double seekFrameStart_ = -1; // the latest seek's frame start sent to mpv; -1 when not snapped
+    double seekRequest_ = 0;     // and the time it was asked for
     bool readsFrames_ = true;    // the player has a picture whose frames it places
     bool timingPending_ = false; // the latest load waits for its frame timing
     bool loadReadsDone_ = false; // and for mpv's answers to its reads
