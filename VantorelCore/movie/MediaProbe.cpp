@@ -1,5 +1,7 @@
 #include "movie/MediaProbe.h"
 
+#include "movie/MediaTimeline.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -85,6 +87,7 @@ MediaInfo describeOpenedMedia(const AVFormatContext& context) {
             info.height = codec->height;
             info.frameRate = frameRateOf(stream);
             info.rotationDegrees = rotationOf(stream);
+            info.videoCodec = avcodec_get_name(codec->codec_id);
         }
         if (kind == MediaStreamKind::audio) info.hasAudio = true;
     }
@@ -140,6 +143,98 @@ std::expected<MediaInfo, MediaProbeError> probeMediaLength(const std::filesystem
     if (const int rc = avformat_find_stream_info(context->get(), nullptr); rc < 0)
         return std::unexpected(probeError(rc, "cannot read stream information"));
     return withinPictureBound(describeOpenedMedia(**context));
+}
+
+namespace {
+
+// Keyframes read from the start of a file without an index to learn how far apart they lie.
+constexpr int kProbedKeyframes = 3;
+constexpr double kKeyframeProbeSeconds = 60;
+
+// Distinct rates mark a stream whose pictures are not evenly spaced (a phone's clip).
+bool ratesDiffer(const AVStream* stream) {
+    const AVRational average = stream->avg_frame_rate, base = stream->r_frame_rate;
+    if (average.num <= 0 || average.den <= 0 || base.num <= 0 || base.den <= 0) return false;
+    return std::abs(av_q2d(average) - av_q2d(base)) > 0.01 * av_q2d(base);
+}
+
+// The largest distance between keyframes near the start, with two frames to spare.
+double keyframeMarginOf(AVFormatContext* format, int index, double frameRate) {
+    const AVStream* stream = format->streams[index];
+    AVPacket* packet = av_packet_alloc();
+    std::vector<double> keyframes;
+    double last = 0;
+    while (packet && keyframes.size() < kProbedKeyframes && av_read_frame(format, packet) >= 0) {
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == index && pts != AV_NOPTS_VALUE) {
+            last = timelineSeconds(pts, format, stream);
+            if (packet->flags & AV_PKT_FLAG_KEY) keyframes.push_back(last);
+        }
+        av_packet_unref(packet);
+        if (!keyframes.empty() && last - keyframes.front() > kKeyframeProbeSeconds) break;
+    }
+    av_packet_free(&packet);
+    double gap = keyframes.empty() ? kKeyframeProbeSeconds : last - keyframes.back();
+    for (size_t i = 1; i < keyframes.size(); ++i) gap = std::max(gap, keyframes[i] - keyframes[i - 1]);
+    return gap + (frameRate > 0 ? 2 / frameRate : 0.1);
+}
+
+} // namespace
+
+int64_t VideoFrameTiming::frameAt(double seconds) const {
+    if (!frameTimes.empty()) {
+        const auto after = std::upper_bound(frameTimes.begin(), frameTimes.end(), seconds + kFrameSlackSeconds);
+        return std::max<int64_t>(0, after - frameTimes.begin() - 1);
+    }
+    if (!(frameRate > 0)) return -1;
+    return std::max<int64_t>(0, static_cast<int64_t>(std::floor((seconds + kFrameSlackSeconds - firstFrameSeconds) * frameRate)));
+}
+
+double VideoFrameTiming::frameStart(int64_t index) const {
+    index = std::max<int64_t>(0, index);
+    if (!frameTimes.empty()) {
+        const auto count = static_cast<int64_t>(frameTimes.size());
+        if (index < count) return frameTimes[size_t(index)];
+        return frameRate > 0 ? frameTimes.back() + double(index - count + 1) / frameRate : frameTimes.back();
+    }
+    return frameRate > 0 ? firstFrameSeconds + double(index) / frameRate : firstFrameSeconds;
+}
+
+std::expected<VideoFrameTiming, MediaProbeError> readFrameTiming(const std::filesystem::path& path, bool everyFrame) {
+    auto context = openMedia(path);
+    if (!context) return std::unexpected(context.error());
+    AVFormatContext* format = context->get();
+    // The container's start time, which places the timeline, is known only from the streams.
+    if (const int rc = avformat_find_stream_info(format, nullptr); rc < 0)
+        return std::unexpected(probeError(rc, "cannot read stream information"));
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return std::unexpected(probeError(index, "no picture"));
+    const AVStream* stream = format->streams[index];
+    VideoFrameTiming timing;
+    timing.frameRate = frameRateOf(stream);
+    timing.variableRate = ratesDiffer(stream);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        timing.firstFrameSeconds = std::max(0.0, timelineSeconds(stream->start_time, format, stream));
+    if (seeksWithoutIndex(format)) {
+        timing.seekMarginSeconds = keyframeMarginOf(format, index, timing.frameRate);
+        av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    if (!everyFrame) return timing;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (int(i) != index) format->streams[i]->discard = AVDISCARD_ALL;
+    AVPacket* packet = av_packet_alloc();
+    while (packet && av_read_frame(format, packet) >= 0) {
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == index && pts != AV_NOPTS_VALUE)
+            timing.frameTimes.push_back(timelineSeconds(pts, format, stream));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    std::ranges::sort(timing.frameTimes);
+    const auto [first, last] = std::ranges::unique(timing.frameTimes);
+    timing.frameTimes.erase(first, last);
+    if (!timing.frameTimes.empty()) timing.firstFrameSeconds = timing.frameTimes.front();
+    return timing;
 }
 
 int64_t videoDurationMs(const std::filesystem::path& path) {
